@@ -1,0 +1,78 @@
+#pragma once
+// The one message box of the program, centring of windows, and the platform flags read by
+// the dial-up code.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace MQLGlobal {
+
+// Message box style values (icon and buttons are OR-ed into one style).
+enum MessageStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+
+// Button codes returned by ShowMessage.
+enum MessageResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+// What a message box is asked to show: the title as shown (the application title when the
+// caller's was blank), the prompt, and the combined style.
+struct MessageRequest {
+    QString title;
+    QString prompt;
+    int style = 0;
+};
+
+// Answers a message box in place of the user; returns a button code.
+using MessageHandler = std::function<int(const MessageRequest&)>;
+
+// Installs a handler that answers every ShowMessage (an empty one restores the real box);
+// returns the previous handler.
+MessageHandler setMessageHandler(MessageHandler h);
+
+// Shows a modal message box and returns the button pressed (1 OK, 2 Cancel, 3 Abort,
+// 4 Retry, 5 Ignore, 6 Yes, 7 No). A title that is empty or only blanks is replaced by the
+// application title. Icon and buttons are OR-ed, so either may carry the whole style.
+int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIcon, int vintButtons);
+
+// The real message box, without the handler (used by ShowMessage when none is installed).
+int showMessageBox(const MessageRequest& request);
+
+// The buttons a style offers, as button codes in their order on the box.
+QList<int> buttonsOfStyle(int style);
+// The button that Enter presses: the first, or the one named by vbDefaultButton2/3.
+int defaultButtonOfStyle(int style);
+
+// Moves the window to the centre of its screen's available area, keeping its size. A window
+// larger than the screen gets negative coordinates.
+void CenterForm(QWidget* form);
+
+// Sets IsWinNT4 and IsWinNT5. There is no Windows NT underneath on Linux: both stay False,
+// so the dial-up code takes its plain path.
+void DetectWindowsVersion();
+extern bool IsWinNT4;
+extern bool IsWinNT5;
+
+} // namespace MQLGlobal
