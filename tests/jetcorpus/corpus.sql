@@ -142,6 +142,159 @@ SELECT CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type FROM Contra
 SELECT DISTINCTROW USR_Id, USR_Name, USR_FirstName, AUT_Right, DEB_AccountNr FROM Debitors INNER JOIN (Users INNER JOIN Authorisations ON Users.USR_Id = Authorisations.AUT_UserId) ON Debitors.DEB_Id = Authorisations.AUT_DebitorId WHERE DEB_Id = 10 ORDER BY USR_Name Asc, USR_FirstName Asc;
 
 -- ======================================================================================
+-- Lists, grid views, print and archive; master data
+-- ======================================================================================
+-- @@ select session
+-- payments list with every filter value of the list layout set, beneficiary sort descending
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((USD_AccountNr = '30-12345-6' AND IIF(PAY_Type=2 AND PAY_Beneficiary1 & ''>'', PAY_Beneficiary1, CRE_Name) LIKE 'O''Brien*' AND PAY_Type = 2 AND BOK_Text = 'Miete' AND SCT_Text = 'Büro' AND (PAY_AmountInCHF = TRUE AND PAY_AmountCHF >= 100.000 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC >= 100.000) AND (PAY_AmountInCHF = TRUE AND PAY_AmountCHF <= 1234.500 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC <= 1234.500) AND PAY_DueDate >= #3/1/2024 0:0:0 AM# AND PAY_DueDate <= #3/31/2024 0:0:0 AM#)) ORDER BY IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) Desc;
+-- @@ select session rows=payments_beneficiary
+-- payments list filtered by the beginning of the beneficiary name
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((IIF(PAY_Type=2 AND PAY_Beneficiary1 & ''>'', PAY_Beneficiary1, CRE_Name) LIKE 'müll*')) ORDER BY IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) Asc;
+-- @@ select session rows=payments_amount_range
+-- payments list filtered by an amount range
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND (((PAY_AmountInCHF = TRUE AND PAY_AmountCHF >= 100.000 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC >= 100.000) AND (PAY_AmountInCHF = TRUE AND PAY_AmountCHF <= 500.000 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC <= 500.000))) ORDER BY PAY_DueDate Asc;
+-- @@ select session
+-- payments list sorted by two account columns descending
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 ORDER BY CRE_PostAccountNr Desc, CRE_BankAccountNr Desc;
+-- @@ select
+-- payment templates list filtered by type and amount (template filter)
+SELECT DISTINCTROW * FROM PmntTemplates WHERE PTM_ClientId=1 AND ((PTM_Type = 2 AND (PTM_AmountInCHF = TRUE AND PTM_AmountCHF >= 10.000 Or PTM_AmountInCHF = FALSE AND PTM_AmountFC >= 10.000)));
+-- @@ select session
+-- debit accounts of the list layout filter, all kinds
+SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, USD_Description1, BNK_Name FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id;
+-- @@ select session rows=layout_bank_accounts
+-- debit accounts of the list layout filter, bank accounts
+SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, USD_Description1, BNK_Name FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id WHERE USD_BankId IS NOT Null;
+-- @@ select session
+-- debit accounts of the list layout filter, postal accounts
+SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, USD_Description1, BNK_Name FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id WHERE USD_BankId IS Null;
+-- @@ select
+-- booking texts of the list layout filter
+SELECT DISTINCTROW BOK_Text FROM BookingTexts;
+-- @@ select
+-- sort criteria of the list layout filter
+SELECT DISTINCTROW SCT_Text FROM SortCriterias;
+-- @@ exec translate-only
+-- print table emptied before a list is printed (print database)
+DELETE FROM PYEDPAYD
+-- @@ select rows=archivable_orders
+-- orders that can be archived, imported orders only
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName FROM Orders WHERE (ORD_State=3 OR ORD_State=4) AND ORD_ClientId=1 AND ORD_Type>=8  ORDER BY ORD_TransmitDate Desc;
+-- @@ select
+-- orders that can be archived, all types, with a filter
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName FROM Orders WHERE (ORD_State=3 OR ORD_State=4) AND ORD_ClientId=1   AND (ORD_TransmitDate >= #1/1/2024 0:0:0 AM#);
+-- @@ select
+-- orders that can be archived, the program's own orders
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName FROM Orders WHERE (ORD_State=3 OR ORD_State=4) AND ORD_ClientId=1 AND ORD_Type<8 ;
+-- @@ select
+-- bank table of the debit-account editor
+SELECT DISTINCTROW * FROM Banks WHERE (BNK_Foreign = False) ORDER BY BNK_Name ASC;
+-- @@ select
+-- ESR participant number of a debit account
+SELECT ESI_ESRNr FROM ESRInfo WHERE ESI_DebitorId=10
+-- @@ exec
+-- ESR participant number of a debit account changed
+UPDATE ESRInfo SET ESI_ESRNr='01-12345-6' WHERE ESI_DebitorId=10
+-- @@ exec
+-- ESR participant number of a new debit account
+INSERT INTO ESRInfo (ESI_DebitorId, ESI_ESRNr) VALUES (12,'01-99999-2')
+-- @@ select rows=bank_picker
+-- bank picker: valid Swiss banks
+SELECT DISTINCTROW * FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid ORDER BY BNK_Name ASC, BNK_City ASC, BNK_ZIP ASC;
+-- @@ select
+-- contracts of an institute for the contracts window, postal placeholders hidden
+SELECT CON_Id, CON_ContractNr, CON_Description, CON_Name, CON_Address1, CON_Address2, CON_ZIP, CON_City, CON_Institute, CON_Type FROM Contracts WHERE (CON_Institute='CALVENSTROM') AND (CON_ClientId=1) AND  NOT (CON_ContractNr LIKE 'CALVENSTROM*');
+-- @@ select
+-- contracts of another institute for the contracts window
+SELECT CON_Id, CON_ContractNr, CON_Description, CON_Name, CON_Address1, CON_Address2, CON_ZIP, CON_City, CON_Institute, CON_Type FROM Contracts WHERE (CON_Institute='TALVEX') AND (CON_ClientId=1);
+-- @@ select
+-- debit accounts of a contract about to be deleted
+SELECT DEB_AccountNr, DEB_Description1 FROM Debitors WHERE DEB_ContractId=20;
+-- @@ exec
+-- debit accounts moved to another contract
+UPDATE Debitors SET DEB_ContractId=21 WHERE DEB_ContractId=20;
+-- @@ exec
+-- contract deleted
+DELETE * FROM Contracts WHERE CON_Id=20;
+-- @@ select session rows=balance_banks
+-- banks of the session's debit accounts for the balance download
+SELECT DISTINCT BNK_Id, BNK_Name, BNK_Address1, BNK_ZIP, BNK_City FROM Banks INNER JOIN UserDebitors ON UserDebitors.USD_BankId = Banks.BNK_Id ORDER BY BNK_Name;
+-- @@ select session
+-- debit accounts of one bank for the balance download
+SELECT * FROM UserDebitors WHERE USD_BankId=100 ORDER BY USD_AccountNr
+-- @@ exec rows=saldo_written
+-- downloaded balance copied into the debit account
+-- -- check: SELECT DEB_Saldo, DEB_SaldoDateTime FROM Debitors WHERE DEB_Id=10
+UPDATE Debitors SET DEB_Saldo='12''345.60', DEB_SaldoDateTime=#3/5/2024 2:07:09 PM# WHERE DEB_Id=10
+-- @@ select
+-- banks list, kind valid clearing number
+SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid ORDER BY BNK_Name Asc, BNK_City Asc;
+-- @@ select rows=banklist_invalid
+-- banks list, kind invalid clearing number
+SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND BNK_Invalid ORDER BY BNK_Name Asc, BNK_City Asc;
+-- @@ select
+-- banks list, kind postal account
+SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_PostAccountNr <> '' ORDER BY BNK_Name Asc, BNK_City Asc;
+-- @@ select
+-- banks list, kind foreign
+SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_Foreign ORDER BY BNK_Name Asc, BNK_City Asc;
+-- @@ select
+-- banks list sorted by place descending
+SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_PostAccountNr <> '' ORDER BY BNK_City Desc, BNK_Name Desc;
+-- @@ select rows=creditors_postal
+-- creditors list, kind postal account
+SELECT DISTINCTROW CRE_Id, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City FROM Creditors WHERE CRE_ClientId = 1 AND (CRE_PostAccountNr <> '' AND NOT CRE_Foreign) ORDER BY CRE_Name Asc;
+-- @@ select
+-- creditors list, kind bank account
+SELECT DISTINCTROW CRE_Id, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City FROM Creditors WHERE CRE_ClientId = 1 AND (CRE_BankAccountNr <> '' AND NOT CRE_Foreign) ORDER BY CRE_BankAccountNr Desc;
+-- @@ select
+-- creditors list, kind foreign
+SELECT DISTINCTROW CRE_Id, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City FROM Creditors WHERE CRE_ClientId = 1 AND (CRE_Foreign) ORDER BY CRE_PostAccountNr, CRE_BankAccountNr Asc;
+-- @@ select
+-- creditors list, kind without account
+SELECT DISTINCTROW CRE_Id, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City FROM Creditors WHERE CRE_ClientId = 1 AND (CRE_PostAccountNr = '' AND CRE_BankAccountNr = '' AND NOT CRE_Foreign) ORDER BY CRE_City Asc;
+-- @@ select rows=option_list_booking
+-- booking-text editor list
+SELECT DISTINCTROW BOK_Id as OPT_Id, BOK_ClientId as OPT_ClientID, BOK_Text as OPT_Text FROM BookingTexts WHERE BOK_ClientId=1 ORDER BY BOK_Text Asc;
+-- @@ select
+-- sort-criterion editor list
+SELECT DISTINCTROW SCT_Id as OPT_Id, SCT_ClientId as OPT_ClientId, SCT_Text as OPT_Text FROM SortCriterias WHERE SCT_ClientId=1 ORDER BY SCT_Text Desc;
+-- @@ select
+-- ZIP code editor list
+SELECT DISTINCTROW ZIP_Id, ZIP_ZIP, ZIP_City FROM ZIP ORDER BY ZIP_City Asc;
+
+-- ======================================================================================
+-- Payment entry and payment slips
+-- ======================================================================================
+-- @@ select
+-- banks of a slip: every domestic bank by name
+SELECT DISTINCTROW * FROM Banks WHERE (BNK_Foreign = False) ORDER BY BNK_Name ASC;
+-- @@ select
+-- creditors of the current client for a slip (no closing semicolon)
+SELECT DISTINCTROW * FROM PmntTemplates WHERE PTM_ClientId=1
+-- @@ select
+-- remembered in-favour-of lines, all rows
+SELECT DISTINCTROW * FROM Beneficiaries 
+-- @@ select
+-- remembered in-favour-of lines of one creditor
+SELECT DISTINCTROW * FROM Beneficiaries WHERE BEN_CreditorId=201 
+-- @@ select rows=countries_service
+-- countries offered under a payment service
+SELECT DISTINCTROW Countries.CTY_Code, Countries.CTY_Name_D, CTY_Name_D AS CTY_Name FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 ORDER BY CTY_Name_D;
+-- @@ select
+-- countries offered under a payment service, no sort, French names
+SELECT DISTINCTROW Countries.CTY_Code, Countries.CTY_Name_F, CTY_Name_F AS CTY_Name FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'B')>0;
+-- @@ select
+-- all currencies of the amount currency box
+SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_D, CRY_Description_D AS CRY_Description FROM Currencies ORDER BY CRY_Description_D;
+-- @@ select
+-- currencies of the recipient of a country under a service
+SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_E, CRY_Description_E AS CRY_Description FROM Currencies INNER JOIN CountryCurrencies ON Currencies.CRY_Code=CountryCurrencies.CTC_Currency WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 AND CountryCurrencies.CTC_Country='DE' ;
+-- @@ select rows=currencies_union
+-- amount currencies of a country with the debit account's own currency
+SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_D, CRY_Description_D AS CRY_Description FROM Currencies INNER JOIN CountryCurrencies ON Currencies.CRY_Code=CountryCurrencies.CTC_Currency WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 AND CountryCurrencies.CTC_Country='DE' UNION SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_D, CRY_Description_D AS CRY_Description FROM Currencies WHERE CRY_Code='CHF' ORDER BY CRY_Code;
+
+-- ======================================================================================
 -- Find and filter criteria (FindFirst / FindNext / Filter of a recordset)
 -- ======================================================================================
 -- @@ criteria on=Clients
@@ -165,3 +318,54 @@ CLI_Name LIKE 'BEI*'
 -- @@ criteria on=Payments
 -- type-ahead search of a payments list sorted by due date
 PAY_DueDate LIKE '05.03*'
+-- @@ criteria on=Currencies
+-- currency description of the debit-account editor
+CRY_Code = 'EUR'
+-- @@ criteria on=Banks
+-- bank of the debit account in the editor's bank table
+BNK_Id = 100
+-- @@ criteria on=Banks
+-- bank by clearing number
+BNK_ClearingNr = '700'
+-- @@ criteria on=Banks rows=crit_clearing_prefix
+-- bank picker: clearing numbers beginning with the typed number
+BNK_ClearingNr LIKE '70*'
+-- @@ criteria on=Creditors
+-- creditors list: the row that was current
+CRE_Id = 200
+-- @@ criteria on=Creditors
+-- domestic creditor by bank account number
+CRE_BankAccountNr = 'CH93 0076 2011 6238 5295 7' AND CRE_Foreign = False
+-- @@ criteria on=Creditors rows=crit_creditor_post
+-- domestic creditor by postal account (blue and red slips)
+CRE_PostAccountNr = '01-162-8' AND CRE_Foreign = False
+-- @@ criteria on=Banks
+-- bank by its postal account
+BNK_PostAccountNr = '80-2-2'
+-- @@ criteria on=Banks
+-- domestic bank by clearing number
+BNK_ClearingNr = '700' AND NOT BNK_Foreign
+-- @@ criteria on=Beneficiaries rows=crit_beneficiary_prefix
+-- remembered in-favour-of lines by the leading digits of a reference
+LEFT(BEN_ReferenceNr,6)='210000'
+-- @@ criteria on=Beneficiaries
+-- remembered in-favour-of line of a creditor and reference
+BEN_ReferenceNr = '210000' AND BEN_CreditorId = 201
+-- @@ criteria on=Creditors rows=crit_creditor_address
+-- creditor of a slip without account by name and address
+(CRE_Name = 'Müller & Söhne') AND (CRE_Address1 = 'Bahnhofstrasse 1') AND (CRE_ZIP = 8001) AND (CRE_City = 'zürich')
+-- @@ criteria on=Creditors
+-- creditor of a slip without account, with a second address line
+(CRE_Name = 'D''Amico SA') AND (CRE_Address1 = 'Via Nassa 3') AND (CRE_Address2 = 'Casella postale') AND (CRE_ZIP = 6900) AND (CRE_City = 'Lugano')
+-- @@ criteria on=Creditors
+-- foreign creditor by IBAN
+CRE_BankAccountNr = 'DE89370400440532013000' AND CRE_Foreign = True
+-- @@ criteria on=Creditors
+-- foreign creditor by name and address
+(CRE_Name = 'Schmidt GmbH') AND (CRE_Address1 = 'Hauptstr. 5') AND (CRE_ZIP = 0) AND (CRE_City = 'Berlin') AND CRE_Foreign = True
+-- @@ criteria on=Banks
+-- foreign bank by clearing number
+BNK_ClearingNr = 'COBADEFFXXX' AND BNK_FOREIGN
+-- @@ criteria on=Currencies
+-- currency box: the debit account's currency
+CRY_Code = 'CHF'
