@@ -1,0 +1,1 @@
+#include "JetSqlParser.h"
