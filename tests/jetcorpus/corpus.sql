@@ -350,6 +350,145 @@ SELECT DISTINCTROW DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Ad
 SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId FROM SADArchive WHERE SAD_ContractId=20;
 
 -- ======================================================================================
+-- Order creation, transmission and the order dispatch window
+-- ======================================================================================
+-- @@ select rows=suborder_count
+-- number of sub-orders of an order
+SELECT COUNT(SOD_Id) AS CountSubOrders FROM Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE ORD_Id=2;
+-- @@ exec rows=order_deleted
+-- an order row deleted after it was archived
+-- -- check: SELECT COUNT(*) FROM Orders WHERE ORD_Id=3
+DELETE ORD_ID FROM Orders WHERE ORD_ID=3;
+-- @@ exec
+-- a sub-order row deleted after it was archived
+DELETE SOD_ID FROM SubOrders WHERE SOD_ID=4;
+-- @@ select
+-- orders opened to add a new order
+SELECT ORD_Id, ORD_ClientId, ORD_Description, ORD_BuildDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_Filename, ORD_OriginalFileName FROM Orders;
+-- @@ select
+-- sub-orders of a new order
+SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, SOD_TotAmount FROM SubOrders WHERE SOD_OrderId=5;
+-- @@ exec rows=payment_taken_into_order
+-- a payment taken into a sub-order with a new due date
+-- -- check: SELECT PAY_SubOrderId, PAY_State, PAY_DueDate FROM Payments WHERE PAY_Id=1003
+UPDATE Payments SET PAY_SubOrderId=1, PAY_State=4, PAY_DueDate=#3/28/2024 0:0:0 AM# WHERE PAY_Id=1003;
+-- @@ exec
+-- a payment taken out of its order
+UPDATE Payments SET PAY_SubOrderId=NULL, PAY_State=3 WHERE PAY_Id=1003;
+-- @@ select rows=next_order_name
+-- highest order name of today over orders and archive (default order name)
+SELECT Max(ORD_Description) AS MaxValue_Description FROM Orders WHERE (ORD_Description Like '241212##') AND ORD_ClientId=1 UNION ALL SELECT Max(ORD_Description) AS MaxValue_Description FROM Archive WHERE (ORD_Description Like '241212##') AND CLI_Id=1;
+-- @@ select
+-- DTA sender and order identification of the client
+SELECT DTA_SenderIdentification, DTA_OrderIdentification FROM Telekurs WHERE DTA_ClientId=1;
+-- @@ select rows=order_name_count
+-- orders of the client with the typed name (letter case ignored)
+SELECT COUNT(ORD_Description) AS CountDescription FROM Orders WHERE ORD_Description = 'lohn märz' AND ORD_ClientId=1;
+-- @@ select
+-- order row opened to write its file again
+SELECT ORD_Id, ORD_Description, ORD_TotPayments, ORD_State, ORD_Type, ORD_Filename FROM Orders WHERE ORD_Id=1;
+-- @@ select rows=order_currency_amounts
+-- amounts per currency of an order
+SELECT DISTINCTROW PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_CurrencyCode, DEB_BankId, CTY_CurrencyCode FROM Currencies RIGHT JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN (Debitors INNER JOIN (Countries RIGHT JOIN Payments ON Countries.CTY_Code = Payments.PAY_CountryCode) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode WHERE ORD_Id=1;
+-- @@ select rows=order_institute
+-- bank of an order's debit accounts
+SELECT DISTINCT BNK_Name, BNK_Address1 FROM Banks INNER JOIN (Debitors INNER JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Banks.BNK_Id = Debitors.DEB_BankId WHERE ORD_Id=1;
+-- @@ select
+-- bank entry of an order
+SELECT DISTINCT BNK_Name, BNK_Address1 FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks INNER JOIN Debitors ON Banks.BNK_Id = Debitors.DEB_BankId) INNER JOIN Payments ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_Id=1;
+-- @@ select
+-- contract institute and type of a postal order
+SELECT DISTINCT Contracts.CON_Institute, Contracts.CON_Type FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Contracts INNER JOIN Debitors ON Contracts.CON_Id = Debitors.DEB_ContractId) INNER JOIN Payments ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_Id=2;
+-- @@ select rows=order_contracts
+-- contracts of an order
+SELECT DISTINCT CON_ContractNr, CON_Institute, CON_Type FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Contracts INNER JOIN Debitors ON Contracts.CON_Id = Debitors.DEB_ContractId) INNER JOIN Payments ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_Id=2;
+-- @@ exec
+-- order accepted by the bank
+UPDATE Orders SET ORD_State=4 WHERE ORD_Id=1
+-- @@ select session rows=orders_list_all
+-- own orders of the order dispatch window, all types, with their sub-orders
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type <8)  ORDER BY ORD_Description Asc, SOD_Id;
+-- @@ select session
+-- own bank orders of the order dispatch window, accepted orders hidden
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND ((ORD_Type=0 OR ORD_Type=2)) AND ORD_State<>4;
+-- @@ select session
+-- own postal orders of the order dispatch window
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type=1) ORDER BY ORD_TransmitDate Desc;
+-- @@ select session
+-- imported orders of the order dispatch window
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type>=8) ;
+-- @@ select session
+-- imported bank orders, accepted orders hidden
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type=8)  AND ORD_State<>4;
+-- @@ select session
+-- imported postal orders
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type=9) ;
+-- @@ select session rows=ready_postal
+-- released payments of postal debit accounts (order dispatch window)
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((ISNULL(USD_BankId) AND PAY_State =3)) ORDER BY PAY_DueDate;
+-- @@ select session
+-- released payments of bank debit accounts, filtered
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((NOT ISNULL(USD_BankId) AND PAY_State =3) AND (BOK_Text = 'Miete'));
+-- @@ select session
+-- released payments of every debit account
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((PAY_State =3));
+-- @@ select
+-- debit accounts of an order (DTA order print)
+SELECT DISTINCT PAY_DebitorId FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_Id=1;
+-- @@ exec translate-only
+-- DTA print details emptied (print database)
+DELETE FROM DTADtl
+-- @@ exec translate-only
+-- DTA print header emptied (print database)
+DELETE FROM DTAHdr
+-- @@ exec extdb rows=dta_print_details
+-- DTA print details: totals per currency of a debit account's foreign payments
+-- -- check: SELECT SortOrder, Id, CurrencyCode, Amount FROM ext.DTADtl ORDER BY SortOrder
+INSERT INTO DTADtl (SortOrder, Id, CurrencyCode, Amount) IN '%EXTERNAL_DB%' SELECT IIf(PAY_CurrencyCode='CHF',0,1) AS Espr1, First(Orders.ORD_Id) AS FirsOfORD_Id, First(Payments.PAY_CurrencyCode) AS FirstOfPAY_CurrencyCode, Sum(IIf(PAY_AmountInCHF, PAY_AmountCHF,PAY_AmountFC)) AS Espr2 FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN (Currencies INNER JOIN Payments ON Currencies.CRY_Code = Payments.PAY_CurrencyCode) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_ID=1 AND PAY_DebitorId=10 AND (PAY_Type=4 OR PAY_Type=5) GROUP BY PAY_CurrencyCode;
+-- @@ select rows=esr_total
+-- ESR total of a debit account in an order
+SELECT SUM(PAY_AmountCHF) AS Amount FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id=Payments.PAY_SubOrderID WHERE ORD_ID=1 AND PAY_DebitorId=10 AND PAY_Type=2;
+-- @@ exec extdb session rows=dta_print_header
+-- DTA print header of a debit account, with a common due date
+-- -- check: SELECT ORD_Id, PAY_DueDate, USD_AccountNr, AmountTA826, AmountTA827 FROM ext.DTAHdr
+INSERT INTO DTAHdr (ORD_Id, ORD_TransmitDate, PAY_DueDate, USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, AmountTA826, AmountTA827) IN '%EXTERNAL_DB%' SELECT TOP 1 ORD_Id, ORD_TransmitDate, #3/28/2024 0:0:0 AM#, USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, 350.5, 1200 FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Payments INNER JOIN UserDebitors ON Payments.PAY_DebitorId = UserDebitors.USD_DebitorId) INNER JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_ID=1 AND PAY_DebitorId=10;
+-- @@ exec extdb session
+-- DTA print header of a debit account, each payment's own due date
+INSERT INTO DTAHdr (ORD_Id, ORD_TransmitDate, PAY_DueDate, USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, AmountTA826, AmountTA827) IN '%EXTERNAL_DB%' SELECT TOP 1 ORD_Id, ORD_TransmitDate, PAY_DueDate, USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, 350.5, 1200 FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Payments INNER JOIN UserDebitors ON Payments.PAY_DebitorId = UserDebitors.USD_DebitorId) INNER JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_ID=1 AND PAY_DebitorId=10;
+-- @@ select
+-- signatures of a payment (payment print)
+SELECT DISTINCTROW USR_Name, USR_FirstName, SIG_AuthorisationRight, SIG_TimeStamp FROM Users INNER JOIN Signatures ON Users.USR_Id = Signatures.SIG_UserId WHERE SIG_PaymentId = 1001 ORDER BY SIG_TimeStamp;
+-- @@ exec extdb session rows=ordall_print
+-- order print: the payments of a whole own order into the print table
+-- -- check: SELECT ORD_Id, SOD_Id, PAY_AmountCHF, CRE_Name FROM ext.OrdAll ORDER BY PAY_AmountCHF
+INSERT INTO OrdAll IN '%EXTERNAL_DB%' SELECT ORD_Id, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_FileName, SOD_Id, SOD_ReferenceId, PAY_DebitorId, PAY_CountryCode, PAY_Type, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Beneficiary1, PAY_Beneficiary2, PAY_HostId, PAY_CurrencyCode, USD_BankId, USD_AccountNr, USD_Name, CTY_CurrencyCode, CRE_Name, CRE_ZIP, CRE_City FROM Creditors INNER JOIN (UserDebitors INNER JOIN (Currencies RIGHT JOIN (Countries RIGHT JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode) ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId WHERE ORD_ID=1  AND ORD_Type<8 
+-- @@ exec extdb session
+-- order print: the payments of one imported sub-order into the print table
+INSERT INTO OrdAll IN '%EXTERNAL_DB%' SELECT ORD_Id, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_FileName, SOD_Id, SOD_ReferenceId, PAY_DebitorId, PAY_CountryCode, PAY_Type, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Beneficiary1, PAY_Beneficiary2, PAY_HostId, PAY_CurrencyCode, USD_BankId, USD_AccountNr, USD_Name, CTY_CurrencyCode, CRE_Name, CRE_ZIP, CRE_City FROM Creditors INNER JOIN (UserDebitors INNER JOIN (Currencies RIGHT JOIN (Countries RIGHT JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode) ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId WHERE SOD_Id=3  AND ORD_Type>=8 
+-- @@ exec
+-- totals of an order after payments were taken out
+UPDATE Orders SET ORD_TotPayments=2, ORD_TotAmountCHF=1350.500, ORD_Type=0 WHERE ORD_Id=1;
+-- @@ select
+-- the current sub-order opened for its totals
+SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, SOD_TotAmount FROM SubOrders WHERE SOD_Id=1;
+-- @@ exec rows=order_payments_released
+-- payments of a whole order set back to erroneous
+-- -- check: SELECT PAY_Id, PAY_State, PAY_SubOrderId, PAY_HostId FROM Payments WHERE PAY_Id IN (1001, 1002) ORDER BY PAY_Id
+UPDATE Orders INNER JOIN (SubOrders INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Orders.ORD_Id = SubOrders.SOD_OrderId SET PAY_State=5, PAY_SubOrderId=Null, PAY_HostId=Null WHERE ORD_Id=1;
+-- @@ exec
+-- payments of one sub-order set back to erroneous
+UPDATE Payments SET PAY_State=5, PAY_SubOrderId=Null, PAY_HostId=Null WHERE PAY_SubOrderId=2;
+-- @@ exec
+-- selected payments taken out of a sub-order
+UPDATE Orders INNER JOIN (SubOrders INNER JOIN Payments ON SubOrders.SOD_Id=Payments.PAY_SubOrderId) ON Orders.ORD_Id=SubOrders.SOD_OrderId SET PAY_SubOrderId = Null, PAY_State = 3 WHERE PAY_SubOrderId = 2;
+-- @@ select
+-- number of sub-orders left in an order
+SELECT COUNT(SOD_Id) AS CountSubOrder FROM SubOrders WHERE SOD_OrderId=2;
+-- @@ exec
+-- order totals reduced by the payments taken out
+UPDATE Orders SET ORD_TotPayments = 1, ORD_TotAmountCHF = 99.950 WHERE ORD_Id=2;
+
+-- ======================================================================================
 -- Find and filter criteria (FindFirst / FindNext / Filter of a recordset)
 -- ======================================================================================
 -- @@ criteria on=Clients
@@ -433,3 +572,9 @@ DEB_Id = 10
 -- @@ criteria on=Payments
 -- a debit account about to be deleted still has payments
 PAY_DebitorId =10
+-- @@ criteria on=SubOrders
+-- first sub-order of an order
+SOD_OrderId=1
+-- @@ criteria on=Orders
+-- order dispatch window: the order that was current
+ORD_Id = 1
