@@ -489,6 +489,148 @@ SELECT COUNT(SOD_Id) AS CountSubOrder FROM SubOrders WHERE SOD_OrderId=2;
 UPDATE Orders SET ORD_TotPayments = 1, ORD_TotAmountCHF = 99.950 WHERE ORD_Id=2;
 
 -- ======================================================================================
+-- ESR credits, external order import, foreign and bank slips
+-- ======================================================================================
+-- @@ exec
+-- state of an order changed in the order dispatch window
+UPDATE Orders SET ORD_State=4 WHERE ORD_Id=1;
+-- @@ select session
+-- ESR debit accounts of the session with a participant number
+SELECT DISTINCTROW UserDebitors.*, Contracts.CON_Institute, Contracts.CON_Type, ESRInfo.ESI_ESRNr FROM Contracts RIGHT JOIN (UserDebitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId = UserDebitors.USD_DebitorId) ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE ESI_ESRNr='01-12345-6';
+-- @@ select session rows=esr_accounts
+-- ESR debit accounts of the session that have a participant number
+SELECT DISTINCTROW UserDebitors.*, Contracts.CON_Institute, Contracts.CON_Type, ESRInfo.ESI_ESRNr FROM Contracts RIGHT JOIN (UserDebitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId = UserDebitors.USD_DebitorId) ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE ESI_ESRNR>'';
+-- @@ select
+-- debit accounts with their ESR participant number (ESR credit reading)
+SELECT DISTINCTROW Debitors.*, ESRInfo.ESI_ESRNr FROM Debitors INNER JOIN ESRInfo ON Debitors.DEB_Id=ESRInfo.ESI_DebitorId WHERE ESI_ESRNr='01-12345-6';
+-- @@ select
+-- debit accounts with their ESR participant number, all
+SELECT DISTINCTROW Debitors.*, ESRInfo.ESI_ESRNr FROM Debitors INNER JOIN ESRInfo ON Debitors.DEB_Id=ESRInfo.ESI_DebitorId ;
+-- @@ select
+-- stored ESR credits opened to add the credits of a file
+SELECT * FROM ESRPayments
+-- @@ select session rows=esr_credits
+-- ESR credits of an account (ESR credits window)
+SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType<>'AC'  ORDER BY ESR_DueDate Asc;
+-- @@ select session
+-- ESR credits of an account of one file date
+SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType<>'AC'  AND (ESR_FileDate=#3/4/2024 0:0:0 AM#);
+-- @@ select session rows=esr_file_dates
+-- file dates of an account's ESR credits
+SELECT ESR_FileDate FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType<>'AC' GROUP BY ESR_FileDate  ORDER BY ESR_FileDate Desc;
+-- @@ select session rows=esr_costs
+-- ESR fees of an account
+SELECT SUM(ESR_CostAmount) AS ESRPlusCosts FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType='AC' ;
+-- @@ select session
+-- every ESR row of an account for printing
+SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11  ORDER BY ESR_ReferenceNr;
+-- @@ select
+-- ESR information of the current account
+SELECT DISTINCTROW * FROM ESRInfo WHERE ESI_DebitorId=11
+-- @@ select
+-- contract of the current ESR account
+SELECT * FROM Contracts WHERE CON_Id = 20
+-- @@ select rows=esr_fee_groups
+-- credit files per account and date that hold only fees
+SELECT SUM(IIF(ESR_TransactionType='AC',0,1)) AS RecordCount, ESR_DebitorId, ESR_FileDate FROM ESRPayments GROUP BY ESR_DebitorId, ESR_FileDate 
+-- @@ exec
+-- fee rows of a credit file without credits deleted
+DELETE FROM ESRPayments WHERE ESR_FileDate=#3/1/2024 0:0:0 AM# AND ESR_DebitorId=11
+-- @@ select session
+-- ESR credits for the export, one file date, sorted
+SELECT DISTINCTROW ESR_Id, ESR_DebitorId, ESR_FileDate, ESR_TransactionType, ESR_ReferenceNr, ESR_Amount, ESR_TransmitDate, ESR_ConfirmDate, ESR_DueDate, ESR_CostAmount, ESR_Comment, ESR_RejectCode, ESR_TransmitReference, ESR_MicrofilmNr, CLI_Name, CLI_Description, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Right, ESRInfo.*, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City FROM Banks RIGHT JOIN (((Clients INNER JOIN UserDebitors ON Clients.CLI_Id = UserDebitors.USD_ClientId) INNER JOIN ESRPayments ON UserDebitors.USD_DebitorId = ESRPayments.ESR_DebitorId) INNER JOIN ESRInfo ON UserDebitors.USD_DebitorId = ESRInfo.ESI_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType<>'AC'  AND ESR_FileDate=#3/4/2024 0:0:0 AM# ORDER BY ESR_ReferenceNr Asc;
+-- @@ select
+-- orders already created from an imported file
+SELECT ORD_Id FROM Orders WHERE ORD_OriginalFileName='C:\Import\O''Neill\lohn.dta'
+-- @@ select rows=import_bank_groups
+-- imported payments grouped by debit bank
+SELECT Debitors.DEB_BankId, FIRST(Debitors.DEB_AccountNr) AS DEB_AccountNr FROM Payments INNER JOIN Debitors ON Payments.PAY_DebitorId=Debitors.DEB_Id WHERE Payments.PAY_State=12 GROUP BY Debitors.DEB_BankId HAVING NOT ISNULL(Debitors.DEB_BankId)
+-- @@ select session
+-- imported payments of a debit bank
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND (USD_BankId=100 AND PAY_State=12);
+-- @@ select rows=import_contract_groups
+-- imported payments grouped by postal contract
+SELECT Debitors.DEB_ContractId, FIRST(Debitors.DEB_AccountNr) AS DEB_AccountNr, FIRST(Contracts.CON_ContractNr) AS CON_ContractNr FROM (Payments INNER JOIN Debitors ON Payments.PAY_DebitorId=Debitors.DEB_Id) INNER JOIN Contracts ON Debitors.DEB_ContractId=Contracts.CON_Id WHERE Payments.PAY_State=12 GROUP BY Debitors.DEB_ContractId
+-- @@ select session
+-- imported payments of a postal contract
+SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND (USD_ContractId=20 AND PAY_State=12);
+-- @@ exec
+-- staged imported payments removed after a failed import
+DELETE FROM Payments WHERE PAY_State=12
+-- @@ select
+-- currency by its SAD code
+SELECT CRY_Code FROM Currencies WHERE CRY_SADCode=1
+-- @@ select
+-- currency code checked
+SELECT CRY_Code FROM Currencies WHERE CRY_Code='EUR'
+-- @@ select
+-- country code checked
+SELECT CTY_Code FROM Countries WHERE CTY_Code='DE'
+-- @@ select
+-- country by its SAD code
+SELECT CTY_Code FROM Countries WHERE CTY_SADCode=276
+-- @@ select session
+-- debit account of an imported payment
+SELECT USD_DebitorId FROM UserDebitors WHERE USD_ClientId=1 AND USD_AccountNr ='30-12345-6'
+-- @@ select rows=import_booking_text
+-- booking text of an imported payment (any client)
+SELECT * FROM BookingTexts WHERE BOK_Text='miete'
+-- @@ select
+-- country of an imported foreign payment offered under the service
+SELECT DISTINCTROW Countries.CTY_Code FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'A')>0 AND Countries!CTY_Code='DE' AND CountryCurrencies.CTC_Currency='EUR'
+-- @@ select
+-- creditor of an imported payment
+SELECT * FROM Creditors WHERE CRE_Id=200
+-- @@ select session
+-- currency of the debit account of an imported payment
+SELECT USD_CurrencyCode FROM UserDebitors WHERE USD_DebitorId=10
+-- @@ select
+-- countries of an imported payment's service and currency
+SELECT DISTINCTROW Countries.CTY_Code, Countries.CTY_Name_D, CTY_Name_D AS CTY_Name FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'A')>0 AND CountryCurrencies.CTC_Currency='EUR' ORDER BY CTY_Name_D
+-- @@ select
+-- countries of an imported payment's service in the account currency
+SELECT DISTINCTROW Countries.CTY_Code, Countries.CTY_Name_I, CTY_Name_I AS CTY_Name FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'A')>0 ORDER BY CTY_Name_I
+-- @@ select
+-- domestic creditor by postal account (import)
+SELECT * FROM Creditors WHERE CRE_PostAccountNr='01-162-8' AND NOT CRE_Foreign
+-- @@ select
+-- foreign creditor by postal account (import)
+SELECT * FROM Creditors WHERE CRE_PostAccountNr='01-162-8' AND CRE_Foreign
+-- @@ select
+-- domestic creditor by bank account (import)
+SELECT * FROM Creditors WHERE CRE_BankAccountNr='CH93 0076 2011 6238 5295 7' AND NOT CRE_Foreign
+-- @@ select
+-- foreign creditor by bank account (import)
+SELECT * FROM Creditors WHERE CRE_BankAccountNr='DE89370400440532013000' AND CRE_Foreign
+-- @@ select
+-- creditor by name and address (import)
+SELECT * FROM Creditors WHERE CRE_Name='D''Amico SA' AND CRE_Address1='Via Nassa 3' AND CRE_Address2='' AND CRE_ZIP=6900 AND CRE_City='Lugano'
+-- @@ select
+-- bank by id (import)
+SELECT * FROM Banks WHERE BNK_Id=100
+-- @@ select
+-- foreign bank by SWIFT address (import)
+SELECT * FROM Banks WHERE BNK_SWIFT='COBADEFFXXX' AND BNK_Foreign AND NOT BNK_Invalid
+-- @@ select
+-- foreign bank by bank identification (import)
+SELECT * FROM Banks WHERE BNK_ClearingNr='37040044' AND BNK_Foreign AND NOT BNK_Invalid
+-- @@ select
+-- foreign bank by name and address (import)
+SELECT * FROM Banks WHERE BNK_Name='Commerzbank' AND BNK_Address1='' AND BNK_Address2='' AND BNK_ZIP=0 AND BNK_City='Frankfurt' AND BNK_Foreign AND NOT BNK_Invalid
+-- @@ select
+-- domestic bank by clearing number (import)
+SELECT * FROM Banks WHERE BNK_ClearingNr='700' AND NOT BNK_Foreign AND NOT BNK_Invalid
+-- @@ select
+-- domestic bank by SWIFT address (import)
+SELECT * FROM Banks WHERE BNK_SWIFT='ZKBKCHZZ80A' AND NOT BNK_Foreign AND NOT BNK_Invalid
+-- @@ select
+-- domestic bank by postal account (import)
+SELECT * FROM Banks WHERE BNK_PostAccountNr='80-151-4' AND NOT BNK_Foreign AND NOT BNK_Invalid
+-- @@ select rows=postal_accounts
+-- postal debit accounts of every client (postal settings)
+SELECT DEB_AccountNr FROM Debitors WHERE ISNULL(DEB_BankId)
+
+-- ======================================================================================
 -- Find and filter criteria (FindFirst / FindNext / Filter of a recordset)
 -- ======================================================================================
 -- @@ criteria on=Clients
@@ -578,3 +720,9 @@ SOD_OrderId=1
 -- @@ criteria on=Orders
 -- order dispatch window: the order that was current
 ORD_Id = 1
+-- @@ criteria on=UserDebitors session
+-- ESR credits window: the current account among the ESR accounts
+USD_DebitorId=11
+-- @@ criteria on=Banks
+-- ESR credits window: bank of the current account
+BNK_Id = 100
