@@ -631,6 +631,83 @@ SELECT * FROM Banks WHERE BNK_PostAccountNr='80-151-4' AND NOT BNK_Foreign AND N
 SELECT DEB_AccountNr FROM Debitors WHERE ISNULL(DEB_BankId)
 
 -- ======================================================================================
+-- Payment reports, export, settings, backup and bank connectors
+-- ======================================================================================
+-- @@ select
+-- payment report over archived payments of postal accounts
+SELECT DISTINCTROW PAY_Id , CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_CurrencyCode, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_SWIFT, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, SOD_ReferenceId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_SWIFT, PAY_CurrencyCodeRecipient, CTY_Name, SCT_Text, BOK_Text, PAY_Type, Archive.PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, IIF(TRIM(PAY_Beneficiary1)='',CRE_Name,PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2)='',CRE_ZIP,0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2)='',CRE_City,PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, USRSIG_Entered, USRSIG_FirstSignature, USRSIG_SecondSignature, CTY_CurrencyCode FROM Archive WHERE ISNULL(BNK_Name) ORDER BY BNK_Name, PAY_DueDate;
+-- @@ select
+-- payment report over archived payments of bank accounts
+SELECT DISTINCTROW PAY_Id , CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_CurrencyCode, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_SWIFT, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, SOD_ReferenceId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_SWIFT, PAY_CurrencyCodeRecipient, CTY_Name, SCT_Text, BOK_Text, PAY_Type, Archive.PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, IIF(TRIM(PAY_Beneficiary1)='',CRE_Name,PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2)='',CRE_ZIP,0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2)='',CRE_City,PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, USRSIG_Entered, USRSIG_FirstSignature, USRSIG_SecondSignature, CTY_CurrencyCode FROM Archive WHERE NOT ISNULL(BNK_Name) ;
+-- @@ select session rows=order_payments_writer
+-- payments of an order for the payment file writers
+SELECT DISTINCTROW PAY_DebitorId, PAY_SubType, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Communication1, PAY_UUID, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, USD_BankId, USD_AccountNr FROM Orders INNER JOIN (SubOrders INNER JOIN (Creditors INNER JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Orders.ORD_Id = SubOrders.SOD_OrderId  WHERE ORD_Id = 1;
+-- @@ exec extdb
+-- export of archived payments: empty table made in the export database
+SELECT PAY_Id, CLI_Name, PAY_AmountCHF, PAY_DueDate INTO Quillora IN '%EXTERNAL_DB%' FROM Archive WHERE FALSE
+-- @@ exec
+-- restore clean-up: signatures
+DELETE * FROM Signatures
+-- @@ exec
+-- restore clean-up: users
+DELETE * FROM Users
+-- @@ exec
+-- restore clean-up: payments waiting for a signature back to entered
+UPDATE Payments SET PAY_State=1 WHERE PAY_State = 2
+-- @@ exec
+-- restore clean-up: imported orders
+DELETE * FROM Orders WHERE ORD_Type >= 8
+-- @@ select
+-- restore clean-up: clients
+SELECT CLI_Id FROM Clients
+-- @@ exec rows=restore_payments_left
+-- restore clean-up: payments of other clients
+-- -- check: SELECT COUNT(*) FROM Payments WHERE PAY_DebitorId=12
+DELETE Payments.* FROM Payments, Debitors WHERE DEB_ClientId<>1 AND DEB_Id=PAY_DebitorId
+-- @@ exec
+-- restore clean-up: debit accounts of other clients
+DELETE * FROM Debitors WHERE DEB_ClientId<>1
+-- @@ exec
+-- restore clean-up: templates of other clients
+DELETE * FROM PmntTemplates WHERE PTM_ClientId<>1
+-- @@ exec
+-- restore clean-up: other clients
+DELETE * FROM Clients WHERE CLI_Id<>1
+-- @@ select
+-- DTA identification of the current client (settings)
+SELECT DISTINCTROW DTA_ClientId, DTA_SenderIdentification, DTA_OrderIdentification FROM Telekurs WHERE DTA_ClientId=1;
+-- @@ select rows=client_banks
+-- banks of the client's debit accounts (settings)
+SELECT DISTINCT BNK_Name, BNK_Address1 FROM Banks INNER JOIN Debitors ON Debitors.DEB_BankId = Banks.BNK_Id WHERE Debitors.DEB_ClientId=1 ORDER BY Banks.BNK_Name;
+-- @@ select session rows=postal_contracts
+-- postal contracts of the client (postal order numbers window)
+SELECT DISTINCTROW CON_Id, CON_ContractNr, CON_Type, IIF(CON_Type='LIGHT','Citronia private','Citronia business') AS ContractName FROM Contracts INNER JOIN UserDebitors ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE CON_Institute='CALVENSTROM' AND CON_TYPE<>'VIDEOTEX' AND CON_ClientId=1 ORDER BY IIF(CON_Type='LIGHT',0,1) ASC;
+-- @@ select
+-- postal order numbers of one contract
+SELECT DISTINCTROW SAD_ContractId, SAD_DueDate, SAD_ReferenceId FROM SADArchive WHERE SAD_ContractId=20 ORDER BY SAD_DueDate Desc;
+-- @@ select
+-- current client for the connector's user data file
+SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id=1
+-- @@ select
+-- file name of a bank order
+SELECT ORD_FileName FROM Banks INNER JOIN (Debitors INNER JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Banks.BNK_Id = Debitors.DEB_BankId WHERE ORD_ID=1;
+-- @@ select
+-- order and contract of a postal order for transmission
+SELECT ORD_Description, ORD_FileName, CON_ContractNr, CON_Institute, CON_Type FROM Contracts INNER JOIN (Debitors INNER JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Contracts.CON_Id = Debitors.DEB_ContractId WHERE ORD_ID=2;
+-- @@ select
+-- contract shown in the contract dialog
+SELECT CON_ContractNr, CON_Description, CON_Type FROM Contracts WHERE CON_Id=20;
+-- @@ select rows=contract_accounts
+-- debit accounts of a postal contract and its placeholder
+SELECT CON_ContractNr, DEB_Id, DEB_ContractId, DEB_AccountNr, Debitors.DEB_Description1 FROM Contracts RIGHT JOIN Debitors ON Contracts.CON_Id = Debitors.DEB_ContractId WHERE (CON_ClientId=1) AND ((CON_ContractNr='CALVENSTROM_LIGHT') OR (CON_Id=20));
+-- @@ select
+-- placeholder contract of the postal connector
+SELECT CON_Id FROM Contracts WHERE CON_ContractNr='CALVENSTROM_LIGHT' AND CON_Institute='CALVENSTROM' AND CON_Type='LIGHT' AND CON_ClientId=1;
+-- @@ select
+-- order opened for transmission
+SELECT ORD_Description, ORD_Filename FROM Orders WHERE ORD_Id=1;
+
+-- ======================================================================================
 -- Find and filter criteria (FindFirst / FindNext / Filter of a recordset)
 -- ======================================================================================
 -- @@ criteria on=Clients
@@ -726,3 +803,9 @@ USD_DebitorId=11
 -- @@ criteria on=Banks
 -- ESR credits window: bank of the current account
 BNK_Id = 100
+-- @@ criteria on=Payments
+-- payment lists: the row that was current after a refresh
+PAY_Id = 1002
+-- @@ criteria on=Orders
+-- payments of one order for the payment file writers
+ORD_Id = 1
