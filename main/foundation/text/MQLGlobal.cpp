@@ -1,0 +1,151 @@
+#include "MQLGlobal.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace MQLGlobal {
+
+bool IsWinNT4 = false;
+bool IsWinNT5 = false;
+
+namespace {
+
+MessageHandler g_handler;
+
+QMessageBox::StandardButton standardButtonOf(int code) {
+    switch (code) {
+    case vbOK:
+        return QMessageBox::Ok;
+    case vbCancel:
+        return QMessageBox::Cancel;
+    case vbAbort:
+        return QMessageBox::Abort;
+    case vbRetry:
+        return QMessageBox::Retry;
+    case vbIgnore:
+        return QMessageBox::Ignore;
+    case vbYes:
+        return QMessageBox::Yes;
+    case vbNo:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+int codeOf(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return vbOK;
+    case QMessageBox::Cancel:
+        return vbCancel;
+    case QMessageBox::Abort:
+        return vbAbort;
+    case QMessageBox::Retry:
+        return vbRetry;
+    case QMessageBox::Ignore:
+        return vbIgnore;
+    case QMessageBox::Yes:
+        return vbYes;
+    case QMessageBox::No:
+        return vbNo;
+    default:
+        return 0;
+    }
+}
+
+QMessageBox::Icon iconOfStyle(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MessageHandler setMessageHandler(MessageHandler h) {
+    MessageHandler previous = std::move(g_handler);
+    g_handler = std::move(h);
+    return previous;
+}
+
+QList<int> buttonsOfStyle(int style) {
+    switch (style & 0x7) {
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
+    }
+}
+
+int defaultButtonOfStyle(int style) {
+    const QList<int> buttons = buttonsOfStyle(style);
+    const int index = (style & 0x300) >> 8; // 0 first, 1 second, 2 third
+    return buttons.value(index, buttons.first());
+}
+
+int showMessageBox(const MessageRequest& request) {
+    const QList<int> codes = buttonsOfStyle(request.style);
+    QMessageBox::StandardButtons buttons;
+    for (int code : codes)
+        buttons |= standardButtonOf(code);
+    QMessageBox box(iconOfStyle(request.style), request.title, request.prompt, buttons,
+                    QApplication::activeWindow());
+    box.setDefaultButton(standardButtonOf(defaultButtonOfStyle(request.style)));
+    box.exec();
+    const int code = codeOf(box.standardButton(box.clickedButton()));
+    if (code != 0)
+        return code;
+    // Closed without a button: as Windows does, that is Cancel where the box has one.
+    return codes.contains(vbCancel) ? vbCancel : codes.first();
+}
+
+int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIcon,
+                int vintButtons) {
+    MessageRequest request;
+    request.title =
+        vstrTitle.trimmed().isEmpty() ? QGuiApplication::applicationDisplayName() : vstrTitle;
+    request.prompt = vstrPrompt;
+    request.style = vintIcon | vintButtons;
+    return g_handler ? g_handler(request) : showMessageBox(request);
+}
+
+void CenterForm(QWidget* form) {
+    if (!form)
+        return;
+    QScreen* screen = form->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
+
+void DetectWindowsVersion() {
+    // No Windows NT underneath: neither flag is set, as on any non-NT platform.
+    IsWinNT4 = false;
+    IsWinNT5 = false;
+}
+
+} // namespace MQLGlobal

@@ -1,0 +1,166 @@
+#include "MQLGlobal.h"
+#include "ScopedMessageAnswers.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace MQLGlobal;
+
+TEST(ShowMessage, BlankTitleBecomesTheApplicationTitle) {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillora"));
+    struct Case {
+        QString title;
+        QString shown;
+    } cases[] = {
+        {QString(), QStringLiteral("Quillora")},
+        {QStringLiteral("   "), QStringLiteral("Quillora")},
+        {QStringLiteral("\t "), QStringLiteral("Quillora")},
+        {QStringLiteral(" Frage "), QStringLiteral(" Frage ")},
+        {QStringLiteral("Fehler: 3021"), QStringLiteral("Fehler: 3021")},
+    };
+    ScopedMessageAnswers answers;
+    for (const Case& c : cases) {
+        ShowMessage(c.title, QStringLiteral("Text"), vbInformation, vbOKOnly);
+        EXPECT_EQ(answers.last().title, c.shown) << c.title.toStdString();
+        EXPECT_EQ(answers.last().prompt, QStringLiteral("Text"));
+    }
+}
+
+TEST(ShowMessage, StyleIsIconOrButtons) {
+    ScopedMessageAnswers answers;
+    EXPECT_EQ(ShowMessage(QStringLiteral("T"), QStringLiteral("P"), 64, 0), vbOK);
+    EXPECT_EQ(answers.last().style, 64);
+    // Either argument may carry the whole style.
+    EXPECT_EQ(ShowMessage(QStringLiteral("T"), QStringLiteral("P"), 0, vbQuestion | vbYesNo),
+              vbYes);
+    EXPECT_EQ(answers.last().style, 36);
+    EXPECT_EQ(ShowMessage(QStringLiteral("T"), QStringLiteral("P"), vbExclamation, vbYesNoCancel),
+              vbYes);
+    EXPECT_EQ(answers.last().style, 51);
+    EXPECT_EQ(answers.count(), 3);
+}
+
+TEST(ShowMessage, AnswersComeFromTheQueueThenTheDefaultButton) {
+    ScopedMessageAnswers answers({vbNo, vbCancel});
+    EXPECT_EQ(ShowMessage(QString(), QStringLiteral("1"), vbQuestion, vbYesNo), vbNo);
+    EXPECT_EQ(ShowMessage(QString(), QStringLiteral("2"), vbQuestion, vbYesNoCancel), vbCancel);
+    EXPECT_EQ(ShowMessage(QString(), QStringLiteral("3"), vbQuestion, vbYesNo | vbDefaultButton2),
+              vbNo);
+    EXPECT_EQ(ShowMessage(QString(), QStringLiteral("4"), 0, vbRetryCancel), vbRetry);
+}
+
+TEST(ShowMessage, ScopesNestAndRestore) {
+    ScopedMessageAnswers outer({vbCancel});
+    {
+        ScopedMessageAnswers inner({vbNo});
+        EXPECT_EQ(ShowMessage(QString(), QStringLiteral("in"), 0, vbYesNo), vbNo);
+        EXPECT_EQ(inner.count(), 1);
+    }
+    EXPECT_EQ(ShowMessage(QString(), QStringLiteral("out"), 0, vbOKCancel), vbCancel);
+    EXPECT_EQ(outer.count(), 1);
+}
+
+TEST(ShowMessage, ButtonsOfEveryStyle) {
+    struct Case {
+        int style;
+        QList<int> buttons;
+        int defaultButton;
+    } cases[] = {
+        {vbOKOnly, {vbOK}, vbOK},
+        {vbOKCancel, {vbOK, vbCancel}, vbOK},
+        {vbAbortRetryIgnore, {vbAbort, vbRetry, vbIgnore}, vbAbort},
+        {vbAbortRetryIgnore | vbDefaultButton3, {vbAbort, vbRetry, vbIgnore}, vbIgnore},
+        {vbYesNoCancel | vbCritical, {vbYes, vbNo, vbCancel}, vbYes},
+        {vbYesNo | vbDefaultButton2, {vbYes, vbNo}, vbNo},
+        {vbRetryCancel, {vbRetry, vbCancel}, vbRetry},
+        {vbOKOnly | vbDefaultButton2, {vbOK}, vbOK},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(buttonsOfStyle(c.style), c.buttons) << c.style;
+        EXPECT_EQ(defaultButtonOfStyle(c.style), c.defaultButton) << c.style;
+    }
+}
+
+namespace {
+
+// Acts on the message box as soon as it is open.
+void whenBoxOpens(std::function<void(QMessageBox*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(box);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(ShowMessage, RealMessageBox) {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillora"));
+    struct Case {
+        int style;
+        QMessageBox::StandardButton press; // NoButton: close with Escape
+        QMessageBox::Icon icon;
+        int result;
+    } cases[] = {
+        {vbInformation, QMessageBox::Ok, QMessageBox::Information, vbOK},
+        {vbQuestion | vbYesNo, QMessageBox::No, QMessageBox::Question, vbNo},
+        {vbCritical | vbAbortRetryIgnore, QMessageBox::Retry, QMessageBox::Critical, vbRetry},
+        {vbExclamation | vbOKCancel, QMessageBox::NoButton, QMessageBox::Warning, vbCancel},
+    };
+    for (const Case& c : cases) {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenBoxOpens([&](QMessageBox* box) {
+            title = box->windowTitle();
+            icon = box->icon();
+            if (c.press == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(ShowMessage(QStringLiteral(" "), QStringLiteral("Prompt"), c.style, 0), c.result)
+            << c.style;
+        EXPECT_EQ(title, QStringLiteral("Quillora"));
+        EXPECT_EQ(icon, c.icon);
+    }
+}
+
+TEST(CenterForm, CentresOnTheScreenKeepingTheSize) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QSize size;
+    } cases[] = {{QSize(200, 100)}, {QSize(area.width() + 400, area.height() + 300)}};
+    for (const Case& c : cases) {
+        QWidget w;
+        w.resize(c.size);
+        CenterForm(&w);
+        EXPECT_EQ(w.size(), c.size);
+        EXPECT_EQ(w.pos(), QPoint(area.x() + (area.width() - c.size.width()) / 2,
+                                  area.y() + (area.height() - c.size.height()) / 2));
+    }
+    QWidget big;
+    big.resize(area.width() + 400, area.height() + 300);
+    CenterForm(&big);
+    EXPECT_LT(big.x(), 0);
+    EXPECT_LT(big.y(), 0);
+    CenterForm(nullptr); // nothing to move
+}
+
+TEST(DetectWindowsVersion, NeitherFlagOnLinux) {
+    IsWinNT4 = true;
+    IsWinNT5 = true;
+    DetectWindowsVersion();
+    EXPECT_FALSE(IsWinNT4);
+    EXPECT_FALSE(IsWinNT5);
+}
