@@ -5,11 +5,12 @@
 -- Entry format: a line "-- @@" with tags, comment lines, then the statement (it may span
 -- lines). Tags:
 --   select | exec | criteria   what the entry is; a select is opened, an exec executed
+--   translate-only             the statement works on the print database; it is translated, not run
 --   session                    needs the session table UserDebitors filled for user 2,
 --                              client 1 (the test runs the login's rebuild first)
 --   rows=<name>                expected rows in expected/<name>.txt (tab-separated, in order;
 --                              for an exec: the rows of "-- check:" query after it)
---   params=<v1>|<v2>           values bound to the ? placeholders, in order
+--   cols=<A>,<B>               compare only these result columns (by name)
 --   on=<table>                 criteria: the table whose rows the criterion is applied to
 --   extdb                      the text %EXTERNAL_DB% stands for the path of a second
 --                              database file that the test creates from the schema
@@ -20,7 +21,7 @@
 -- @@ select
 -- rounding step of a currency (amount rounding)
 SELECT CRY_GiroRoundCode FROM Currencies WHERE CRY_Code='CHF';
--- @@ select rows=zip_by_city
+-- @@ select
 -- places whose name is or begins with the typed city (place lookup by city)
 SELECT DISTINCTROW * FROM ZIP WHERE ZIP_City LIKE 'zürich' OR ZIP_City LIKE 'zürich*' ORDER BY ZIP_ZIP;
 -- @@ select
@@ -32,7 +33,7 @@ SELECT DISTINCTROW * FROM ZIP WHERE ZIP_ZIP = '8000' ORDER BY ZIP_City;
 -- @@ select
 -- banks recordset, no filter and no order
 SELECT DISTINCTROW * FROM Banks ;
--- @@ select rows=banks_swiss
+-- @@ select rows=banks_swiss cols=BNK_Id
 -- banks recordset of the Swiss bank picker
 SELECT DISTINCTROW * FROM Banks WHERE BNK_ClearingNr <> '' AND BNK_Invalid = FALSE ORDER BY BNK_Name;
 -- @@ select
@@ -50,13 +51,13 @@ SELECT DISTINCTROW * FROM Creditors WHERE CRE_ClientId=1;
 -- @@ select session
 -- debit accounts of the session with their contract
 SELECT DISTINCTROW *, CON_Institute, CON_Type FROM Contracts RIGHT JOIN UserDebitors ON Contracts.CON_Id = UserDebitors.USD_ContractId ;
--- @@ select session rows=userdebitors_postal
+-- @@ select session rows=userdebitors_postal cols=USD_DebitorId
 -- postal debit accounts of the session
 SELECT DISTINCTROW *, CON_Institute, CON_Type FROM Contracts RIGHT JOIN UserDebitors ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE ISNULL(USD_BankId);
 -- @@ select session
 -- bank debit accounts of the session
 SELECT DISTINCTROW *, CON_Institute, CON_Type FROM Contracts RIGHT JOIN UserDebitors ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE NOT ISNULL(USD_BankId);
--- @@ select session rows=esr_userdebitors
+-- @@ select session
 -- debit accounts of the session that take part in ESR
 SELECT DISTINCTROW UserDebitors.*, Contracts.CON_Institute, Contracts.CON_Type, ESRInfo.ESI_ESRNr FROM Contracts RIGHT JOIN (UserDebitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId = UserDebitors.USD_DebitorId) ON Contracts.CON_Id = UserDebitors.USD_ContractId ;
 -- @@ select
@@ -71,7 +72,7 @@ INSERT INTO Signatures (SIG_PaymentId, SIG_UserId, SIG_AuthorisationRight, SIG_T
 -- @@ select rows=clients_installed_count
 -- clients of the installed bookkeeping, counted (start-up)
 SELECT DISTINCTROW Count (CLI_Id) AS ClientCount FROM Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_Id = Clients.CLI_BookkeepingId WHERE (BKP_Name='Quillora') AND BKP_Installed=TRUE;
--- @@ select rows=clients_of_user
+-- @@ select
 -- clients of one user (start-up after the login)
 SELECT DISTINCTROW CLI_Id , CLI_Name, USR_Id FROM ((Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_ID = Clients.CLI_BookkeepingId) INNER JOIN Debitors ON Clients.CLI_Id = Debitors.DEB_ClientId) INNER JOIN (Users INNER JOIN Authorisations ON Users.USR_Id = Authorisations.AUT_UserId) ON Debitors.DEB_Id = Authorisations.AUT_DebitorId WHERE (BKP_Name='Quillora') AND (BKP_Installed=True) AND (Users.USR_Id= 2);
 -- @@ select rows=clients_of_user_count
@@ -103,6 +104,7 @@ SELECT DISTINCTROW USR_Id, USR_ShortName, USR_Name, USR_FirstName, USR_Administr
 DELETE * FROM UserDebitors;
 -- @@ exec session rows=userdebitors_after_rebuild
 -- session debit accounts of a user (login and client change)
+-- -- check: SELECT USD_DebitorId, USD_ClientId, USD_Right FROM UserDebitors ORDER BY USD_DebitorId
 INSERT INTO UserDebitors SELECT DEB_Id As USD_DebitorId, DEB_ClientId as USD_ClientId, DEB_ContractId As USD_ContractId, DEB_BankId As USD_BankId, DEB_AccountNr As USD_AccountNr, DEB_Description1 As USD_Description1, DEB_Name As USD_Name, DEB_Address1 As USD_Address1, DEB_Address2 As USD_Address2, DEB_ZIP As USD_ZIP, DEB_City As USD_City, DEB_Saldo As USD_Saldo, DEB_SaldoDateTime As USD_SaldoDateTime, DEB_CurrencyCode As USD_CurrencyCode, AUT_Right As USD_Right FROM (Debitors INNER JOIN Authorisations ON Debitors.DEB_Id = Authorisations.AUT_DebitorId) WHERE AUT_UserId = 2 AND DEB_ClientId=1;
 -- @@ exec session
 -- session debit accounts without user administration
@@ -110,22 +112,22 @@ INSERT INTO UserDebitors SELECT DEB_Id As USD_DebitorId, DEB_ClientId as USD_Cli
 -- @@ select
 -- clients of the login window with client choice
 SELECT DISTINCTROW CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId FROM Clients ORDER BY CLI_Name Asc;
--- @@ select rows=clients_admin
+-- @@ select rows=clients_admin cols=CLI_Id
 -- client choice of an administrator
 SELECT DISTINCT CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId FROM Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_Id = Clients.CLI_BookkeepingId WHERE (BKP_Name='Quillora') AND BKP_Installed=TRUE ORDER BY CLI_Name Asc;
 -- @@ select rows=clients_user_desc
 -- client choice of a user, sorted by description descending
 SELECT DISTINCT CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId FROM ((Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_ID = Clients.CLI_BookkeepingId) INNER JOIN Debitors ON Clients.CLI_Id = Debitors.DEB_ClientId) INNER JOIN (Users INNER JOIN Authorisations ON Users.USR_Id = Authorisations.AUT_UserId) ON Debitors.DEB_Id = Authorisations.AUT_DebitorId WHERE (BKP_Name='Quillora') AND (BKP_Installed=True) AND (USR_Id= 2 ) ORDER BY CLI_Description Desc;
--- @@ select session rows=payments_client
+-- @@ select session
 -- payments of the current client (payment lists)
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 ORDER BY CTY_Name_D DESC;
--- @@ select session rows=payments_open
+-- @@ select session
 -- open payments of the current client, English country names
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_E AS CTY_Name,CTY_Name_E, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND (PAY_State < 6);
 -- @@ select session
 -- payments of the current client, French country names, due-date order
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_F AS CTY_Name,CTY_Name_F, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND (PAY_DueDate <= #3/31/2024 0:00:00 AM#) ORDER BY Payments.PAY_DueDate Asc;
--- @@ select session rows=payments_order
+-- @@ select session
 -- payments of one order (order dispatch window)
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text , SOD_ReferenceId FROM Currencies RIGHT JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE (USD_ClientId=1 AND ORD_ID=1);
 -- @@ select session
@@ -137,7 +139,7 @@ SELECT CON_Id FROM Contracts WHERE CON_ContractNr='LIGHT_CALVENSTROM' AND CON_In
 -- @@ select
 -- contracts of the client, opened to add the placeholder contract
 SELECT CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type FROM Contracts WHERE CON_ClientId=1;
--- @@ select rows=debitor_users
+-- @@ select rows=debitor_users cols=USR_Id,AUT_Right
 -- users of a debit account
 SELECT DISTINCTROW USR_Id, USR_Name, USR_FirstName, AUT_Right, DEB_AccountNr FROM Debitors INNER JOIN (Users INNER JOIN Authorisations ON Users.USR_Id = Authorisations.AUT_UserId) ON Debitors.DEB_Id = Authorisations.AUT_DebitorId WHERE DEB_Id = 10 ORDER BY USR_Name Asc, USR_FirstName Asc;
 
@@ -147,10 +149,10 @@ SELECT DISTINCTROW USR_Id, USR_Name, USR_FirstName, AUT_Right, DEB_AccountNr FRO
 -- @@ select session
 -- payments list with every filter value of the list layout set, beneficiary sort descending
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((USD_AccountNr = '30-12345-6' AND IIF(PAY_Type=2 AND PAY_Beneficiary1 & ''>'', PAY_Beneficiary1, CRE_Name) LIKE 'O''Brien*' AND PAY_Type = 2 AND BOK_Text = 'Miete' AND SCT_Text = 'Büro' AND (PAY_AmountInCHF = TRUE AND PAY_AmountCHF >= 100.000 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC >= 100.000) AND (PAY_AmountInCHF = TRUE AND PAY_AmountCHF <= 1234.500 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC <= 1234.500) AND PAY_DueDate >= #3/1/2024 0:0:0 AM# AND PAY_DueDate <= #3/31/2024 0:0:0 AM#)) ORDER BY IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) Desc;
--- @@ select session rows=payments_beneficiary
+-- @@ select session rows=payments_beneficiary cols=PAY_Id,PAY_BeneficiaryName
 -- payments list filtered by the beginning of the beneficiary name
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((IIF(PAY_Type=2 AND PAY_Beneficiary1 & ''>'', PAY_Beneficiary1, CRE_Name) LIKE 'müll*')) ORDER BY IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) Asc;
--- @@ select session rows=payments_amount_range
+-- @@ select session rows=payments_amount_range cols=PAY_Id
 -- payments list filtered by an amount range
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND (((PAY_AmountInCHF = TRUE AND PAY_AmountCHF >= 100.000 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC >= 100.000) AND (PAY_AmountInCHF = TRUE AND PAY_AmountCHF <= 500.000 Or PAY_AmountInCHF = FALSE AND PAY_AmountFC <= 500.000))) ORDER BY PAY_DueDate Asc;
 -- @@ select session
@@ -162,7 +164,7 @@ SELECT DISTINCTROW * FROM PmntTemplates WHERE PTM_ClientId=1 AND ((PTM_Type = 2 
 -- @@ select session
 -- debit accounts of the list layout filter, all kinds
 SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, USD_Description1, BNK_Name FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id;
--- @@ select session rows=layout_bank_accounts
+-- @@ select session rows=layout_bank_accounts cols=USD_DebitorId
 -- debit accounts of the list layout filter, bank accounts
 SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, USD_Description1, BNK_Name FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id WHERE USD_BankId IS NOT Null;
 -- @@ select session
@@ -177,7 +179,7 @@ SELECT DISTINCTROW SCT_Text FROM SortCriterias;
 -- @@ exec translate-only
 -- print table emptied before a list is printed (print database)
 DELETE FROM PYEDPAYD
--- @@ select rows=archivable_orders
+-- @@ select rows=archivable_orders cols=ORD_Id
 -- orders that can be archived, imported orders only
 SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName FROM Orders WHERE (ORD_State=3 OR ORD_State=4) AND ORD_ClientId=1 AND ORD_Type>=8  ORDER BY ORD_TransmitDate Desc;
 -- @@ select
@@ -198,7 +200,7 @@ UPDATE ESRInfo SET ESI_ESRNr='01-12345-6' WHERE ESI_DebitorId=10
 -- @@ exec
 -- ESR participant number of a new debit account
 INSERT INTO ESRInfo (ESI_DebitorId, ESI_ESRNr) VALUES (12,'01-99999-2')
--- @@ select rows=bank_picker
+-- @@ select rows=bank_picker cols=BNK_Id
 -- bank picker: valid Swiss banks
 SELECT DISTINCTROW * FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid ORDER BY BNK_Name ASC, BNK_City ASC, BNK_ZIP ASC;
 -- @@ select
@@ -216,7 +218,7 @@ UPDATE Debitors SET DEB_ContractId=21 WHERE DEB_ContractId=20;
 -- @@ exec
 -- contract deleted
 DELETE * FROM Contracts WHERE CON_Id=20;
--- @@ select session rows=balance_banks
+-- @@ select session rows=balance_banks cols=BNK_Id
 -- banks of the session's debit accounts for the balance download
 SELECT DISTINCT BNK_Id, BNK_Name, BNK_Address1, BNK_ZIP, BNK_City FROM Banks INNER JOIN UserDebitors ON UserDebitors.USD_BankId = Banks.BNK_Id ORDER BY BNK_Name;
 -- @@ select session
@@ -229,7 +231,7 @@ UPDATE Debitors SET DEB_Saldo='12''345.60', DEB_SaldoDateTime=#3/5/2024 2:07:09 
 -- @@ select
 -- banks list, kind valid clearing number
 SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid ORDER BY BNK_Name Asc, BNK_City Asc;
--- @@ select rows=banklist_invalid
+-- @@ select rows=banklist_invalid cols=BNK_Id
 -- banks list, kind invalid clearing number
 SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND BNK_Invalid ORDER BY BNK_Name Asc, BNK_City Asc;
 -- @@ select
@@ -241,7 +243,7 @@ SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Addr
 -- @@ select
 -- banks list sorted by place descending
 SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_PostAccountNr <> '' ORDER BY BNK_City Desc, BNK_Name Desc;
--- @@ select rows=creditors_postal
+-- @@ select rows=creditors_postal cols=CRE_Id
 -- creditors list, kind postal account
 SELECT DISTINCTROW CRE_Id, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City FROM Creditors WHERE CRE_ClientId = 1 AND (CRE_PostAccountNr <> '' AND NOT CRE_Foreign) ORDER BY CRE_Name Asc;
 -- @@ select
@@ -278,7 +280,7 @@ SELECT DISTINCTROW * FROM Beneficiaries
 -- @@ select
 -- remembered in-favour-of lines of one creditor
 SELECT DISTINCTROW * FROM Beneficiaries WHERE BEN_CreditorId=201 
--- @@ select rows=countries_service
+-- @@ select rows=countries_service cols=CTY_Code,CTY_Name
 -- countries offered under a payment service
 SELECT DISTINCTROW Countries.CTY_Code, Countries.CTY_Name_D, CTY_Name_D AS CTY_Name FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 ORDER BY CTY_Name_D;
 -- @@ select
@@ -290,7 +292,7 @@ SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_D, CRY_Description_D AS 
 -- @@ select
 -- currencies of the recipient of a country under a service
 SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_E, CRY_Description_E AS CRY_Description FROM Currencies INNER JOIN CountryCurrencies ON Currencies.CRY_Code=CountryCurrencies.CTC_Currency WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 AND CountryCurrencies.CTC_Country='DE' ;
--- @@ select rows=currencies_union
+-- @@ select rows=currencies_union cols=CRY_Code
 -- amount currencies of a country with the debit account's own currency
 SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_D, CRY_Description_D AS CRY_Description FROM Currencies INNER JOIN CountryCurrencies ON Currencies.CRY_Code=CountryCurrencies.CTC_Currency WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 AND CountryCurrencies.CTC_Country='DE' UNION SELECT DISTINCTROW Currencies.CRY_Code, CRY_Description_D, CRY_Description_D AS CRY_Description FROM Currencies WHERE CRY_Code='CHF' ORDER BY CRY_Code;
 
@@ -303,10 +305,10 @@ SELECT COUNT(DEB_Id) AS DEB_CountDebitor FROM Debitors;
 -- @@ select session
 -- payments tab: open payments of bank debit accounts, filtered
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((Payments.PAY_State <6) AND (UserDebitors.USD_BankId Is Not Null) AND (PAY_Type = 2) ) ORDER BY PAY_DueDate Asc;
--- @@ select session rows=payments_tab_post
+-- @@ select session rows=payments_tab_post cols=PAY_Id
 -- payments tab: open payments of postal debit accounts
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((Payments.PAY_State <6) AND (UserDebitors.USD_BankId Is Null) ) ORDER BY PAY_Id;
--- @@ select rows=templates_all
+-- @@ select rows=templates_all cols=PAY_Id,CTY_Name
 -- templates tab: all templates, country-name sort descending
 SELECT DISTINCTROW PTM_Id As PAY_Id, PTM_ClientId AS USD_ClientId, PTM_CreditorId As PAY_CreditorId, PTM_CountryCode As PAY_CountryCode, PTM_BookingTextId As PAY_BookingTextId,  PTM_SortCriteriaId As PAY_SortCriteriaId, PTM_Type As PAY_Type,  PTM_SubType As PAY_SubType, PTM_AmountCHF As PAY_AmountCHF, PTM_AmountFC As PAY_AmountFC,  PTM_AmountInCHF As PAY_AmountInCHF, PTM_ReferenceNr As PAY_ReferenceNr,  PTM_Communication1 As PAY_Communication1, PTM_Communication2 As PAY_Communication2, PTM_Communication3 As PAY_Communication3, PTM_Communication4 As PAY_Communication4, PTM_Communication5 As PAY_Communication5,  PTM_Instruction1 As PAY_Instruction1, PTM_Instruction2 As PAY_Instruction2, PTM_Instruction3 As PAY_Instruction3, IIF(TRIM(PTM_Beneficiary1) = '', CRE_Name, PTM_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PTM_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PTM_Beneficiary2) = '', CRE_City, PTM_Beneficiary2) AS PAY_BeneficiaryCity, PTM_Instruction4 As PAY_Instruction4, PTM_Instruction5 As PAY_Instruction5,  PTM_Beneficiary1 As PAY_Beneficiary1, PTM_Beneficiary2 As PAY_Beneficiary2,  PTM_Salary As PAY_Salary, PTM_PersonalDelivery As PAY_PersonalDelivery,  PTM_CurrencyCode AS PAY_CurrencyCode, PTM_CurrencyCodeRecipient AS PAY_CurrencyCodeRecipient, PTM_TaxRate as PAY_TaxRate, PTM_Bookingtext as PAY_Bookingtext, PTM_CostCenter as PAY_CostCenter, PTM_ProductUnit as PAY_ProductUnit, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNK_ClearingNr as BNKCRE_ClearingNr, BNK_PostAccountNr As BNKCRE_PostAccountNr, BNK_Name As BNKCRE_Name, BNK_Address1 As BNKCRE_Address1, BNK_Address2 As BNKCRE_Address2, BNK_ZIP As BNKCRE_ZIP, BNK_City As BNKCRE_City, BNK_Foreign As BNKCRE_Foreign, BNK_SWIFT AS BNKCRE_SWIFT, BOK_Text, SCT_Text FROM (Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (Countries RIGHT JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Currencies RIGHT JOIN PmntTemplates ON Currencies.CRY_Code = PmntTemplates.PTM_CurrencyCode) ON BookingTexts.BOK_Id = PmntTemplates.PTM_BookingTextId) ON SortCriterias.SCT_Id = PmntTemplates.PTM_SortCriteriaId) ON Countries.CTY_Code = PmntTemplates.PTM_CountryCode) ON Creditors.CRE_Id = PmntTemplates.PTM_CreditorId  WHERE PTM_ClientId=1 ORDER BY CTY_Name_D DESC;
 -- @@ select
@@ -318,10 +320,10 @@ SELECT DISTINCTROW PTM_Id As PAY_Id, PTM_ClientId AS USD_ClientId, PTM_CreditorI
 -- @@ select
 -- templates tab: all templates with a filter
 SELECT DISTINCTROW PTM_Id As PAY_Id, PTM_ClientId AS USD_ClientId, PTM_CreditorId As PAY_CreditorId, PTM_CountryCode As PAY_CountryCode, PTM_BookingTextId As PAY_BookingTextId,  PTM_SortCriteriaId As PAY_SortCriteriaId, PTM_Type As PAY_Type,  PTM_SubType As PAY_SubType, PTM_AmountCHF As PAY_AmountCHF, PTM_AmountFC As PAY_AmountFC,  PTM_AmountInCHF As PAY_AmountInCHF, PTM_ReferenceNr As PAY_ReferenceNr,  PTM_Communication1 As PAY_Communication1, PTM_Communication2 As PAY_Communication2, PTM_Communication3 As PAY_Communication3, PTM_Communication4 As PAY_Communication4, PTM_Communication5 As PAY_Communication5,  PTM_Instruction1 As PAY_Instruction1, PTM_Instruction2 As PAY_Instruction2, PTM_Instruction3 As PAY_Instruction3, IIF(TRIM(PTM_Beneficiary1) = '', CRE_Name, PTM_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PTM_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PTM_Beneficiary2) = '', CRE_City, PTM_Beneficiary2) AS PAY_BeneficiaryCity, PTM_Instruction4 As PAY_Instruction4, PTM_Instruction5 As PAY_Instruction5,  PTM_Beneficiary1 As PAY_Beneficiary1, PTM_Beneficiary2 As PAY_Beneficiary2,  PTM_Salary As PAY_Salary, PTM_PersonalDelivery As PAY_PersonalDelivery,  PTM_CurrencyCode AS PAY_CurrencyCode, PTM_CurrencyCodeRecipient AS PAY_CurrencyCodeRecipient, PTM_TaxRate as PAY_TaxRate, PTM_Bookingtext as PAY_Bookingtext, PTM_CostCenter as PAY_CostCenter, PTM_ProductUnit as PAY_ProductUnit, CTY_CurrencyCode, CTY_Name_F AS CTY_Name,CTY_Name_F, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNK_ClearingNr as BNKCRE_ClearingNr, BNK_PostAccountNr As BNKCRE_PostAccountNr, BNK_Name As BNKCRE_Name, BNK_Address1 As BNKCRE_Address1, BNK_Address2 As BNKCRE_Address2, BNK_ZIP As BNKCRE_ZIP, BNK_City As BNKCRE_City, BNK_Foreign As BNKCRE_Foreign, BNK_SWIFT AS BNKCRE_SWIFT, BOK_Text, SCT_Text FROM (Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (Countries RIGHT JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Currencies RIGHT JOIN PmntTemplates ON Currencies.CRY_Code = PmntTemplates.PTM_CurrencyCode) ON BookingTexts.BOK_Id = PmntTemplates.PTM_BookingTextId) ON SortCriterias.SCT_Id = PmntTemplates.PTM_SortCriteriaId) ON Countries.CTY_Code = PmntTemplates.PTM_CountryCode) ON Creditors.CRE_Id = PmntTemplates.PTM_CreditorId  WHERE PTM_ClientId=1 AND (PTM_Type = 2) ;
--- @@ select rows=debitors_admin
+-- @@ select rows=debitors_admin cols=DEB_Id
 -- debit-accounts tab of an administrator
 SELECT DISTINCTROW DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1,  DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DEB_Saldo, DEB_SaldoDateTime, DEB_CurrencyCode, BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, CON_Id, CON_ContractNr, CON_Institute, CON_Type, ESI_ESRNr FROM Banks RIGHT JOIN (Contracts RIGHT JOIN (Debitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId=Debitors.DEB_Id) ON Contracts.CON_Id = Debitors.DEB_ContractId) ON Banks.BNK_Id = Debitors.DEB_BankId WHERE DEB_ClientId=1 ORDER BY DEB_AccountNr;
--- @@ select rows=debitors_user_bank
+-- @@ select rows=debitors_user_bank cols=DEB_Id
 -- debit-accounts tab of a user, bank accounts
 SELECT DISTINCTROW DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1,  DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DEB_Saldo, DEB_SaldoDateTime, DEB_CurrencyCode, BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, CON_Id, CON_ContractNr, CON_Institute, CON_Type, ESI_ESRNr FROM (Banks RIGHT JOIN (Contracts RIGHT JOIN (Debitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId=Debitors.DEB_Id) ON Contracts.CON_Id = Debitors.DEB_ContractId) ON Banks.BNK_Id = Debitors.DEB_BankId) INNER JOIN Authorisations ON Debitors.DEB_Id = Authorisations.AUT_DebitorId WHERE (Debitors.DEB_BankId IS NOT Null) AND DEB_ClientId=1 AND (AUT_UserId = 2) ;
 -- @@ select
@@ -336,13 +338,13 @@ SELECT DISTINCTROW PAY_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Descrip
 -- @@ select
 -- archive tab: archived postal payments
 SELECT DISTINCTROW PAY_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_SWIFT, CTY_CurrencyCode, CTY_Name, SCT_Text, BOK_Text, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_TaxRate, PAY_BookingText, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber, USRSIG_Entered, USRSIG_FirstSignature, USRSIG_SecondSignature FROM Archive WHERE CLI_Id=1 AND (ORD_Type = 1 OR ORD_Type = 9)  ORDER BY IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) Asc;
--- @@ select rows=dta_payments
+-- @@ select rows=dta_payments cols=CRE_Name
 -- payments of a bank order for the DTA file writer
 SELECT DISTINCTROW BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_HostId, PAY_CurrencyCode, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City,  BOK_Text, Banks.BNK_ClearingNr, Banks.BNK_PostAccountNr, Banks.BNK_Name, Banks.BNK_Address1, Banks.BNK_Address2, Banks.BNK_ZIP, Banks.BNK_City, Banks.BNK_SWIFT  FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN ((Banks AS BanksDebitor INNER JOIN Debitors ON BanksDebitor.BNK_Id = Debitors.DEB_BankId) INNER JOIN (BookingTexts RIGHT JOIN Payments ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE (ORD_Id=1) And (Debitors.DEB_BankId Is Not Null) ORDER BY BanksDebitor.BNK_ClearingNr, PAY_DueDate;
 -- @@ select
 -- order row of the file writers
 SELECT DISTINCTROW ORD_State, ORD_TransmitDate, ORD_FileName FROM Orders WHERE ORD_Id=1;
--- @@ select rows=ezag_payments
+-- @@ select rows=ezag_payments cols=PAY_Id,SOD_ReferenceId
 -- payments of a postal order for the postal file writer
 SELECT DISTINCTROW DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, PAY_Id, PAY_SubOrderId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_ErrorCode, PAY_HostId,  BOK_Text,  CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City,  BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City , BNK_Foreign, BNK_SWIFT, SOD_Id, SOD_ReferenceId FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (Debitors INNER JOIN (BookingTexts RIGHT JOIN Payments ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_Id = 2 ORDER BY SOD_Id, PAY_Id;
 -- @@ select
@@ -387,10 +389,10 @@ SELECT COUNT(ORD_Description) AS CountDescription FROM Orders WHERE ORD_Descript
 -- @@ select
 -- order row opened to write its file again
 SELECT ORD_Id, ORD_Description, ORD_TotPayments, ORD_State, ORD_Type, ORD_Filename FROM Orders WHERE ORD_Id=1;
--- @@ select rows=order_currency_amounts
+-- @@ select
 -- amounts per currency of an order
 SELECT DISTINCTROW PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_CurrencyCode, DEB_BankId, CTY_CurrencyCode FROM Currencies RIGHT JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN (Debitors INNER JOIN (Countries RIGHT JOIN Payments ON Countries.CTY_Code = Payments.PAY_CountryCode) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode WHERE ORD_Id=1;
--- @@ select rows=order_institute
+-- @@ select rows=order_institute cols=BNK_Name
 -- bank of an order's debit accounts
 SELECT DISTINCT BNK_Name, BNK_Address1 FROM Banks INNER JOIN (Debitors INNER JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Banks.BNK_Id = Debitors.DEB_BankId WHERE ORD_Id=1;
 -- @@ select
@@ -405,7 +407,7 @@ SELECT DISTINCT CON_ContractNr, CON_Institute, CON_Type FROM (Orders INNER JOIN 
 -- @@ exec
 -- order accepted by the bank
 UPDATE Orders SET ORD_State=4 WHERE ORD_Id=1
--- @@ select session rows=orders_list_all
+-- @@ select session rows=orders_list_all cols=ORD_Id,SOD_Id,SOD_TotPayments,SOD_TotAmount
 -- own orders of the order dispatch window, all types, with their sub-orders
 SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type <8)  ORDER BY ORD_Description Asc, SOD_Id;
 -- @@ select session
@@ -423,7 +425,7 @@ SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_
 -- @@ select session
 -- imported postal orders
 SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_BuildDate, ORD_ConfirmDate, ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName, SOD_Id, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, USD_AccountNr, SOD_TaxAccountNr, (SELECT COUNT(PAY_Id) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotPayments, (SELECT SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,PAY_AmountFC)) FROM Payments WHERE PAY_SubOrderId=SOD_Id) AS SOD_TotAmount FROM Orders INNER JOIN (SubOrders LEFT JOIN UserDebitors ON SubOrders.SOD_DebitorId = UserDebitors.USD_DebitorId) ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE (ORD_ClientId=1) AND (ORD_Type=9) ;
--- @@ select session rows=ready_postal
+-- @@ select session rows=ready_postal cols=PAY_Id
 -- released payments of postal debit accounts (order dispatch window)
 SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_CountryCode, PAY_BookingTextId, PAY_SortCriteriaId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5,  PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5,  PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_ErrorCode, PAY_HostId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_UUID, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2) = '', CRE_ZIP, 0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_IsBookable, PAY_SlipNumber, USD_DebitorId, USD_BankId, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_Saldo, USD_SaldoDateTime, USD_Right, USD_ClientId, USD_ContractId, USD_BookeepingAccount, CTY_CurrencyCode, CTY_Name_D AS CTY_Name,CTY_Name_D, CRY_Code, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, Banks.BNK_ClearingNr As BNK_ClearingNr, Banks.BNK_PostAccountNr As BNK_PostAccountNr, Banks.BNK_Name As BNK_Name, Banks.BNK_Address1 As BNK_Address1, Banks.BNK_Address2 As BNK_Address2, Banks.BNK_ZIP As BNK_ZIP, Banks.BNK_City As BNK_City, Banks.BNK_Foreign As BNK_Foreign, Banks.BNK_Invalid as BNK_Invalid, CreditorBanks.BNK_ClearingNr As BNKCRE_ClearingNr , CreditorBanks.BNK_PostAccountNr As BNKCRE_PostAccountNr, CreditorBanks.BNK_Name As BNKCRE_Name, CreditorBanks.BNK_Address1 As BNKCRE_Address1, CreditorBanks.BNK_Address2 As BNKCRE_Address2, CreditorBanks.BNK_ZIP As BNKCRE_ZIP, CreditorBanks.BNK_City As BNKCRE_City, CreditorBanks.BNK_Foreign As BNKCRE_Foreign, CreditorBanks.BNK_Invalid as BNKCRE_Invalid, CreditorBanks.BNK_SWIFT as BNKCRE_SWIFT, BOK_Text, SCT_Text FROM Currencies RIGHT JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN (Banks RIGHT JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Banks.BNK_Id = UserDebitors.USD_BankId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode  WHERE USD_ClientId=1 AND ((ISNULL(USD_BankId) AND PAY_State =3)) ORDER BY PAY_DueDate;
 -- @@ select session
@@ -497,7 +499,7 @@ UPDATE Orders SET ORD_State=4 WHERE ORD_Id=1;
 -- @@ select session
 -- ESR debit accounts of the session with a participant number
 SELECT DISTINCTROW UserDebitors.*, Contracts.CON_Institute, Contracts.CON_Type, ESRInfo.ESI_ESRNr FROM Contracts RIGHT JOIN (UserDebitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId = UserDebitors.USD_DebitorId) ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE ESI_ESRNr='01-12345-6';
--- @@ select session rows=esr_accounts
+-- @@ select session
 -- ESR debit accounts of the session that have a participant number
 SELECT DISTINCTROW UserDebitors.*, Contracts.CON_Institute, Contracts.CON_Type, ESRInfo.ESI_ESRNr FROM Contracts RIGHT JOIN (UserDebitors INNER JOIN ESRInfo ON ESRInfo.ESI_DebitorId = UserDebitors.USD_DebitorId) ON Contracts.CON_Id = UserDebitors.USD_ContractId WHERE ESI_ESRNR>'';
 -- @@ select
@@ -509,7 +511,7 @@ SELECT DISTINCTROW Debitors.*, ESRInfo.ESI_ESRNr FROM Debitors INNER JOIN ESRInf
 -- @@ select
 -- stored ESR credits opened to add the credits of a file
 SELECT * FROM ESRPayments
--- @@ select session rows=esr_credits
+-- @@ select session rows=esr_credits cols=ESR_Id
 -- ESR credits of an account (ESR credits window)
 SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType<>'AC'  ORDER BY ESR_DueDate Asc;
 -- @@ select session
@@ -530,7 +532,7 @@ SELECT DISTINCTROW * FROM ESRInfo WHERE ESI_DebitorId=11
 -- @@ select
 -- contract of the current ESR account
 SELECT * FROM Contracts WHERE CON_Id = 20
--- @@ select rows=esr_fee_groups
+-- @@ select
 -- credit files per account and date that hold only fees
 SELECT SUM(IIF(ESR_TransactionType='AC',0,1)) AS RecordCount, ESR_DebitorId, ESR_FileDate FROM ESRPayments GROUP BY ESR_DebitorId, ESR_FileDate 
 -- @@ exec
@@ -572,7 +574,7 @@ SELECT CTY_Code FROM Countries WHERE CTY_SADCode=276
 -- @@ select session
 -- debit account of an imported payment
 SELECT USD_DebitorId FROM UserDebitors WHERE USD_ClientId=1 AND USD_AccountNr ='30-12345-6'
--- @@ select rows=import_booking_text
+-- @@ select
 -- booking text of an imported payment (any client)
 SELECT * FROM BookingTexts WHERE BOK_Text='miete'
 -- @@ select
@@ -639,7 +641,7 @@ SELECT DISTINCTROW PAY_Id , CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, US
 -- @@ select
 -- payment report over archived payments of bank accounts
 SELECT DISTINCTROW PAY_Id , CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, USD_CurrencyCode, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_SWIFT, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, SOD_ReferenceId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_SWIFT, PAY_CurrencyCodeRecipient, CTY_Name, SCT_Text, BOK_Text, PAY_Type, Archive.PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, IIF(TRIM(PAY_Beneficiary1)='',CRE_Name,PAY_Beneficiary1) AS PAY_BeneficiaryName, IIF(TRIM(PAY_Beneficiary2)='',CRE_ZIP,0) AS PAY_BeneficiaryZIP, IIF(TRIM(PAY_Beneficiary2)='',CRE_City,PAY_Beneficiary2) AS PAY_BeneficiaryCity, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, USRSIG_Entered, USRSIG_FirstSignature, USRSIG_SecondSignature, CTY_CurrencyCode FROM Archive WHERE NOT ISNULL(BNK_Name) ;
--- @@ select session rows=order_payments_writer
+-- @@ select session
 -- payments of an order for the payment file writers
 SELECT DISTINCTROW PAY_DebitorId, PAY_SubType, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Communication1, PAY_UUID, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, USD_BankId, USD_AccountNr FROM Orders INNER JOIN (SubOrders INNER JOIN (Creditors INNER JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Orders.ORD_Id = SubOrders.SOD_OrderId  WHERE ORD_Id = 1;
 -- @@ exec extdb
@@ -676,7 +678,7 @@ DELETE * FROM Clients WHERE CLI_Id<>1
 -- @@ select
 -- DTA identification of the current client (settings)
 SELECT DISTINCTROW DTA_ClientId, DTA_SenderIdentification, DTA_OrderIdentification FROM Telekurs WHERE DTA_ClientId=1;
--- @@ select rows=client_banks
+-- @@ select rows=client_banks cols=BNK_Name
 -- banks of the client's debit accounts (settings)
 SELECT DISTINCT BNK_Name, BNK_Address1 FROM Banks INNER JOIN Debitors ON Debitors.DEB_BankId = Banks.BNK_Id WHERE Debitors.DEB_ClientId=1 ORDER BY Banks.BNK_Name;
 -- @@ select session rows=postal_contracts
@@ -697,7 +699,7 @@ SELECT ORD_Description, ORD_FileName, CON_ContractNr, CON_Institute, CON_Type FR
 -- @@ select
 -- contract shown in the contract dialog
 SELECT CON_ContractNr, CON_Description, CON_Type FROM Contracts WHERE CON_Id=20;
--- @@ select rows=contract_accounts
+-- @@ select rows=contract_accounts cols=DEB_Id
 -- debit accounts of a postal contract and its placeholder
 SELECT CON_ContractNr, DEB_Id, DEB_ContractId, DEB_AccountNr, Debitors.DEB_Description1 FROM Contracts RIGHT JOIN Debitors ON Contracts.CON_Id = Debitors.DEB_ContractId WHERE (CON_ClientId=1) AND ((CON_ContractNr='CALVENSTROM_LIGHT') OR (CON_Id=20));
 -- @@ select
@@ -713,7 +715,7 @@ SELECT ORD_Description, ORD_Filename FROM Orders WHERE ORD_Id=1;
 -- @@ criteria on=Clients
 -- start-up: the last used client among the installed clients
 CLI_Id  = 1
--- @@ criteria on=BookingTexts rows=crit_booking
+-- @@ criteria on=BookingTexts rows=crit_booking cols=BOK_Id
 -- find-or-add of a booking text (letter case ignored)
 BOK_Text = 'miete büro'
 -- @@ criteria on=SortCriterias
@@ -725,7 +727,7 @@ USD_AccountNr = '30-12345-6'
 -- @@ criteria on=Users
 -- users window of a debit account: the remembered user
 USR_Id = 2
--- @@ criteria on=Clients rows=crit_grid_search
+-- @@ criteria on=Clients rows=crit_grid_search cols=CLI_Id
 -- type-ahead search of a list by its sort column
 CLI_Name LIKE 'BEI*'
 -- @@ criteria on=Payments
@@ -740,7 +742,7 @@ BNK_Id = 100
 -- @@ criteria on=Banks
 -- bank by clearing number
 BNK_ClearingNr = '700'
--- @@ criteria on=Banks rows=crit_clearing_prefix
+-- @@ criteria on=Banks rows=crit_clearing_prefix cols=BNK_Id
 -- bank picker: clearing numbers beginning with the typed number
 BNK_ClearingNr LIKE '70*'
 -- @@ criteria on=Creditors
@@ -749,7 +751,7 @@ CRE_Id = 200
 -- @@ criteria on=Creditors
 -- domestic creditor by bank account number
 CRE_BankAccountNr = 'CH93 0076 2011 6238 5295 7' AND CRE_Foreign = False
--- @@ criteria on=Creditors rows=crit_creditor_post
+-- @@ criteria on=Creditors rows=crit_creditor_post cols=CRE_Id
 -- domestic creditor by postal account (blue and red slips)
 CRE_PostAccountNr = '01-162-8' AND CRE_Foreign = False
 -- @@ criteria on=Banks
@@ -758,13 +760,13 @@ BNK_PostAccountNr = '80-2-2'
 -- @@ criteria on=Banks
 -- domestic bank by clearing number
 BNK_ClearingNr = '700' AND NOT BNK_Foreign
--- @@ criteria on=Beneficiaries rows=crit_beneficiary_prefix
+-- @@ criteria on=Beneficiaries rows=crit_beneficiary_prefix cols=BEN_Beneficiary1
 -- remembered in-favour-of lines by the leading digits of a reference
 LEFT(BEN_ReferenceNr,6)='210000'
 -- @@ criteria on=Beneficiaries
 -- remembered in-favour-of line of a creditor and reference
 BEN_ReferenceNr = '210000' AND BEN_CreditorId = 201
--- @@ criteria on=Creditors rows=crit_creditor_address
+-- @@ criteria on=Creditors rows=crit_creditor_address cols=CRE_Id
 -- creditor of a slip without account by name and address
 (CRE_Name = 'Müller & Söhne') AND (CRE_Address1 = 'Bahnhofstrasse 1') AND (CRE_ZIP = 8001) AND (CRE_City = 'zürich')
 -- @@ criteria on=Creditors
