@@ -104,6 +104,11 @@ int defaultButtonOfStyle(int style) {
 
 int showMessageBox(const MessageRequest& request) {
     const QList<int> codes = buttonsOfStyle(request.style);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No widgets in this process (a console tool): say it on stderr, press the default.
+        qWarning("%s: %s", qPrintable(request.title), qPrintable(request.prompt));
+        return defaultButtonOfStyle(request.style);
+    }
     QMessageBox::StandardButtons buttons;
     for (int code : codes)
         buttons |= standardButtonOf(code);
