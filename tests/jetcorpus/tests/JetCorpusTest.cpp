@@ -167,8 +167,9 @@ TEST(JetCorpusFile, HasEntriesWithExpectedRowsThatExist) {
         if (!entry.value("rows").isEmpty()) {
             EXPECT_TRUE(QFile::exists(kCorpusDir + "/expected/" + entry.value("rows") + ".txt"))
                 << entry.value("rows").toStdString();
-            if (entry.has("exec"))
+            if (entry.has("exec")) {
                 EXPECT_FALSE(entry.checkSql.isEmpty()) << "entry at line " << entry.line;
+            }
         }
     }
 }
