@@ -1,6 +1,5 @@
 #include "AppError.h"
 #include "StringTableData.h"
-#include "TempHome.h"
 #include "modResourceString.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,19 @@ struct GeneratorRun {
     QString source;
 };
 
+// The interpreter itself, not a launcher script in front of it: each run then starts fast.
+QString python() {
+    static const QString path = [] {
+        QProcess p;
+        p.start(QStringLiteral(QL_PYTHON),
+                {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
+        p.waitForFinished(30000);
+        const QString found = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return found.isEmpty() ? QStringLiteral(QL_PYTHON) : found;
+    }();
+    return path;
+}
+
 GeneratorRun runGenerator(const TempHome& home, const QByteArray& tsv, int block) {
     const QString in = home.file(QStringLiteral("in.tsv"));
     const QString out = home.file(QStringLiteral("out.cpp"));
@@ -22,7 +35,7 @@ GeneratorRun runGenerator(const TempHome& home, const QByteArray& tsv, int block
     f.write(tsv);
     f.close();
     QProcess p;
-    p.start(QStringLiteral(QL_PYTHON),
+    p.start(python(),
             {QStringLiteral(QL_STRING_GENERATOR), QStringLiteral("--tsv"), in,
              QStringLiteral("--block"), QString::number(block), QStringLiteral("--out"), out});
     EXPECT_TRUE(p.waitForFinished(30000));
