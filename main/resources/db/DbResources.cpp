@@ -94,15 +94,12 @@ bool runSqlScript(sqlite3* db, const QString& sql, QString* error) {
 
 namespace {
 
-bool fillDatabase(sqlite3* db, DatabaseKind kind, QString* error) {
+bool fillDatabase(sqlite3* db, const QString& dataSql, QString* error) {
     registerDatabaseFunctions(db);
     QString script = QStringLiteral("PRAGMA foreign_keys = ON;\nBEGIN;\n");
     script += DbResources::schemaSql();
     script += DbResources::referenceDataSql();
-    if (kind == DatabaseKind::Empty)
-        script += DbResources::swissDataSql();
-    else if (kind == DatabaseKind::Demo)
-        script += DbResources::demoDataSql();
+    script += QLatin1Char('\n') + dataSql + QLatin1Char('\n');
     // DAO property type 10 is text. KR_QLContractPOST exists empty: the conversion only
     // changes existing properties.
     script += QStringLiteral("\nINSERT INTO QL_DatabaseProperties (Name, Type, Value) VALUES "
@@ -130,12 +127,21 @@ bool fillDatabase(sqlite3* db, DatabaseKind kind, QString* error) {
 } // namespace
 
 bool createDatabaseFile(const QString& path, DatabaseKind kind, QString* error) {
+    QString dataSql;
+    if (kind == DatabaseKind::Empty)
+        dataSql = DbResources::swissDataSql();
+    else if (kind == DatabaseKind::Demo)
+        dataSql = DbResources::demoDataSql();
+    return createDatabaseFile(path, dataSql, error);
+}
+
+bool createDatabaseFile(const QString& path, const QString& dataSql, QString* error) {
     const QFileInfo target(path);
     if (path.isEmpty()) {
         setError(error, QStringLiteral("No database file name given."));
         return false;
     }
-    if (target.exists()) {
+    if (target.exists() || target.isSymLink()) {
         setError(error, QStringLiteral("The file %1 exists already.").arg(path));
         return false;
     }
@@ -161,7 +167,7 @@ bool createDatabaseFile(const QString& path, DatabaseKind kind, QString* error) 
     if (!ok)
         setError(error, db ? sqliteMessage(db) : QStringLiteral("out of memory"));
     else
-        ok = fillDatabase(db, kind, error);
+        ok = fillDatabase(db, dataSql, error);
     if (sqlite3_close(db) != SQLITE_OK && ok) {
         setError(error, QStringLiteral("Cannot close the new database."));
         ok = false;

@@ -36,6 +36,8 @@ enum class DatabaseKind {
 // and renamed into place when complete, so a failure leaves no file behind. An existing file is
 // never replaced. On failure returns false and, when error is given, the reason.
 bool createDatabaseFile(const QString& path, DatabaseKind kind, QString* error);
+// The same with the schema, the reference data and the given data script (tests, fixtures).
+bool createDatabaseFile(const QString& path, const QString& dataSql, QString* error);
 
 // Registers the Jet collation and functions on a connection that runs our scripts.
 void registerDatabaseFunctions(sqlite3* db);
