@@ -1,1 +1,758 @@
 #include "JetSqlParser.h"
+
+#include "JetError.h"
+
+#include <QSet>
+
+namespace jetsql {
+
+bool Token::is(const char* keyword) const {
+    return type == Ident && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+bool identStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool identPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Words that end an expression or a name list and are never aliases.
+bool isReserved(const Token& t) {
+    static const QSet<QString> words = {
+        "SELECT",      "FROM",   "WHERE", "GROUP",   "ORDER", "BY",     "HAVING", "UNION",
+        "INNER",       "LEFT",   "RIGHT", "OUTER",   "JOIN",  "ON",     "AS",     "SET",
+        "VALUES",      "INTO",   "IN",    "AND",     "OR",    "NOT",    "XOR",    "EQV",
+        "IMP",         "LIKE",   "IS",    "BETWEEN", "MOD",   "ASC",    "DESC",   "DISTINCT",
+        "DISTINCTROW", "TOP",    "NULL",  "TRUE",    "FALSE", "EXISTS", "ALL",    "PERCENT",
+        "INSERT",      "UPDATE", "DELETE"};
+    return t.type == Token::Ident && words.contains(t.text.toUpper());
+}
+
+} // namespace
+
+QList<Token> tokenize(const QString& s) {
+    QList<Token> out;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    auto syntax = [&](int pos) {
+        return JetError(3075, {QStringLiteral("(missing operator)"), s.mid(pos).trimmed()});
+    };
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = int(i);
+        if (identStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && identPart(s.at(j)))
+                ++j;
+            t.type = Token::Ident;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (c == u'[') {
+            const qsizetype j = s.indexOf(u']', i + 1);
+            if (j < 0)
+                throw JetError(3126, {s.mid(i)});
+            t.type = Token::Bracket;
+            t.text = s.mid(i + 1, j - i - 1);
+            i = j + 1;
+        } else if (c == u'\'' || c == u'"') {
+            QString value;
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    throw syntax(t.pos);
+                if (s.at(j) == c) {
+                    if (j + 1 < n && s.at(j + 1) == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += s.at(j++);
+            }
+            t.type = Token::String;
+            t.text = value;
+            i = j + 1;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s.at(i + 1).isDigit())) {
+            qsizetype j = i;
+            while (j < n && s.at(j).isDigit())
+                ++j;
+            if (j < n && s.at(j) == u'.') {
+                ++j;
+                while (j < n && s.at(j).isDigit())
+                    ++j;
+            }
+            if (j < n && (s.at(j) == u'e' || s.at(j) == u'E')) {
+                qsizetype k = j + 1;
+                if (k < n && (s.at(k) == u'+' || s.at(k) == u'-'))
+                    ++k;
+                if (k < n && s.at(k).isDigit()) {
+                    while (k < n && s.at(k).isDigit())
+                        ++k;
+                    j = k;
+                }
+            }
+            t.type = Token::Number;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (c == u'#') {
+            const qsizetype j = s.indexOf(u'#', i + 1);
+            if (j < 0)
+                throw syntax(t.pos);
+            t.type = Token::Date;
+            t.text = s.mid(i + 1, j - i - 1);
+            i = j + 1;
+        } else if (c == u'?') {
+            t.type = Token::Param;
+            t.text = QStringLiteral("?");
+            ++i;
+        } else if (c == u':' && i + 1 < n && identStart(s.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && identPart(s.at(j)))
+                ++j;
+            t.type = Token::Param;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else {
+            static const char* twoChar[] = {"<>", "<=", ">=", "!=", nullptr};
+            t.type = Token::Op;
+            t.text = c;
+            for (const char** op = twoChar; *op; ++op)
+                if (s.mid(i, 2) == QLatin1String(*op))
+                    t.text = QLatin1String(*op);
+            static const QString single = QStringLiteral("(),.;*+-/\\&=<>^!");
+            if (t.text.size() == 1 && !single.contains(c))
+                throw syntax(t.pos);
+            i += t.text.size();
+        }
+        out.append(t);
+    }
+    Token end;
+    end.pos = int(n);
+    out.append(end);
+    return out;
+}
+
+namespace {
+
+class Parser {
+public:
+    Parser(const QString& text) : m_text(text), m_tokens(tokenize(text)) {}
+
+    Statement statement() {
+        Statement st;
+        if (peek().is("SELECT")) {
+            st.kind = Statement::Select;
+            st.select = selectStatement();
+        } else if (peek().is("INSERT")) {
+            st = insertStatement();
+        } else if (peek().is("UPDATE")) {
+            st = updateStatement();
+        } else if (peek().is("DELETE")) {
+            st = deleteStatement();
+        } else if (peek().isOp("(")) {
+            st.kind = Statement::Select;
+            st.select = selectStatement();
+        } else {
+            throw JetError(3129);
+        }
+        endOfStatement();
+        return st;
+    }
+
+    ExprP criteria() {
+        ExprP e = expression();
+        if (peek().type != Token::End)
+            throw JetError(3077, {QStringLiteral("(missing operator)")});
+        return e;
+    }
+
+private:
+    const Token& peek(int ahead = 0) const {
+        const qsizetype i = std::min<qsizetype>(m_pos + ahead, m_tokens.size() - 1);
+        return m_tokens.at(i);
+    }
+    Token next() { return m_tokens.at(std::min<qsizetype>(m_pos++, m_tokens.size() - 1)); }
+    bool acceptKeyword(const char* k) {
+        if (peek().is(k)) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    bool acceptOp(const char* op) {
+        if (peek().isOp(op)) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    [[noreturn]] void fail() const {
+        throw JetError(m_error, m_error == 3075 ? QStringList{QStringLiteral("(missing operator)"),
+                                                              m_text.mid(peek().pos).trimmed()}
+                                                : QStringList{});
+    }
+    void expectKeyword(const char* k) {
+        if (!acceptKeyword(k))
+            fail();
+    }
+    void expectOp(const char* op) {
+        if (!acceptOp(op))
+            fail();
+    }
+
+    void endOfStatement() {
+        if (acceptOp(";")) {
+            if (peek().type != Token::End)
+                throw JetError(3142);
+            return;
+        }
+        if (peek().type != Token::End) {
+            // A statement that stops early: the rest is text Jet cannot place.
+            if (peek().isOp(")"))
+                fail();
+            throw JetError(3142);
+        }
+    }
+
+    QString name() {
+        const Token t = next();
+        if (t.type == Token::Bracket || (t.type == Token::Ident && !isReserved(t)))
+            return t.text;
+        --m_pos;
+        fail();
+    }
+
+    bool atName() const {
+        return peek().type == Token::Bracket ||
+               (peek().type == Token::Ident && !isReserved(peek()));
+    }
+
+    // ---- SELECT
+    SelectP selectStatement() {
+        const int saved = m_error;
+        SelectP s = selectCore();
+        while (acceptKeyword("UNION")) {
+            Select::UnionPart part;
+            part.all = acceptKeyword("ALL");
+            part.select = selectCore();
+            s->unions.append(part);
+        }
+        if (!s->unions.isEmpty() && !s->unions.last().select->orderBy.isEmpty()) {
+            s->orderBy = s->unions.last().select->orderBy;
+            s->unions.last().select->orderBy.clear();
+        }
+        m_error = saved;
+        return s;
+    }
+
+    SelectP selectCore() {
+        if (acceptOp("(")) {
+            SelectP inner = selectStatement();
+            expectOp(")");
+            return inner;
+        }
+        m_error = 3141;
+        expectKeyword("SELECT");
+        auto s = std::make_shared<Select>();
+        for (;;) {
+            if (acceptKeyword("DISTINCTROW"))
+                s->distinctRow = true;
+            else if (acceptKeyword("DISTINCT"))
+                s->distinct = true;
+            else if (acceptKeyword("ALL"))
+                continue;
+            else if (peek().is("TOP") && peek(1).type == Token::Number) {
+                next();
+                s->top = next().text;
+                s->topPercent = acceptKeyword("PERCENT");
+            } else
+                break;
+        }
+        m_error = 3075;
+        do {
+            SelectItem item;
+            item.expr = expression(true);
+            if (acceptKeyword("AS"))
+                item.alias = name();
+            else if (peek().type == Token::Bracket)
+                item.alias = name();
+            s->items.append(item);
+        } while (acceptOp(","));
+        if (acceptKeyword("INTO")) {
+            s->intoTable = name();
+            if (acceptKeyword("IN"))
+                s->intoPath = stringLiteral();
+        }
+        if (acceptKeyword("FROM")) {
+            m_error = 3131;
+            do
+                s->from.append(joinedSource());
+            while (acceptOp(","));
+        }
+        m_error = 3075;
+        if (acceptKeyword("WHERE"))
+            s->where = expression();
+        if (acceptKeyword("GROUP")) {
+            expectKeyword("BY");
+            do
+                s->groupBy.append(expression());
+            while (acceptOp(","));
+        }
+        if (acceptKeyword("HAVING"))
+            s->having = expression();
+        if (acceptKeyword("ORDER")) {
+            m_error = 3138;
+            expectKeyword("BY");
+            m_error = 3075;
+            do {
+                OrderItem o;
+                o.expr = expression();
+                if (acceptKeyword("DESC"))
+                    o.desc = true;
+                else
+                    acceptKeyword("ASC");
+                s->orderBy.append(o);
+            } while (acceptOp(","));
+        }
+        return s;
+    }
+
+    QString stringLiteral() {
+        const Token t = next();
+        if (t.type != Token::String) {
+            --m_pos;
+            fail();
+        }
+        return t.text;
+    }
+
+    SourceP joinedSource() {
+        SourceP left = simpleSource();
+        for (;;) {
+            Source::JoinKind kind;
+            if (acceptKeyword("INNER"))
+                kind = Source::Inner;
+            else if (acceptKeyword("LEFT"))
+                kind = Source::Left;
+            else if (acceptKeyword("RIGHT"))
+                kind = Source::Right;
+            else
+                break;
+            if (kind != Source::Inner)
+                acceptKeyword("OUTER");
+            const int saved = m_error;
+            m_error = 3135;
+            expectKeyword("JOIN");
+            m_error = saved;
+            auto j = std::make_shared<Source>();
+            j->kind = Source::Join;
+            j->join = kind;
+            j->left = left;
+            j->right = simpleSource();
+            m_error = 3135;
+            expectKeyword("ON");
+            m_error = 3075;
+            j->on = expression();
+            m_error = saved;
+            left = j;
+        }
+        return left;
+    }
+
+    SourceP simpleSource() {
+        if (acceptOp("(")) {
+            SourceP inner;
+            if (peek().is("SELECT")) {
+                inner = std::make_shared<Source>();
+                inner->kind = Source::Subquery;
+                inner->sub = selectStatement();
+            } else {
+                inner = joinedSource();
+            }
+            expectOp(")");
+            if (acceptKeyword("AS") || atName())
+                inner->alias = name();
+            return inner;
+        }
+        auto s = std::make_shared<Source>();
+        s->table = name();
+        if (acceptKeyword("IN"))
+            s->inPath = stringLiteral();
+        if (acceptKeyword("AS") || atName())
+            s->alias = name();
+        return s;
+    }
+
+    // ---- INSERT / UPDATE / DELETE
+    Statement insertStatement() {
+        m_error = 3134;
+        Statement st;
+        st.kind = Statement::Insert;
+        expectKeyword("INSERT");
+        expectKeyword("INTO");
+        st.table = name();
+        if (acceptKeyword("IN"))
+            st.inPath = stringLiteral();
+        if (acceptOp("(")) {
+            do
+                st.columns.append(name());
+            while (acceptOp(","));
+            expectOp(")");
+        }
+        if (acceptKeyword("IN"))
+            st.inPath = stringLiteral();
+        if (acceptKeyword("VALUES")) {
+            expectOp("(");
+            QList<ExprP> row;
+            m_error = 3075;
+            do
+                row.append(expression());
+            while (acceptOp(","));
+            m_error = 3134;
+            expectOp(")");
+            st.values.append(row);
+        } else if (peek().is("SELECT") || peek().isOp("(")) {
+            st.select = selectStatement();
+        } else {
+            fail();
+        }
+        return st;
+    }
+
+    Statement updateStatement() {
+        m_error = 3144;
+        Statement st;
+        st.kind = Statement::Update;
+        expectKeyword("UPDATE");
+        st.source = joinedSource();
+        m_error = 3144;
+        expectKeyword("SET");
+        do {
+            ExprP target = primary();
+            if (target->kind != Expr::Column)
+                fail();
+            expectOp("=");
+            m_error = 3075;
+            st.sets.append({target, expression()});
+            m_error = 3144;
+        } while (acceptOp(","));
+        m_error = 3075;
+        if (acceptKeyword("WHERE"))
+            st.where = expression();
+        return st;
+    }
+
+    Statement deleteStatement() {
+        m_error = 3128;
+        Statement st;
+        st.kind = Statement::Delete;
+        expectKeyword("DELETE");
+        if (!peek().is("FROM")) {
+            do {
+                if (acceptOp("*")) {
+                    auto star = std::make_shared<Expr>();
+                    star->kind = Expr::Star;
+                    st.deleteTargets.append(star);
+                } else {
+                    st.deleteTargets.append(primary());
+                }
+            } while (acceptOp(","));
+        }
+        expectKeyword("FROM");
+        m_error = 3131;
+        st.source = joinedSource();
+        m_error = 3075;
+        if (acceptKeyword("WHERE"))
+            st.where = expression();
+        return st;
+    }
+
+    // ---- expressions (lowest precedence first)
+    ExprP binary(const QString& op, ExprP a, ExprP b) {
+        auto e = std::make_shared<Expr>();
+        e->kind = Expr::Binary;
+        e->text = op;
+        e->args = {a, b};
+        return e;
+    }
+
+    ExprP expression(bool selectItem = false) {
+        m_selectItem = selectItem;
+        return logical(0);
+    }
+
+    ExprP logical(int level) {
+        static const char* ops[] = {"IMP", "EQV", "XOR", "OR", "AND"};
+        if (level == 5)
+            return notExpr();
+        ExprP left = logical(level + 1);
+        while (acceptKeyword(ops[level]))
+            left = binary(QString::fromLatin1(ops[level]), left, logical(level + 1));
+        return left;
+    }
+
+    ExprP notExpr() {
+        if (acceptKeyword("NOT")) {
+            auto e = std::make_shared<Expr>();
+            e->kind = Expr::Unary;
+            e->text = QStringLiteral("NOT");
+            e->args = {notExpr()};
+            return e;
+        }
+        return comparison();
+    }
+
+    ExprP comparison() {
+        ExprP left = concat();
+        for (;;) {
+            const Token& t = peek();
+            if (t.type == Token::Op &&
+                (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" ||
+                 t.text == u"<=" || t.text == u">=" || t.text == u"!=")) {
+                QString op = next().text;
+                if (op == u"!=")
+                    op = QStringLiteral("<>");
+                left = binary(op, left, concat());
+                continue;
+            }
+            bool negated = false;
+            if (t.is("NOT") && (peek(1).is("LIKE") || peek(1).is("BETWEEN") || peek(1).is("IN"))) {
+                next();
+                negated = true;
+            }
+            auto e = std::make_shared<Expr>();
+            e->negated = negated;
+            if (acceptKeyword("LIKE")) {
+                e->kind = Expr::Like;
+                e->args = {left, concat()};
+            } else if (acceptKeyword("BETWEEN")) {
+                e->kind = Expr::Between;
+                ExprP lo = concat();
+                expectKeyword("AND");
+                e->args = {left, lo, concat()};
+            } else if (acceptKeyword("IN")) {
+                e->kind = Expr::In;
+                expectOp("(");
+                e->args = {left};
+                if (peek().is("SELECT")) {
+                    e->sub = selectStatement();
+                } else {
+                    do
+                        e->args.append(expression());
+                    while (acceptOp(","));
+                }
+                expectOp(")");
+            } else if (!negated && acceptKeyword("IS")) {
+                e->kind = Expr::IsNull;
+                e->negated = acceptKeyword("NOT");
+                expectKeyword("NULL");
+                e->args = {left};
+            } else {
+                return left;
+            }
+            left = e;
+        }
+    }
+
+    ExprP concat() {
+        ExprP left = additive();
+        while (acceptOp("&"))
+            left = binary(QStringLiteral("&"), left, additive());
+        return left;
+    }
+
+    ExprP additive() {
+        ExprP left = modulo();
+        for (;;) {
+            if (acceptOp("+"))
+                left = binary(QStringLiteral("+"), left, modulo());
+            else if (acceptOp("-"))
+                left = binary(QStringLiteral("-"), left, modulo());
+            else
+                return left;
+        }
+    }
+
+    ExprP modulo() {
+        ExprP left = intDiv();
+        while (acceptKeyword("MOD"))
+            left = binary(QStringLiteral("MOD"), left, intDiv());
+        return left;
+    }
+
+    ExprP intDiv() {
+        ExprP left = multiplicative();
+        while (acceptOp("\\"))
+            left = binary(QStringLiteral("\\"), left, multiplicative());
+        return left;
+    }
+
+    ExprP multiplicative() {
+        ExprP left = unary();
+        for (;;) {
+            if (peek().isOp("*") && !m_inStarContext)
+                next(), left = binary(QStringLiteral("*"), left, unary());
+            else if (acceptOp("/"))
+                left = binary(QStringLiteral("/"), left, unary());
+            else
+                return left;
+        }
+    }
+
+    ExprP unary() {
+        if (acceptOp("-")) {
+            auto e = std::make_shared<Expr>();
+            e->kind = Expr::Unary;
+            e->text = QStringLiteral("-");
+            e->args = {unary()};
+            return e;
+        }
+        if (acceptOp("+"))
+            return unary();
+        return power();
+    }
+
+    ExprP power() {
+        ExprP left = primary();
+        while (acceptOp("^"))
+            left = binary(QStringLiteral("^"), left, primary());
+        return left;
+    }
+
+    ExprP primary() {
+        const bool selectItem = m_selectItem;
+        m_selectItem = false;
+        auto e = std::make_shared<Expr>();
+        const Token t = next();
+        switch (t.type) {
+        case Token::Number:
+            e->kind = Expr::Number;
+            e->text = t.text;
+            return e;
+        case Token::String:
+            e->kind = Expr::String;
+            e->text = t.text;
+            return e;
+        case Token::Date:
+            e->kind = Expr::Date;
+            e->text = t.text;
+            return e;
+        case Token::Param:
+            e->kind = Expr::Param;
+            e->text = t.text;
+            return e;
+        case Token::Op:
+            if (t.text == u"(") {
+                if (peek().is("SELECT")) {
+                    e->kind = Expr::Subquery;
+                    e->sub = selectStatement();
+                    expectOp(")");
+                    return e;
+                }
+                ExprP inner = expression();
+                expectOp(")");
+                return inner;
+            }
+            if (t.text == u"*" && selectItem) {
+                e->kind = Expr::Star;
+                return e;
+            }
+            break;
+        case Token::Ident:
+            if (t.is("NULL")) {
+                e->kind = Expr::Null;
+                return e;
+            }
+            if (t.is("TRUE") || t.is("FALSE")) {
+                e->kind = Expr::Bool;
+                e->boolValue = t.is("TRUE");
+                return e;
+            }
+            if (t.is("EXISTS")) {
+                expectOp("(");
+                e->kind = Expr::Exists;
+                e->sub = selectStatement();
+                expectOp(")");
+                return e;
+            }
+            if (peek().isOp("(") && !isReserved(t)) {
+                next();
+                e->kind = Expr::Func;
+                e->text = t.text;
+                if (e->text.endsWith(u'$'))
+                    e->text.chop(1);
+                if (!acceptOp(")")) {
+                    if (acceptKeyword("DISTINCT"))
+                        e->distinct = true;
+                    do {
+                        if (acceptOp("*")) {
+                            auto star = std::make_shared<Expr>();
+                            star->kind = Expr::Star;
+                            e->args.append(star);
+                        } else {
+                            e->args.append(expression());
+                        }
+                    } while (acceptOp(","));
+                    expectOp(")");
+                }
+                return e;
+            }
+            if (isReserved(t))
+                break;
+            [[fallthrough]];
+        case Token::Bracket: {
+            e->kind = Expr::Column;
+            e->name = t.text;
+            while (acceptOp(".") || acceptOp("!")) {
+                if (acceptOp("*")) {
+                    e->kind = Expr::Star;
+                    e->qualifier = e->name;
+                    e->name.clear();
+                    return e;
+                }
+                e->qualifier = e->qualifier.isEmpty() ? e->name : e->qualifier + u'.' + e->name;
+                e->name = name();
+            }
+            return e;
+        }
+        case Token::End:
+            break;
+        }
+        --m_pos;
+        fail();
+    }
+
+    QString m_text;
+    QList<Token> m_tokens;
+    qsizetype m_pos = 0;
+    int m_error = 3075;
+    bool m_selectItem = false;
+    bool m_inStarContext = false;
+};
+
+} // namespace
+
+Statement parseStatement(const QString& text) {
+    return Parser(text).statement();
+}
+
+ExprP parseCriteria(const QString& text) {
+    try {
+        return Parser(text).criteria();
+    } catch (const JetError& e) {
+        if (e.Number == 3075)
+            throw JetError(3077, {QStringLiteral("(missing operator)")});
+        throw;
+    }
+}
+
+} // namespace jetsql

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 struct TranslatedSql {
     enum class Kind { Select, Insert, Update, Delete, Other };
@@ -42,7 +44,12 @@ public:
     // 3077 for a bad expression.
     QString translateCriteria(const QString& jetCriteria);
 
+    // Column names of a table (from the open database). With it a multi-table UPDATE finds the
+    // table of an unqualified SET column, and '*' gets a known column count. Clears the cache.
+    void setColumnResolver(std::function<QStringList(const QString& table)> columnsOf);
+
 private:
+    std::function<QStringList(const QString&)> m_columnsOf;
     QHash<QString, TranslatedSql> m_cache;
     QHash<QString, QString> m_criteriaCache;
 };
