@@ -173,7 +173,7 @@ namespace MDateFunctions {
 std::optional<QStringList> GetDateFormats(const QLocale& locale, uint32_t flags) {
     QStringList formats;
     if (flags == DATE_SHORTDATE) {
-        const QString own = MLocale::toWin32DatePicture(locale.dateFormat(QLocale::ShortFormat));
+        const QString own = MLocale::ShortDatePicture(locale);
         formats << own << withOtherYearLength(own) << QStringLiteral("yyyy-MM-dd");
     } else if (flags == DATE_LONGDATE) {
         const QString own = MLocale::toWin32DatePicture(locale.dateFormat(QLocale::LongFormat));
@@ -302,8 +302,7 @@ std::optional<DateTextFields> splitDateText(const QString& input, const QLocale&
     if (!split)
         return std::nullopt;
     const QString datePart = split->first;
-    const QString localeSep = MLocale::dateSeparatorOf(
-        MLocale::toWin32DatePicture(locale.dateFormat(QLocale::ShortFormat)));
+    const QString localeSep = MLocale::dateSeparatorOf(MLocale::ShortDatePicture(locale));
 
     // Fields: runs of digits or of letters between runs of separators.
     struct Field {
@@ -336,8 +335,7 @@ std::optional<DateTextFields> splitDateText(const QString& input, const QLocale&
 
     // Order of day, month and year in the locale's short format.
     const QString order = [&] {
-        const QString picture =
-            MLocale::toWin32DatePicture(locale.dateFormat(QLocale::ShortFormat));
+        const QString picture = MLocale::ShortDatePicture(locale);
         int d = picture.indexOf(u'd'), m = picture.indexOf(u'M'), y = picture.indexOf(u'y');
         if (d < 0 || m < 0)
             return QStringLiteral("dmy");

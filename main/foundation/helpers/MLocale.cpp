@@ -105,7 +105,7 @@ QString localeValue(const QLocale& loc, int32_t type) {
     case LOCALE_SCURRENCY:
         return loc.currencySymbol();
     case LOCALE_SDATE:
-        return dateSeparatorOf(toWin32DatePicture(loc.dateFormat(QLocale::ShortFormat)));
+        return dateSeparatorOf(ShortDatePicture(loc));
     case LOCALE_STIME:
         return separatorOfTimeFormat(loc.timeFormat(QLocale::LongFormat));
     case LOCALE_SSHORTDATE:
@@ -113,7 +113,7 @@ QString localeValue(const QLocale& loc, int32_t type) {
     case LOCALE_SLONGDATE:
         return toWin32DatePicture(loc.dateFormat(QLocale::LongFormat));
     case LOCALE_IDATE:
-        return dateOrderCode(toWin32DatePicture(loc.dateFormat(QLocale::ShortFormat)));
+        return dateOrderCode(ShortDatePicture(loc));
     case LOCALE_S1159:
         return loc.amText();
     case LOCALE_S2359:
@@ -156,6 +156,18 @@ QString GetLocaleString(int32_t lngLCType) {
             return *it;
     }
     return localeValue(CurrentLocale(), type);
+}
+
+QString ShortDatePicture(const QLocale& locale) {
+    {
+        LocaleState& s = state();
+        QMutexLocker lock(&s.mutex);
+        const QLocale current = s.override ? *s.override : QLocale::system();
+        auto it = s.infoOverrides.constFind(LOCALE_SSHORTDATE);
+        if (it != s.infoOverrides.constEnd() && !it->isEmpty() && locale == current)
+            return *it;
+    }
+    return toWin32DatePicture(locale.dateFormat(QLocale::ShortFormat));
 }
 
 QString GetDecimalSeparator() {

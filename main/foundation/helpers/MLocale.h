@@ -37,6 +37,10 @@ QLocale CurrentLocale();
 // The value for the user's default locale, empty when there is none.
 QString GetLocaleString(int32_t lngLCType);
 
+// The short date picture of a locale; for the user's locale the user's own choice when one
+// was set (as Win32 lists a customised short format first).
+QString ShortDatePicture(const QLocale& locale);
+
 // The decimal separator, "." when the locale gives none.
 QString GetDecimalSeparator();
 

@@ -131,6 +131,22 @@ TEST_F(DateFunctionsTest, FormatDateOfValuesAndTexts) {
     }
 }
 
+TEST_F(DateFunctionsTest, UsersOwnShortFormatComesFirst) {
+    ScopedLocaleOverride loc{QLocale("de_CH")};
+    loc.setInfo(MLocale::LOCALE_SSHORTDATE, "d.M.yy");
+    const auto formats =
+        MDateFunctions::GetDateFormats(MLocale::CurrentLocale(), MDateFunctions::DATE_SHORTDATE);
+    ASSERT_TRUE(formats.has_value());
+    EXPECT_EQ(formats->first(), "d.M.yy");
+    EXPECT_EQ(MDateFunctions::GetLocaleDatePattern(), "dd/mm/yyyy");
+    EXPECT_EQ(MDateFunctions::FormatDate(Variant("5.3.04")), "05.03.2004");
+
+    // A year-first choice changes how typed dates are read too.
+    loc.setInfo(MLocale::LOCALE_SSHORTDATE, "yy/MM/dd");
+    EXPECT_EQ(MDateFunctions::GetLocaleDatePattern(), "yyyy/mm/dd");
+    EXPECT_EQ(MDateFunctions::FormatDate(Variant("04/03/05")), "2004/03/05");
+}
+
 TEST_F(DateFunctionsTest, DateSeparatorOverrideIsUsedForDisplay) {
     ScopedLocaleOverride loc{QLocale("de_CH")};
     loc.setInfo(MLocale::LOCALE_SDATE, "-");
@@ -308,6 +324,8 @@ TEST_F(DateFunctionsTest, ValidateDateTextNormalisesValidDates) {
         {"5.3.04 14:30", "05.03.2004"},
         {"29.2.04", "29.02.2004"},
     };
+    // Without a year the current one is meant, not the month read as a year.
+    const QString thisYear = QString::number(QDate::currentDate().year());
     DateBoxWindow w;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -318,6 +336,9 @@ TEST_F(DateFunctionsTest, ValidateDateTextNormalisesValidDates) {
         EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(answers.count(), 0);
     }
+    w.box->setText("5.3");
+    EXPECT_TRUE(MDateFunctions::ValidateDateText(w.box));
+    EXPECT_EQ(w.box->text(), "05.03." + thisYear);
 }
 
 TEST_F(DateFunctionsTest, ValidateDateTextNormalisesInAMonthFirstLocale) {
