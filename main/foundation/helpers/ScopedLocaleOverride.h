@@ -11,7 +11,8 @@ public:
     ScopedLocaleOverride(const ScopedLocaleOverride&) = delete;
     ScopedLocaleOverride& operator=(const ScopedLocaleOverride&) = delete;
 
-    // Overrides one information value while this object lives.
+    // Overrides one information value while this object lives. Values set this way are all
+    // dropped when any override ends, also those of an enclosing one.
     void setInfo(int32_t lngLCType, const QString& value);
 
 private:

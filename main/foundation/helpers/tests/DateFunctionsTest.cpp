@@ -56,7 +56,7 @@ TEST_F(DateFunctionsTest, DisplayPatternFollowsTheLocalesShortFormat) {
     }
 }
 
-TEST(DatePattern, PatternScanTakesTheFirstOfEachLetterOnly) {
+TEST_F(DateFunctionsTest, PatternScanTakesTheFirstOfEachLetterOnly) {
     // Only lower-case d and y and upper-case M count, each once; literal text in quotes and
     // every other character is skipped.
     struct Case {
