@@ -215,12 +215,8 @@ private:
                 throw JetError(3142);
             return;
         }
-        if (peek().type != Token::End) {
-            // A statement that stops early: the rest is text Jet cannot place.
-            if (peek().isOp(")"))
-                fail();
-            throw JetError(3142);
-        }
+        if (peek().type != Token::End)
+            fail(); // text the statement cannot place
     }
 
     QString name() {
@@ -470,6 +466,15 @@ private:
         expectKeyword("FROM");
         m_error = 3131;
         st.source = joinedSource();
+        while (acceptOp(",")) {
+            // FROM a, b: a join without condition; WHERE relates the tables.
+            auto j = std::make_shared<Source>();
+            j->kind = Source::Join;
+            j->join = Source::Cross;
+            j->left = st.source;
+            j->right = joinedSource();
+            st.source = j;
+        }
         m_error = 3075;
         if (acceptKeyword("WHERE"))
             st.where = expression();
@@ -684,7 +689,7 @@ private:
                 expectOp(")");
                 return e;
             }
-            if (peek().isOp("(") && !isReserved(t)) {
+            if (peek().isOp("(") && (!isReserved(t) || t.is("LEFT") || t.is("RIGHT"))) {
                 next();
                 e->kind = Expr::Func;
                 e->text = t.text;

@@ -277,7 +277,10 @@ public:
 
     QString select(const SelectP& s, bool topLevel, bool hiddenRowids = false) {
         if (!s->unions.isEmpty()) {
-            QString sql = unionPart(s);
+            Select first = *s;
+            first.unions.clear();
+            first.orderBy.clear();
+            QString sql = unionPart(std::make_shared<Select>(first));
             for (const auto& part : s->unions)
                 sql += (part.all ? " UNION ALL " : " UNION ") + unionPart(part.select);
             if (!s->orderBy.isEmpty())
@@ -325,7 +328,8 @@ public:
             const SourceP l = right ? s->right : s->left;
             const SourceP r = right ? s->left : s->right;
             const char* kw = s->join == Source::Inner ? " INNER JOIN " : " LEFT JOIN ";
-            return u'(' + source(l) + kw + source(r) + " ON " + expr(s->on) + u')';
+            return u'(' + source(l) + kw + source(r) +
+                   (s->on ? " ON " + expr(s->on) : QString()) + u')';
         }
         }
         return {};
