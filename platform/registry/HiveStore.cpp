@@ -52,9 +52,11 @@ bool fromName(const QString& name, RegistryHive& hive) {
 
 namespace {
 
+// Never destroyed: objects with static lifetime (the payment identifier generator) still
+// write through their store while the program ends.
 std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 qint64 nanoseconds(const timespec& t) {
@@ -123,10 +125,10 @@ std::shared_ptr<HiveStore> HiveStore::forHive(RegistryHive hive) {
 }
 
 std::shared_ptr<HiveStore> HiveStore::forFile(const QString& path) {
-    static QHash<QString, std::shared_ptr<HiveStore>> stores;
+    static auto* stores = new QHash<QString, std::shared_ptr<HiveStore>>;
     const QString key = QFileInfo(path).absoluteFilePath();
     std::lock_guard guard(registryMutex());
-    auto& store = stores[key];
+    auto& store = (*stores)[key];
     if (!store)
         store = std::make_shared<HiveStore>(key);
     return store;
