@@ -276,8 +276,8 @@ TEST(SchemaTest, EveryTableHasExactlyTheColumnsTheProgramNames) {
     TempHome home;
     Connection c(createFile(home, DatabaseKind::Test));
     QStringList actualTables;
-    for (const QStringList& row :
-         c.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+    for (const QStringList& row : c.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                         "substr(name, 1, 7) <> 'sqlite_'"))
         actualTables << row.first();
     QStringList expected;
     for (const auto& [table, columns] : expectedTables())
@@ -331,9 +331,11 @@ TEST(SchemaTest, ColumnsCarryTheStorageTypes) {
             << k.table << "." << k.column;
 
     // Every text column compares through JETTEXT, and holds at least what the windows allow.
+    int textColumns = 0;
     for (const QStringList& row :
          c.rows("SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
-                "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND p.type LIKE '%TEXT%'")) {
+                "WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' AND instr(p.type, "
+                "'TEXT') > 0")) {
         const QByteArray sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'")
                                    .arg(row.at(0))
                                    .toUtf8();
@@ -343,7 +345,9 @@ TEST(SchemaTest, ColumnsCarryTheStorageTypes) {
                                          "COLLATE JETTEXT\\b");
         EXPECT_TRUE(pattern.match(ddl).hasMatch())
             << row.at(0).toStdString() << "." << row.at(1).toStdString();
+        ++textColumns;
     }
+    EXPECT_GT(textColumns, 150);
     const std::map<QString, int> minimumWidths = {{"USR_ShortName", 6},
                                                   {"BOK_Text", 16},
                                                   {"SCT_Text", 24},

@@ -110,7 +110,7 @@ TEST_F(BasicFixtureTest, HoldsTheCasesLaterTestsNeed) {
         {"SELECT count(*) FROM SubOrders WHERE SOD_OrderId = 1", "2"},
         {"SELECT count(*) FROM Payments INNER JOIN SubOrders ON SOD_Id = PAY_SubOrderId", "2"},
         {"SELECT count(*) FROM ZIP WHERE ZIP_ZIP = '8143'", "2"},
-        {"SELECT count(DISTINCT ZIP_ZIP) FROM ZIP WHERE ZIP_City LIKE 'Zür%'", "3"},
+        {"SELECT count(DISTINCT ZIP_ZIP) FROM ZIP WHERE ZIP_City LIKE 'zür*'", "3"},
         {"SELECT count(*) FROM ZIP WHERE ZIP_City = 'ZÜRICH'", "3"},
         {"SELECT quote(CRY_GiroRoundCode) FROM Currencies WHERE CRY_Code = 'JPY'", "NULL"},
         {"SELECT CRY_GiroRoundCode FROM Currencies WHERE CRY_Code = 'GBP'", "0"},
