@@ -28,19 +28,6 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
-// Stand-in for the JETTEXT collation while the connection has none registered: SQLite asks for
-// a collation it does not know through this callback.
-int compareJetText(void*, int lengthA, const void* a, int lengthB, const void* b) {
-    const QString textA = QString::fromUtf8(static_cast<const char*>(a), lengthA);
-    const QString textB = QString::fromUtf8(static_cast<const char*>(b), lengthB);
-    return jetCompareText(textA, textB);
-}
-
-void onCollationNeeded(void*, sqlite3* db, int, const char* name) {
-    if (qstricmp(name, "JETTEXT") == 0)
-        sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, compareJetText);
-}
-
 bool syncFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
@@ -79,7 +66,6 @@ QString demoDataSql() {
 
 void registerDatabaseFunctions(sqlite3* db) {
     registerJetFunctions(db);
-    sqlite3_collation_needed(db, nullptr, onCollationNeeded);
 }
 
 bool runSqlScript(sqlite3* db, const QString& sql, QString* error) {
