@@ -328,8 +328,8 @@ public:
             const SourceP l = right ? s->right : s->left;
             const SourceP r = right ? s->left : s->right;
             const char* kw = s->join == Source::Inner ? " INNER JOIN " : " LEFT JOIN ";
-            return u'(' + source(l) + kw + source(r) +
-                   (s->on ? " ON " + expr(s->on) : QString()) + u')';
+            return u'(' + source(l) + kw + source(r) + (s->on ? " ON " + expr(s->on) : QString()) +
+                   u')';
         }
         }
         return {};

@@ -1,1 +1,230 @@
+// Translated statements run on a real SQLite database typed as the schema types its columns.
+#include "JetError.h"
+#include "JetSqlFunctions.h"
+#include "JetSqlTranslator.h"
+#include "TempHome.h"
+
+#include <QDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+const char* schema = R"(
+CREATE TABLE Banks (BNK_Id INTEGER PRIMARY KEY AUTOINCREMENT, BNK_Name TEXT(60) COLLATE JETTEXT);
+CREATE TABLE Creditors (CRE_Id INTEGER PRIMARY KEY AUTOINCREMENT, CRE_BankId LONG,
+  CRE_Name TEXT(60) COLLATE JETTEXT, CRE_City TEXT(40) COLLATE JETTEXT);
+CREATE TABLE Orders (ORD_Id INTEGER PRIMARY KEY AUTOINCREMENT, ORD_Description TEXT(40) COLLATE JETTEXT);
+CREATE TABLE Payments (PAY_Id INTEGER PRIMARY KEY AUTOINCREMENT, PAY_CreditorId LONG,
+  PAY_OrderId LONG, PAY_Beneficiary1 TEXT(60) COLLATE JETTEXT, PAY_AmountCHF CURRENCY,
+  PAY_DueDate DATETIME, PAY_Salary BIT, PAY_State SHORT);
+INSERT INTO Banks VALUES (1, 'Kantonalbank'), (2, 'Raiffeisen');
+INSERT INTO Creditors VALUES (1, 1, 'Müller', 'Zürich'), (2, NULL, 'apfel', 'Bern'),
+  (3, 2, 'Äpfel AG', 'ZÜRICH'), (4, NULL, 'O''Brien', 'Basel');
+INSERT INTO Orders VALUES (1, '24121201'), (2, '2412120A'), (3, 'other');
+INSERT INTO Payments VALUES
+  (1, 1, 1, '', 100.5, '2024-03-05 00:00:00', -1, 1),
+  (2, 2, 1, 'Frau Meier', 20, '2024-03-31 12:00:00', 0, 1),
+  (3, 3, 2, '  ', 7.25, '2024-04-01 00:00:00', 1, 2),
+  (4, 99, NULL, NULL, 1, '2023-12-31 00:00:00', 0, 3);
+)";
+
+class Db : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sqlite3_open(":memory:", &m_db), SQLITE_OK);
+        registerJetFunctions(m_db);
+        exec(schema);
+    }
+    void TearDown() override { sqlite3_close(m_db); }
+
+    void exec(const char* sql) {
+        char* err = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, &err), SQLITE_OK) << err;
+    }
+
+    // Rows as "a|b|c" lines; Null as "NULL".
+    QStringList rows(const QString& jet, const QStringList& params = {},
+                     JetSqlTranslator::Options options = {}) {
+        const TranslatedSql t = m_translator.translate(jet, options);
+        QStringList out;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = t.sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(m_db) << "\n" << sql.constData();
+            return out;
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray v = params[i].toUtf8();
+            sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QStringList cols;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
+                    cols << "NULL";
+                else
+                    cols << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            }
+            out << cols.join(u'|');
+        }
+        EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(m_db) << "\n" << sql.constData();
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+    void run(const QString& jet) {
+        const TranslatedSql t = m_translator.translate(jet);
+        for (const auto& a : t.attachments) {
+            const QString attach = "ATTACH DATABASE '" + a.path + "' AS " + a.schema;
+            exec(attach.toUtf8().constData());
+        }
+        exec(t.sql.toUtf8().constData());
+    }
+
+    sqlite3* m_db = nullptr;
+    JetSqlTranslator m_translator;
+};
+
+TEST_F(Db, NestedRightJoinsKeepPaymentsWithoutLookups) {
+    EXPECT_EQ(rows("SELECT DISTINCTROW PAY_Id, CRE_Name, BNK_Name FROM Banks RIGHT JOIN "
+                   "(Creditors RIGHT JOIN Payments ON Creditors.CRE_Id = Payments.PAY_CreditorId) "
+                   "ON Banks.BNK_Id = Creditors.CRE_BankId ORDER BY PAY_Id;"),
+              QStringList({"1|Müller|Kantonalbank", "2|apfel|NULL", "3|Äpfel AG|Raiffeisen",
+                           "4|NULL|NULL"}));
+}
+
+TEST_F(Db, HiddenRowidsIdentifyTheBaseRowsThroughJoins) {
+    const auto r = rows("SELECT PAY_Id, CRE_Name FROM Creditors RIGHT JOIN Payments ON "
+                        "Creditors.CRE_Id = Payments.PAY_CreditorId ORDER BY PAY_Id",
+                        {}, {true});
+    // PAY_Id, CRE_Name, rowid of Payments, rowid of Creditors (Null when missing)
+    EXPECT_EQ(r, QStringList({"1|Müller|1|1", "2|apfel|2|2", "3|Äpfel AG|3|3", "4|NULL|4|NULL"}));
+}
+
+TEST_F(Db, IifTrimInSelectListAndOrderBy) {
+    EXPECT_EQ(rows("SELECT PAY_Id, IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) "
+                   "AS Name FROM Creditors INNER JOIN Payments ON Creditors.CRE_Id = "
+                   "Payments.PAY_CreditorId ORDER BY IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, "
+                   "PAY_Beneficiary1)"),
+              QStringList({"3|Äpfel AG", "2|Frau Meier", "1|Müller"}));
+}
+
+TEST_F(Db, CorrelatedSubqueryIsNullTopAndFirst) {
+    EXPECT_EQ(rows("SELECT CRE_Name FROM Creditors WHERE EXISTS (SELECT * FROM Payments WHERE "
+                   "PAY_CreditorId = Creditors.CRE_Id AND PAY_State = 2)"),
+              QStringList({"Äpfel AG"}));
+    EXPECT_EQ(rows("SELECT CRE_Name FROM Creditors WHERE ISNULL(CRE_BankId) ORDER BY CRE_Id"),
+              QStringList({"apfel", "O'Brien"}));
+    EXPECT_EQ(rows("SELECT CRE_Name FROM Creditors WHERE NOT ISNULL(CRE_BankId) ORDER BY CRE_Id"),
+              QStringList({"Müller", "Äpfel AG"}));
+    EXPECT_EQ(rows("SELECT TOP 1 PAY_Id FROM Payments ORDER BY PAY_AmountCHF DESC"),
+              QStringList({"1"}));
+    EXPECT_EQ(rows("SELECT PAY_OrderId, First(PAY_Id) AS F, Last(PAY_Id) AS L, Sum(PAY_AmountCHF) "
+                   "AS S FROM Payments WHERE PAY_OrderId IS NOT NULL GROUP BY PAY_OrderId"),
+              QStringList({"1|1|2|120.5", "2|3|3|7.25"}));
+}
+
+TEST_F(Db, LiteralsDatesTextAndConcatenation) {
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE PAY_DueDate <= #3/31/2024 0:0:0 PM# AND "
+                   "PAY_DueDate >= #3/5/2024# ORDER BY PAY_Id"),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(rows("SELECT \"Zahlung \" & PAY_Id & ' an ' & PAY_Beneficiary1 AS T FROM Payments "
+                   "WHERE PAY_Id IN (2, 4) ORDER BY PAY_Id"),
+              QStringList({"Zahlung 2 an Frau Meier", "Zahlung 4 an "}));
+    EXPECT_EQ(rows("SELECT CRE_Id FROM Creditors WHERE CRE_Name = 'O''Brien'"), QStringList({"4"}));
+    EXPECT_EQ(rows("SELECT '#1/1/2024#' AS T FROM Orders WHERE ORD_Id = 1"),
+              QStringList({"#1/1/2024#"}));
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE PAY_Salary = TRUE ORDER BY PAY_Id"),
+              QStringList({"1", "3"}));
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE PAY_Salary = FALSE ORDER BY PAY_Id"),
+              QStringList({"2", "4"}));
+}
+
+TEST_F(Db, JetLikeWildcards) {
+    struct Case {
+        const char* pattern;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"'ä*'", {"3"}},
+        {"'a*'", {"2"}},
+        {"'*ll*'", {"1"}},
+        {"'m?ller'", {"1"}},
+        {"'[!a-c]*'", {"1", "3", "4"}},
+        {"'[a-c]*'", {"2"}},
+        {"'O''*'", {"4"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rows(QStringLiteral("SELECT CRE_Id FROM Creditors WHERE CRE_Name LIKE %1 "
+                                      "ORDER BY CRE_Id")
+                           .arg(c.pattern)),
+                  c.ids)
+            << c.pattern;
+    EXPECT_EQ(rows("SELECT ORD_Id FROM Orders WHERE ORD_Description LIKE '241212##'"),
+              QStringList({"1"}));
+}
+
+TEST_F(Db, TextComparesWithoutCaseButWithAccents) {
+    EXPECT_EQ(rows("SELECT CRE_Id FROM Creditors WHERE CRE_City = 'zürich' ORDER BY CRE_Id"),
+              QStringList({"1", "3"}));
+    EXPECT_EQ(rows("SELECT 'Zürich' = 'ZÜRICH' AS a, 'a' = 'ä' AS b FROM Orders WHERE ORD_Id = 1"),
+              QStringList({"1|0"}));
+    EXPECT_EQ(rows("SELECT CRE_Name FROM Creditors ORDER BY CRE_Name"),
+              QStringList({"apfel", "Äpfel AG", "Müller", "O'Brien"}));
+    EXPECT_EQ(rows("SELECT Count(*) AS N FROM Creditors GROUP BY CRE_City ORDER BY CRE_City"),
+              QStringList({"1", "1", "2"}));
+}
+
+TEST_F(Db, BoundParameterTextComesBackVerbatim) {
+    const QString nasty = QStringLiteral("x' \" ; -- * # [a] DROP TABLE Orders");
+    sqlite3_stmt* stmt = nullptr;
+    const TranslatedSql t =
+        m_translator.translate("UPDATE Creditors SET CRE_City = :city WHERE CRE_Id = 2");
+    ASSERT_EQ(sqlite3_prepare_v2(m_db, t.sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK);
+    const QByteArray v = nasty.toUtf8();
+    sqlite3_bind_text(stmt, 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(rows("SELECT CRE_City FROM Creditors WHERE CRE_Id = 2"), QStringList({nasty}));
+    EXPECT_EQ(rows("SELECT CRE_Id FROM Creditors WHERE CRE_City = ?", {nasty}), QStringList({"2"}));
+}
+
+TEST_F(Db, MultiTableUpdateDeleteAndInsert) {
+    run("UPDATE Orders INNER JOIN Payments ON Orders.ORD_Id = Payments.PAY_OrderId SET "
+        "PAY_State = 5, PAY_OrderId = Null WHERE ORD_Description LIKE '2412120A'");
+    EXPECT_EQ(rows("SELECT PAY_Id, PAY_State, PAY_OrderId FROM Payments ORDER BY PAY_Id"),
+              QStringList({"1|1|1", "2|1|1", "3|5|NULL", "4|3|NULL"}));
+    run("UPDATE Creditors INNER JOIN Payments ON Creditors.CRE_Id = Payments.PAY_CreditorId SET "
+        "Payments.PAY_Beneficiary1 = Creditors.CRE_City WHERE PAY_Id < 3");
+    EXPECT_EQ(rows("SELECT PAY_Beneficiary1 FROM Payments WHERE PAY_Id < 3 ORDER BY PAY_Id"),
+              QStringList({"Zürich", "Bern"}));
+    run("DELETE Payments.* FROM Payments, Creditors WHERE CRE_Id = PAY_CreditorId AND "
+        "CRE_City = 'bern'");
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments ORDER BY PAY_Id"), QStringList({"1", "3", "4"}));
+    run("DELETE * FROM Payments;");
+    EXPECT_TRUE(rows("SELECT PAY_Id FROM Payments").isEmpty());
+    run("INSERT INTO Orders (ORD_Description) VALUES (\"neu\")");
+    EXPECT_EQ(rows("SELECT ORD_Id FROM Orders WHERE ORD_Description = 'NEU'"), QStringList({"4"}));
+}
+
+TEST_F(Db, InsertIntoAnotherDatabaseFile) {
+    TempHome home;
+    const QString path = QDir(home.path()).filePath("export.db");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE OrdAll (ORD_Id LONG, ORD_Description TEXT(40))",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    run("INSERT INTO OrdAll IN '" + path +
+        "' SELECT ORD_Description, ORD_Id FROM Orders WHERE "
+        "ORD_Id < 3");
+    // matched by name, not by position
+    EXPECT_EQ(rows("SELECT ORD_Id, ORD_Description FROM OrdAll IN '" + path + "' ORDER BY ORD_Id"),
+              QStringList({"1|24121201", "2|2412120A"}));
+}
+
+} // namespace

@@ -1,5 +1,5 @@
-#include "JetError.h"
 #include "JetSqlTranslator.h"
+#include "JetError.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -15,8 +15,7 @@ class TranslatorGolden : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(TranslatorGolden, PrintsExpectedSqlite) {
     JetSqlTranslator t;
-    EXPECT_EQ(t.translate(QString::fromUtf8(GetParam().jet)).sql.toStdString(),
-              GetParam().sqlite);
+    EXPECT_EQ(t.translate(QString::fromUtf8(GetParam().jet)).sql.toStdString(), GetParam().sqlite);
 }
 
 const Golden goldenCases[] = {
@@ -24,7 +23,8 @@ const Golden goldenCases[] = {
     {"SELECT DISTINCTROW * FROM Banks WHERE BNK_Invalid = FALSE ORDER BY BNK_Name;",
      "SELECT * FROM Banks WHERE BNK_Invalid = 0 ORDER BY BNK_Name"},
     {"SELECT * FROM Clients WHERE CLI_Active=True", "SELECT * FROM Clients WHERE CLI_Active <> 0"},
-    {"SELECT * FROM Clients WHERE CLI_Active <> TRUE", "SELECT * FROM Clients WHERE CLI_Active = 0"},
+    {"SELECT * FROM Clients WHERE CLI_Active <> TRUE",
+     "SELECT * FROM Clients WHERE CLI_Active = 0"},
     {"SELECT DISTINCT TOP 1 a FROM t", "SELECT DISTINCT a FROM t LIMIT 1"},
     // literals: "text", dates (noon written as 0:0:0 PM), strings untouched
     {"SELECT \"Muster \"\"AG\"\"\" AS n FROM t", "SELECT 'Muster \"AG\"' AS n FROM t"},
@@ -50,7 +50,8 @@ const Golden goldenCases[] = {
      "(d BETWEEN 1 AND 5))"},
     {"SELECT * FROM t WHERE a LIKE 'ab*' AND b NOT LIKE '241212##'",
      "SELECT * FROM t WHERE (a LIKE 'ab*') AND (b NOT LIKE '241212##')"},
-    {"SELECT * FROM t WHERE TRIM(a) = ''", "SELECT * FROM t WHERE jet_trim(a) = '' COLLATE JETTEXT"},
+    {"SELECT * FROM t WHERE TRIM(a) = ''",
+     "SELECT * FROM t WHERE jet_trim(a) = '' COLLATE JETTEXT"},
     {"SELECT * FROM t WHERE a = ? AND b = :name", "SELECT * FROM t WHERE (a = ?) AND (b = :name)"},
     // functions
     {"SELECT IIF(TRIM(a) = '', b, a) AS n FROM t ORDER BY IIF(TRIM(a) = '', b, a) DESC",
@@ -186,8 +187,9 @@ TEST(Translator, StarCountsColumnsFromTheEndWithoutResolverAndExactlyWithIt) {
 
 TEST(Translator, NoHiddenRowidsForQueriesThatCannotBeUpdated) {
     JetSqlTranslator t;
-    for (const char* sql : {"SELECT DISTINCT a FROM t", "SELECT Count(*) AS n FROM t",
-                            "SELECT a FROM t GROUP BY a", "SELECT a FROM t UNION SELECT a FROM u"}) {
+    for (const char* sql :
+         {"SELECT DISTINCT a FROM t", "SELECT Count(*) AS n FROM t", "SELECT a FROM t GROUP BY a",
+          "SELECT a FROM t UNION SELECT a FROM u"}) {
         const TranslatedSql r = t.translate(sql, {true});
         EXPECT_TRUE(r.hiddenRowids.isEmpty()) << sql;
         EXPECT_FALSE(r.sql.contains("rowid")) << sql;
