@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,11 +31,20 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes, mode_t new
     if (::stat(target.constData(), &st) == 0)
         mode = st.st_mode & 07777;
 
-    const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
-                            QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Unique within the process by the counter and across processes by the process id; a
+    // leftover of a crashed process with a reused id is skipped.
+    static std::atomic<unsigned> sequence{0};
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".tmp-" + QByteArray::number(qint64(::getpid())) + '-' +
+               QByteArray::number(sequence.fetch_add(1));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
     if (fd < 0)
-        return errno;
+        return EEXIST;
     int error = 0;
     if (!writeAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
         error = errno;

@@ -95,7 +95,7 @@ struct IniFile::Document {
     }
 };
 
-bool IniFile::load(Document& doc, bool forWrite) const {
+bool IniFile::load(Document& doc) const {
     m_error.clear();
     QFile file(m_path);
     if (!file.exists()) {
@@ -127,7 +127,6 @@ bool IniFile::load(Document& doc, bool forWrite) const {
             part.chop(1);
         doc.lines.push_back(classify(part));
     }
-    Q_UNUSED(forWrite);
     return true;
 }
 
@@ -162,7 +161,7 @@ bool IniFile::save(const Document& doc) {
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     Document doc;
-    if (!load(doc, false))
+    if (!load(doc))
         return defaultValue;
     const auto i = doc.findKey(section, key);
     return i ? unquoted(doc.lines[*i].value) : defaultValue;
@@ -170,13 +169,13 @@ QString IniFile::readString(const QString& section, const QString& key,
 
 bool IniFile::contains(const QString& section, const QString& key) const {
     Document doc;
-    return load(doc, false) && doc.findKey(section, key).has_value();
+    return load(doc) && doc.findKey(section, key).has_value();
 }
 
 QStringList IniFile::sectionNames() const {
     Document doc;
     QStringList names;
-    if (!load(doc, false))
+    if (!load(doc))
         return names;
     for (const Line& line : doc.lines) {
         if (line.kind == LineKind::Section && !names.contains(line.name, Qt::CaseInsensitive))
@@ -188,7 +187,7 @@ QStringList IniFile::sectionNames() const {
 QStringList IniFile::keyNames(const QString& section) const {
     Document doc;
     QStringList names;
-    if (!load(doc, false))
+    if (!load(doc))
         return names;
     const auto found = doc.sections(section);
     if (found.empty())
@@ -210,7 +209,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         return false;
     }
     Document doc;
-    if (!load(doc, true))
+    if (!load(doc))
         return false;
     const Line newLine = classify(trimmedKey + u'=' + value);
     if (const auto i = doc.findKey(trimmedSection, trimmedKey)) {
@@ -233,7 +232,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
 
 bool IniFile::removeKey(const QString& section, const QString& key) {
     Document doc;
-    if (!load(doc, true))
+    if (!load(doc))
         return false;
     const auto i = doc.findKey(section.trimmed(), key.trimmed());
     if (!i)
@@ -244,7 +243,7 @@ bool IniFile::removeKey(const QString& section, const QString& key) {
 
 bool IniFile::removeSection(const QString& section) {
     Document doc;
-    if (!load(doc, true))
+    if (!load(doc))
         return false;
     const auto found = doc.sections(section.trimmed());
     if (found.empty())

@@ -39,7 +39,7 @@ public:
 
 private:
     struct Document;
-    bool load(Document& doc, bool forWrite) const;
+    bool load(Document& doc) const;
     bool save(const Document& doc);
 
     QString m_path;
