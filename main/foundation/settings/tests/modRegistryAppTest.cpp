@@ -129,10 +129,14 @@ TEST(modRegistryApp, GetDatabaseDirectoryBeforeAnyGetDatabaseNameIsEmpty) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TempHome home;
-            writeHive(home, "machine.reg",
-                      "[SOFTWARE\\vandel\\Quillora\\9.0\\Database]\n\"NAME\"=\"/data/q.db\"\n");
-            std::exit(GetDatabaseDirectory().isEmpty() ? 0 : 1);
+            bool empty = false;
+            {
+                TempHome home;
+                writeHive(home, "machine.reg",
+                          "[SOFTWARE\\vandel\\Quillora\\9.0\\Database]\n\"NAME\"=\"/data/q.db\"\n");
+                empty = GetDatabaseDirectory().isEmpty();
+            }
+            std::exit(empty ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
