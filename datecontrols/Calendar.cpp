@@ -556,6 +556,9 @@ void Calendar::LayoutControl() {
             label->show();
     for (QLabel* label : m_days)
         label->show();
+    // Wide system fonts must not push the year selector past the control's edge.
+    if (m_cboYear->x() + m_cboYear->width() > width - b)
+        m_cboYear->resize(std::max(width - b - m_cboYear->x(), 1), m_cboYear->height());
     m_cboMonth->setVisible(m_showDateSelectors);
     m_cboYear->setVisible(m_showDateSelectors);
     m_txtDummy->setVisible(m_showDateSelectors);

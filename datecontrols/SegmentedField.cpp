@@ -249,7 +249,7 @@ void SegmentedField::LayoutControl() {
     int height = this->height();
     if (m_newInstance) {
         // 6 px of room, plus the frame and inner margins a Qt text box keeps around its text.
-        width = extraWidth() + metrics.horizontalAdvance(measureText()) + 6 + 8;
+        width = extraWidth() + metrics.horizontalAdvance(measureText()) + 6 + 12;
         height = boxHeight;
     } else if (height < zeroHeight) {
         height = boxHeight;

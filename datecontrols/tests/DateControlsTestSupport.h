@@ -1,0 +1,74 @@
+#pragma once
+// Shared pieces of the control tests: a Swiss German locale (dd.MM.yyyy, "." and ":"), a
+// recorder that answers the library's message boxes, typing helpers and screenshots.
+
+#include "DateControlText.h"
+#include "TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+struct MessageRecorder {
+    struct Shown {
+        QString prompt, title;
+    };
+    QList<Shown> shown;
+    DateControlText::MessageHandler previous;
+    MessageRecorder() {
+        previous =
+            DateControlText::setMessageHandler([this](const QString& prompt, const QString& title) {
+                shown.append({prompt, title});
+            });
+    }
+    ~MessageRecorder() { DateControlText::setMessageHandler(previous); }
+};
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    }
+    void TearDown() override { QLocale::setDefault(m_previousLocale); }
+
+    // Shows the widget in a window of its own and waits until it is active.
+    static void showActive(QWidget& w) {
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+
+    // Types one key at a time and lets posted keystrokes run, as a user's pace would.
+    static void type(QWidget* target, const QString& keys) {
+        for (QChar c : keys) {
+            QTest::keyClick(target, c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+    static void key(QWidget* target, Qt::Key k) {
+        QTest::keyClick(target, k);
+        QCoreApplication::processEvents();
+    }
+
+    // The point of the caret in a text box, for clicks into a segment.
+    static QPoint caretPoint(QWidget* box) {
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    }
+
+    static void saveScreenshot(QWidget& w, const QString& name) {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        w.grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    }
+
+    TempHome home;
+    MessageRecorder messages;
+
+private:
+    QLocale m_previousLocale;
+};

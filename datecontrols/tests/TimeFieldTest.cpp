@@ -1,1 +1,126 @@
-#include <gtest/gtest.h>
+#include "TimeField.h"
+#include "AppError.h"
+#include "DateControlsTestSupport.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class TimeFieldTest : public ControlTest {
+protected:
+    QWidget window;
+    TimeField* field = nullptr;
+    int clicks = 0, changes = 0;
+    QList<int> errors;
+    void SetUp() override {
+        ControlTest::SetUp();
+        field = new TimeField(&window);
+        QObject::connect(field, &TimeField::Click, [this] { ++clicks; });
+        QObject::connect(field, &TimeField::Change, [this] { ++changes; });
+        QObject::connect(field, &TimeField::Error,
+                         [this](int code, bool&, bool&) { errors << code; });
+        showActive(window);
+    }
+    QLineEdit* box() const { return field->textBox(); }
+};
+
+TEST_F(TimeFieldTest, StepsWrapAtMidnight) {
+    const struct {
+        const char* from;
+        Qt::Key key;
+        bool seconds;
+        const char* to;
+    } cases[] = {
+        {"23:59", Qt::Key_Up, false, "00:00"},
+        {"00:00", Qt::Key_Down, false, "23:59"},
+        {"23:30", Qt::Key_PageUp, false, "00:30"},
+        {"00:30", Qt::Key_PageDown, false, "23:30"},
+        {"14:30", Qt::Key_Up, false, "14:31"},
+        {"23:59:30", Qt::Key_Up, true, "00:00:30"},
+        {"00:00:45", Qt::Key_Down, true, "23:59:45"},
+        {"23:15:10", Qt::Key_PageUp, true, "00:15:10"},
+        {"10:00:00", Qt::Key_Down, true, "09:59:00"},
+    };
+    box()->setFocus();
+    for (const auto& c : cases) {
+        field->setShowSeconds(c.seconds);
+        box()->setText(QString::fromLatin1(c.from));
+        clicks = changes = 0;
+        key(box(), c.key);
+        EXPECT_EQ(box()->text(), QString::fromLatin1(c.to)) << c.from;
+        EXPECT_EQ(clicks, 1) << c.from;
+        EXPECT_GE(changes, 1) << c.from;
+    }
+}
+
+TEST_F(TimeFieldTest, BareNumberIsMinutesOfTheCurrentHour) {
+    box()->setFocus();
+    type(box(), QStringLiteral("5"));
+    const QTime before = QTime::currentTime();
+    const QTime value = field->Value().toDateTime().time();
+    EXPECT_EQ(value.minute(), 5);
+    EXPECT_TRUE(value.hour() == before.hour() || value.hour() == QTime::currentTime().hour());
+    EXPECT_EQ(field->Value().toDateTime().date(), QDate(1899, 12, 30));
+}
+
+TEST_F(TimeFieldTest, SecondsShowAtTheNextFormatting) {
+    field->setShowSeconds(true);
+    box()->setText(QStringLiteral("7:5"));
+    EXPECT_EQ(field->Value().toDateTime().time(), QTime(7, 5));
+    EXPECT_EQ(box()->text(), QStringLiteral("07:05:00"));
+    field->setShowSeconds(false);
+    EXPECT_EQ(box()->text(), QStringLiteral("07:05:00"));
+    field->Value();
+    EXPECT_EQ(box()->text(), QStringLiteral("07:05"));
+    saveScreenshot(*field, QStringLiteral("timefield"));
+}
+
+TEST_F(TimeFieldTest, ValidationErrors) {
+    field->setTimeStart(QDateTime(QDate(1899, 12, 30), QTime(8, 0), Qt::UTC));
+    box()->setText(QStringLiteral("07:59"));
+    EXPECT_TRUE(field->Value().isNull());
+    EXPECT_EQ(errors, QList<int>{7002});
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].prompt,
+              QStringLiteral("Time range must be between '08:00:00' and '23:59:59'!"));
+    field->setAllowEmptyTime(false);
+    box()->clear();
+    field->Value();
+    EXPECT_EQ(errors.last(), 7001);
+    EXPECT_EQ(messages.shown.last().prompt, QStringLiteral("Bad time entry!"));
+    box()->setText(QStringLiteral("25:00"));
+    field->Value();
+    EXPECT_EQ(errors.last(), 7001);
+    EXPECT_EQ(field->errorState(), 7001);
+}
+
+TEST_F(TimeFieldTest, ValueWrites) {
+    field->setValue(QDateTime(QDate(1899, 12, 30), QTime(9, 7), Qt::UTC));
+    EXPECT_EQ(box()->text(), QStringLiteral("09:07"));
+    const struct {
+        QVariant value;
+        long number;
+    } refused[] = {
+        {QVariant::fromValue(nullptr), 94},
+        {QVariant(QDateTime(QDate(2000, 12, 25), QTime(10, 0), Qt::UTC)), 13},
+    };
+    for (const auto& c : refused) {
+        try {
+            field->setValue(c.value);
+            ADD_FAILURE() << c.number;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Number, c.number);
+        }
+        EXPECT_EQ(box()->text(), QStringLiteral("09:07"));
+    }
+}
+
+TEST_F(TimeFieldTest, ClickInTheTextRaisesClickAndSelectsTheSegment) {
+    box()->setText(QStringLiteral("14:30"));
+    box()->setCursorPosition(4);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, caretPoint(box()));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(box()->selectedText(), QStringLiteral("30"));
+}
+
+} // namespace
