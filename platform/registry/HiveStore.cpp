@@ -89,7 +89,11 @@ qint32 errorFromErrno(int error) {
 class FileLock {
 public:
     explicit FileLock(const QString& path) {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A lock file made by another user of a shared hive: flock needs no write access.
+        if (m_fd < 0 && errno == EACCES)
+            m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0) {
             m_error = errno;
             return;
