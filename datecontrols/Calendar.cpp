@@ -122,6 +122,10 @@ Calendar::Calendar(QWidget* parent) : QWidget(parent) {
     m_cboYear->setObjectName(QStringLiteral("cboYear"));
     m_cboYear->setGeometry(Twips::toPixelsX(1215, this), Twips::toPixelsY(45, this),
                            Twips::toPixelsX(855, this), Twips::toPixelsY(315, this));
+    // Compact selectors, as narrow as the classic ones they are measured for.
+    for (QComboBox* selector : {m_cboMonth, m_cboYear})
+        selector->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 2px; }"
+                                               "QComboBox::drop-down { width: 14px; }"));
     m_lblSelection = new QLabel(this);
     m_lblSelection->setObjectName(QStringLiteral("lblSelection"));
     m_lblSelection->setAutoFillBackground(true);
@@ -557,8 +561,12 @@ void Calendar::LayoutControl() {
     for (QLabel* label : m_days)
         label->show();
     // Wide system fonts must not push the year selector past the control's edge.
-    if (m_cboYear->x() + m_cboYear->width() > width - b)
-        m_cboYear->resize(std::max(width - b - m_cboYear->x(), 1), m_cboYear->height());
+    // The month selector gives up the room; the year stays readable.
+    const int overflow = m_cboYear->x() + m_cboYear->width() - (width - b);
+    if (overflow > 0) {
+        m_cboMonth->resize(std::max(m_cboMonth->width() - overflow, 1), m_cboMonth->height());
+        m_cboYear->move(m_cboMonth->x() + m_cboMonth->width() + 1, m_cboYear->y());
+    }
     m_cboMonth->setVisible(m_showDateSelectors);
     m_cboYear->setVisible(m_showDateSelectors);
     m_txtDummy->setVisible(m_showDateSelectors);
