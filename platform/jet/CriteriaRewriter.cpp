@@ -1,0 +1,150 @@
+#include "CriteriaRewriter.h"
+
+#include <QList>
+
+namespace CriteriaRewriter {
+
+namespace {
+enum class Kind { Space, String, Identifier, Word, Number, Other };
+struct Token {
+    Kind kind;
+    int start;
+    int length;
+    QString name; // identifier text without quotes
+};
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+QList<Token> tokenize(const QString& s) {
+    QList<Token> tokens;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const int start = i;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace())
+                ++i;
+            tokens.append({Kind::Space, start, i - start, {}});
+        } else if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            tokens.append({Kind::String, start, i - start, {}});
+        } else if (c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            QString name;
+            ++i;
+            while (i < n) {
+                if (s[i] == close) {
+                    if (close != u']' && i + 1 < n && s[i + 1] == close) {
+                        name += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += s[i++];
+            }
+            tokens.append({Kind::Identifier, start, i - start, name});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            tokens.append({Kind::Word, start, i - start, s.mid(start, i - start)});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'.'))
+                ++i;
+            tokens.append({Kind::Number, start, i - start, {}});
+        } else if ((c == u'?' || c == u':' || c == u'@') && i + 1 < n && isWordChar(s[i + 1])) {
+            ++i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            tokens.append({Kind::Other, start, i - start, {}});
+        } else {
+            ++i;
+            tokens.append({Kind::Other, start, 1, {}});
+        }
+    }
+    return tokens;
+}
+
+int nextSignificant(const QList<Token>& t, int i) {
+    for (++i; i < t.size(); ++i)
+        if (t[i].kind != Kind::Space)
+            return i;
+    return -1;
+}
+
+int previousSignificant(const QList<Token>& t, int i) {
+    for (--i; i >= 0; --i)
+        if (t[i].kind != Kind::Space)
+            return i;
+    return -1;
+}
+
+bool isChar(const QString& s, const Token& t, QChar c) {
+    return t.kind == Kind::Other && t.length == 1 && s[t.start] == c;
+}
+} // namespace
+
+QString rewrite(const QString& expression,
+                const std::function<QString(const QString&, const QString&)>& resolve) {
+    const QList<Token> tokens = tokenize(expression);
+    QString out;
+    out.reserve(expression.size() + 16);
+    for (int i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const bool name = t.kind == Kind::Identifier || t.kind == Kind::Word;
+        if (!name) {
+            out += QStringView(expression).mid(t.start, t.length);
+            continue;
+        }
+        const int prev = previousSignificant(tokens, i);
+        const bool afterCollate =
+            prev >= 0 && tokens[prev].kind == Kind::Word &&
+            tokens[prev].name.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0;
+        const int next = nextSignificant(tokens, i);
+        const bool isFunction = next >= 0 && isChar(expression, tokens[next], u'(');
+        if (afterCollate || (isFunction && t.kind == Kind::Word)) {
+            out += QStringView(expression).mid(t.start, t.length);
+            continue;
+        }
+        // qualifier.name
+        if (next >= 0 && isChar(expression, tokens[next], u'.')) {
+            const int field = nextSignificant(tokens, next);
+            if (field >= 0 &&
+                (tokens[field].kind == Kind::Identifier || tokens[field].kind == Kind::Word)) {
+                const QString replacement = resolve(tokens[field].name, t.name);
+                if (!replacement.isNull()) {
+                    out += replacement;
+                    i = field;
+                    continue;
+                }
+                const Token& last = tokens[field];
+                out += QStringView(expression).mid(t.start, last.start + last.length - t.start);
+                i = field;
+                continue;
+            }
+        }
+        const QString replacement = resolve(t.name, QString());
+        out += replacement.isNull() ? expression.mid(t.start, t.length) : replacement;
+    }
+    return out;
+}
+
+} // namespace CriteriaRewriter

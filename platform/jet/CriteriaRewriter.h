@@ -1,0 +1,17 @@
+#pragma once
+// Finds the column references in an SQLite expression (as the translator makes it from a Jet
+// criterion) and replaces them, leaving literals, functions and keywords alone.
+
+#include <QString>
+
+#include <functional>
+
+namespace CriteriaRewriter {
+
+// resolve(name, qualifier) returns the replacement text for a column reference, or a null
+// QString to keep the reference as written. qualifier is the part before '.', if any.
+QString
+rewrite(const QString& expression,
+        const std::function<QString(const QString& name, const QString& qualifier)>& resolve);
+
+} // namespace CriteriaRewriter

@@ -1,0 +1,52 @@
+#include "FileLock.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+FileLock::~FileLock() {
+    unlock();
+}
+
+QString FileLock::lockPathFor(const QString& databasePath) {
+    return databasePath + QStringLiteral(".lock");
+}
+
+bool FileLock::tryLock(const QString& databasePath, Mode mode, QString* error) {
+    unlock();
+    const QByteArray path = QFile::encodeName(lockPathFor(databasePath));
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int op = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    int rc;
+    do {
+        rc = ::flock(fd, op);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (error)
+            *error = err == EWOULDBLOCK ? QString() : QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void FileLock::unlock() {
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}

@@ -1,0 +1,323 @@
+#include "JetDatabase.h"
+
+#include "JetConstants.h"
+#include "JetEngine.h"
+#include "JetError.h"
+#include "JetFailure.h"
+#include "JetRecordset.h"
+#include "JetSqlFunctions.h"
+#include "JetSqlTranslator.h"
+#include "JetWorkspace.h"
+#include "SqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+} // namespace
+
+JetDatabase::JetDatabase(JetWorkspace* workspace, const QString& path, bool exclusive,
+                         bool readOnly)
+    : m_workspace(workspace), m_path(path), m_exclusive(exclusive), m_readOnly(readOnly) {}
+
+JetDatabase::~JetDatabase() {
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+sqlite3* JetDatabase::handle() const {
+    if (!m_db)
+        JetFailure::raise(3420);
+    return m_db;
+}
+
+JetSqlTranslator& JetDatabase::translator() {
+    return JetEngine::instance().translator();
+}
+
+void JetDatabase::open() {
+    if (!QFileInfo(m_path).isFile())
+        JetFailure::raise(3024, {m_path});
+    QString lockError;
+    if (!m_lock.tryLock(m_path, m_exclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared,
+                        &lockError)) {
+        if (lockError.isEmpty())
+            JetFailure::raise(3356);
+        if (!m_readOnly)
+            JetFailure::raise(3050, {}, lockError);
+        // A read-only open in a folder where the side file cannot be made goes without it.
+    }
+    const QByteArray native = QFile::encodeName(m_path);
+    const int flags = (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        if (db)
+            sqlite3_close_v2(db);
+        m_lock.unlock();
+        JetFailure::raise(JetFailure::numberForSqlite(rc, message, JetFailure::Context::Other),
+                          {m_path}, message);
+    }
+    m_db = db;
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        registerJetFunctions(m_db);
+        execSql(m_db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // Probing the schema tells a database from any other file.
+        SqliteStatement probe(m_db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        probe.step();
+        probe.finalize();
+        execSql(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    } catch (const JetError& e) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_lock.unlock();
+        if (e.Number == 3343 || e.Number == 3049)
+            JetFailure::raise(e.Number, {m_path});
+        throw;
+    }
+}
+
+QString JetDatabase::Version() const {
+    SqliteStatement st(handle(), QStringLiteral("PRAGMA user_version"));
+    st.step();
+    return QString::number(sqlite3_column_int(st.get(), 0));
+}
+
+void JetDatabase::Close() {
+    if (!m_db)
+        return;
+    auto self = shared_from_this();
+    const auto recordsets = Recordsets();
+    for (auto it = recordsets.rbegin(); it != recordsets.rend(); ++it)
+        (*it)->Close();
+    m_recordsets.clear();
+    sqlite3_close_v2(m_db); // rolls back a transaction still open on it
+    m_db = nullptr;
+    m_lock.unlock();
+    m_tables.clear();
+    if (m_workspace) {
+        JetWorkspace* ws = m_workspace;
+        m_workspace = nullptr;
+        ws->forgetDatabase(this);
+    }
+}
+
+QList<std::shared_ptr<JetRecordset>> JetDatabase::Recordsets() const {
+    QList<std::shared_ptr<JetRecordset>> list;
+    for (const auto& weak : m_recordsets)
+        if (auto rs = weak.lock(); rs && rs->IsOpen())
+            list.append(rs);
+    return list;
+}
+
+void JetDatabase::registerRecordset(const std::shared_ptr<JetRecordset>& rs) {
+    m_recordsets.erase(std::remove_if(m_recordsets.begin(), m_recordsets.end(),
+                                      [](const auto& w) { return w.expired(); }),
+                       m_recordsets.end());
+    m_recordsets.push_back(rs);
+}
+
+void JetDatabase::forgetRecordset(JetRecordset* rs) {
+    m_recordsets.erase(std::remove_if(m_recordsets.begin(), m_recordsets.end(),
+                                      [rs](const auto& w) {
+                                          auto p = w.lock();
+                                          return !p || p.get() == rs;
+                                      }),
+                       m_recordsets.end());
+}
+
+void JetDatabase::prepareForWrite() {
+    for (const auto& weak : m_recordsets)
+        if (auto rs = weak.lock(); rs && rs->IsOpen())
+            rs->drain();
+}
+
+void JetDatabase::afterRollback() {
+    for (const auto& weak : m_recordsets)
+        if (auto rs = weak.lock(); rs && rs->IsOpen())
+            rs->afterRollback();
+}
+
+bool JetDatabase::inTransaction() const {
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+void JetDatabase::beginLevel(int depth) {
+    prepareForWrite();
+    if (depth == 1)
+        execSql(handle(), m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execSql(handle(), QStringLiteral("SAVEPOINT ql_level%1").arg(depth));
+}
+
+void JetDatabase::commitLevel(int depth) {
+    prepareForWrite();
+    if (depth == 1)
+        execSql(handle(), QStringLiteral("COMMIT"));
+    else
+        execSql(handle(), QStringLiteral("RELEASE ql_level%1").arg(depth));
+}
+
+void JetDatabase::rollbackLevel(int depth) {
+    prepareForWrite();
+    if (depth == 1) {
+        execSql(handle(), QStringLiteral("ROLLBACK"));
+    } else {
+        execSql(handle(), QStringLiteral("ROLLBACK TO ql_level%1").arg(depth));
+        execSql(handle(), QStringLiteral("RELEASE ql_level%1").arg(depth));
+    }
+    m_reserved.clear();
+}
+
+long JetDatabase::Execute(const QString& jetSql, int options) {
+    sqlite3* db = handle();
+    const TranslatedSql t = translator().translate(jetSql);
+    if (t.kind == TranslatedSql::Kind::Select)
+        JetFailure::raise(3219, {}, QStringLiteral("a SELECT cannot be executed"));
+    if (m_readOnly)
+        JetFailure::raise(3027);
+    prepareForWrite();
+    using Ctx = JetFailure::Context;
+    const Ctx context = t.kind == TranslatedSql::Kind::Insert   ? Ctx::Insert
+                        : t.kind == TranslatedSql::Kind::Update ? Ctx::Update
+                        : t.kind == TranslatedSql::Kind::Delete ? Ctx::Delete
+                                                                : Ctx::Other;
+    QString sql = t.sql;
+    if (!(options & Jet::dbFailOnError)) {
+        // Without dbFailOnError Jet skips the rows that would break a key or a required field
+        // and runs the rest.
+        static const QRegularExpression insertRe(QStringLiteral("^\\s*INSERT\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression updateRe(QStringLiteral("^\\s*UPDATE\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (t.kind == TranslatedSql::Kind::Insert)
+            sql.replace(insertRe, QStringLiteral("INSERT OR IGNORE"));
+        else if (t.kind == TranslatedSql::Kind::Update)
+            sql.replace(updateRe, QStringLiteral("UPDATE OR IGNORE"));
+    }
+    static const QRegularExpression schemaName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList attached;
+    auto detachAll = [&] {
+        for (const QString& schema : attached) {
+            try {
+                execSql(db, QStringLiteral("DETACH DATABASE ") + quoteIdentifier(schema));
+            } catch (...) {
+            }
+        }
+        attached.clear();
+    };
+    try {
+        for (const auto& a : t.attachments) {
+            if (!schemaName.match(a.schema).hasMatch())
+                JetFailure::raise(3005, {a.schema});
+            if (!QFileInfo(a.path).isFile())
+                JetFailure::raise(3024, {a.path});
+            SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") +
+                                           quoteIdentifier(a.schema));
+            attach.bindText(1, a.path);
+            attach.step();
+            attached.append(a.schema);
+        }
+        SqliteStatement st(db, sql, context);
+        while (st.step()) {
+        }
+        m_recordsAffected = long(sqlite3_changes(db));
+        st.finalize();
+    } catch (...) {
+        detachAll();
+        throw;
+    }
+    detachAll();
+    return m_recordsAffected;
+}
+
+std::shared_ptr<JetRecordset> JetDatabase::OpenRecordset(const QString& source, int type,
+                                                         int options) {
+    handle();
+    if (type == 0) {
+        QString name = source.trimmed();
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        type = isTable(name) ? Jet::dbOpenTable : Jet::dbOpenDynaset;
+    }
+    if (type != Jet::dbOpenTable && type != Jet::dbOpenDynaset && type != Jet::dbOpenSnapshot &&
+        type != Jet::dbOpenForwardOnly)
+        JetFailure::raise(3001);
+    std::shared_ptr<JetRecordset> rs(new JetRecordset(shared_from_this(), source, type, options));
+    rs->open();
+    registerRecordset(rs);
+    return rs;
+}
+
+bool JetDatabase::isTable(const QString& name) {
+    SqliteStatement st(handle(),
+                       QStringLiteral("SELECT 1 FROM (SELECT type, name FROM sqlite_temp_schema "
+                                      "UNION ALL SELECT type, name FROM main.sqlite_schema) "
+                                      "WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    st.bindText(1, name);
+    return st.step();
+}
+
+bool JetDatabase::isView(const QString& name) {
+    SqliteStatement st(handle(),
+                       QStringLiteral("SELECT 1 FROM (SELECT type, name FROM sqlite_temp_schema "
+                                      "UNION ALL SELECT type, name FROM main.sqlite_schema) "
+                                      "WHERE type = 'view' AND name = ? COLLATE NOCASE"));
+    st.bindText(1, name);
+    return st.step();
+}
+
+const JetTableInfo& JetDatabase::tableInfo(const QString& table) {
+    SqliteStatement version(handle(), QStringLiteral("PRAGMA schema_version"));
+    version.step();
+    const int schemaVersion = sqlite3_column_int(version.get(), 0);
+    if (schemaVersion != m_schemaVersion) {
+        m_tables.clear();
+        m_schemaVersion = schemaVersion;
+    }
+    const QString key = table.toLower();
+    auto it = m_tables.find(key);
+    if (it == m_tables.end())
+        it = m_tables.insert(key, JetTableInfo::load(handle(), table));
+    return it.value();
+}
+
+int64_t JetDatabase::reserveAutoNumber(const QString& table) {
+    const JetTableInfo& info = tableInfo(table);
+    if (info.rowidColumn < 0)
+        JetFailure::raise(3219, {}, QStringLiteral("no counter in ") + table);
+    int64_t next = 0;
+    {
+        SqliteStatement maxRow(handle(),
+                               QStringLiteral("SELECT max(rowid) FROM ") + quoteIdentifier(table));
+        if (maxRow.step())
+            next = sqlite3_column_int64(maxRow.get(), 0);
+    }
+    if (info.autoIncrement) {
+        try {
+            SqliteStatement seq(handle(),
+                                QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+            seq.bindText(1, info.name);
+            if (seq.step())
+                next = std::max<int64_t>(next, sqlite3_column_int64(seq.get(), 0));
+        } catch (const JetError&) {
+            // no sequence table yet: nothing was ever inserted
+        }
+    }
+    const QString key = table.toLower();
+    next = std::max<int64_t>(next, m_reserved.value(key, 0)) + 1;
+    m_reserved.insert(key, next);
+    return next;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// An open database file, as DAO's Database: action statements, recordsets, properties.
+// One SQLite connection; the Jet functions and collation are registered on it. An exclusive
+// open holds an advisory lock on the side file "<database>.lock" (a conflict is 3356).
+
+#include "FileLock.h"
+#include "JetDocument.h"
+#include "JetTableInfo.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+class JetRecordset;
+class JetWorkspace;
+class JetSqlTranslator;
+
+class JetDatabase : public std::enable_shared_from_this<JetDatabase> {
+public:
+    ~JetDatabase();
+    JetDatabase(const JetDatabase&) = delete;
+    JetDatabase& operator=(const JetDatabase&) = delete;
+
+    QString Name() const { return m_path; }
+    QString Version() const;
+    bool Exclusive() const { return m_exclusive; }
+    bool ReadOnly() const { return m_readOnly; }
+    bool IsOpen() const { return m_db != nullptr; }
+
+    // Runs one action statement (Jet SQL). Options: dbFailOnError (128) makes the statement
+    // all or nothing; without it rows that break a key or a required field are skipped, as
+    // Jet does. A SELECT raises 3219. Returns RecordsAffected.
+    long Execute(const QString& jetSql, int options = 0);
+    long RecordsAffected() const { return m_recordsAffected; }
+
+    // source: a Jet SELECT, a table name or a view name. type 0 picks table for a table
+    // name, dynaset otherwise.
+    std::shared_ptr<JetRecordset> OpenRecordset(const QString& source, int type = 0,
+                                                int options = 0);
+    // Open recordsets in the order they were opened.
+    QList<std::shared_ptr<JetRecordset>> Recordsets() const;
+
+    JetDocument UserDefined() { return JetDocument(shared_from_this()); }
+
+    void Close();
+
+    // Engine internals ------------------------------------------------------------------
+    sqlite3* handle() const;
+    JetWorkspace* workspace() const { return m_workspace; }
+    JetSqlTranslator& translator();
+    // Fetches pending rows of every open recordset before the connection writes.
+    void prepareForWrite();
+    // The next autonumber of a table, reserved so that two pending AddNew never share it.
+    int64_t reserveAutoNumber(const QString& table);
+    const JetTableInfo& tableInfo(const QString& table);
+    bool isTable(const QString& name);
+    bool isView(const QString& name);
+    // Transactions of the workspace.
+    void beginLevel(int depth);
+    void commitLevel(int depth);
+    void rollbackLevel(int depth);
+    bool inTransaction() const;
+    void afterRollback();
+
+private:
+    friend class JetWorkspace;
+    JetDatabase(JetWorkspace* workspace, const QString& path, bool exclusive, bool readOnly);
+    void open();
+    void registerRecordset(const std::shared_ptr<JetRecordset>& rs);
+    void forgetRecordset(JetRecordset* rs);
+    friend class JetRecordset;
+
+    JetWorkspace* m_workspace;
+    QString m_path;
+    bool m_exclusive;
+    bool m_readOnly;
+    sqlite3* m_db = nullptr;
+    FileLock m_lock;
+    long m_recordsAffected = 0;
+    std::vector<std::weak_ptr<JetRecordset>> m_recordsets;
+    QHash<QString, JetTableInfo> m_tables;
+    QHash<QString, int64_t> m_reserved;
+    int m_schemaVersion = -1;
+};

@@ -1,0 +1,130 @@
+#include "JetEngine.h"
+
+#include "FileLock.h"
+#include "JetFailure.h"
+#include "JetSqlFunctions.h"
+#include "JetSqlTranslator.h"
+#include "JetWorkspace.h"
+#include "SqliteStatement.h"
+
+#ifdef QL_HAVE_WORKGROUP
+#include "WorkgroupFile.h"
+#endif
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+JetEngine& JetEngine::instance() {
+    static JetEngine engine;
+    return engine;
+}
+
+JetEngine::JetEngine() : m_translator(std::make_unique<JetSqlTranslator>()) {}
+JetEngine::~JetEngine() = default;
+
+QString JetEngine::Version() const {
+    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
+
+JetSqlTranslator& JetEngine::translator() {
+    return *m_translator;
+}
+
+std::shared_ptr<JetWorkspace> JetEngine::CreateWorkspace(const QString& name, const QString& user,
+                                                         const QString& password) {
+    if (!m_systemDb.isEmpty()) {
+        if (!QFileInfo::exists(m_systemDb))
+            JetFailure::raise(3044, {m_systemDb});
+#ifdef QL_HAVE_WORKGROUP
+        if (!WorkgroupFile::verify(m_systemDb, user, password))
+            JetFailure::raise(3029);
+#else
+        Q_UNUSED(password);
+#endif
+    }
+    return std::make_shared<JetWorkspace>(name, user);
+}
+
+static bool fsyncPath(const QString& path, bool directory) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd =
+        ::open(native.constData(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void JetEngine::CompactDatabase(const QString& source, const QString& destination) {
+    compact(source, destination, false);
+}
+
+void JetEngine::CompactDatabaseInPlace(const QString& source, const QString& temp) {
+    compact(source, temp, true);
+}
+
+void JetEngine::compact(const QString& source, const QString& destination, bool replaceSource) {
+    if (!QFileInfo::exists(source))
+        JetFailure::raise(3024, {source});
+    if (QFileInfo::exists(destination))
+        JetFailure::raise(3012, {destination});
+    // Nobody may have the file open, this process included: the exclusive side lock tells.
+    FileLock lock;
+    QString lockError;
+    if (!lock.tryLock(source, FileLock::Mode::Exclusive, &lockError)) {
+        if (lockError.isEmpty())
+            JetFailure::raise(3356);
+        JetFailure::raise(3050, {}, lockError);
+    }
+    sqlite3* db = nullptr;
+    const QByteArray src = QFile::encodeName(source);
+    int rc = sqlite3_open_v2(src.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto closeDb = [&] {
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    };
+    auto removeCopy = [&] { QFile::remove(destination); };
+    try {
+        if (rc != SQLITE_OK)
+            JetFailure::raiseSqlite(db, rc);
+        registerJetFunctions(db);
+        execSql(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+        {
+            SqliteStatement check(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+            check.step();
+        }
+        {
+            SqliteStatement vacuum(db, QStringLiteral("VACUUM INTO ?"));
+            vacuum.bindText(1, destination);
+            vacuum.step();
+        }
+        closeDb();
+        if (!fsyncPath(destination, false))
+            JetFailure::raise(3043, {}, QStringLiteral("cannot flush ") + destination);
+        if (m_compactHook)
+            m_compactHook(CompactStep::CopyWritten);
+        if (replaceSource) {
+            if (m_compactHook)
+                m_compactHook(CompactStep::BeforeReplace);
+            const QByteArray dst = QFile::encodeName(destination);
+            if (::rename(dst.constData(), src.constData()) != 0)
+                JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
+            fsyncPath(QFileInfo(source).absolutePath(), true);
+        } else {
+            fsyncPath(QFileInfo(destination).absolutePath(), true);
+        }
+    } catch (...) {
+        closeDb();
+        removeCopy();
+        throw;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The process's database engine, as DAO's DBEngine: default credentials, the workgroup file,
+// workspaces and compaction. One instance per process.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class JetWorkspace;
+class JetSqlTranslator;
+
+class JetEngine {
+public:
+    static JetEngine& instance();
+
+    QString DefaultUser() const { return m_defaultUser; }
+    void SetDefaultUser(const QString& user) { m_defaultUser = user; }
+    // Kept in memory only, never logged or written.
+    void SetDefaultPassword(const QString& password) { m_defaultPassword = password; }
+    QString SystemDB() const { return m_systemDb; }
+    void SetSystemDB(const QString& path) { m_systemDb = path; }
+    QString Version() const;
+
+    // When SystemDB names a workgroup file, user and password must match one of its accounts
+    // (3029 otherwise; 3044 when the file is missing).
+    std::shared_ptr<JetWorkspace> CreateWorkspace(const QString& name, const QString& user,
+                                                  const QString& password);
+
+    // Writes a compacted copy of source to destination (which must not exist: 3012).
+    // The source must not be open anywhere: 3356.
+    void CompactDatabase(const QString& source, const QString& destination);
+    // Compacts source through the temporary file temp and puts the copy in place with one
+    // atomic rename; the original is untouched until the copy is complete and on disk.
+    void CompactDatabaseInPlace(const QString& source, const QString& temp);
+
+    // Tests: called at each step of a compaction; throwing there aborts it.
+    enum class CompactStep { CopyWritten, BeforeReplace };
+    void setCompactFaultHook(std::function<void(CompactStep)> hook) {
+        m_compactHook = std::move(hook);
+    }
+
+    JetSqlTranslator& translator();
+
+private:
+    JetEngine();
+    ~JetEngine();
+    void compact(const QString& source, const QString& destination, bool replaceSource);
+
+    QString m_defaultUser = QStringLiteral("admin");
+    QString m_defaultPassword;
+    QString m_systemDb;
+    std::function<void(CompactStep)> m_compactHook;
+    std::unique_ptr<JetSqlTranslator> m_translator;
+};

@@ -1,0 +1,82 @@
+#include "JetFailure.h"
+
+#include "JetError.h"
+
+#include <sqlite3.h>
+
+namespace JetFailure {
+
+void raise(long number, const QStringList& args, const QString& detail) {
+    QString text = jetErrorText(number, args);
+    if (!detail.isEmpty())
+        text = text.isEmpty() ? detail : text + QStringLiteral(" (") + detail + QLatin1Char(')');
+    throw JetError(number, text);
+}
+
+long numberForSqlite(int extendedRc, const QString& message, Context context) {
+    const int primary = extendedRc & 0xff;
+    switch (extendedRc) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_ROWID:
+        return 3022;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return 3314;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return context == Context::Delete ? 3200 : 3201;
+    case SQLITE_CONSTRAINT_CHECK:
+        return 3022;
+    default:
+        break;
+    }
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return 3218;
+    case SQLITE_READONLY:
+        return 3027;
+    case SQLITE_CANTOPEN:
+        return 3024;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return 3051;
+    case SQLITE_NOTADB:
+        return 3343;
+    case SQLITE_CORRUPT:
+        return 3049;
+    case SQLITE_FULL:
+        return 3035; // system resource exceeded
+    case SQLITE_IOERR:
+        return 3043;
+    case SQLITE_CONSTRAINT:
+        return 3022;
+    case SQLITE_ABORT:
+        return 3034;
+    default:
+        break;
+    }
+    if (message.startsWith(QLatin1String("no such table"))) {
+        return context == Context::Read ? 3078 : 3376;
+    }
+    if (message.startsWith(QLatin1String("no such column")))
+        return 3061; // Jet reads an unknown name as a missing parameter
+    if (message.startsWith(QLatin1String("no such function")))
+        return 3085;
+    if (message.contains(QLatin1String("syntax error")) ||
+        message.contains(QLatin1String("incomplete input")))
+        return 3075;
+    return 3001; // no closer Jet number; the SQLite message travels as the detail
+}
+
+void raiseSqlite(sqlite3* db, int rc, Context context) {
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    const long number = numberForSqlite(extended ? extended : rc, message, context);
+    // The SQLite message names the object ("no such table: X"); fill the text's places with it.
+    QString object = message.section(QLatin1Char(':'), 1).trimmed();
+    if (object.isEmpty())
+        object = message;
+    raise(number, {object}, message);
+}
+
+} // namespace JetFailure

@@ -1,0 +1,1064 @@
+#include "JetRecordset.h"
+
+#include "CriteriaRewriter.h"
+#include "JetConstants.h"
+#include "JetDatabase.h"
+#include "JetError.h"
+#include "JetFailure.h"
+#include "JetSqlTranslator.h"
+#include "JetValue.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString unbracket(QString name) {
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isTextType(int type) {
+    return type == Jet::dbText || type == Jet::dbMemo;
+}
+
+constexpr size_t MaxCachedPages = 32;
+} // namespace
+
+JetRecordset::JetRecordset(std::shared_ptr<JetDatabase> db, const QString& source, int type,
+                           int options)
+    : m_db(std::move(db)), m_source(source), m_name(source.left(256)), m_type(type),
+      m_options(options) {}
+
+JetRecordset::~JetRecordset() {
+    m_cursor.finalize();
+}
+
+const JetRecordset::Column& JetRecordset::column(int index) const {
+    checkOpen();
+    if (index < 0 || index >= int(m_columns.size()))
+        JetFailure::raise(3265);
+    return m_columns[size_t(index)];
+}
+
+bool JetRecordset::Updatable() const {
+    return m_open && !m_readOnly && !m_bases.empty();
+}
+
+void JetRecordset::checkOpen() const {
+    if (!m_open || !m_db->IsOpen())
+        JetFailure::raise(3420);
+}
+
+void JetRecordset::resetState() {
+    m_cursor.finalize();
+    m_complete = false;
+    m_keys.clear();
+    m_storedValues.clear();
+    m_deleted.clear();
+    m_rows = 0;
+    m_deletedCount = 0;
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_pos = -1;
+    m_noMatch = false;
+    m_editMode = Jet::dbEditNone;
+    m_buffer.clear();
+    m_dirty.clear();
+    m_editRow = -1;
+    m_lastModified = -1;
+}
+
+void JetRecordset::open() {
+    resetState();
+    m_columns.clear();
+    m_bases.clear();
+    m_storedCount = 0;
+    sqlite3* db = m_db->handle();
+
+    QString source = m_source.trimmed();
+    while (source.endsWith(QLatin1Char(';')))
+        source.chop(1);
+    static const QRegularExpression identifier(
+        QStringLiteral("^(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)$"));
+    const bool byName = identifier.match(source).hasMatch();
+    if (byName) {
+        const QString name = unbracket(source);
+        const bool table = m_db->isTable(name);
+        if (!table && !m_db->isView(name))
+            JetFailure::raise(3078, {name});
+        if (m_type == Jet::dbOpenTable && !table)
+            JetFailure::raise(3219);
+        source = QStringLiteral("SELECT * FROM [") + name + QLatin1Char(']');
+    } else if (m_type == Jet::dbOpenTable) {
+        JetFailure::raise(3219);
+    }
+
+    m_readOnly = (m_type == Jet::dbOpenSnapshot || m_type == Jet::dbOpenForwardOnly ||
+                  (m_options & Jet::dbReadOnly) || m_db->ReadOnly());
+    const bool wantKeys = m_type == Jet::dbOpenTable || m_type == Jet::dbOpenDynaset;
+    JetSqlTranslator& translator = m_db->translator();
+    JetSqlTranslator::Options options;
+    options.addHiddenRowids = wantKeys;
+    TranslatedSql t = translator.translate(source, options);
+    if (t.kind != TranslatedSql::Kind::Select)
+        JetFailure::raise(3219, {}, QStringLiteral("not a SELECT"));
+    if (!t.attachments.isEmpty())
+        JetFailure::raise(3251);
+    try {
+        m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
+    } catch (const JetError&) {
+        if (!wantKeys || t.hiddenRowids.isEmpty())
+            throw;
+        // A source whose rows have no rowid (a view, a grouped sub-query): keep the values
+        // as selected; such a recordset cannot be written.
+        options.addHiddenRowids = false;
+        t = translator.translate(source, options);
+        m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
+    }
+    m_sql = t.sql;
+    const int total = sqlite3_column_count(m_cursor.get());
+    QList<int> hidden;
+    for (const auto& h : t.hiddenRowids)
+        hidden.append(h.column >= 0 ? h.column : total + h.column);
+    m_resultColumns = t.visibleColumns >= 0 ? t.visibleColumns : total - int(hidden.size());
+    describeColumns(m_cursor.get(), hidden);
+    if (m_bases.empty())
+        m_readOnly = true;
+    m_open = true;
+    stepOne();
+    // In a shared database a pending read would keep other programs from writing.
+    if (!m_db->Exclusive())
+        drain();
+    m_pos = m_rows > 0 ? 0 : -1;
+}
+
+void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns) {
+    auto text = [](const char* p) { return p ? QString::fromUtf8(p) : QString(); };
+    for (int h : hiddenColumns) {
+        Base base;
+        base.hiddenColumn = h;
+        base.table = text(sqlite3_column_table_name(stmt, h));
+        if (base.table.isEmpty())
+            continue;
+        base.info = m_db->tableInfo(base.table);
+        m_bases.push_back(base);
+    }
+    for (size_t i = 0; i < m_bases.size(); ++i)
+        for (size_t j = 0; j < m_bases.size(); ++j)
+            if (i != j && sameName(m_bases[i].table, m_bases[j].table))
+                m_bases[i].ambiguous = true;
+
+    for (int i = 0; i < m_resultColumns; ++i) {
+        Column c;
+        c.name = text(sqlite3_column_name(stmt, i));
+        c.sourceTable = text(sqlite3_column_table_name(stmt, i));
+        c.sourceField = text(sqlite3_column_origin_name(stmt, i));
+        c.fieldType = JetValue::fieldTypeFromDecl(text(sqlite3_column_decltype(stmt, i)), &c.size);
+        for (size_t b = 0; b < m_bases.size() && !c.sourceTable.isEmpty(); ++b) {
+            if (!sameName(m_bases[b].table, c.sourceTable) || m_bases[b].ambiguous)
+                continue;
+            const int tc = m_bases[b].info.indexOf(c.sourceField);
+            if (tc < 0)
+                break;
+            const JetColumnInfo& info = m_bases[b].info.columns[tc];
+            c.base = int(b);
+            c.tableColumn = tc;
+            c.autoIncrement = tc == m_bases[b].info.rowidColumn && m_bases[b].info.autoIncrement;
+            c.required = info.notNull && !info.hasDefault && tc != m_bases[b].info.rowidColumn;
+            if (c.fieldType == 0)
+                c.fieldType = JetValue::fieldTypeFromDecl(info.declType, &c.size);
+            m_bases[b].columns.push_back(i);
+            break;
+        }
+        if (c.base < 0)
+            c.stored = m_storedCount++;
+        m_columns.push_back(c);
+    }
+    for (Base& b : m_bases) {
+        if (b.columns.empty())
+            continue;
+        QString list;
+        for (int col : b.columns)
+            list += QStringLiteral(", ") +
+                    quoteIdentifier(b.info.columns[m_columns[size_t(col)].tableColumn].name);
+        b.fetchSql = QStringLiteral("SELECT rowid") + list + QStringLiteral(" FROM ") +
+                     quoteIdentifier(b.table) +
+                     QStringLiteral(" WHERE rowid IN (SELECT value FROM json_each(?))");
+    }
+}
+
+void JetRecordset::stepOne() {
+    if (m_complete)
+        return;
+    if (!m_cursor) {
+        m_complete = true;
+        return;
+    }
+    bool row;
+    try {
+        row = m_cursor.step();
+    } catch (...) {
+        m_cursor.finalize();
+        m_complete = true;
+        throw;
+    }
+    if (!row) {
+        m_cursor.finalize();
+        m_complete = true;
+        return;
+    }
+    sqlite3_stmt* s = m_cursor.get();
+    for (const Base& b : m_bases)
+        m_keys.push_back(sqlite3_column_type(s, b.hiddenColumn) == SQLITE_NULL
+                             ? NoKey
+                             : sqlite3_column_int64(s, b.hiddenColumn));
+    for (const Column& c : m_columns)
+        if (c.stored >= 0)
+            m_storedValues.push_back(JetValue::read(s, int(&c - m_columns.data()), c.fieldType));
+    m_deleted.push_back(0);
+    ++m_rows;
+}
+
+bool JetRecordset::reach(long index) {
+    while (index >= m_rows && !m_complete)
+        stepOne();
+    return index >= 0 && index < m_rows;
+}
+
+void JetRecordset::drain() {
+    while (!m_complete)
+        stepOne();
+}
+
+void JetRecordset::loadPage(long page) {
+    const long first = page * PageSize;
+    const long last = std::min(first + PageSize, m_rows);
+    std::vector<Row> rows;
+    rows.reserve(size_t(last - first));
+    for (long r = first; r < last; ++r) {
+        Row row(m_columns.size(), Variant(Variant::Null));
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].stored >= 0)
+                row[c] = m_storedValues[size_t(r) * m_storedCount + m_columns[c].stored];
+        rows.push_back(std::move(row));
+    }
+    const int primary = m_bases.empty() ? -1 : deleteBase();
+    for (size_t b = 0; b < m_bases.size(); ++b) {
+        const Base& base = m_bases[b];
+        if (base.columns.empty() && int(b) != primary)
+            continue;
+        QString ids = QStringLiteral("[");
+        bool any = false;
+        for (long r = first; r < last; ++r) {
+            const int64_t k = key(r, int(b));
+            if (k == NoKey)
+                continue;
+            if (any)
+                ids += QLatin1Char(',');
+            ids += QString::number(k);
+            any = true;
+        }
+        ids += QLatin1Char(']');
+        if (!any)
+            continue;
+        const QString sql =
+            base.fetchSql.isEmpty()
+                ? QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(base.table) +
+                      QStringLiteral(" WHERE rowid IN (SELECT value FROM json_each(?))")
+                : base.fetchSql;
+        SqliteStatement fetch(m_db->handle(), sql, JetFailure::Context::Read);
+        fetch.bindText(1, ids);
+        std::unordered_map<int64_t, Row> found;
+        while (fetch.step()) {
+            Row values;
+            values.reserve(base.columns.size());
+            for (size_t i = 0; i < base.columns.size(); ++i)
+                values.push_back(JetValue::read(fetch.get(), int(i) + 1,
+                                                m_columns[size_t(base.columns[i])].fieldType));
+            found.emplace(sqlite3_column_int64(fetch.get(), 0), std::move(values));
+        }
+        for (long r = first; r < last; ++r) {
+            const int64_t k = key(r, int(b));
+            if (k == NoKey)
+                continue;
+            auto it = found.find(k);
+            if (it == found.end()) {
+                // Gone from its table (deleted elsewhere, or an addition rolled back).
+                if (int(b) == primary && !m_deleted[size_t(r)]) {
+                    m_deleted[size_t(r)] = 1;
+                    ++m_deletedCount;
+                }
+                continue;
+            }
+            Row& row = rows[size_t(r - first)];
+            for (size_t i = 0; i < base.columns.size(); ++i)
+                row[size_t(base.columns[i])] = it->second[i];
+        }
+    }
+    if (m_pages.size() >= MaxCachedPages) {
+        const long current = m_pos >= 0 ? m_pos / PageSize : -1;
+        for (auto it = m_pageOrder.begin(); it != m_pageOrder.end(); ++it) {
+            if (*it != current) {
+                m_pages.erase(*it);
+                m_pageOrder.erase(it);
+                break;
+            }
+        }
+    }
+    m_pages[page] = std::move(rows);
+    m_pageOrder.push_back(page);
+}
+
+const JetRecordset::Row& JetRecordset::rowValues(long index) {
+    const long page = index / PageSize;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end() || long(it->second.size()) <= index - page * PageSize) {
+        if (it != m_pages.end()) {
+            m_pages.erase(it);
+            m_pageOrder.erase(std::find(m_pageOrder.begin(), m_pageOrder.end(), page));
+        }
+        loadPage(page);
+        it = m_pages.find(page);
+    }
+    return it->second[size_t(index - page * PageSize)];
+}
+
+void JetRecordset::invalidateRow(long row) {
+    const long page = row / PageSize;
+    if (m_pages.erase(page))
+        m_pageOrder.erase(std::find(m_pageOrder.begin(), m_pageOrder.end(), page));
+}
+
+void JetRecordset::afterRollback() {
+    m_editMode = Jet::dbEditNone;
+    m_buffer.clear();
+    m_dirty.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+}
+
+// Navigation ---------------------------------------------------------------------------------
+
+bool JetRecordset::IsBOF() const {
+    checkOpen();
+    return m_pos < 0 || (m_complete && m_rows == m_deletedCount);
+}
+
+bool JetRecordset::IsEOF() const {
+    checkOpen();
+    return m_pos >= m_rows || (m_complete && m_rows == m_deletedCount);
+}
+
+void JetRecordset::checkCurrent() const {
+    checkOpen();
+    if (m_pos < 0 || m_pos >= m_rows)
+        JetFailure::raise(3021);
+    if (m_deleted[size_t(m_pos)])
+        JetFailure::raise(3167);
+}
+
+long JetRecordset::firstLive(long from, int direction) {
+    for (long i = from; direction > 0 ? reach(i) : i >= 0; i += direction) {
+        if (i >= m_rows)
+            break;
+        if (!m_deleted[size_t(i)]) {
+            // A row gone from its table shows as deleted once its page is read.
+            if (!m_bases.empty())
+                rowValues(i);
+            if (!m_deleted[size_t(i)])
+                return i;
+        }
+    }
+    return -1;
+}
+
+static void leaveEdit(int& mode) {
+    mode = Jet::dbEditNone;
+}
+
+void JetRecordset::MoveFirst() {
+    checkOpen();
+    if (m_type == Jet::dbOpenForwardOnly && m_pos > 0)
+        JetFailure::raise(3219);
+    leaveEdit(m_editMode);
+    const long p = firstLive(0, 1);
+    if (p < 0)
+        JetFailure::raise(3021);
+    m_pos = p;
+}
+
+void JetRecordset::MoveLast() {
+    checkOpen();
+    leaveEdit(m_editMode);
+    drain();
+    const long p = firstLive(m_rows - 1, -1);
+    if (p < 0)
+        JetFailure::raise(3021);
+    m_pos = p;
+}
+
+void JetRecordset::MoveNext() {
+    checkOpen();
+    if (IsEOF())
+        JetFailure::raise(3021);
+    leaveEdit(m_editMode);
+    const long p = firstLive(m_pos + 1, 1);
+    m_pos = p < 0 ? m_rows : p;
+}
+
+void JetRecordset::MovePrevious() {
+    checkOpen();
+    if (m_type == Jet::dbOpenForwardOnly)
+        JetFailure::raise(3219);
+    if (IsBOF())
+        JetFailure::raise(3021);
+    leaveEdit(m_editMode);
+    const long p = firstLive(std::min(m_pos, m_rows) - 1, -1);
+    m_pos = p;
+}
+
+void JetRecordset::Move(long rows, const QByteArray& start) {
+    checkOpen();
+    long pos;
+    if (!start.isEmpty()) {
+        pos = rowOfBookmark(start);
+    } else {
+        checkCurrent();
+        pos = m_pos;
+    }
+    if (rows < 0 && m_type == Jet::dbOpenForwardOnly)
+        JetFailure::raise(3219);
+    leaveEdit(m_editMode);
+    const int direction = rows < 0 ? -1 : 1;
+    long remaining = rows < 0 ? -rows : rows;
+    long p = pos;
+    while (remaining > 0) {
+        const long next = firstLive(p + direction, direction);
+        if (next < 0) {
+            p = direction > 0 ? m_rows : -1;
+            break;
+        }
+        p = next;
+        --remaining;
+    }
+    m_pos = p;
+}
+
+long JetRecordset::RecordCount() const {
+    checkOpen();
+    return m_rows - m_deletedCount;
+}
+
+long JetRecordset::AbsolutePosition() const {
+    checkOpen();
+    if (m_pos < 0 || m_pos >= m_rows)
+        return -1;
+    if (m_deletedCount == 0)
+        return m_pos;
+    long live = 0;
+    for (long i = 0; i < m_pos; ++i)
+        live += m_deleted[size_t(i)] ? 0 : 1;
+    return live;
+}
+
+void JetRecordset::SetAbsolutePosition(long position) {
+    checkOpen();
+    if (position < 0)
+        JetFailure::raise(3001);
+    long live = -1;
+    for (long i = 0; reach(i); ++i) {
+        if (!m_deleted[size_t(i)] && ++live == position) {
+            leaveEdit(m_editMode);
+            m_pos = i;
+            return;
+        }
+    }
+    JetFailure::raise(3001);
+}
+
+QByteArray JetRecordset::bookmarkOf(long row) const {
+    QByteArray b(4, '\0');
+    const uint32_t v = uint32_t(row);
+    b[0] = char(v >> 24);
+    b[1] = char(v >> 16);
+    b[2] = char(v >> 8);
+    b[3] = char(v);
+    return b;
+}
+
+long JetRecordset::rowOfBookmark(const QByteArray& bookmark) const {
+    if (bookmark.size() != 4)
+        JetFailure::raise(3159);
+    const auto* p = reinterpret_cast<const unsigned char*>(bookmark.constData());
+    const long row = long((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
+                          uint32_t(p[3]));
+    if (row < 0 || row >= m_rows)
+        JetFailure::raise(3159);
+    return row;
+}
+
+QByteArray JetRecordset::Bookmark() const {
+    if (!Bookmarkable())
+        JetFailure::raise(3251);
+    checkCurrent();
+    return bookmarkOf(m_pos);
+}
+
+void JetRecordset::SetBookmark(const QByteArray& bookmark) {
+    checkOpen();
+    if (!Bookmarkable())
+        JetFailure::raise(3251);
+    const long row = rowOfBookmark(bookmark);
+    if (m_deleted[size_t(row)])
+        JetFailure::raise(3167);
+    leaveEdit(m_editMode);
+    m_pos = row;
+}
+
+QByteArray JetRecordset::LastModified() const {
+    checkOpen();
+    if (m_lastModified < 0)
+        JetFailure::raise(3021);
+    return bookmarkOf(m_lastModified);
+}
+
+// Fields -------------------------------------------------------------------------------------
+
+int JetRecordset::FieldIndex(const QString& rawName) const {
+    const QString name = unbracket(rawName);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (sameName(m_columns[i].name, name))
+            return int(i);
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString table = unbracket(name.left(dot));
+        const QString field = unbracket(name.mid(dot + 1));
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            if (sameName(c.sourceTable, table) &&
+                (sameName(c.name, field) || sameName(c.sourceField, field)))
+                return int(i);
+        }
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (sameName(m_columns[i].name, field))
+                return int(i);
+    }
+    return -1;
+}
+
+int JetRecordset::checkedIndex(const QString& name) const {
+    checkOpen();
+    const int index = FieldIndex(name);
+    if (index < 0)
+        JetFailure::raise(3265, {}, name);
+    return index;
+}
+
+JetField JetRecordset::Fields(int index) {
+    column(index);
+    return JetField(this, index);
+}
+
+JetField JetRecordset::Fields(const QString& name) {
+    return JetField(this, checkedIndex(name));
+}
+
+Variant JetRecordset::Value(int index) {
+    column(index);
+    if (m_editMode != Jet::dbEditNone)
+        return m_buffer[size_t(index)];
+    checkCurrent();
+    const Row& row = rowValues(m_pos);
+    if (m_deleted[size_t(m_pos)])
+        JetFailure::raise(3167);
+    return row[size_t(index)];
+}
+
+void JetRecordset::SetValue(int index, const Variant& value) {
+    const Column& c = column(index);
+    if (m_editMode == Jet::dbEditNone)
+        JetFailure::raise(3020);
+    if (c.base < 0 || (c.autoIncrement && m_editMode == Jet::dbEditInProgress))
+        JetFailure::raise(3164);
+    const Variant fitted = JetValue::fit(value, c.fieldType, c.size);
+    // The same column may be selected twice (under its name and an alias).
+    for (size_t j = 0; j < m_columns.size(); ++j) {
+        if (m_columns[j].base == c.base && m_columns[j].tableColumn == c.tableColumn) {
+            m_buffer[j] = fitted;
+            m_dirty[j] = 1;
+        }
+    }
+}
+
+// Finding ------------------------------------------------------------------------------------
+
+void JetRecordset::FindFirst(const QString& criteria) {
+    find(criteria, 0, 1);
+}
+
+void JetRecordset::FindLast(const QString& criteria) {
+    checkOpen();
+    drain();
+    find(criteria, m_rows - 1, -1);
+}
+
+void JetRecordset::FindNext(const QString& criteria) {
+    checkOpen();
+    find(criteria, m_pos < 0 ? 0 : m_pos + 1, 1);
+}
+
+void JetRecordset::FindPrevious(const QString& criteria) {
+    checkOpen();
+    drain();
+    find(criteria, std::min(m_pos, m_rows) - 1, -1);
+}
+
+void JetRecordset::find(const QString& criteria, long from, int direction) {
+    checkOpen();
+    if (!Bookmarkable())
+        JetFailure::raise(3251);
+    const QString expression = m_db->translator().translateCriteria(criteria);
+
+    // Which columns does the criterion use?
+    std::vector<int> refs;
+    QString unknown;
+    auto collect = [&](const QString& name, const QString& qualifier) -> QString {
+        const int i = FieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
+        if (i < 0) {
+            if (unknown.isEmpty())
+                unknown = qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name;
+            return QString();
+        }
+        if (std::find(refs.begin(), refs.end(), i) == refs.end())
+            refs.push_back(i);
+        return QString();
+    };
+    CriteriaRewriter::rewrite(expression, collect);
+
+    int singleBase = refs.empty() ? -1 : m_columns[size_t(refs[0])].base;
+    for (int r : refs)
+        if (m_columns[size_t(r)].base != singleBase)
+            singleBase = -1;
+
+    long found = -1;
+    if (singleBase >= 0) {
+        // Every column comes from one base table: let SQLite find the rows there (with the
+        // table's indexes), then take the first of them in the recordset's order.
+        const Base& base = m_bases[size_t(singleBase)];
+        const QString where = CriteriaRewriter::rewrite(
+            expression, [&](const QString& name, const QString& qualifier) -> QString {
+                const int i =
+                    FieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
+                if (i < 0)
+                    return QString();
+                return quoteIdentifier(base.info.columns[m_columns[size_t(i)].tableColumn].name);
+            });
+        std::unordered_set<int64_t> matches;
+        {
+            SqliteStatement st;
+            try {
+                st = SqliteStatement(m_db->handle(),
+                                     QStringLiteral("SELECT rowid FROM ") +
+                                         quoteIdentifier(base.table) + QStringLiteral(" WHERE (") +
+                                         where + QLatin1Char(')'),
+                                     JetFailure::Context::Read);
+            } catch (const JetError& e) {
+                JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
+                                  {unknown.isEmpty() ? e.Description : unknown});
+            }
+            while (st.step())
+                matches.insert(sqlite3_column_int64(st.get(), 0));
+        }
+        for (long i = from; direction > 0 ? reach(i) : i >= 0; i += direction) {
+            if (i >= m_rows)
+                break;
+            if (!m_deleted[size_t(i)] && matches.count(key(i, singleBase)))
+                if (firstLive(i, 1) == i) {
+                    found = i;
+                    break;
+                }
+        }
+    } else {
+        // General case: evaluate the criterion row by row with the row's values bound.
+        std::vector<int> params;
+        const QString select = CriteriaRewriter::rewrite(
+            expression, [&](const QString& name, const QString& qualifier) -> QString {
+                const int i =
+                    FieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
+                if (i < 0)
+                    return QString();
+                params.push_back(i);
+                const QString p = QStringLiteral("?%1").arg(params.size());
+                return isTextType(m_columns[size_t(i)].fieldType) ||
+                               m_columns[size_t(i)].fieldType == 0
+                           ? QStringLiteral("(") + p + QStringLiteral(" COLLATE JETTEXT)")
+                           : p;
+            });
+        SqliteStatement st;
+        try {
+            st = SqliteStatement(m_db->handle(),
+                                 QStringLiteral("SELECT (") + select + QLatin1Char(')'));
+        } catch (const JetError& e) {
+            JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
+                              {unknown.isEmpty() ? e.Description : unknown});
+        }
+        for (long i = from; direction > 0 ? reach(i) : i >= 0; i += direction) {
+            if (i >= m_rows)
+                break;
+            if (m_deleted[size_t(i)])
+                continue;
+            const Row& row = rowValues(i);
+            if (m_deleted[size_t(i)])
+                continue;
+            st.reset();
+            for (size_t p = 0; p < params.size(); ++p)
+                st.bind(int(p) + 1, row[size_t(params[p])]);
+            if (st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL &&
+                sqlite3_column_double(st.get(), 0) != 0.0) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found >= 0) {
+        leaveEdit(m_editMode);
+        m_pos = found;
+        m_noMatch = false;
+    } else {
+        m_noMatch = true;
+    }
+}
+
+// Table-type index access --------------------------------------------------------------------
+
+void JetRecordset::SetIndex(const QString& name) {
+    checkOpen();
+    if (m_type != Jet::dbOpenTable || m_bases.empty())
+        JetFailure::raise(3251);
+    const Base& base = m_bases[0];
+    QStringList columns;
+    if (sameName(name, QStringLiteral("PrimaryKey"))) {
+        QList<QPair<int, QString>> keyed;
+        SqliteStatement st(m_db->handle(),
+                           QStringLiteral("SELECT pk, name FROM pragma_table_info(?) WHERE pk > 0 "
+                                          "ORDER BY pk"));
+        st.bindText(1, base.table);
+        while (st.step())
+            columns.append(JetValue::read(st.get(), 1, Jet::dbText).toString());
+    } else {
+        SqliteStatement st(m_db->handle(),
+                           QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+        st.bindText(1, name);
+        while (st.step())
+            columns.append(JetValue::read(st.get(), 0, Jet::dbText).toString());
+    }
+    if (columns.isEmpty())
+        JetFailure::raise(3015, {name});
+    m_indexName = name;
+    m_indexColumns = columns;
+}
+
+void JetRecordset::Seek(const QString& comparison, const QList<Variant>& keys) {
+    checkOpen();
+    if (m_indexColumns.isEmpty())
+        JetFailure::raise(3251);
+    static const QStringList allowed = {QStringLiteral("="), QStringLiteral(">="),
+                                        QStringLiteral(">"), QStringLiteral("<="),
+                                        QStringLiteral("<")};
+    const QString op = comparison.trimmed();
+    if (!allowed.contains(op) || keys.isEmpty() || keys.size() > m_indexColumns.size())
+        JetFailure::raise(3001);
+    const Base& base = m_bases[0];
+    QString lhs, rhs, order;
+    for (int i = 0; i < keys.size(); ++i) {
+        lhs += (i ? QStringLiteral(", ") : QString()) + quoteIdentifier(m_indexColumns[i]);
+        rhs += (i ? QStringLiteral(", ?") : QStringLiteral("?"));
+        order += (i ? QStringLiteral(", ") : QString()) + quoteIdentifier(m_indexColumns[i]) +
+                 (op.startsWith(QLatin1Char('<')) ? QStringLiteral(" DESC") : QString());
+    }
+    SqliteStatement st(m_db->handle(),
+                       QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(base.table) +
+                           QStringLiteral(" WHERE (") + lhs + QStringLiteral(") ") + op +
+                           QStringLiteral(" (") + rhs + QStringLiteral(") ORDER BY ") + order,
+                       JetFailure::Context::Read);
+    for (int i = 0; i < keys.size(); ++i) {
+        const int tc = base.info.indexOf(m_indexColumns[i]);
+        const JetColumnInfo* info = tc >= 0 ? &base.info.columns[tc] : nullptr;
+        st.bind(i + 1, info ? JetValue::fit(keys[i], info->fieldType, 0) : keys[i]);
+    }
+    drain();
+    std::unordered_map<int64_t, long> rowOf;
+    for (long r = 0; r < m_rows; ++r)
+        if (!m_deleted[size_t(r)])
+            rowOf.emplace(key(r, 0), r);
+    while (st.step()) {
+        auto it = rowOf.find(sqlite3_column_int64(st.get(), 0));
+        if (it != rowOf.end()) {
+            leaveEdit(m_editMode);
+            m_pos = it->second;
+            m_noMatch = false;
+            return;
+        }
+    }
+    m_noMatch = true;
+}
+
+// Changes ------------------------------------------------------------------------------------
+
+int JetRecordset::deleteBase() const {
+    // With several tables the row belongs to the one most of its columns come from (the
+    // payments of a payments list, not the creditor joined to them).
+    int best = -1;
+    size_t bestCount = 0;
+    for (size_t b = 0; b < m_bases.size(); ++b) {
+        if (m_bases[b].ambiguous)
+            continue;
+        if (best < 0 || m_bases[b].columns.size() > bestCount) {
+            best = int(b);
+            bestCount = m_bases[b].columns.size();
+        }
+    }
+    return best;
+}
+
+void JetRecordset::Edit() {
+    checkOpen();
+    if (!Updatable())
+        JetFailure::raise(3027);
+    checkCurrent();
+    m_buffer = rowValues(m_pos);
+    if (m_deleted[size_t(m_pos)])
+        JetFailure::raise(3167);
+    m_dirty.assign(m_columns.size(), 0);
+    m_editRow = m_pos;
+    m_editMode = Jet::dbEditInProgress;
+}
+
+void JetRecordset::AddNew() {
+    checkOpen();
+    if (!Updatable())
+        JetFailure::raise(3027);
+    m_buffer.assign(m_columns.size(), Variant(Variant::Null));
+    m_dirty.assign(m_columns.size(), 0);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (c.base < 0)
+            continue;
+        const JetColumnInfo& info = m_bases[size_t(c.base)].info.columns[c.tableColumn];
+        if (info.hasDefault)
+            m_buffer[i] = info.defaultValue;
+    }
+    // The new counter is handed out now, so that callers can read the key before Update.
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (!c.autoIncrement || !m_buffer[i].isNull())
+            continue;
+        const Variant keyValue(int64_t(m_db->reserveAutoNumber(m_bases[size_t(c.base)].table)));
+        for (size_t j = 0; j < m_columns.size(); ++j)
+            if (m_columns[j].base == c.base && m_columns[j].tableColumn == c.tableColumn)
+                m_buffer[j] = keyValue;
+    }
+    m_editRow = -1;
+    m_editMode = Jet::dbEditAdd;
+}
+
+void JetRecordset::CancelUpdate() {
+    checkOpen();
+    if (m_editMode == Jet::dbEditNone)
+        JetFailure::raise(3020);
+    m_editMode = Jet::dbEditNone;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+void JetRecordset::appendRow(const std::vector<int64_t>& keys) {
+    for (int64_t k : keys)
+        m_keys.push_back(k);
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].stored >= 0)
+            m_storedValues.push_back(m_buffer[c]);
+    m_deleted.push_back(0);
+    invalidateRow(m_rows);
+    ++m_rows;
+}
+
+void JetRecordset::Update() {
+    checkOpen();
+    if (m_editMode == Jet::dbEditNone)
+        JetFailure::raise(3020);
+    m_db->prepareForWrite();
+    sqlite3* db = m_db->handle();
+
+    // The tables the change writes to, and the columns per table.
+    std::vector<std::vector<int>> perBase(m_bases.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (!m_dirty[i])
+            continue;
+        const Column& c = m_columns[i];
+        auto& list = perBase[size_t(c.base)];
+        const bool seen = std::any_of(list.begin(), list.end(), [&](int j) {
+            return m_columns[size_t(j)].tableColumn == c.tableColumn;
+        });
+        if (!seen)
+            list.push_back(int(i));
+    }
+    const bool adding = m_editMode == Jet::dbEditAdd;
+    if (adding) {
+        const int primary = deleteBase();
+        if (primary >= 0 && perBase[size_t(primary)].empty()) {
+            // A row added without any value set still becomes a row of the main table.
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].base == primary && m_columns[i].autoIncrement)
+                    perBase[size_t(primary)].push_back(int(i));
+        }
+    }
+
+    execSql(db, QStringLiteral("SAVEPOINT ql_update"));
+    std::vector<int64_t> newKeys(m_bases.size(), NoKey);
+    try {
+        for (size_t b = 0; b < m_bases.size(); ++b) {
+            auto& cols = perBase[b];
+            const Base& base = m_bases[b];
+            if (adding) {
+                bool wantsRow = !cols.empty();
+                if (!wantsRow)
+                    continue;
+                // Include the counter handed out at AddNew.
+                for (size_t i = 0; i < m_columns.size(); ++i)
+                    if (m_columns[i].base == int(b) && m_columns[i].autoIncrement &&
+                        std::none_of(cols.begin(), cols.end(), [&](int j) {
+                            return m_columns[size_t(j)].tableColumn == m_columns[i].tableColumn;
+                        }))
+                        cols.push_back(int(i));
+                for (int t = 0; t < base.info.columns.size(); ++t) {
+                    const JetColumnInfo& info = base.info.columns[t];
+                    if (!info.notNull || info.hasDefault || t == base.info.rowidColumn)
+                        continue;
+                    const bool given = std::any_of(cols.begin(), cols.end(), [&](int j) {
+                        return m_columns[size_t(j)].tableColumn == t &&
+                               !m_buffer[size_t(j)].isNull();
+                    });
+                    if (!given)
+                        JetFailure::raise(3314, {info.name});
+                }
+                QString names, marks;
+                for (size_t k = 0; k < cols.size(); ++k) {
+                    const Column& c = m_columns[size_t(cols[k])];
+                    names += (k ? QStringLiteral(", ") : QString()) +
+                             quoteIdentifier(base.info.columns[c.tableColumn].name);
+                    marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+                }
+                SqliteStatement st(db,
+                                   QStringLiteral("INSERT INTO ") + quoteIdentifier(base.table) +
+                                       QStringLiteral(" (") + names + QStringLiteral(") VALUES (") +
+                                       marks + QLatin1Char(')'),
+                                   JetFailure::Context::Insert);
+                for (size_t k = 0; k < cols.size(); ++k)
+                    st.bind(int(k) + 1, m_buffer[size_t(cols[k])],
+                            m_columns[size_t(cols[k])].fieldType);
+                st.step();
+                newKeys[b] = sqlite3_last_insert_rowid(db);
+            } else {
+                if (cols.empty())
+                    continue;
+                const int64_t k = key(m_editRow, int(b));
+                if (k == NoKey)
+                    JetFailure::raise(3164);
+                for (int j : cols) {
+                    const Column& c = m_columns[size_t(j)];
+                    if (c.required && m_buffer[size_t(j)].isNull())
+                        JetFailure::raise(3314, {base.info.columns[c.tableColumn].name});
+                }
+                QString sets;
+                for (size_t n = 0; n < cols.size(); ++n)
+                    sets += (n ? QStringLiteral(", ") : QString()) +
+                            quoteIdentifier(
+                                base.info.columns[m_columns[size_t(cols[n])].tableColumn].name) +
+                            QStringLiteral(" = ?");
+                SqliteStatement st(db,
+                                   QStringLiteral("UPDATE ") + quoteIdentifier(base.table) +
+                                       QStringLiteral(" SET ") + sets +
+                                       QStringLiteral(" WHERE rowid = ?"),
+                                   JetFailure::Context::Update);
+                for (size_t n = 0; n < cols.size(); ++n)
+                    st.bind(int(n) + 1, m_buffer[size_t(cols[n])],
+                            m_columns[size_t(cols[n])].fieldType);
+                st.bind(int(cols.size()) + 1, Variant(int64_t(k)));
+                st.step();
+                if (sqlite3_changes(db) == 0)
+                    JetFailure::raise(3167);
+            }
+        }
+        execSql(db, QStringLiteral("RELEASE ql_update"));
+    } catch (...) {
+        try {
+            execSql(db, QStringLiteral("ROLLBACK TO ql_update"));
+            execSql(db, QStringLiteral("RELEASE ql_update"));
+        } catch (...) {
+        }
+        throw;
+    }
+    if (adding) {
+        appendRow(newKeys);
+        m_lastModified = m_rows - 1;
+    } else {
+        invalidateRow(m_editRow);
+        m_lastModified = m_editRow;
+    }
+    m_editMode = Jet::dbEditNone;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+void JetRecordset::Delete() {
+    checkOpen();
+    if (!Updatable())
+        JetFailure::raise(3027);
+    checkCurrent();
+    const int b = deleteBase();
+    const int64_t k = b < 0 ? NoKey : key(m_pos, b);
+    if (k == NoKey)
+        JetFailure::raise(3086);
+    m_db->prepareForWrite();
+    leaveEdit(m_editMode);
+    SqliteStatement st(m_db->handle(),
+                       QStringLiteral("DELETE FROM ") + quoteIdentifier(m_bases[size_t(b)].table) +
+                           QStringLiteral(" WHERE rowid = ?"),
+                       JetFailure::Context::Delete);
+    st.bind(1, Variant(int64_t(k)));
+    st.step();
+    m_deleted[size_t(m_pos)] = 1;
+    ++m_deletedCount;
+}
+
+void JetRecordset::Requery() {
+    checkOpen();
+    open();
+}
+
+void JetRecordset::Close() {
+    if (!m_open)
+        return;
+    m_open = false;
+    m_cursor.finalize();
+    m_pages.clear();
+    m_keys.clear();
+    m_storedValues.clear();
+    m_db->forgetRecordset(this);
+}

@@ -1,0 +1,195 @@
+#pragma once
+// A DAO-like recordset over one SELECT, a table or a view.
+//
+// A dynaset keeps the identity of the rows it selected (the rowids of each base table, which
+// the translator adds as hidden columns) and reads row values a page at a time from the base
+// tables, so opening a long list does not copy it. It keeps every row it selected: a row whose
+// values no longer meet the WHERE clause after an edit stays in the open dynaset. Rows that
+// other statements add are not seen until Requery; changed values are seen when a page is read
+// again. Columns that are expressions (or whose base table is ambiguous, as with two aliases of
+// one table) are kept with the row as selected and cannot be written.
+//
+// A snapshot or forward-only recordset keeps the values as selected and cannot be written.
+//
+// Rows are fetched as they are reached (RecordCount counts the rows reached so far; after
+// MoveLast it is exact, as with DAO). Before any write on the connection the pending rows are
+// fetched to the end, so a statement never sees a half-read result.
+//
+// Errors raise JetError with the DAO numbers.
+
+#include "JetField.h"
+#include "JetTableInfo.h"
+#include "SqliteStatement.h"
+#include "Variant.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class JetDatabase;
+
+class JetRecordset : public std::enable_shared_from_this<JetRecordset> {
+public:
+    ~JetRecordset();
+    JetRecordset(const JetRecordset&) = delete;
+    JetRecordset& operator=(const JetRecordset&) = delete;
+
+    // Source text (the first 256 characters), as DAO names a recordset.
+    QString Name() const { return m_name; }
+    int Type() const { return m_type; }
+    bool Updatable() const;
+    bool IsOpen() const { return m_open; }
+
+    // Navigation
+    // DAO's BOF and EOF (EOF is a C macro, hence the names).
+    bool IsBOF() const;
+    bool IsEOF() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    // Moves rows forward (negative: backward) from the current row or from the bookmark start.
+    void Move(long rows, const QByteArray& start = QByteArray());
+    long RecordCount() const;
+    long AbsolutePosition() const; // 0-based; -1 without a current row
+    void SetAbsolutePosition(long position);
+    bool Bookmarkable() const { return m_type != 8; }
+    QByteArray Bookmark() const;
+    void SetBookmark(const QByteArray& bookmark);
+
+    // Fields
+    int FieldCount() const { return int(m_columns.size()); }
+    JetField Fields(int index);
+    // Case-insensitive; "Table.Field" selects by source table; raises 3265 when missing.
+    JetField Fields(const QString& name);
+    int FieldIndex(const QString& name) const; // -1 when missing
+    Variant Value(int index);
+    Variant Value(const QString& name) { return Value(checkedIndex(name)); }
+    void SetValue(int index, const Variant& value);
+    void SetValue(const QString& name, const Variant& value) {
+        SetValue(checkedIndex(name), value);
+    }
+
+    // Jet criteria ("CRE_Name = 'x'", "PAY_DueDate LIKE '05.03*'"); the position is unchanged
+    // when nothing matches.
+    void FindFirst(const QString& criteria);
+    void FindLast(const QString& criteria);
+    void FindNext(const QString& criteria);
+    void FindPrevious(const QString& criteria);
+    bool NoMatch() const { return m_noMatch; }
+
+    // Table-type access by index: "PrimaryKey" or an index name of the table.
+    QString Index() const { return m_indexName; }
+    void SetIndex(const QString& name);
+    // Comparison "=", ">=", ">", "<=", "<" with the index's key values.
+    void Seek(const QString& comparison, const QList<Variant>& keys);
+
+    // Changes
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const { return m_editMode; }
+    QByteArray LastModified() const;
+
+    void Requery();
+    void Close();
+
+    // Field metadata (used by JetField).
+    struct Column {
+        QString name;
+        QString sourceTable;
+        QString sourceField;
+        int fieldType = 0;
+        int size = 0;
+        bool required = false;
+        bool autoIncrement = false;
+        int base = -1;        // base table it is read from and written to; -1 stored with the row
+        int stored = -1;      // index among the stored columns, -1 when read from the base table
+        int tableColumn = -1; // index in the base table's info
+    };
+    const Column& column(int index) const;
+
+private:
+    friend class JetDatabase;
+    JetRecordset(std::shared_ptr<JetDatabase> db, const QString& source, int type, int options);
+
+    struct Base {
+        QString table;
+        int hiddenColumn = -1;
+        JetTableInfo info;
+        std::vector<int> columns; // visible columns read from this table
+        QString fetchSql;
+        bool ambiguous = false;
+    };
+    using Row = std::vector<Variant>;
+
+    static constexpr int64_t NoKey = INT64_MIN;
+    static constexpr long PageSize = 128;
+
+    void open();
+    void resetState();
+    void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns);
+    // Steps the cursor until row index is reached (or the end); false when it does not exist.
+    bool reach(long index);
+    void drain(); // fetches every pending row and releases the cursor
+    void stepOne();
+    const Row& rowValues(long index);
+    void loadPage(long page);
+    int64_t key(long row, int base) const { return m_keys[size_t(row) * m_bases.size() + base]; }
+    void checkOpen() const;
+    void checkCurrent() const;
+    long firstLive(long from, int direction);
+    int checkedIndex(const QString& name) const;
+    void find(const QString& criteria, long from, int direction);
+    int deleteBase() const;
+    void invalidateRow(long row);
+    void afterRollback();
+    void appendRow(const std::vector<int64_t>& keys);
+    QByteArray bookmarkOf(long row) const;
+    long rowOfBookmark(const QByteArray& bookmark) const;
+
+    std::shared_ptr<JetDatabase> m_db;
+    QString m_source;
+    QString m_name;
+    QString m_sql;
+    int m_type;
+    int m_options;
+    bool m_open = false;
+    bool m_readOnly = false;
+
+    std::vector<Column> m_columns;
+    std::vector<Base> m_bases;
+    int m_storedCount = 0;
+    int m_resultColumns = 0;
+
+    SqliteStatement m_cursor;
+    bool m_complete = false;
+    std::vector<int64_t> m_keys;
+    std::vector<Variant> m_storedValues;
+    std::vector<uint8_t> m_deleted;
+    long m_rows = 0;
+    long m_deletedCount = 0;
+    std::unordered_map<long, std::vector<Row>> m_pages;
+    std::vector<long> m_pageOrder;
+
+    long m_pos = -1; // -1 before the first row; m_rows after the last
+    bool m_noMatch = false;
+
+    int m_editMode = 0;
+    Row m_buffer;
+    std::vector<uint8_t> m_dirty;
+    long m_editRow = -1;
+    long m_lastModified = -1;
+
+    QString m_indexName;
+    QStringList m_indexColumns;
+};

@@ -1,0 +1,310 @@
+#include "JetValue.h"
+
+#include "AppError.h"
+#include "JetConstants.h"
+#include "JetFailure.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace JetValue {
+
+int fieldTypeFromDecl(const QString& declType, int* size) {
+    if (size)
+        *size = 0;
+    const QString decl = declType.trimmed();
+    if (decl.isEmpty())
+        return 0;
+    const int paren = decl.indexOf(QLatin1Char('('));
+    const QString base = (paren < 0 ? decl : decl.left(paren)).trimmed().toUpper();
+    auto sized = [&](int type, int bytes) {
+        if (size)
+            *size = bytes;
+        return type;
+    };
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("LONG") ||
+        base == QLatin1String("INT") || base == QLatin1String("COUNTER") ||
+        base == QLatin1String("AUTOINCREMENT"))
+        return sized(Jet::dbLong, 4);
+    if (base == QLatin1String("SHORT") || base == QLatin1String("SMALLINT"))
+        return sized(Jet::dbInteger, 2);
+    if (base == QLatin1String("BYTE") || base == QLatin1String("TINYINT"))
+        return sized(Jet::dbByte, 1);
+    if (base == QLatin1String("BIT") || base == QLatin1String("BOOLEAN") ||
+        base == QLatin1String("YESNO"))
+        return sized(Jet::dbBoolean, 1);
+    if (base == QLatin1String("CURRENCY") || base == QLatin1String("MONEY"))
+        return sized(Jet::dbCurrency, 8);
+    if (base == QLatin1String("DOUBLE") || base == QLatin1String("REAL") ||
+        base == QLatin1String("FLOAT"))
+        return sized(Jet::dbDouble, 8);
+    if (base == QLatin1String("SINGLE"))
+        return sized(Jet::dbSingle, 4);
+    if (base == QLatin1String("DATETIME") || base == QLatin1String("DATE"))
+        return sized(Jet::dbDate, 8);
+    if (base == QLatin1String("LONGTEXT") || base == QLatin1String("MEMO"))
+        return Jet::dbMemo;
+    if (base == QLatin1String("BLOB") || base == QLatin1String("LONGBINARY") ||
+        base == QLatin1String("OLE"))
+        return Jet::dbLongBinary;
+    if (base == QLatin1String("BINARY") || base == QLatin1String("VARBINARY"))
+        return Jet::dbBinary;
+    if (base == QLatin1String("TEXT") || base == QLatin1String("VARCHAR") ||
+        base == QLatin1String("CHAR")) {
+        int width = 255;
+        if (paren >= 0) {
+            bool ok = false;
+            const int close = decl.indexOf(QLatin1Char(')'), paren);
+            const int n = decl.mid(paren + 1, close - paren - 1).trimmed().toInt(&ok);
+            if (ok && n > 0)
+                width = n;
+        }
+        return sized(Jet::dbText, width);
+    }
+    return 0;
+}
+
+QString formatDate(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool parseDate(QStringView text, QDateTime* result) {
+    auto digits = [&](int from, int count, int* out) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = text[i];
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    if (text.size() != 19 && text.size() != 10)
+        return false;
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    if (!digits(0, 4, &y) || text[4] != u'-' || !digits(5, 2, &mo) || text[7] != u'-' ||
+        !digits(8, 2, &d))
+        return false;
+    if (text.size() == 19) {
+        if (text[10] != u' ' || !digits(11, 2, &h) || text[13] != u':' || !digits(14, 2, &mi) ||
+            text[16] != u':' || !digits(17, 2, &s))
+            return false;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    if (result)
+        *result = Variant::naive(date, time);
+    return true;
+}
+
+static QString columnText(sqlite3_stmt* stmt, int column) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    return QString::fromUtf8(data, bytes);
+}
+
+Variant read(sqlite3_stmt* stmt, int column, int fieldType) {
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return Variant(Variant::Null);
+    switch (fieldType) {
+    case Jet::dbLong:
+        if (storage == SQLITE_INTEGER)
+            return Variant(int64_t(sqlite3_column_int64(stmt, column)));
+        break;
+    case Jet::dbInteger:
+    case Jet::dbByte:
+        if (storage == SQLITE_INTEGER)
+            return Variant::integer(int16_t(sqlite3_column_int64(stmt, column)));
+        break;
+    case Jet::dbBoolean:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(stmt, column) != 0.0);
+        break;
+    case Jet::dbCurrency:
+        if (storage == SQLITE_INTEGER) {
+            const int64_t units = sqlite3_column_int64(stmt, column);
+            if (units > INT64_MAX / Currency::Scale || units < INT64_MIN / Currency::Scale)
+                JetFailure::raise(6);
+            return Variant(Currency::fromRaw(units * Currency::Scale));
+        }
+        if (storage == SQLITE_FLOAT)
+            return Variant(Currency::fromDouble(sqlite3_column_double(stmt, column)));
+        break;
+    case Jet::dbDouble:
+    case Jet::dbSingle:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(stmt, column));
+        break;
+    case Jet::dbDate:
+        if (storage == SQLITE_TEXT) {
+            QDateTime dt;
+            if (parseDate(columnText(stmt, column), &dt))
+                return Variant(dt);
+        }
+        break;
+    case Jet::dbText:
+    case Jet::dbMemo:
+        if (storage == SQLITE_TEXT)
+            return Variant(columnText(stmt, column));
+        break;
+    default:
+        break;
+    }
+    // No declared type, or a value that does not fit it: take it as stored.
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return Variant(int64_t(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT: {
+        const QString text = columnText(stmt, column);
+        QDateTime dt;
+        if (fieldType == 0 && text.size() == 19 && parseDate(text, &dt))
+            return Variant(dt);
+        return Variant(text);
+    }
+    default: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return Variant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+    }
+    }
+}
+
+static void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType) {
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+        sqlite3_bind_null(stmt, index);
+        return;
+    case VarType::Boolean:
+        // True is stored as -1, as the program has always written it.
+        sqlite3_bind_int64(stmt, index, value.toBool() ? -1 : 0);
+        return;
+    case VarType::Integer:
+    case VarType::Long:
+        if (fieldType == Jet::dbBoolean)
+            sqlite3_bind_int64(stmt, index, value.toLong() != 0 ? -1 : 0);
+        else
+            sqlite3_bind_int64(stmt, index, value.toLong());
+        return;
+    case VarType::Double:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case VarType::Currency: {
+        const Currency c = value.toCurrency();
+        if (c.raw() % Currency::Scale == 0)
+            sqlite3_bind_int64(stmt, index, c.raw() / Currency::Scale);
+        else
+            sqlite3_bind_double(stmt, index, c.toDouble());
+        return;
+    }
+    case VarType::Date:
+        bindText(stmt, index, formatDate(value.toDate()));
+        return;
+    case VarType::String:
+        bindText(stmt, index, value.toString());
+        return;
+    case VarType::Binary: {
+        const QByteArray bytes = value.toBytes();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+static int64_t checkedLong(const Variant& value, int64_t lo, int64_t hi) {
+    bool ok = false;
+    if (value.type() == VarType::Double || value.type() == VarType::Currency ||
+        value.type() == VarType::String) {
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            JetFailure::raise(3421);
+        // Whole numbers as the runtime rounds them: halves to even.
+        const double r = std::nearbyint(d);
+        if (!(r >= double(lo) && r <= double(hi)))
+            JetFailure::raise(6);
+        return int64_t(r);
+    }
+    const int64_t v = value.toLong(&ok);
+    if (!ok)
+        JetFailure::raise(3421);
+    if (v < lo || v > hi)
+        JetFailure::raise(6);
+    return v;
+}
+
+Variant fit(const Variant& value, int fieldType, int size) {
+    if (value.isNull() || value.isEmpty())
+        return Variant(Variant::Null);
+    bool ok = true;
+    switch (fieldType) {
+    case Jet::dbLong:
+        return Variant(checkedLong(value, std::numeric_limits<int32_t>::min(),
+                                   std::numeric_limits<int32_t>::max()));
+    case Jet::dbInteger:
+        return Variant::integer(int16_t(checkedLong(value, -32768, 32767)));
+    case Jet::dbByte:
+        return Variant::integer(int16_t(checkedLong(value, 0, 255)));
+    case Jet::dbBoolean: {
+        const bool b = value.toBool(&ok);
+        if (!ok)
+            JetFailure::raise(3421);
+        return Variant(b);
+    }
+    case Jet::dbCurrency: {
+        Currency c;
+        try {
+            c = value.toCurrency(&ok);
+        } catch (const AppError&) {
+            JetFailure::raise(6);
+        }
+        if (!ok)
+            JetFailure::raise(3421);
+        return Variant(c);
+    }
+    case Jet::dbDouble:
+    case Jet::dbSingle: {
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            JetFailure::raise(3421);
+        return Variant(d);
+    }
+    case Jet::dbDate: {
+        if (value.type() == VarType::String) {
+            QDateTime dt;
+            if (parseDate(value.toString().trimmed(), &dt))
+                return Variant(dt);
+        }
+        const QDateTime dt = value.toDate(&ok);
+        if (!ok || !dt.isValid())
+            JetFailure::raise(3421);
+        return Variant(dt);
+    }
+    case Jet::dbText: {
+        const QString text = value.toString();
+        if (size > 0 && text.size() > size)
+            JetFailure::raise(3163);
+        return Variant(text);
+    }
+    case Jet::dbMemo:
+        return Variant(value.toString());
+    case Jet::dbBinary:
+    case Jet::dbLongBinary:
+        return value.type() == VarType::Binary ? value : Variant(value.toBytes());
+    default:
+        return value;
+    }
+}
+
+} // namespace JetValue

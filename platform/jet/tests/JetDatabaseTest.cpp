@@ -1,0 +1,252 @@
+#include "JetDatabase.h"
+#include "FileLock.h"
+#include "JetConstants.h"
+#include "JetEngine.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "JetTestSupport.h"
+#include "JetWorkspace.h"
+#include "TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace JetTestSupport;
+
+namespace {
+
+long errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const JetError& e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = home.file(QStringLiteral("test.db"));
+        createDatabase(path, paymentsSchema() + paymentsData() +
+                                 QStringLiteral("CREATE TABLE QL_DatabaseProperties (Name "
+                                                "TEXT(64) COLLATE JETTEXT PRIMARY KEY, Type "
+                                                "SHORT, Value LONGTEXT COLLATE JETTEXT);"
+                                                "INSERT INTO QL_DatabaseProperties VALUES "
+                                                "('KR_QLVersion', 10, '090000');"));
+    }
+    int64_t payments(const QString& file) {
+        Session s = open(file, false, true);
+        return s.db
+            ->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Payments"), Jet::dbOpenSnapshot)
+            ->Value(0)
+            .toLong();
+    }
+    TempHome home;
+    QString path;
+};
+
+// A child process that holds the database open until told to let go.
+class OtherProcess {
+public:
+    OtherProcess(const QString& path, bool exclusive) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            throw std::runtime_error("pipe");
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            char c = 'x';
+            try {
+                Session s = open(path, exclusive);
+                c = 'o';
+                (void)!write(ready[1], &c, 1);
+                (void)!read(release[0], &c, 1);
+            } catch (...) {
+                (void)!write(ready[1], &c, 1);
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char c = 0;
+        (void)!read(ready[0], &c, 1);
+        close(ready[0]);
+        m_opened = c == 'o';
+    }
+    ~OtherProcess() {
+        close(m_release);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_opened = false;
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, OpeningChecksFileAndLocks) {
+    struct Case {
+        const char* name;
+        bool otherExclusive;
+        bool exclusive;
+        long error;
+    } cases[] = {
+        {"exclusive while another process has it exclusively", true, true, 3356},
+        {"shared while another process has it exclusively", true, false, 3356},
+        {"exclusive while another process has it shared", false, true, 3356},
+        {"shared beside another shared", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherProcess other(path, c.otherExclusive);
+        ASSERT_TRUE(other.opened());
+        EXPECT_EQ(errorOf([&] { open(path, c.exclusive); }), c.error);
+    }
+    // Once the other process is gone the file opens exclusively again.
+    Session s = open(path, true);
+    EXPECT_EQ(errorOf([&] { open(path, true); }), 3356); // within one process too
+    s.db->Close();
+    EXPECT_EQ(errorOf([&] { open(path, true); }), 0);
+
+    EXPECT_EQ(errorOf([&] { open(home.file(QStringLiteral("missing.db"))); }), 3024);
+    QFile junk(home.file(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    EXPECT_EQ(errorOf([&] { open(junk.fileName()); }), 3343);
+}
+
+TEST_F(DatabaseTest, ASecondStatementIsRefused) {
+    Session s = open(path);
+    EXPECT_NE(errorOf([&] {
+                  s.db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_Id = 1; DELETE "
+                                               "FROM Payments"),
+                                Jet::dbFailOnError);
+              }),
+              0);
+    EXPECT_EQ(errorOf([&] {
+                  s.db->OpenRecordset(
+                      QStringLiteral("SELECT * FROM Payments; DELETE FROM Payments"),
+                      Jet::dbOpenDynaset);
+              }),
+              3142);
+    s.db->Close();
+    EXPECT_EQ(payments(path), 4);
+}
+
+TEST_F(DatabaseTest, ExecuteReportsJetNumbers) {
+    Session s = open(path);
+    struct Case {
+        const char* sql;
+        long error;
+    } cases[] = {
+        {"DELETE * FROM NoSuchTable", 3376},
+        {"SELECT * FROM Payments", 3219},
+        {"INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId) VALUES (1, 10, 1)", 3022},
+        {"DELETE FROM Creditors WHERE CRE_Id = 1", 3200},
+        {"UPDATE Payments SET PAY_CreditorId = 99 WHERE PAY_Id = 1", 3201},
+        {"UPDATE Payments SET PAY_State = 3 WHERE PAY_Id = 1", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] { s.db->Execute(QString::fromLatin1(c.sql), Jet::dbFailOnError); }),
+                  c.error)
+            << c.sql;
+    EXPECT_EQ(s.db->RecordsAffected(), 1);
+}
+
+TEST_F(DatabaseTest, InsertIntoAnotherFile) {
+    const QString other = home.file(QStringLiteral("other.db"));
+    createDatabase(other, QStringLiteral("CREATE TABLE Copy (Id LONG, Name TEXT(50));"));
+    Session s = open(path);
+    s.db->Execute(QStringLiteral("INSERT INTO Copy (Id, Name) IN '") + other +
+                      QStringLiteral("' SELECT CRE_Id, CRE_Name FROM Creditors"),
+                  Jet::dbFailOnError);
+    EXPECT_EQ(s.db->RecordsAffected(), 3);
+    s.db->Close();
+    Session o = open(other);
+    auto rs = o.db->OpenRecordset(QStringLiteral("SELECT Count(*) FROM Copy"), Jet::dbOpenSnapshot);
+    EXPECT_EQ(rs->Value(0).toLong(), 3);
+}
+
+TEST_F(DatabaseTest, CompactionKeepsTheDataAndNeverLosesTheOriginal) {
+    JetEngine& engine = JetEngine::instance();
+    const QString temp = home.file(QStringLiteral("TMP.MDB"));
+    {
+        Session s = open(path);
+        s.db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_Id = 4"), Jet::dbFailOnError);
+        // Open (by us) means in use.
+        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path, temp); }), 3356);
+    }
+    {
+        OtherProcess other(path, true);
+        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path, temp); }), 3356);
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (auto step : {JetEngine::CompactStep::CopyWritten, JetEngine::CompactStep::BeforeReplace}) {
+        engine.setCompactFaultHook([step](JetEngine::CompactStep at) {
+            if (at == step)
+                throw JetError(3043, QStringLiteral("injected"));
+        });
+        EXPECT_EQ(errorOf([&] { engine.CompactDatabaseInPlace(path, temp); }), 3043);
+        engine.setCompactFaultHook({});
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_FALSE(QFileInfo::exists(temp));
+    }
+    engine.CompactDatabaseInPlace(path, temp);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_EQ(payments(path), 3);
+    // A copy elsewhere needs a free destination.
+    const QString copy = home.file(QStringLiteral("copy.db"));
+    engine.CompactDatabase(path, copy);
+    EXPECT_EQ(payments(copy), 3);
+    EXPECT_EQ(errorOf([&] { engine.CompactDatabase(path, copy); }), 3012);
+}
+
+TEST_F(DatabaseTest, UserDefinedProperties) {
+    Session s = open(path);
+    JetDocument doc = s.db->UserDefined();
+    EXPECT_EQ(doc.Value(QStringLiteral("kr_qlversion")), Variant("090000"));
+    EXPECT_EQ(errorOf([&] { doc.Value(QStringLiteral("KR_QLMissing")); }), 3270);
+    EXPECT_EQ(errorOf([&] { doc.SetValue(QStringLiteral("KR_QLMissing"), Variant("x")); }), 3270);
+    doc.SetValue(QStringLiteral("KR_QLVersion"), Variant("090100"));
+    doc.Append(QStringLiteral("KR_QLContractPOST"), Jet::dbBoolean, Variant(true));
+    EXPECT_EQ(errorOf([&] { doc.Append(QStringLiteral("KR_QLVersion"), Jet::dbText, Variant()); }),
+              3012);
+    s.db->Close();
+    Session again = open(path);
+    JetDocument doc2 = again.db->UserDefined();
+    EXPECT_EQ(doc2.Value(QStringLiteral("KR_QLVersion")), Variant("090100"));
+    EXPECT_EQ(doc2.Value(QStringLiteral("KR_QLContractPOST")), Variant(true));
+    EXPECT_EQ(doc2.Names(),
+              QStringList({QStringLiteral("KR_QLVersion"), QStringLiteral("KR_QLContractPOST")}));
+}
+
+TEST_F(DatabaseTest, ClosingTheDatabaseClosesItsRecordsets) {
+    Session s = open(path);
+    auto a = s.db->OpenRecordset(QStringLiteral("Payments"), Jet::dbOpenDynaset);
+    auto b = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Creditors"), Jet::dbOpenSnapshot);
+    EXPECT_EQ(s.db->Recordsets().size(), 2);
+    b->Close();
+    EXPECT_EQ(s.db->Recordsets().size(), 1);
+    s.workspace->Close();
+    EXPECT_FALSE(a->IsOpen());
+    EXPECT_EQ(errorOf([&] { a->MoveNext(); }), 3420);
+    EXPECT_EQ(errorOf([&] { s.workspace->Database(0); }), 3265);
+}

@@ -1,0 +1,72 @@
+#include "JetValue.h"
+#include "JetConstants.h"
+#include "JetError.h"
+
+#include <gtest/gtest.h>
+
+TEST(JetValue, DeclaredTypesMapToDaoTypes) {
+    struct Case {
+        const char* decl;
+        int type;
+        int size;
+    } cases[] = {
+        {"INTEGER", Jet::dbLong, 4},    {"LONG", Jet::dbLong, 4},
+        {"short", Jet::dbInteger, 2},   {"BYTE", Jet::dbByte, 1},
+        {"BIT", Jet::dbBoolean, 1},     {"CURRENCY", Jet::dbCurrency, 8},
+        {"DOUBLE", Jet::dbDouble, 8},   {"SINGLE", Jet::dbSingle, 4},
+        {"DATETIME", Jet::dbDate, 8},   {"TEXT(35)", Jet::dbText, 35},
+        {"Text ( 6 )", Jet::dbText, 6}, {"LONGTEXT", Jet::dbMemo, 0},
+        {"BLOB", Jet::dbLongBinary, 0}, {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        int size = -1;
+        EXPECT_EQ(JetValue::fieldTypeFromDecl(QString::fromLatin1(c.decl), &size), c.type)
+            << c.decl;
+        EXPECT_EQ(size, c.size) << c.decl;
+    }
+}
+
+TEST(JetValue, WritesAreCheckedAgainstTheField) {
+    struct Case {
+        Variant value;
+        int type;
+        int size;
+        long error; // 0: accepted
+    } cases[] = {
+        {Variant(int64_t(2147483647)), Jet::dbLong, 4, 0},
+        {Variant(int64_t(2147483648LL)), Jet::dbLong, 4, 6},
+        {Variant(int64_t(-2147483649LL)), Jet::dbLong, 4, 6},
+        {Variant(int64_t(32767)), Jet::dbInteger, 2, 0},
+        {Variant(int64_t(32768)), Jet::dbInteger, 2, 6},
+        {Variant(int64_t(-32769)), Jet::dbInteger, 2, 6},
+        {Variant(int64_t(255)), Jet::dbByte, 1, 0},
+        {Variant(int64_t(256)), Jet::dbByte, 1, 6},
+        {Variant(int64_t(-1)), Jet::dbByte, 1, 6},
+        {Variant("12"), Jet::dbLong, 4, 0},
+        {Variant("abc"), Jet::dbLong, 4, 3421},
+        {Variant("abcdef"), Jet::dbText, 6, 0},
+        {Variant("abcdefg"), Jet::dbText, 6, 3163},
+        {Variant("not a date"), Jet::dbDate, 8, 3421},
+        {Variant(Variant::Null), Jet::dbLong, 4, 0},
+    };
+    for (const Case& c : cases) {
+        long error = 0;
+        try {
+            JetValue::fit(c.value, c.type, c.size);
+        } catch (const JetError& e) {
+            error = e.Number;
+        }
+        EXPECT_EQ(error, c.error) << c.value.toString().toStdString() << " as " << c.type;
+    }
+}
+
+TEST(JetValue, DatesAreReadOnlyInTheStoredForm) {
+    QDateTime dt;
+    EXPECT_TRUE(JetValue::parseDate(u"1899-12-30 00:00:00", &dt));
+    EXPECT_EQ(dt, Variant::zeroDate());
+    EXPECT_TRUE(JetValue::parseDate(u"2024-02-29 23:59:59", &dt));
+    EXPECT_EQ(JetValue::formatDate(dt), QStringLiteral("2024-02-29 23:59:59"));
+    for (const char* bad : {"2023-02-29 00:00:00", "2024-13-01 00:00:00", "2024-01-01T00:00:00",
+                            "24-01-01 00:00:00", "2024-01-01 24:00:00"})
+        EXPECT_FALSE(JetValue::parseDate(QString::fromLatin1(bad), &dt)) << bad;
+}
