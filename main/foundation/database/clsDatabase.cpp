@@ -1,0 +1,240 @@
+#include "clsDatabase.h"
+
+#include "AppError.h"
+#include "JetDatabase.h"
+#include "JetEngine.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "JetWorkspace.h"
+
+#ifdef QL_HAVE_DBRESOURCES
+#include "DbResources.h"
+#endif
+#ifdef QL_HAVE_MLOG
+#include "MLog.h"
+#endif
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace {
+
+void writeLog(const QString& text) {
+#ifdef QL_HAVE_MLOG
+    MLog::WriteLog(text);
+#else
+    Q_UNUSED(text);
+#endif
+}
+
+// Options arrive as a loose value and go to the engine as a 16-bit integer.
+int16_t toOptions(const Variant& value) {
+    bool ok = false;
+    const int64_t n = value.toLong(&ok);
+    if (!ok)
+        throw AppError(13, QStringLiteral("Type mismatch"));
+    if (n < std::numeric_limits<int16_t>::min() || n > std::numeric_limits<int16_t>::max())
+        throw AppError(6, QStringLiteral("Overflow"));
+    return int16_t(n);
+}
+
+void runScript(sqlite3* db, const QString& script) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString();
+        sqlite3_free(message);
+        throw JetError(3001, text);
+    }
+}
+
+} // namespace
+
+clsDatabase::clsDatabase() = default;
+
+clsDatabase::~clsDatabase() {
+    if (m_attached)
+        return;
+    try {
+        if (m_database)
+            m_database->Close();
+    } catch (...) {
+    }
+    try {
+        if (m_workspace)
+            m_workspace->Close();
+    } catch (...) {
+    }
+}
+
+void clsDatabase::fail(long number, const QString& description) {
+    m_lastError = number;
+    m_lastErrorDescription = description;
+}
+
+template <typename F> bool clsDatabase::guarded(F&& body) {
+    try {
+        body();
+        return true;
+    } catch (const JetError& e) {
+        fail(e.Number, e.Description);
+    } catch (const AppError& e) {
+        fail(e.Number, e.Description);
+    }
+    return false;
+}
+
+bool clsDatabase::Initialize(const QString& rstrDatabase, const QString& rstrSystemDatabase,
+                             const QString& rstrUser, const QString& rstrPassword, bool, bool) {
+    m_databaseName = rstrDatabase;
+    m_systemDatabaseName = rstrSystemDatabase;
+    return guarded([&] {
+        JetEngine& engine = JetEngine::instance();
+        writeLog(QStringLiteral("Assigning user and password"));
+        engine.SetDefaultPassword(rstrPassword);
+        engine.SetDefaultUser(rstrUser);
+        writeLog(QStringLiteral("Assigning SystemDB: ") + rstrSystemDatabase);
+        engine.SetSystemDB(rstrSystemDatabase);
+        writeLog(QStringLiteral("Creating workspace"));
+        m_workspace = engine.CreateWorkspace(QString(), rstrUser, rstrPassword);
+        m_attached = false;
+        writeLog(QStringLiteral("Workspace created"));
+        writeLog(QStringLiteral("DBEngine initialized, version: ") + engine.Version());
+    });
+}
+
+bool clsDatabase::OpenDatabase(bool vblnExclusive, bool vblnReadOnly, bool) {
+    return guarded([&] {
+        if (!m_workspace)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        auto db = m_workspace->OpenDatabase(m_databaseName, vblnExclusive, vblnReadOnly);
+        try {
+#ifdef QL_HAVE_DBRESOURCES
+            // The per-session table lives on this connection only.
+            runScript(db->handle(), DbResources::tempTablesSql());
+#endif
+        } catch (...) {
+            db->Close();
+            throw;
+        }
+        m_database = db;
+        writeLog(QStringLiteral("DataBase Version: ") + m_database->Version());
+    });
+}
+
+bool clsDatabase::OpenRecordset(std::shared_ptr<JetRecordset>& rrsResult, const QString& rstrSQL,
+                                long vlngType, const Variant& vvntOptions) {
+    return guarded([&] {
+        if (!m_database)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        const int options = vvntOptions.isEmpty() ? 0 : toOptions(vvntOptions);
+        auto rs = m_database->OpenRecordset(rstrSQL, int(vlngType), options);
+        rrsResult = rs;
+    });
+}
+
+bool clsDatabase::Execute(const QString& rstrSQL, const Variant& vvntOptions) {
+    return guarded([&] {
+        if (!m_database)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        const int options = vvntOptions.isEmpty() ? 0 : toOptions(vvntOptions);
+        m_database->Execute(rstrSQL, options);
+    });
+}
+
+bool clsDatabase::BeginTrans() {
+    return guarded([&] {
+        if (!m_workspace)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        m_workspace->BeginTrans();
+    });
+}
+
+bool clsDatabase::CommitTrans() {
+    return guarded([&] {
+        if (!m_workspace)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        m_workspace->CommitTrans(0);
+    });
+}
+
+bool clsDatabase::Rollback() {
+    return guarded([&] {
+        if (!m_workspace)
+            throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+        m_workspace->Rollback();
+    });
+}
+
+bool clsDatabase::Compact(const Variant& rvntDatabase) {
+    return guarded([&] {
+        const QString file = rvntDatabase.isEmpty() ? m_databaseName : rvntDatabase.toString();
+        const int cut =
+            std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+        // A bare file name is compacted in the current folder (there is no drive root to
+        // write to, and nothing is written outside the database's own folder).
+        const QString folder = cut < 0 ? QStringLiteral(".") : file.left(cut);
+        const QString temp = (folder.isEmpty() ? QStringLiteral("/") : folder + QLatin1Char('/')) +
+                             QStringLiteral("TMP.MDB");
+        if (QFileInfo::exists(temp) && !QFile::remove(temp))
+            throw JetError(3045, jetErrorText(3045, {temp}));
+        JetEngine::instance().CompactDatabaseInPlace(file, temp);
+    });
+}
+
+QString clsDatabase::UserDefined(const QString& vstrPropertyName) const {
+    if (!m_database || !m_database->IsOpen())
+        return QString();
+    try {
+        return m_database->UserDefined().Value(vstrPropertyName).toString();
+    } catch (const JetError&) {
+    } catch (const AppError&) {
+    }
+    return QString();
+}
+
+void clsDatabase::SetUserDefined(const QString& vstrPropertyName, const QString& vstrValue) {
+    if (!m_database || !m_database->IsOpen())
+        return;
+    try {
+        m_database->UserDefined().SetValue(vstrPropertyName, Variant(vstrValue));
+    } catch (const JetError&) {
+    } catch (const AppError&) {
+    }
+}
+
+JetDocument clsDatabase::UsersDefined() const {
+    return JetDocument(m_database);
+}
+
+void clsDatabase::Clone(std::shared_ptr<JetWorkspace> vwksSession, long vlngDBIndex) {
+    if (!vwksSession)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    auto db = vwksSession->Database(int(vlngDBIndex));
+    m_workspace = std::move(vwksSession);
+    m_database = db;
+    m_databaseName = db->Name();
+    m_systemDatabaseName = JetEngine::instance().SystemDB();
+    m_attached = true;
+}
+
+bool clsDatabase::CloseDataBase() {
+    if (!m_database)
+        return false;
+    try {
+        const auto recordsets = m_database->Recordsets();
+        for (int i = int(recordsets.size()) - 1; i >= 0; --i) {
+            writeLog(QStringLiteral("Recordset open: ") + recordsets[i]->Name());
+            recordsets[i]->Close();
+        }
+        m_database->Close();
+        m_database.reset();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The one gateway of the program to its database: workspace and open database, recordsets,
+// action statements, transactions, compaction and the database's user-defined properties.
+// Every member reports success as a Boolean and leaves the number and text of a failure in
+// LastError / LastErrorDescription (kept until the next failure); only Clone raises.
+
+#include "JetDocument.h"
+#include "Variant.h"
+
+#include <QString>
+
+#include <memory>
+
+class JetDatabase;
+class JetRecordset;
+class JetWorkspace;
+
+class clsDatabase {
+public:
+    clsDatabase();
+    // Unless attached by Clone: closes the database, then the workspace, ignoring errors.
+    ~clsDatabase();
+    clsDatabase(const clsDatabase&) = delete;
+    clsDatabase& operator=(const clsDatabase&) = delete;
+
+    long LastError() const { return m_lastError; }
+    QString LastErrorDescription() const { return m_lastErrorDescription; }
+
+    bool OpenDatabase(bool vblnExclusive, bool vblnReadOnly, bool vblnUseUserProperties);
+    // vlngType: 2 dynaset, 4 snapshot, 8 forward-only. vvntOptions Empty = not given.
+    // rrsResult is left as it was on failure.
+    bool OpenRecordset(std::shared_ptr<JetRecordset>& rrsResult, const QString& rstrSQL,
+                       long vlngType, const Variant& vvntOptions = Variant());
+    bool Execute(const QString& rstrSQL, const Variant& vvntOptions = Variant());
+    bool Rollback();
+    bool CommitTrans();
+    bool BeginTrans();
+    bool Initialize(const QString& rstrDatabase, const QString& rstrSystemDatabase,
+                    const QString& rstrUser, const QString& rstrPassword, bool vbExclusive,
+                    bool vbReadOnly);
+    // Compacts the file (the stored database name when rvntDatabase is Empty) through
+    // "TMP.MDB" in the same folder.
+    bool Compact(const Variant& rvntDatabase = Variant());
+    QString DatabaseName() const { return m_databaseName; }
+    QString SystemDataBaseName() const { return m_systemDatabaseName; }
+    std::shared_ptr<JetWorkspace> Session() const { return m_workspace; }
+    std::shared_ptr<JetDatabase> Database() const { return m_database; }
+    // "" on any failure; LastError untouched.
+    QString UserDefined(const QString& vstrPropertyName) const;
+    // Failures ignored; a missing property is not created.
+    void SetUserDefined(const QString& vstrPropertyName, const QString& vstrValue);
+    JetDocument UsersDefined() const;
+    // Attaches to the workspace of the program and its database at vlngDBIndex, without
+    // owning them. Raises JetError / AppError.
+    void Clone(std::shared_ptr<JetWorkspace> vwksSession, long vlngDBIndex);
+    bool CloseDataBase();
+
+private:
+    template <typename F> bool guarded(F&& body);
+    void fail(long number, const QString& description);
+
+    std::shared_ptr<JetWorkspace> m_workspace;
+    std::shared_ptr<JetDatabase> m_database;
+    QString m_databaseName;
+    QString m_systemDatabaseName;
+    long m_lastError = 0;
+    QString m_lastErrorDescription;
+    bool m_attached = false;
+};

@@ -1,0 +1,260 @@
+#include "clsDatabase.h"
+
+#include "AppError.h"
+
+#include "DbResources.h"
+#include "JetConstants.h"
+#include "JetDatabase.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "JetWorkspace.h"
+#include "MLog.h"
+#include "TempHome.h"
+#include "WorkgroupFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kFixture = R"SQL(
+INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, 'Muster AG', 1);
+CREATE VIEW InstalledClients AS SELECT CLI_Id, CLI_Name FROM Clients;
+)SQL";
+
+class ClsDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = home.file(QStringLiteral("quillora.db"));
+        QString error;
+        ASSERT_TRUE(createDatabaseFile(path, QString::fromLatin1(kFixture), &error))
+            << error.toStdString();
+    }
+    // Initialised and opened the way the program does it.
+    void openMain(clsDatabase& db, bool exclusive = true) {
+        ASSERT_TRUE(
+            db.Initialize(path, QString(), QStringLiteral("admin"), QString(), exclusive, false));
+        ASSERT_TRUE(db.OpenDatabase(exclusive, false, true)) << db.LastError();
+    }
+    TempHome home;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(ClsDatabaseTest, OpenRecordsetTakesTablesStoredQueriesAndStatements) {
+    clsDatabase db;
+    openMain(db);
+    for (const char* source : {"Clients", "InstalledClients",
+                               "SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id = 1;"}) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, QString::fromLatin1(source), Jet::dbOpenDynaset))
+            << source;
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->Value(QStringLiteral("CLI_Name")), Variant("Muster AG"));
+    }
+    std::shared_ptr<JetRecordset> kept;
+    ASSERT_TRUE(db.OpenRecordset(kept, QStringLiteral("Clients"), Jet::dbOpenSnapshot, Variant(4)));
+    auto before = kept;
+    EXPECT_FALSE(db.OpenRecordset(kept, QStringLiteral("NoSuchTable"), Jet::dbOpenDynaset));
+    EXPECT_EQ(kept, before); // left as it was
+    EXPECT_EQ(db.LastError(), 3078);
+    EXPECT_FALSE(db.LastErrorDescription().isEmpty());
+}
+
+TEST_F(ClsDatabaseTest, FailedExecuteLeavesTheCallersTransactionToRollBack) {
+    clsDatabase db;
+    openMain(db);
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, "
+                                          "CLI_BookkeepingId) VALUES (2, 'Zweite', 1)"),
+                           Variant(128)));
+    EXPECT_FALSE(db.Execute(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, "
+                                           "CLI_BookkeepingId) VALUES (1, 'Doppelt', 1)"),
+                            Variant(128)));
+    EXPECT_EQ(db.LastError(), 3022);
+    EXPECT_TRUE(db.Rollback());
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(
+        db.OpenRecordset(rs, QStringLiteral("SELECT Count(*) FROM Clients"), Jet::dbOpenSnapshot));
+    EXPECT_EQ(rs->Value(0).toLong(), 1);
+    // Sticky: later successes keep the last failure.
+    EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE Clients SET CLI_Name = 'X' WHERE CLI_Id = 1")));
+    EXPECT_EQ(db.LastError(), 3022);
+    EXPECT_FALSE(db.CommitTrans());
+    EXPECT_EQ(db.LastError(), 3034);
+    // Options that are no 16-bit number fail the call, not the program.
+    EXPECT_FALSE(db.Execute(QStringLiteral("DELETE FROM Clients WHERE CLI_Id = 5"),
+                            Variant(int64_t(70000))));
+    EXPECT_EQ(db.LastError(), 6);
+}
+
+TEST_F(ClsDatabaseTest, CompactGoesThroughTmpMdbBesideTheDatabase) {
+    clsDatabase db;
+    ASSERT_TRUE(db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+    const QString temp = home.file(QStringLiteral("TMP.MDB"));
+    QFile leftover(temp);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("left from an earlier run");
+    leftover.close();
+    EXPECT_TRUE(db.Compact()) << db.LastError();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLVersion")),
+              QString::fromLatin1(DbResources::kDataVersion));
+    // The open, exclusively held database cannot be compacted; callers single out 3356.
+    EXPECT_FALSE(db.Compact());
+    EXPECT_EQ(db.LastError(), 3356);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ClsDatabaseTest, CompactOfABareFileNameStaysInTheCurrentFolder) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    clsDatabase db;
+    const bool ok = db.Compact(Variant(QStringLiteral("quillora.db")));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(ok) << db.LastError();
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("TMP.MDB"))));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(ClsDatabaseTest, UserDefinedProperties) {
+    clsDatabase db;
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLVersion")), QString()); // no database yet
+    openMain(db);
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLVersion")), QStringLiteral("090000"));
+    EXPECT_FALSE(db.Execute(QStringLiteral("DELETE FROM NoSuchTable"), Variant(128)));
+    const long error = db.LastError();
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLNothing")), QString());
+    EXPECT_EQ(db.LastError(), error);
+    db.SetUserDefined(QStringLiteral("KR_QLVersion"), QStringLiteral("090001"));
+    db.SetUserDefined(QStringLiteral("KR_QLNothing"), QStringLiteral("x")); // not created
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLVersion")), QStringLiteral("090001"));
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLNothing")), QString());
+    EXPECT_TRUE(db.UsersDefined().Names().contains(QStringLiteral("KR_QLVersion")));
+}
+
+TEST_F(ClsDatabaseTest, ReleasingAClonedInstanceLeavesTheProgramsDatabaseOpen) {
+    clsDatabase main;
+    openMain(main);
+    {
+        clsDatabase plugin;
+        plugin.Clone(main.Session(), 0);
+        EXPECT_EQ(plugin.DatabaseName(), path);
+        // One transaction scope: the plug-in's BeginTrans is the program's.
+        ASSERT_TRUE(plugin.BeginTrans());
+        EXPECT_TRUE(plugin.Execute(QStringLiteral("UPDATE Clients SET CLI_Name = 'Plug' WHERE "
+                                                  "CLI_Id = 1"),
+                                   Variant(128)));
+        EXPECT_TRUE(main.Rollback());
+    }
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(main.OpenRecordset(rs, QStringLiteral("Clients"), Jet::dbOpenSnapshot));
+    EXPECT_EQ(rs->Value(QStringLiteral("CLI_Name")), Variant("Muster AG"));
+    clsDatabase bad;
+    EXPECT_THROW(bad.Clone(main.Session(), 3), JetError);
+    EXPECT_THROW(bad.Clone(nullptr, 0), AppError);
+}
+
+TEST_F(ClsDatabaseTest, ReleasingTheProgramsInstanceClosesEverything) {
+    std::shared_ptr<JetWorkspace> ws;
+    std::shared_ptr<JetDatabase> jet;
+    {
+        clsDatabase db;
+        openMain(db);
+        ws = db.Session();
+        jet = db.Database();
+    }
+    EXPECT_FALSE(jet->IsOpen());
+    EXPECT_FALSE(ws->IsOpen());
+    { clsDatabase never; }
+    {
+        clsDatabase initialisedOnly;
+        EXPECT_TRUE(
+            initialisedOnly.Initialize(path, QString(), QString(), QString(), false, false));
+    }
+    // Nothing holds the file any more.
+    clsDatabase again;
+    openMain(again);
+}
+
+TEST_F(ClsDatabaseTest, CloseDataBaseLogsAndClosesEveryRecordsetLastFirst) {
+    MLog::SetLogging(true);
+    clsDatabase db;
+    openMain(db);
+    std::shared_ptr<JetRecordset> a, b, c;
+    ASSERT_TRUE(db.OpenRecordset(a, QStringLiteral("Clients"), Jet::dbOpenDynaset));
+    ASSERT_TRUE(db.OpenRecordset(b, QStringLiteral("SELECT * FROM Bookkeepings"), 4));
+    ASSERT_TRUE(db.OpenRecordset(c, QStringLiteral("UserDebitors"), Jet::dbOpenDynaset));
+    QFile::remove(MLog::logFilePath());
+    EXPECT_TRUE(db.CloseDataBase());
+    MLog::SetLogging(false);
+    EXPECT_FALSE(a->IsOpen());
+    EXPECT_FALSE(c->IsOpen());
+    EXPECT_FALSE(db.Database());
+    QFile log(MLog::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains("Recordset open: "))
+            lines << QString::fromLatin1(line.mid(line.indexOf("Recordset open: ") + 16)).trimmed();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("UserDebitors"),
+                                  QStringLiteral("SELECT * FROM Bookkeepings"),
+                                  QStringLiteral("Clients")}));
+    EXPECT_FALSE(db.CloseDataBase()); // nothing open
+}
+
+TEST_F(ClsDatabaseTest, InitializeChecksTheWorkgroupFile) {
+    const QString workgroup = home.file(QStringLiteral("system.mdw"));
+    QString error;
+    ASSERT_TRUE(WorkgroupFile::create(workgroup, &error));
+    ASSERT_TRUE(WorkgroupFile::addAccount(workgroup, QStringLiteral("quillora"),
+                                          QStringLiteral("s3cret"), &error));
+    struct Case {
+        const char* user;
+        const char* password;
+        QString systemDb;
+        long error;
+    } cases[] = {
+        {"quillora", "s3cret", workgroup, 0},
+        {"quillora", "wrong", workgroup, 3029},
+        {"nobody", "s3cret", workgroup, 3029},
+        {"quillora", "s3cret", home.file(QStringLiteral("missing.mdw")), 3044},
+        {"anyone", "", QString(), 0},
+    };
+    for (const Case& c : cases) {
+        clsDatabase db;
+        const bool ok = db.Initialize(path, c.systemDb, QString::fromLatin1(c.user),
+                                      QString::fromLatin1(c.password), true, false);
+        EXPECT_EQ(ok, c.error == 0) << c.user << "/" << c.password;
+        if (!ok) {
+            EXPECT_EQ(db.LastError(), c.error);
+        }
+        // The names are kept even when Initialize fails.
+        EXPECT_EQ(db.DatabaseName(), path);
+        EXPECT_EQ(db.SystemDataBaseName(), c.systemDb);
+    }
+}
+
+TEST_F(ClsDatabaseTest, UserDebitorsBelongToOneConnection) {
+    clsDatabase first, second;
+    openMain(first, false);
+    openMain(second, false);
+    ASSERT_TRUE(first.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
+                                             "USD_ClientId, USD_AccountNr) VALUES (1, 1, 'A')"),
+                              Variant(128)));
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(second.OpenRecordset(rs, QStringLiteral("SELECT Count(*) FROM UserDebitors"), 4));
+    EXPECT_EQ(rs->Value(0).toLong(), 0);
+    ASSERT_TRUE(first.OpenRecordset(rs, QStringLiteral("SELECT Count(*) FROM UserDebitors"), 4));
+    EXPECT_EQ(rs->Value(0).toLong(), 1);
+    // The exclusive open is refused while both hold the file.
+    clsDatabase third;
+    ASSERT_TRUE(third.Initialize(path, QString(), QString(), QString(), true, false));
+    EXPECT_FALSE(third.OpenDatabase(true, false, true));
+    EXPECT_EQ(third.LastError(), 3356);
+}
