@@ -69,7 +69,8 @@ void JetRecordset::resetState() {
     m_cursor.finalize();
     m_complete = false;
     m_keys.clear();
-    m_storedValues.clear();
+    m_storedArena.clear();
+    m_storedOffsets.clear();
     m_deleted.clear();
     m_rows = 0;
     m_deletedCount = 0;
@@ -228,9 +229,10 @@ void JetRecordset::stepOne() {
         m_keys.push_back(sqlite3_column_type(s, b.hiddenColumn) == SQLITE_NULL
                              ? NoKey
                              : sqlite3_column_int64(s, b.hiddenColumn));
-    for (const Column& c : m_columns)
-        if (c.stored >= 0)
-            m_storedValues.push_back(JetValue::read(s, int(&c - m_columns.data()), c.fieldType));
+    m_storedOffsets.push_back(m_storedArena.size());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].stored >= 0)
+            JetValue::appendRaw(s, int(i), m_storedArena);
     m_deleted.push_back(0);
     ++m_rows;
 }
@@ -253,9 +255,10 @@ void JetRecordset::loadPage(long page) {
     rows.reserve(size_t(last - first));
     for (long r = first; r < last; ++r) {
         Row row(m_columns.size(), Variant(Variant::Null));
+        size_t offset = m_storedOffsets[size_t(r)];
         for (size_t c = 0; c < m_columns.size(); ++c)
             if (m_columns[c].stored >= 0)
-                row[c] = m_storedValues[size_t(r) * m_storedCount + m_columns[c].stored];
+                row[c] = JetValue::fromArena(m_storedArena, offset, m_columns[c].fieldType);
         rows.push_back(std::move(row));
     }
     const int primary = m_bases.empty() ? -1 : deleteBase();
@@ -890,9 +893,11 @@ void JetRecordset::CancelUpdate() {
 void JetRecordset::appendRow(const std::vector<int64_t>& keys) {
     for (int64_t k : keys)
         m_keys.push_back(k);
+    // Computed columns of an added row are not computed again: they read as Null.
+    m_storedOffsets.push_back(m_storedArena.size());
     for (size_t c = 0; c < m_columns.size(); ++c)
         if (m_columns[c].stored >= 0)
-            m_storedValues.push_back(m_buffer[c]);
+            JetValue::appendNull(m_storedArena);
     m_deleted.push_back(0);
     invalidateRow(m_rows);
     ++m_rows;
@@ -1059,6 +1064,7 @@ void JetRecordset::Close() {
     m_cursor.finalize();
     m_pages.clear();
     m_keys.clear();
-    m_storedValues.clear();
+    m_storedArena.clear();
+    m_storedOffsets.clear();
     m_db->forgetRecordset(this);
 }

@@ -174,7 +174,9 @@ private:
     SqliteStatement m_cursor;
     bool m_complete = false;
     std::vector<int64_t> m_keys;
-    std::vector<Variant> m_storedValues;
+    // Values of the stored columns, row after row, compactly (see JetValue::appendRaw).
+    std::vector<char> m_storedArena;
+    std::vector<size_t> m_storedOffsets;
     std::vector<uint8_t> m_deleted;
     long m_rows = 0;
     long m_deletedCount = 0;

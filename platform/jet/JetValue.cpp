@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace JetValue {
@@ -102,78 +103,172 @@ bool parseDate(QStringView text, QDateTime* result) {
     return true;
 }
 
-static QString columnText(sqlite3_stmt* stmt, int column) {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int bytes = sqlite3_column_bytes(stmt, column);
-    return QString::fromUtf8(data, bytes);
+namespace {
+
+// One value as SQLite stores it.
+struct Raw {
+    int storage = SQLITE_NULL;
+    int64_t i = 0;
+    double d = 0;
+    const char* data = nullptr;
+    int size = 0;
+};
+
+Raw rawOf(sqlite3_stmt* stmt, int column) {
+    Raw r;
+    r.storage = sqlite3_column_type(stmt, column);
+    switch (r.storage) {
+    case SQLITE_INTEGER:
+        r.i = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        r.d = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_TEXT:
+        r.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        r.size = sqlite3_column_bytes(stmt, column);
+        break;
+    case SQLITE_BLOB:
+        r.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        r.size = sqlite3_column_bytes(stmt, column);
+        break;
+    default:
+        break;
+    }
+    return r;
 }
 
-Variant read(sqlite3_stmt* stmt, int column, int fieldType) {
-    const int storage = sqlite3_column_type(stmt, column);
-    if (storage == SQLITE_NULL)
+double asDouble(const Raw& r) {
+    return r.storage == SQLITE_INTEGER ? double(r.i) : r.d;
+}
+
+Variant fromRaw(const Raw& r, int fieldType) {
+    if (r.storage == SQLITE_NULL)
         return Variant(Variant::Null);
+    const bool number = r.storage == SQLITE_INTEGER || r.storage == SQLITE_FLOAT;
     switch (fieldType) {
     case Jet::dbLong:
-        if (storage == SQLITE_INTEGER)
-            return Variant(int64_t(sqlite3_column_int64(stmt, column)));
+        if (r.storage == SQLITE_INTEGER)
+            return Variant(int64_t(r.i));
         break;
     case Jet::dbInteger:
     case Jet::dbByte:
-        if (storage == SQLITE_INTEGER)
-            return Variant::integer(int16_t(sqlite3_column_int64(stmt, column)));
+        if (r.storage == SQLITE_INTEGER)
+            return Variant::integer(int16_t(r.i));
         break;
     case Jet::dbBoolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(stmt, column) != 0.0);
+        if (number)
+            return Variant(asDouble(r) != 0.0);
         break;
     case Jet::dbCurrency:
-        if (storage == SQLITE_INTEGER) {
-            const int64_t units = sqlite3_column_int64(stmt, column);
-            if (units > INT64_MAX / Currency::Scale || units < INT64_MIN / Currency::Scale)
+        if (r.storage == SQLITE_INTEGER) {
+            if (r.i > INT64_MAX / Currency::Scale || r.i < INT64_MIN / Currency::Scale)
                 JetFailure::raise(6);
-            return Variant(Currency::fromRaw(units * Currency::Scale));
+            return Variant(Currency::fromRaw(r.i * Currency::Scale));
         }
-        if (storage == SQLITE_FLOAT)
-            return Variant(Currency::fromDouble(sqlite3_column_double(stmt, column)));
+        if (r.storage == SQLITE_FLOAT)
+            return Variant(Currency::fromDouble(r.d));
         break;
     case Jet::dbDouble:
     case Jet::dbSingle:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(stmt, column));
+        if (number)
+            return Variant(asDouble(r));
         break;
     case Jet::dbDate:
-        if (storage == SQLITE_TEXT) {
+        if (r.storage == SQLITE_TEXT) {
             QDateTime dt;
-            if (parseDate(columnText(stmt, column), &dt))
+            if (parseDate(QString::fromUtf8(r.data, r.size), &dt))
                 return Variant(dt);
         }
         break;
     case Jet::dbText:
     case Jet::dbMemo:
-        if (storage == SQLITE_TEXT)
-            return Variant(columnText(stmt, column));
+        if (r.storage == SQLITE_TEXT)
+            return Variant(QString::fromUtf8(r.data, r.size));
         break;
     default:
         break;
     }
     // No declared type, or a value that does not fit it: take it as stored.
-    switch (storage) {
+    switch (r.storage) {
     case SQLITE_INTEGER:
-        return Variant(int64_t(sqlite3_column_int64(stmt, column)));
+        return Variant(int64_t(r.i));
     case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(stmt, column));
+        return Variant(r.d);
     case SQLITE_TEXT: {
-        const QString text = columnText(stmt, column);
+        const QString text = QString::fromUtf8(r.data, r.size);
         QDateTime dt;
         if (fieldType == 0 && text.size() == 19 && parseDate(text, &dt))
             return Variant(dt);
         return Variant(text);
     }
-    default: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        return Variant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+    default:
+        return Variant(QByteArray(r.data, r.size));
     }
+}
+
+template <typename T> void put(std::vector<char>& arena, const T& value) {
+    const char* p = reinterpret_cast<const char*>(&value);
+    arena.insert(arena.end(), p, p + sizeof(T));
+}
+
+template <typename T> T take(const std::vector<char>& arena, size_t& offset) {
+    T value;
+    std::memcpy(&value, arena.data() + offset, sizeof(T));
+    offset += sizeof(T);
+    return value;
+}
+
+} // namespace
+
+Variant read(sqlite3_stmt* stmt, int column, int fieldType) {
+    return fromRaw(rawOf(stmt, column), fieldType);
+}
+
+void appendRaw(sqlite3_stmt* stmt, int column, std::vector<char>& arena) {
+    const Raw r = rawOf(stmt, column);
+    arena.push_back(char(r.storage));
+    switch (r.storage) {
+    case SQLITE_INTEGER:
+        put(arena, r.i);
+        break;
+    case SQLITE_FLOAT:
+        put(arena, r.d);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        put(arena, int32_t(r.size));
+        arena.insert(arena.end(), r.data, r.data + r.size);
+        break;
+    default:
+        break;
     }
+}
+
+void appendNull(std::vector<char>& arena) {
+    arena.push_back(char(SQLITE_NULL));
+}
+
+Variant fromArena(const std::vector<char>& arena, size_t& offset, int fieldType) {
+    Raw r;
+    r.storage = arena[offset++];
+    switch (r.storage) {
+    case SQLITE_INTEGER:
+        r.i = take<int64_t>(arena, offset);
+        break;
+    case SQLITE_FLOAT:
+        r.d = take<double>(arena, offset);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        r.size = take<int32_t>(arena, offset);
+        r.data = arena.data() + offset;
+        offset += size_t(r.size);
+        break;
+    default:
+        break;
+    }
+    return fromRaw(r, fieldType);
 }
 
 static void bindText(sqlite3_stmt* stmt, int index, const QString& text) {

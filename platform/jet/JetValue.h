@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace JetValue {
@@ -18,6 +20,12 @@ int fieldTypeFromDecl(const QString& declType, int* size = nullptr);
 
 // The column's value; fieldType 0 decides by the stored value.
 Variant read(sqlite3_stmt* stmt, int column, int fieldType);
+
+// A stored value kept compactly (a recordset keeps computed columns of every row so).
+// Appends the column's value to arena; fromArena reads one back and advances offset.
+void appendRaw(sqlite3_stmt* stmt, int column, std::vector<char>& arena);
+void appendNull(std::vector<char>& arena);
+Variant fromArena(const std::vector<char>& arena, size_t& offset, int fieldType);
 
 // Binds a value already fitted to the field (see fit); fieldType 0 binds by the value's type.
 void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType);
