@@ -721,22 +721,94 @@ void JetRecordset::find(const QString& criteria, long from, int direction) {
             JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
                               {unknown.isEmpty() ? e.Description : unknown});
         }
-        for (long i = from; direction > 0 ? reach(i) : i >= 0; i += direction) {
-            if (i >= m_rows)
-                break;
-            if (m_deleted[size_t(i)])
-                continue;
-            const Row& row = rowValues(i);
-            if (m_deleted[size_t(i)])
-                continue;
-            st.reset();
-            for (size_t p = 0; p < params.size(); ++p)
-                st.bind(int(p) + 1, row[size_t(params[p])]);
-            if (st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL &&
-                sqlite3_column_double(st.get(), 0) != 0.0) {
-                found = i;
-                break;
+        if (direction < 0)
+            drain();
+        // Rows are taken in blocks; only the columns the criterion uses are read.
+        constexpr long Block = 1024;
+        std::vector<std::vector<int>> baseCols(m_bases.size());
+        for (int col : params) {
+            const int b = m_columns[size_t(col)].base;
+            if (b >= 0 && std::find(baseCols[size_t(b)].begin(), baseCols[size_t(b)].end(), col) ==
+                              baseCols[size_t(b)].end())
+                baseCols[size_t(b)].push_back(col);
+        }
+        std::vector<Variant> values(params.size());
+        long i = from;
+        while (found < 0 && i >= 0 && (direction < 0 || reach(i))) {
+            long lo, hi;
+            if (direction > 0) {
+                reach(i + Block - 1);
+                lo = i;
+                hi = std::min(i + Block, m_rows);
+            } else {
+                hi = std::min(i + 1, m_rows);
+                lo = std::max(0L, hi - Block);
             }
+            // Base-table values of the block: rowid -> values of the used columns.
+            std::vector<std::unordered_map<int64_t, std::vector<Variant>>> fetched(m_bases.size());
+            for (size_t b = 0; b < m_bases.size(); ++b) {
+                if (baseCols[b].empty())
+                    continue;
+                QString ids;
+                for (long r = lo; r < hi; ++r)
+                    if (key(r, int(b)) != NoKey)
+                        ids += (ids.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) +
+                               QString::number(key(r, int(b)));
+                if (ids.isEmpty())
+                    continue;
+                ids += QLatin1Char(']');
+                QString list;
+                for (int col : baseCols[b])
+                    list += QStringLiteral(", ") +
+                            quoteIdentifier(
+                                m_bases[b].info.columns[m_columns[size_t(col)].tableColumn].name);
+                SqliteStatement fetch(m_db->handle(),
+                                      QStringLiteral("SELECT rowid") + list +
+                                          QStringLiteral(" FROM ") +
+                                          quoteIdentifier(m_bases[b].table) +
+                                          QStringLiteral(" WHERE rowid IN (SELECT value FROM "
+                                                         "json_each(?))"),
+                                      JetFailure::Context::Read);
+                fetch.bindText(1, ids);
+                while (fetch.step()) {
+                    std::vector<Variant> v;
+                    for (size_t k = 0; k < baseCols[b].size(); ++k)
+                        v.push_back(JetValue::read(fetch.get(), int(k) + 1,
+                                                   m_columns[size_t(baseCols[b][k])].fieldType));
+                    fetched[b].emplace(sqlite3_column_int64(fetch.get(), 0), std::move(v));
+                }
+            }
+            for (long r = direction > 0 ? lo : hi - 1; r >= lo && r < hi; r += direction) {
+                if (m_deleted[size_t(r)])
+                    continue;
+                for (size_t p = 0; p < params.size(); ++p) {
+                    const Column& c = m_columns[size_t(params[p])];
+                    values[p] = Variant(Variant::Null);
+                    if (c.stored >= 0) {
+                        size_t offset = m_storedOffsets[size_t(r)];
+                        for (int k = 0; k < c.stored; ++k)
+                            JetValue::skipArena(m_storedArena, offset);
+                        values[p] = JetValue::fromArena(m_storedArena, offset, c.fieldType);
+                    } else if (key(r, c.base) != NoKey) {
+                        const auto& map = fetched[size_t(c.base)];
+                        auto it = map.find(key(r, c.base));
+                        if (it != map.end()) {
+                            const auto& cols = baseCols[size_t(c.base)];
+                            values[p] = it->second[size_t(
+                                std::find(cols.begin(), cols.end(), params[p]) - cols.begin())];
+                        }
+                    }
+                }
+                st.reset();
+                for (size_t p = 0; p < params.size(); ++p)
+                    st.bind(int(p) + 1, values[p]);
+                if (st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL &&
+                    sqlite3_column_double(st.get(), 0) != 0.0 && firstLive(r, 1) == r) {
+                    found = r;
+                    break;
+                }
+            }
+            i = direction > 0 ? hi : lo - 1;
         }
     }
     if (found >= 0) {

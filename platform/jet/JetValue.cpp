@@ -249,6 +249,14 @@ void appendNull(std::vector<char>& arena) {
     arena.push_back(char(SQLITE_NULL));
 }
 
+void skipArena(const std::vector<char>& arena, size_t& offset) {
+    const int storage = arena[offset++];
+    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+        offset += 8;
+    else if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
+        offset += size_t(take<int32_t>(arena, offset));
+}
+
 Variant fromArena(const std::vector<char>& arena, size_t& offset, int fieldType) {
     Raw r;
     r.storage = arena[offset++];

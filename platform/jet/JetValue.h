@@ -26,6 +26,7 @@ Variant read(sqlite3_stmt* stmt, int column, int fieldType);
 void appendRaw(sqlite3_stmt* stmt, int column, std::vector<char>& arena);
 void appendNull(std::vector<char>& arena);
 Variant fromArena(const std::vector<char>& arena, size_t& offset, int fieldType);
+void skipArena(const std::vector<char>& arena, size_t& offset);
 
 // Binds a value already fitted to the field (see fit); fieldType 0 binds by the value's type.
 void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType);
