@@ -129,12 +129,12 @@ TEST_F(DatabaseTest, OpeningChecksFileAndLocks) {
 
 TEST_F(DatabaseTest, ASecondStatementIsRefused) {
     Session s = open(path);
-    EXPECT_NE(errorOf([&] {
+    EXPECT_EQ(errorOf([&] {
                   s.db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_Id = 1; DELETE "
                                                "FROM Payments"),
                                 Jet::dbFailOnError);
               }),
-              0);
+              3142);
     EXPECT_EQ(errorOf([&] {
                   s.db->OpenRecordset(
                       QStringLiteral("SELECT * FROM Payments; DELETE FROM Payments"),
