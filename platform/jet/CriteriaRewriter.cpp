@@ -147,4 +147,57 @@ QString rewrite(const QString& expression,
     return out;
 }
 
+QStringList selectQualifiers(const QString& sql) {
+    const QList<Token> tokens = tokenize(sql);
+    auto isWord = [&](const Token& t, const char* word) {
+        return t.kind == Kind::Word &&
+               t.name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    int i = nextSignificant(tokens, -1);
+    if (i < 0 || !isWord(tokens[i], "SELECT"))
+        return {};
+    i = nextSignificant(tokens, i);
+    if (i >= 0 && (isWord(tokens[i], "DISTINCT") || isWord(tokens[i], "ALL")))
+        i = nextSignificant(tokens, i);
+    QStringList result;
+    QList<int> item; // significant tokens of the current item
+    int depth = 0;
+    auto finish = [&]() -> bool {
+        auto isName = [&](int k) {
+            return tokens[k].kind == Kind::Word || tokens[k].kind == Kind::Identifier;
+        };
+        if (item.isEmpty())
+            return false;
+        for (int k : item)
+            if (isChar(sql, tokens[k], u'*'))
+                return false;
+        QString qualifier;
+        const int n = int(item.size());
+        if ((n == 3 || (n == 5 && isWord(tokens[item[3]], "AS"))) && isName(item[0]) &&
+            isChar(sql, tokens[item[1]], u'.') && isName(item[2]))
+            qualifier = tokens[item[0]].name;
+        result.append(qualifier);
+        item.clear();
+        return true;
+    };
+    for (; i >= 0 && i < tokens.size(); i = nextSignificant(tokens, i)) {
+        const Token& t = tokens[i];
+        if (depth == 0 && isWord(t, "FROM"))
+            break;
+        if (isChar(sql, t, u'('))
+            ++depth;
+        else if (isChar(sql, t, u')'))
+            --depth;
+        if (depth == 0 && isChar(sql, t, u',')) {
+            if (!finish())
+                return {};
+            continue;
+        }
+        item.append(i);
+    }
+    if (!finish())
+        return {};
+    return result;
+}
+
 } // namespace CriteriaRewriter

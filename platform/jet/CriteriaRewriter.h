@@ -3,6 +3,7 @@
 // criterion) and replaces them, leaving literals, functions and keywords alone.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,5 +14,10 @@ namespace CriteriaRewriter {
 QString
 rewrite(const QString& expression,
         const std::function<QString(const QString& name, const QString& qualifier)>& resolve);
+
+// For each item of the outer SELECT list of an SQLite statement: the qualifier (table or
+// alias) when the item is a plain "qualifier.column", else an empty text. Empty list when
+// the list cannot be read item by item (a '*' in it).
+QStringList selectQualifiers(const QString& sql);
 
 } // namespace CriteriaRewriter

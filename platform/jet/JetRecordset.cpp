@@ -138,6 +138,9 @@ void JetRecordset::open() {
     for (const auto& h : t.hiddenRowids)
         hidden.append(h.column >= 0 ? h.column : total + h.column);
     m_resultColumns = t.visibleColumns >= 0 ? t.visibleColumns : total - int(hidden.size());
+    m_qualifiers = CriteriaRewriter::selectQualifiers(m_sql);
+    if (m_qualifiers.size() != total)
+        m_qualifiers.clear();
     describeColumns(m_cursor.get(), hidden);
     if (m_bases.empty())
         m_readOnly = true;
@@ -160,10 +163,15 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         base.info = m_db->tableInfo(base.table);
         m_bases.push_back(base);
     }
-    for (size_t i = 0; i < m_bases.size(); ++i)
+    // A table joined twice (under two aliases) is told apart by the qualifiers of the
+    // select list; without them its columns cannot be traced to one row.
+    for (size_t i = 0; i < m_bases.size(); ++i) {
+        if (!m_qualifiers.isEmpty())
+            m_bases[i].qualifier = m_qualifiers[m_bases[i].hiddenColumn];
         for (size_t j = 0; j < m_bases.size(); ++j)
             if (i != j && sameName(m_bases[i].table, m_bases[j].table))
                 m_bases[i].ambiguous = true;
+    }
 
     for (int i = 0; i < m_resultColumns; ++i) {
         Column c;
@@ -171,8 +179,12 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         c.sourceTable = text(sqlite3_column_table_name(stmt, i));
         c.sourceField = text(sqlite3_column_origin_name(stmt, i));
         c.fieldType = JetValue::fieldTypeFromDecl(text(sqlite3_column_decltype(stmt, i)), &c.size);
+        const QString qualifier = m_qualifiers.isEmpty() ? QString() : m_qualifiers[i];
         for (size_t b = 0; b < m_bases.size() && !c.sourceTable.isEmpty(); ++b) {
-            if (!sameName(m_bases[b].table, c.sourceTable) || m_bases[b].ambiguous)
+            if (!sameName(m_bases[b].table, c.sourceTable))
+                continue;
+            if (m_bases[b].ambiguous &&
+                (qualifier.isEmpty() || !sameName(qualifier, m_bases[b].qualifier)))
                 continue;
             const int tc = m_bases[b].info.indexOf(c.sourceField);
             if (tc < 0)
@@ -554,7 +566,8 @@ int JetRecordset::FieldIndex(const QString& rawName) const {
         const QString field = unbracket(name.mid(dot + 1));
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const Column& c = m_columns[i];
-            if (sameName(c.sourceTable, table) &&
+            const bool byAlias = c.base >= 0 && sameName(m_bases[size_t(c.base)].qualifier, table);
+            if ((byAlias || sameName(c.sourceTable, table)) &&
                 (sameName(c.name, field) || sameName(c.sourceField, field)))
                 return int(i);
         }
@@ -902,8 +915,6 @@ int JetRecordset::deleteBase() const {
     int best = -1;
     size_t bestCount = 0;
     for (size_t b = 0; b < m_bases.size(); ++b) {
-        if (m_bases[b].ambiguous)
-            continue;
         if (best < 0 || m_bases[b].columns.size() > bestCount) {
             best = int(b);
             bestCount = m_bases[b].columns.size();

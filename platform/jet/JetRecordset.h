@@ -6,8 +6,9 @@
 // tables, so opening a long list does not copy it. It keeps every row it selected: a row whose
 // values no longer meet the WHERE clause after an edit stays in the open dynaset. Rows that
 // other statements add are not seen until Requery; changed values are seen when a page is read
-// again. Columns that are expressions (or whose base table is ambiguous, as with two aliases of
-// one table) are kept with the row as selected and cannot be written.
+// again. Columns that are expressions (or that cannot be traced to one base row, as a column of
+// a table joined twice that the select list does not qualify) are kept with the row as
+// selected and cannot be written.
 //
 // A snapshot or forward-only recordset keeps the values as selected and cannot be written.
 //
@@ -128,7 +129,8 @@ private:
         JetTableInfo info;
         std::vector<int> columns; // visible columns read from this table
         QString fetchSql;
-        bool ambiguous = false;
+        bool ambiguous = false; // the table is joined more than once
+        QString qualifier;      // its alias (or name) in the select list
     };
     using Row = std::vector<Variant>;
 
@@ -170,6 +172,7 @@ private:
     std::vector<Base> m_bases;
     int m_storedCount = 0;
     int m_resultColumns = 0;
+    QStringList m_qualifiers; // per result column, see CriteriaRewriter::selectQualifiers
 
     SqliteStatement m_cursor;
     bool m_complete = false;

@@ -65,6 +65,9 @@ TEST_F(RecordsetTest, EditsThroughTheSevenTableJoinReachTheirBaseTables) {
         {"SCT_Text", Variant("Geschäft"), "SELECT SCT_Text FROM SortCriterias WHERE SCT_Id = 1"},
         {"CTY_Name", Variant("Confoederatio"),
          "SELECT CTY_Name_D FROM Countries WHERE CTY_Code = 'CH'"},
+        // Banks is joined twice: the account's bank and the creditor's bank.
+        {"BNK_Name", Variant("Kontobank"), "SELECT BNK_Name FROM Banks WHERE BNK_Id = 1"},
+        {"BNKCRE_Name", Variant("Kreditorbank"), "SELECT BNK_Name FROM Banks WHERE BNK_Id = 2"},
     };
     auto rs = s.db->OpenRecordset(paymentsListSql(1, QString(), QStringLiteral("PAY_Id")),
                                   Jet::dbOpenDynaset);
@@ -92,18 +95,26 @@ TEST_F(RecordsetTest, ColumnsThatCannotBeTracedToOneRowAreNotWritten) {
     auto rs = s.db->OpenRecordset(paymentsListSql(1), Jet::dbOpenDynaset);
     rs->FindFirst(QStringLiteral("PAY_Id = 1"));
     rs->Edit();
-    // Banks is joined twice (account bank and creditor bank): a write could hit the wrong one.
-    EXPECT_EQ(errorOf([&] { rs->SetValue(QStringLiteral("BNK_Name"), Variant("X")); }), 3164);
     EXPECT_EQ(errorOf([&] { rs->SetValue(QStringLiteral("PAY_BeneficiaryName"), Variant("X")); }),
               3164);
     rs->CancelUpdate();
-    EXPECT_EQ(raw(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")),
-              Variant("Kantonalbank"));
-    // The field still tells where it comes from.
+    // The fields still tell where they come from.
     EXPECT_EQ(rs->Fields(QStringLiteral("BNKCRE_Name")).SourceTable(), QStringLiteral("Banks"));
     EXPECT_EQ(rs->Fields(QStringLiteral("BNKCRE_Name")).SourceField(), QStringLiteral("BNK_Name"));
     EXPECT_EQ(rs->Value(QStringLiteral("BNKCRE_Name")), Variant("Grossbank"));
     EXPECT_EQ(rs->Value(QStringLiteral("BNK_Name")), Variant("Kantonalbank"));
+    EXPECT_EQ(rs->Value(QStringLiteral("CreditorBanks.BNK_City")), Variant("Basel"));
+
+    // A table joined twice without qualified columns: a write could reach the wrong row.
+    auto twice = s.db->OpenRecordset(
+        QStringLiteral("SELECT * FROM Banks AS A INNER JOIN Banks AS B ON A.BNK_Id = B.BNK_Id"),
+        Jet::dbOpenDynaset);
+    EXPECT_EQ(twice->Value(QStringLiteral("BNK_Name")), Variant("Kantonalbank"));
+    twice->Edit();
+    EXPECT_EQ(errorOf([&] { twice->SetValue(QStringLiteral("BNK_Name"), Variant("X")); }), 3164);
+    twice->CancelUpdate();
+    EXPECT_EQ(raw(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")),
+              Variant("Kantonalbank"));
 }
 
 TEST_F(RecordsetTest, JoinRowValuesAndTypes) {
