@@ -31,6 +31,7 @@ JetDatabase::JetDatabase(JetWorkspace* workspace, const QString& path, bool excl
     : m_workspace(workspace), m_path(path), m_exclusive(exclusive), m_readOnly(readOnly) {}
 
 JetDatabase::~JetDatabase() {
+    m_statements.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -74,6 +75,8 @@ void JetDatabase::open() {
         sqlite3_extended_result_codes(m_db, 1);
         registerJetFunctions(m_db);
         execSql(m_db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // Large saves (an import, a conversion) stay in memory until they commit.
+        execSql(m_db, QStringLiteral("PRAGMA cache_size = -65536"));
         // Probing the schema tells a database from any other file.
         SqliteStatement probe(m_db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         probe.step();
@@ -103,6 +106,7 @@ void JetDatabase::Close() {
     for (auto it = recordsets.rbegin(); it != recordsets.rend(); ++it)
         (*it)->Close();
     m_recordsets.clear();
+    m_statements.clear();
     sqlite3_close_v2(m_db); // rolls back a transaction still open on it
     m_db = nullptr;
     m_lock.unlock();
@@ -280,9 +284,11 @@ bool JetDatabase::isView(const QString& name) {
 }
 
 const JetTableInfo& JetDatabase::tableInfo(const QString& table) {
-    SqliteStatement version(handle(), QStringLiteral("PRAGMA schema_version"));
+    SqliteStatement& version =
+        cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
     version.step();
     const int schemaVersion = sqlite3_column_int(version.get(), 0);
+    version.reset();
     if (schemaVersion != m_schemaVersion) {
         m_tables.clear();
         m_schemaVersion = schemaVersion;
@@ -292,6 +298,18 @@ const JetTableInfo& JetDatabase::tableInfo(const QString& table) {
     if (it == m_tables.end())
         it = m_tables.insert(key, JetTableInfo::load(handle(), table));
     return it.value();
+}
+
+SqliteStatement& JetDatabase::cachedStatement(const QString& sql, JetFailure::Context context) {
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() > 200)
+            m_statements.clear();
+        it = m_statements.emplace(sql, std::make_unique<SqliteStatement>(handle(), sql, context))
+                 .first;
+    }
+    it->second->reset();
+    return *it->second;
 }
 
 int64_t JetDatabase::reserveAutoNumber(const QString& table) {
@@ -307,11 +325,13 @@ int64_t JetDatabase::reserveAutoNumber(const QString& table) {
     }
     if (info.autoIncrement) {
         try {
-            SqliteStatement seq(handle(),
-                                QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+            SqliteStatement& seq =
+                cachedStatement(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                                JetFailure::Context::Read);
             seq.bindText(1, info.name);
             if (seq.step())
                 next = std::max<int64_t>(next, sqlite3_column_int64(seq.get(), 0));
+            seq.reset();
         } catch (const JetError&) {
             // no sequence table yet: nothing was ever inserted
         }

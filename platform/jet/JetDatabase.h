@@ -6,6 +6,7 @@
 #include "FileLock.h"
 #include "JetDocument.h"
 #include "JetTableInfo.h"
+#include "SqliteStatement.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -58,6 +60,8 @@ public:
     // The next autonumber of a table, reserved so that two pending AddNew never share it.
     int64_t reserveAutoNumber(const QString& table);
     const JetTableInfo& tableInfo(const QString& table);
+    // A prepared statement kept for reuse (the writes of recordsets), reset and unbound.
+    SqliteStatement& cachedStatement(const QString& sql, JetFailure::Context context);
     bool isTable(const QString& name);
     bool isView(const QString& name);
     // Transactions of the workspace.
@@ -85,5 +89,6 @@ private:
     std::vector<std::weak_ptr<JetRecordset>> m_recordsets;
     QHash<QString, JetTableInfo> m_tables;
     QHash<QString, int64_t> m_reserved;
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
     int m_schemaVersion = -1;
 };

@@ -1017,7 +1017,11 @@ void JetRecordset::Update() {
         }
     }
 
-    execSql(db, QStringLiteral("SAVEPOINT ql_update"));
+    // A change of one table is one statement, atomic by itself; more tables go together.
+    const bool several =
+        std::count_if(perBase.begin(), perBase.end(), [](const auto& l) { return !l.empty(); }) > 1;
+    if (several)
+        execSql(db, QStringLiteral("SAVEPOINT ql_update"));
     std::vector<int64_t> newKeys(m_bases.size(), NoKey);
     try {
         for (size_t b = 0; b < m_bases.size(); ++b) {
@@ -1052,11 +1056,11 @@ void JetRecordset::Update() {
                              quoteIdentifier(base.info.columns[c.tableColumn].name);
                     marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
                 }
-                SqliteStatement st(db,
-                                   QStringLiteral("INSERT INTO ") + quoteIdentifier(base.table) +
-                                       QStringLiteral(" (") + names + QStringLiteral(") VALUES (") +
-                                       marks + QLatin1Char(')'),
-                                   JetFailure::Context::Insert);
+                SqliteStatement& st = m_db->cachedStatement(
+                    QStringLiteral("INSERT INTO ") + quoteIdentifier(base.table) +
+                        QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks +
+                        QLatin1Char(')'),
+                    JetFailure::Context::Insert);
                 for (size_t k = 0; k < cols.size(); ++k)
                     st.bind(int(k) + 1, m_buffer[size_t(cols[k])],
                             m_columns[size_t(cols[k])].fieldType);
@@ -1079,11 +1083,10 @@ void JetRecordset::Update() {
                             quoteIdentifier(
                                 base.info.columns[m_columns[size_t(cols[n])].tableColumn].name) +
                             QStringLiteral(" = ?");
-                SqliteStatement st(db,
-                                   QStringLiteral("UPDATE ") + quoteIdentifier(base.table) +
-                                       QStringLiteral(" SET ") + sets +
-                                       QStringLiteral(" WHERE rowid = ?"),
-                                   JetFailure::Context::Update);
+                SqliteStatement& st = m_db->cachedStatement(
+                    QStringLiteral("UPDATE ") + quoteIdentifier(base.table) +
+                        QStringLiteral(" SET ") + sets + QStringLiteral(" WHERE rowid = ?"),
+                    JetFailure::Context::Update);
                 for (size_t n = 0; n < cols.size(); ++n)
                     st.bind(int(n) + 1, m_buffer[size_t(cols[n])],
                             m_columns[size_t(cols[n])].fieldType);
@@ -1093,12 +1096,16 @@ void JetRecordset::Update() {
                     JetFailure::raise(3167);
             }
         }
-        execSql(db, QStringLiteral("RELEASE ql_update"));
-    } catch (...) {
-        try {
-            execSql(db, QStringLiteral("ROLLBACK TO ql_update"));
+        if (several)
             execSql(db, QStringLiteral("RELEASE ql_update"));
-        } catch (...) {
+    } catch (...) {
+        if (several) {
+            try {
+                execSql(db, QStringLiteral("ROLLBACK TO ql_update"));
+                execSql(db, QStringLiteral("RELEASE ql_update"));
+            } catch (...) {
+                // the failure being reported is the first one
+            }
         }
         throw;
     }
