@@ -1147,6 +1147,39 @@ void JetRecordset::Requery() {
     open();
 }
 
+std::shared_ptr<JetRecordset> JetRecordset::Clone() {
+    checkOpen();
+    if (!Bookmarkable())
+        JetFailure::raise(3251);
+    drain(); // both then share one complete list of rows
+    std::shared_ptr<JetRecordset> copy(new JetRecordset(m_db, m_source, m_type, m_options));
+    copy->m_sql = m_sql;
+    copy->m_readOnly = m_readOnly;
+    copy->m_columns = m_columns;
+    copy->m_bases = m_bases;
+    copy->m_storedCount = m_storedCount;
+    copy->m_resultColumns = m_resultColumns;
+    copy->m_qualifiers = m_qualifiers;
+    copy->m_complete = true;
+    copy->m_keys = m_keys;
+    copy->m_storedArena = m_storedArena;
+    copy->m_storedOffsets = m_storedOffsets;
+    copy->m_deleted = m_deleted;
+    copy->m_rows = m_rows;
+    copy->m_deletedCount = m_deletedCount;
+    copy->m_indexName = m_indexName;
+    copy->m_indexColumns = m_indexColumns;
+    copy->m_pos = -1; // DAO: a clone has no current row until it is positioned
+    copy->m_open = true;
+    m_db->registerRecordset(copy);
+    return copy;
+}
+
+std::shared_ptr<JetRecordset> JetRecordset::OpenRecordset(int type, int options) {
+    checkOpen();
+    return m_db->OpenRecordset(m_source, type ? type : m_type, options);
+}
+
 void JetRecordset::Close() {
     if (!m_open)
         return;

@@ -103,6 +103,11 @@ public:
 
     void Requery();
     void Close();
+    // A second recordset over the same rows with its own current row; bookmarks of the one
+    // are valid in the other (DAO's Clone). Rows added later to one are not seen by the other.
+    std::shared_ptr<JetRecordset> Clone();
+    // A new recordset opened from this one's source (DAO's Recordset.OpenRecordset).
+    std::shared_ptr<JetRecordset> OpenRecordset(int type = 0, int options = 0);
 
     // Field metadata (used by JetField).
     struct Column {

@@ -223,6 +223,27 @@ TEST_F(RecordsetTest, BookmarksSurviveEditsAdditionsAndDeletions) {
               Variant(int64_t(0)));
 }
 
+TEST_F(RecordsetTest, ACloneSharesBookmarksButNotThePosition) {
+    auto rs = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Payments ORDER BY PAY_Id"),
+                                  Jet::dbOpenDynaset);
+    rs->MoveNext();
+    auto clone = rs->Clone();
+    EXPECT_EQ(errorOf([&] { clone->Value(0); }), 3021);
+    clone->SetBookmark(rs->Bookmark());
+    EXPECT_EQ(clone->Value(QStringLiteral("PAY_Id")), Variant(int64_t(2)));
+    clone->MoveLast();
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_Id")), Variant(int64_t(2)));
+    clone->Edit();
+    clone->SetValue(QStringLiteral("PAY_ReferenceNr"), Variant("via clone"));
+    clone->Update();
+    rs->SetBookmark(clone->LastModified());
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_ReferenceNr")), Variant("via clone"));
+    auto reopened = rs->OpenRecordset(Jet::dbOpenSnapshot);
+    EXPECT_EQ(reopened->Type(), Jet::dbOpenSnapshot);
+    reopened->MoveLast();
+    EXPECT_EQ(reopened->RecordCount(), 4);
+}
+
 TEST_F(RecordsetTest, FindFollowsJetCriteria) {
     struct Case {
         const char* criteria;

@@ -252,6 +252,13 @@ TEST_F(ClsDatabaseTest, UserDebitorsBelongToOneConnection) {
     EXPECT_EQ(rs->Value(0).toLong(), 0);
     ASSERT_TRUE(first.OpenRecordset(rs, QStringLiteral("SELECT Count(*) FROM UserDebitors"), 4));
     EXPECT_EQ(rs->Value(0).toLong(), 1);
+    // A plug-in writes balances through a dynaset on the table.
+    ASSERT_TRUE(first.OpenRecordset(rs, QStringLiteral("UserDebitors"), Jet::dbOpenDynaset));
+    rs->Edit();
+    rs->SetValue(QStringLiteral("USD_Saldo"), Variant("1234.50"));
+    rs->Update();
+    ASSERT_TRUE(first.OpenRecordset(rs, QStringLiteral("SELECT USD_Saldo FROM UserDebitors"), 4));
+    EXPECT_EQ(rs->Value(0), Variant("1234.50"));
     // The exclusive open is refused while both hold the file.
     clsDatabase third;
     ASSERT_TRUE(third.Initialize(path, QString(), QString(), QString(), true, false));
