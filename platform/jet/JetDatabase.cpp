@@ -338,6 +338,27 @@ int64_t JetDatabase::reserveAutoNumber(const QString& table) {
     }
     const QString key = table.toLower();
     next = std::max<int64_t>(next, m_reserved.value(key, 0)) + 1;
+    if (info.autoIncrement && !m_readOnly) {
+        // The number is taken now, as Jet takes it: a statement that adds rows before this
+        // one is saved cannot be given the same key.
+        prepareForWrite();
+        SqliteStatement& update = cachedStatement(
+            QStringLiteral("UPDATE sqlite_sequence SET seq = ?1 WHERE name = ?2 AND seq < ?1"),
+            JetFailure::Context::Update);
+        update.bind(1, Variant(int64_t(next)));
+        update.bindText(2, info.name);
+        update.step();
+        update.reset();
+        SqliteStatement& insert =
+            cachedStatement(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?2, "
+                                           "?1 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence "
+                                           "WHERE name = ?2)"),
+                            JetFailure::Context::Insert);
+        insert.bind(1, Variant(int64_t(next)));
+        insert.bindText(2, info.name);
+        insert.step();
+        insert.reset();
+    }
     m_reserved.insert(key, next);
     return next;
 }

@@ -86,6 +86,7 @@ void JetRecordset::resetState() {
 }
 
 void JetRecordset::open() {
+    m_open = false; // until the source is open again
     resetState();
     m_columns.clear();
     m_bases.clear();

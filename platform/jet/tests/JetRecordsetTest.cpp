@@ -152,6 +152,10 @@ TEST_F(RecordsetTest, AddNewGivesTheKeyBeforeUpdate) {
     other->AddNew();
     EXPECT_EQ(other->Value(QStringLiteral("CRE_Id")), Variant(int64_t(5)));
     other->CancelUpdate();
+    // A statement adding a row meanwhile takes the next free number, not the handed-out one.
+    s.db->Execute(QStringLiteral("INSERT INTO Creditors (CRE_ClientId, CRE_Name) VALUES (2, 'B')"),
+                  Jet::dbFailOnError);
+    EXPECT_EQ(raw(QStringLiteral("SELECT max(CRE_Id) FROM Creditors")), Variant(int64_t(6)));
     rs->SetValue(QStringLiteral("CRE_ClientId"), Variant(int64_t(1)));
     rs->SetValue(QStringLiteral("CRE_Name"), Variant("Neu"));
     rs->Update();
@@ -164,6 +168,11 @@ TEST_F(RecordsetTest, AddNewGivesTheKeyBeforeUpdate) {
     EXPECT_FALSE(rs->NoMatch());
     EXPECT_EQ(rs->Value(0), key);
     EXPECT_EQ(rs->RecordCount(), 3);
+    // Counters are never given twice, even after the highest row is gone.
+    s.db->Execute(QStringLiteral("DELETE FROM Creditors WHERE CRE_Id = 6"), Jet::dbFailOnError);
+    rs->AddNew();
+    EXPECT_EQ(rs->Value(QStringLiteral("CRE_Id")), Variant(int64_t(7)));
+    rs->CancelUpdate();
 }
 
 TEST_F(RecordsetTest, AddNewRefusesMissingRequiredFieldsAndKeepsNothing) {
