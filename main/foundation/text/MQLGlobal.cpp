@@ -15,6 +15,7 @@ bool IsWinNT5 = false;
 namespace {
 
 MessageHandler g_handler;
+bool g_realBoxesInTests = false;
 
 QMessageBox::StandardButton standardButtonOf(int code) {
     switch (code) {
@@ -130,8 +131,17 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
         vstrTitle.trimmed().isEmpty() ? QGuiApplication::applicationDisplayName() : vstrTitle;
     request.prompt = vstrPrompt;
     request.style = vintIcon | vintButtons;
-    return g_handler ? g_handler(request) : showMessageBox(request);
+    if (g_handler)
+        return g_handler(request);
+    if (!g_realBoxesInTests && qEnvironmentVariableIsSet("QUILLORA_TEST_MODE")) {
+        qCritical("Unanswered message box in a test: %s: %s", qPrintable(request.title),
+                  qPrintable(request.prompt));
+        return defaultButtonOfStyle(request.style);
+    }
+    return showMessageBox(request);
 }
+
+void setRealMessageBoxesInTests(bool allowed) { g_realBoxesInTests = allowed; }
 
 void CenterForm(QWidget* form) {
     if (!form)

@@ -51,6 +51,10 @@ using MessageHandler = std::function<int(const MessageRequest&)>;
 // Installs a handler that answers every ShowMessage (an empty one restores the real box);
 // returns the previous handler.
 MessageHandler setMessageHandler(MessageHandler h);
+// Under the test runner (QUILLORA_TEST_MODE set) a message that no handler answers is not
+// shown: a modal box would hang the test. It is reported on stderr and answered with the
+// style's default button. A test of the real box switches this off.
+void setRealMessageBoxesInTests(bool allowed);
 
 // Shows a modal message box and returns the button pressed (1 OK, 2 Cancel, 3 Abort,
 // 4 Retry, 5 Ignore, 6 Yes, 7 No). A title that is empty or only blanks is replaced by the

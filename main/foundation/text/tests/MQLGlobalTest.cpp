@@ -107,6 +107,7 @@ void whenBoxOpens(std::function<void(QMessageBox*)> act) {
 
 TEST(ShowMessage, RealMessageBox) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillora"));
+    setRealMessageBoxesInTests(true);
     struct Case {
         int style;
         QMessageBox::StandardButton press; // NoButton: close with Escape
@@ -134,6 +135,12 @@ TEST(ShowMessage, RealMessageBox) {
         EXPECT_EQ(title, QStringLiteral("Quillora"));
         EXPECT_EQ(icon, c.icon);
     }
+    setRealMessageBoxesInTests(false);
+}
+
+TEST(ShowMessage, UnansweredBoxInATestIsNotShown) {
+    // would block forever if a modal box were opened
+    EXPECT_EQ(ShowMessage(QString(), QStringLiteral("P"), 0, vbYesNo | vbDefaultButton2), vbNo);
 }
 
 TEST(CenterForm, CentresOnTheScreenKeepingTheSize) {
