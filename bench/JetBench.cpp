@@ -109,10 +109,12 @@ void BM_InsertPayments(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertPayments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// range(0): 0 without ORDER BY, 1 sorted by the country name as the lists do.
+// range(0): 0 without ORDER BY, 1 sorted by the country name as the lists do, 2 sorted by
+// the due date (no text collation involved).
 QString listSql(const benchmark::State& state) {
-    return paymentsListSql(1, QString(),
-                           state.range(0) ? QStringLiteral("CTY_Name_D DESC") : QString());
+    const QString order[] = {QString(), QStringLiteral("CTY_Name_D DESC"),
+                             QStringLiteral("PAY_DueDate DESC")};
+    return paymentsListSql(1, QString(), order[state.range(0)]);
 }
 
 void BM_PaymentsListFirstRow(benchmark::State& state) {
@@ -126,7 +128,7 @@ void BM_PaymentsListFirstRow(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PaymentsListFirstRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaymentsListFirstRow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PaymentsListLastRow(benchmark::State& state) {
     Fixture& f = filled();
