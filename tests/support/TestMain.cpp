@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Library code uses this to refuse what would block or touch real data in a test.
+    qputenv("QUILLORA_TEST_MODE", "1");
     QTemporaryDir fallbackHome;
     if (qEnvironmentVariableIsEmpty("QUILLORA_HOME"))
         qputenv("QUILLORA_HOME", fallbackHome.path().toLocal8Bit());
