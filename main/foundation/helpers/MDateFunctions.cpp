@@ -437,26 +437,6 @@ bool isDateText(const QString& text) {
     return readDateText(text).has_value();
 }
 
-QString FormatDdMmYyyy(const QDate& date) {
-    if (!date.isValid())
-        return QString();
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
-}
-
-std::optional<QDate> ParseDdMmYyyy(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{2})([./-])(\\d{2})\\2(\\d{4})$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(1).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 void ResetPatternCache() {
     QMutexLocker lock(&g_mutex);
     g_pattern.clear();

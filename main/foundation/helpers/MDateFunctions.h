@@ -79,13 +79,6 @@ std::optional<QDateTime> readDateText(const QString& text, YearRule rule = YearR
 // True when the text reads as a date in the user's locale.
 bool isDateText(const QString& text);
 
-// The fixed day-first form of stored dates ("Last Compact"), the same in every locale.
-QString FormatDdMmYyyy(const QDate& date);
-// Reads exactly dd/mm/yyyy (two-digit day and month, four-digit year). Values written by
-// older versions carry the locale's date separator, so "." and "-" are read too; the day
-// always comes first.
-std::optional<QDate> ParseDdMmYyyy(const QString& text);
-
 // Forgets the cached display pattern (the locale changes are noticed without this).
 void ResetPatternCache();
 

@@ -253,28 +253,6 @@ TEST_F(DateFunctionsTest, TwoDigitYearRules) {
     }
 }
 
-TEST_F(DateFunctionsTest, DayFirstStoredFormRoundTripsInEveryLocale) {
-    for (const char* name : {"en_US", "de_CH", "sv_SE", "C"}) {
-        SCOPED_TRACE(name);
-        ScopedLocaleOverride loc{QLocale(name)};
-        for (const QDate& d :
-             {QDate(2004, 3, 5), QDate(2004, 3, 25), QDate(1999, 12, 31), QDate(2024, 2, 29)}) {
-            const QString text = MDateFunctions::FormatDdMmYyyy(d);
-            EXPECT_EQ(text, d.toString("dd/MM/yyyy"));
-            EXPECT_EQ(MDateFunctions::ParseDdMmYyyy(text), d);
-        }
-    }
-    // Older values carry the locale's separator; the day still comes first.
-    EXPECT_EQ(MDateFunctions::ParseDdMmYyyy("05.03.2004"), QDate(2004, 3, 5));
-    EXPECT_EQ(MDateFunctions::ParseDdMmYyyy("25-03-2004"), QDate(2004, 3, 25));
-    for (const char* bad : {"", "5/3/2004", "05/03/04", "31/04/2004", "05/03.2004", "03/25/2004x",
-                            "13/13/2004", "dd/mm/yyyy"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(MDateFunctions::ParseDdMmYyyy(bad).has_value());
-    }
-    EXPECT_EQ(MDateFunctions::FormatDdMmYyyy(QDate()), QString());
-}
-
 // A window with a date box, another box and a cancel button, shown and active so that the
 // focus is real.
 class DateBoxWindow {
