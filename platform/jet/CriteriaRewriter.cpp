@@ -200,4 +200,66 @@ QStringList selectQualifiers(const QString& sql) {
     return result;
 }
 
+bool splitSelect(const QString& sql, QString* head, QStringList* items, QString* tail) {
+    const QList<Token> tokens = tokenize(sql);
+    auto isWord = [&](int k, const char* word) {
+        return k >= 0 && tokens[k].kind == Kind::Word &&
+               tokens[k].name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    int i = nextSignificant(tokens, -1);
+    if (!isWord(i, "SELECT"))
+        return false;
+    int next = nextSignificant(tokens, i);
+    if (isWord(next, "DISTINCT") || isWord(next, "ALL"))
+        i = next;
+    const int listStart = i + 1 < tokens.size() ? tokens[i + 1].start : int(sql.size());
+    *head = sql.left(listStart) + QLatin1Char(' ');
+    items->clear();
+    int depth = 0;
+    int itemStart = listStart;
+    int fromToken = -1;
+    for (int k = i + 1; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isChar(sql, t, u'('))
+            ++depth;
+        else if (isChar(sql, t, u')'))
+            --depth;
+        else if (depth == 0 && isChar(sql, t, u',')) {
+            items->append(sql.mid(itemStart, t.start - itemStart).trimmed());
+            itemStart = t.start + 1;
+        } else if (depth == 0 && isWord(k, "FROM")) {
+            fromToken = k;
+            break;
+        }
+    }
+    if (fromToken < 0)
+        return false;
+    items->append(sql.mid(itemStart, tokens[fromToken].start - itemStart).trimmed());
+    *tail = sql.mid(tokens[fromToken].start);
+    // ORDER BY 2: a position in the select list.
+    depth = 0;
+    bool inOrder = false;
+    for (int k = fromToken; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isChar(sql, t, u'('))
+            ++depth;
+        else if (isChar(sql, t, u')'))
+            --depth;
+        if (depth != 0 || t.kind == Kind::Space)
+            continue;
+        if (isWord(k, "ORDER")) {
+            inOrder = true;
+            continue;
+        }
+        if (inOrder && (isWord(k, "LIMIT") || isWord(k, "OFFSET")))
+            inOrder = false;
+        if (inOrder && t.kind == Kind::Number) {
+            const int prev = previousSignificant(tokens, k);
+            if (isWord(prev, "BY") || isChar(sql, tokens[prev], u','))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace CriteriaRewriter

@@ -20,4 +20,9 @@ rewrite(const QString& expression,
 // the list cannot be read item by item (a '*' in it).
 QStringList selectQualifiers(const QString& sql);
 
+// Splits an SQLite SELECT into its head ("SELECT [DISTINCT] "), the items of its outer select
+// list and the rest from FROM on. False when the text is not of that form or its ORDER BY
+// names a result column by number (a changed select list would change the order).
+bool splitSelect(const QString& sql, QString* head, QStringList* items, QString* tail);
+
 } // namespace CriteriaRewriter

@@ -145,6 +145,8 @@ void JetRecordset::open() {
     describeColumns(m_cursor.get(), hidden);
     if (m_bases.empty())
         m_readOnly = true;
+    else
+        narrowCursor();
     m_open = true;
     stepOne();
     // In a shared database a pending read would keep other programs from writing.
@@ -217,6 +219,40 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
     }
 }
 
+void JetRecordset::narrowCursor() {
+    // The row cursor needs only the rowids and the stored columns: selecting just those keeps
+    // wide rows out of SQLite's sorter. The full statement stays the source of the field
+    // descriptions; when the narrowed text does not prepare, the full statement is used.
+    QString head, tail;
+    QStringList items;
+    if (!CriteriaRewriter::splitSelect(m_sql, &head, &items, &tail) ||
+        items.size() != sqlite3_column_count(m_cursor.get()))
+        return;
+    QStringList narrow;
+    std::vector<int> baseColumn, storedColumn;
+    for (const Base& b : m_bases) {
+        baseColumn.push_back(int(narrow.size()));
+        narrow.append(items[b.hiddenColumn]);
+    }
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        storedColumn.push_back(m_columns[i].stored >= 0 ? int(narrow.size()) : -1);
+        if (m_columns[i].stored >= 0)
+            narrow.append(items[int(i)]);
+    }
+    try {
+        SqliteStatement keys(m_db->handle(),
+                             head + narrow.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail,
+                             JetFailure::Context::Read);
+        m_cursor = std::move(keys);
+    } catch (const JetError&) {
+        return;
+    }
+    for (size_t b = 0; b < m_bases.size(); ++b)
+        m_bases[b].cursorColumn = baseColumn[b];
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i].cursorColumn = storedColumn[i];
+}
+
 void JetRecordset::stepOne() {
     if (m_complete)
         return;
@@ -238,14 +274,17 @@ void JetRecordset::stepOne() {
         return;
     }
     sqlite3_stmt* s = m_cursor.get();
-    for (const Base& b : m_bases)
-        m_keys.push_back(sqlite3_column_type(s, b.hiddenColumn) == SQLITE_NULL
-                             ? NoKey
-                             : sqlite3_column_int64(s, b.hiddenColumn));
+    for (const Base& b : m_bases) {
+        const int col = b.cursorColumn >= 0 ? b.cursorColumn : b.hiddenColumn;
+        m_keys.push_back(sqlite3_column_type(s, col) == SQLITE_NULL ? NoKey
+                                                                    : sqlite3_column_int64(s, col));
+    }
     m_storedOffsets.push_back(m_storedArena.size());
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].stored >= 0)
-            JetValue::appendRaw(s, int(i), m_storedArena);
+            JetValue::appendRaw(s,
+                                m_columns[i].cursorColumn >= 0 ? m_columns[i].cursorColumn : int(i),
+                                m_storedArena);
     m_deleted.push_back(0);
     ++m_rows;
 }

@@ -118,9 +118,10 @@ public:
         int size = 0;
         bool required = false;
         bool autoIncrement = false;
-        int base = -1;        // base table it is read from and written to; -1 stored with the row
-        int stored = -1;      // index among the stored columns, -1 when read from the base table
-        int tableColumn = -1; // index in the base table's info
+        int base = -1;         // base table it is read from and written to; -1 stored with the row
+        int stored = -1;       // index among the stored columns, -1 when read from the base table
+        int tableColumn = -1;  // index in the base table's info
+        int cursorColumn = -1; // where a stored column's value is in the row cursor
     };
     const Column& column(int index) const;
 
@@ -136,6 +137,7 @@ private:
         QString fetchSql;
         bool ambiguous = false; // the table is joined more than once
         QString qualifier;      // its alias (or name) in the select list
+        int cursorColumn = -1;  // where its rowid is in the row cursor
     };
     using Row = std::vector<Variant>;
 
@@ -145,6 +147,7 @@ private:
     void open();
     void resetState();
     void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns);
+    void narrowCursor();
     // Steps the cursor until row index is reached (or the end); false when it does not exist.
     bool reach(long index);
     void drain(); // fetches every pending row and releases the cursor

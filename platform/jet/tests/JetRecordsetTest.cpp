@@ -232,6 +232,27 @@ TEST_F(RecordsetTest, BookmarksSurviveEditsAdditionsAndDeletions) {
               Variant(int64_t(0)));
 }
 
+TEST_F(RecordsetTest, RowsComeInTheOrderAskedFor) {
+    struct Case {
+        QString orderBy;
+        std::vector<int64_t> ids;
+    } cases[] = {
+        {QStringLiteral("PAY_AmountCHF DESC"), {1, 2, 3}},
+        {QStringLiteral("CTY_Name, PAY_Id DESC"), {3, 2, 1}}, // an alias; Null first
+        {QStringLiteral("PAY_BeneficiaryName, PAY_Id"), {2, 1, 3}},
+        {QStringLiteral("CreditorBanks.BNK_Name DESC, PAY_Id DESC"), {3, 1, 2}},
+        {QStringLiteral("IIF(PAY_Id = 2, 0, PAY_Id)"), {2, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderBy.toStdString());
+        auto rs = s.db->OpenRecordset(paymentsListSql(1, QString(), c.orderBy), Jet::dbOpenDynaset);
+        std::vector<int64_t> ids;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            ids.push_back(rs->Value(QStringLiteral("PAY_Id")).toLong());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST_F(RecordsetTest, ACloneSharesBookmarksButNotThePosition) {
     auto rs = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Payments ORDER BY PAY_Id"),
                                   Jet::dbOpenDynaset);
