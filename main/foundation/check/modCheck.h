@@ -1,0 +1,132 @@
+#pragma once
+// Swiss payment numbers (postal accounts, ESR participants and references, check digits),
+// key filters of the amount, account and reference boxes, amounts and their rounding to a
+// currency's giro step, execution dates, and small text and SQL quoting procedures.
+// Plain functions without state; only ValidatePostAccountBox and ValidateExecutionDate talk
+// to the user (through MQLGlobal::ShowMessage).
+
+#include "Currency.h"
+#include "Variant.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+class QLineEdit;
+class clsDatabase;
+
+namespace modCheck {
+
+// Participant kinds.
+constexpr int16_t ParticipantKind221 = 221; // five digits, references of 1 to 15 characters
+constexpr int16_t ParticipantKind222 = 222; // nine digits "01...", 27-digit references
+
+// Payment kinds passed as mode with a postal account number.
+constexpr int ModeGreenSlip = 1;
+constexpr int ModeEsrSlip = 2;
+constexpr int ModeRedSlip = 6;
+
+// Message numbers.
+constexpr int16_t MsgDatePassed = 1474;
+constexpr int16_t MsgPostalDateTooFar = 1473;
+constexpr int16_t MsgBadDate = 1475;
+constexpr int16_t MsgBadAccountNumber = 1476;
+constexpr int16_t MsgDataIncomplete = 1519;
+
+// Key code of backspace; a filter cancels a key by setting its code to 0.
+constexpr int KeyBackspace = 8;
+
+// ---- Check digits, account numbers and references ----
+
+// Modulo 10 recursive check digit of all characters but the last (non-digits count as 0).
+int CheckDigitMod10(const QString& vstrText);
+// The last character is the modulo 10 recursive check digit of the others.
+bool HasValidCheckDigit(const QString& vstrText);
+// Modulo 11 check of a digit text: "00" to "10".
+QString CheckDigitMod11(const QString& vstrDigits);
+// 35 digits (other characters ignored) whose first two are the modulo 11 check of the rest.
+bool CheckMod11Reference(const QString& vstrText);
+
+int16_t GetParticipantKind(const QString& vstrNumber);
+bool IsParticipantKind(const QString& vstrNumber, int16_t vintKind);
+
+QString NormalizePostAccountNr(const QString& vstrNumber, int vintMode);
+// rstrNumber is replaced by its normalised form, valid or not.
+bool CheckPostAccountNr(QString& rstrNumber, int vintMode);
+QString FormatPostAccountNr(const QString& vstrNumber, int vintMode);
+// Reformats the box when the number is valid; otherwise shows message 1476 and keeps the text.
+bool ValidatePostAccountBox(QLineEdit* txtBox, int vintMode);
+
+QString NormalizeESRReference(const QString& vstrReference, const QString& vstrParticipant);
+// rstrReference is replaced by its normalised form.
+bool CheckESRReference(QString& rstrReference, const QString& vstrParticipant);
+// Groups of five digits from the right; rstrReference loses its leading zeros.
+QString FormatESRReference(QString& rstrReference);
+
+// ---- Key filters (key codes are character codes; 0 cancels the key) ----
+
+// The first character of the locale's decimal separator ("." when the locale has none).
+QChar DecimalSeparatorChar();
+// The amount filter on a text and caret position (selection start, from 0).
+void FilterAmountKey(const QString& vstrText, int vintCaret, int& rintKeyAscii, int vintMaxIntegers,
+                     int vintMaxDecimals);
+void FilterAmountKey(QLineEdit* txtBox, int& rintKeyAscii, int vintMaxIntegers,
+                     int vintMaxDecimals);
+void FilterDigitDashKey(int& rintKeyAscii);
+void FilterDigitSpaceKey(int& rintKeyAscii);
+void FilterMaxLength(const QString& vstrText, int& rintKeyAscii, int vintMaxLength);
+
+// ---- Amounts ----
+
+// "#,###,###,##0.00" with the locale's grouping and decimal symbols, halves away from zero.
+// Null gives the empty text; a text that is no number is returned as it is.
+QString FormatAmount(const Variant& vvntAmount);
+// Rounded to the currency's giro step and formatted. Without a currency code (Empty or Null)
+// the amount is only formatted. The step is read through the program's database (see
+// SetCurrencyDatabase); the empty text when it cannot be read.
+QString RoundToCurrency(const Variant& vvntAmount, const Variant& vvntCurrencyCode = Variant());
+// The same on a given database object.
+QString RoundToCurrency(clsDatabase& db, const Variant& vvntAmount,
+                        const Variant& vvntCurrencyCode);
+// The giro rounding step of a currency: 0.01 for a missing row, Null or 0. False when the
+// query cannot be opened.
+bool GiroRoundStep(clsDatabase& db, const QString& vstrCurrencyCode, Currency& rcurStep);
+// The multiple of the step nearest to the amount, halves toward plus infinity. A zero or
+// unreadable amount gives 0; a step not above 0 gives the amount itself.
+Currency RoundToStep(const Variant& vvntAmount, Currency vcurStep);
+// The amount as a number: exact values as they are; a text in the locale's form
+// ("1'234.50") or, failing that, its leading number with "." as decimal point.
+Currency AmountValue(const Variant& vvntAmount);
+
+// The database object RoundToCurrency without a database argument reads from (the program
+// sets its one instance at start); nullptr makes such calls give the empty text.
+void SetCurrencyDatabase(clsDatabase* db);
+clsDatabase* CurrencyDatabase();
+
+// ---- Execution dates ----
+
+// Checks and normalises the execution date box. today defaults to the current date.
+bool ValidateExecutionDate(QLineEdit* txtBox, bool vblnPostalRules);
+bool ValidateExecutionDate(QLineEdit* txtBox, bool vblnPostalRules, const QDate& today);
+// Moves a weekend date to the Monday; true when it lies no later than one year from today
+// (a limit on a weekend moves back to the Friday).
+bool AdjustPostalExecutionDate(QDate& rdatDate);
+bool AdjustPostalExecutionDate(QDate& rdatDate, const QDate& today);
+
+// ---- Text procedures ----
+
+QString PadLeft(const QString& vstrText, const QString& vstrFill, int vintLength);
+QString RemoveChar(const QString& vstrText, QChar vchrChar);
+QString TrimLeadingChar(const QString& vstrText, QChar vchrChar);
+QString TrimTrailingChar(const QString& vstrText, QChar vchrChar);
+QString DigitsOnly(const QString& vstrText);
+// Raise AppError 5 when the counts do not fit the text.
+QString DropRight(const QString& vstrText, int vintCount);
+QString CutLeftRight(const QString& vstrText, int vintLeft, int vintRight);
+QString StripSpecialChars(const QString& vstrText);
+// Every quote character (found without regard to letter case) doubled.
+QString QuoteSql(const QString& vstrText, const QString& vstrQuoteChars = QStringLiteral("'"));
+// "field = 'value'" with the value quoted; empty when the field name is empty.
+QString SqlEquals(const QString& vstrFieldName, const QString& vstrValue);
+
+} // namespace modCheck

@@ -1,0 +1,288 @@
+// Key filters, amounts and their rounding, execution dates.
+
+#include "modCheck.h"
+
+#include "JetConstants.h"
+#include "JetRecordset.h"
+#include "MDateFunctions.h"
+#include "MLocale.h"
+#include "MQLGlobal.h"
+#include "clsDatabase.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <optional>
+
+namespace modCheck {
+
+namespace {
+
+clsDatabase* g_currencyDatabase = nullptr;
+
+bool isDigitKey(int key) {
+    return key >= '0' && key <= '9';
+}
+
+QChar groupingChar() {
+    const QString group = MLocale::GetLocaleString(MLocale::LOCALE_STHOUSAND);
+    return group.isEmpty() ? QChar() : group.at(0);
+}
+
+// The leading number of a text with "." as decimal point, blanks anywhere ignored, in the
+// manner of the runtime's Val: "12.5abc" is 12.5, "abc" is 0.
+Currency leadingNumber(const QString& text) {
+    QString number;
+    bool seenDigit = false;
+    bool seenPoint = false;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        if ((c == u'-' || c == u'+') && number.isEmpty()) {
+            number += c;
+        } else if (c >= u'0' && c <= u'9') {
+            number += c;
+            seenDigit = true;
+        } else if (c == u'.' && !seenPoint) {
+            number += c;
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return Currency();
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    return Currency::parse(number).value_or(Currency());
+}
+
+std::optional<Currency> exactValue(const Variant& v) {
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+        return Currency();
+    case VarType::Boolean:
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Currency:
+        return v.toCurrency();
+    case VarType::Double: {
+        // Its shortest decimal form, so 12.345 stays 12.345 and not 12.3449999...
+        if (auto parsed = Currency::parse(v.toString()))
+            return parsed;
+        return v.toCurrency();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QDate oneYearAhead(const QDate& today) {
+    // QDate::addYears turns 29 February into 28 February.
+    QDate limit = today.addYears(1);
+    if (limit.dayOfWeek() == Qt::Saturday)
+        limit = limit.addDays(-1);
+    else if (limit.dayOfWeek() == Qt::Sunday)
+        limit = limit.addDays(-2);
+    return limit;
+}
+
+bool showDateMessage(QLineEdit* txtBox, int16_t number) {
+    MQLGlobal::ShowMessage(modResourceString::GetResText(MsgDataIncomplete),
+                           modResourceString::GetResText(number), MQLGlobal::vbInformation,
+                           MQLGlobal::vbOKOnly);
+    txtBox->setFocus();
+    return false;
+}
+
+} // namespace
+
+// ---- Key filters ----
+
+QChar DecimalSeparatorChar() {
+    const QString sep = MLocale::GetDecimalSeparator();
+    return sep.isEmpty() ? QChar(u'.') : sep.at(0);
+}
+
+void FilterAmountKey(const QString& vstrText, int vintCaret, int& rintKeyAscii, int vintMaxIntegers,
+                     int vintMaxDecimals) {
+    const int separator = DecimalSeparatorChar().unicode();
+    if (!isDigitKey(rintKeyAscii) && rintKeyAscii != KeyBackspace && rintKeyAscii != separator &&
+        rintKeyAscii != '.') {
+        rintKeyAscii = 0;
+        return;
+    }
+    const qsizetype p = vstrText.indexOf(QChar(separator)) + 1; // from 1, 0 when absent
+    const qsizetype integerCount = p == 0 ? vstrText.size() : p - 1;
+    const qsizetype decimalCount = p == 0 ? 0 : vstrText.size() - p;
+
+    if (rintKeyAscii == '.')
+        rintKeyAscii = separator;
+    if (rintKeyAscii == separator) {
+        if (p != 0)
+            rintKeyAscii = 0;
+        return;
+    }
+    if (rintKeyAscii == KeyBackspace)
+        return;
+    if (p != 0 && vintCaret >= p) {
+        if (decimalCount >= vintMaxDecimals)
+            rintKeyAscii = 0;
+    } else if (integerCount >= vintMaxIntegers) {
+        rintKeyAscii = 0;
+    }
+}
+
+void FilterAmountKey(QLineEdit* txtBox, int& rintKeyAscii, int vintMaxIntegers,
+                     int vintMaxDecimals) {
+    if (!txtBox)
+        return;
+    const int caret =
+        txtBox->hasSelectedText() ? txtBox->selectionStart() : txtBox->cursorPosition();
+    FilterAmountKey(txtBox->text(), caret, rintKeyAscii, vintMaxIntegers, vintMaxDecimals);
+}
+
+void FilterDigitDashKey(int& rintKeyAscii) {
+    if (!isDigitKey(rintKeyAscii) && rintKeyAscii != '-' && rintKeyAscii != KeyBackspace)
+        rintKeyAscii = 0;
+}
+
+void FilterDigitSpaceKey(int& rintKeyAscii) {
+    if (!isDigitKey(rintKeyAscii) && rintKeyAscii != ' ' && rintKeyAscii != KeyBackspace)
+        rintKeyAscii = 0;
+}
+
+void FilterMaxLength(const QString& vstrText, int& rintKeyAscii, int vintMaxLength) {
+    if (rintKeyAscii != KeyBackspace && vstrText.size() >= vintMaxLength)
+        rintKeyAscii = 0;
+}
+
+// ---- Amounts ----
+
+Currency AmountValue(const Variant& vvntAmount) {
+    if (auto exact = exactValue(vvntAmount))
+        return *exact;
+    const QString text = vvntAmount.toString();
+    // A formatted amount ("1'234.50", "1.234,50") is read whole in the locale's form; the
+    // leading number alone would stop at the first grouping symbol.
+    if (auto parsed = Currency::parse(text, DecimalSeparatorChar(), groupingChar()))
+        return *parsed;
+    return leadingNumber(text);
+}
+
+QString FormatAmount(const Variant& vvntAmount) {
+    std::optional<Currency> value = exactValue(vvntAmount);
+    if (vvntAmount.isNull())
+        return QString();
+    if (!value) {
+        const QString text = vvntAmount.toString();
+        value = Currency::parse(text, DecimalSeparatorChar(), groupingChar());
+        if (!value)
+            value = Currency::parse(text);
+        if (!value)
+            return text; // not a number: shown as it is
+    }
+    return value->format(2, DecimalSeparatorChar(), groupingChar());
+}
+
+Currency RoundToStep(const Variant& vvntAmount, Currency vcurStep) {
+    const Currency amount = AmountValue(vvntAmount);
+    if (amount.isZero())
+        return Currency();
+    if (vcurStep <= Currency())
+        return amount;
+    return amount.roundedToStep(vcurStep);
+}
+
+bool GiroRoundStep(clsDatabase& db, const QString& vstrCurrencyCode, Currency& rcurStep) {
+    const QString sql = QStringLiteral("SELECT CRY_GiroRoundCode ") +
+                        QStringLiteral("FROM Currencies ") + QStringLiteral("WHERE CRY_Code='") +
+                        QuoteSql(vstrCurrencyCode) + QStringLiteral("';");
+    std::shared_ptr<JetRecordset> rs;
+    if (!db.OpenRecordset(rs, sql, Jet::dbOpenDynaset) || !rs)
+        return false;
+    rcurStep = Currency::fromRaw(100); // 0.01
+    if (!rs->IsEOF()) {
+        const Variant value = rs->Value(0);
+        // The column is a single-precision number: 0.05 is read back as 0.0500000007, so
+        // the step is taken to the nearest ten-thousandth.
+        bool ok = false;
+        const double raw = value.isNull() ? 0.0 : value.toDouble(&ok);
+        if (ok && raw != 0.0)
+            rcurStep = Currency::fromDouble(raw);
+    }
+    rs->Close();
+    return true;
+}
+
+QString RoundToCurrency(clsDatabase& db, const Variant& vvntAmount,
+                        const Variant& vvntCurrencyCode) {
+    Currency step;
+    if (!vvntCurrencyCode.isEmpty() && !vvntCurrencyCode.isNull()) {
+        if (!GiroRoundStep(db, vvntCurrencyCode.toString(), step))
+            return QString();
+    }
+    return FormatAmount(Variant(RoundToStep(vvntAmount, step)));
+}
+
+QString RoundToCurrency(const Variant& vvntAmount, const Variant& vvntCurrencyCode) {
+    if (vvntCurrencyCode.isEmpty() || vvntCurrencyCode.isNull())
+        return FormatAmount(Variant(RoundToStep(vvntAmount, Currency())));
+    if (!g_currencyDatabase)
+        return QString();
+    return RoundToCurrency(*g_currencyDatabase, vvntAmount, vvntCurrencyCode);
+}
+
+void SetCurrencyDatabase(clsDatabase* db) {
+    g_currencyDatabase = db;
+}
+clsDatabase* CurrencyDatabase() {
+    return g_currencyDatabase;
+}
+
+// ---- Execution dates ----
+
+bool AdjustPostalExecutionDate(QDate& rdatDate, const QDate& today) {
+    if (rdatDate.dayOfWeek() == Qt::Saturday)
+        rdatDate = rdatDate.addDays(2);
+    else if (rdatDate.dayOfWeek() == Qt::Sunday)
+        rdatDate = rdatDate.addDays(1);
+    return rdatDate <= oneYearAhead(today);
+}
+
+bool AdjustPostalExecutionDate(QDate& rdatDate) {
+    return AdjustPostalExecutionDate(rdatDate, QDate::currentDate());
+}
+
+bool ValidateExecutionDate(QLineEdit* txtBox, bool vblnPostalRules, const QDate& today) {
+    if (!txtBox)
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->objectName() == QStringLiteral("cmdCancel"))
+        return false;
+    const std::optional<QDateTime> read = MDateFunctions::readDateText(txtBox->text());
+    if (!read) {
+        if (vblnPostalRules && txtBox->text().isEmpty())
+            return true;
+        return showDateMessage(txtBox, MsgBadDate);
+    }
+    QDate date = read->date();
+    txtBox->setText(MDateFunctions::FormatDate(Variant(Variant::naive(date))));
+    if (date < today)
+        return showDateMessage(txtBox, MsgDatePassed);
+    if (!vblnPostalRules)
+        return true;
+    if (!AdjustPostalExecutionDate(date, today))
+        return showDateMessage(txtBox, MsgPostalDateTooFar);
+    txtBox->setText(MDateFunctions::FormatDate(Variant(Variant::naive(date))));
+    return true;
+}
+
+bool ValidateExecutionDate(QLineEdit* txtBox, bool vblnPostalRules) {
+    return ValidateExecutionDate(txtBox, vblnPostalRules, QDate::currentDate());
+}
+
+} // namespace modCheck

@@ -1,0 +1,225 @@
+#include "modCheck.h"
+
+#include "MQLGlobal.h"
+#include "ScopedMessageAnswers.h"
+#include "TempHome.h"
+#include "modResourceString.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace modCheck;
+
+namespace {
+
+const QString kEsrReference = QStringLiteral("210000000003139471430009017");
+
+// Check digit computed the long way (published carry sequence), to hold the table against.
+int referenceMod10(const QString& text) {
+    static const int seq[] = {0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
+    int carry = 0;
+    for (int i = 0; i + 1 < text.size(); ++i)
+        carry = seq[(carry + text.at(i).digitValue()) % 10];
+    return (10 - carry) % 10;
+}
+
+} // namespace
+
+TEST(CheckDigitMod10, KnownNumbersAndShortTexts) {
+    struct Case {
+        const char* text;
+        int digit;
+    } cases[] = {
+        {"", 0},      {"7", 0},         {"30001234x", 8},
+        {"12347", 7}, {"010012341", 1}, {"210000000003139471430009017", 7},
+        {"00", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckDigitMod10(QString::fromLatin1(c.text)), c.digit) << c.text;
+}
+
+TEST(CheckDigitMod10, EveryTwoDigitPrefixMatchesTheCarrySequence) {
+    for (int a = 0; a < 100; ++a) {
+        for (int b = 0; b < 10; ++b) {
+            const QString text = QStringLiteral("%1%2x").arg(a, 2, 10, QLatin1Char('0')).arg(b);
+            ASSERT_EQ(CheckDigitMod10(text), referenceMod10(text)) << text.toStdString();
+        }
+    }
+}
+
+TEST(CheckDigitMod10, NonDigitsCountAsZeroAndANonDigitCheckPlaceIsInvalid) {
+    EXPECT_EQ(CheckDigitMod10(QStringLiteral("3a001234x")),
+              CheckDigitMod10(QStringLiteral("30001234x")));
+    EXPECT_TRUE(HasValidCheckDigit(QStringLiteral("300012348")));
+    EXPECT_FALSE(HasValidCheckDigit(QStringLiteral("300012349")));
+    EXPECT_FALSE(HasValidCheckDigit(QStringLiteral("10000000x")));
+    EXPECT_FALSE(HasValidCheckDigit(QString()));
+    EXPECT_TRUE(HasValidCheckDigit(kEsrReference));
+}
+
+TEST(CheckDigitMod11, ZeroRemainderAndTen) {
+    EXPECT_EQ(CheckDigitMod11(QString(33, u'0')), QStringLiteral("00"));
+    EXPECT_EQ(CheckDigitMod11(QString(32, u'0') + u'6'), QStringLiteral("10"));
+    // 6*2 = 12, 12 mod 11 = 1 -> 10; weights from the right 2,3,4,5,6,7,2...
+    EXPECT_EQ(CheckDigitMod11(QStringLiteral("1")), QStringLiteral("09"));       // 2 -> 11-2
+    EXPECT_EQ(CheckDigitMod11(QStringLiteral("1000000")), QStringLiteral("09")); // weight 2 again
+    EXPECT_EQ(CheckDigitMod11(QStringLiteral("100000")), QStringLiteral("04"));  // weight 7
+}
+
+TEST(CheckMod11Reference, SeparatorsIgnoredAndLengthExact) {
+    const QString body = QStringLiteral("123456789012345678901234567890123");
+    const QString valid = CheckDigitMod11(body) + body;
+    ASSERT_EQ(valid.size(), 35);
+    EXPECT_TRUE(CheckMod11Reference(valid));
+    EXPECT_TRUE(CheckMod11Reference(valid.left(5) + QStringLiteral(" -/ ") + valid.mid(5)));
+    EXPECT_FALSE(CheckMod11Reference(valid.left(34)));
+    EXPECT_FALSE(CheckMod11Reference(valid + u'0'));
+    QString wrong = valid;
+    wrong[34] = wrong[34] == u'9' ? u'0' : QChar(wrong[34].unicode() + 1);
+    EXPECT_FALSE(CheckMod11Reference(wrong));
+}
+
+TEST(ParticipantKind, PrefixZeroOneAfterBlanks) {
+    EXPECT_EQ(GetParticipantKind(QStringLiteral("010012341")), 222);
+    EXPECT_EQ(GetParticipantKind(QStringLiteral("   01-1234-1")), 222);
+    EXPECT_EQ(GetParticipantKind(QStringLiteral("12347")), 221);
+    EXPECT_EQ(GetParticipantKind(QString()), 221);
+    EXPECT_EQ(GetParticipantKind(QStringLiteral("0")), 221);
+    EXPECT_TRUE(IsParticipantKind(QStringLiteral("01"), 222));
+    EXPECT_FALSE(IsParticipantKind(QStringLiteral("01"), 221));
+}
+
+TEST(PostAccount, NormaliseCheckAndFormatByMode) {
+    struct Case {
+        const char* typed;
+        int mode;
+        bool valid;
+        const char* normalised;
+        const char* shown; // for valid numbers
+    } cases[] = {
+        {"30-1234-8", 1, true, "300012348", "30-1234-8"},
+        {"300012348", 1, true, "300012348", "30-1234-8"},
+        {"30-1234-8", 6, true, "300012348", "30-1234-8"},
+        {"30-1234-8", 0, true, "300012348", "30-1234-8"},
+        {"30-1234-9", 1, false, "300012349", ""},
+        {"01-1234-1", 2, true, "010012341", "01-1234-1"},
+        {"01-1234-1", 0, true, "010012341", "01-1234-1"},
+        {"01-1234-1", 1, false, "010012341", ""},
+        {"01-1234-1", 6, false, "010012341", ""},
+        {"30-0-5", 1, false, "300000005", ""},
+        {"30-0-5", 0, false, "300000005", ""},
+        {"02-1234-5", 0, false, "020012345", ""},
+        {"02-1234-5", 1, false, "020012345", ""},
+        {"02-1234-5", 2, false, "0212345", ""},
+        {"02-1234-5", 6, false, "020012345", ""},
+        {"12347", 2, true, "12347", "12347"},
+        {"82347", 2, false, "82347", ""},
+        {"92345", 2, false, "92345", ""},
+        {"12346", 2, false, "12346", ""},
+        {"12347", 1, false, "120000347", ""},
+        {"1234", 0, false, "120000034", ""},
+        {"123", 0, false, "123", ""},
+        {"123456789", 0, false, "123456789", ""},
+        {"", 1, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + " mode " + std::to_string(c.mode));
+        QString number = typed;
+        EXPECT_EQ(CheckPostAccountNr(number, c.mode), c.valid);
+        EXPECT_EQ(number, QString::fromLatin1(c.normalised));
+        EXPECT_EQ(NormalizePostAccountNr(typed, c.mode), QString::fromLatin1(c.normalised));
+        if (c.valid) {
+            EXPECT_EQ(FormatPostAccountNr(number, c.mode), QString::fromLatin1(c.shown));
+        }
+    }
+}
+
+TEST(PostAccount, NormaliseFourToEightCharacters) {
+    EXPECT_EQ(NormalizePostAccountNr(QStringLiteral("1234"), 1), QStringLiteral("120000034"));
+    EXPECT_EQ(NormalizePostAccountNr(QStringLiteral("12-345678-9"), 1),
+              QStringLiteral("123456789"));
+    // Only dashes go; blanks stay and make the number invalid.
+    EXPECT_EQ(NormalizePostAccountNr(QStringLiteral("30 1234 8"), 1), QStringLiteral("30 1234 8"));
+    EXPECT_EQ(FormatPostAccountNr(QString(), 1), QString());
+    EXPECT_EQ(FormatPostAccountNr(QStringLiteral("001234"), 2), QStringLiteral("1234"));
+}
+
+TEST(PostAccount, BoxIsReformattedOrTheUserIsTold) {
+    TempHome home;
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    QLineEdit box;
+    box.setText(QStringLiteral("300012348"));
+    {
+        ScopedMessageAnswers answers;
+        EXPECT_TRUE(ValidatePostAccountBox(&box, 1));
+        EXPECT_EQ(answers.count(), 0);
+    }
+    EXPECT_EQ(box.text(), QStringLiteral("30-1234-8"));
+
+    box.setText(QStringLiteral("30-1234-9"));
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(ValidatePostAccountBox(&box, 1));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("Account number is incorrect."));
+    EXPECT_EQ(answers.last().title, QStringLiteral("Data is not complete"));
+    EXPECT_EQ(answers.last().style, MQLGlobal::vbInformation | MQLGlobal::vbOKOnly);
+    EXPECT_EQ(box.text(), QStringLiteral("30-1234-9")); // kept as typed
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+TEST(EsrReference, NormaliseAndCheckByParticipantKind) {
+    const QString p222 = QStringLiteral("010012341");
+    const QString p221 = QStringLiteral("12347");
+    struct Case {
+        QString reference;
+        QString participant;
+        bool valid;
+        QString normalised;
+    } cases[] = {
+        {QStringLiteral("21 00000 00003 13947 14300 09017"), p222, true, kEsrReference},
+        {kEsrReference, p222, true, kEsrReference},
+        {QStringLiteral("21 00000 00003 13947 14300 09018"), p222, false,
+         QStringLiteral("210000000003139471430009018")},
+        {QStringLiteral("121"), p222, true, QString(24, u'0') + QStringLiteral("121")},
+        {QStringLiteral("0000 7"), p222, false, QStringLiteral("7")},
+        {QStringLiteral("0000 0000"), p222, false, QString()},
+        {QStringLiteral("1") + QString(27, u'0'), p222, false,
+         QStringLiteral("1") + QString(27, u'0')},
+        {QStringLiteral("0001234"), p221, true, QStringLiteral("1234")},
+        {QStringLiteral("123456789012345"), p221, true, QStringLiteral("123456789012345")},
+        {QStringLiteral("1234567890123456"), p221, false, QStringLiteral("1234567890123456")},
+        {QStringLiteral("00 000"), p221, false, QString()},
+        {QStringLiteral("121"), p221, true, QStringLiteral("121")}, // never filled, no check
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference.toStdString() + " / " + c.participant.toStdString());
+        QString reference = c.reference;
+        EXPECT_EQ(CheckESRReference(reference, c.participant), c.valid);
+        EXPECT_EQ(reference, c.normalised);
+        EXPECT_EQ(NormalizeESRReference(c.reference, c.participant), c.normalised);
+    }
+}
+
+TEST(EsrReference, FormatInGroupsOfFiveFromTheRight) {
+    struct Case {
+        const char* in;
+        const char* shown;
+        const char* variable;
+    } cases[] = {
+        {"210000000003139471430009017", "21 00000 00003 13947 14300 09017",
+         "210000000003139471430009017"},
+        {"000000000000000000000000121", "121", "121"},
+        {"000000000000000000000123456", "1 23456", "123456"},
+        {"12345", "12345", "12345"},
+        {"1234567890", "12345 67890", "1234567890"},
+        {"", "", ""},
+        {"0000", "", ""},
+    };
+    for (const auto& c : cases) {
+        QString reference = QString::fromLatin1(c.in);
+        EXPECT_EQ(FormatESRReference(reference), QString::fromLatin1(c.shown)) << c.in;
+        EXPECT_EQ(reference, QString::fromLatin1(c.variable)) << c.in;
+    }
+}

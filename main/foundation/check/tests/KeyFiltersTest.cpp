@@ -1,0 +1,125 @@
+#include "LineEditKeyFilter.h"
+#include "modCheck.h"
+
+#include "ScopedLocaleOverride.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace modCheck;
+
+namespace {
+
+ScopedLocaleOverride* withDecimal(ScopedLocaleOverride& locale, const char* separator) {
+    locale.setInfo(MLocale::LOCALE_SDECIMAL, QString::fromLatin1(separator));
+    return &locale;
+}
+
+} // namespace
+
+TEST(FilterAmountKey, SeparatorsDigitsAndLimits) {
+    struct Case {
+        const char* separator;
+        const char* text;
+        int caret;
+        int key;
+        int result;
+    } cases[] = {
+        {".", "12", 2, ',', 0}, // not the separator
+        {".", "12", 2, '.', '.'},
+        {".", "12.5", 4, '.', 0}, // second separator
+        {",", "12", 2, '.', ','}, // "." enters the separator
+        {",", "12", 2, ',', ','},
+        {",", "12,5", 4, '.', 0},
+        {".", "12", 2, 'a', 0},
+        {".", "12", 2, '-', 0},
+        {".", "12", 2, ' ', 0},
+        {".", "123456789", 9, '1', 0},     // tenth integer digit
+        {".", "12345678", 8, '9', '9'},    // ninth is fine
+        {".", "123456789", 9, 8, 8},       // backspace always
+        {".", "123456789.12", 12, '3', 0}, // third decimal
+        {".", "123456789.12", 10, '3', 0}, // caret right behind the separator
+        {".", "12345678.12", 3, '4', '4'}, // in front of the separator, integer part below 9
+        {".", "123456789.12", 3, '4', 0},  // integer part full
+        {".", "123456789.1", 11, '2', '2'},
+        {".", "12.", 3, '5', '5'},
+        {".", "", 0, '.', '.'},
+        {".", "", 0, '0', '0'},
+    };
+    for (const auto& c : cases) {
+        ScopedLocaleOverride locale(QLocale(QLocale::English, QLocale::UnitedStates));
+        withDecimal(locale, c.separator);
+        int key = c.key;
+        FilterAmountKey(QString::fromLatin1(c.text), c.caret, key, 9, 2);
+        EXPECT_EQ(key, c.result) << c.text << " caret " << c.caret << " key " << char(c.key)
+                                 << " sep " << c.separator;
+    }
+}
+
+TEST(FilterAmountKey, EmptyLocaleSeparatorMeansPoint) {
+    ScopedLocaleOverride locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    locale.setInfo(MLocale::LOCALE_SDECIMAL, QString());
+    EXPECT_EQ(DecimalSeparatorChar(), QChar(u'.'));
+    int key = '.';
+    FilterAmountKey(QStringLiteral("1"), 1, key, 9, 2);
+    EXPECT_EQ(key, '.');
+}
+
+TEST(CharacterFilters, DigitDashDigitSpaceAndMaxLength) {
+    struct Case {
+        int key;
+        int digitDash;
+        int digitSpace;
+    } cases[] = {
+        {'0', '0', '0'}, {'9', '9', '9'}, {'-', '-', 0}, {' ', 0, ' '}, {8, 8, 8},
+        {'a', 0, 0},     {'.', 0, 0},     {13, 0, 0},    {0xE4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int dash = c.key, space = c.key;
+        FilterDigitDashKey(dash);
+        FilterDigitSpaceKey(space);
+        EXPECT_EQ(dash, c.digitDash) << c.key;
+        EXPECT_EQ(space, c.digitSpace) << c.key;
+    }
+    const QString full(16, u'x');
+    int key = 'a';
+    FilterMaxLength(full, key, 16);
+    EXPECT_EQ(key, 0);
+    key = 8;
+    FilterMaxLength(full, key, 16);
+    EXPECT_EQ(key, 8);
+    key = 'a';
+    FilterMaxLength(full.left(15), key, 16);
+    EXPECT_EQ(key, 'a');
+}
+
+TEST(LineEditKeyFilter, TypingIntoABoxGoesThroughTheFilter) {
+    ScopedLocaleOverride locale(QLocale(QLocale::German, QLocale::Germany));
+    locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral(","));
+    QLineEdit amount;
+    LineEditKeyFilter::attach(&amount, LineEditKeyFilter::Kind::Amount, 3, 2);
+    QTest::keyClicks(&amount, QStringLiteral("12a34.567.8"));
+    EXPECT_EQ(amount.text(), QStringLiteral("123,56"));
+    QTest::keyClick(&amount, Qt::Key_Backspace);
+    EXPECT_EQ(amount.text(), QStringLiteral("123,5"));
+
+    QLineEdit account;
+    LineEditKeyFilter::attach(&account, LineEditKeyFilter::Kind::DigitDash);
+    QTest::keyClicks(&account, QStringLiteral("30-12 34x-8"));
+    EXPECT_EQ(account.text(), QStringLiteral("30-1234-8"));
+
+    QLineEdit reference;
+    LineEditKeyFilter::attach(&reference, LineEditKeyFilter::Kind::DigitSpace);
+    QTest::keyClicks(&reference, QStringLiteral("21 000-0a"));
+    EXPECT_EQ(reference.text(), QStringLiteral("21 0000"));
+
+    QLineEdit booking;
+    LineEditKeyFilter::attach(&booking, LineEditKeyFilter::Kind::MaxLength, 4);
+    QTest::keyClicks(&booking, QStringLiteral("abcdef"));
+    EXPECT_EQ(booking.text(), QStringLiteral("abcd"));
+    QTest::keyClick(&booking, Qt::Key_Backspace);
+    QTest::keyClicks(&booking, QStringLiteral("xy"));
+    EXPECT_EQ(booking.text(), QStringLiteral("abcx"));
+}
