@@ -1,0 +1,200 @@
+#include "AppError.h"
+#include "MQLFile.h"
+#include "ScopedMessageAnswers.h"
+#include "TempHome.h"
+#include "modResourceString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+TEST(File, ReverseText) {
+    EXPECT_EQ(MQLFile::ReverseText(QStringLiteral("abc")), QStringLiteral("cba"));
+    EXPECT_EQ(MQLFile::ReverseText(QString()), QString());
+    EXPECT_EQ(MQLFile::ReverseText(QStringLiteral("C:\\a\\b.txt")), QStringLiteral("txt.b\\a\\:C"));
+    // A character outside the basic plane keeps its two halves in order.
+    const QString clef = QString::fromUtf8("x\xF0\x9D\x84\x9Ey");
+    EXPECT_EQ(MQLFile::ReverseText(clef), QString::fromUtf8("y\xF0\x9D\x84\x9Ex"));
+}
+
+struct SplitPathCase {
+    const char* path;
+    bool result;
+    const char* folder;
+    const char* file;
+};
+
+void PrintTo(const SplitPathCase& c, std::ostream* os) {
+    *os << '"' << c.path << '"';
+}
+
+class SplitPath : public ::testing::TestWithParam<SplitPathCase> {};
+
+TEST_P(SplitPath, SplitsAtTheLastSeparator) {
+    const SplitPathCase& c = GetParam();
+    QString folder = QStringLiteral("unchanged");
+    QString file = QStringLiteral("unchanged");
+    EXPECT_EQ(MQLFile::SplitPath(QString::fromUtf8(c.path), folder, file), c.result);
+    EXPECT_EQ(folder, QString::fromUtf8(c.folder));
+    EXPECT_EQ(file, QString::fromUtf8(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPath,
+    ::testing::Values(SplitPathCase{"C:\\Data\\file.txt", true, "C:\\Data", "file.txt"},
+                      SplitPathCase{"C:\\Data\\Sub", true, "C:\\Data\\Sub", ""},
+                      SplitPathCase{"file.txt", false, "unchanged", "file.txt"},
+                      SplitPathCase{"/home/u/data/file.txt", true, "/home/u/data", "file.txt"},
+                      SplitPathCase{"/home/u/data", true, "/home/u/data", ""},
+                      SplitPathCase{"/home/u.v/data", true, "/home/u.v", "data"},
+                      SplitPathCase{"/srv\\mixed/x.dta", true, "/srv\\mixed", "x.dta"},
+                      SplitPathCase{"/srv/mixed\\x.dta", true, "/srv/mixed", "x.dta"},
+                      SplitPathCase{"C:\\Data\\", true, "C:\\Data\\", ""},
+                      SplitPathCase{"/tmp/dir.d/", true, "/tmp/dir.d", ""},
+                      SplitPathCase{"", false, "unchanged", ""}));
+
+TEST(File, RemovableDriveOnlyForAbsolutePaths) {
+    for (const char* path :
+         {"a:\\x", "\\\\server\\share\\f.txt", "//server/share", "relative/x", ""})
+        EXPECT_FALSE(MQLFile::IsRemovableDrive(QString::fromUtf8(path))) << path;
+    TempHome home;
+    // A missing file on a fixed disk: its folder decides, and a temporary folder is no stick.
+    EXPECT_FALSE(MQLFile::IsRemovableDrive(home.file(QStringLiteral("not/yet/there.txt"))));
+}
+
+TEST(File, RemovableBlockDeviceFromSysfs) {
+    TempHome home;
+    const QString sys = home.file(QStringLiteral("sys"));
+    const QString devices = sys + QStringLiteral("/devices/pci0/block");
+    ASSERT_TRUE(QDir().mkpath(devices + QStringLiteral("/sdb/sdb1")));
+    ASSERT_TRUE(QDir().mkpath(devices + QStringLiteral("/sda/sda2")));
+    ASSERT_TRUE(QDir().mkpath(sys + QStringLiteral("/class/block")));
+    writeFile(devices + QStringLiteral("/sdb/removable"), "1\n");
+    writeFile(devices + QStringLiteral("/sdb/sdb1/partition"), "1\n");
+    writeFile(devices + QStringLiteral("/sda/removable"), "0\n");
+    writeFile(devices + QStringLiteral("/sda/sda2/partition"), "2\n");
+    for (const char* dev : {"sdb", "sdb1", "sda", "sda2"}) {
+        const QString name = QString::fromUtf8(dev);
+        const QString target =
+            name.size() == 3 ? devices + QLatin1Char('/') + name
+                             : devices + QLatin1Char('/') + name.left(3) + QLatin1Char('/') + name;
+        ASSERT_TRUE(QFile::link(target, sys + QStringLiteral("/class/block/") + name));
+    }
+
+    struct Case {
+        const char* device;
+        bool removable;
+    } cases[] = {{"/dev/sdb", true},   {"/dev/sdb1", true},  {"/dev/sda", false},
+                 {"/dev/sda2", false}, {"/dev/sdc1", false}, {"tmpfs", false},
+                 {"overlay", false},   {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MQLFile::isRemovableBlockDevice(QString::fromUtf8(c.device), sys), c.removable)
+            << c.device;
+}
+
+TEST(File, ConfirmOverwriteAsksOnlyForAnExistingFile) {
+    TempHome home;
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    const QString missing = home.file(QStringLiteral("missing.txt"));
+    const QString existing = home.file(QStringLiteral("order.dta"));
+    const QString hidden = home.file(QStringLiteral(".hidden"));
+    writeFile(existing, "data");
+    writeFile(hidden, "data");
+
+    ScopedMessageAnswers answers({MQLGlobal::vbNo, MQLGlobal::vbYes, MQLGlobal::vbNo});
+    EXPECT_EQ(MQLFile::ConfirmOverwrite(missing), MQLGlobal::vbYes);
+    EXPECT_EQ(MQLFile::ConfirmOverwrite(home.path()), MQLGlobal::vbYes); // a folder
+    EXPECT_EQ(answers.count(), 0);
+
+    EXPECT_EQ(MQLFile::ConfirmOverwrite(existing), MQLGlobal::vbNo);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Frage"));
+    EXPECT_EQ(answers.last().prompt,
+              QStringLiteral("Wollen sie die Datei %1 überschreiben?").arg(existing));
+    EXPECT_EQ(answers.last().style, MQLGlobal::vbQuestion | MQLGlobal::vbYesNo);
+
+    EXPECT_EQ(MQLFile::ConfirmOverwrite(existing), MQLGlobal::vbYes);
+    // A hidden file is asked about as well: nothing is overwritten unasked.
+    EXPECT_EQ(MQLFile::ConfirmOverwrite(hidden), MQLGlobal::vbNo);
+    EXPECT_EQ(answers.count(), 3);
+}
+
+TEST(File, ConfirmOverwriteReportsAFolderThatCannotBeSearched) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    TempHome home;
+    const QString locked = home.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    ScopedMessageAnswers answers;
+    try {
+        MQLFile::ConfirmOverwrite(locked + QStringLiteral("/x.txt"));
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number, 75);
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST(File, TestWritableNeverChangesAnExistingFile) {
+    TempHome home;
+    const QString existing = home.file(QStringLiteral("payments.dta"));
+    const QByteArray content("01 payment line\r\n02 second line\r\n");
+    writeFile(existing, content);
+    const QDateTime modified = QFileInfo(existing).lastModified();
+
+    EXPECT_EQ(MQLFile::TestWritable(existing), 0);
+    EXPECT_EQ(readFile(existing), content);
+    EXPECT_EQ(QFileInfo(existing).lastModified(), modified);
+
+    const QString fresh = home.file(QStringLiteral("new.dta"));
+    EXPECT_EQ(MQLFile::TestWritable(fresh), 0);
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_EQ(QFileInfo(fresh).size(), 0);
+}
+
+TEST(File, TestWritableGivesTheErrorNumber) {
+    TempHome home;
+    const QString readOnly = home.file(QStringLiteral("readonly.txt"));
+    writeFile(readOnly, "keep");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const QString fifo = home.file(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    struct Case {
+        QString path;
+        int32_t error;
+    } cases[] = {
+        {home.file(QStringLiteral("no/such/folder/x.txt")), 76},
+        {home.path(), 75}, // a folder
+        {fifo, 75},        // a pipe nobody reads: no hang
+        {QString(), 52},
+        {home.file(QString(300, QLatin1Char('n'))), 52},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MQLFile::TestWritable(c.path), c.error) << c.path.toStdString();
+    if (::geteuid() != 0) {
+        EXPECT_EQ(MQLFile::TestWritable(readOnly), 75);
+    }
+    EXPECT_EQ(readFile(readOnly), QByteArray("keep"));
+}
+
+} // namespace
