@@ -164,6 +164,36 @@ TEST_F(Dialogs, OptionListReusedWithFewerOptions) {
     EXPECT_EQ(result, 1);
 }
 
+TEST_F(Dialogs, OptionListWithoutOptionsGivesMinusOne) {
+    frmOptionList form;
+    const int16_t result = runOptionList(form, 0, 0, [&] {
+        EXPECT_TRUE(form.optionButtons().isEmpty());
+        EXPECT_EQ(form.height(), pixelsY(&form, 1305)); // never shorter than the design
+        form.okButton()->click();
+    });
+    EXPECT_EQ(result, -1);
+}
+
+TEST_F(Dialogs, CaptionsFollowTheLanguage) {
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    frmOptionList form;
+    QString ok, cancel;
+    runOptionList(form, 0, 1, [&] {
+        ok = form.okButton()->text();
+        cancel = form.cancelButton()->text();
+        form.reject();
+    });
+    EXPECT_EQ(ok, QStringLiteral("&OK"));
+    EXPECT_EQ(cancel, QStringLiteral("&Cancel"));
+    EXPECT_EQ(modResourceString::GetResText(1677), QStringLiteral("Select list"));
+    frmIoProgress backup;
+    backup.show();
+    EXPECT_EQ(backup.windowTitle(), QStringLiteral("Sicherungskopie erstellen..."));
+    EXPECT_EQ(backup.cancelButton()->text(), QStringLiteral("&Cancel"));
+    backup.close();
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
 TEST_F(Dialogs, ProgressWithAndWithoutCancel) {
     frmProgress form;
     form.Execute(QStringLiteral("DTA-Datei erstellen"), true);
