@@ -117,6 +117,7 @@ TEST(PostAccount, NormaliseCheckAndFormatByMode) {
         {"82347", 2, false, "82347", ""},
         {"92345", 2, false, "92345", ""},
         {"12346", 2, false, "12346", ""},
+        {"00123", 2, false, "00123", ""}, // a leading zero is only allowed as "01"
         {"12347", 1, false, "120000347", ""},
         {"1234", 0, false, "120000034", ""},
         {"123", 0, false, "123", ""},
