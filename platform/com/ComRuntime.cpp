@@ -1,7 +1,7 @@
 #include "ComRuntime.h"
 
 #include "AppError.h"
-#include "MemoryProgIdTable.h"
+#include "HiveProgIdTable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ struct LoadedLibrary {
 };
 
 struct State {
-    std::shared_ptr<ProgIdTable> table = std::make_shared<MemoryProgIdTable>();
+    std::shared_ptr<ProgIdTable> table = std::make_shared<HiveProgIdTable>();
     QString pluginFolder;
     bool pluginFolderSet = false;
     QHash<QString, Factory> factories;       // key: ProgID in lower case
@@ -123,7 +123,7 @@ ProgIdTable& progIdTable() {
 }
 
 void setProgIdTable(std::shared_ptr<ProgIdTable> table) {
-    state().table = table ? std::move(table) : std::make_shared<MemoryProgIdTable>();
+    state().table = table ? std::move(table) : std::make_shared<HiveProgIdTable>();
 }
 
 QString pluginFolder() {

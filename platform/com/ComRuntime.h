@@ -28,7 +28,8 @@ using Factory = std::function<QObject*(QWidget* parent)>;
 
 enum class CallType { Method, Get, Let };
 
-// The table that maps ProgIDs to libraries (an in-memory table unless one was set).
+// The table that maps ProgIDs to libraries: the classes-root hive of the current home folder
+// (HiveProgIdTable) unless another was set; setting none restores it.
 ProgIdTable& progIdTable();
 void setProgIdTable(std::shared_ptr<ProgIdTable> table);
 
