@@ -209,13 +209,13 @@ TEST_F(CalendarTest, EmptyStateReadsNullUntilADayIsClicked) {
 TEST_F(CalendarTest, InvalidValueKeepsTheDateAndShowsOneMessage) {
     cal.setValue(day(2000, 5, 5));
     cal.setValue(QStringLiteral("no date"));
-    EXPECT_TRUE(messages.shown.isEmpty()) << "not shown before the control is";
+    EXPECT_TRUE(messages.shown().isEmpty()) << "not shown before the control is";
     showActive(cal);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].prompt, QStringLiteral("Invalid property value!"));
-    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].prompt, QStringLiteral("Invalid property value!"));
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Error"));
     cal.setValue(QStringLiteral("31.02.2000"));
-    EXPECT_EQ(messages.shown.size(), 2) << "shown at once on a shown control";
+    EXPECT_EQ(messages.shown().size(), 2) << "shown at once on a shown control";
     EXPECT_EQ(cal.Value().toDateTime(), day(2000, 5, 5));
     EXPECT_TRUE(cal.selectionShown());
     cal.setValue(QStringLiteral("24.12.2003"));

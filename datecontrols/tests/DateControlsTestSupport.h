@@ -3,6 +3,8 @@
 // recorder that answers the library's message boxes, typing helpers and screenshots.
 
 #include "DateControlText.h"
+#include "DateControlsHost.h"
+#include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 
 #include <QApplication>
@@ -13,19 +15,22 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// Answers the library's message boxes through the host's message helper, as a host does, and
+// keeps what was asked.
 struct MessageRecorder {
     struct Shown {
         QString prompt, title;
+        int style = 0;
     };
-    QList<Shown> shown;
-    DateControlText::MessageHandler previous;
-    MessageRecorder() {
-        previous =
-            DateControlText::setMessageHandler([this](const QString& prompt, const QString& title) {
-                shown.append({prompt, title});
-            });
-    }
+    ScopedMessageAnswers answers;
+    MQLGlobal::MessageHandler previous = routeDateControlMessagesToHost();
     ~MessageRecorder() { DateControlText::setMessageHandler(previous); }
+    QList<Shown> shown() const {
+        QList<Shown> result;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            result.append({r.prompt, r.title, r.style});
+        return result;
+    }
 };
 
 class ControlTest : public ::testing::Test {

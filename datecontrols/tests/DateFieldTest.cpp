@@ -118,9 +118,9 @@ TEST_F(DateFieldTest, EmptyFieldWhenNotAllowed) {
     other->setFocus();
     EXPECT_TRUE(field->Value().isNull()) << "the last assigned value: none";
     EXPECT_EQ(errors, QList<int>{6001});
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].prompt, QStringLiteral("Bad date entry!"));
-    EXPECT_EQ(messages.shown[0].title, QStringLiteral("Error"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].prompt, QStringLiteral("Bad date entry!"));
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(box()->hasFocus());
     EXPECT_EQ(field->errorState(), 6001);
     field->setValue(day(2002, 2, 2));
@@ -133,14 +133,14 @@ TEST_F(DateFieldTest, RangeErrorsAndWhatTheHostDecides) {
     box()->setText(QStringLiteral("31.12.1999"));
     EXPECT_TRUE(field->Value().isNull());
     EXPECT_EQ(errors, QList<int>{6002});
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].prompt,
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].prompt,
               QStringLiteral("Date range must be between '01.01.2000' and '31.12.2100'!"));
 
     suppressMessage = true;
     other->setFocus();
     field->Value();
-    EXPECT_EQ(messages.shown.size(), 1) << "no message";
+    EXPECT_EQ(messages.shown().size(), 1) << "no message";
     EXPECT_TRUE(box()->hasFocus());
     EXPECT_EQ(field->errorState(), 6002);
 
@@ -150,7 +150,7 @@ TEST_F(DateFieldTest, RangeErrorsAndWhatTheHostDecides) {
     EXPECT_EQ(field->Value().toDateTime(), day(1999, 12, 31));
     EXPECT_EQ(field->errorState(), 0);
     EXPECT_FALSE(box()->hasFocus());
-    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 TEST_F(DateFieldTest, HostAcceptingAnUnreadableTextGetsATypeMismatchOnRead) {
@@ -163,7 +163,7 @@ TEST_F(DateFieldTest, HostAcceptingAnUnreadableTextGetsATypeMismatchOnRead) {
         EXPECT_EQ(e.Number, 13);
     }
     EXPECT_EQ(errors, QList<int>{6001});
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(DateFieldTest, ValueWrites) {

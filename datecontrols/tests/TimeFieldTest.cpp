@@ -80,14 +80,14 @@ TEST_F(TimeFieldTest, ValidationErrors) {
     box()->setText(QStringLiteral("07:59"));
     EXPECT_TRUE(field->Value().isNull());
     EXPECT_EQ(errors, QList<int>{7002});
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].prompt,
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].prompt,
               QStringLiteral("Time range must be between '08:00:00' and '23:59:59'!"));
     field->setAllowEmptyTime(false);
     box()->clear();
     field->Value();
     EXPECT_EQ(errors.last(), 7001);
-    EXPECT_EQ(messages.shown.last().prompt, QStringLiteral("Bad time entry!"));
+    EXPECT_EQ(messages.shown().last().prompt, QStringLiteral("Bad time entry!"));
     box()->setText(QStringLiteral("25:00"));
     field->Value();
     EXPECT_EQ(errors.last(), 7001);
