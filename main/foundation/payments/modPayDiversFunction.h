@@ -1,0 +1,75 @@
+#pragma once
+// Small database and text routines shared by the payment windows: openers of the master-data
+// recordsets, the count-and-total texts under a payment list, the signature rows of a saved
+// payment, find-or-add of booking texts and sort criteria, the cents box and the default due
+// date of a new payment. They work through the session's database, client and user
+// (PaymentSession).
+
+#include "Variant.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class JetRecordset;
+
+namespace modPayDiversFunction {
+
+using Recordset = std::shared_ptr<JetRecordset>;
+
+// String table numbers.
+constexpr int16_t TxtPayments = 1426;
+constexpr int16_t TxtSelected = 1427;
+constexpr int16_t TxtTotalChf = 1428;
+constexpr int16_t TxtError = 1070;
+
+// Openers. On failure each writes "Error in OpenRecordset (<name>). Error #<n>" to the log and
+// leaves rdsResult as it was. A filter or order counts as missing only when it is "".
+void CreateDSBanks(Recordset& rdsBanks, const QString& vstrFilter, const QString& vstrOrder);
+void CreateDSBooking(Recordset& rdsBooking);
+void CreateDSSort(Recordset& rdsSort);
+void CreateDSPTM(Recordset& rdsPTM);
+void CreateDSCreditors(Recordset& rdsCreditors);
+void CreateDSUserDebitors(Recordset& rdsUserDebitors, const QString& vstrFilter);
+void CreateDSESRUserDebitors(Recordset& rdsUserDebitors, const QString& vstrFilter);
+void CreateDSCRY(Recordset& rdsCurrencies, const QString& vstrOrder);
+
+// " <count>  Zahlungen  Total CHF  <amount>" over every row of a payments recordset. Only
+// rows whose PAY_AmountInCHF is True add their PAY_AmountCHF (Null adds nothing). The
+// recordset is left after its last row.
+QString GetTotalStatusText(Recordset& rdsPayments);
+// "\t    selektiert  <count>  Zahlungen  Total CHF  <amount>" over the rows a grid has
+// selected, given as their bookmarks in selection order (Binary; Null entries are counted
+// and skipped). The recordset is left on the last selected row.
+QString GetSelectionStatusText(const QList<Variant>& vvarSelBookmarks, Recordset& rdsPayments);
+
+// Both run inside the caller's transaction and report a failure with an error box and a
+// False result, so the caller can roll its save back. Without a logged-in user they write
+// nothing and succeed.
+bool DeleteSignatures(long vlngPaymentId);
+bool InsertSignature(long vlngPaymentId, long vlngRight);
+
+// The id of the current client's row holding the trimmed text (compared without regard to
+// case), added when missing; 0 for a text of blanks. The recordset is the one CreateDSBooking
+// or CreateDSSort opened. Failures raise (JetError, or AppError 91 without a recordset) so the
+// caller's transaction is rolled back.
+long GetBookingTextId(const QString& vstrText, Recordset& rdsBooking);
+long GetSortCriteriaId(const QString& vstrText, Recordset& rdsSort);
+
+// "" -> "00"; one digit d -> "d0"; one other character -> "00"; two or more characters as
+// typed (trimmed).
+QString FormatCents(const QString& vstrText);
+
+// The due date proposed for a new payment from the user's "DefaultDueDate" and
+// "DefaultDueDateDaysOffset" options; today's date when the rule is not set.
+QDate GetDefaultDueDate();
+QDate GetDefaultDueDate(const QDate& vdatToday);
+
+// The rule applied to given settings (rule nullopt: not set).
+QDate DefaultDueDateFor(const QDate& vdatToday, const std::optional<qint32>& vlngRule,
+                        qint32 vlngDaysOffset);
+
+} // namespace modPayDiversFunction
