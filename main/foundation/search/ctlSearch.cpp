@@ -1,0 +1,315 @@
+#include "ctlSearch.h"
+
+#include "JetError.h"
+#include "JetField.h"
+#include "JetRecordset.h"
+#include "SearchGridView.h"
+#include "modCheck.h"
+#include "modResourceString.h"
+#include "modSearchControl.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+constexpr int16_t TxtSearchFor = 60;
+int g_intervalMs = ctlSearch::DefaultIntervalMs;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isSortMarker(const QVariant& style) {
+    const QString s = style.toString();
+    return s == QStringLiteral("SortAsc") || s == QStringLiteral("SortDesc");
+}
+
+} // namespace
+
+ctlSearch::ctlSearch(QWidget* parent) : QWidget(parent) {
+    m_label = new QLabel(modResourceString::GetResText(TxtSearchFor), this);
+    QPalette blue = m_label->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    m_label->setPalette(blue);
+    m_label->setAutoFillBackground(false);
+    m_text = new QLineEdit(this);
+    m_text->installEventFilter(this);
+    setFocusProxy(m_text);
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [] { modSearchControl::SearchTimerProc(); });
+    connect(m_text, &QLineEdit::textChanged, this, &ctlSearch::search);
+    resize(width(), StripHeight);
+}
+
+ctlSearch::~ctlSearch() {
+    if (modSearchControl::ActiveSearchControl == this)
+        modSearchControl::ActiveSearchControl = nullptr;
+}
+
+QString ctlSearch::labelText() const {
+    return m_label->text();
+}
+
+QString ctlSearch::text() const {
+    return m_text->text();
+}
+
+bool ctlSearch::timerActive() const {
+    return m_timer->isActive();
+}
+
+void ctlSearch::setTimerInterval(int ms) {
+    g_intervalMs = ms;
+}
+
+int ctlSearch::timerInterval() {
+    return g_intervalMs;
+}
+
+QString ctlSearch::SearchFieldFromSort(const QString& vstrSort) {
+    QString field = vstrSort.trimmed();
+    const qsizetype blank = field.indexOf(u' ');
+    if (blank > 0)
+        field = field.left(blank);
+    const qsizetype point = field.indexOf(u'.');
+    if (point > 0)
+        field = field.mid(point + 1);
+    return field;
+}
+
+QString ctlSearch::LikeCriterion(const QString& vstrField, const QString& vstrTyped) {
+    // Each pattern character of the database in its own brackets matches itself.
+    QString literal;
+    literal.reserve(vstrTyped.size() + 8);
+    for (const QChar c : vstrTyped) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            literal += u'[' + QString(c) + u']';
+        else
+            literal += c;
+    }
+    return vstrField + QStringLiteral(" LIKE '") + modCheck::QuoteSql(literal) +
+           QStringLiteral("*'");
+}
+
+void ctlSearch::Execute(int vnKeyAscii, QWidget* vfrmParent, QTableView* rgrdsGrid,
+                        std::shared_ptr<JetRecordset>& rdsRecordset, SearchGridView* robjGridView,
+                        const QString& vstrSort) {
+    m_window = vfrmParent;
+    m_grid = rgrdsGrid;
+    m_recordset = rdsRecordset;
+    m_closing = false;
+
+    disarmButtons();
+    placeUnderGrid();
+
+    // The column and the search field.
+    QAbstractItemModel* model = m_grid ? m_grid->model() : nullptr;
+    const auto caption = [&](int column) {
+        return QStringLiteral(" ") + model->headerData(column, Qt::Horizontal).toString() +
+               QStringLiteral(":");
+    };
+    QString field;
+    bool fieldFromDescriptor = false;
+    if (!robjGridView) {
+        if (model) {
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (isSortMarker(model->headerData(c, Qt::Horizontal, HeaderStyleRole)))
+                    m_label->setText(m_label->text() + caption(c));
+        }
+        field = vstrSort.trimmed();
+    } else {
+        // A grid view without a stored sort column names no column; its sort text still
+        // gives the field.
+        const long column = robjGridView->GetSortColumn();
+        std::optional<QString> descriptorField;
+        if (column >= 0) {
+            if (model && column < model->columnCount())
+                m_label->setText(m_label->text() + caption(int(column)));
+            descriptorField = robjGridView->ColumnFieldName(column);
+        }
+        if (descriptorField) {
+            field = *descriptorField;
+            fieldFromDescriptor = true;
+        } else {
+            field = robjGridView->GetSortString().trimmed();
+        }
+    }
+    if (!fieldFromDescriptor) {
+        if (field.isEmpty())
+            return; // nothing to search: the strip stays, without timer, until it is closed
+        field = SearchFieldFromSort(field);
+    }
+    m_searchField = field;
+
+    startTimer();
+    if (vnKeyAscii > 0 && vnKeyAscii <= 0xFFFF)
+        m_text->insert(QString(QChar(char16_t(vnKeyAscii))));
+}
+
+void ctlSearch::disarmButtons() {
+    if (!m_window)
+        return;
+    const QList<QPushButton*> buttons = m_window->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons) {
+        if (b->property("Cancel").toBool()) {
+            b->setProperty("Cancel", false);
+            m_cancelButton = b;
+            break;
+        }
+    }
+    for (QPushButton* b : buttons) {
+        if (b->isDefault()) {
+            b->setDefault(false);
+            m_defaultButton = b;
+            break;
+        }
+    }
+}
+
+void ctlSearch::placeUnderGrid() {
+    if (!m_grid) {
+        show();
+        m_text->setFocus();
+        return;
+    }
+    QWidget* container = m_grid->parentWidget();
+    if (container && parentWidget() != container)
+        setParent(container);
+    auto* box = container ? qobject_cast<QBoxLayout*>(container->layout()) : nullptr;
+    const int index = box ? box->indexOf(m_grid) : -1;
+    if (index >= 0) {
+        // A laid-out grid makes room for the strip through its layout.
+        box->insertWidget(index + 1, this);
+        setFixedHeight(StripHeight);
+        m_inLayout = true;
+    } else {
+        setGeometry(m_grid->x(), m_grid->y() + m_grid->height() - StripHeight, m_grid->width(),
+                    StripHeight);
+        m_grid->resize(m_grid->width(), m_grid->height() - StripHeight);
+        m_shortenedBy = StripHeight;
+    }
+    show();
+    raise();
+    m_text->setFocus();
+}
+
+void ctlSearch::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_label->setGeometry(0, 0, LabelWidth, height());
+    m_text->setGeometry(LabelWidth, 0, qMax(0, width() - LabelWidth), height());
+}
+
+void ctlSearch::startTimer() {
+    m_timer->start(g_intervalMs);
+}
+
+void ctlSearch::search(const QString& text) {
+    m_timer->stop();
+    if (!m_recordset || !m_grid)
+        return;
+
+    // The search field as the recordset names it, or the field that comes from a column of
+    // that name.
+    if (m_recordset->FieldIndex(m_searchField) < 0) {
+        QString found;
+        for (int i = 0; i < m_recordset->FieldCount(); ++i) {
+            if (m_recordset->column(i).sourceField == m_searchField) {
+                found = m_recordset->column(i).name;
+                break;
+            }
+        }
+        if (found.isEmpty()) {
+            QApplication::beep();
+            return;
+        }
+        m_searchField = found;
+    } else {
+        m_searchField = m_recordset->column(m_recordset->FieldIndex(m_searchField)).name;
+    }
+
+    {
+        WaitCursor wait;
+        try {
+            m_recordset->FindFirst(LikeCriterion(m_searchField, text));
+            if (!m_recordset->NoMatch()) {
+                const long row = m_recordset->AbsolutePosition();
+                QAbstractItemModel* model = m_grid->model();
+                if (model && row >= 0 && row < model->rowCount()) {
+                    const int column = qMax(0, m_grid->currentIndex().column());
+                    const QModelIndex index = model->index(int(row), column);
+                    m_grid->clearSelection();
+                    m_grid->selectionModel()->setCurrentIndex(
+                        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    m_grid->scrollTo(index);
+                }
+            }
+        } catch (const JetError&) {
+            // A criterion the database refuses finds nothing.
+            QApplication::beep();
+        }
+    }
+    startTimer();
+}
+
+bool ctlSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text) {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    Unload();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A pop-up menu or another program taking the focus is no click elsewhere.
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                Unload();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ctlSearch::Unload() {
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_timer->stop();
+
+    QWidget* active = QApplication::focusWidget();
+    if (m_grid && m_grid->isVisible() && m_shortenedBy) {
+        m_grid->resize(m_grid->width(), m_grid->height() + m_shortenedBy);
+        m_shortenedBy = 0;
+    }
+    // The buttons are re-armed also when the grid is hidden, so the window keeps Esc and Enter.
+    if (m_cancelButton)
+        m_cancelButton->setProperty("Cancel", true);
+    if (m_defaultButton)
+        m_defaultButton->setDefault(true);
+    const bool buttonClicked = active && (active == m_cancelButton || active == m_defaultButton);
+    if (m_grid && m_grid->isVisible() && !buttonClicked)
+        m_grid->setFocus();
+
+    if (m_inLayout && parentWidget() && parentWidget()->layout())
+        parentWidget()->layout()->removeWidget(this);
+    hide();
+    deleteLater();
+    if (modSearchControl::ActiveSearchControl == this)
+        modSearchControl::ActiveSearchControl = nullptr;
+    // The strip is gone for good; m_closing stays set so a late focus change cannot close it
+    // a second time.
+}

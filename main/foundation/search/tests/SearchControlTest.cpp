@@ -1,0 +1,291 @@
+#include "JetRecordset.h"
+#include "RecordsetTableModel.h"
+#include "SearchGridView.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "ctlSearch.h"
+#include "modResourceString.h"
+#include "modSearchControl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using modSearchControl::ActiveSearchControl;
+
+namespace {
+
+// 10,000 creditors of client 1 besides the four of the basic fixture.
+const char* kCreditors =
+    "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_ZIP, CRE_City, CRE_Foreign) "
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+    "SELECT 100 + i, 1, CASE i % 5 WHEN 0 THEN 'Meier ' WHEN 1 THEN 'Müller ' "
+    "WHEN 2 THEN 'Muster ' WHEN 3 THEN 'O''Brien ' ELSE 'Aabi ' END || printf('%05d', i), "
+    "8000, 'Zürich', 0 FROM n;";
+
+class SearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+        ctlSearch::setTimerInterval(ctlSearch::DefaultIntervalMs);
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        ASSERT_TRUE(db.OpenRecordset(rs,
+                                     QStringLiteral("SELECT * FROM Creditors WHERE "
+                                                    "CRE_ClientId = 1 ORDER BY CRE_Name"),
+                                     2));
+        model = std::make_unique<RecordsetTableModel>(
+            rs, QStringList{QStringLiteral("CRE_Name"), QStringLiteral("CRE_City")},
+            QStringList{QStringLiteral("Name"), QStringLiteral("Ort")},
+            QStringList{QStringLiteral("SortAsc"), QString()});
+        window.resize(500, 400);
+        grid = new QTableView(&window);
+        grid->setModel(model.get());
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setGeometry(10, 10, 400, 300);
+        ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->setGeometry(10, 320, 80, 25);
+        ok->setDefault(true);
+        cancel = new QPushButton(QStringLiteral("Abbrechen"), &window);
+        cancel->setObjectName(QStringLiteral("cmdCancel"));
+        cancel->setGeometry(100, 320, 80, 25);
+        cancel->setProperty("Cancel", true);
+        QObject::connect(cancel, &QPushButton::clicked, [this] { ++cancelClicks; });
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++okClicks; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        for (int r = 0; r < model->rowCount(); ++r)
+            names << model->index(r, 0).data().toString();
+    }
+    void TearDown() override {
+        if (ActiveSearchControl)
+            ActiveSearchControl->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ctlSearch::setTimerInterval(ctlSearch::DefaultIntervalMs);
+    }
+
+    ctlSearch* open(int key, const QString& sort = QStringLiteral("CRE_Name"),
+                    SearchGridView* view = nullptr) {
+        return modSearchControl::KeyPress(key, &window, grid, rs, view, sort);
+    }
+    int firstStartingWith(const QString& prefix) const {
+        for (int r = 0; r < names.size(); ++r)
+            if (names[r].startsWith(prefix, Qt::CaseInsensitive))
+                return r;
+        return -1;
+    }
+    int selectedRow() const {
+        const QModelIndexList rows = grid->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1 - int(rows.size());
+    }
+
+    TestDatabase testDb{TestDatabase::basicFixture() + QString::fromUtf8(kCreditors)};
+    clsDatabase db;
+    std::shared_ptr<JetRecordset> rs;
+    std::unique_ptr<RecordsetTableModel> model;
+    QWidget window;
+    QTableView* grid = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    int okClicks = 0;
+    int cancelClicks = 0;
+    QStringList names;
+};
+
+TEST_F(SearchWindow, TypingSelectsTheFirstRowStartingWithTheText) {
+    ASSERT_EQ(names.size(), 10004);
+    ctlSearch* search = open('m');
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(ActiveSearchControl, search);
+    EXPECT_EQ(search->objectName(), QStringLiteral("ctlSearch"));
+    EXPECT_EQ(search->labelText(), QStringLiteral("Suchen nach Name:"));
+    EXPECT_EQ(search->text(), QStringLiteral("m"));
+    EXPECT_EQ(grid->height(), 300 - ctlSearch::StripHeight);
+    EXPECT_EQ(search->geometry(),
+              QRect(10, 310 - ctlSearch::StripHeight, 400, ctlSearch::StripHeight));
+    EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("m")));
+    EXPECT_TRUE(search->timerActive());
+
+    QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier, QStringLiteral("ü"));
+    QApplication::sendEvent(search->textBox(), &umlaut);
+    ASSERT_EQ(search->text(), QStringLiteral("mü"));
+    const int mue = firstStartingWith(QStringLiteral("Mü"));
+    ASSERT_GE(mue, 0);
+    EXPECT_EQ(selectedRow(), mue);
+    EXPECT_TRUE(names[selectedRow()].startsWith(QStringLiteral("Mü")));
+
+    search->textBox()->setText(QStringLiteral("mu"));
+    ASSERT_GE(selectedRow(), 0);
+    EXPECT_TRUE(names[selectedRow()].startsWith(QStringLiteral("Mu")))
+        << names[selectedRow()].toStdString();
+    EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("Mu")));
+
+    // Deleting every letter goes to the first row that has a name.
+    search->textBox()->clear();
+    EXPECT_EQ(selectedRow(), 0);
+    // While this strip is open no second one starts.
+    EXPECT_EQ(open('a'), nullptr);
+}
+
+TEST_F(SearchWindow, TypedQuotesAndPatternCharactersAreSearchedLiterally) {
+    ctlSearch* search = open('o');
+    ASSERT_NE(search, nullptr);
+    search->textBox()->setText(QStringLiteral("o'"));
+    const int brien = firstStartingWith(QStringLiteral("O'Brien"));
+    ASSERT_GE(brien, 0);
+    EXPECT_EQ(selectedRow(), brien);
+    // Texts that match nothing literally leave the selection as it was ("a?" would match
+    // "Aabi" as a pattern).
+    for (const char* typed : {"o'b'", "a?", "a*b", "m#", "[", "o'''"}) {
+        search->textBox()->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(selectedRow(), brien) << typed;
+        EXPECT_TRUE(search->timerActive());
+    }
+    EXPECT_EQ(ActiveSearchControl, search);
+}
+
+TEST_F(SearchWindow, EscAndEnterCloseTheStripWithoutPressingTheButtons) {
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        ctlSearch* search = open('m');
+        ASSERT_NE(search, nullptr);
+        EXPECT_FALSE(ok->isDefault());
+        EXPECT_FALSE(cancel->property("Cancel").toBool());
+        QTest::keyClick(search->textBox(), key);
+        EXPECT_TRUE(ActiveSearchControl.isNull());
+        EXPECT_EQ(grid->height(), 300);
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_TRUE(cancel->property("Cancel").toBool());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(okClicks + cancelClicks, 0);
+        EXPECT_TRUE(window.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<ctlSearch*>(), nullptr);
+    }
+}
+
+TEST_F(SearchWindow, ClickingCancelClosesTheStripAndKeepsTheFocusOnTheButton) {
+    ASSERT_NE(open('m'), nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(ActiveSearchControl.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_EQ(cancelClicks, 1);
+    EXPECT_TRUE(cancel->property("Cancel").toBool());
+    EXPECT_EQ(grid->height(), 300);
+}
+
+TEST_F(SearchWindow, StripClosesAfterItsInterval) {
+    ctlSearch::setTimerInterval(50);
+    ASSERT_NE(open('m'), nullptr);
+    EXPECT_EQ(grid->height(), 300 - ctlSearch::StripHeight);
+    QTRY_VERIFY_WITH_TIMEOUT(ActiveSearchControl.isNull(), 3000);
+    EXPECT_EQ(grid->height(), 300);
+    EXPECT_TRUE(ok->isDefault());
+}
+
+TEST_F(SearchWindow, KeysThatStartNoSearch) {
+    for (int key : {int('!'), int('*'), int('\''), 0x263A, 27})
+        EXPECT_EQ(open(key), nullptr) << key;
+    EXPECT_NE(open(0xE9 /* é */), nullptr);
+    ActiveSearchControl->Unload();
+
+    std::shared_ptr<JetRecordset> empty;
+    ASSERT_TRUE(
+        db.OpenRecordset(empty, QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id = 0"), 2));
+    EXPECT_EQ(modSearchControl::KeyPress('m', &window, grid, empty, nullptr, "CRE_Name"), nullptr);
+}
+
+TEST_F(SearchWindow, FieldNamedByItsSourceColumnOrMissing) {
+    // The list shows the name under another field name: found through its source column.
+    std::shared_ptr<JetRecordset> aliased;
+    ASSERT_TRUE(db.OpenRecordset(aliased,
+                                 QStringLiteral("SELECT CRE_Name AS Beneficiary, CRE_City FROM "
+                                                "Creditors WHERE CRE_ClientId = 1 ORDER BY "
+                                                "CRE_Name"),
+                                 2));
+    ctlSearch* search =
+        modSearchControl::KeyPress('o', &window, grid, aliased, nullptr, "Creditors.CRE_Name Asc");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->searchField(), QStringLiteral("Beneficiary"));
+    EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("O")));
+    search->Unload();
+
+    grid->clearSelection();
+    search = open('m', QStringLiteral("NoSuchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(selectedRow(), -1); // nothing selected
+    EXPECT_FALSE(search->timerActive());
+    search->Unload();
+
+    // No sort text: the strip stays open without a search or timer, the key not passed on.
+    search = open('m', QStringLiteral("  "));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_FALSE(search->timerActive());
+}
+
+struct FixedGridView : SearchGridView {
+    long column = 0;
+    QString sort;
+    std::optional<QString> field;
+    long GetSortColumn() const override { return column; }
+    QString GetSortString() const override { return sort; }
+    std::optional<QString> ColumnFieldName(long) const override { return field; }
+};
+
+TEST_F(SearchWindow, GridViewNamesTheColumnAndField) {
+    FixedGridView view;
+    view.column = 1;
+    view.field = QStringLiteral("CRE_Name");
+    ctlSearch* search = open('m', QString(), &view);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->labelText(), QStringLiteral("Suchen nach Ort:"));
+    EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("m")));
+    search->Unload();
+
+    FixedGridView bySort;
+    bySort.sort = QStringLiteral("Creditors.CRE_Name Asc, CRE_City Asc");
+    search = open('o', QString(), &bySort);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->searchField(), QStringLiteral("CRE_Name"));
+    EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("o")));
+}
+
+TEST(SearchText, FieldFromSortAndLiteralCriterion) {
+    struct SortCase {
+        const char* sort;
+        const char* field;
+    } sorts[] = {
+        {"Payments.PAY_DueDate Asc", "PAY_DueDate"},
+        {"  CRE_Name  ", "CRE_Name"},
+        {"CRE_Name Desc, CRE_City Asc", "CRE_Name"},
+        {"ZIP_City", "ZIP_City"},
+        {".Odd", ".Odd"},
+    };
+    for (const auto& c : sorts)
+        EXPECT_EQ(ctlSearch::SearchFieldFromSort(QString::fromLatin1(c.sort)),
+                  QString::fromLatin1(c.field));
+
+    struct LikeCase {
+        const char* typed;
+        const char* criterion;
+    } likes[] = {
+        {"mü", "CRE_Name LIKE 'mü*'"},
+        {"O'B", "CRE_Name LIKE 'O''B*'"},
+        {"a*b?c#d[e]", "CRE_Name LIKE 'a[*]b[?]c[#]d[[]e]*'"},
+        {"", "CRE_Name LIKE '*'"},
+    };
+    for (const auto& c : likes)
+        EXPECT_EQ(ctlSearch::LikeCriterion(QStringLiteral("CRE_Name"), QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.criterion));
+}
+
+} // namespace
