@@ -11,6 +11,15 @@ QDateTime day(int y, int m, int d, int h = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, 0), Qt::UTC);
 }
 
+// A host window that counts the keys reaching it.
+class KeyCounter : public QWidget {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
 class CalendarTest : public ControlTest {
 protected:
     Calendar cal;
@@ -134,7 +143,15 @@ TEST_F(CalendarTest, KeysMoveTheDateWithinTheYearRange) {
         {day(2100, 12, 5), Qt::Key_PageDown, day(2100, 12, 5)}, // beyond LastYear: refused
         {day(1900, 1, 3), Qt::Key_Up, day(1900, 1, 3)},         // before FirstYear: refused
     };
-    showActive(cal);
+    // The host's window sees a key only when the control left KeyCode set.
+    KeyCounter host;
+    cal.setParent(&host);
+    struct GiveBack {
+        Calendar& c;
+        ~GiveBack() { c.setParent(nullptr); } // the fixture owns the calendar
+    } giveBack{cal};
+    showActive(host);
+    cal.setFocus();
     for (const auto& c : cases) {
         cal.setValue(c.from);
         key(&cal, c.key);
@@ -142,6 +159,9 @@ TEST_F(CalendarTest, KeysMoveTheDateWithinTheYearRange) {
         EXPECT_EQ(cal.monthSelector()->currentIndex(), c.to.date().month() - 1);
     }
     EXPECT_EQ(selected, 0) << "moves raise no DateSelected";
+    EXPECT_EQ(host.keys, 0) << "a refused move still clears KeyCode";
+    key(&cal, Qt::Key_F5);
+    EXPECT_EQ(host.keys, 1) << "a key the calendar does not use goes on";
 }
 
 TEST_F(CalendarTest, HostThatClearsKeyCodeSuppressesTheAction) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPixmap>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -68,7 +69,10 @@ protected:
 
     static void saveScreenshot(QWidget& w, const QString& name) {
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        w.grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        const QString file = QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+        const QPixmap picture = w.grab();
+        EXPECT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_TRUE(picture.save(file)) << file.toStdString();
     }
 
     TempHome home;

@@ -113,6 +113,27 @@ TEST_F(DateFieldTest, StepsAcrossMonthEnds) {
     }
 }
 
+TEST_F(DateFieldTest, UnreadableTextIsNotStepped) {
+    suppressMessage = true;
+    box()->setFocus();
+    box()->setText(QStringLiteral("31.31"));
+    key(box(), Qt::Key_Up);
+    EXPECT_EQ(box()->text(), QStringLiteral("31.31"));
+    EXPECT_EQ(errors, QList<int>{6001});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(field->errorState(), 6001);
+    // Out of range is validated first too; the step itself is not checked against the range.
+    errors.clear();
+    field->setDateEnd(day(2000, 12, 31));
+    box()->setText(QStringLiteral("31.12.2000"));
+    key(box(), Qt::Key_Up);
+    EXPECT_EQ(box()->text(), QStringLiteral("01.01.2001"));
+    EXPECT_TRUE(errors.isEmpty());
+    key(box(), Qt::Key_Up);
+    EXPECT_EQ(box()->text(), QStringLiteral("01.01.2001"));
+    EXPECT_EQ(errors, QList<int>{6002});
+}
+
 TEST_F(DateFieldTest, EmptyFieldWhenNotAllowed) {
     field->setAllowEmptyDate(false);
     other->setFocus();

@@ -12,13 +12,22 @@ protected:
     TimeField* field = nullptr;
     int clicks = 0, changes = 0;
     QList<int> errors;
+    bool suppressMessage = false, cancelError = false;
+    QLineEdit* other = nullptr;
     void SetUp() override {
         ControlTest::SetUp();
+        other = new QLineEdit(&window);
         field = new TimeField(&window);
+        field->move(0, 30);
         QObject::connect(field, &TimeField::Click, [this] { ++clicks; });
         QObject::connect(field, &TimeField::Change, [this] { ++changes; });
-        QObject::connect(field, &TimeField::Error,
-                         [this](int code, bool&, bool&) { errors << code; });
+        QObject::connect(field, &TimeField::Error, [this](int code, bool& message, bool& cancel) {
+            errors << code;
+            if (suppressMessage)
+                message = false;
+            if (cancelError)
+                cancel = true;
+        });
         showActive(window);
     }
     QLineEdit* box() const { return field->textBox(); }
@@ -50,6 +59,78 @@ TEST_F(TimeFieldTest, StepsWrapAtMidnight) {
         EXPECT_EQ(box()->text(), QString::fromLatin1(c.to)) << c.from;
         EXPECT_EQ(clicks, 1) << c.from;
         EXPECT_GE(changes, 1) << c.from;
+    }
+}
+
+TEST_F(TimeFieldTest, TypingMovesOverSeparatorsSegmentBySegment) {
+    field->setShowSeconds(true);
+    field->setValue(QDateTime(QDate(1899, 12, 30), QTime(14, 30, 15), Qt::UTC));
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box()->hasFocus());
+    const struct {
+        const char* keys;
+        const char* text;
+        const char* selection;
+    } script[] = {
+        {"", "14:30:15", "14"},
+        {"09", "09:30:15", "30"}, // the queued Right arrow moves over the separator
+        {"4", "09:4:15", ""},     // a one-digit minute segment
+        {"5", "09:45:15", "15"},  // after its second digit the seconds are selected
+        {"x.", "09:45:15", "15"}, // letters and other separators are refused
+        {"00", "09:45:00", ""},
+    };
+    for (const auto& step : script) {
+        type(box(), QString::fromLatin1(step.keys));
+        EXPECT_EQ(box()->text(), QString::fromLatin1(step.text)) << step.keys;
+        EXPECT_EQ(box()->selectedText(), QString::fromLatin1(step.selection)) << step.keys;
+    }
+    EXPECT_EQ(field->Value().toDateTime().time(), QTime(9, 45, 0));
+}
+
+TEST_F(TimeFieldTest, SeparatorJumpsOverTheNextSeparator) {
+    box()->setText(QStringLiteral("9:30"));
+    box()->setFocus();
+    box()->setCursorPosition(1);
+    type(box(), QStringLiteral(":"));
+    EXPECT_EQ(box()->text(), QStringLiteral("9:30"));
+    EXPECT_EQ(box()->selectedText(), QStringLiteral("30"));
+    box()->setCursorPosition(4);
+    type(box(), QStringLiteral(":"));
+    EXPECT_EQ(box()->text(), QStringLiteral("9:30:")) << "a second separator is allowed";
+    type(box(), QStringLiteral(":"));
+    EXPECT_EQ(box()->text(), QStringLiteral("9:30:")) << "a third is refused";
+}
+
+TEST_F(TimeFieldTest, HostSuppressesOrCancelsTheError) {
+    field->setTimeStart(QDateTime(QDate(1899, 12, 30), QTime(8, 0), Qt::UTC));
+    const struct {
+        bool suppress, cancel;
+        int messages;
+        int errorState;
+        bool focusBack;
+    } cases[] = {
+        {false, false, 1, 7002, true},
+        {true, false, 0, 7002, true},
+        {false, true, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        MessageRecorder answered;
+        suppressMessage = c.suppress;
+        cancelError = c.cancel;
+        errors.clear();
+        box()->setText(QStringLiteral("07:59"));
+        other->setFocus();
+        const QVariant value = field->Value();
+        EXPECT_EQ(errors, QList<int>{7002});
+        EXPECT_EQ(answered.shown().size(), c.messages);
+        EXPECT_EQ(field->errorState(), c.errorState);
+        EXPECT_EQ(box()->hasFocus(), c.focusBack);
+        if (c.cancel)
+            EXPECT_EQ(value.toDateTime().time(), QTime(7, 59));
+        else
+            EXPECT_TRUE(value.isNull()) << "the last assigned value: none";
     }
 }
 
