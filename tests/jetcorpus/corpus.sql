@@ -1,19 +1,20 @@
 -- Jet SQL statements that Quillora sends to its database, one entry each, and the
--- find and filter criteria its recordsets use. The corpus test translates every entry
--- and runs it on a fresh database built from the schema and fixture.sql.
+-- find and filter criteria its recordsets use. The corpus test runs every entry through the
+-- database engine on a fresh database built from the schema and fixture.sql.
 --
 -- Entry format: a line "-- @@" with tags, comment lines, then the statement (it may span
 -- lines). Tags:
 --   select | exec | criteria   what the entry is; a select is opened, an exec executed
---   translate-only             the statement works on the print database; it is translated, not run
+--   printdb                    the statement works on the print database (printdb.sql)
 --   session                    needs the session table UserDebitors filled for user 2,
 --                              client 1 (the test runs the login's rebuild first)
 --   rows=<name>                expected rows in expected/<name>.txt (tab-separated, in order;
---                              for an exec: the rows of "-- check:" query after it)
+--                              for an exec: the rows of the "-- check:" query run after it,
+--                              on the print database for an extdb entry)
 --   cols=<A>,<B>               compare only these result columns (by name)
 --   on=<table>                 criteria: the table whose rows the criterion is applied to
---   extdb                      the text %EXTERNAL_DB% stands for the path of a second
---                              database file that the test creates from the schema
+--   extdb                      the text %EXTERNAL_DB% stands for the path of the print
+--                              database file that the test creates from printdb.sql
 
 -- ======================================================================================
 -- Foundation services: rounding, places, master-data recordsets, signatures
@@ -90,9 +91,11 @@ DELETE SAD_DueDAte FROM SADArchive WHERE SAD_DueDate < #1/25/2024 0:00:00 AM#;
 -- @@ exec
 -- archive copy of two orders (archive window)
 INSERT INTO Archive (CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Invalid, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_Invalid, BNKCRE_SWIFT, CTY_CurrencyCode, CTY_Name,  SCT_Text, BOK_Text, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_TaxRate, PAY_BookingText, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber ) SELECT DISTINCTROW 1 AS ClientId, "Muster AG" AS ClientName, "Hauptmandant" AS ClientDescription, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DebBanks.BNK_Name, DebBanks.BNK_Address1, DebBanks.BNK_Address2, DebBanks.BNK_ZIP, DebBanks.BNK_City, DebBanks.BNK_Invalid, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, CreditorBanks.BNK_ClearingNr, CreditorBanks.BNK_PostAccountNr, CreditorBanks.BNK_Name, CreditorBanks.BNK_Address1, CreditorBanks.BNK_Address2, CreditorBanks.BNK_ZIP, CreditorBanks.BNK_City, CreditorBanks.BNK_Foreign, CreditorBanks.BNK_Invalid, CreditorBanks.BNK_SWIFT, CTY_CurrencyCode, CTY_Name_D,  SCT_Text, BOK_Text , PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_TaxRate, PAY_Bookingtext, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN ((Banks AS DebBanks RIGHT JOIN Debitors ON DebBanks.BNK_Id = Debitors.DEB_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN Payments ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE Orders.ORD_Id=1 OR Orders.ORD_Id=2;
--- @@ exec
--- archive copy of one sub-order, English country names (order dispatch window)
-INSERT INTO Archive (CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Invalid, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_Invalid, BNKCRE_SWIFT, CTY_CurrencyCode, CTY_Name,  SCT_Text, BOK_Text, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_TaxRate, PAY_BookingText, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber ) SELECT DISTINCTROW 1 AS ClientId, "O'Brien "Trading"" AS ClientName, "" AS ClientDescription, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DebBanks.BNK_Name, DebBanks.BNK_Address1, DebBanks.BNK_Address2, DebBanks.BNK_ZIP, DebBanks.BNK_City, DebBanks.BNK_Invalid, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, CreditorBanks.BNK_ClearingNr, CreditorBanks.BNK_PostAccountNr, CreditorBanks.BNK_Name, CreditorBanks.BNK_Address1, CreditorBanks.BNK_Address2, CreditorBanks.BNK_ZIP, CreditorBanks.BNK_City, CreditorBanks.BNK_Foreign, CreditorBanks.BNK_Invalid, CreditorBanks.BNK_SWIFT, CTY_CurrencyCode, CTY_Name_E,  SCT_Text, BOK_Text , PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_TaxRate, PAY_Bookingtext, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN ((Banks AS DebBanks RIGHT JOIN Debitors ON DebBanks.BNK_Id = Debitors.DEB_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN Payments ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE SubOrders.SOD_Id=2;
+-- @@ exec rows=archive_quoted_client
+-- archive copy of one sub-order, English country names (order dispatch window); the client
+-- name holds both quote characters, its double quotes doubled inside the "..." literal
+-- check: SELECT CLI_Id, CLI_Name, CLI_Description, CTY_Name, PAY_AmountCHF, PAY_DueDate, PAY_AmountInCHF FROM Archive WHERE PAY_Id<>9001
+INSERT INTO Archive (CLI_Id, CLI_Name, CLI_Description, USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Invalid, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, BNKCRE_ClearingNr, BNKCRE_PostAccountNr, BNKCRE_Name, BNKCRE_Address1, BNKCRE_Address2, BNKCRE_ZIP, BNKCRE_City, BNKCRE_Foreign, BNKCRE_Invalid, BNKCRE_SWIFT, CTY_CurrencyCode, CTY_Name,  SCT_Text, BOK_Text, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_TaxRate, PAY_BookingText, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber ) SELECT DISTINCTROW 1 AS ClientId, "O'Brien ""Trading""" AS ClientName, "" AS ClientDescription, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DebBanks.BNK_Name, DebBanks.BNK_Address1, DebBanks.BNK_Address2, DebBanks.BNK_ZIP, DebBanks.BNK_City, DebBanks.BNK_Invalid, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, ORD_FileName, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign, CreditorBanks.BNK_ClearingNr, CreditorBanks.BNK_PostAccountNr, CreditorBanks.BNK_Name, CreditorBanks.BNK_Address1, CreditorBanks.BNK_Address2, CreditorBanks.BNK_ZIP, CreditorBanks.BNK_City, CreditorBanks.BNK_Foreign, CreditorBanks.BNK_Invalid, CreditorBanks.BNK_SWIFT, CTY_CurrencyCode, CTY_Name_E,  SCT_Text, BOK_Text , PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Communication5, PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, PAY_Instruction5, PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, PAY_HostId, PAY_UUID, PAY_CurrencyCode, PAY_TaxRate, PAY_Bookingtext, PAY_CostCenter, PAY_ProductUnit, PAY_IsBookable, PAY_SlipNumber FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Banks AS CreditorBanks RIGHT JOIN Creditors ON CreditorBanks.BNK_Id = Creditors.CRE_BankId) INNER JOIN ((Banks AS DebBanks RIGHT JOIN Debitors ON DebBanks.BNK_Id = Debitors.DEB_BankId) INNER JOIN (SortCriterias RIGHT JOIN (BookingTexts RIGHT JOIN (Countries RIGHT JOIN Payments ON Countries.CTY_Code = Payments.PAY_CountryCode) ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ON SortCriterias.SCT_Id = Payments.PAY_SortCriteriaId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE SubOrders.SOD_Id=2;
 -- @@ select
 -- login: the user row by short name
 SELECT DISTINCTROW USR_Id, USR_ShortName, USR_Password, USR_Administrator FROM Users WHERE USR_ShortName='MEIER';
@@ -102,12 +105,14 @@ SELECT DISTINCTROW USR_Id, USR_ShortName, USR_Name, USR_FirstName, USR_Administr
 -- @@ exec session
 -- session debit accounts are emptied before they are rebuilt
 DELETE * FROM UserDebitors;
--- @@ exec session rows=userdebitors_after_rebuild
+-- @@ exec rows=userdebitors_after_rebuild
 -- session debit accounts of a user (login and client change)
--- -- check: SELECT USD_DebitorId, USD_ClientId, USD_Right FROM UserDebitors ORDER BY USD_DebitorId
+-- check: SELECT USD_DebitorId, USD_ClientId, USD_Right FROM UserDebitors ORDER BY USD_DebitorId
 INSERT INTO UserDebitors SELECT DEB_Id As USD_DebitorId, DEB_ClientId as USD_ClientId, DEB_ContractId As USD_ContractId, DEB_BankId As USD_BankId, DEB_AccountNr As USD_AccountNr, DEB_Description1 As USD_Description1, DEB_Name As USD_Name, DEB_Address1 As USD_Address1, DEB_Address2 As USD_Address2, DEB_ZIP As USD_ZIP, DEB_City As USD_City, DEB_Saldo As USD_Saldo, DEB_SaldoDateTime As USD_SaldoDateTime, DEB_CurrencyCode As USD_CurrencyCode, AUT_Right As USD_Right FROM (Debitors INNER JOIN Authorisations ON Debitors.DEB_Id = Authorisations.AUT_DebitorId) WHERE AUT_UserId = 2 AND DEB_ClientId=1;
--- @@ exec session
--- session debit accounts without user administration
+-- @@ exec rows=userdebitors_without_user_admin
+-- session debit accounts without user administration; an account that several users are
+-- authorised for comes once per user from the join: the copies break the key and are skipped
+-- check: SELECT USD_DebitorId, USD_ClientId, USD_Right FROM UserDebitors ORDER BY USD_DebitorId
 INSERT INTO UserDebitors SELECT DEB_Id As USD_DebitorId, DEB_ClientId as USD_ClientId, DEB_ContractId As USD_ContractId, DEB_BankId As USD_BankId, DEB_AccountNr As USD_AccountNr, DEB_Description1 As USD_Description1, DEB_Name As USD_Name, DEB_Address1 As USD_Address1, DEB_Address2 As USD_Address2, DEB_ZIP As USD_ZIP, DEB_City As USD_City, DEB_Saldo As USD_Saldo, DEB_SaldoDateTime As USD_SaldoDateTime, DEB_CurrencyCode As USD_CurrencyCode, 3 As USD_Right FROM (Debitors LEFT JOIN Authorisations ON Debitors.DEB_Id = Authorisations.AUT_DebitorId)  WHERE DEB_ClientId=1;
 -- @@ select
 -- clients of the login window with client choice
@@ -176,7 +181,7 @@ SELECT DISTINCTROW BOK_Text FROM BookingTexts;
 -- @@ select
 -- sort criteria of the list layout filter
 SELECT DISTINCTROW SCT_Text FROM SortCriterias;
--- @@ exec translate-only
+-- @@ exec printdb
 -- print table emptied before a list is printed (print database)
 DELETE FROM PYEDPAYD
 -- @@ select rows=archivable_orders cols=ORD_Id
@@ -226,7 +231,7 @@ SELECT DISTINCT BNK_Id, BNK_Name, BNK_Address1, BNK_ZIP, BNK_City FROM Banks INN
 SELECT * FROM UserDebitors WHERE USD_BankId=100 ORDER BY USD_AccountNr
 -- @@ exec rows=saldo_written
 -- downloaded balance copied into the debit account
--- -- check: SELECT DEB_Saldo, DEB_SaldoDateTime FROM Debitors WHERE DEB_Id=10
+-- check: SELECT DEB_Saldo, DEB_SaldoDateTime FROM Debitors WHERE DEB_Id=10
 UPDATE Debitors SET DEB_Saldo='12''345.60', DEB_SaldoDateTime=#3/5/2024 2:07:09 PM# WHERE DEB_Id=10
 -- @@ select
 -- banks list, kind valid clearing number
@@ -359,7 +364,7 @@ SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId FROM SADArchive WHERE SAD_Co
 SELECT COUNT(SOD_Id) AS CountSubOrders FROM Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE ORD_Id=2;
 -- @@ exec rows=order_deleted
 -- an order row deleted after it was archived
--- -- check: SELECT COUNT(*) FROM Orders WHERE ORD_Id=3
+-- check: SELECT COUNT(*) FROM Orders WHERE ORD_Id=3
 DELETE ORD_ID FROM Orders WHERE ORD_ID=3;
 -- @@ exec
 -- a sub-order row deleted after it was archived
@@ -372,7 +377,7 @@ SELECT ORD_Id, ORD_ClientId, ORD_Description, ORD_BuildDate, ORD_TotPayments, OR
 SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, SOD_TotAmount FROM SubOrders WHERE SOD_OrderId=5;
 -- @@ exec rows=payment_taken_into_order
 -- a payment taken into a sub-order with a new due date
--- -- check: SELECT PAY_SubOrderId, PAY_State, PAY_DueDate FROM Payments WHERE PAY_Id=1003
+-- check: SELECT PAY_SubOrderId, PAY_State, PAY_DueDate FROM Payments WHERE PAY_Id=1003
 UPDATE Payments SET PAY_SubOrderId=1, PAY_State=4, PAY_DueDate=#3/28/2024 0:0:0 AM# WHERE PAY_Id=1003;
 -- @@ exec
 -- a payment taken out of its order
@@ -437,22 +442,22 @@ SELECT DISTINCTROW PAY_Id, PAY_DebitorId, PAY_SubOrderId, PAY_CreditorId, PAY_Co
 -- @@ select
 -- debit accounts of an order (DTA order print)
 SELECT DISTINCT PAY_DebitorId FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_Id=1;
--- @@ exec translate-only
+-- @@ exec printdb
 -- DTA print details emptied (print database)
 DELETE FROM DTADtl
--- @@ exec translate-only
+-- @@ exec printdb
 -- DTA print header emptied (print database)
 DELETE FROM DTAHdr
 -- @@ exec extdb rows=dta_print_details
 -- DTA print details: totals per currency of a debit account's foreign payments
--- -- check: SELECT SortOrder, Id, CurrencyCode, Amount FROM ext.DTADtl ORDER BY SortOrder
+-- check: SELECT SortOrder, Id, CurrencyCode, Amount FROM DTADtl ORDER BY SortOrder
 INSERT INTO DTADtl (SortOrder, Id, CurrencyCode, Amount) IN '%EXTERNAL_DB%' SELECT IIf(PAY_CurrencyCode='CHF',0,1) AS Espr1, First(Orders.ORD_Id) AS FirsOfORD_Id, First(Payments.PAY_CurrencyCode) AS FirstOfPAY_CurrencyCode, Sum(IIf(PAY_AmountInCHF, PAY_AmountCHF,PAY_AmountFC)) AS Espr2 FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN (Currencies INNER JOIN Payments ON Currencies.CRY_Code = Payments.PAY_CurrencyCode) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_ID=1 AND PAY_DebitorId=10 AND (PAY_Type=4 OR PAY_Type=5) GROUP BY PAY_CurrencyCode;
 -- @@ select rows=esr_total
 -- ESR total of a debit account in an order
 SELECT SUM(PAY_AmountCHF) AS Amount FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id=Payments.PAY_SubOrderID WHERE ORD_ID=1 AND PAY_DebitorId=10 AND PAY_Type=2;
 -- @@ exec extdb session rows=dta_print_header
 -- DTA print header of a debit account, with a common due date
--- -- check: SELECT ORD_Id, PAY_DueDate, USD_AccountNr, AmountTA826, AmountTA827 FROM ext.DTAHdr
+-- check: SELECT ORD_Id, PAY_DueDate, USD_AccountNr, AmountTA826, AmountTA827 FROM DTAHdr
 INSERT INTO DTAHdr (ORD_Id, ORD_TransmitDate, PAY_DueDate, USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, AmountTA826, AmountTA827) IN '%EXTERNAL_DB%' SELECT TOP 1 ORD_Id, ORD_TransmitDate, #3/28/2024 0:0:0 AM#, USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, 350.5, 1200 FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN ((Payments INNER JOIN UserDebitors ON Payments.PAY_DebitorId = UserDebitors.USD_DebitorId) INNER JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id) ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE ORD_ID=1 AND PAY_DebitorId=10;
 -- @@ exec extdb session
 -- DTA print header of a debit account, each payment's own due date
@@ -462,7 +467,7 @@ INSERT INTO DTAHdr (ORD_Id, ORD_TransmitDate, PAY_DueDate, USD_AccountNr, USD_Na
 SELECT DISTINCTROW USR_Name, USR_FirstName, SIG_AuthorisationRight, SIG_TimeStamp FROM Users INNER JOIN Signatures ON Users.USR_Id = Signatures.SIG_UserId WHERE SIG_PaymentId = 1001 ORDER BY SIG_TimeStamp;
 -- @@ exec extdb session rows=ordall_print
 -- order print: the payments of a whole own order into the print table
--- -- check: SELECT ORD_Id, SOD_Id, PAY_AmountCHF, CRE_Name FROM ext.OrdAll ORDER BY PAY_AmountCHF
+-- check: SELECT ORD_Id, SOD_Id, PAY_AmountCHF, CRE_Name FROM OrdAll ORDER BY PAY_AmountCHF
 INSERT INTO OrdAll IN '%EXTERNAL_DB%' SELECT ORD_Id, ORD_Description, ORD_BuildDate, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_FileName, SOD_Id, SOD_ReferenceId, PAY_DebitorId, PAY_CountryCode, PAY_Type, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_Beneficiary1, PAY_Beneficiary2, PAY_HostId, PAY_CurrencyCode, USD_BankId, USD_AccountNr, USD_Name, CTY_CurrencyCode, CRE_Name, CRE_ZIP, CRE_City FROM Creditors INNER JOIN (UserDebitors INNER JOIN (Currencies RIGHT JOIN (Countries RIGHT JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Countries.CTY_Code = Payments.PAY_CountryCode) ON Currencies.CRY_Code = Payments.PAY_CurrencyCode) ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId WHERE ORD_ID=1  AND ORD_Type<8 
 -- @@ exec extdb session
 -- order print: the payments of one imported sub-order into the print table
@@ -475,7 +480,7 @@ UPDATE Orders SET ORD_TotPayments=2, ORD_TotAmountCHF=1350.500, ORD_Type=0 WHERE
 SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, SOD_TotAmount FROM SubOrders WHERE SOD_Id=1;
 -- @@ exec rows=order_payments_released
 -- payments of a whole order set back to erroneous
--- -- check: SELECT PAY_Id, PAY_State, PAY_SubOrderId, PAY_HostId FROM Payments WHERE PAY_Id IN (1001, 1002) ORDER BY PAY_Id
+-- check: SELECT PAY_Id, PAY_State, PAY_SubOrderId, PAY_HostId FROM Payments WHERE PAY_Id IN (1001, 1002) ORDER BY PAY_Id
 UPDATE Orders INNER JOIN (SubOrders INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Orders.ORD_Id = SubOrders.SOD_OrderId SET PAY_State=5, PAY_SubOrderId=Null, PAY_HostId=Null WHERE ORD_Id=1;
 -- @@ exec
 -- payments of one sub-order set back to erroneous
@@ -664,7 +669,7 @@ DELETE * FROM Orders WHERE ORD_Type >= 8
 SELECT CLI_Id FROM Clients
 -- @@ exec rows=restore_payments_left
 -- restore clean-up: payments of other clients
--- -- check: SELECT COUNT(*) FROM Payments WHERE PAY_DebitorId=12
+-- check: SELECT COUNT(*) FROM Payments WHERE PAY_DebitorId=12
 DELETE Payments.* FROM Payments, Debitors WHERE DEB_ClientId<>1 AND DEB_Id=PAY_DebitorId
 -- @@ exec
 -- restore clean-up: debit accounts of other clients

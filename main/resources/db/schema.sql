@@ -476,6 +476,10 @@ CREATE TABLE Archive (
     PAY_IsBookable BIT,
     PAY_SlipNumber TEXT(50) COLLATE JETTEXT,
     PAY_CurrencyCodeRecipient TEXT(3) COLLATE JETTEXT,
+    -- read by the payment report over archived payments; the archive copy leaves them Null
+    USD_CurrencyCode TEXT(3) COLLATE JETTEXT,
+    BNK_SWIFT TEXT(11) COLLATE JETTEXT,
+    SOD_ReferenceId SHORT,
     USRSIG_Entered TEXT(255) COLLATE JETTEXT,
     USRSIG_FirstSignature TEXT(255) COLLATE JETTEXT,
     USRSIG_SecondSignature TEXT(255) COLLATE JETTEXT

@@ -1,24 +1,38 @@
-// Every statement of the corpus is translated and run on a fresh copy of a database made from
-// the schema and fixture.sql; entries with expected rows are compared row by row.
+// Every statement of the corpus runs through the program's database gateway (clsDatabase over
+// the engine) on a fresh database made from the schema and fixture.sql; entries with expected
+// rows are compared row by row, the values as the recordset hands them out (Currency, Date,
+// Boolean...).
 
 #include "JetCorpus.h"
-#include "DbResources.h"
+#include "JetDatabase.h"
 #include "JetError.h"
+#include "JetField.h"
+#include "JetRecordset.h"
 #include "JetSqlFunctions.h"
-#include "JetSqlTranslator.h"
-#include "TempHome.h"
+#include "JetWorkspace.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
+
+// Shown by GoogleTest for a failing parameterised test instead of a byte dump.
+void PrintTo(const CorpusEntry& entry, std::ostream* os) {
+    *os << "line " << entry.line << " [" << entry.flags.join(u' ').toStdString() << "] "
+        << entry.comment.toStdString();
+}
 
 namespace {
 
 const QString kCorpusDir = QStringLiteral(QL_JETCORPUS_DIR);
+
+// Recordset types of the gateway.
+constexpr long kDynaset = 2;
 
 // The login's rebuild of the session table for user 2 and client 1.
 const char* const kSessionRebuild =
@@ -37,123 +51,120 @@ QString readText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-
-Db openDb(const QString& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    registerJetFunctions(db);
-    return Db(db);
-}
-
-// Runs a script; returns the error text, empty on success.
-QString execScript(sqlite3* db, const QString& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
-        return {};
-    QString error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-    sqlite3_free(message);
-    return error;
-}
-
-QString cellText(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return QStringLiteral("NULL");
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT:
-        return QString::number(sqlite3_column_double(stmt, column), 'g', 15);
-    case SQLITE_BLOB:
-        return QString::fromLatin1(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                       sqlite3_column_bytes(stmt, column))
-                .toHex());
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
-    }
-}
-
-// Runs one statement and returns its rows as tab-separated lines (only the named columns when
-// cols is given). An error is returned through error.
-QStringList runQuery(sqlite3* db, const QString& sql, const QStringList& cols, QString* error) {
-    QStringList rows;
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return rows;
-    }
-    QList<int> indexes;
-    const int count = sqlite3_column_count(stmt);
-    if (cols.isEmpty()) {
-        for (int i = 0; i < count; ++i)
-            indexes.append(i);
-    }
-    for (const QString& name : cols) {
-        int found = -1;
-        for (int i = 0; i < count && found < 0; ++i) {
-            if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt, i)),
-                             Qt::CaseInsensitive) == 0)
-                found = i;
-        }
-        if (found < 0) {
-            *error = QStringLiteral("no result column %1").arg(name);
-            sqlite3_finalize(stmt);
-            return rows;
-        }
-        indexes.append(found);
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        QStringList cells;
-        for (int i : indexes)
-            cells.append(cellText(stmt, i));
-        rows.append(cells.join(u'\t'));
-    }
-    if (rc != SQLITE_DONE)
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
-    return rows;
-}
-
-// The database with schema, reference data and fixture, built once; each test copies it.
-class CorpusDatabase {
-public:
-    static const CorpusDatabase& instance() {
-        static CorpusDatabase database;
-        return database;
-    }
-    QString path;
-    QString error;
-
-private:
-    CorpusDatabase() {
-        path = m_dir.filePath(QStringLiteral("corpus.db"));
-        if (!createDatabaseFile(path, DatabaseKind::Test, &error))
-            return;
-        Db db = openDb(path);
-        if (!db) {
-            error = QStringLiteral("cannot open the new database");
-            return;
-        }
-        const QString fixtureError = execScript(db.get(), readText(kCorpusDir + "/fixture.sql"));
-        if (!fixtureError.isEmpty())
-            error = QStringLiteral("fixture: ") + fixtureError;
-    }
-    QTemporaryDir m_dir;
-};
-
 QList<CorpusEntry> corpusEntries() {
     return parseCorpus(readText(kCorpusDir + "/corpus.sql"));
 }
+
+// A value as the expected files write it: the text form of its type, Null as NULL, Booleans as
+// True/False (so a Boolean read back as a number shows).
+QString cellText(const Variant& value) {
+    switch (value.type()) {
+    case VarType::Empty:
+        return QStringLiteral("EMPTY");
+    case VarType::Null:
+        return QStringLiteral("NULL");
+    case VarType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Binary:
+        return QString::fromLatin1(value.toBytes().toHex());
+    default:
+        return value.toString();
+    }
+}
+
+// The rows of a recordset from its first row, as tab-separated lines of the named columns
+// (every column when cols is empty).
+QStringList recordsetRows(JetRecordset& rs, const QStringList& cols) {
+    QList<int> indexes;
+    if (cols.isEmpty()) {
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            indexes.append(i);
+    }
+    for (const QString& name : cols) {
+        const int index = rs.FieldIndex(name);
+        if (index < 0)
+            throw JetError(3265, QStringLiteral("no result column %1").arg(name));
+        indexes.append(index);
+    }
+    QStringList rows;
+    if (rs.IsEOF())
+        return rows;
+    rs.MoveFirst();
+    while (!rs.IsEOF()) {
+        QStringList cells;
+        for (int i : indexes)
+            cells.append(cellText(rs.Value(i)));
+        rows.append(cells.join(u'\t'));
+        rs.MoveNext();
+    }
+    return rows;
+}
+
+// The rows of a recordset that a criterion finds, by FindFirst and FindNext as the program
+// walks them.
+QStringList foundRows(JetRecordset& rs, const QString& criteria, const QStringList& cols) {
+    QStringList rows;
+    rs.FindFirst(criteria);
+    while (!rs.NoMatch()) {
+        QStringList cells;
+        for (const QString& name : cols) {
+            const int index = rs.FieldIndex(name);
+            if (index < 0)
+                throw JetError(3265, QStringLiteral("no result column %1").arg(name));
+            cells.append(cellText(rs.Value(index)));
+        }
+        if (cols.isEmpty()) {
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                cells.append(cellText(rs.Value(i)));
+        }
+        rows.append(cells.join(u'\t'));
+        rs.FindNext(criteria);
+    }
+    return rows;
+}
+
+std::string describe(const clsDatabase& db) {
+    return QStringLiteral("error %1: %2")
+        .arg(db.LastError())
+        .arg(db.LastErrorDescription())
+        .toStdString();
+}
+
+// The corpus database of one test, opened through the gateway, and the print database that
+// some statements write into.
+class CorpusFixture {
+public:
+    CorpusFixture() : m_db(readText(kCorpusDir + "/fixture.sql")) {}
+
+    TestDatabase& database() { return m_db; }
+
+    // The print database file, made from printdb.sql on first use.
+    QString printDbPath() {
+        if (m_printPath.isEmpty()) {
+            m_printPath = m_db.home().file(QStringLiteral("print.mdb"));
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(m_printPath).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                throw std::runtime_error("cannot create the print database");
+            }
+            registerJetFunctions(db);
+            char* message = nullptr;
+            const QByteArray script = readText(kCorpusDir + "/printdb.sql").toUtf8();
+            const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);
+            const std::string error = message ? message : "";
+            sqlite3_free(message);
+            sqlite3_close(db);
+            if (rc != SQLITE_OK)
+                throw std::runtime_error("print database: " + error);
+        }
+        return m_printPath;
+    }
+
+private:
+    TestDatabase m_db;
+    QString m_printPath;
+};
 
 class JetCorpusTest : public ::testing::TestWithParam<CorpusEntry> {};
 
@@ -171,96 +182,182 @@ TEST(JetCorpusFile, HasEntriesWithExpectedRowsThatExist) {
                 EXPECT_FALSE(entry.checkSql.isEmpty()) << "entry at line " << entry.line;
             }
         }
+        if (!entry.checkSql.isEmpty()) {
+            EXPECT_TRUE(entry.has("exec") && !entry.value("rows").isEmpty())
+                << "entry at line " << entry.line << ": a check needs an exec with rows=";
+        }
     }
 }
 
-TEST_P(JetCorpusTest, TranslatesAndRuns) {
+TEST(JetCorpusFile, ReadsTagsCommentCheckAndStatement) {
+    const QList<CorpusEntry> entries =
+        parseCorpus(QStringLiteral("-- header\n"
+                                   "-- @@ exec session rows=r cols=A,B\n"
+                                   "-- first comment\n"
+                                   "-- second comment\n"
+                                   "-- check: SELECT A FROM T\n"
+                                   "UPDATE T\n"
+                                   "SET A=1\n"
+                                   "-- ==== banner\n"
+                                   "-- @@ criteria on=T\n"
+                                   "A = 1\n"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].line, 2);
+    EXPECT_EQ(entries[0].flags, QStringList({"exec", "session"}));
+    EXPECT_EQ(entries[0].value("rows"), QStringLiteral("r"));
+    EXPECT_EQ(entries[0].value("cols"), QStringLiteral("A,B"));
+    EXPECT_EQ(entries[0].comment, QStringLiteral("first comment"));
+    EXPECT_EQ(entries[0].checkSql, QStringLiteral("SELECT A FROM T"));
+    EXPECT_EQ(entries[0].sql, QStringLiteral("UPDATE T\nSET A=1"));
+    EXPECT_EQ(entries[1].value("on"), QStringLiteral("T"));
+    EXPECT_EQ(entries[1].sql, QStringLiteral("A = 1"));
+}
+
+TEST_P(JetCorpusTest, RunsThroughTheEngine) {
     const CorpusEntry& entry = GetParam();
-    const CorpusDatabase& base = CorpusDatabase::instance();
-    ASSERT_TRUE(base.error.isEmpty()) << base.error.toStdString();
-
-    TempHome home;
-    const QString dbPath = home.file(QStringLiteral("entry.db"));
-    ASSERT_TRUE(QFile::copy(base.path, dbPath));
-    Db db = openDb(dbPath);
-    ASSERT_TRUE(db);
-    ASSERT_EQ(execScript(db.get(), DbResources::tempTablesSql()), QString());
-
-    JetSqlTranslator translator;
     SCOPED_TRACE(QStringLiteral("line %1: %2").arg(entry.line).arg(entry.comment).toStdString());
 
+    std::unique_ptr<CorpusFixture> fixture;
+    try {
+        fixture = std::make_unique<CorpusFixture>();
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    clsDatabase db;
+    ASSERT_TRUE(db.Initialize(fixture->database().path(), QString(), QStringLiteral("admin"),
+                              QString(), false, false))
+        << describe(db);
+    ASSERT_TRUE(db.OpenDatabase(false, false, true)) << describe(db);
+
     if (entry.has("session")) {
-        const TranslatedSql rebuild = translator.translate(QString::fromLatin1(kSessionRebuild));
-        ASSERT_EQ(execScript(db.get(), rebuild.sql), QString()) << rebuild.sql.toStdString();
+        ASSERT_TRUE(db.Execute(QString::fromLatin1(kSessionRebuild))) << describe(db);
     }
 
     QString jetSql = entry.sql;
-    QString extPath;
-    if (entry.has("extdb")) {
-        extPath = home.file(QStringLiteral("print.db"));
-        Db ext = openDb(extPath);
-        ASSERT_TRUE(ext);
-        ASSERT_EQ(execScript(ext.get(), readText(kCorpusDir + "/printdb.sql")), QString());
-        jetSql.replace(QStringLiteral("%EXTERNAL_DB%"), extPath);
-    }
-
-    QString sql;
-    try {
-        if (entry.has("criteria")) {
-            const QString expression = translator.translateCriteria(jetSql);
-            sql = QStringLiteral("SELECT * FROM %1 WHERE (%2) ORDER BY rowid")
-                      .arg(entry.value("on"), expression);
-        } else {
-            const TranslatedSql translated = translator.translate(jetSql);
-            sql = translated.sql;
-            if (entry.has("translate-only"))
-                return;
-            for (const TranslatedSql::Attachment& attachment : translated.attachments) {
-                ASSERT_EQ(
-                    execScript(
-                        db.get(),
-                        QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                            .arg(QString(attachment.path).replace(u'\'', QStringLiteral("''")),
-                                 attachment.schema)),
-                    QString());
-            }
+    std::shared_ptr<JetDatabase> printDb;
+    if (entry.has("extdb") || entry.has("printdb")) {
+        QString path;
+        try {
+            path = fixture->printDbPath();
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
         }
-    } catch (const JetError& e) {
-        FAIL() << "translation failed: " << e.Number << " " << e.Description.toStdString() << "\n  "
-               << jetSql.toStdString();
+        jetSql.replace(QStringLiteral("%EXTERNAL_DB%"), path);
+        try {
+            printDb = db.Session()->OpenDatabase(path);
+        } catch (const JetError& e) {
+            FAIL() << "print database: " << e.Number << " " << e.Description.toStdString();
+        }
     }
 
     const QStringList cols =
         entry.value("cols").isEmpty() ? QStringList() : entry.value("cols").split(u',');
-    QString error;
-    QStringList rows = runQuery(db.get(), sql, entry.has("exec") ? QStringList() : cols, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n  Jet:    " << jetSql.toStdString()
-                                 << "\n  SQLite: " << sql.toStdString();
-
-    if (entry.value("rows").isEmpty())
-        return;
-    if (entry.has("exec")) {
-        if (!extPath.isEmpty()) {
-            execScript(db.get(), QStringLiteral("ATTACH DATABASE '%1' AS ext").arg(extPath));
+    QStringList rows;
+    try {
+        if (entry.has("criteria")) {
+            std::shared_ptr<JetRecordset> rs;
+            ASSERT_TRUE(db.OpenRecordset(rs, entry.value("on"), kDynaset)) << describe(db);
+            rows = foundRows(*rs, jetSql, cols);
+        } else if (entry.has("select")) {
+            std::shared_ptr<JetRecordset> rs;
+            ASSERT_TRUE(db.OpenRecordset(rs, jetSql, kDynaset))
+                << describe(db) << "\n  Jet: " << jetSql.toStdString();
+            rows = recordsetRows(*rs, cols);
+        } else if (entry.has("printdb")) {
+            printDb->Execute(jetSql);
+        } else {
+            ASSERT_TRUE(db.Execute(jetSql)) << describe(db) << "\n  Jet: " << jetSql.toStdString();
         }
-        rows = runQuery(db.get(), entry.checkSql, {}, &error);
-        ASSERT_TRUE(error.isEmpty())
-            << error.toStdString() << "\n  check: " << entry.checkSql.toStdString();
+        if (entry.value("rows").isEmpty())
+            return;
+        if (entry.has("exec")) {
+            std::shared_ptr<JetRecordset> check =
+                entry.has("extdb") ? printDb->OpenRecordset(entry.checkSql, kDynaset)
+                                   : db.Database()->OpenRecordset(entry.checkSql, kDynaset);
+            rows = recordsetRows(*check, {});
+        }
+    } catch (const JetError& e) {
+        FAIL() << e.Number << " " << e.Description.toStdString()
+               << "\n  Jet: " << jetSql.toStdString()
+               << "\n  check: " << entry.checkSql.toStdString();
     }
+
     const QStringList expected = readText(kCorpusDir + "/expected/" + entry.value("rows") + ".txt")
                                      .split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString())
-        << "  SQLite: " << sql.toStdString();
+    EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
+// The program reads the fields by their DAO types: amounts exact as Currency, dates as Date,
+// Yes/No fields as Boolean, also through joins and for computed columns.
+TEST(JetCorpusValues, FieldsReadBackAsTheirDaoTypes) {
+    CorpusFixture fixture;
+    clsDatabase db;
+    ASSERT_TRUE(db.Initialize(fixture.database().path(), QString(), QStringLiteral("admin"),
+                              QString(), false, false))
+        << describe(db);
+    ASSERT_TRUE(db.OpenDatabase(false, false, true)) << describe(db);
+    ASSERT_TRUE(db.Execute(QString::fromLatin1(kSessionRebuild))) << describe(db);
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(db.OpenRecordset(
+        rs,
+        QStringLiteral("SELECT DISTINCTROW PAY_Id, PAY_AmountCHF, PAY_AmountFC, PAY_DueDate, "
+                       "PAY_AmountInCHF, USD_Saldo, CRE_Foreign, IIF(TRIM(PAY_Beneficiary1) = '', "
+                       "CRE_Name, PAY_Beneficiary1) AS PAY_BeneficiaryName FROM Creditors INNER "
+                       "JOIN (UserDebitors INNER JOIN Payments ON UserDebitors.USD_DebitorId = "
+                       "Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId "
+                       "WHERE PAY_Id IN (1002, 1004) ORDER BY PAY_Id"),
+        kDynaset))
+        << describe(db);
+    ASSERT_FALSE(rs->IsEOF());
+
+    struct Expected {
+        const char* field;
+        VarType type;
+        Variant value;
+    };
+    const Expected first[] = {
+        {"PAY_Id", VarType::Long, Variant(1002)},
+        {"PAY_AmountCHF", VarType::Currency, Variant(Currency::fromRaw(0))},
+        {"PAY_AmountFC", VarType::Currency, Variant(Currency::fromRaw(1505000))},
+        {"PAY_DueDate", VarType::Date, Variant::makeDate(2024, 12, 14)},
+        {"PAY_AmountInCHF", VarType::Boolean, Variant(false)},
+        {"USD_Saldo", VarType::String, Variant("1'000.00")},
+        {"CRE_Foreign", VarType::Boolean, Variant(true)},
+        {"PAY_BeneficiaryName", VarType::String, Variant("Hans Müller")},
+    };
+    for (const Expected& e : first) {
+        const Variant value = rs->Value(QString::fromLatin1(e.field));
+        EXPECT_EQ(value.type(), e.type) << e.field;
+        EXPECT_EQ(value, e.value) << e.field << ": " << value.toString().toStdString();
+    }
+    rs->MoveNext();
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_Id")), Variant(1004));
+    // 99.95 stored as a binary fraction comes back as exactly 99.9500.
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_AmountCHF")), Variant(Currency::fromRaw(999500)));
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_AmountInCHF")), Variant(true));
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_BeneficiaryName")), Variant("Müller Peter"));
+}
+
+// A readable test name: kind, line, and the expected rows' name or the comment's first words.
 std::string entryName(const ::testing::TestParamInfo<CorpusEntry>& info) {
-    QString kind = info.param.has("criteria") ? QStringLiteral("criteria")
-                   : info.param.has("exec")   ? QStringLiteral("exec")
-                                              : QStringLiteral("select");
-    QString name = kind + QStringLiteral("_line") + QString::number(info.param.line);
-    if (!info.param.value("rows").isEmpty())
-        name += u'_' + info.param.value("rows");
-    return name.toStdString();
+    const CorpusEntry& entry = info.param;
+    const QString kind = entry.has("criteria") ? QStringLiteral("criteria")
+                         : entry.has("exec")   ? QStringLiteral("exec")
+                                               : QStringLiteral("select");
+    QString name = kind + QStringLiteral("_line") + QString::number(entry.line) + u'_';
+    QString words = entry.value("rows");
+    if (words.isEmpty()) {
+        for (const QChar c : entry.comment.left(48)) {
+            if (c.isLetterOrNumber() && c.unicode() < 128)
+                words += c;
+            else if (!words.endsWith(u'_'))
+                words += u'_';
+        }
+        while (words.endsWith(u'_'))
+            words.chop(1);
+    }
+    return (name + words).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, JetCorpusTest, ::testing::ValuesIn(corpusEntries()), entryName);
