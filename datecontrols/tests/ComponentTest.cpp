@@ -2,7 +2,10 @@
 #include "ComRuntime.h"
 #include "DateControls.h"
 #include "DateControlsTestSupport.h"
-#include "MemoryProgIdTable.h"
+#include "HiveProgIdTable.h"
+#include "HiveStore.h"
+
+#include <QFile>
 
 #include <QLineEdit>
 
@@ -27,7 +30,7 @@ class ComponentTest : public ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
-        ComRuntime::setProgIdTable(std::make_shared<MemoryProgIdTable>());
+        ComRuntime::setProgIdTable(nullptr); // the classes hive of this test's home folder
         ComRuntime::setPluginFolder(QStringLiteral(BWDATE6_DIR));
         QString error;
         ASSERT_TRUE(ComRuntime::registerServer(QStringLiteral(BWDATE6_FILE), &error))
@@ -54,6 +57,28 @@ TEST_F(ComponentTest, EachControlIsCreatedByItsProgId) {
         EXPECT_EQ(QByteArray(control->metaObject()->className()), QByteArray(c.className));
     }
     EXPECT_EQ(DateControls::progIds().size(), 3);
+}
+
+TEST_F(ComponentTest, RegistrationWritesTheThreeProgIdsToTheClassesHive) {
+    QFile file(home.file(QStringLiteral("classes.reg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // Another process reads the same file with a store of its own.
+    HiveProgIdTable table(std::make_shared<HiveStore>(file.fileName()));
+    for (const QString& progId : DateControls::progIds()) {
+        EXPECT_TRUE(text.contains(QStringLiteral("[%1\\InprocServer32]\n@=\"%2\"")
+                                      .arg(progId, QStringLiteral(BWDATE6_FILE))
+                                      .toUtf8()))
+            << progId.toStdString() << "\n"
+            << text.toStdString();
+        const auto entry = table.lookup(progId.toUpper());
+        ASSERT_TRUE(entry.has_value()) << progId.toStdString();
+        EXPECT_EQ(entry->ProgId, progId);
+        EXPECT_EQ(entry->Library, QStringLiteral(BWDATE6_FILE));
+    }
+    ASSERT_TRUE(ComRuntime::unregisterServer(QStringLiteral(BWDATE6_FILE)));
+    for (const QString& progId : DateControls::progIds())
+        EXPECT_FALSE(table.lookup(progId).has_value()) << progId.toStdString();
 }
 
 TEST_F(ComponentTest, MembersByNameAndEventsReachTheHost) {
