@@ -43,6 +43,11 @@ TEST_F(DropDownTest, EmptyTextOpensAtTodayAndEscapeReturnsIt) {
     EXPECT_EQ(opened.date(), QDate::currentDate());
     whenOpen([&](frmCalendar* window) { QTest::keyClick(window->calendar(), Qt::Key_Escape); });
     EXPECT_EQ(getDate(QStringLiteral("no date")), QStringLiteral("no date"));
+    // A right click on a day cell cancels too, after the press has moved the mark.
+    whenOpen([&](frmCalendar* window) {
+        QTest::mouseClick(window->calendar()->dayCell(3), Qt::RightButton);
+    });
+    EXPECT_EQ(getDate(QStringLiteral("25.12.2000")), QStringLiteral("25.12.2000"));
 }
 
 TEST_F(DropDownTest, ClicksOnNeighbouringMonthsKeepTheWindowOpen) {
