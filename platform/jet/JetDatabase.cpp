@@ -211,39 +211,21 @@ long JetDatabase::Execute(const QString& jetSql, int options) {
         else if (t.kind == TranslatedSql::Kind::Update)
             sql.replace(updateRe, QStringLiteral("UPDATE OR IGNORE"));
     }
-    static const QRegularExpression schemaName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QStringList attached;
-    auto detachAll = [&] {
-        for (const QString& schema : attached) {
-            try {
-                execSql(db, QStringLiteral("DETACH DATABASE ") + quoteIdentifier(schema));
-            } catch (...) {
-            }
-        }
-        attached.clear();
-    };
+    QList<QPair<QString, QString>> files;
+    for (const auto& a : t.attachments)
+        files.append({a.schema, a.path});
+    const QStringList attached = attachFiles(files);
     try {
-        for (const auto& a : t.attachments) {
-            if (!schemaName.match(a.schema).hasMatch())
-                JetFailure::raise(3005, {a.schema});
-            if (!QFileInfo(a.path).isFile())
-                JetFailure::raise(3024, {a.path});
-            SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ? AS ") +
-                                           quoteIdentifier(a.schema));
-            attach.bindText(1, a.path);
-            attach.step();
-            attached.append(a.schema);
-        }
         SqliteStatement st(db, sql, context);
         while (st.step()) {
         }
         m_recordsAffected = long(sqlite3_changes(db));
         st.finalize();
     } catch (...) {
-        detachAll();
+        detachFiles(attached);
         throw;
     }
-    detachAll();
+    detachFiles(attached);
     return m_recordsAffected;
 }
 
@@ -263,6 +245,39 @@ std::shared_ptr<JetRecordset> JetDatabase::OpenRecordset(const QString& source, 
     rs->open();
     registerRecordset(rs);
     return rs;
+}
+
+QStringList JetDatabase::attachFiles(const QList<QPair<QString, QString>>& schemaAndPath) {
+    static const QRegularExpression schemaName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList attached;
+    try {
+        for (const auto& [schema, path] : schemaAndPath) {
+            if (!schemaName.match(schema).hasMatch())
+                JetFailure::raise(3005, {schema});
+            if (!QFileInfo(path).isFile())
+                JetFailure::raise(3024, {path});
+            SqliteStatement attach(handle(), QStringLiteral("ATTACH DATABASE ? AS ") +
+                                                 quoteIdentifier(schema));
+            attach.bindText(1, path);
+            attach.step();
+            attached.append(schema);
+        }
+    } catch (...) {
+        detachFiles(attached);
+        throw;
+    }
+    return attached;
+}
+
+void JetDatabase::detachFiles(const QStringList& schemas) {
+    for (const QString& schema : schemas) {
+        try {
+            execSql(handle(), QStringLiteral("DETACH DATABASE ") + quoteIdentifier(schema));
+        } catch (const JetError&) {
+            // Detaching fails only while a statement on it is pending; the connection's
+            // close releases it then.
+        }
+    }
 }
 
 bool JetDatabase::isTable(const QString& name) {

@@ -70,6 +70,10 @@ public:
     void rollbackLevel(int depth);
     bool inTransaction() const;
     void afterRollback();
+    // Attaches the files an "IN 'path'" clause names (paths bound, schema names checked);
+    // returns the schema names for detachFiles. Raises 3024 for a missing file.
+    QStringList attachFiles(const QList<QPair<QString, QString>>& schemaAndPath);
+    void detachFiles(const QStringList& schemas);
 
 private:
     friend class JetWorkspace;

@@ -38,6 +38,49 @@ bool isTextType(int type) {
 }
 
 constexpr size_t MaxCachedPages = 32;
+
+// Splits at the commas outside parentheses, brackets and quotes.
+QStringList splitTopLevel(const QString& text) {
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    QChar quote;
+    for (const QChar ch : text) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('#')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            --depth;
+        } else if (ch == QLatin1Char(',') && depth == 0) {
+            parts.append(current);
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    parts.append(current);
+    return parts;
+}
+
+QString sourceColumn(int index) {
+    return QStringLiteral("ql_c%1").arg(index);
+}
+
+// The statement's result under the names ql_c0, ql_c1 ... (duplicate and hidden names alike).
+QString namedSource(const QString& sql, int columns) {
+    QStringList names;
+    for (int i = 0; i < columns; ++i)
+        names.append(sourceColumn(i));
+    return QStringLiteral("WITH ql_src(") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(") AS (") + sql + QStringLiteral(") SELECT ") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ql_src");
+}
 } // namespace
 
 JetRecordset::JetRecordset(std::shared_ptr<JetDatabase> db, const QString& source, int type,
@@ -120,8 +163,23 @@ void JetRecordset::open() {
     TranslatedSql t = translator.translate(source, options);
     if (t.kind != TranslatedSql::Kind::Select)
         JetFailure::raise(3219, {}, QStringLiteral("not a SELECT"));
-    if (!t.attachments.isEmpty())
-        JetFailure::raise(3251);
+    QStringList attached;
+    struct Detach {
+        JetDatabase* db;
+        QStringList* schemas;
+        ~Detach() { db->detachFiles(*schemas); }
+    } detach{m_db.get(), &attached};
+    if (!t.attachments.isEmpty()) {
+        // Rows of another file are read whole while it is attached and kept as selected;
+        // they cannot be written through this recordset.
+        options.addHiddenRowids = false;
+        t = translator.translate(source, options);
+        QList<QPair<QString, QString>> files;
+        for (const auto& a : t.attachments)
+            files.append({a.schema, a.path});
+        attached = m_db->attachFiles(files);
+        m_readOnly = true;
+    }
     try {
         m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
     } catch (const JetError&) {
@@ -142,15 +200,20 @@ void JetRecordset::open() {
     m_qualifiers = CriteriaRewriter::selectQualifiers(m_sql);
     if (m_qualifiers.size() != total)
         m_qualifiers.clear();
+    m_totalColumns = total;
     describeColumns(m_cursor.get(), hidden);
+    const bool filtered = !m_appliedFilters.isEmpty() || !m_appliedSort.isEmpty();
+    if (filtered)
+        m_cursor = SqliteStatement(db, filteredSql(m_sql), JetFailure::Context::Read);
     if (m_bases.empty())
         m_readOnly = true;
-    else
+    else if (!filtered)
         narrowCursor();
     m_open = true;
     stepOne();
-    // In a shared database a pending read would keep other programs from writing.
-    if (!m_db->Exclusive())
+    // In a shared database a pending read would keep other programs from writing; an
+    // attached file is detached once its rows are read.
+    if (!m_db->Exclusive() || !attached.isEmpty())
         drain();
     m_pos = m_rows > 0 ? 0 : -1;
 }
@@ -217,6 +280,62 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
                      quoteIdentifier(b.table) +
                      QStringLiteral(" WHERE rowid IN (SELECT value FROM json_each(?))");
     }
+}
+
+QString JetRecordset::filteredSql(const QString& sql) {
+    // The filter and the sort name the recordset's fields; over the source statement's result
+    // they become its columns by position, so aliases, duplicate names and expressions all
+    // resolve as the fields do.
+    JetSqlTranslator& translator = m_db->translator();
+    QString unknown;
+    auto resolve = [&](const QString& name, const QString& qualifier) -> QString {
+        const QString full = qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name;
+        const int i = FieldIndex(full);
+        if (i < 0) {
+            if (unknown.isEmpty())
+                unknown = full;
+            return QString();
+        }
+        return sourceColumn(i);
+    };
+    QString text = namedSource(sql, m_totalColumns);
+    QStringList where;
+    for (const QString& filter : m_appliedFilters)
+        where.append(QLatin1Char('(') +
+                     CriteriaRewriter::rewrite(translator.translateCriteria(filter), resolve) +
+                     QLatin1Char(')'));
+    if (!where.isEmpty())
+        text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QStringList order;
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (QString item : splitTopLevel(m_appliedSort)) {
+        item = item.trimmed();
+        if (item.isEmpty())
+            continue;
+        QString suffix;
+        const auto m = direction.match(item);
+        if (m.hasMatch()) {
+            suffix = QLatin1Char(' ') + m.captured(1).toUpper();
+            item = item.left(m.capturedStart()).trimmed();
+        }
+        QString expression = CriteriaRewriter::rewrite(translator.translateCriteria(item), resolve);
+        // Text sorts as Jet sorts it, also for a column computed without a declared type.
+        const int field = FieldIndex(item);
+        if (field >= 0 && (isTextType(m_columns[size_t(field)].fieldType) ||
+                           m_columns[size_t(field)].fieldType == 0))
+            expression += QStringLiteral(" COLLATE JETTEXT");
+        order.append(expression + suffix);
+    }
+    if (!order.isEmpty())
+        text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    try {
+        SqliteStatement probe(m_db->handle(), text, JetFailure::Context::Read);
+    } catch (const JetError& e) {
+        JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
+                          {unknown.isEmpty() ? e.Description : unknown});
+    }
+    return text;
 }
 
 void JetRecordset::narrowCursor() {
@@ -1016,7 +1135,7 @@ void JetRecordset::CancelUpdate() {
 void JetRecordset::appendRow(const std::vector<int64_t>& keys) {
     for (int64_t k : keys)
         m_keys.push_back(k);
-    // Computed columns of an added row are not computed again: they read as Null.
+    // Computed columns start as Null; Update reads them from the source (rereadComputed).
     m_storedOffsets.push_back(m_storedArena.size());
     for (size_t c = 0; c < m_columns.size(); ++c)
         if (m_columns[c].stored >= 0)
@@ -1156,9 +1275,53 @@ void JetRecordset::Update() {
         invalidateRow(m_editRow);
         m_lastModified = m_editRow;
     }
+    rereadComputed(m_lastModified);
     m_editMode = Jet::dbEditNone;
     m_buffer.clear();
     m_dirty.clear();
+}
+
+void JetRecordset::rereadComputed(long row) {
+    // The columns computed by the statement (and, for an added row, the rows of the tables
+    // joined to it) are read again for the written row, found in the source by its rowids.
+    bool anyKey = false;
+    for (size_t b = 0; b < m_bases.size(); ++b)
+        anyKey = anyKey || key(row, int(b)) != NoKey;
+    const bool missingBase = std::any_of(m_bases.begin(), m_bases.end(), [&](const Base& b) {
+        return key(row, int(&b - m_bases.data())) == NoKey;
+    });
+    if (!anyKey || (m_storedCount == 0 && !missingBase) || m_totalColumns <= 0)
+        return;
+    QStringList conditions;
+    for (size_t b = 0; b < m_bases.size(); ++b)
+        if (key(row, int(b)) != NoKey)
+            conditions.append(sourceColumn(m_bases[b].hiddenColumn) + QStringLiteral(" = ?"));
+    const QString sql = namedSource(m_sql, m_totalColumns) + QStringLiteral(" WHERE ") +
+                        conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+    try {
+        SqliteStatement st(m_db->handle(), sql, JetFailure::Context::Read);
+        int n = 0;
+        for (size_t b = 0; b < m_bases.size(); ++b)
+            if (key(row, int(b)) != NoKey)
+                st.bind(++n, Variant(int64_t(key(row, int(b)))));
+        if (!st.step())
+            return; // the row no longer meets the source's WHERE: values stay as they were
+        sqlite3_stmt* s = st.get();
+        for (size_t b = 0; b < m_bases.size(); ++b) {
+            int64_t& k = m_keys[size_t(row) * m_bases.size() + b];
+            if (k == NoKey && sqlite3_column_type(s, m_bases[b].hiddenColumn) != SQLITE_NULL)
+                k = sqlite3_column_int64(s, m_bases[b].hiddenColumn);
+        }
+        if (m_storedCount > 0) {
+            m_storedOffsets[size_t(row)] = m_storedArena.size();
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].stored >= 0)
+                    JetValue::appendRaw(s, int(i), m_storedArena);
+        }
+        invalidateRow(row);
+    } catch (const JetError&) {
+        // The change is saved; only the computed values are not refreshed until Requery.
+    }
 }
 
 void JetRecordset::Delete() {
@@ -1199,6 +1362,9 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     copy->m_bases = m_bases;
     copy->m_storedCount = m_storedCount;
     copy->m_resultColumns = m_resultColumns;
+    copy->m_totalColumns = m_totalColumns;
+    copy->m_appliedFilters = m_appliedFilters;
+    copy->m_appliedSort = m_appliedSort;
     copy->m_qualifiers = m_qualifiers;
     copy->m_complete = true;
     copy->m_keys = m_keys;
@@ -1217,7 +1383,81 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
 
 std::shared_ptr<JetRecordset> JetRecordset::OpenRecordset(int type, int options) {
     checkOpen();
-    return m_db->OpenRecordset(m_source, type ? type : m_type, options);
+    const int newType = type ? type : m_type;
+    QStringList filters = m_appliedFilters;
+    if (!m_filter.trimmed().isEmpty())
+        filters.append(m_filter);
+    const QString sort = m_sort.trimmed().isEmpty() ? m_appliedSort : m_sort;
+    if (filters.isEmpty() && sort.trimmed().isEmpty())
+        return m_db->OpenRecordset(m_source, newType, options);
+    if (newType != Jet::dbOpenDynaset && newType != Jet::dbOpenSnapshot &&
+        newType != Jet::dbOpenForwardOnly)
+        JetFailure::raise(3251);
+    std::shared_ptr<JetRecordset> rs(new JetRecordset(m_db, m_source, newType, options));
+    rs->m_appliedFilters = filters;
+    rs->m_appliedSort = sort;
+    rs->open();
+    m_db->registerRecordset(rs);
+    return rs;
+}
+
+void JetRecordset::SetFilter(const QString& criteria) {
+    checkOpen();
+    if (m_type == Jet::dbOpenTable)
+        JetFailure::raise(3251);
+    m_filter = criteria;
+}
+
+void JetRecordset::SetSort(const QString& orderBy) {
+    checkOpen();
+    if (m_type == Jet::dbOpenTable)
+        JetFailure::raise(3251);
+    m_sort = orderBy;
+}
+
+QList<QList<Variant>> JetRecordset::GetRows(long rows) {
+    checkOpen();
+    QList<QList<Variant>> out;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        out.append(QList<Variant>());
+    if (rows == 0 || m_pos >= m_rows || (m_complete && m_rows == m_deletedCount))
+        return out;
+    leaveEdit(m_editMode);
+    long p = firstLive(std::max(m_pos, 0L), 1);
+    long taken = 0;
+    while (p >= 0 && (rows < 0 || taken < rows)) {
+        const Row& row = rowValues(p);
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            out[qsizetype(c)].append(row[c]);
+        ++taken;
+        p = firstLive(p + 1, 1);
+    }
+    m_pos = p < 0 ? m_rows : p;
+    return out;
+}
+
+double JetRecordset::PercentPosition() const {
+    const long count = RecordCount();
+    const long position = AbsolutePosition();
+    if (count <= 0 || position < 0)
+        return 0.0;
+    return double(position) * 100.0 / double(count);
+}
+
+void JetRecordset::SetPercentPosition(double percent) {
+    checkOpen();
+    if (!(percent >= 0.0 && percent <= 100.0))
+        JetFailure::raise(3001);
+    const long count = RecordCount();
+    if (count <= 0)
+        JetFailure::raise(3021);
+    long position = long(percent * double(count) / 100.0);
+    SetAbsolutePosition(std::min(position, count - 1));
+}
+
+void JetRecordset::SetLockEdits(bool pessimistic) {
+    checkOpen();
+    m_lockEdits = pessimistic;
 }
 
 void JetRecordset::Close() {

@@ -106,8 +106,32 @@ public:
     // A second recordset over the same rows with its own current row; bookmarks of the one
     // are valid in the other (DAO's Clone). Rows added later to one are not seen by the other.
     std::shared_ptr<JetRecordset> Clone();
-    // A new recordset opened from this one's source (DAO's Recordset.OpenRecordset).
+    // A new recordset opened from this one's source (DAO's Recordset.OpenRecordset), with this
+    // one's Filter and Sort applied (and those it was itself opened with).
     std::shared_ptr<JetRecordset> OpenRecordset(int type = 0, int options = 0);
+
+    // Filter (Jet criteria) and Sort (a Jet ORDER BY list without the words ORDER BY) over
+    // this recordset's field names. As in DAO they do not change this recordset: they take
+    // effect in the one OpenRecordset makes from it. A table-type recordset raises 3251.
+    QString Filter() const { return m_filter; }
+    void SetFilter(const QString& criteria);
+    QString Sort() const { return m_sort; }
+    void SetSort(const QString& orderBy);
+
+    // Up to rows rows from the current one (every remaining row when rows < 0), indexed as
+    // DAO's array: [field][row]. The current row moves past the last row read (EOF when none
+    // is left). Deleted rows are skipped.
+    QList<QList<Variant>> GetRows(long rows = -1);
+
+    // Position as a percentage of RecordCount (the rows reached so far, as in DAO).
+    double PercentPosition() const;
+    void SetPercentPosition(double percent);
+
+    // DAO's pessimistic (True) or optimistic locking. SQLite locks the whole file for the
+    // instant of Update either way, so the value is kept for callers but does not change how a
+    // write is made.
+    bool LockEdits() const { return m_lockEdits; }
+    void SetLockEdits(bool pessimistic);
 
     // Field metadata (used by JetField).
     struct Column {
@@ -165,6 +189,8 @@ private:
     void afterRollback();
     void appendRow(const std::vector<int64_t>& keys);
     QByteArray bookmarkOf(long row) const;
+    QString filteredSql(const QString& sql);
+    void rereadComputed(long row);
     long rowOfBookmark(const QByteArray& bookmark) const;
 
     std::shared_ptr<JetDatabase> m_db;
@@ -180,6 +206,7 @@ private:
     std::vector<Base> m_bases;
     int m_storedCount = 0;
     int m_resultColumns = 0;
+    int m_totalColumns = 0;   // result columns of the source statement, hidden ones included
     QStringList m_qualifiers; // per result column, see CriteriaRewriter::selectQualifiers
 
     SqliteStatement m_cursor;
@@ -205,4 +232,10 @@ private:
 
     QString m_indexName;
     QStringList m_indexColumns;
+
+    QString m_filter;
+    QString m_sort;
+    QStringList m_appliedFilters; // the filters this recordset was opened with
+    QString m_appliedSort;        // the sort it was opened with
+    bool m_lockEdits = true;
 };
