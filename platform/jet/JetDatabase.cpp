@@ -280,6 +280,29 @@ void JetDatabase::detachFiles(const QStringList& schemas) {
     }
 }
 
+QStringList JetDatabase::TableDefNames() {
+    // SQLite's own tables and the engine's property table are not the program's tables.
+    SqliteStatement st(handle(),
+                       QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                                      "substr(name, 1, 7) <> 'sqlite_' AND name <> "
+                                      "'QL_DatabaseProperties' ORDER BY name"));
+    QStringList names;
+    while (st.step())
+        names.append(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))));
+    return names;
+}
+
+JetTableDef JetDatabase::TableDefs(const QString& name) {
+    QString table = name.trimmed();
+    if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
+        table = table.mid(1, table.size() - 2);
+    const JetTableInfo& info = tableInfo(table);
+    if (!info.exists)
+        JetFailure::raise(3265, {}, table);
+    return JetTableDef(shared_from_this(), info.name);
+}
+
 bool JetDatabase::isTable(const QString& name) {
     SqliteStatement st(handle(),
                        QStringLiteral("SELECT 1 FROM (SELECT type, name FROM sqlite_temp_schema "

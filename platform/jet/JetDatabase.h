@@ -5,6 +5,7 @@
 
 #include "FileLock.h"
 #include "JetDocument.h"
+#include "JetTableDef.h"
 #include "JetTableInfo.h"
 #include "SqliteStatement.h"
 
@@ -48,6 +49,11 @@ public:
     QList<std::shared_ptr<JetRecordset>> Recordsets() const;
 
     JetDocument UserDefined() { return JetDocument(shared_from_this()); }
+
+    // The tables of the file (not SQLite's own), and one table's definition (3265 when the
+    // table does not exist).
+    QStringList TableDefNames();
+    JetTableDef TableDefs(const QString& name);
 
     void Close();
 

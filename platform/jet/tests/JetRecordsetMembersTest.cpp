@@ -1,9 +1,10 @@
 // Filter and Sort, GetRows, PercentPosition, LockEdits, computed columns after Update and
-// recordsets over another file ("IN 'path'").
+// recordsets over another file ("IN 'path'"), table definitions.
 #include "JetConstants.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
+#include "JetTableDef.h"
 #include "JetTestSupport.h"
 #include "JetWorkspace.h"
 #include "TempHome.h"
@@ -321,4 +322,54 @@ TEST_F(MembersTest, ARecordsetOverAnotherFileIsReadAndLeftDetached) {
                                       Jet::dbOpenSnapshot);
               }),
               3024);
+}
+
+TEST_F(MembersTest, TableDefsDescribeAndRenameFields) {
+    const QStringList tables = s.db->TableDefNames();
+    EXPECT_TRUE(tables.contains(QStringLiteral("Creditors")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("sqlite_sequence")));
+
+    JetTableDef def = s.db->TableDefs(QStringLiteral("[creditors]"));
+    EXPECT_EQ(def.Name(), QStringLiteral("creditors"));
+    EXPECT_EQ(def.FieldCount(), 11);
+    EXPECT_EQ(def.RecordCount(), 4);
+    struct Case {
+        const char* field;
+        int type;
+        long size;
+        int attributes;
+        bool required;
+    } cases[] = {
+        {"CRE_Id", Jet::dbLong, 4, Jet::dbFixedField | Jet::dbAutoIncrField, false},
+        {"cre_clientid", Jet::dbLong, 4, Jet::dbFixedField | Jet::dbUpdatableField, true},
+        {"CRE_Name", Jet::dbText, 50, Jet::dbVariableField | Jet::dbUpdatableField, false},
+        {"CRE_ZIP", Jet::dbInteger, 2, Jet::dbFixedField | Jet::dbUpdatableField, false},
+        {"CRE_Foreign", Jet::dbBoolean, 1, Jet::dbFixedField | Jet::dbUpdatableField, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString f = QString::fromUtf8(c.field);
+        EXPECT_EQ(def.FieldType(f), c.type);
+        EXPECT_EQ(def.FieldSize(f), c.size);
+        EXPECT_EQ(def.FieldAttributes(f), c.attributes);
+        EXPECT_EQ(def.FieldRequired(f), c.required);
+    }
+
+    // Renaming keeps the data under the new name; names are quoted, never spliced.
+    def.RenameField(QStringLiteral("CRE_City"), QStringLiteral("Ort \"alt\"; x"));
+    EXPECT_TRUE(def.FieldNames().contains(QStringLiteral("Ort \"alt\"; x")));
+    EXPECT_EQ(raw(QStringLiteral("SELECT [Ort \"alt\"; x] FROM Creditors WHERE CRE_Id = 2")),
+              Variant("Bern"));
+    def.RenameField(QStringLiteral("ort \"ALT\"; x"), QStringLiteral("CRE_Ort"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT CRE_Ort FROM Creditors WHERE CRE_Id = 2")),
+              Variant("Bern"));
+
+    EXPECT_EQ(
+        errorOf([&] { def.RenameField(QStringLiteral("CRE_Ort"), QStringLiteral("cre_name")); }),
+        3012);
+    EXPECT_EQ(errorOf([&] { def.RenameField(QStringLiteral("Nope"), QStringLiteral("X")); }), 3265);
+    EXPECT_EQ(errorOf([&] { def.RenameField(QStringLiteral("CRE_Ort"), QStringLiteral(" ")); }),
+              3001);
+    EXPECT_EQ(errorOf([&] { s.db->TableDefs(QStringLiteral("NoTable")); }), 3265);
+    EXPECT_EQ(errorOf([&] { def.FieldType(QStringLiteral("Nope")); }), 3265);
 }
