@@ -262,4 +262,30 @@ bool splitSelect(const QString& sql, QString* head, QStringList* items, QString*
     return true;
 }
 
+bool endsInOrderBy(const QString& sql) {
+    const QList<Token> tokens = tokenize(sql);
+    auto isWord = [&](int k, const char* word) {
+        return k >= 0 && tokens[k].kind == Kind::Word &&
+               tokens[k].name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    int depth = 0;
+    bool inOrder = false;
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (isChar(sql, t, u'('))
+            ++depth;
+        else if (isChar(sql, t, u')'))
+            --depth;
+        if (depth != 0 || t.kind == Kind::Space)
+            continue;
+        if (isWord(k, "ORDER") && isWord(nextSignificant(tokens, k), "BY"))
+            inOrder = true;
+        else if (isWord(k, "LIMIT") || isWord(k, "OFFSET"))
+            return false;
+        else if (isChar(sql, t, u';'))
+            return false;
+    }
+    return inOrder && depth == 0;
+}
+
 } // namespace CriteriaRewriter

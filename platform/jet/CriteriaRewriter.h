@@ -25,4 +25,8 @@ QStringList selectQualifiers(const QString& sql);
 // names a result column by number (a changed select list would change the order).
 bool splitSelect(const QString& sql, QString* head, QStringList* items, QString* tail);
 
+// True when the statement's outer level ends in an ORDER BY and has no LIMIT or OFFSET, so that
+// terms can be appended to its order and a LIMIT to its end.
+bool endsInOrderBy(const QString& sql);
+
 } // namespace CriteriaRewriter

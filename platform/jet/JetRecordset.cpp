@@ -90,6 +90,7 @@ JetRecordset::JetRecordset(std::shared_ptr<JetDatabase> db, const QString& sourc
 
 JetRecordset::~JetRecordset() {
     m_cursor.finalize();
+    m_pageHold.finalize();
 }
 
 const JetRecordset::Column& JetRecordset::column(int index) const {
@@ -110,7 +111,13 @@ void JetRecordset::checkOpen() const {
 
 void JetRecordset::resetState() {
     m_cursor.finalize();
+    m_pageHold.finalize();
     m_complete = false;
+    m_cursorSql.clear();
+    m_pageCursor = false;
+    m_pageRead = 0;
+    m_pageRowsToSkip.clear();
+    m_skipLeft = 0;
     m_keys.clear();
     m_storedArena.clear();
     m_storedOffsets.clear();
@@ -182,6 +189,7 @@ void JetRecordset::open() {
     }
     try {
         m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
+        m_cursorSql = t.sql;
     } catch (const JetError&) {
         if (!wantKeys || t.hiddenRowids.isEmpty())
             throw;
@@ -190,6 +198,7 @@ void JetRecordset::open() {
         options.addHiddenRowids = false;
         t = translator.translate(source, options);
         m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
+        m_cursorSql = t.sql;
     }
     m_sql = t.sql;
     const int total = sqlite3_column_count(m_cursor.get());
@@ -203,12 +212,16 @@ void JetRecordset::open() {
     m_totalColumns = total;
     describeColumns(m_cursor.get(), hidden);
     const bool filtered = !m_appliedFilters.isEmpty() || !m_appliedSort.isEmpty();
-    if (filtered)
-        m_cursor = SqliteStatement(db, filteredSql(m_sql), JetFailure::Context::Read);
+    if (filtered) {
+        m_cursorSql = filteredSql(m_sql);
+        m_cursor = SqliteStatement(db, m_cursorSql, JetFailure::Context::Read);
+    }
     if (m_bases.empty())
         m_readOnly = true;
     else if (!filtered)
         narrowCursor();
+    if (!m_bases.empty() && CriteriaRewriter::endsInOrderBy(m_cursorSql))
+        orderTotally(attached.isEmpty() && m_db->Exclusive());
     m_open = true;
     stepOne();
     // In a shared database a pending read would keep other programs from writing; an
@@ -359,10 +372,10 @@ void JetRecordset::narrowCursor() {
             narrow.append(items[int(i)]);
     }
     try {
-        SqliteStatement keys(m_db->handle(),
-                             head + narrow.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail,
-                             JetFailure::Context::Read);
+        const QString text = head + narrow.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail;
+        SqliteStatement keys(m_db->handle(), text, JetFailure::Context::Read);
         m_cursor = std::move(keys);
+        m_cursorSql = text;
     } catch (const JetError&) {
         return;
     }
@@ -372,6 +385,71 @@ void JetRecordset::narrowCursor() {
         m_columns[i].cursorColumn = storedColumn[i];
 }
 
+void JetRecordset::orderTotally(bool firstPageOnly) {
+    // Ties are ordered by the rows' keys. (Expressions kept with the row would be evaluated
+    // again for the order, which doubles the cost of a sort; rows with the same keys that
+    // still differ in them are rare, and startFullRead takes each of them once all the same.)
+    QStringList ties;
+    for (const Base& b : m_bases)
+        ties.append(QString::number((b.cursorColumn >= 0 ? b.cursorColumn : b.hiddenColumn) + 1));
+    const QString total = m_cursorSql + QStringLiteral(", ") + ties.join(QStringLiteral(", "));
+    try {
+        SqliteStatement statement(m_db->handle(), total, JetFailure::Context::Read);
+        m_cursor = std::move(statement);
+        m_cursorSql = total;
+    } catch (const JetError&) {
+        return; // the order stays as written; the rows are then read in one go
+    }
+    if (!firstPageOnly)
+        return;
+    SqliteStatement page(m_db->handle(),
+                         m_cursorSql + QStringLiteral(" LIMIT ") + QString::number(PageSize),
+                         JetFailure::Context::Read);
+    m_cursor = std::move(page);
+    m_pageCursor = true;
+}
+
+QByteArray JetRecordset::rowIdentity(long row) const {
+    const size_t keys = m_bases.size();
+    QByteArray identity(reinterpret_cast<const char*>(&m_keys[size_t(row) * keys]),
+                        qsizetype(keys * sizeof(int64_t)));
+    const size_t from = m_storedOffsets[size_t(row)];
+    const size_t to = size_t(row) + 1 < m_storedOffsets.size() ? m_storedOffsets[size_t(row) + 1]
+                                                               : m_storedArena.size();
+    identity.append(m_storedArena.data() + from, qsizetype(to - from));
+    return identity;
+}
+
+void JetRecordset::startFullRead() {
+    // The page statement stays pending until the whole result has its first row, so both are
+    // read in one read transaction: nobody can change the file in between, and writes on this
+    // connection read the whole result first (JetDatabase::prepareForWrite).
+    SqliteStatement full(m_db->handle(), m_cursorSql, JetFailure::Context::Read);
+    for (long r = 0; r < m_pageRead; ++r)
+        ++m_pageRowsToSkip[rowIdentity(r)];
+    m_skipLeft = m_pageRead;
+    m_pageHold = std::move(m_cursor);
+    m_cursor = std::move(full);
+    m_pageCursor = false;
+}
+
+bool JetRecordset::skipPageRow(long row) {
+    // The whole result passes the rows of the first page again: they are already in the list.
+    // With a total order they come first, in the same order; an order by a changing value
+    // (a random number) may bring them elsewhere, and each is still taken once.
+    auto it = m_pageRowsToSkip.find(rowIdentity(row));
+    if (it == m_pageRowsToSkip.end())
+        return false;
+    if (--it.value() == 0)
+        m_pageRowsToSkip.erase(it);
+    if (--m_skipLeft == 0)
+        m_pageRowsToSkip.clear();
+    m_keys.resize(size_t(row) * m_bases.size());
+    m_storedArena.resize(m_storedOffsets[size_t(row)]);
+    m_storedOffsets.pop_back();
+    return true;
+}
+
 void JetRecordset::stepOne() {
     if (m_complete)
         return;
@@ -379,33 +457,44 @@ void JetRecordset::stepOne() {
         m_complete = true;
         return;
     }
-    bool row;
-    try {
-        row = m_cursor.step();
-    } catch (...) {
-        m_cursor.finalize();
-        m_complete = true;
-        throw;
-    }
-    if (!row) {
-        m_cursor.finalize();
-        m_complete = true;
+    if (m_pageCursor && m_pageRead >= PageSize)
+        startFullRead();
+    for (;;) {
+        bool row;
+        try {
+            row = m_cursor.step();
+        } catch (...) {
+            m_cursor.finalize();
+            m_pageHold.finalize();
+            m_complete = true;
+            throw;
+        }
+        m_pageHold.finalize();
+        if (!row) {
+            m_cursor.finalize();
+            m_complete = true;
+            return;
+        }
+        sqlite3_stmt* s = m_cursor.get();
+        for (const Base& b : m_bases) {
+            const int col = b.cursorColumn >= 0 ? b.cursorColumn : b.hiddenColumn;
+            m_keys.push_back(
+                sqlite3_column_type(s, col) == SQLITE_NULL ? NoKey : sqlite3_column_int64(s, col));
+        }
+        m_storedOffsets.push_back(m_storedArena.size());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].stored >= 0)
+                JetValue::appendRaw(
+                    s, m_columns[i].cursorColumn >= 0 ? m_columns[i].cursorColumn : int(i),
+                    m_storedArena);
+        if (m_pageCursor)
+            ++m_pageRead;
+        if (m_skipLeft > 0 && skipPageRow(m_rows))
+            continue;
+        m_deleted.push_back(0);
+        ++m_rows;
         return;
     }
-    sqlite3_stmt* s = m_cursor.get();
-    for (const Base& b : m_bases) {
-        const int col = b.cursorColumn >= 0 ? b.cursorColumn : b.hiddenColumn;
-        m_keys.push_back(sqlite3_column_type(s, col) == SQLITE_NULL ? NoKey
-                                                                    : sqlite3_column_int64(s, col));
-    }
-    m_storedOffsets.push_back(m_storedArena.size());
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].stored >= 0)
-            JetValue::appendRaw(s,
-                                m_columns[i].cursorColumn >= 0 ? m_columns[i].cursorColumn : int(i),
-                                m_storedArena);
-    m_deleted.push_back(0);
-    ++m_rows;
 }
 
 bool JetRecordset::reach(long index) {
@@ -1465,6 +1554,7 @@ void JetRecordset::Close() {
         return;
     m_open = false;
     m_cursor.finalize();
+    m_pageHold.finalize();
     m_pages.clear();
     m_keys.clear();
     m_storedArena.clear();

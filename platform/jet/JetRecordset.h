@@ -16,6 +16,12 @@
 // MoveLast it is exact, as with DAO). Before any write on the connection the pending rows are
 // fetched to the end, so a statement never sees a half-read result.
 //
+// A sorted dynaset in an exclusively opened database first reads only its first page of rows
+// (SQLite then keeps just the top rows instead of sorting the whole result), and sorts the
+// whole result when a row past that page is reached. The page statement is left pending until
+// then: its read transaction keeps the file as it was, so the whole result is read from the
+// same state. Ties in the order are broken by the rows' keys, so both reads agree on it.
+//
 // Errors raise JetError with the DAO numbers.
 
 #include "JetField.h"
@@ -176,6 +182,10 @@ private:
     bool reach(long index);
     void drain(); // fetches every pending row and releases the cursor
     void stepOne();
+    void orderTotally(bool firstPageOnly);
+    void startFullRead();
+    bool skipPageRow(long row);
+    QByteArray rowIdentity(long row) const;
     const Row& rowValues(long index);
     void loadPage(long page);
     int64_t key(long row, int base) const { return m_keys[size_t(row) * m_bases.size() + base]; }
@@ -211,6 +221,13 @@ private:
 
     SqliteStatement m_cursor;
     bool m_complete = false;
+    QString m_cursorSql;        // the whole result, in a total order when it is sorted
+    bool m_pageCursor = false;  // m_cursor reads only the first PageSize rows of m_cursorSql
+    SqliteStatement m_pageHold; // the page statement, pending until the whole result has begun
+    long m_pageRead = 0;        // rows read from it
+    // Rows of the first page the whole result has yet to pass (their identities and counts).
+    QHash<QByteArray, int> m_pageRowsToSkip;
+    long m_skipLeft = 0;
     std::vector<int64_t> m_keys;
     // Values of the stored columns, row after row, compactly (see JetValue::appendRaw).
     std::vector<char> m_storedArena;
