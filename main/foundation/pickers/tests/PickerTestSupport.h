@@ -1,0 +1,78 @@
+#pragma once
+// Shared pieces of the picker tests: a database with a small ZIP table of our own, a fake
+// screen size, and a way to act on a modal window once it is open.
+
+#include "PopupPlacement.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "modCheckZipCity.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// 8000 has three places (inserted out of order), "Bern" two ZIPs, the others one place each.
+inline const char* kZipFixture = R"sql(
+DELETE FROM ZIP;
+INSERT INTO ZIP (ZIP_ZIP, ZIP_City) VALUES
+    ('8000', 'Zürich'), ('8000', 'Aussersihl'), ('8000', 'Wiedikon'),
+    ('3011', 'Bern'), ('3000', 'Bern'), ('8800', 'Thalwil'), ('1346', 'L''Abbaye'),
+    ('2345', 'Ab*cd'), ('9030', 'Abtwil'), ('9999', 'Postfach'), ('6300', 'Zug'),
+    ('4000', 'Ber[n]'), ('1204', 'Genève');
+)sql";
+
+// Runs an action on the modal window of type W once it has opened. The timer is stopped when
+// the object goes, so an action never reaches a later test.
+class WhenModal {
+public:
+    template <typename W> void on(std::function<void(W*)> act) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* window = qobject_cast<W*>(modal);
+            ++m_opened;
+            if (!window) {
+                ADD_FAILURE() << "the expected window is not open";
+                if (modal)
+                    modal->close();
+                return;
+            }
+            act(window);
+        });
+        m_timer->start(30);
+    }
+    // How many times the action ran (a window that was not expected fails the test).
+    int opened() const { return m_opened; }
+    void cancel() {
+        if (m_timer)
+            m_timer->stop();
+    }
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+    int m_opened = 0;
+};
+
+class ZipDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        modCheck::SetLocationDatabase(&db);
+    }
+    void TearDown() override {
+        modCheck::SetLocationDatabase(nullptr);
+        PopupPlacement::setScreenSizeOverride(std::nullopt);
+    }
+
+    TestDatabase testDb{QString::fromUtf8(kZipFixture)};
+    clsDatabase db;
+};
