@@ -47,6 +47,18 @@ public:
         });
         m_timer->start(30);
     }
+    // Fails the test and closes the window when any modal window opens while this lives.
+    void expectNone() {
+        m_timer = std::make_unique<QTimer>();
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++m_opened;
+                ADD_FAILURE() << "unexpected window " << modal->objectName().toStdString();
+                modal->close();
+            }
+        });
+        m_timer->start(30);
+    }
     // How many times the action ran (a window that was not expected fails the test).
     int opened() const { return m_opened; }
     void cancel() {

@@ -153,6 +153,7 @@ TEST_F(ValidateZipCityTest, CompletesWithoutAPickList) {
     };
     AddressWindow w;
     WhenModal noPicker;
+    noPicker.expectNone();
     for (const auto& c : cases) {
         w.box->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(ValidateZipCity(w.box, 32), c.result) << c.typed;
