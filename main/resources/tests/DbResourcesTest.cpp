@@ -248,6 +248,9 @@ const std::map<QString, QStringList>& expectedTables() {
                                "PAY_IsBookable",
                                "PAY_SlipNumber",
                                "PAY_CurrencyCodeRecipient",
+                               "USD_CurrencyCode",
+                               "BNK_SWIFT",
+                               "SOD_ReferenceId",
                                "USRSIG_Entered",
                                "USRSIG_FirstSignature",
                                "USRSIG_SecondSignature"};

@@ -26,6 +26,7 @@ const QHash<long, QString>& errorTable() {
                "and that you spell its name and the path name correctly."},
         {3012, "Object '|' already exists."},
         {3015, "'|' isn't an index in this table."},
+        {3019, "Operation invalid without a current index."},
         {3020, "Update or CancelUpdate without AddNew or Edit."},
         {3021, "No current record."},
         {3022, "The changes you requested to the table were not successful because they would "
@@ -55,6 +56,7 @@ const QHash<long, QString>& errorTable() {
                "by another user, or you need permission to view its data."},
         {3055, "Not a valid file name."},
         {3061, "Too few parameters. Expected |."},
+        {3065, "Cannot execute a select query."},
         {3066, "Query must have at least one destination field."},
         {3067, "Query input must contain at least one table or query."},
         {3070, "The database engine does not recognize '|' as a valid field name or expression."},
@@ -91,6 +93,7 @@ const QHash<long, QString>& errorTable() {
         {3142, "Characters found after end of SQL statement."},
         {3144, "Syntax error in UPDATE statement."},
         {3145, "Syntax error in WHERE clause."},
+        {3146, "ODBC--call failed."},
         {3159, "Not a valid bookmark."},
         {3163, "The field is too small to accept the amount of data you attempted to add. Try "
                "inserting or pasting less data."},
@@ -131,6 +134,8 @@ const QHash<long, QString>& errorTable() {
         {3314, "The field '|' cannot contain a Null value because the Required property for "
                "this field is set to True. Enter a value in this field."},
         {3315, "Field '|' cannot be a zero-length string."},
+        {3317, "One or more values are prohibited by the validation rule '|' set for '|'. "
+               "Enter a value that the expression for this field can accept."},
         {3343, "Unrecognized database format '|'."},
         {3346, "Number of query values and destination fields are not the same."},
         {3354, "At most one record can be returned by this subquery."},

@@ -653,7 +653,10 @@ private:
             return e;
         case Token::Param:
             e->kind = Expr::Param;
-            e->text = t.text;
+            // Positional parameters are numbered in the order of the Jet text: the printed
+            // statement may repeat or reorder the places they stand in (joins flattened, the
+            // FROM of a multi-table UPDATE written twice).
+            e->text = t.text == u"?" ? QStringLiteral("?%1").arg(++m_positional) : t.text;
             return e;
         case Token::Op:
             if (t.text == u"(") {
@@ -696,8 +699,9 @@ private:
                 if (e->text.endsWith(u'$'))
                     e->text.chop(1);
                 if (!acceptOp(")")) {
-                    if (acceptKeyword("DISTINCT"))
-                        e->distinct = true;
+                    if (peek().is("DISTINCT"))
+                        throw JetError(3075,
+                                       {QStringLiteral("(missing operator)"), callText(t.pos)});
                     do {
                         if (acceptOp("*")) {
                             auto star = std::make_shared<Expr>();
@@ -736,9 +740,25 @@ private:
         fail();
     }
 
+    // The text of a function call that starts at pos and whose '(' was just read, up to its
+    // closing parenthesis (or the end), as Jet quotes it in a syntax error.
+    QString callText(int pos) const {
+        int depth = 1;
+        qsizetype i = m_pos;
+        for (; i < m_tokens.size() - 1; ++i) {
+            const Token& t = m_tokens.at(i);
+            if (t.isOp("("))
+                ++depth;
+            else if (t.isOp(")") && --depth == 0)
+                return m_text.mid(pos, t.pos + 1 - pos);
+        }
+        return m_text.mid(pos).trimmed();
+    }
+
     QString m_text;
     QList<Token> m_tokens;
     qsizetype m_pos = 0;
+    int m_positional = 0;
     int m_error = 3075;
     bool m_selectItem = false;
     bool m_inStarContext = false;

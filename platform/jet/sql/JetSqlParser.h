@@ -44,12 +44,12 @@ struct Expr {
         Subquery
     };
     Kind kind = Null;
-    QString text;      // literal value, param text, operator (upper case), function name
+    QString text;      // literal value, param ("?1", "?2"... or ":name"), operator (upper
+                       // case), function name
     QString qualifier; // Column / Star
     QString name;      // Column
     bool boolValue = false;
     bool negated = false;
-    bool distinct = false; // Count(DISTINCT x)
     QList<ExprP> args;
     SelectP sub;
 };

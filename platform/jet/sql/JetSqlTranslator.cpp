@@ -635,7 +635,7 @@ private:
         if (name == u"count" || name == u"sum" || name == u"min" || name == u"max" ||
             name == u"avg") {
             arity(1, 1);
-            return name + u'(' + (e->distinct ? "DISTINCT " : "") + args(e) + u')';
+            return name + u'(' + args(e) + u')';
         }
         if (name == u"first" || name == u"last") {
             arity(1, 1);

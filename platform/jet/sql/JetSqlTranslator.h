@@ -37,7 +37,9 @@ public:
         bool addHiddenRowids = false;
     };
     // Throws JetError (number + description) for text it cannot translate (syntax errors
-    // 3075/3131/3134/3144/..., a second statement 3142).
+    // 3075/3131/3134/3144/..., a second statement 3142, a table definition 3129).
+    // Positional parameters come out numbered in the order of the Jet text ("?1", "?2"...), so
+    // they bind by that number wherever the statement repeats or reorders them; ":name" stays.
     TranslatedSql translate(const QString& jetSql, const Options& options);
     TranslatedSql translate(const QString& jetSql) { return translate(jetSql, Options()); }
     // A Jet criteria expression (FindFirst / Filter) as an SQLite expression. Throws JetError

@@ -12,3 +12,19 @@ TEST(JetError, TableTextsAndArguments) {
     EXPECT_EQ(e.Description, "Characters found after end of SQL statement.");
     EXPECT_STREQ(e.what(), "Characters found after end of SQL statement.");
 }
+
+TEST(JetError, NumbersTheEngineRaises) {
+    const struct {
+        long number;
+        const char* text;
+    } cases[] = {
+        {3019, "Operation invalid without a current index."},
+        {3065, "Cannot execute a select query."},
+        {3146, "ODBC--call failed."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jetErrorText(c.number).toStdString(), c.text) << c.number;
+    EXPECT_EQ(jetErrorText(3317, {"[a] > 0", "a"}).toStdString(),
+              "One or more values are prohibited by the validation rule '[a] > 0' set for 'a'. "
+              "Enter a value that the expression for this field can accept.");
+}

@@ -192,6 +192,34 @@ TEST_F(Db, BoundParameterTextComesBackVerbatim) {
     EXPECT_EQ(rows("SELECT CRE_Id FROM Creditors WHERE CRE_City = ?", {nasty}), QStringList({"2"}));
 }
 
+// Positional parameters bind in the order of the Jet text even where the printed statement
+// repeats the join (multi-table UPDATE) or the join condition holds one.
+TEST_F(Db, PositionalParametersOfMultiTableUpdateAndDelete) {
+    auto runWith = [&](const char* jet, const QStringList& params) {
+        const TranslatedSql t = m_translator.translate(QString::fromUtf8(jet));
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(m_db, t.sql.toUtf8().constData(), -1, &stmt, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(m_db);
+        ASSERT_EQ(sqlite3_bind_parameter_count(stmt), params.size()) << t.sql.toStdString();
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray v = params[i].toUtf8();
+            sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(m_db);
+        sqlite3_finalize(stmt);
+    };
+    runWith("UPDATE Creditors INNER JOIN Payments ON Creditors.CRE_Id = Payments.PAY_CreditorId "
+            "AND Payments.PAY_State = ? SET PAY_Beneficiary1 = CRE_Name & ? WHERE CRE_City = ?",
+            {"1", "!", "zürich"});
+    EXPECT_EQ(rows("SELECT PAY_Id, PAY_Beneficiary1 FROM Payments ORDER BY PAY_Id"),
+              QStringList({"1|Müller!", "2|Frau Meier", "3|  ", "4|NULL"}));
+    runWith("DELETE Payments.* FROM Payments INNER JOIN Creditors ON Creditors.CRE_Id = "
+            "Payments.PAY_CreditorId AND Creditors.CRE_City = ? WHERE PAY_State = ?",
+            {"BERN", "1"});
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments ORDER BY PAY_Id"), QStringList({"1", "3", "4"}));
+}
+
 TEST_F(Db, MultiTableUpdateDeleteAndInsert) {
     run("UPDATE Orders INNER JOIN Payments ON Orders.ORD_Id = Payments.PAY_OrderId SET "
         "PAY_State = 5, PAY_OrderId = Null WHERE ORD_Description LIKE '2412120A'");

@@ -52,7 +52,15 @@ const Golden goldenCases[] = {
      "SELECT * FROM t WHERE (a LIKE 'ab*') AND (b NOT LIKE '241212##')"},
     {"SELECT * FROM t WHERE TRIM(a) = ''",
      "SELECT * FROM t WHERE jet_trim(a) = '' COLLATE JETTEXT"},
-    {"SELECT * FROM t WHERE a = ? AND b = :name", "SELECT * FROM t WHERE (a = ?) AND (b = :name)"},
+    // positional parameters numbered in the order of the Jet text, names kept
+    {"SELECT * FROM t WHERE a = ? AND b = :name", "SELECT * FROM t WHERE (a = ?1) AND (b = :name)"},
+    {"SELECT * FROM t WHERE a IN (SELECT x FROM u WHERE y = ?) AND b = ?",
+     "SELECT * FROM t WHERE (a IN (SELECT x FROM u WHERE y = ?1)) AND (b = ?2)"},
+    // the FROM of a multi-table UPDATE is written twice: its parameter keeps its number
+    {"UPDATE a INNER JOIN b ON a.id = b.aid AND b.k = ? SET b.v = a.w & ? WHERE a.z = ?",
+     "UPDATE b AS jet_target SET v = (SELECT jet_concat(a.w, ?2) FROM a INNER JOIN b ON "
+     "(a.id = b.aid) AND (b.k = ?1) WHERE b.rowid = jet_target.rowid) WHERE jet_target.rowid IN "
+     "(SELECT b.rowid FROM a INNER JOIN b ON (a.id = b.aid) AND (b.k = ?1) WHERE a.z = ?3)"},
     // functions
     {"SELECT IIF(TRIM(a) = '', b, a) AS n FROM t ORDER BY IIF(TRIM(a) = '', b, a) DESC",
      "SELECT CASE WHEN jet_trim(a) = '' COLLATE JETTEXT THEN b ELSE a END AS n FROM t ORDER BY "
@@ -149,7 +157,14 @@ const Refused refusedCases[] = {
     {"INSERT t VALUES (1)", 3134},
     {"UPDATE t a = 1", 3144},
     {"DELETE * FROM a INNER JOIN b ON a.x = b.y", 3128},
+    // the program sends no table definitions
     {"DROP TABLE t", 3129},
+    {"CREATE TABLE t (a LONG)", 3129},
+    {"ALTER TABLE t ADD COLUMN b LONG", 3129},
+    {"CREATE INDEX i ON t (a)", 3129},
+    // Jet has no Count(DISTINCT ...)
+    {"SELECT Count(DISTINCT a) AS n FROM t", 3075},
+    {"SELECT Sum(DISTINCT a) FROM t", 3075},
     // a double quote inside a "text" literal must be doubled
     {"SELECT \"O'Brien \"Trading\"\" AS n FROM t", 3075},
 };
@@ -196,6 +211,18 @@ TEST(Translator, NoHiddenRowidsForQueriesThatCannotBeUpdated) {
     }
 }
 
+TEST(Translator, CountDistinctIsRefusedWithTheCallInTheMessage) {
+    JetSqlTranslator t;
+    try {
+        t.translate("SELECT Count(DISTINCT (CLI_Id)) AS n, Max(CLI_Name) FROM Clients");
+        FAIL();
+    } catch (const JetError& e) {
+        EXPECT_EQ(e.Number, 3075);
+        EXPECT_EQ(e.Description.toStdString(), "Syntax error (missing operator) in query "
+                                               "expression 'Count(DISTINCT (CLI_Id))'.");
+    }
+}
+
 TEST(Translator, CriteriaAndCache) {
     JetSqlTranslator t;
     EXPECT_EQ(t.translateCriteria("CRE_Name = 'zürich' AND PAY_DueDate LIKE '05.03*'"),
@@ -235,10 +262,6 @@ TEST(Translator, CorpusStatementsTranslate) {
             else
                 t.translate(sql, {true});
         } catch (const JetError& e) {
-            // A client name with an undoubled '"' inside a "..." literal is not Jet SQL: the
-            // caller must double it; Jet refuses it the same way.
-            if (sql.contains(u"\"O'Brien \"Trading\"\""))
-                return;
             ADD_FAILURE() << e.Number << " " << e.Description.toStdString() << "\n"
                           << sql.toStdString();
         }
