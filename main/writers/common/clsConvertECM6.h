@@ -1,0 +1,28 @@
+#pragma once
+// Reduces text to the character set of DTA files: capitals, digits, blank and a few signs.
+// Small letters become capitals, accented letters lose their accent, umlauts are spelled out
+// (Ä -> AE); every other character becomes a blank.
+
+#include "clsConvertString.h"
+
+#include <array>
+#include <memory>
+
+class clsConvertECM6 : public clsConvertString {
+public:
+    clsConvertECM6();
+
+    void AllowedChr(const QString& vstrTable) override;
+    int16_t FindChr(uint8_t vbytChr) const override;
+    QString Convert(const QString& rstrText) const override;
+
+    static constexpr int TableSize = 137;
+
+private:
+    struct Entry {
+        char replacement;
+        bool followedByE;
+    };
+    std::unique_ptr<clsConvertString> m_allowed;
+    std::array<Entry, TableSize> m_table{};
+};

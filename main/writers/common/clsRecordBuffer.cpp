@@ -1,0 +1,138 @@
+#include "clsRecordBuffer.h"
+
+#include "AppError.h"
+#include "clsConvertECM6.h"
+
+clsRecordBuffer::clsRecordBuffer() : m_converter(std::make_unique<clsConvertECM6>()) {}
+
+clsRecordBuffer::~clsRecordBuffer() = default;
+
+bool clsRecordBuffer::Create(int16_t vnRecordSize, int16_t vnMaxRecord) {
+    const int32_t capacity = int32_t(vnRecordSize) * int32_t(vnMaxRecord);
+    if (capacity > INT16_MAX || capacity < INT16_MIN)
+        throw AppError(6, QStringLiteral("Overflow"));
+    m_recordSize = vnRecordSize;
+    m_capacity = int16_t(capacity);
+    m_buffer.clear();
+    m_buffer.reserve(capacity > 0 ? capacity : 0);
+    return true;
+}
+
+bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, const QString& rstrFill,
+                                  int16_t vnAjust) {
+    if (vnWidth < 0 || rstrFill.isEmpty())
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    if (m_buffer.size() + vnWidth > m_capacity) {
+        m_lastError = ErrBufferFull;
+        return false;
+    }
+    const QString run(vnWidth, rstrFill.at(0));
+    QString field = vnAjust != 0 ? (rstrData + run).left(vnWidth) : (run + rstrData).right(vnWidth);
+    field = m_converter->Convert(field).left(vnWidth);
+    // A converter never shortens a field; if one did, the record must still keep its layout.
+    if (field.size() < vnWidth)
+        field += QString(vnWidth - field.size(), u' ');
+    m_buffer += field;
+    return true;
+}
+
+bool clsRecordBuffer::WriteInteger(int16_t vnData, int16_t vnWidth) {
+    return WriteString(QString::number(vnData), vnWidth, QStringLiteral("0"), 0);
+}
+
+bool clsRecordBuffer::WriteLong(int32_t vlData, int16_t vnWidth) {
+    return WriteString(QString::number(vlData), vnWidth, QStringLiteral("0"), 0);
+}
+
+bool clsRecordBuffer::WriteDate(const QDateTime& vdtDate) {
+    QString text;
+    if (vdtDate.isValid() && vdtDate != Variant::zeroDate())
+        text = vdtDate.date().toString(QStringLiteral("yyMMdd"));
+    return WriteString(text, 6, QStringLiteral(" "), 0);
+}
+
+bool clsRecordBuffer::WriteBoolean(bool vbData) {
+    return WriteString(vbData ? QStringLiteral("1") : QStringLiteral("0"), 1, QStringLiteral("0"),
+                       1);
+}
+
+QString clsRecordBuffer::formatAmount(Currency amount, const QString& format) {
+    const qsizetype point = format.indexOf(u'.');
+    const QString intPart = point < 0 ? format : format.left(point);
+    const QString decPart = point < 0 ? QString() : format.mid(point + 1);
+    for (QChar ch : intPart) {
+        if (ch != u'#' && ch != u'0')
+            throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
+    }
+    for (QChar ch : decPart) {
+        if (ch != u'0')
+            throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
+    }
+    const int decimals = int(decPart.size());
+    if (decimals > 4)
+        throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
+    // Extra decimals are rounded half away from zero.
+    const Currency rounded = amount.rounded(decimals);
+    QString fixed = rounded.toFixed(decimals);
+    const bool negative = fixed.startsWith(u'-');
+    if (negative)
+        fixed.remove(0, 1);
+    const qsizetype dot = fixed.indexOf(u'.');
+    QString digits = dot < 0 ? fixed : fixed.left(dot);
+    const QString fraction = dot < 0 ? QString() : fixed.mid(dot + 1);
+    // The leftmost "0" placeholder fixes the least number of integer digits shown.
+    const qsizetype firstZero = intPart.indexOf(u'0');
+    const qsizetype minDigits = firstZero < 0 ? 0 : intPart.size() - firstZero;
+    if (digits == QStringLiteral("0") && minDigits == 0)
+        digits.clear();
+    if (digits.size() < minDigits)
+        digits = QString(minDigits - digits.size(), u'0') + digits;
+    QString text = negative ? QStringLiteral("-") : QString();
+    text += digits;
+    if (point >= 0)
+        text += u'.' + fraction;
+    return text;
+}
+
+bool clsRecordBuffer::WriteAmount(Currency vcurAmount, const QString& vstrFormat) {
+    QString text = formatAmount(vcurAmount, vstrFormat);
+    // The amount always carries the buffer's separator (or none), whatever the locale.
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text.replace(point, 1, m_decimalSeparator);
+    int width = int(vstrFormat.size());
+    if (m_decimalSeparator.isEmpty())
+        width -= 1;
+    return WriteString(text, int16_t(width), QStringLiteral(" "), 1);
+}
+
+bool clsRecordBuffer::WriteText(int16_t vnWidth, const QList<Variant>& rvntText) {
+    for (const Variant& value : rvntText) {
+        if (value.isNull())
+            throw AppError(94, QStringLiteral("Invalid use of Null"));
+        WriteString(value.toString(), vnWidth, QStringLiteral(" "), 1);
+    }
+    return true;
+}
+
+void clsRecordBuffer::Clear() {
+    m_buffer.clear();
+}
+
+void clsRecordBuffer::Fill() {
+    if (m_recordSize <= 0)
+        return;
+    const qsizetype length = m_buffer.size();
+    if (length % m_recordSize == 0)
+        return;
+    const qsizetype target =
+        std::min<qsizetype>(m_capacity, qsizetype(m_recordSize) * (length / m_recordSize + 1));
+    if (target > length)
+        m_buffer += QString(target - length, u' ');
+}
+
+void clsRecordBuffer::Convert(std::unique_ptr<clsConvertString> vobjConvert) {
+    if (!vobjConvert)
+        throw AppError(91, QStringLiteral("Object variable not set"));
+    m_converter = std::move(vobjConvert);
+}

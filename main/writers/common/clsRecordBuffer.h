@@ -1,0 +1,64 @@
+#pragma once
+// Fixed-width record buffer of the payment file writers. A record is written field by field:
+// every value is padded or cut to its field's width, justified, passed through the file's
+// character converter and appended. A write that would go past the capacity is refused
+// (LastError 24002) and leaves the buffer unchanged.
+
+#include "Currency.h"
+#include "Variant.h"
+#include "clsConvertString.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class clsRecordBuffer {
+public:
+    static constexpr int32_t ErrBufferFull = 24002;
+
+    clsRecordBuffer();
+    ~clsRecordBuffer();
+    clsRecordBuffer(const clsRecordBuffer&) = delete;
+    clsRecordBuffer& operator=(const clsRecordBuffer&) = delete;
+
+    // Capacity = vnRecordSize * vnMaxRecord; a product beyond the 16-bit range raises
+    // AppError 6 (overflow). Empties the buffer; LastError is kept.
+    bool Create(int16_t vnRecordSize, int16_t vnMaxRecord);
+    // vnAjust != 0: left-justified (a longer value loses its end); 0: right-justified (a
+    // longer value loses its beginning). The fill character is the first of rstrFill.
+    bool WriteString(const QString& rstrData, int16_t vnWidth, const QString& rstrFill,
+                     int16_t vnAjust);
+    bool WriteInteger(int16_t vnData, int16_t vnWidth);
+    bool WriteLong(int32_t vlData, int16_t vnWidth);
+    // YYMMDD; six blanks for the zero date (or an invalid one).
+    bool WriteDate(const QDateTime& vdtDate);
+    bool WriteBoolean(bool vbData);
+    // vstrFormat: "#" and "0" placeholders, one "." and "0" placeholders after it.
+    bool WriteAmount(Currency vcurAmount, const QString& vstrFormat);
+    // One left-justified blank-filled field per element; a Null element raises AppError 94.
+    bool WriteText(int16_t vnWidth, const QList<Variant>& rvntText);
+    void Clear();
+    void Fill();
+
+    const QString& Buffer() const { return m_buffer; }
+    int32_t LastError() const { return m_lastError; }
+    // Replaces the converter (a null pointer is refused with AppError 91).
+    void Convert(std::unique_ptr<clsConvertString> vobjConvert);
+    void DecimalSeparator(const QString& vstrSeparator) { m_decimalSeparator = vstrSeparator; }
+
+    int16_t RecordSize() const { return m_recordSize; }
+    int16_t Capacity() const { return m_capacity; }
+
+    // The amount formatted as the format asks, with "." as decimal point (exposed for tests).
+    static QString formatAmount(Currency amount, const QString& format);
+
+private:
+    int16_t m_recordSize = 0;
+    int16_t m_capacity = 0;
+    QString m_buffer;
+    std::unique_ptr<clsConvertString> m_converter;
+    QString m_decimalSeparator = QStringLiteral(",");
+    int32_t m_lastError = 0;
+};

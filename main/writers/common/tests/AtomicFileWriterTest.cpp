@@ -1,0 +1,100 @@
+#include "AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+struct LimitReset {
+    ~LimitReset() { AtomicFileWriter::setWriteLimitForTesting(-1); }
+};
+} // namespace
+
+TEST(AtomicFileWriterTest, NewFileAppearsOnlyWhenFinished) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"order.dta"_qs);
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("abc"));
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_TRUE(writer.finish());
+    writer.confirm();
+    EXPECT_EQ(readAll(target), "abc");
+    EXPECT_EQ(entries(dir.path()), QStringList{u"order.dta"_qs});
+}
+
+TEST(AtomicFileWriterTest, EarlierFileSurvivesEveryFailure) {
+    enum class Failure { WriteFails, AbandonBeforeFinish, AbandonAfterFinish, Destroyed };
+    for (Failure failure : {Failure::WriteFails, Failure::AbandonBeforeFinish,
+                            Failure::AbandonAfterFinish, Failure::Destroyed}) {
+        LimitReset reset;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"order.dta"_qs);
+        writeFile(target, "old file");
+        {
+            AtomicFileWriter writer;
+            ASSERT_TRUE(writer.open(target));
+            switch (failure) {
+            case Failure::WriteFails:
+                AtomicFileWriter::setWriteLimitForTesting(4);
+                EXPECT_TRUE(writer.write("new"));
+                EXPECT_FALSE(writer.write("more"));
+                EXPECT_FALSE(writer.errorString().isEmpty());
+                EXPECT_FALSE(writer.write("x"));
+                EXPECT_FALSE(writer.finish());
+                writer.abandon();
+                break;
+            case Failure::AbandonBeforeFinish:
+                writer.write("new");
+                writer.abandon();
+                break;
+            case Failure::AbandonAfterFinish:
+                writer.write("new");
+                ASSERT_TRUE(writer.finish());
+                EXPECT_EQ(readAll(target), "new");
+                writer.abandon();
+                break;
+            case Failure::Destroyed:
+                writer.write("new");
+                ASSERT_TRUE(writer.finish());
+                break;
+            }
+        }
+        EXPECT_EQ(readAll(target), "old file") << int(failure);
+        EXPECT_EQ(entries(dir.path()), QStringList{u"order.dta"_qs}) << int(failure);
+    }
+}
+
+TEST(AtomicFileWriterTest, ConfirmedReplacementDropsTheOldFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"order.dta"_qs);
+    writeFile(target, "old file");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    writer.write("new");
+    ASSERT_TRUE(writer.finish());
+    writer.confirm();
+    writer.abandon(); // too late: confirmed is final
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(entries(dir.path()), QStringList{u"order.dta"_qs});
+}
+
+TEST(AtomicFileWriterTest, MissingFolderIsReported) {
+    QTemporaryDir dir;
+    AtomicFileWriter writer;
+    EXPECT_FALSE(writer.open(dir.filePath(u"nowhere/order.dta"_qs)));
+    EXPECT_TRUE(writer.errorString().contains(u"does not exist"_qs));
+}
