@@ -82,8 +82,8 @@ void FilterMaxLength(const QString& vstrText, int& rintKeyAscii, int vintMaxLeng
 // Null gives the empty text; a text that is no number is returned as it is.
 QString FormatAmount(const Variant& vvntAmount);
 // Rounded to the currency's giro step and formatted. Without a currency code (Empty or Null)
-// the amount is only formatted. The step is read through the program's database (see
-// SetCurrencyDatabase); the empty text when it cannot be read.
+// the amount is only formatted. The step is read through the program's database
+// (modGlobal::Database); the empty text when there is none or it cannot be read.
 QString RoundToCurrency(const Variant& vvntAmount, const Variant& vvntCurrencyCode = Variant());
 // The same on a given database object.
 QString RoundToCurrency(clsDatabase& db, const Variant& vvntAmount,
@@ -97,11 +97,6 @@ Currency RoundToStep(const Variant& vvntAmount, Currency vcurStep);
 // The amount as a number: exact values as they are; a text in the locale's form
 // ("1'234.50") or, failing that, its leading number with "." as decimal point.
 Currency AmountValue(const Variant& vvntAmount);
-
-// The database object RoundToCurrency without a database argument reads from (the program
-// sets its one instance at start); nullptr makes such calls give the empty text.
-void SetCurrencyDatabase(clsDatabase* db);
-clsDatabase* CurrencyDatabase();
 
 // ---- Execution dates ----
 

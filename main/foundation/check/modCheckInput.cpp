@@ -8,6 +8,7 @@
 #include "MLocale.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
+#include "modGlobal.h"
 #include "modResourceString.h"
 
 #include <QApplication>
@@ -19,8 +20,6 @@
 namespace modCheck {
 
 namespace {
-
-clsDatabase* g_currencyDatabase = nullptr;
 
 bool isDigitKey(int key) {
     return key >= '0' && key <= '9';
@@ -231,17 +230,12 @@ QString RoundToCurrency(clsDatabase& db, const Variant& vvntAmount,
 QString RoundToCurrency(const Variant& vvntAmount, const Variant& vvntCurrencyCode) {
     if (vvntCurrencyCode.isEmpty() || vvntCurrencyCode.isNull())
         return FormatAmount(Variant(RoundToStep(vvntAmount, Currency())));
-    if (!g_currencyDatabase)
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
         return QString();
-    return RoundToCurrency(*g_currencyDatabase, vvntAmount, vvntCurrencyCode);
+    return RoundToCurrency(*db, vvntAmount, vvntCurrencyCode);
 }
 
-void SetCurrencyDatabase(clsDatabase* db) {
-    g_currencyDatabase = db;
-}
-clsDatabase* CurrencyDatabase() {
-    return g_currencyDatabase;
-}
 
 // ---- Execution dates ----
 

@@ -5,7 +5,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
-#include "PaymentSession.h"
+#include "modGlobal.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modRegistryApp.h"
@@ -21,7 +21,7 @@ constexpr long DbOpenSnapshot = 4;
 constexpr long DbFailOnError = 128;
 
 void openInto(Recordset& rdsResult, const QString& sql, long type, const QString& logName) {
-    clsDatabase* db = PaymentSession::database();
+    clsDatabase* db = modGlobal::Database();
     long error = ErrObjectNotSet;
     if (db) {
         if (db->OpenRecordset(rdsResult, sql, type))
@@ -33,7 +33,7 @@ void openInto(Recordset& rdsResult, const QString& sql, long type, const QString
 }
 
 QString client() {
-    return QString::number(PaymentSession::currentClientId());
+    return QString::number(modGlobal::CurrentClientId());
 }
 
 // The order part shared by the banks and currencies openers.
@@ -70,7 +70,7 @@ QString amountText(Currency total) {
 
 bool runSignatureStatement(const QString& sql, const QString& successLog,
                            const QString& failureText) {
-    clsDatabase* db = PaymentSession::database();
+    clsDatabase* db = modGlobal::Database();
     long error = ErrObjectNotSet;
     if (db) {
         if (db->Execute(sql, Variant(int64_t(DbFailOnError)))) {
@@ -98,7 +98,7 @@ long findOrAdd(const QString& vstrText, Recordset& rds, const QString& textField
         return long(rds->Value(idField).toLong());
     rds->AddNew();
     rds->SetValue(textField, Variant(text));
-    rds->SetValue(clientField, Variant(int64_t(PaymentSession::currentClientId())));
+    rds->SetValue(clientField, Variant(int64_t(modGlobal::CurrentClientId())));
     rds->Update();
     rds->SetBookmark(rds->LastModified());
     return long(rds->Value(idField).toLong());
@@ -209,7 +209,7 @@ QString GetSelectionStatusText(const QList<Variant>& vvarSelBookmarks, Recordset
 }
 
 bool DeleteSignatures(long vlngPaymentId) {
-    if (PaymentSession::currentUserId() == 0)
+    if (modGlobal::CurrentUserId() == 0)
         return true;
     return runSignatureStatement(QStringLiteral("DELETE * FROM Signatures WHERE SIG_PaymentId = ") +
                                      QString::number(vlngPaymentId) + QStringLiteral(" ;"),
@@ -218,14 +218,14 @@ bool DeleteSignatures(long vlngPaymentId) {
 }
 
 bool InsertSignature(long vlngPaymentId, long vlngRight) {
-    if (PaymentSession::currentUserId() == 0)
+    if (modGlobal::CurrentUserId() == 0)
         return true;
     // A date literal: the stored moment must not depend on the user's date format.
     return runSignatureStatement(
         QStringLiteral("INSERT INTO Signatures (SIG_PaymentId, SIG_UserId, "
                        "SIG_AuthorisationRight, SIG_TimeStamp) VALUES (") +
             QString::number(vlngPaymentId) + QStringLiteral(",") +
-            QString::number(PaymentSession::currentUserId()) + QStringLiteral(",") +
+            QString::number(modGlobal::CurrentUserId()) + QStringLiteral(",") +
             QString::number(vlngRight) + QStringLiteral(", ") + MSQL::SqlDate(Variant::now()) +
             QStringLiteral(");"),
         QStringLiteral("successful insert record of table Signatures."),

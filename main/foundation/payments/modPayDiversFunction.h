@@ -3,7 +3,7 @@
 // recordsets, the count-and-total texts under a payment list, the signature rows of a saved
 // payment, find-or-add of booking texts and sort criteria, the cents box and the default due
 // date of a new payment. They work through the session's database, client and user
-// (PaymentSession).
+// (modGlobal).
 
 #include "Variant.h"
 

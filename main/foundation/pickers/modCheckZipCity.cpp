@@ -6,6 +6,7 @@
 #include "clsDatabase.h"
 #include "frmSelectLocation.h"
 #include "modCheck.h"
+#include "modGlobal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,7 +15,6 @@ namespace modCheck {
 
 namespace {
 
-clsDatabase* g_locationDatabase = nullptr;
 
 constexpr long dbOpenSnapshot = 4;
 
@@ -76,13 +76,6 @@ bool focusOnCancelButton() {
 }
 
 } // namespace
-
-void SetLocationDatabase(clsDatabase* db) {
-    g_locationDatabase = db;
-}
-clsDatabase* LocationDatabase() {
-    return g_locationDatabase;
-}
 
 QString EscapeLikeWildcards(const QString& vstrText) {
     QString out;
@@ -229,15 +222,15 @@ bool ValidateZipCity(clsDatabase& db, QLineEdit* txtBox, int /*vintKeyAscii*/) {
 }
 
 bool ValidateZipCity(QLineEdit* txtBox, int /*vintKeyAscii*/) {
-    return validate(g_locationDatabase, txtBox);
+    return validate(modGlobal::Database(), txtBox);
 }
 
 int16_t FindZipByCity(QLineEdit* txtBox, QString& rstrCity) {
-    return zipByCity(g_locationDatabase, txtBox, rstrCity);
+    return zipByCity(modGlobal::Database(), txtBox, rstrCity);
 }
 
 QString FindCityByZip(QLineEdit* txtBox, int16_t vnZIP) {
-    return cityByZip(g_locationDatabase, txtBox, vnZIP);
+    return cityByZip(modGlobal::Database(), txtBox, vnZIP);
 }
 
 } // namespace modCheck

@@ -55,9 +55,4 @@ QString FindCityByZip(clsDatabase& db, QLineEdit* txtBox, int16_t vnZIP);
 // made from it matches the typed characters literally. Quotes are left to QuoteSql.
 QString EscapeLikeWildcards(const QString& vstrText);
 
-// The database object the box-only lookups read (the program sets its one instance at
-// start); without one they behave as a failed query.
-void SetLocationDatabase(clsDatabase* db);
-clsDatabase* LocationDatabase();
-
 } // namespace modCheck

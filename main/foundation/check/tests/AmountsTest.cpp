@@ -4,6 +4,7 @@
 #include "TempHome.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "modGlobal.h"
 
 #include <QLocale>
 
@@ -98,9 +99,9 @@ protected:
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
                                   true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
-        SetCurrencyDatabase(&db);
+        modGlobal::SetDatabase(&db);
     }
-    void TearDown() override { SetCurrencyDatabase(nullptr); }
+    void TearDown() override { modGlobal::SetDatabase(nullptr); }
 
     SwissSymbols symbols;
     TestDatabase testDb{QStringLiteral(
@@ -151,7 +152,7 @@ TEST_F(RoundToCurrencyTest, QueryThatCannotBeOpenedGivesTheEmptyText) {
 
 TEST(RoundToCurrencyWithoutDatabase, GivesTheEmptyTextOnlyWhenACodeIsGiven) {
     SwissSymbols symbols;
-    SetCurrencyDatabase(nullptr);
+    modGlobal::SetDatabase(nullptr);
     EXPECT_EQ(RoundToCurrency(Variant(money("0.125")), Variant("CHF")), QString());
     EXPECT_EQ(RoundToCurrency(Variant(money("0.125"))), QStringLiteral("0.13"));
 }

@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "JetRecordset.h"
 #include "MLog.h"
-#include "PaymentSession.h"
+#include "modGlobal.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
@@ -39,17 +39,17 @@ protected:
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
                                   true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
-        PaymentSession::setDatabase(&db);
-        PaymentSession::setCurrentClientId(1);
-        PaymentSession::setCurrentUserId(0);
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modGlobal::SetCurrentUserId(0);
         modResourceString::SetLanguage(modResourceString::LanguageGerman);
         locale.setInfo(MLocale::LOCALE_STHOUSAND, QStringLiteral("'"));
         locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral("."));
     }
     void TearDown() override {
-        PaymentSession::setDatabase(nullptr);
-        PaymentSession::setCurrentClientId(0);
-        PaymentSession::setCurrentUserId(0);
+        modGlobal::SetDatabase(nullptr);
+        modGlobal::SetCurrentClient(0, QString());
+        modGlobal::SetCurrentUserId(0);
         MLog::SetLogging(false);
         modResourceString::SetLanguage(modResourceString::LanguageGerman);
     }
@@ -180,7 +180,7 @@ TEST_F(PaymentHelpers, FailedOpenerLogsAndLeavesTheRecordsetAlone) {
     ASSERT_TRUE(kept);
     const Recordset before = kept;
     // Without the database object the opener fails with 91.
-    PaymentSession::setDatabase(nullptr);
+    modGlobal::SetDatabase(nullptr);
     CreateDSBooking(kept);
     EXPECT_EQ(kept, before);
     EXPECT_TRUE(kept->IsOpen());
@@ -260,7 +260,7 @@ TEST_F(PaymentHelpers, SelectionTextFollowsTheSelectedBookmarks) {
 
 TEST_F(PaymentHelpers, EachSaveLeavesOneSignatureWithARealTimeStamp) {
     MLog::SetLogging(true);
-    PaymentSession::setCurrentUserId(2);
+    modGlobal::SetCurrentUserId(2);
     // The moment stored must not depend on the user's date order.
     const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
                                QLocale(QLocale::German, QLocale::Switzerland)};
@@ -296,7 +296,7 @@ TEST_F(PaymentHelpers, EachSaveLeavesOneSignatureWithARealTimeStamp) {
 }
 
 TEST_F(PaymentHelpers, SignatureFailuresReachTheCaller) {
-    PaymentSession::setCurrentUserId(2);
+    modGlobal::SetCurrentUserId(2);
     struct Case {
         const char* name;
         std::function<bool()> call;
@@ -358,7 +358,7 @@ TEST_F(PaymentHelpers, FindOrAddBookingTextsAndSortCriteria) {
         SCOPED_TRACE(k.table);
         const QString rows =
             QStringLiteral("SELECT Count(*) AS N FROM ") + QString::fromLatin1(k.table);
-        PaymentSession::setCurrentClientId(1);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
         Recordset rs;
         k.opener(rs);
         ASSERT_TRUE(rs);
@@ -392,7 +392,7 @@ TEST_F(PaymentHelpers, FindOrAddBookingTextsAndSortCriteria) {
         EXPECT_EQ(count(rows), before + 2);
 
         // The other client finds its own row, not client 1's.
-        PaymentSession::setCurrentClientId(2);
+        modGlobal::SetCurrentClient(2, QStringLiteral("Fremd GmbH"));
         Recordset other;
         k.opener(other);
         ASSERT_TRUE(other);

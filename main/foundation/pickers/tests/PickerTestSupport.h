@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "modCheckZipCity.h"
+#include "modGlobal.h"
 #include "modResourceString.h"
 
 #include <QApplication>
@@ -78,10 +79,10 @@ protected:
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
                                   true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
-        modCheck::SetLocationDatabase(&db);
+        modGlobal::SetDatabase(&db);
     }
     void TearDown() override {
-        modCheck::SetLocationDatabase(nullptr);
+        modGlobal::SetDatabase(nullptr);
         PopupPlacement::setScreenSizeOverride(std::nullopt);
     }
 

@@ -259,7 +259,7 @@ TEST_F(ValidateZipCityTest, AFailedQueryIsLoggedAndLeavesTheBox) {
 }
 
 TEST_F(ValidateZipCityTest, WithoutADatabaseNothingIsCompleted) {
-    modCheck::SetLocationDatabase(nullptr);
+    modGlobal::SetDatabase(nullptr);
     AddressWindow w;
     w.box->setText(QStringLiteral("8800 "));
     EXPECT_TRUE(ValidateZipCity(w.box, 32));
