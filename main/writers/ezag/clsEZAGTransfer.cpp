@@ -1,0 +1,775 @@
+#include "clsEZAGTransfer.h"
+
+#include "AppError.h"
+#include "CConvertEZAG.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "MSQL.h"
+#include "clsDatabase.h"
+#include "frmProgress.h"
+#include "modCheck.h"
+#include "modResourceString.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int16_t ResCreateFile = 1536;
+constexpr int16_t ResNoReferenceLeft = 1480;
+constexpr int16_t ResMaxAmount = 1484;
+constexpr int16_t ResMaxTransactions = 1485;
+
+// Amounts without a decimal separator: 11 digits, then 2 decimals.
+const QString AmountFormat = QStringLiteral("00000000000.00");
+const Currency MaxTotal = Currency::fromUnits(1000000000);
+
+// A string-table text, or the English wording when the table lacks the number.
+QString resText(int16_t number, const QString& english,
+                const QList<std::pair<QString, Variant>>& args = {}) {
+    QString text = modResourceString::GetResTextArgs(number, args);
+    if (text.isEmpty()) {
+        text = english;
+        for (const auto& [placeholder, value] : args)
+            text.replace(placeholder, value.toString());
+    }
+    return text;
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* app = dynamic_cast<const AppError*>(&e))
+        return QStringLiteral("%1 %2").arg(app->Number).arg(app->Description);
+    if (const auto* jet = dynamic_cast<const JetError*>(&e))
+        return QStringLiteral("%1 %2").arg(jet->Number).arg(jet->Description);
+    return QString::fromLocal8Bit(e.what());
+}
+
+long errorNumber(const std::exception& e) {
+    if (const auto* app = dynamic_cast<const AppError*>(&e))
+        return app->Number;
+    if (const auto* jet = dynamic_cast<const JetError*>(&e))
+        return jet->Number;
+    return 0;
+}
+
+// Windows-1252 bytes of text that fileText() has already reduced to that code page.
+QByteArray toWindows1252(const QString& text) {
+    return MLog::toAnsi(text);
+}
+
+} // namespace
+
+clsEZAGTransfer::clsEZAGTransfer(clsDatabase& db) : m_db(db) {}
+
+clsEZAGTransfer::~clsEZAGTransfer() = default;
+
+// ---- Field formatting ----
+
+QString clsEZAGTransfer::EZAGGlueLocation(int16_t vnZIP, const QString& vstrCity) {
+    QString zipPart = QString(10, u' ');
+    if (vnZIP >= 1000 && vnZIP <= 9999)
+        zipPart = QString::number(vnZIP) + QString(6, u' ');
+    return zipPart + vstrCity.trimmed();
+}
+
+QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
+    if (vstrAccount.size() < 5)
+        throw AppError(5, QStringLiteral("Invalid postal account number: \"%1\"").arg(vstrAccount));
+    const QString middle = vstrAccount.mid(3, vstrAccount.size() - 5);
+    return vstrAccount.left(2) + (QStringLiteral("000000") + middle).right(6) +
+           vstrAccount.right(1);
+}
+
+QString clsEZAGTransfer::PackESRParticipantNr(const QString& vstrParticipant) {
+    if (vstrParticipant.startsWith(QStringLiteral("01")))
+        return PackPostAccountNr(vstrParticipant);
+    return (QString(9, u'0') + vstrParticipant).right(9);
+}
+
+QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
+    if (vstrText.isEmpty())
+        return QString();
+    bool fourDigits = vstrText.size() >= 5;
+    for (int i = 0; fourDigits && i < 4; ++i)
+        fourDigits = vstrText.at(i) >= u'0' && vstrText.at(i) <= u'9';
+    if (fourDigits && vstrText.at(4) == u' ')
+        return vstrText.left(4) + QString(6, u' ') + vstrText.mid(4).trimmed();
+    return QString(10, u' ') + vstrText;
+}
+
+QString clsEZAGTransfer::fileText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i; // one character outside the code page
+            out.append(u'?');
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out.append(u' ');
+        } else if (clsConvertString::windows1252Code(c) < 0) {
+            out.append(u'?');
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// ---- Field helpers ----
+
+QString clsEZAGTransfer::text(const char* column) {
+    // A column without a value is written as blanks, in every block.
+    return fileText(m_rsPayments->Value(QLatin1String(column)).toString());
+}
+
+int16_t clsEZAGTransfer::zip(const char* column) {
+    const Variant v = m_rsPayments->Value(QLatin1String(column));
+    if (v.isNull() || v.isEmpty())
+        return 0;
+    const int64_t value = v.toLong();
+    if (value < INT16_MIN || value > INT16_MAX)
+        throw AppError(6, QStringLiteral("Overflow"));
+    return int16_t(value);
+}
+
+bool clsEZAGTransfer::flag(const char* column) {
+    return m_rsPayments->Value(QLatin1String(column)).toBool();
+}
+
+void clsEZAGTransfer::left(const QString& value, int width, const QString& fill) {
+    m_buffer->WriteString(fileText(value), int16_t(width), fill, 1);
+}
+
+void clsEZAGTransfer::right(const QString& value, int width, const QString& fill) {
+    m_buffer->WriteString(fileText(value), int16_t(width), fill, 0);
+}
+
+void clsEZAGTransfer::blanks(int width) {
+    m_buffer->WriteString(QString(), int16_t(width), QStringLiteral(" "), 1);
+}
+
+void clsEZAGTransfer::amount(Currency value) {
+    m_buffer->WriteAmount(value, AmountFormat);
+}
+
+void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString& l3,
+                            const QString& l4) {
+    m_buffer->WriteText(35, {Variant(l1), Variant(l2), Variant(l3), Variant(l4)});
+}
+
+void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
+    const QString p = QLatin1String(prefix);
+    auto col = [&](const char* name) {
+        return fileText(m_rsPayments->Value(p + QLatin1String(name)).toString());
+    };
+    const int16_t zipValue = zip((p + QStringLiteral("ZIP")).toLatin1().constData());
+    lines(col("Name"), secondLine ? col("Address2") : QString(), col("Address1"),
+          EZAGGlueLocation(zipValue, col("City")));
+}
+
+void clsEZAGTransfer::communicationBlock() {
+    lines(text("PAY_Communication1"), text("PAY_Communication2"), text("PAY_Communication3"),
+          text("PAY_Communication4"));
+}
+
+Currency clsEZAGTransfer::countAmount(Currency value) {
+    const Currency shown = value.rounded(2);
+    m_total += shown;
+    return shown;
+}
+
+// ---- Records ----
+
+void clsEZAGTransfer::WriteHead(int vnTransactionType, const QString& vstrFileId, bool vblnSalary) {
+    left(vstrFileId, 3);
+    m_buffer->WriteDate(m_dueDate);
+    left(QStringLiteral("00000"), 5, QStringLiteral("0"));
+    left(QStringLiteral("1"), 1, QStringLiteral("0"));
+    right(m_debitAccount, 9, QStringLiteral("0"));
+    right(m_chargesAccount, 9, QStringLiteral("0"));
+    m_buffer->WriteLong(m_postalOrderNumber, 2);
+    m_buffer->WriteLong(vnTransactionType, 2);
+    m_buffer->WriteLong(m_sequence, 6);
+    left(QStringLiteral("00"), 2, QStringLiteral("0"));
+    m_buffer->WriteBoolean(vblnSalary);
+    left(QStringLiteral("0000"), 4, QStringLiteral("0"));
+}
+
+bool clsEZAGTransfer::WriteTransaction00(const QString& vstrFileId) {
+    try {
+        WriteHead(0, vstrFileId, false);
+        blanks(650);
+        if (!FlushRecord())
+            return false;
+        m_sequence += 1;
+        return true;
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("Header record: %1").arg(errorText(e)));
+    }
+}
+
+bool clsEZAGTransfer::writePaymentRecord(int recordType) {
+    try {
+        switch (recordType) {
+        case 22:
+            return WriteTransaction22();
+        case 27:
+            return WriteTransaction27();
+        case 28:
+            return WriteTransaction28();
+        case 24:
+            return WriteTransaction24();
+        case 32:
+        case 34:
+        case 37:
+            return WriteTransactionForeign();
+        default:
+            return false;
+        }
+    } catch (const std::exception& e) {
+        return fail(
+            QStringLiteral("Payment %1: %2")
+                .arg(m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(), errorText(e)));
+    }
+}
+
+bool clsEZAGTransfer::WriteTransaction22() {
+    const bool toCreditor = m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong() == 111;
+    const Currency shown =
+        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    WriteHead(22, QStringLiteral("036"), flag("PAY_Salary"));
+    left(QStringLiteral("CHF"), 3);
+    amount(shown);
+    blanks(1);
+    left(QStringLiteral("CHF"), 3);
+    left(QStringLiteral("CH"), 2);
+    left(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
+         QStringLiteral("0"));
+    blanks(6);
+    left(toCreditor ? QString() : text("CRE_BankAccountNr"), 35);
+    addressBlock(toCreditor ? "CRE_" : "BNK_");
+    if (toCreditor)
+        blanks(140);
+    else
+        addressBlock("CRE_");
+    communicationBlock();
+    blanks(3);
+    blanks(1);
+    addressBlock("DEB_");
+    blanks(14);
+    if (!FlushRecord())
+        return false;
+    m_sequence += 1;
+    m_paymentCount += 1;
+    return true;
+}
+
+bool clsEZAGTransfer::WriteTransaction27() {
+    const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+    const Currency shown =
+        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    WriteHead(27, QStringLiteral("036"), flag("PAY_Salary"));
+    left(QStringLiteral("CHF"), 3);
+    amount(shown);
+    blanks(1);
+    left(QStringLiteral("CHF"), 3);
+    left(QStringLiteral("CH"), 2);
+    if (subType == 172) {
+        left(text("BNK_SWIFT"), 15);
+    } else {
+        blanks(2);
+        left(text("BNK_ClearingNr"), 6, QStringLiteral("0"));
+        blanks(7);
+    }
+    left(text("CRE_BankAccountNr"), 35);
+    addressBlock("BNK_");
+    addressBlock("CRE_");
+    communicationBlock();
+    blanks(3);
+    blanks(1);
+    addressBlock("DEB_");
+    blanks(14);
+    if (!FlushRecord())
+        return false;
+    m_sequence += 1;
+    m_paymentCount += 1;
+    return true;
+}
+
+bool clsEZAGTransfer::WriteTransaction28() {
+    const Currency shown =
+        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    WriteHead(28, QStringLiteral("036"), false);
+    left(text("PAY_CurrencyCode"), 3);
+    amount(shown);
+    blanks(1);
+    left(QStringLiteral("CHF"), 3);
+    left(QStringLiteral("CH"), 2);
+    blanks(2);
+    left(PackESRParticipantNr(text("CRE_PostAccountNr")), 9, QStringLiteral("0"));
+    right(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"));
+    const Variant booking = m_rsPayments->Value(QStringLiteral("BOK_Text"));
+    left(booking.isNull() ? text("PAY_Beneficiary1") : fileText(booking.toString()), 35);
+    blanks(555);
+    if (!FlushRecord())
+        return false;
+    m_sequence += 1;
+    m_paymentCount += 1;
+    return true;
+}
+
+bool clsEZAGTransfer::WriteTransaction24() {
+    const Currency shown =
+        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    WriteHead(24, QStringLiteral("036"), false);
+    left(text("PAY_CurrencyCode"), 3);
+    amount(shown);
+    blanks(1);
+    left(QStringLiteral("CHF"), 3);
+    left(QStringLiteral("CH"), 2);
+    blanks(15);
+    blanks(34);
+    left(flag("PAY_PersonalDelivery") ? QStringLiteral("1") : QString(), 1);
+    addressBlock("CRE_");
+    lines(text("PAY_Beneficiary1"), QString(), QString(),
+          SplitZipLocation(text("PAY_Beneficiary2")));
+    communicationBlock();
+    blanks(3);
+    blanks(1);
+    addressBlock("DEB_");
+    blanks(14);
+    if (!FlushRecord())
+        return false;
+    m_sequence += 1;
+    m_paymentCount += 1;
+    return true;
+}
+
+bool clsEZAGTransfer::WriteTransactionForeign() {
+    const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+    const int type = subType == 143 ? 32 : subType == 142 ? 34 : 37;
+    const bool inChf = flag("PAY_AmountInCHF");
+    const Currency shown = countAmount(
+        m_rsPayments
+            ->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
+            .toCurrency());
+    WriteHead(type, QStringLiteral("036"), false);
+    left(text("PAY_CurrencyCode"), 3);
+    amount(shown);
+    blanks(1);
+    left(text("PAY_CurrencyCodeRecipient"), 3);
+    left(text("PAY_CountryCode"), 2);
+    if (type == 37)
+        left(subType == 144 ? text("BNK_SWIFT") : text("BNK_ClearingNr"), 15);
+    else
+        blanks(15);
+    if (type == 32)
+        left(text("CRE_PostAccountNr"), 35);
+    else if (type == 34)
+        blanks(35);
+    else
+        left(text("CRE_BankAccountNr"), 35);
+    if (type == 37) {
+        addressBlock("BNK_", m_rsPayments->Value(QStringLiteral("BNK_ClearingNr")).isNull());
+        addressBlock("CRE_");
+    } else {
+        addressBlock("CRE_");
+        blanks(35);
+        blanks(35);
+        blanks(35);
+        blanks(10);
+        blanks(25);
+    }
+    communicationBlock();
+    blanks(3);
+    blanks(1);
+    addressBlock("DEB_");
+    blanks(14);
+    if (!FlushRecord())
+        return false;
+    m_sequence += 1;
+    m_paymentCount += 1;
+    return true;
+}
+
+bool clsEZAGTransfer::WriteTransaction97() {
+    try {
+        WriteHead(97, QStringLiteral("036"), false);
+        left(m_currency, 3);
+        m_buffer->WriteLong(m_paymentCount, 6);
+        amount(m_total);
+        left(QString(), 308, QStringLiteral("0"));
+        blanks(320);
+        return FlushRecord();
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("Total record: %1").arg(errorText(e)));
+    }
+}
+
+bool clsEZAGTransfer::FlushRecord() {
+    QString record = m_buffer->Buffer();
+    if (m_fixLength && record.size() < RecordLength)
+        record += QString(RecordLength - record.size(), u' ');
+    // Every record must come out whole: a record of another length would shift every
+    // following one for the postal bank.
+    if (record.size() != RecordLength || m_buffer->LastError() != 0) {
+        MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(24002));
+        return fail(QStringLiteral("A record of %1 characters was built instead of %2.")
+                        .arg(record.size())
+                        .arg(RecordLength));
+    }
+    const QByteArray bytes = toWindows1252(record + m_recordTerminator);
+    if (!m_file->write(bytes)) {
+        MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(errno != 0 ? errno : 75));
+        return fail(m_file->errorString());
+    }
+    ++m_recordsWritten;
+    m_buffer->Clear();
+    return true;
+}
+
+// ---- The order ----
+
+bool clsEZAGTransfer::fail(const QString& description) {
+    if (m_lastErrorDescription.isEmpty())
+        m_lastErrorDescription = description;
+    return false;
+}
+
+void clsEZAGTransfer::showCritical(const QString& prompt) {
+    MQLGlobal::ShowMessage(QString(), prompt, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+}
+
+void clsEZAGTransfer::closeRecordsets() {
+    for (auto* rs : {&m_rsPayments, &m_rsOrder, &m_rsArchive}) {
+        if (*rs) {
+            try {
+                (*rs)->Close();
+            } catch (const std::exception&) {
+                // Already closed with the database; nothing to keep.
+            }
+            rs->reset();
+        }
+    }
+}
+
+bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
+    const QString id = QString::number(vlOrderId);
+    const QString sql =
+        QStringLiteral("SELECT DISTINCTROW ") +
+        QStringLiteral("DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, "
+                       "DEB_ZIP, DEB_City, ") +
+        QStringLiteral("PAY_Id, PAY_SubOrderId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, ") +
+        QStringLiteral("PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  ") +
+        QStringLiteral("PAY_Communication1, PAY_Communication2, PAY_Communication3, "
+                       "PAY_Communication4, PAY_Communication5, ") +
+        QStringLiteral("PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, ") +
+        QStringLiteral("PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, ") +
+        QStringLiteral("PAY_ErrorCode, PAY_HostId,  ") + QStringLiteral("BOK_Text,  ") +
+        QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, "
+                       "CRE_Address2, CRE_ZIP, CRE_City,  ") +
+        QStringLiteral("BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, "
+                       "BNK_ZIP, BNK_City , BNK_Foreign, BNK_SWIFT, ") +
+        QStringLiteral("SOD_Id, SOD_ReferenceId ") + QStringLiteral("FROM ") +
+        QStringLiteral("(Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
+                       "INNER JOIN ") +
+        QStringLiteral("((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) "
+                       "INNER JOIN ") +
+        QStringLiteral("(Debitors INNER JOIN ") +
+        QStringLiteral("(BookingTexts RIGHT JOIN Payments ") +
+        QStringLiteral("ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ") +
+        QStringLiteral("ON Debitors.DEB_Id = Payments.PAY_DebitorId) ") +
+        QStringLiteral("ON Creditors.CRE_Id = Payments.PAY_CreditorId) ") +
+        QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
+        QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ") +
+        QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
+    if (!m_db.OpenRecordset(m_rsPayments, sql, 2))
+        return fail(m_db.LastErrorDescription());
+    if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
+        closeRecordsets();
+        return fail(QStringLiteral("The order %1 holds no payments.").arg(vlOrderId));
+    }
+    if (!m_db.OpenRecordset(m_rsOrder,
+                            QStringLiteral("SELECT DISTINCTROW ORD_State, ORD_TransmitDate, "
+                                           "ORD_FileName ") +
+                                QStringLiteral("FROM Orders ") + QStringLiteral("WHERE ORD_Id=") +
+                                id + QStringLiteral(";"),
+                            2)) {
+        const QString why = m_db.LastErrorDescription();
+        closeRecordsets();
+        return fail(why);
+    }
+    m_rsPayments->MoveFirst();
+    const QString contract = m_rsPayments->Value(QStringLiteral("DEB_ContractId")).toString();
+    if (!m_db.OpenRecordset(m_rsArchive,
+                            QStringLiteral("SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId ") +
+                                QStringLiteral("FROM SADArchive ") +
+                                QStringLiteral("WHERE SAD_ContractId=") + contract +
+                                QStringLiteral(";"),
+                            2)) {
+        const QString why = m_db.LastErrorDescription();
+        closeRecordsets();
+        return fail(why);
+    }
+    return true;
+}
+
+int32_t clsEZAGTransfer::NextReferenceId(const QDateTime& vdtDueDate,
+                                         const Variant& vvntContractId) {
+    m_rsArchive->FindFirst(QStringLiteral("SAD_DueDate=") + MSQL::SqlDate(Variant(vdtDueDate)));
+    int32_t number = 0;
+    if (m_rsArchive->NoMatch()) {
+        m_rsArchive->AddNew();
+        m_rsArchive->SetValue(QStringLiteral("SAD_DueDate"), Variant(vdtDueDate));
+        m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(1));
+        m_rsArchive->SetValue(QStringLiteral("SAD_ContractId"), vvntContractId);
+        m_rsArchive->Update();
+        return 1;
+    }
+    const int64_t current = m_rsArchive->Value(QStringLiteral("SAD_ReferenceId")).toLong();
+    if (current >= MaxPostalOrderNumber)
+        return 0;
+    number = int32_t(current + 1);
+    m_rsArchive->Edit();
+    m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(number));
+    m_rsArchive->Update();
+    return number;
+}
+
+bool clsEZAGTransfer::OpenEZAGFile(const QString& rstrFilename) {
+    // The previous file of that name stays until the new one is complete and committed.
+    m_file = std::make_unique<AtomicFileWriter>();
+    if (!m_file->open(rstrFilename))
+        return fail(m_file->errorString());
+    m_buffer = std::make_unique<clsRecordBuffer>();
+    m_buffer->Create(RecordLength, 1);
+    m_buffer->Convert(std::make_unique<CConvertEZAG>());
+    m_buffer->DecimalSeparator(QString());
+    m_total = Currency();
+    return true;
+}
+
+int clsEZAGTransfer::recordTypeOf(int paymentType, int subType) const {
+    switch (paymentType) {
+    case 1:
+    case 6:
+        return subType == 112 ? 27 : 22;
+    case 7:
+        return 27;
+    case 2:
+        return 28;
+    case 3:
+        return 24;
+    case 4:
+        switch (subType) {
+        case 143:
+            return 32;
+        case 142:
+            return 34;
+        case 141:
+        case 144:
+            return 37;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
+                               const QDateTime& /*vdtDueDate*/, const QString& vstrFileId,
+                               const QString& vstrRecordTerminator, bool vblnFixLengthRecord) {
+    m_lastErrorDescription.clear();
+    frmProgress progress;
+    progress.Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
+
+    if (!OpenOrderRecordsets(vlOrderId)) {
+        MLog::WriteLog(
+            QStringLiteral("EZAG order %1: %2").arg(vlOrderId).arg(m_lastErrorDescription));
+        return false;
+    }
+    if (!OpenEZAGFile(rstrFilename)) {
+        closeRecordsets();
+        progress.close();
+        showCritical(m_lastErrorDescription);
+        return false;
+    }
+    m_fileId = vstrFileId;
+    m_recordTerminator = vstrRecordTerminator;
+    m_fixLength = vblnFixLengthRecord;
+    m_recordsWritten = 0;
+
+    m_rsPayments->MoveLast();
+    progress.SetMax(int32_t(m_rsPayments->RecordCount()));
+    m_rsPayments->MoveFirst();
+
+    if (!m_db.BeginTrans()) {
+        fail(m_db.LastErrorDescription());
+        m_file->abandon();
+        closeRecordsets();
+        progress.close();
+        showCritical(m_lastErrorDescription);
+        return false;
+    }
+
+    bool result = false;
+    QString message; // shown after the progress window is gone
+    bool committed = false;
+    try {
+        m_subOrder = 0;
+        m_postalOrderNumber = 0;
+        m_dueDate = QDateTime();
+        m_debitAccount.clear();
+        m_chargesAccount.clear();
+        m_currency.clear();
+        m_sequence = 0;
+        m_paymentCount = 0;
+        m_hostNumber = 0;
+        m_buffer->Clear();
+        bool firstHeader = true;
+        result = !m_rsPayments->IsEOF();
+
+        while (result && !m_rsPayments->IsEOF()) {
+            const int32_t subOrder =
+                int32_t(m_rsPayments->Value(QStringLiteral("SOD_Id")).toLong());
+            if (subOrder != m_subOrder) {
+                if (m_sequence > 0 && !WriteTransaction97()) {
+                    result = false;
+                    break;
+                }
+                m_subOrder = subOrder;
+                const Variant stored = m_rsPayments->Value(QStringLiteral("SOD_ReferenceId"));
+                const Variant due = m_rsPayments->Value(QStringLiteral("PAY_DueDate"));
+                const QDateTime dueDate = due.isNull() ? Variant::zeroDate() : due.toDate();
+                m_postalOrderNumber =
+                    !stored.isNull()
+                        ? int32_t(stored.toLong())
+                        : NextReferenceId(dueDate,
+                                          m_rsPayments->Value(QStringLiteral("DEB_ContractId")));
+                if (m_postalOrderNumber == 0) {
+                    message = resText(ResNoReferenceLeft,
+                                      QStringLiteral("The maximum (%1) number of references for "
+                                                     "one EPOR order has been reached."),
+                                      {{QStringLiteral("%1"), Variant(MaxPostalOrderNumber)}});
+                    fail(message);
+                    result = false;
+                    break;
+                }
+                m_dueDate = dueDate;
+                m_debitAccount = PackPostAccountNr(
+                    m_rsPayments->Value(QStringLiteral("DEB_AccountNr")).toString());
+                m_chargesAccount = m_debitAccount;
+                m_currency =
+                    fileText(m_rsPayments->Value(QStringLiteral("PAY_CurrencyCode")).toString());
+                m_sequence = 0;
+                m_paymentCount = 0;
+                m_hostNumber = 0;
+                m_total = Currency();
+                result = WriteTransaction00(firstHeader ? m_fileId : QStringLiteral("036"));
+                firstHeader = false;
+                if (!result)
+                    break;
+            }
+
+            // A payment the file has no layout for is refused, never marked transmitted.
+            const int payType = int(m_rsPayments->Value(QStringLiteral("PAY_Type")).toLong());
+            const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+            const int recordType = recordTypeOf(payType, subType);
+            if (recordType == 0) {
+                message = QStringLiteral("Payment %1 (kind %2, subtype %3) cannot be written to an "
+                                         "EPOR file. No file was written.")
+                              .arg(m_rsPayments->Value(QStringLiteral("PAY_Id")).toString())
+                              .arg(payType)
+                              .arg(subType);
+                fail(message);
+                result = false;
+                break;
+            }
+
+            m_rsPayments->Edit();
+            result = writePaymentRecord(recordType);
+            if (!result) {
+                m_rsPayments->CancelUpdate();
+                break;
+            }
+            m_hostNumber += 1;
+            m_rsPayments->SetValue(QStringLiteral("PAY_HostId"), Variant(m_hostNumber));
+            m_rsPayments->SetValue(QStringLiteral("PAY_State"), Variant(6));
+            m_rsPayments->SetValue(QStringLiteral("SOD_ReferenceId"), Variant(m_postalOrderNumber));
+            m_rsPayments->Update();
+
+            if (m_sequence >= MaxSequenceNumber) {
+                message = resText(ResMaxTransactions,
+                                  QStringLiteral("Maximum number of transactions for one EPOR "
+                                                 "file reached"));
+                fail(message);
+                result = false;
+                break;
+            }
+            if (m_total >= MaxTotal) {
+                message = resText(ResMaxAmount, QStringLiteral("Maximum amount for the total of "
+                                                               "orders in one EPOR file reached"));
+                fail(message);
+                result = false;
+                break;
+            }
+            progress.SetValue(progress.Value() + 1);
+            QCoreApplication::processEvents();
+            m_rsPayments->MoveNext();
+        }
+
+        // The total record is part of the file: without it nothing is committed.
+        if (result)
+            result = WriteTransaction97();
+        // The file must hold exactly the records written, each of its full length.
+        if (result) {
+            const qint64 expected =
+                m_recordsWritten * (RecordLength + toWindows1252(m_recordTerminator).size());
+            if (m_file->bytesWritten() != expected)
+                result = fail(QStringLiteral("The file holds %1 bytes instead of %2.")
+                                  .arg(m_file->bytesWritten())
+                                  .arg(expected));
+        }
+        if (result && !m_file->finish())
+            result = fail(m_file->errorString());
+        if (result) {
+            m_rsOrder->MoveFirst();
+            if (!m_rsOrder->IsEOF()) {
+                m_rsOrder->Edit();
+                m_rsOrder->SetValue(QStringLiteral("ORD_State"), Variant(3));
+                m_rsOrder->SetValue(QStringLiteral("ORD_TransmitDate"),
+                                    Variant(Variant::naive(Variant::now().toDate().date())));
+                m_rsOrder->SetValue(QStringLiteral("ORD_FileName"), Variant(rstrFilename));
+                m_rsOrder->Update();
+            }
+            committed = m_db.CommitTrans();
+            if (!committed)
+                result = fail(m_db.LastErrorDescription());
+        }
+    } catch (const std::exception& e) {
+        fail(errorText(e));
+        MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(errorNumber(e)));
+        result = false;
+    }
+
+    progress.close();
+    if (result) {
+        m_file->confirm();
+    } else {
+        if (!committed)
+            m_db.Rollback();
+        m_file->abandon();
+    }
+    closeRecordsets();
+    if (!result) {
+        MLog::WriteLog(
+            QStringLiteral("EZAG order %1: %2").arg(vlOrderId).arg(m_lastErrorDescription));
+        showCritical(message.isEmpty() ? QStringLiteral("The EPOR file %1 could not be written: %2")
+                                             .arg(rstrFilename, m_lastErrorDescription)
+                                       : message);
+    }
+    return result;
+}

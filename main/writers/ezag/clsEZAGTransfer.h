@@ -1,0 +1,124 @@
+#pragma once
+// Writes the EZAG file of one postal order and, in the same database transaction, marks its
+// payments transmitted (state 6, numbered per sub-order), gives each sub-order its postal
+// order number and sets the order to state 3 with the file's name. The file is built under a
+// temporary name and moved into place only when it is complete, so a failure leaves neither
+// a half file nor any change in the database, and an earlier file of the same name survives.
+
+#include "AtomicFileWriter.h"
+#include "Currency.h"
+#include "Variant.h"
+#include "clsRecordBuffer.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class clsDatabase;
+class JetRecordset;
+
+class clsEZAGTransfer {
+public:
+    static constexpr int RecordLength = 700;
+    static constexpr int MaxPostalOrderNumber = 99;
+    static constexpr int32_t MaxSequenceNumber = 1000000;
+
+    explicit clsEZAGTransfer(clsDatabase& db);
+    ~clsEZAGTransfer();
+    clsEZAGTransfer(const clsEZAGTransfer&) = delete;
+    clsEZAGTransfer& operator=(const clsEZAGTransfer&) = delete;
+
+    // The location line of an address block: a ZIP of 1000 to 9999 as four digits and six
+    // blanks (else ten blanks), then the place without outer blanks.
+    static QString EZAGGlueLocation(int16_t vnZIP, const QString& vstrCity);
+
+    // True: the file is complete and in place, and the changes are committed. False: the
+    // database is unchanged and no file of this write is left (an earlier one survives).
+    // vdtDueDate is accepted and not used: the dates in the file come from the payments.
+    bool Transfer(const QString& rstrFilename, int32_t vlOrderId, const QDateTime& vdtDueDate,
+                  const QString& vstrFileId, const QString& vstrRecordTerminator,
+                  bool vblnFixLengthRecord);
+
+    // Why the last Transfer returned False (empty after a success).
+    QString LastErrorDescription() const { return m_lastErrorDescription; }
+
+    // Field formatting, public so that it can be checked on its own.
+    // "PP-NNNNNN-C" -> PP, the middle part zero-padded to six digits, C. Raises AppError 5 for
+    // a text too short to hold the three parts.
+    static QString PackPostAccountNr(const QString& vstrAccount);
+    // "01..." packed as a postal account, anything else zero-padded to nine characters.
+    static QString PackESRParticipantNr(const QString& vstrParticipant);
+    // "3000 Bern" -> "3000", six blanks, "Bern"; anything else ten blanks and the text.
+    static QString SplitZipLocation(const QString& vstrText);
+    // Text as the file can carry it: one Windows-1252 character per character ("?" for one
+    // outside the code page), control characters as blanks, so no field changes its width
+    // and no record is broken by a line end.
+    static QString fileText(const QString& text);
+
+private:
+    enum PaymentKind { KindUnknown = 0 };
+
+    bool OpenOrderRecordsets(int32_t vlOrderId);
+    int32_t NextReferenceId(const QDateTime& vdtDueDate, const Variant& vvntContractId);
+    bool OpenEZAGFile(const QString& rstrFilename);
+    void closeRecordsets();
+
+    // The record type a payment row gets, 0 when the file has no layout for it.
+    int recordTypeOf(int paymentType, int subType) const;
+
+    void WriteHead(int vnTransactionType, const QString& vstrFileId, bool vblnSalary);
+    bool WriteTransaction00(const QString& vstrFileId);
+    bool WriteTransaction22();
+    bool WriteTransaction27();
+    bool WriteTransaction28();
+    bool WriteTransactionForeign();
+    bool WriteTransaction24();
+    bool WriteTransaction97();
+    bool FlushRecord();
+    bool writePaymentRecord(int recordType);
+
+    // Field helpers over the current payment row.
+    QString text(const char* column);
+    int16_t zip(const char* column);
+    bool flag(const char* column);
+    void left(const QString& value, int width, const QString& fill = QStringLiteral(" "));
+    void right(const QString& value, int width, const QString& fill);
+    void blanks(int width);
+    void amount(Currency value);
+    void addressBlock(const char* prefix, bool secondLine = true);
+    void lines(const QString& l1, const QString& l2, const QString& l3, const QString& l4);
+    void communicationBlock();
+    // Adds the amount as the record shows it (two decimals), so the total record always
+    // equals the sum of the payment records.
+    Currency countAmount(Currency value);
+
+    bool fail(const QString& description);
+    void showCritical(const QString& prompt);
+
+    clsDatabase& m_db;
+    std::unique_ptr<clsRecordBuffer> m_buffer;
+    std::shared_ptr<JetRecordset> m_rsOrder;
+    std::shared_ptr<JetRecordset> m_rsPayments;
+    std::shared_ptr<JetRecordset> m_rsArchive;
+    std::unique_ptr<AtomicFileWriter> m_file;
+
+    QString m_fileId;
+    QString m_recordTerminator;
+    bool m_fixLength = true;
+
+    int32_t m_subOrder = 0;
+    int32_t m_postalOrderNumber = 0;
+    QDateTime m_dueDate;
+    QString m_debitAccount;
+    QString m_chargesAccount;
+    QString m_currency;
+    int32_t m_sequence = 0;
+    int32_t m_paymentCount = 0;
+    Currency m_total;
+    int32_t m_hostNumber = 0;
+    qint64 m_recordsWritten = 0;
+
+    QString m_lastErrorDescription;
+};

@@ -1,0 +1,286 @@
+// The EZAG order writer on real database files and real files: golden files byte for byte,
+// the marks in the database, and what is left after a failure.
+
+#include "AtomicFileWriter.h"
+#include "EzagTestSupport.h"
+#include "ScopedMessageAnswers.h"
+#include "Variant.h"
+#include "clsEZAGTransfer.h"
+
+#include <QDate>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+class EzagTransfer : public EzagDatabase {
+protected:
+    void TearDown() override { AtomicFileWriter::setWriteLimitForTesting(-1); }
+
+    bool transfer(const QString& file, int32_t orderId,
+                  const QString& fileId = QStringLiteral("501"), const QString& terminator = CrLf,
+                  bool fixLength = true) {
+        clsEZAGTransfer writer(db);
+        const bool ok = writer.Transfer(file, orderId, QDateTime(), fileId, terminator, fixLength);
+        lastError = writer.LastErrorDescription();
+        return ok;
+    }
+
+    // The records of a file written with CR LF.
+    static QList<QByteArray> records(const QByteArray& bytes) {
+        QList<QByteArray> out = bytes.split('\n');
+        if (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
+
+    QString lastError;
+};
+
+struct GoldenCase {
+    const char* golden;
+    const char* fileId;
+    const char* terminator;
+    int recordSize;
+};
+
+TEST_F(EzagTransfer, WritesGoldenFilesByteForByte) {
+    const GoldenCase cases[] = {
+        {"order10_default.ezag", "501", "\r\n", 702},
+        {"order10_036_noterminator.ezag", "036", "", 700},
+    };
+    const QStringList before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        // Every case starts from the fixture's numbers, so both files are the same order.
+        exec(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = NULL WHERE SOD_Id IN (10, 12);"
+                            "DELETE FROM SADArchive WHERE SAD_ContractId = 10 AND "
+                            "SAD_DueDate = '2024-03-15 00:00:00';"));
+        const QString file = outFile(QString::fromLatin1(c.golden));
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(
+            transfer(file, 10, QString::fromLatin1(c.fileId), QString::fromLatin1(c.terminator)))
+            << lastError.toStdString();
+        EXPECT_EQ(answers.count(), 0);
+        const QByteArray written = readAll(file);
+        const QByteArray expected = readAll(ezagTestFile(QStringLiteral("golden/") + c.golden));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(written.size() % c.recordSize, 0);
+        EXPECT_EQ(written.size() / c.recordSize, 18);
+        EXPECT_EQ(written, expected);
+        // Nothing but the file itself is left in the folder.
+        EXPECT_EQ(filesInOut(), QStringList{QString::fromLatin1(c.golden)});
+        QFile::remove(file);
+    }
+    EXPECT_NE(snapshot(), before);
+}
+
+TEST_F(EzagTransfer, EveryRecordIs700CharactersWithCrLf) {
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    ASSERT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    const QList<QByteArray> recs = records(readAll(file));
+    ASSERT_EQ(recs.size(), 18);
+    QStringList types;
+    for (const QByteArray& r : recs) {
+        EXPECT_EQ(r.size(), 701); // 700 and the CR before the split LF
+        EXPECT_TRUE(r.endsWith('\r'));
+        types << QString::fromLatin1(r.mid(35, 2));
+    }
+    EXPECT_EQ(types.join(u','),
+              QStringLiteral("00,22,28,27,97,00,24,37,97,00,22,27,27,32,34,37,28,97"));
+    // The caller's file id only in the first record.
+    EXPECT_TRUE(recs[0].startsWith("501"));
+    for (int i = 1; i < recs.size(); ++i)
+        EXPECT_TRUE(recs[i].startsWith("036")) << i;
+    // Sequence numbers per sub-order: 0 for the header, then 1.., the total one more.
+    EXPECT_EQ(recs[0].mid(37, 6), "000000");
+    EXPECT_EQ(recs[3].mid(37, 6), "000003");
+    EXPECT_EQ(recs[4].mid(37, 6), "000004");
+    EXPECT_EQ(recs[4].mid(53, 6), "000003");
+    // The zero date: six blanks in the head of the second sub-order.
+    EXPECT_EQ(recs[5].mid(3, 6), "      ");
+}
+
+TEST_F(EzagTransfer, MarksPaymentsSubOrdersAndOrder) {
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    ASSERT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    const QStringList expectedPayments = {"101|6|1", "102|6|2", "103|6|3", "104|6|1",
+                                          "105|6|2", "106|6|1", "107|6|2", "108|6|3",
+                                          "109|6|4", "110|6|5", "111|6|6", "112|6|7"};
+    for (const QString& row : expectedPayments) {
+        const QStringList p = row.split(u'|');
+        EXPECT_EQ(value(QStringLiteral("SELECT PAY_State || '|' || PAY_HostId FROM Payments "
+                                       "WHERE PAY_Id = %1")
+                            .arg(p[0])),
+                  p[1] + u'|' + p[2])
+            << row.toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(SOD_ReferenceId) FROM (SELECT "
+                                   "SOD_ReferenceId FROM SubOrders WHERE SOD_OrderId = 10 ORDER "
+                                   "BY SOD_Id)")),
+              QStringLiteral("1,5,2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT SAD_ReferenceId FROM SADArchive WHERE SAD_ContractId = "
+                                   "10 AND SAD_DueDate = '2024-03-15 00:00:00'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id = 10")),
+              QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ORD_FileName FROM Orders WHERE ORD_Id = 10")), file);
+    EXPECT_EQ(value(QStringLiteral("SELECT ORD_TransmitDate FROM Orders WHERE ORD_Id = 10")),
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral(" 00:00:00"));
+    // Other orders are untouched.
+    EXPECT_EQ(value(QStringLiteral("SELECT PAY_State FROM Payments WHERE PAY_Id = 201")),
+              QStringLiteral("5"));
+}
+
+TEST_F(EzagTransfer, SecondWriteReusesPostalOrderNumbers) {
+    const QString first = outFile(QStringLiteral("a.txt"));
+    const QString second = outFile(QStringLiteral("b.txt"));
+    ASSERT_TRUE(transfer(first, 10)) << lastError.toStdString();
+    exec(QStringLiteral(
+        "UPDATE Orders SET ORD_TransmitDate = '2000-01-01 00:00:00' WHERE ORD_Id = 10"));
+    const QString archive =
+        value(QStringLiteral("SELECT group_concat(SAD_ReferenceId) FROM SADArchive"));
+    ASSERT_TRUE(transfer(second, 10)) << lastError.toStdString();
+    EXPECT_EQ(readAll(first), readAll(second));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(SAD_ReferenceId) FROM SADArchive")),
+              archive);
+    EXPECT_NE(value(QStringLiteral("SELECT ORD_TransmitDate FROM Orders WHERE ORD_Id = 10")),
+              QStringLiteral("2000-01-01 00:00:00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ORD_FileName FROM Orders WHERE ORD_Id = 10")), second);
+}
+
+TEST_F(EzagTransfer, PostalOrderNumber98Gives99And99IsRefused) {
+    const QString file = outFile(QStringLiteral("o20.txt"));
+    ASSERT_TRUE(transfer(file, 20)) << lastError.toStdString();
+    EXPECT_EQ(readAll(file).mid(33, 2), "99");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT SAD_ReferenceId FROM SADArchive WHERE SAD_ContractId = 20")),
+        QStringLiteral("99"));
+
+    // Another order of the same contract and date: no number left.
+    exec(QStringLiteral(
+        "UPDATE SubOrders SET SOD_ReferenceId = NULL WHERE SOD_Id = 20;"
+        "UPDATE Payments SET PAY_State = 5, PAY_HostId = NULL WHERE PAY_SubOrderId = 20;"
+        "UPDATE Orders SET ORD_State = 1, ORD_FileName = '' WHERE ORD_Id = 20;"));
+    QFile::remove(file);
+    const QStringList before = snapshot();
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(file, 20));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("99")))
+        << answers.last().prompt.toStdString();
+    EXPECT_EQ(answers.last().style & 16, 16); // critical
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+}
+
+TEST_F(EzagTransfer, FailingWriteHalfwayLeavesNothing) {
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    const QStringList before = snapshot();
+    // The disk is full after the header and half of the payments of the first sub-orders.
+    AtomicFileWriter::setWriteLimitForTesting(702 * 7);
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(file, 10));
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_FALSE(lastError.isEmpty());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+}
+
+TEST_F(EzagTransfer, EarlierFileSurvivesFailedRewrite) {
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    ASSERT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    const QByteArray earlier = readAll(file);
+    const QStringList before = snapshot();
+
+    struct Failure {
+        const char* what;
+        qint64 limit;
+    };
+    const Failure failures[] = {
+        {"first record", 0}, {"halfway", 702 * 8}, {"total record", 702 * 18 - 1}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        AtomicFileWriter::setWriteLimitForTesting(f.limit);
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(transfer(file, 10));
+        EXPECT_EQ(readAll(file), earlier);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("o10.txt")});
+    }
+}
+
+TEST_F(EzagTransfer, KindWithoutLayoutIsRefusedNotMarked) {
+    const QString file = outFile(QStringLiteral("o30.txt"));
+    const QStringList before = snapshot();
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(file, 30));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("302")))
+        << answers.last().prompt.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(filesInOut().isEmpty());
+
+    // A foreign payment of a subtype without layout is refused the same way.
+    exec(QStringLiteral("UPDATE Payments SET PAY_Type = 4, PAY_SubType = 145 WHERE PAY_Id = 302"));
+    EXPECT_FALSE(transfer(file, 30));
+    EXPECT_TRUE(filesInOut().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT PAY_State FROM Payments WHERE PAY_Id = 301")),
+              QStringLiteral("5"));
+}
+
+TEST_F(EzagTransfer, OrderWithoutPaymentsTouchesNoFile) {
+    const QString file = outFile(QStringLiteral("o40.txt"));
+    writeFile(file, "earlier");
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(file, 40));
+    EXPECT_EQ(readAll(file), "earlier");
+    EXPECT_EQ(value(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id = 40")),
+              QStringLiteral("1"));
+    EXPECT_FALSE(transfer(outFile(QStringLiteral("none.txt")), 999));
+    EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("o40.txt")});
+}
+
+TEST_F(EzagTransfer, MissingFolderFailsCleanly) {
+    const QStringList before = snapshot();
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(outFile(QStringLiteral("no/such/folder.txt")), 10));
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+struct TotalCase {
+    const char* amount;
+    bool written;
+};
+
+TEST_F(EzagTransfer, SubOrderTotalLimit) {
+    const TotalCase cases[] = {{"999999999.99", true}, {"1000000000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        exec(QStringLiteral("UPDATE Payments SET PAY_AmountCHF = %1, PAY_State = 5, "
+                            "PAY_HostId = NULL WHERE PAY_Id = 201;"
+                            "UPDATE Payments SET PAY_AmountCHF = 0 WHERE PAY_Id = 202;"
+                            "UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 20;")
+                 .arg(QString::fromLatin1(c.amount)));
+        const QString file = outFile(QStringLiteral("o20.txt"));
+        QFile::remove(file);
+        ScopedMessageAnswers answers;
+        EXPECT_EQ(transfer(file, 20), c.written) << lastError.toStdString();
+        EXPECT_EQ(QFile::exists(file), c.written);
+        if (c.written) {
+            const QList<QByteArray> recs = records(readAll(file));
+            ASSERT_EQ(recs.size(), 4);
+            EXPECT_EQ(recs[3].mid(59, 13), "0099999999999");
+        } else {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("amount")))
+                << answers.last().prompt.toStdString();
+            EXPECT_EQ(value(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id = 20")),
+                      QStringLiteral("1"));
+        }
+    }
+}
+
+} // namespace
