@@ -72,6 +72,7 @@ TEST_F(ArchiveOrdersTest, StatementText) {
 }
 
 TEST_F(ArchiveOrdersTest, PaymentsWithoutBanksAreArchivedWithTheOrder) {
+    raw("UPDATE Payments SET PAY_CountryCode = 'XX' WHERE PAY_Id = 2;");
     ASSERT_TRUE(ArchiveOrders({1}, false)) << db.LastErrorDescription().toStdString();
     EXPECT_EQ(archived(), 2);
     // Payment 1: postal debit account and a creditor without a bank.
@@ -89,7 +90,9 @@ TEST_F(ArchiveOrdersTest, PaymentsWithoutBanksAreArchivedWithTheOrder) {
                                                  "CTY_Code='CH';"),
                                   QStringLiteral("N"))
                                .value(0);
-    EXPECT_EQ(archivedValue("CTY_Name", "0B"), german);
+    EXPECT_EQ(archivedValue("CTY_Name", "0A"), german);
+    // Payment 2: its country row does not exist.
+    EXPECT_EQ(archivedValue("CTY_Name", "0B"), QString());
 }
 
 TEST_F(ArchiveOrdersTest, OneSubOrderInFrenchKeepsTheOrdersTotals) {
@@ -141,25 +144,45 @@ TEST_F(ArchiveOrdersTest, RefusedWhenAPaymentWouldBeDropped) {
 }
 
 TEST_F(ArchiveOrdersTest, AFailedCopyLeavesArchiveAndOrdersAsTheyWere) {
-    // The engine refuses the second payment's row; the first must not stay behind alone.
-    raw("CREATE TRIGGER RefuseArchive BEFORE INSERT ON Archive WHEN substr(NEW.PAY_UUID, -2) = "
-        "'0B' "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    ASSERT_TRUE(db.BeginTrans());
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Orders SET ORD_State = 4 WHERE ORD_Id = 1;")));
-    EXPECT_FALSE(ArchiveOrders({1}, false));
-    EXPECT_NE(db.LastError(), 0);
-    EXPECT_TRUE(ArchiveProblem().isEmpty());
-    EXPECT_EQ(archived(), 0);
-    // The caller's transaction is still open and its own work still there.
-    EXPECT_EQ(column(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id=1;"),
-                     QStringLiteral("ORD_State")),
-              QStringList{"4"});
-    ASSERT_TRUE(db.Rollback());
-    EXPECT_EQ(column(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id=1;"),
-                     QStringLiteral("ORD_State")),
-              QStringList{"3"});
-    EXPECT_EQ(archived(), 0);
+    // The engine refuses the second payment's row; the first must not stay behind alone, and
+    // the failure must come from the engine, not be skipped over.
+    struct Case {
+        const char* name;
+        const char* setup;
+        long archivedBefore;
+    } cases[] = {
+        {"statement aborted",
+         "CREATE TRIGGER RefuseArchive BEFORE INSERT ON Archive WHEN "
+         "substr(NEW.PAY_UUID, -2) = '0B' BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+         0},
+        {"row breaks a key",
+         "CREATE UNIQUE INDEX ArchiveUUID ON Archive (PAY_UUID);"
+         "INSERT INTO Archive (CLI_Id, PAY_UUID) VALUES "
+         "(1, '0A1B2C3D-0001-0002-0003-00000000000B');",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raw("DROP TRIGGER IF EXISTS RefuseArchive; DROP INDEX IF EXISTS ArchiveUUID;"
+            "DELETE FROM Archive; UPDATE Orders SET ORD_State = 3;");
+        raw(c.setup);
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("UPDATE Orders SET ORD_State = 4 WHERE ORD_Id = 1;")));
+        EXPECT_FALSE(ArchiveOrders({1}, false));
+        EXPECT_NE(db.LastError(), 0);
+        EXPECT_TRUE(ArchiveProblem().isEmpty());
+        EXPECT_EQ(archived(), c.archivedBefore);
+        // The caller's transaction is still open and its own work still there.
+        EXPECT_EQ(column(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id=1;"),
+                         QStringLiteral("ORD_State")),
+                  QStringList{"4"});
+        ASSERT_TRUE(db.Rollback());
+        EXPECT_EQ(column(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id=1;"),
+                         QStringLiteral("ORD_State")),
+                  QStringList{"3"});
+        EXPECT_EQ(archived(), c.archivedBefore);
+    }
 }
 
 TEST_F(ArchiveOrdersTest, CopyThenDeleteInTheCallersTransaction) {
