@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "CConvertEZAG.h"
+#include "JetConstants.h"
+#include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -432,6 +434,21 @@ bool clsEZAGTransfer::FlushRecord() {
 
 // ---- The order ----
 
+bool clsEZAGTransfer::execute(const QString& sql) {
+    if (!m_db.Execute(sql, Variant(int(Jet::dbFailOnError))))
+        return fail(m_db.LastErrorDescription());
+    if (m_db.Database()->RecordsAffected() != 1)
+        return fail(QStringLiteral("A row to be marked is missing: %1").arg(sql));
+    return true;
+}
+
+bool clsEZAGTransfer::markPayment(int64_t paymentId, int32_t hostNumber) {
+    return execute(QStringLiteral("UPDATE Payments SET PAY_HostId = %1, PAY_State = 6 "
+                                  "WHERE PAY_Id = %2;")
+                       .arg(hostNumber)
+                       .arg(paymentId));
+}
+
 bool clsEZAGTransfer::fail(const QString& description) {
     if (m_lastErrorDescription.isEmpty())
         m_lastErrorDescription = description;
@@ -670,6 +687,11 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 m_total = Currency();
                 result = WriteTransaction00(firstHeader ? m_fileId : QStringLiteral("036"));
                 firstHeader = false;
+                if (result && stored.toLong() != m_postalOrderNumber)
+                    result = execute(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = %1 "
+                                                    "WHERE SOD_Id = %2;")
+                                         .arg(m_postalOrderNumber)
+                                         .arg(m_subOrder));
                 if (!result)
                     break;
             }
@@ -689,17 +711,16 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 break;
             }
 
-            m_rsPayments->Edit();
             result = writePaymentRecord(recordType);
-            if (!result) {
-                m_rsPayments->CancelUpdate();
+            if (!result)
                 break;
-            }
+            // Marked by key with one short statement: editing through the joined list would
+            // make it read its rows again after every payment.
             m_hostNumber += 1;
-            m_rsPayments->SetValue(QStringLiteral("PAY_HostId"), Variant(m_hostNumber));
-            m_rsPayments->SetValue(QStringLiteral("PAY_State"), Variant(6));
-            m_rsPayments->SetValue(QStringLiteral("SOD_ReferenceId"), Variant(m_postalOrderNumber));
-            m_rsPayments->Update();
+            result =
+                markPayment(m_rsPayments->Value(QStringLiteral("PAY_Id")).toLong(), m_hostNumber);
+            if (!result)
+                break;
 
             if (m_sequence >= MaxSequenceNumber) {
                 message = resText(ResMaxTransactions,

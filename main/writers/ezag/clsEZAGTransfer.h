@@ -64,6 +64,9 @@ private:
     int32_t NextReferenceId(const QDateTime& vdtDueDate, const Variant& vvntContractId);
     bool OpenEZAGFile(const QString& rstrFilename);
     void closeRecordsets();
+    // Runs an action statement that must change exactly one row.
+    bool execute(const QString& sql);
+    bool markPayment(int64_t paymentId, int32_t hostNumber);
 
     // The record type a payment row gets, 0 when the file has no layout for it.
     int recordTypeOf(int paymentType, int subType) const;

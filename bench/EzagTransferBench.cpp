@@ -1,0 +1,98 @@
+// Writing the EZAG file of one postal order of 10,000 payments: the whole Transfer (payments
+// query, records, one update per payment, file, commit). Reports payments per second and the
+// process's peak resident memory.
+
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "clsEZAGTransfer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPayments = 10000;
+
+// One order with two sub-orders of a postal account; payments of the kinds 1, 2, 3, 4 and 7.
+QString orderSql() {
+    return QStringLiteral(R"sql(
+INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2,
+                   BNK_ZIP, BNK_City, BNK_SWIFT) VALUES
+    (50, '230', '80-2-5', 'UBS Switzerland AG', 'Bahnhofstrasse 45', '', 8001, 'Zürich', 'UBSWCHZH80A');
+INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1,
+                      DEB_Address2, DEB_ZIP, DEB_City) VALUES
+    (50, 1, 50, '12-3456-7', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
+INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
+                       CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
+    (50, 1, 50, '01-12345-6', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050, 'Zürich');
+INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 1);
+INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
+    (50, 50, 50, '2024-03-15 00:00:00', 'CHF'), (51, 50, 50, '2024-03-22 00:00:00', 'CHF');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_CountryCode, PAY_CurrencyCode,
+                      PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate,
+                      PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,
+                      PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4,
+                      PAY_Beneficiary1, PAY_Beneficiary2)
+SELECT 50, 50, CASE WHEN i <= %1 / 2 THEN 50 ELSE 51 END, 'CH', 'CHF', 'CHF',
+       CASE i % 5 WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 3 WHEN 3 THEN 4 ELSE 7 END,
+       CASE i % 5 WHEN 0 THEN 111 WHEN 3 THEN 144 ELSE 200 END, 5,
+       CASE WHEN i <= %1 / 2 THEN '2024-03-15 00:00:00' ELSE '2024-03-22 00:00:00' END,
+       100 + i * 0.05, 0, -1, '210000000003139471430009017', 'Rechnung ' || i, '', '', '',
+       'Anna Weber', '8143 Stallikon'
+FROM n;
+)sql")
+        .arg(kPayments);
+}
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_EzagTransfer(benchmark::State& state) {
+    const long before = peakRssKb();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto testDb = std::make_unique<TestDatabase>(orderSql());
+        auto db = std::make_unique<clsDatabase>();
+        db->Initialize(testDb->path(), QString(), QStringLiteral("admin"), QString(), true, false);
+        db->OpenDatabase(true, false, true);
+        const QString file = testDb->home().file(QStringLiteral("order.ezag"));
+        state.ResumeTiming();
+
+        clsEZAGTransfer writer(*db);
+        const bool ok = writer.Transfer(file, 50, QDateTime(), QStringLiteral("501"),
+                                        QStringLiteral("\r\n"), true);
+
+        state.PauseTiming();
+        if (!ok || QFile(file).size() != qint64(kPayments + 4) * 702)
+            state.SkipWithError("the order was not written");
+        db.reset();
+        testDb.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPayments);
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+    state.counters["rss_growth_MB"] = double(peakRssKb() - before) / 1024.0;
+}
+BENCHMARK(BM_EzagTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
