@@ -606,6 +606,9 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     if (!OpenOrderRecordsets(vlOrderId)) {
         MLog::WriteLog(
             QStringLiteral("EZAG order %1: %2").arg(vlOrderId).arg(m_lastErrorDescription));
+        progress.close();
+        showCritical(QStringLiteral("The EPOR file %1 could not be written: %2")
+                         .arg(rstrFilename, m_lastErrorDescription));
         return false;
     }
     if (!OpenEZAGFile(rstrFilename)) {

@@ -235,6 +235,7 @@ TEST_F(EzagTransfer, OrderWithoutPaymentsTouchesNoFile) {
     writeFile(file, "earlier");
     ScopedMessageAnswers answers;
     EXPECT_FALSE(transfer(file, 40));
+    EXPECT_EQ(answers.count(), 1);
     EXPECT_EQ(readAll(file), "earlier");
     EXPECT_EQ(value(QStringLiteral("SELECT ORD_State FROM Orders WHERE ORD_Id = 40")),
               QStringLiteral("1"));
