@@ -1,0 +1,432 @@
+#include "clsDTATransfer.h"
+
+#include "AppError.h"
+#include "JetRecordset.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "clsDatabase.h"
+#include "clsPaymentDTA.h"
+#include "frmProgress.h"
+#include "modCheck.h"
+#include "modCheckZipCity.h"
+#include "modGlobal.h"
+#include "modResourceString.h"
+
+#include <QCoreApplication>
+#include <optional>
+
+namespace {
+
+QString resText(int16_t number, const char* fallback) {
+    const QString text = modResourceString::GetResText(number);
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+QString zeroPadded(const QString& text, int width) {
+    return (QString(width, u'0') + text).right(width);
+}
+
+bool isZeroDate(const QDateTime& date) {
+    return !date.isValid() || date == Variant::zeroDate();
+}
+
+// The middle part of "NN-NNNNNN-N": from the fourth character, all but the last two.
+QString middlePart(const QString& account) {
+    if (account.size() < 5)
+        throw AppError(5, QStringLiteral("Invalid postal account number \"%1\".").arg(account));
+    return account.mid(3, account.size() - 5);
+}
+
+const QString kPaymentsSql = QStringLiteral(
+    "SELECT DISTINCTROW BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, "
+    "DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, "
+    "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
+    "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, "
+    "PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, "
+    "PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, "
+    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_HostId, PAY_CurrencyCode, "
+    "CRE_PostAccountNr, CRE_BankAccountNr, "
+    "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City,  "
+    "BOK_Text, "
+    "Banks.BNK_ClearingNr, Banks.BNK_PostAccountNr, Banks.BNK_Name, Banks.BNK_Address1, "
+    "Banks.BNK_Address2, "
+    "Banks.BNK_ZIP, Banks.BNK_City, Banks.BNK_SWIFT  "
+    "FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN "
+    "((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN "
+    "((Banks AS BanksDebitor INNER JOIN Debitors ON BanksDebitor.BNK_Id = Debitors.DEB_BankId) "
+    "INNER JOIN "
+    "(BookingTexts RIGHT JOIN Payments "
+    "ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) "
+    "ON Debitors.DEB_Id = Payments.PAY_DebitorId) "
+    "ON Creditors.CRE_Id = Payments.PAY_CreditorId) "
+    "ON SubOrders.SOD_Id = Payments.PAY_SubOrderId "
+    "WHERE (ORD_Id=%1) And (Debitors.DEB_BankId Is Not Null) "
+    "ORDER BY BanksDebitor.BNK_ClearingNr, PAY_DueDate;");
+
+const QString kOrderSql = QStringLiteral(
+    "SELECT DISTINCTROW ORD_State, ORD_TransmitDate, ORD_FileName FROM Orders WHERE ORD_Id=%1;");
+
+// Closes the progress window however Transfer ends.
+struct ProgressWindow {
+    std::optional<frmProgress> window;
+    explicit ProgressWindow(bool show) {
+        if (show) {
+            window.emplace();
+            window->Execute(resText(1528, "Creating DTA file"), false);
+        }
+    }
+    ~ProgressWindow() {
+        if (window)
+            window->close();
+    }
+    void setMax(int32_t max) {
+        if (window)
+            window->SetMax(max);
+    }
+    void setValue(int32_t value) {
+        if (window)
+            window->SetValue(value);
+    }
+};
+
+} // namespace
+
+clsDTATransfer::clsDTATransfer(clsDatabase* database) : m_database(database) {}
+
+clsDTATransfer::~clsDTATransfer() = default;
+
+QString clsDTATransfer::FormatPostAccount(const QString& account) {
+    return account.left(3) + zeroPadded(middlePart(account), 6) + account.right(2);
+}
+
+QString clsDTATransfer::FormatESRParticipant(const QString& number) {
+    if (number.startsWith(QStringLiteral("01")))
+        return QStringLiteral("01") + zeroPadded(middlePart(number), 6) + number.right(1);
+    return zeroPadded(number, 9);
+}
+
+QString clsDTATransfer::GetCreditorClearing(const QString& clearingNr, const QString& account) {
+    if (account.size() != 27)
+        return clearingNr;
+    for (QChar ch : account) {
+        if (ch < u'0' || ch > u'9')
+            return clearingNr;
+    }
+    if (!modCheck::HasValidCheckDigit(account))
+        return clearingNr;
+    const QString c = zeroPadded(clearingNr, 5);
+    QString result = QStringLiteral("07") + c +
+                     QString::number(modCheck::CheckDigitMod10(c + QStringLiteral("Y")));
+    result += QString::number(modCheck::CheckDigitMod10(result + QStringLiteral("Z")));
+    return result;
+}
+
+void clsDTATransfer::fail(const QString& reason, bool show) {
+    m_lastFailure = reason;
+    MLog::WriteLog(QStringLiteral("DTA file not written: ") + reason);
+    if (show)
+        MQLGlobal::ShowMessage(resText(1070, "Error"), reason, MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+}
+
+bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId) {
+    const QString id = QString::number(orderId);
+    if (!m_database->OpenRecordset(m_payments, kPaymentsSql.arg(id), 2))
+        return false;
+    return m_database->OpenRecordset(m_order, kOrderSql.arg(id), 2);
+}
+
+QString clsDTATransfer::text(const char* column) {
+    return m_payments->Value(QLatin1String(column)).toString();
+}
+
+QString clsDTATransfer::composeZipCity(const char* zipColumn, const char* cityColumn) {
+    QString line;
+    const Variant zip = m_payments->Value(QLatin1String(zipColumn));
+    const int64_t value = zip.toLong();
+    modCheck::ComposeZipCity(line, int16_t(value >= INT16_MIN && value <= INT16_MAX ? value : 0),
+                             text(cityColumn));
+    return line;
+}
+
+QString clsDTATransfer::placeLine(const char* zipColumn, const char* cityColumn) {
+    const Variant zip = m_payments->Value(QLatin1String(zipColumn));
+    if (zip.isNull() || zip.isEmpty() || zip.toLong() == 0)
+        return text(cityColumn);
+    return QString::number(zip.toLong()) + u' ' + text(cityColumn);
+}
+
+void clsDTATransfer::SetMoney(const QDateTime& valuta, Currency amount) {
+    m_builder->Money(valuta, text("PAY_CurrencyCode"), amount, Currency());
+}
+
+void clsDTATransfer::setDebitorAndBookingText() {
+    m_builder->Debitor(text("DEBBNK_ClearingNr"), text("DEB_AccountNr"), text("DEB_Name"),
+                       text("DEB_Address1"), text("DEB_Address2"),
+                       composeZipCity("DEB_ZIP", "DEB_City"));
+    m_builder->BookingText(text("BOK_Text"));
+}
+
+bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
+    const QDateTime due = m_payments->Value(QStringLiteral("PAY_DueDate")).toDate();
+    SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    m_builder->ProcessingDay(due);
+    setDebitorAndBookingText();
+    const int64_t subType = m_payments->Value(QStringLiteral("PAY_SubType")).toLong();
+    const QString creditorZipCity = composeZipCity("CRE_ZIP", "CRE_City");
+    if (bankTransfer || subType == 212) {
+        m_builder->ClearingNrCreditor(
+            GetCreditorClearing(text("BNK_ClearingNr"), text("CRE_BankAccountNr")));
+        m_builder->Creditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
+                            text("CRE_Address2"), creditorZipCity);
+    } else if (subType == 211) {
+        m_builder->Creditor(FormatPostAccount(text("CRE_PostAccountNr")), text("CRE_Name"),
+                            text("CRE_Address1"), text("CRE_Address2"), creditorZipCity);
+    } else {
+        m_builder->Creditor(FormatPostAccount(text("BNK_PostAccountNr")), text("BNK_Name"),
+                            text("BNK_Address1"), text("BNK_Address2"),
+                            composeZipCity("BNK_ZIP", "BNK_City"));
+        m_builder->FinalCreditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
+                                 text("CRE_Address2"), creditorZipCity);
+    }
+    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
+                       text("PAY_Communication3"), text("PAY_Communication4"));
+    m_builder->SalaryAccount(m_payments->Value(QStringLiteral("PAY_Salary")).toBool());
+    return m_builder->WriteTransaction827();
+}
+
+bool clsDTATransfer::TransferESRPayment() {
+    SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    m_builder->ProcessingDay(m_payments->Value(QStringLiteral("PAY_DueDate")).toDate());
+    setDebitorAndBookingText();
+    const QString account = FormatESRParticipant(text("CRE_PostAccountNr"));
+    if (!text("PAY_Beneficiary1").trimmed().isEmpty())
+        m_builder->Creditor(account, text("PAY_Beneficiary1"), QString(), QString(),
+                            text("PAY_Beneficiary2"));
+    else
+        m_builder->Creditor(account, text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
+                            composeZipCity("CRE_ZIP", "CRE_City"));
+    m_builder->SalaryAccount(m_payments->Value(QStringLiteral("PAY_Salary")).toBool());
+    m_builder->ReferenceNr(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '));
+    return m_builder->WriteTransaction826();
+}
+
+bool clsDTATransfer::TransferForeignPayment() {
+    const bool inChf = m_payments->Value(QStringLiteral("PAY_AmountInCHF")).toBool();
+    SetMoney(
+        m_payments->Value(QStringLiteral("PAY_DueDate")).toDate(),
+        m_payments->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
+            .toCurrency());
+    m_builder->ProcessingDay(QDateTime());
+    const bool bankByAddress = m_payments->Value(QStringLiteral("PAY_SubType")).toLong() == 241;
+    m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
+    setDebitorAndBookingText();
+    m_builder->FinalCreditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
+                             text("CRE_Address2"), placeLine("CRE_ZIP", "CRE_City"));
+    if (bankByAddress)
+        m_builder->Creditor(text("BNK_ClearingNr"), text("BNK_Name"), text("BNK_Address1"),
+                            text("BNK_Address2"), placeLine("BNK_ZIP", "BNK_City"));
+    else
+        m_builder->Creditor(text("BNK_ClearingNr"), text("BNK_SWIFT"), QString(), QString(),
+                            QString());
+    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
+                       text("PAY_Communication3"), text("PAY_Communication4"));
+    m_builder->Instruction(text("PAY_Instruction1"), text("PAY_Instruction2"),
+                           text("PAY_Instruction3"), text("PAY_Instruction4"));
+    return m_builder->WriteTransaction830();
+}
+
+bool clsDTATransfer::TransferPostalInstruction() {
+    SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    m_builder->ProcessingDay(m_payments->Value(QStringLiteral("PAY_DueDate")).toDate());
+    setDebitorAndBookingText();
+    m_builder->Creditor(QString(), text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
+                        composeZipCity("CRE_ZIP", "CRE_City"));
+    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
+                       text("PAY_Communication3"), text("PAY_Communication4"));
+    m_builder->SalaryAccount(m_payments->Value(QStringLiteral("PAY_Salary")).toBool());
+    return m_builder->WriteTransaction827();
+}
+
+bool clsDTATransfer::TransferBankCheque() {
+    const bool inChf = m_payments->Value(QStringLiteral("PAY_AmountInCHF")).toBool();
+    SetMoney(
+        m_payments->Value(QStringLiteral("PAY_DueDate")).toDate(),
+        m_payments->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
+            .toCurrency());
+    m_builder->ProcessingDay(QDateTime());
+    setDebitorAndBookingText();
+    m_builder->Creditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
+                        text("CRE_Address2"), placeLine("CRE_ZIP", "CRE_City"));
+    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
+                       text("PAY_Communication3"), text("PAY_Communication4"));
+    m_builder->Instruction(text("PAY_Instruction1"), text("PAY_Instruction2"),
+                           text("PAY_Instruction3"), text("PAY_Instruction4"));
+    return m_builder->WriteTransaction832();
+}
+
+bool clsDTATransfer::TransferIPIPayment() {
+    return m_builder->WriteTransaction836();
+}
+
+bool clsDTATransfer::writePayment(int32_t runningNumber) {
+    m_builder->TransactionId(runningNumber);
+    const int64_t kind = m_payments->Value(QStringLiteral("PAY_Type")).toLong();
+    bool ok = false;
+    try {
+        switch (kind) {
+        case 1:
+        case 6:
+            ok = TransferSlipPayment(false);
+            break;
+        case 7:
+            ok = TransferSlipPayment(true);
+            break;
+        case 2:
+            ok = TransferESRPayment();
+            break;
+        case 8:
+            ok = TransferIPIPayment();
+            break;
+        case 4:
+            ok = TransferForeignPayment();
+            break;
+        case 3:
+            ok = TransferPostalInstruction();
+            break;
+        case 5:
+            ok = TransferBankCheque();
+            break;
+        default:
+            m_lastFailure =
+                QStringLiteral("Payment kind %1 cannot be written into a DTA file.").arg(kind);
+            return false;
+        }
+    } catch (const AppError& e) {
+        // A value that cannot become a record (a malformed account number) fails this record.
+        m_lastFailure =
+            e.Description.isEmpty() ? QStringLiteral("Error %1").arg(e.Number) : e.Description;
+        return false;
+    }
+    if (!ok)
+        m_lastFailure = m_builder->LastErrorDescription();
+    return ok;
+}
+
+bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSenderId,
+                              const QString& rstrOrderId, int32_t vlOrderId,
+                              const QDateTime& vdtDueDate) {
+    m_lastFailure.clear();
+    if (!m_database)
+        m_database = modGlobal::Database();
+    if (!m_database) {
+        fail(QStringLiteral("No database is open."), true);
+        return false;
+    }
+    const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
+    const QDateTime todayDate = Variant::naive(today);
+    const bool overrideDueDate = !isZeroDate(vdtDueDate);
+
+    ProgressWindow progress(m_showProgress);
+    auto closeRecordsets = [this] {
+        if (m_payments)
+            m_payments->Close();
+        if (m_order)
+            m_order->Close();
+        m_payments.reset();
+        m_order.reset();
+    };
+    if (!OpenOrderRecordsets(vlOrderId)) {
+        fail(QStringLiteral("The payments of the order cannot be read: %1")
+                 .arg(m_database->LastErrorDescription()),
+             true);
+        closeRecordsets();
+        return false;
+    }
+    if (m_payments->IsEOF()) {
+        fail(QStringLiteral("The order holds no payments of bank accounts; no DTA file was "
+                            "written."),
+             true);
+        closeRecordsets();
+        return false;
+    }
+    m_builder = std::make_unique<clsPaymentDTA>();
+    if (!m_builder->Create(rstrFilename, rstrSenderId, rstrOrderId, todayDate)) {
+        m_lastFailure = QStringLiteral("The file %1 cannot be created.").arg(rstrFilename);
+        m_builder.reset();
+        closeRecordsets();
+        return false;
+    }
+    m_payments->MoveLast();
+    m_payments->MoveFirst();
+    progress.setMax(int32_t(m_payments->RecordCount()));
+
+    if (!m_database->BeginTrans()) {
+        fail(QStringLiteral("The database refused to start a transaction: %1")
+                 .arg(m_database->LastErrorDescription()),
+             true);
+        m_builder.reset();
+        closeRecordsets();
+        return false;
+    }
+    bool ok = true;
+    bool committed = false;
+    try {
+        int32_t running = 1;
+        while (!m_payments->IsEOF()) {
+            m_builder->Clear();
+            m_payments->Edit();
+            if (overrideDueDate)
+                m_payments->SetValue(QStringLiteral("PAY_DueDate"), Variant(vdtDueDate));
+            if (!writePayment(running)) {
+                m_payments->CancelUpdate();
+                ok = false;
+                break;
+            }
+            m_payments->SetValue(QStringLiteral("PAY_HostId"), Variant(int64_t(running)));
+            m_payments->SetValue(QStringLiteral("PAY_State"), Variant(int64_t(6)));
+            m_payments->Update();
+            progress.setValue(running);
+            ++running;
+            QCoreApplication::processEvents();
+            m_payments->MoveNext();
+        }
+        if (ok) {
+            if (!m_order->IsEOF()) {
+                m_order->Edit();
+                m_order->SetValue(QStringLiteral("ORD_State"), Variant(int64_t(3)));
+                m_order->SetValue(QStringLiteral("ORD_TransmitDate"), Variant(todayDate));
+                m_order->SetValue(QStringLiteral("ORD_FileName"), Variant(rstrFilename));
+                m_order->Update();
+            }
+            // The file is complete and in place before the payments count as transmitted.
+            if (!m_builder->WriteTransaction890() || !m_builder->Finish()) {
+                m_lastFailure = m_builder->LastErrorDescription();
+                ok = false;
+            } else if (!m_database->CommitTrans()) {
+                m_lastFailure = QStringLiteral("The database refused the changes: %1")
+                                    .arg(m_database->LastErrorDescription());
+                ok = false;
+            } else {
+                committed = true;
+                m_builder->Confirm();
+            }
+        }
+    } catch (...) {
+        // Leave nothing behind, then let the caller report the error.
+        m_database->Rollback();
+        m_builder->Abandon();
+        m_builder.reset();
+        closeRecordsets();
+        throw;
+    }
+    if (!committed) {
+        m_database->Rollback();
+        m_builder->Abandon();
+        fail(QStringLiteral("The DTA file %1 was not written: %2").arg(rstrFilename, m_lastFailure),
+             true);
+    }
+    m_builder.reset();
+    closeRecordsets();
+    return committed;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Writes the DTA file of one bank order. In one database transaction every payment of the
+// order gets its running number and state 6 (transmitted) and the order state 3 with its file
+// name; the file, total record included, is complete and in place before that transaction
+// commits. On any failure the transaction is rolled back, no file of the new write remains
+// and an earlier file of the same name is kept.
+
+#include "Variant.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class clsDatabase;
+class clsPaymentDTA;
+class JetRecordset;
+
+class clsDTATransfer {
+public:
+    // Works on the program's database (modGlobal::Database()) unless given one.
+    explicit clsDTATransfer(clsDatabase* database = nullptr);
+    ~clsDTATransfer();
+    clsDTATransfer(const clsDTATransfer&) = delete;
+    clsDTATransfer& operator=(const clsDTATransfer&) = delete;
+
+    // vdtDueDate: the zero date (or an invalid one) keeps each payment's own due date.
+    bool Transfer(const QString& rstrFilename, const QString& rstrSenderId,
+                  const QString& rstrOrderId, int32_t vlOrderId, const QDateTime& vdtDueDate);
+
+    // The creation and transmission date; today unless set (reproducible files).
+    void setToday(const QDate& today) { m_today = today; }
+    // Shows the progress window while writing (on by default).
+    void setShowProgress(bool show) { m_showProgress = show; }
+    // Why the last Transfer returned False (empty after a success).
+    const QString& lastFailure() const { return m_lastFailure; }
+
+    static QString FormatPostAccount(const QString& account);
+    static QString FormatESRParticipant(const QString& number);
+    static QString GetCreditorClearing(const QString& clearingNr, const QString& account);
+
+private:
+    using Recordset = std::shared_ptr<JetRecordset>;
+    bool OpenOrderRecordsets(int32_t orderId);
+    bool writePayment(int32_t runningNumber);
+    void SetMoney(const QDateTime& valuta, Currency amount);
+    void setDebitorAndBookingText();
+    bool TransferSlipPayment(bool bankTransfer);
+    bool TransferESRPayment();
+    bool TransferForeignPayment();
+    bool TransferPostalInstruction();
+    bool TransferBankCheque();
+    bool TransferIPIPayment();
+    QString text(const char* column);
+    QString placeLine(const char* zipColumn, const char* cityColumn);
+    QString composeZipCity(const char* zipColumn, const char* cityColumn);
+    void fail(const QString& reason, bool show);
+
+    clsDatabase* m_database = nullptr;
+    std::unique_ptr<clsPaymentDTA> m_builder;
+    Recordset m_payments;
+    Recordset m_order;
+    QDate m_today;
+    bool m_showProgress = true;
+    QString m_lastFailure;
+};

@@ -1,0 +1,132 @@
+#pragma once
+// Builds one DTA payment file: 128-character segments without line ends, one record per
+// payment (TA 826, 827, 830, 832) and the total record TA 890 at the end. Every field passes
+// the record buffer and its DTA character converter, so the file is plain ASCII.
+//
+// The file is written to a temporary name beside the target. Finish() completes it and puts
+// it in place (an earlier file of the same name is kept aside), Confirm() drops the earlier
+// file once the caller's transaction committed; a builder released without Confirm() removes
+// its file and puts the earlier one back.
+
+#include "AtomicFileWriter.h"
+#include "Currency.h"
+#include "clsRecordBuffer.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class clsPaymentDTA {
+public:
+    clsPaymentDTA();
+    ~clsPaymentDTA();
+    clsPaymentDTA(const clsPaymentDTA&) = delete;
+    clsPaymentDTA& operator=(const clsPaymentDTA&) = delete;
+
+    // Opens the file; shows "Invalid file path!" for a missing folder, else the error.
+    bool Create(const QString& rstrFilename, const QString& rstrSenderId,
+                const QString& rstrOrderId, const QDateTime& rdtBuildDay);
+    bool WriteRecordType(int16_t vnRecordType);
+    bool WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_t vlTransactionNr);
+    bool WriteAccount(const QString& rstrAccountNr, int16_t vnWidth);
+    bool WriteTransaction826();
+    bool WriteTransaction827();
+    bool WriteTransaction830();
+    bool WriteTransaction832();
+    // IPI payments have no DTA record: refused (False), nothing written or counted.
+    bool WriteTransaction836();
+    bool WriteTransaction890();
+
+    void Money(const QDateTime& vdtValuta, const QString& rstrCurrencyCode, Currency vcAmount,
+               Currency vcExchangeRate);
+    void Debitor(const QString& rstrClearingNr, const QString& rstrAccountNr,
+                 const QString& rstrAddress1, const QString& rstrAddress2,
+                 const QString& rstrAddress3, const QString& rstrAddress4);
+    void Creditor(const QString& rstrAccountNr, const QString& rstrAddress1,
+                  const QString& rstrAddress2, const QString& rstrAddress3,
+                  const QString& rstrAddress4);
+    void FinalCreditor(const QString& rstrAccountNr, const QString& rstrAddress1,
+                       const QString& rstrAddress2, const QString& rstrAddress3,
+                       const QString& rstrAddress4);
+    void Message(const QString& rstrMessage1, const QString& rstrMessage2,
+                 const QString& rstrMessage3, const QString& rstrMessage4);
+    void Instruction(const QString& rstrInstruction1, const QString& rstrInstruction2,
+                     const QString& rstrInstruction3, const QString& rstrInstruction4);
+    void TransactionId(int32_t vlTransactionId) { m_transactionId = vlTransactionId; }
+    void ProcessingDay(const QDateTime& vdtProcessingDay) { m_processingDay = vdtProcessingDay; }
+    void ClearingNrCreditor(const QString& v) { m_clearingNrCreditor = v; }
+    void ClearingNr(const QString& v) { m_clearingNr = v; }
+    void ReferenceNr(const QString& v) { m_referenceNr = v; }
+    void CheckSumRefNr(const QString& v) { m_checkSumRefNr = v; }
+    void BookingText(const QString& v) { m_bookingText = v; }
+    void SalaryAccount(bool v) { m_salaryAccount = v; }
+    void AccountType(const QString& v) { m_accountType = v; }
+    void Clear();
+
+    // Completes the file (flush, sync) and renames it into place; False with the reason.
+    bool Finish();
+    void Confirm();
+    void Abandon();
+
+    // Why the last write failed (empty when none did).
+    const QString& LastErrorDescription() const { return m_lastErrorDescription; }
+    int32_t EntrySequenceNr() const { return m_entrySequenceNr; }
+    Currency Total() const { return m_total; }
+
+private:
+    struct Party {
+        QString accountNr;
+        std::array<QString, 4> lines;
+    };
+    template <typename F> bool trapped(F&& body);
+    void ResetRecord();
+    void CountRecord();
+    bool WriteRecordToFile();
+    static bool IsTextEmpty(const std::array<QString, 4>& lines);
+    void WriteDTAHeader();
+    void WriteMoneyBlock(int digits);
+    void WriteFirstSegment(int digits);
+    void WriteDebitorSegment(int16_t width, bool rateField);
+    void WriteAccountAddress(const Party& party, int16_t accountWidth, int16_t lineWidth);
+    void WriteTextSegment(int16_t number, const std::array<QString, 4>& lines, int16_t width);
+    void writeLines(const std::array<QString, 4>& lines, int16_t width);
+    bool writeField(const QString& text, int16_t width);
+
+    std::unique_ptr<AtomicFileWriter> m_file;
+    std::unique_ptr<clsRecordBuffer> m_buffer;
+    int16_t m_justify = 1;
+    Currency m_total;
+    QString m_orderId;
+    QString m_lastErrorDescription;
+
+    // header block
+    QDateTime m_headerProcessingDate;
+    QString m_headerClearingCreditor;
+    QDateTime m_buildDay;
+    QString m_senderId;
+    int32_t m_entrySequenceNr = 1;
+    int32_t m_transactionType = 0;
+    bool m_headerSalary = false;
+
+    // per payment
+    int32_t m_transactionId = 0;
+    QDateTime m_processingDay;
+    QString m_clearingNr;
+    QString m_clearingNrCreditor;
+    QString m_referenceNr;
+    QString m_checkSumRefNr;
+    QString m_bookingText;
+    bool m_salaryAccount = false;
+    QDateTime m_valuta;
+    QString m_currencyCode;
+    Currency m_amount;
+    Currency m_exchangeRate;
+    Party m_debitor;
+    QString m_accountType;
+    Party m_creditor;
+    Party m_finalCreditor;
+    std::array<QString, 4> m_message;
+    std::array<QString, 4> m_instruction;
+};

@@ -1,0 +1,214 @@
+#include "AtomicFileWriter.h"
+#include "DTATestSupport.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsDTATransfer.h"
+#include "clsDatabase.h"
+#include "modGlobal.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString dtaFixture() {
+    QFile file(QStringLiteral(QL_DTA_GOLDEN_DIR "/../fixture_dta.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+class DTATransferTest : public ::testing::Test {
+protected:
+    TestDatabase testDb{TestDatabase::basicFixture() + u"\n"_qs + dtaFixture()};
+    clsDatabase db;
+    QString folder;
+    QString path;
+    ScopedMessageAnswers answers;
+
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), u"admin"_qs, QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        modGlobal::SetDatabase(&db);
+        folder = testDb.home().path() + u"/orders"_qs;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        path = folder + u"/24031201.dta"_qs;
+    }
+    void TearDown() override {
+        modGlobal::SetDatabase(nullptr);
+        AtomicFileWriter::setWriteLimitForTesting(-1);
+    }
+
+    bool transfer(int32_t orderId = 10, const QDateTime& due = QDateTime()) {
+        clsDTATransfer writer;
+        writer.setToday(QDate(2024, 3, 12));
+        writer.setShowProgress(false);
+        return writer.Transfer(path, u"MUSTR"_qs, u"ORD01"_qs, orderId, due);
+    }
+    QStringList rows(const QString& sql) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << sql.toStdString();
+        QStringList out;
+        while (rs && !rs->IsEOF()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cells << rs->Value(i).toString();
+            out << cells.join(u'|');
+            rs->MoveNext();
+        }
+        return out;
+    }
+    QStringList state() {
+        return rows(u"SELECT PAY_Id, PAY_State, PAY_HostId, PAY_DueDate FROM Payments "
+                    "ORDER BY PAY_Id;"_qs) +
+               rows(u"SELECT ORD_Id, ORD_State, ORD_TransmitDate, ORD_FileName FROM Orders "
+                    "ORDER BY ORD_Id;"_qs);
+    }
+    QStringList folderEntries() { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+};
+
+} // namespace
+
+TEST_F(DTATransferTest, WritesTheOrderAndMarksItInOneGo) {
+    ASSERT_TRUE(transfer()) << answers.count();
+    EXPECT_EQ(answers.count(), 0);
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    EXPECT_EQ(file, goldenFile("transfer.dta"));
+    EXPECT_EQ(folderEntries(), QStringList{u"24031201.dta"_qs});
+
+    // Running numbers in file order (debit bank 230 before 700, then due date); the payment
+    // of the postal debit account stays as it was.
+    EXPECT_EQ(rows(u"SELECT PAY_Id, PAY_HostId, PAY_State FROM Payments WHERE PAY_Id > 100 "
+                   "ORDER BY PAY_HostId, PAY_Id;"_qs),
+              (QStringList{u"107||4"_qs, u"103|1|6"_qs, u"104|2|6"_qs, u"105|3|6"_qs, u"106|4|6"_qs,
+                           u"102|5|6"_qs, u"101|6|6"_qs, u"108|7|6"_qs, u"109|8|6"_qs}));
+    EXPECT_EQ(rows(u"SELECT ORD_State, ORD_TransmitDate, ORD_FileName FROM Orders "
+                   "WHERE ORD_Id = 10;"_qs),
+              QStringList{u"3|2024-03-12 00:00:00|"_qs + path});
+}
+
+TEST_F(DTATransferTest, DueDateReachesDatabaseAndFile) {
+    ASSERT_TRUE(transfer(10, Variant::makeDate(2024, 5, 2).toDate()));
+    EXPECT_EQ(
+        rows(u"SELECT DISTINCT PAY_DueDate FROM Payments WHERE PAY_SubOrderId IN (10, 11);"_qs),
+        QStringList{u"2024-05-02 00:00:00"_qs});
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    // First record TA 827: processing date; second TA 830: value date at 94-99.
+    EXPECT_EQ(file.mid(2, 6), "240502");
+    EXPECT_EQ(file.mid(4 * 128 + 2, 6), "000000");
+    EXPECT_EQ(file.mid(4 * 128 + 93, 6), "240502");
+}
+
+TEST_F(DTATransferTest, FailedWriteLeavesDatabaseAndFolderAsBefore) {
+    const QStringList before = state();
+    // The disk fills up after about half of the records.
+    AtomicFileWriter::setWriteLimitForTesting(goldenFile("transfer.dta").size() / 2);
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(u"no space left"_qs));
+}
+
+TEST_F(DTATransferTest, EarlierFileSurvivesAFailedRewrite) {
+    ASSERT_TRUE(transfer());
+    const QByteArray first = readFileBytes(path);
+    const QStringList after = state();
+    // A failure while writing the total record: the whole file was almost written.
+    AtomicFileWriter::setWriteLimitForTesting(first.size() - 1);
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(readFileBytes(path), first);
+    EXPECT_EQ(state(), after);
+    EXPECT_EQ(folderEntries(), QStringList{u"24031201.dta"_qs});
+}
+
+TEST_F(DTATransferTest, RewriteReplacesALongerEarlierFileWhole) {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(20000, 'X'));
+    old.close();
+    ASSERT_TRUE(transfer());
+    EXPECT_EQ(readFileBytes(path), goldenFile("transfer.dta"));
+    EXPECT_EQ(folderEntries(), QStringList{u"24031201.dta"_qs});
+}
+
+TEST_F(DTATransferTest, IpiPaymentIsRefusedNotMarked) {
+    ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_Type = 8 WHERE PAY_Id = 105;"_qs));
+    const QStringList before = state();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(folderEntries().isEmpty());
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(u"IPI"_qs));
+}
+
+TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
+    struct Case {
+        const char* name;
+        const char* setup;
+        int32_t orderId;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Order 1 has only payments of a postal debit account. The cases build on each other:
+        // the payment of unknown kind comes before the slip of the short postal account.
+        {"no bank payments", "", 1, "no payments of bank accounts"},
+        {"short postal account", "UPDATE Creditors SET CRE_PostAccountNr = '12' WHERE CRE_Id = 1;",
+         10, "Invalid postal account number"},
+        {"unknown kind", "UPDATE Payments SET PAY_Type = 12 WHERE PAY_Id = 106;", 10, "kind 12"},
+    };
+    for (const Case& c : cases) {
+        if (*c.setup) {
+            ASSERT_TRUE(db.Execute(QString::fromUtf8(c.setup))) << c.name;
+        }
+        const QStringList before = state();
+        const int shown = answers.count();
+        EXPECT_FALSE(transfer(c.orderId)) << c.name;
+        EXPECT_EQ(state(), before) << c.name;
+        EXPECT_TRUE(folderEntries().isEmpty()) << c.name;
+        ASSERT_EQ(answers.count(), shown + 1) << c.name;
+        EXPECT_TRUE(answers.last().prompt.contains(QString::fromUtf8(c.message)))
+            << c.name << ": " << answers.last().prompt.toStdString();
+    }
+}
+
+TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
+    path = folder + u"/missing/x.dta"_qs;
+    const QStringList before = state();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(state(), before);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, u"Invalid file path!"_qs);
+}
+
+TEST(DTATransferFormats, AccountNumbers) {
+    const std::pair<QString, QString> postal[] = {
+        {u"80-2345-6"_qs, u"80-002345-6"_qs},
+        {u"80-123456-7"_qs, u"80-123456-7"_qs},
+        {u"01-1-9"_qs, u"01-000001-9"_qs},
+    };
+    for (const auto& [in, out] : postal) {
+        EXPECT_EQ(clsDTATransfer::FormatPostAccount(in), out);
+    }
+    const std::pair<QString, QString> esr[] = {
+        {u"01-12345-6"_qs, u"010123456"_qs},
+        {u"12345"_qs, u"000012345"_qs},
+        {u"01-002345-1"_qs, u"010023451"_qs},
+    };
+    for (const auto& [in, out] : esr) {
+        EXPECT_EQ(clsDTATransfer::FormatESRParticipant(in), out);
+    }
+    EXPECT_EQ(clsDTATransfer::GetCreditorClearing(u"700"_qs, u"000000000000000000123456786"_qs),
+              u"070070057"_qs);
+    // A wrong check digit, a wrong length or a letter keep the clearing number.
+    for (const QString& account :
+         {u"000000000000000000123456787"_qs, u"00000000000000000012345678"_qs,
+          u"00000000000000000012345678A"_qs}) {
+        EXPECT_EQ(clsDTATransfer::GetCreditorClearing(u"700"_qs, account), u"700"_qs);
+    }
+}

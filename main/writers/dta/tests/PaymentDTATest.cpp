@@ -1,0 +1,215 @@
+#include "DTATestSupport.h"
+#include "ScopedMessageAnswers.h"
+#include "TempHome.h"
+#include "Variant.h"
+#include "clsPaymentDTA.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime day(int y, int m, int d) {
+    return Variant::makeDate(y, m, d).toDate();
+}
+Currency amount(const char* text) {
+    return Currency::parse(QString::fromLatin1(text)).value();
+}
+
+class PaymentDTATest : public ::testing::Test {
+protected:
+    TempHome home;
+    QString path = QDir(home.path()).filePath(QStringLiteral("order.dta"));
+    clsPaymentDTA dta;
+
+    void SetUp() override {
+        ASSERT_TRUE(
+            dta.Create(path, QStringLiteral("SEND1"), QStringLiteral("ORD01"), day(2024, 3, 12)));
+    }
+    void debitor(const QString& clearing, const QString& account) {
+        dta.Debitor(clearing, account, QStringLiteral("Muster AG"),
+                    QStringLiteral("Bahnhofstrasse 1"), QString(), QStringLiteral("8000 Zürich"));
+    }
+    QByteArray finish() {
+        EXPECT_TRUE(dta.WriteTransaction890());
+        EXPECT_TRUE(dta.Finish());
+        dta.Confirm();
+        return readFileBytes(path);
+    }
+};
+
+} // namespace
+
+TEST_F(PaymentDTATest, DomesticRecordsMatchTheLayout) {
+    dta.Clear();
+    dta.TransactionId(1);
+    dta.ProcessingDay(day(2024, 3, 15));
+    debitor(u"230"_qs, u"230-12345.01"_qs);
+    dta.Money(QDateTime(), u"CHF"_qs, amount("100"), Currency());
+    dta.BookingText(u"Strom"_qs);
+    dta.Creditor(u"80-012345-6"_qs, u"Elektrizitätswerk"_qs, u"Postfach"_qs, QString(),
+                 u"3000 Bern"_qs);
+    dta.Message(QString(), u" "_qs, QString(), QString());
+    ASSERT_TRUE(dta.WriteTransaction827());
+
+    dta.Clear();
+    dta.TransactionId(2);
+    dta.ProcessingDay(Variant::zeroDate());
+    dta.SalaryAccount(true);
+    debitor(u"230"_qs, u"230-12345.01"_qs);
+    dta.Money(Variant::zeroDate(), u"CHF"_qs, amount("1234.5678"), Currency());
+    dta.BookingText(u"Lohn März <2024>"_qs);
+    dta.ClearingNrCreditor(u"070070087"_qs);
+    dta.Creditor(u"000000000000000000000000000"_qs, u"Société Générale de Banque à Genève"_qs,
+                 u"Rue du Rhône 8 @ étage ½"_qs, u"Case postale"_qs, u"1204 Genève"_qs);
+    dta.Message(u"Rechnung Nr. 4711 vom 1.3.2024 für Heizöl"_qs, u"Straße [Büro]"_qs, QString(),
+                QString());
+    dta.FinalCreditor(u"CH9300762011623852957"_qs, u"Hänsli Müller-Öztürk"_qs, u"Grüngasse 12"_qs,
+                      QString(), u"8004 Zürich"_qs);
+    ASSERT_TRUE(dta.WriteTransaction827());
+
+    dta.Clear();
+    dta.TransactionId(3);
+    dta.ProcessingDay(day(2024, 12, 31));
+    debitor(u"230"_qs, u"230-12345.01"_qs);
+    dta.Money(QDateTime(), u"CHF"_qs, amount("0.05"), Currency());
+    dta.Creditor(QString(), u"Anna Weber"_qs, u"Dorfstrasse 3"_qs, QString(), u"8143 Stallikon"_qs);
+    dta.FinalCreditor(u"12345"_qs, u"Fin"_qs, QString(), QString(), QString());
+    ASSERT_TRUE(dta.WriteTransaction827());
+
+    const QByteArray file = finish();
+    expectWellFormedDta(file);
+    // Segments fixed by content: no message leaves a gap before 05.
+    EXPECT_EQ(segmentNumbers(file), u"01 02 03 01 02 03 04 05 01 02 03 05 01"_qs);
+    EXPECT_EQ(file, goldenFile("domestic.dta"));
+    EXPECT_EQ(dta.EntrySequenceNr(), 5);
+}
+
+TEST_F(PaymentDTATest, EsrRecordsMatchTheLayout) {
+    dta.Clear();
+    dta.TransactionId(1);
+    dta.ProcessingDay(day(2024, 3, 15));
+    debitor(u"700"_qs, u"CH2300700110012345678"_qs);
+    // The builder writes CHF and no value date whatever it is given.
+    dta.Money(day(2030, 1, 1), u"EUR"_qs, amount("200.25"), Currency());
+    dta.BookingText(u"Miete"_qs);
+    dta.Creditor(u"010123456"_qs, u"Elektrizitätswerk Abt. Inkasso"_qs, QString(), QString(),
+                 u"3000 Bern"_qs);
+    dta.ReferenceNr(u"210000000003139471430009017"_qs);
+    ASSERT_TRUE(dta.WriteTransaction826());
+
+    dta.Clear();
+    dta.TransactionId(2);
+    dta.ProcessingDay(day(2024, 3, 16));
+    debitor(u"700"_qs, u"CH2300700110012345678"_qs);
+    dta.Money(QDateTime(), u"CHF"_qs, amount("49.995"), Currency());
+    dta.Creditor(u"000012345"_qs, u"Kabel AG"_qs, QString(), QString(), u"8000 Zürich"_qs);
+    dta.ReferenceNr(u"1234567"_qs);
+    ASSERT_TRUE(dta.WriteTransaction826());
+
+    const QByteArray file = finish();
+    expectWellFormedDta(file);
+    EXPECT_EQ(segmentNumbers(file), u"01 02 03 01 02 03 01"_qs);
+    EXPECT_EQ(file, goldenFile("esr.dta"));
+}
+
+TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
+    dta.Clear();
+    dta.TransactionId(1);
+    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    dta.Money(day(2024, 4, 5), u"EUR"_qs, amount("999.9995"), Currency());
+    dta.BookingText(u"Invoice"_qs);
+    dta.Creditor(QString(), u"DEUTDEFF"_qs, QString(), QString(), QString());
+    dta.FinalCreditor(u"DE89370400440532013000"_qs, u"Lieferant GmbH"_qs, u"Hauptstraße 1"_qs,
+                      QString(), u"München"_qs);
+    dta.Message(u"Invoice 4711"_qs, QString(), QString(), QString());
+    ASSERT_TRUE(dta.WriteTransaction830());
+
+    dta.Clear();
+    dta.TransactionId(2);
+    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    dta.Money(Variant::zeroDate(), u"CHF"_qs, amount("123456789012.34"), Currency());
+    dta.AccountType(u"D"_qs);
+    dta.Creditor(u"30-1234-5"_qs, u"Deutsche Bank AG"_qs, u"Taunusanlage 12"_qs, QString(),
+                 u"60325 Frankfurt am Main"_qs);
+    dta.FinalCreditor(u"DE89370400440532013000"_qs, u"Lieferant GmbH"_qs, QString(), QString(),
+                      QString());
+    dta.Instruction(u"Charges: OUR"_qs, QString(), QString(), u"Urgent"_qs);
+    ASSERT_TRUE(dta.WriteTransaction830());
+
+    dta.Clear();
+    dta.TransactionId(3);
+    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    dta.Money(day(2025, 1, 2), u"USD"_qs, amount("100"), Currency());
+    dta.BookingText(u"Cheque"_qs);
+    dta.Creditor(u"US-123"_qs, u"John Smith"_qs, u"1 Main St"_qs, QString(), u"10001 New York"_qs);
+    dta.Message(u"For the rent"_qs, QString(), QString(), QString());
+    dta.Instruction(u"Send by courier"_qs, QString(), QString(), QString());
+    ASSERT_TRUE(dta.WriteTransaction832());
+
+    dta.Clear();
+    dta.TransactionId(4);
+    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    dta.Money(day(2025, 1, 3), u"CHF"_qs, amount("0.004"), Currency());
+    dta.Creditor(QString(), u"Jane Doe"_qs, QString(), QString(), QString());
+    ASSERT_TRUE(dta.WriteTransaction832());
+
+    const QByteArray file = finish();
+    expectWellFormedDta(file);
+    EXPECT_EQ(segmentNumbers(file), u"01 02 03 04 05 01 02 03 04 06 01 02 03 04 05 01 02 03 01"_qs);
+    EXPECT_EQ(file, goldenFile("foreign.dta"));
+}
+
+TEST_F(PaymentDTATest, FileWithoutPaymentsHoldsOnlyTheTotal) {
+    EXPECT_EQ(finish(), goldenFile("empty.dta"));
+}
+
+TEST_F(PaymentDTATest, IpiIsRefusedAndNotCounted) {
+    dta.Clear();
+    dta.TransactionId(1);
+    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    dta.Money(QDateTime(), u"EUR"_qs, amount("10"), Currency());
+    EXPECT_FALSE(dta.WriteTransaction836());
+    EXPECT_FALSE(dta.LastErrorDescription().isEmpty());
+    EXPECT_EQ(dta.EntrySequenceNr(), 1);
+    EXPECT_TRUE(dta.Total().isZero());
+    EXPECT_EQ(finish(), goldenFile("empty.dta"));
+}
+
+TEST_F(PaymentDTATest, EntrySequenceKeepsItsLastFiveDigits) {
+    for (int i = 1; i <= 100000; ++i) {
+        dta.Clear();
+        dta.Money(QDateTime(), u"CHF"_qs, amount("0.01"), Currency());
+        ASSERT_TRUE(dta.WriteTransaction827());
+    }
+    const QByteArray file = finish();
+    // 100000 records of three segments, then the total with number 100001 -> "00001".
+    ASSERT_EQ(file.size(), (100000 * 3 + 1) * 128);
+    const QByteArray total = file.right(128);
+    EXPECT_EQ(total.mid(43, 8), "00001890");
+    EXPECT_EQ(total.mid(53, 20), "1000,000            ");
+    EXPECT_EQ(file.mid((99999 * 3) * 128 + 43, 8), "00000827");
+}
+
+TEST_F(PaymentDTATest, ReleasedWithoutConfirmLeavesNoFile) {
+    {
+        clsPaymentDTA other;
+        ASSERT_TRUE(other.Create(path + u"2"_qs, u"S"_qs, u"O"_qs, day(2024, 1, 1)));
+        other.Clear();
+        ASSERT_TRUE(other.WriteTransaction827());
+        ASSERT_TRUE(other.WriteTransaction890());
+    }
+    EXPECT_FALSE(QFile::exists(path + u"2"_qs));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).filter(u"order.dta2"_qs).size(), 0);
+}
+
+TEST(PaymentDTACreate, MissingFolderShowsInvalidPath) {
+    TempHome home;
+    ScopedMessageAnswers answers;
+    clsPaymentDTA dta;
+    EXPECT_FALSE(dta.Create(QDir(home.path()).filePath(u"nowhere/order.dta"_qs), u"S"_qs, u"O"_qs,
+                            QDateTime()));
+    ASSERT_EQ(answers.requests().size(), 1);
+    EXPECT_EQ(answers.requests().front().prompt, u"Invalid file path!"_qs);
+    EXPECT_FALSE(dta.WriteTransaction827());
+}
