@@ -26,6 +26,7 @@ constexpr int16_t ResMaxTransactions = 1485;
 // Amounts without a decimal separator: 11 digits, then 2 decimals.
 const QString AmountFormat = QStringLiteral("00000000000.00");
 const Currency MaxTotal = Currency::fromUnits(1000000000);
+int32_t g_sequenceLimit = clsEZAGTransfer::MaxSequenceNumber;
 
 // A string-table text, or the English wording when the table lacks the number.
 QString resText(int16_t number, const QString& english,
@@ -63,6 +64,10 @@ QByteArray toWindows1252(const QString& text) {
 } // namespace
 
 clsEZAGTransfer::clsEZAGTransfer(clsDatabase& db) : m_db(db) {}
+
+void clsEZAGTransfer::setSequenceLimitForTesting(int32_t limit) {
+    g_sequenceLimit = limit > 0 ? limit : MaxSequenceNumber;
+}
 
 clsEZAGTransfer::~clsEZAGTransfer() = default;
 
@@ -725,7 +730,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             if (!result)
                 break;
 
-            if (m_sequence >= MaxSequenceNumber) {
+            if (m_sequence >= g_sequenceLimit) {
                 message = resText(ResMaxTransactions,
                                   QStringLiteral("Maximum number of transactions for one EPOR "
                                                  "file reached"));

@@ -41,6 +41,10 @@ public:
                   const QString& vstrFileId, const QString& vstrRecordTerminator,
                   bool vblnFixLengthRecord);
 
+    // Test hook: the number of records per sub-order at which the write is abandoned, in place
+    // of 1,000,000 (0 restores it), so the limit can be shown without a million payments.
+    static void setSequenceLimitForTesting(int32_t limit);
+
     // Why the last Transfer returned False (empty after a success).
     QString LastErrorDescription() const { return m_lastErrorDescription; }
 

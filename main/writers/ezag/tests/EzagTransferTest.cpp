@@ -15,7 +15,10 @@ const QString CrLf = QStringLiteral("\r\n");
 
 class EzagTransfer : public EzagDatabase {
 protected:
-    void TearDown() override { AtomicFileWriter::setWriteLimitForTesting(-1); }
+    void TearDown() override {
+        AtomicFileWriter::setWriteLimitForTesting(-1);
+        clsEZAGTransfer::setSequenceLimitForTesting(0);
+    }
 
     bool transfer(const QString& file, int32_t orderId,
                   const QString& fileId = QStringLiteral("501"), const QString& terminator = CrLf,
@@ -249,6 +252,58 @@ TEST_F(EzagTransfer, MissingFolderFailsCleanly) {
     EXPECT_FALSE(transfer(outFile(QStringLiteral("no/such/folder.txt")), 10));
     EXPECT_EQ(answers.count(), 1);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(EzagTransfer, AbandonedWritesLeaveNothing) {
+    struct Case {
+        const char* what;
+        const char* sql; // makes the fixture fail
+        int32_t sequenceLimit;
+        const char* message; // part of the message shown
+    };
+    const Case cases[] = {
+        // The bank of a payment to a bank's postal account has none: its record fails.
+        {"record fails", "UPDATE Banks SET BNK_PostAccountNr = NULL WHERE BNK_Id = 10", 0,
+         "Payment 106"},
+        {"debit account too short", "UPDATE Debitors SET DEB_AccountNr = '1-2' WHERE DEB_Id = 11",
+         0, "1-2"},
+        // A sub-order reaching the limit of records: the second payment gives sequence 3.
+        {"sequence limit", "SELECT 1", 3, "transactions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase local{fixtureSql()};
+        clsDatabase localDb;
+        ASSERT_TRUE(localDb.Initialize(local.path(), QString(), QStringLiteral("admin"), QString(),
+                                       true, false));
+        ASSERT_TRUE(localDb.OpenDatabase(true, false, true));
+        ASSERT_TRUE(localDb.Execute(QString::fromLatin1(c.sql)) ||
+                    QString::fromLatin1(c.sql).startsWith(QStringLiteral("SELECT")));
+        clsEZAGTransfer::setSequenceLimitForTesting(c.sequenceLimit);
+        const QString file = outFile(QStringLiteral("o10.txt"));
+        ScopedMessageAnswers answers;
+        clsEZAGTransfer writer(localDb);
+        EXPECT_FALSE(writer.Transfer(file, 10, QDateTime(), QStringLiteral("501"), CrLf, true));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.contains(QString::fromLatin1(c.message)))
+            << answers.last().prompt.toStdString();
+        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+        sqlite3* conn = local.openConnection();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(conn,
+                           "SELECT count(*) FROM Payments WHERE PAY_State = 6 OR PAY_HostId IS "
+                           "NOT NULL UNION ALL SELECT count(*) FROM SADArchive WHERE "
+                           "SAD_ContractId = 10 UNION ALL SELECT ORD_State FROM Orders WHERE "
+                           "ORD_Id = 10",
+                           -1, &st, nullptr);
+        QList<int> counts;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            counts << sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(conn);
+        EXPECT_EQ(counts, (QList<int>{0, 1, 1}));
+        clsEZAGTransfer::setSequenceLimitForTesting(0);
+    }
 }
 
 struct TotalCase {
