@@ -429,7 +429,8 @@ bool clsEZAGTransfer::FlushRecord() {
     }
     const QByteArray bytes = toWindows1252(record + m_recordTerminator);
     if (!m_file->write(bytes)) {
-        MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(errno != 0 ? errno : 75));
+        // 61: the run-time error of a full disk or a failed write.
+        MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(61));
         return fail(m_file->errorString());
     }
     ++m_recordsWritten;
@@ -627,10 +628,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     m_fixLength = vblnFixLengthRecord;
     m_recordsWritten = 0;
 
-    m_rsPayments->MoveLast();
-    progress.SetMax(int32_t(m_rsPayments->RecordCount()));
-    m_rsPayments->MoveFirst();
-
     if (!m_db.BeginTrans()) {
         fail(m_db.LastErrorDescription());
         m_file->abandon();
@@ -644,6 +641,10 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     QString message; // shown after the progress window is gone
     bool committed = false;
     try {
+        m_rsPayments->MoveLast();
+        progress.SetMax(int32_t(m_rsPayments->RecordCount()));
+        m_rsPayments->MoveFirst();
+
         m_subOrder = 0;
         m_postalOrderNumber = 0;
         m_dueDate = QDateTime();
