@@ -102,6 +102,26 @@ TEST_F(EzagTransfer, EveryRecordIs700CharactersWithCrLf) {
     EXPECT_EQ(recs[4].mid(53, 6), "000003");
     // The zero date: six blanks in the head of the second sub-order.
     EXPECT_EQ(recs[5].mid(3, 6), "      ");
+    // Clearing number 230 left-justified with zeros; an 11-character SWIFT code in 73-83.
+    EXPECT_EQ(recs[3].mid(72, 15), "  230000       ");
+    EXPECT_EQ(recs[12].mid(72, 15), "UBSWCHZH80A    ");
+    // Foreign payment without PAY_AmountInCHF: the foreign amount, rounded to two decimals.
+    EXPECT_EQ(recs[7].mid(50, 22), "EUR0000000123457 EURDE");
+}
+
+TEST_F(EzagTransfer, TotalRecordOfThreePayments) {
+    // 100.00, 250.50 and 49.50 in the first sub-order (not the file's first record).
+    exec(QStringLiteral("UPDATE Payments SET PAY_AmountCHF = 250.5 WHERE PAY_Id = 102;"
+                        "UPDATE Payments SET PAY_AmountCHF = 49.5 WHERE PAY_Id = 103;"));
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    ASSERT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    const QList<QByteArray> recs = records(readAll(file));
+    ASSERT_GE(recs.size(), 5);
+    EXPECT_EQ(recs[4].left(80),
+              "03624031500000112003456712003456701970000040000000CHF000003000000004000000000000");
+    EXPECT_EQ(recs[4].mid(72, 308), QByteArray(308, '0'));
+    EXPECT_EQ(recs[4].mid(380, 320), QByteArray(320, ' '));
+    EXPECT_EQ(recs[0].mid(37, 6), "000000");
 }
 
 TEST_F(EzagTransfer, MarksPaymentsSubOrdersAndOrder) {
