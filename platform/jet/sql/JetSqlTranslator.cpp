@@ -874,6 +874,10 @@ TranslatedSql JetSqlTranslator::translate(const QString& jetSql, const Options& 
         break;
     }
     }
+    // Statements built with inline values (one per payment) would grow the cache without
+    // bound; the program's fixed statements are few, so starting over is cheap.
+    if (m_cache.size() >= kMaxCachedStatements)
+        m_cache.clear();
     m_cache.insert(key, out);
     return out;
 }
@@ -892,6 +896,8 @@ QString JetSqlTranslator::translateCriteria(const QString& jetCriteria) {
             throw JetError(3077, {QStringLiteral("(missing operator)")});
         throw;
     }
+    if (m_criteriaCache.size() >= kMaxCachedStatements)
+        m_criteriaCache.clear(); // type-ahead makes a new criterion per keystroke
     m_criteriaCache.insert(jetCriteria, sql);
     return sql;
 }

@@ -50,6 +50,10 @@ public:
     // table of an unqualified SET column, and '*' gets a known column count. Clears the cache.
     void setColumnResolver(std::function<QStringList(const QString& table)> columnsOf);
 
+    // Number of cached translations (statements and criteria); bounded.
+    qsizetype cacheSize() const { return m_cache.size() + m_criteriaCache.size(); }
+    static constexpr qsizetype kMaxCachedStatements = 4096;
+
 private:
     std::function<QStringList(const QString&)> m_columnsOf;
     QHash<QString, TranslatedSql> m_cache;

@@ -240,6 +240,19 @@ TEST(Translator, CriteriaAndCache) {
     EXPECT_EQ(a.sql, b.sql);
 }
 
+TEST(Translator, CacheStaysBoundedUnderInlineValues) {
+    // a writer that inlines one id per payment must not grow the cache without end
+    JetSqlTranslator t;
+    const qsizetype limit = JetSqlTranslator::kMaxCachedStatements;
+    for (qsizetype i = 0; i < limit + 100; ++i) {
+        const QString id = QString::number(i);
+        EXPECT_EQ(t.translate("UPDATE Payments SET PAY_State = 6 WHERE PAY_Id = " + id).sql,
+                  "UPDATE Payments SET PAY_State = 6 WHERE PAY_Id = " + id);
+        t.translateCriteria("CRE_Name LIKE 'a" + id + "*'");
+        ASSERT_LE(t.cacheSize(), 2 * limit);
+    }
+}
+
 // Every statement the program sends must translate.
 TEST(Translator, CorpusStatementsTranslate) {
     QFile f(QStringLiteral(QUILLORA_SOURCE_DIR "/tests/jetcorpus/corpus.sql"));
