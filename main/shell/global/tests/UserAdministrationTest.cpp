@@ -1,0 +1,125 @@
+#include "SessionTestSupport.h"
+
+#include "LoginCheck.h"
+#include "PasswordHash.h"
+#include "UserAdministration.h"
+#include "modGlobalSession.h"
+
+#include <QProcess>
+
+namespace {
+
+class UserAdministrationTest : public SessionTest {
+protected:
+    QString storedPassword(const QString& shortName) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs,
+                                     QStringLiteral("SELECT USR_Password FROM Users WHERE "
+                                                    "USR_ShortName='") +
+                                         shortName + QStringLiteral("'"),
+                                     Jet::dbOpenSnapshot));
+        return rs && !rs->IsEOF() ? rs->Value(0).toString() : QStringLiteral("<none>");
+    }
+    long idOf(const QString& shortName) {
+        return LoginCheck::check(db, shortName, QString(), false).userId;
+    }
+};
+
+TEST_F(UserAdministrationTest, UsersAddedHereLogInAndSeeTheirAccounts) {
+    UserAdministration admin(db);
+    admin.setHashIterations(1000);
+    ASSERT_TRUE(admin.AddUser(QStringLiteral(" neu "), QStringLiteral("D'Arc"),
+                              QStringLiteral("Jeanne"), {}))
+        << admin.LastErrorDescription().toStdString();
+    EXPECT_EQ(storedPassword(QStringLiteral("NEU")), QString()); // kept in capitals, no password
+    EXPECT_FALSE(admin.AddUser(QStringLiteral("NEU"), QString(), QString(), {}));
+    EXPECT_FALSE(admin.AddUser(QStringLiteral("SIEBENX"), QString(), QString(), {}));
+    EXPECT_FALSE(admin.AddUser(QStringLiteral("  "), QString(), QString(), {}));
+    ASSERT_TRUE(admin.AddUser(QStringLiteral("O'K"), QString(), QString(), {}));
+    EXPECT_GT(idOf(QStringLiteral("O'K")), 0);
+
+    // Typed in lower case, stored for the capitals the login types.
+    ASSERT_TRUE(admin.SetPassword(QStringLiteral("neu"), QStringLiteral("geheim")));
+    const QString stored = storedPassword(QStringLiteral("NEU"));
+    EXPECT_TRUE(PasswordHash::IsHashedForm(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("GEHEIM")));
+    EXPECT_TRUE(
+        LoginCheck::check(db, QStringLiteral("NEU"), QStringLiteral("GEHEIM"), false).valid);
+    EXPECT_FALSE(
+        LoginCheck::check(db, QStringLiteral("NEU"), QStringLiteral("geheim"), false).valid);
+    EXPECT_FALSE(admin.SetPassword(QStringLiteral("NEU"), QString(25, QLatin1Char('X'))));
+    EXPECT_FALSE(admin.SetPassword(QStringLiteral("NIEMAND"), QStringLiteral("X")));
+    ASSERT_TRUE(admin.SetPassword(QStringLiteral("NEU"), QString()));
+    EXPECT_EQ(storedPassword(QStringLiteral("NEU")), QString());
+
+    const long id = idOf(QStringLiteral("NEU"));
+    struct Grant {
+        long debitor;
+        int right;
+        bool ok;
+    } grants[] = {{2, 2, true},  {3, 3, true},   {3, 1, true},  {3, 0, true},
+                  {2, 4, false}, {99, 1, false}, {4, -1, false}};
+    for (const Grant& g : grants)
+        EXPECT_EQ(admin.Grant(QStringLiteral("NEU"), g.debitor, g.right), g.ok)
+            << g.debitor << "/" << g.right;
+    ASSERT_TRUE(modGlobal::RebuildUserDebitors(id));
+    EXPECT_EQ(userDebitors(db), (QMap<long, long>{{2, 2}}));
+
+    QStringList lines;
+    ASSERT_TRUE(admin.ListUsers(lines));
+    EXPECT_TRUE(lines.contains(QStringLiteral("NEU\tD'Arc\tJeanne\t")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ADMIN\tAdministrator\t\tA")));
+
+    ASSERT_TRUE(admin.RemoveUser(QStringLiteral("NEU")));
+    EXPECT_EQ(idOf(QStringLiteral("NEU")), 0);
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(
+        db.OpenRecordset(rs,
+                         QStringLiteral("SELECT Count(*) FROM Authorisations WHERE AUT_UserId=") +
+                             QString::number(id),
+                         Jet::dbOpenSnapshot));
+    EXPECT_EQ(rs->Value(0).toLong(), 0);
+    EXPECT_FALSE(admin.RemoveUser(QStringLiteral("NEU")));
+}
+
+TEST(UserAdministrationTool, HoldsTheDatabaseExclusivelyWhileItRuns) {
+    TestDatabase testDb{TestDatabase::basicFixture()};
+    QProcess tool;
+    tool.start(QStringLiteral(QL_USERADMIN_PATH),
+               {QStringLiteral("--database"), testDb.path(), QStringLiteral("password"),
+                QStringLiteral("hmu")});
+    ASSERT_TRUE(tool.waitForStarted(5000));
+    tool.setReadChannel(QProcess::StandardError);
+    // The prompt comes once the database is open.
+    QByteArray prompt;
+    while (!prompt.contains("Password:") && tool.waitForReadyRead(5000))
+        prompt += tool.readAllStandardError();
+    ASSERT_TRUE(prompt.contains("Password:")) << prompt.constData();
+    for (bool exclusive : {false, true}) {
+        clsDatabase other;
+        ASSERT_TRUE(other.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                     exclusive, false));
+        EXPECT_FALSE(other.OpenDatabase(exclusive, false, true));
+        EXPECT_EQ(other.LastError(), 3356);
+    }
+    tool.write("neu 1\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+
+    clsDatabase db;
+    openShared(db, testDb.path());
+    EXPECT_TRUE(LoginCheck::check(db, QStringLiteral("HMU"), QStringLiteral("NEU 1"), false).valid);
+
+    // A refused command says why and fails.
+    QProcess bad;
+    bad.start(QStringLiteral(QL_USERADMIN_PATH),
+              {QStringLiteral("--database"), testDb.path(), QStringLiteral("grant"),
+               QStringLiteral("HMU"), QStringLiteral("2"), QStringLiteral("9")});
+    ASSERT_TRUE(bad.waitForFinished(10000));
+    // The database is held by this test's shared connection, so the tool cannot open it.
+    EXPECT_NE(bad.exitCode(), 0);
+    EXPECT_TRUE(bad.readAllStandardError().contains("3356"));
+}
+
+} // namespace
