@@ -19,25 +19,13 @@ using namespace JetTestSupport;
 
 namespace {
 
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const JetError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public PaymentsFileTest {
 protected:
-    void SetUp() override {
-        path = home.file(QStringLiteral("test.db"));
-        createDatabase(path, paymentsSchema() + paymentsData() +
-                                 QStringLiteral("CREATE TABLE QL_DatabaseProperties (Name "
-                                                "TEXT(64) COLLATE JETTEXT PRIMARY KEY, Type "
-                                                "SHORT, Value LONGTEXT COLLATE JETTEXT);"
-                                                "INSERT INTO QL_DatabaseProperties VALUES "
-                                                "('KR_QLVersion', 10, '090000');"));
+    QString extraSql() const override {
+        return QStringLiteral("CREATE TABLE QL_DatabaseProperties (Name TEXT(64) COLLATE "
+                              "JETTEXT PRIMARY KEY, Type SHORT, Value LONGTEXT COLLATE JETTEXT);"
+                              "INSERT INTO QL_DatabaseProperties VALUES "
+                              "('KR_QLVersion', 10, '090000');");
     }
     int64_t payments(const QString& file) {
         Session s = open(file, false, true);
@@ -46,8 +34,6 @@ protected:
             ->Value(0)
             .toLong();
     }
-    TempHome home;
-    QString path;
 };
 
 // A child process that holds the database open until told to let go.

@@ -17,15 +17,6 @@ using namespace JetTestSupport;
 
 namespace {
 
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const JetError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
 // The values of one field, row by row from the first.
 QList<int64_t> column(const std::shared_ptr<JetRecordset>& rs, const QString& field) {
     QList<int64_t> ids;
@@ -39,25 +30,13 @@ QList<int64_t> column(const std::shared_ptr<JetRecordset>& rs, const QString& fi
     return ids;
 }
 
-class MembersTest : public ::testing::Test {
+class MembersTest : public PaymentsDatabaseTest {
 protected:
-    void SetUp() override {
-        path = home.file(QStringLiteral("test.db"));
-        // A lower-case name: a binary sort would put it last.
-        createDatabase(path, paymentsSchema() + paymentsData() +
-                                 QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, "
-                                                "CRE_Name, CRE_ZIP, CRE_City) VALUES (4, 1, "
-                                                "'anker', 4000, 'basel');"));
-        s = open(path);
+    // A lower-case name: a binary sort would put it last.
+    QString extraSql() const override {
+        return QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_ZIP, "
+                              "CRE_City) VALUES (4, 1, 'anker', 4000, 'basel');");
     }
-    Variant raw(const QString& sql) {
-        auto rs = s.db->OpenRecordset(sql, Jet::dbOpenSnapshot);
-        return rs->IsEOF() ? Variant(Variant::Null) : rs->Value(0);
-    }
-
-    TempHome home;
-    QString path;
-    Session s;
 };
 
 } // namespace

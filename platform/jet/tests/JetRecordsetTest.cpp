@@ -16,34 +16,7 @@ using namespace JetTestSupport;
 
 namespace {
 
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const JetError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-class RecordsetTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        path = home.file(QStringLiteral("test.db"));
-        createDatabase(path, paymentsSchema() + paymentsData() + extraSql());
-        s = open(path);
-    }
-    virtual QString extraSql() { return QString(); }
-
-    // A value read straight from the file, past the engine.
-    Variant raw(const QString& sql) {
-        auto rs = s.db->OpenRecordset(sql, Jet::dbOpenSnapshot);
-        return rs->IsEOF() ? Variant(Variant::Null) : rs->Value(0);
-    }
-
-    TempHome home;
-    QString path;
-    Session s;
-};
+class RecordsetTest : public PaymentsDatabaseTest {};
 
 } // namespace
 

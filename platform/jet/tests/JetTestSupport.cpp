@@ -1,7 +1,10 @@
 #include "JetTestSupport.h"
 
+#include "JetConstants.h"
 #include "JetDatabase.h"
 #include "JetEngine.h"
+#include "JetError.h"
+#include "JetRecordset.h"
 #include "JetSqlFunctions.h"
 #include "JetWorkspace.h"
 
@@ -156,6 +159,30 @@ Session open(const QString& path, bool exclusive, bool readOnly) {
         JetEngine::instance().CreateWorkspace(QString(), QStringLiteral("admin"), QString());
     s.db = s.workspace->OpenDatabase(path, exclusive, readOnly);
     return s;
+}
+
+long errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const JetError& e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+void PaymentsFileTest::SetUp() {
+    path = home.file(QStringLiteral("test.db"));
+    createDatabase(path, paymentsSchema() + paymentsData() + extraSql());
+}
+
+void PaymentsDatabaseTest::SetUp() {
+    PaymentsFileTest::SetUp();
+    s = open(path);
+}
+
+Variant PaymentsDatabaseTest::raw(const QString& sql) {
+    auto rs = s.db->OpenRecordset(sql, Jet::dbOpenSnapshot);
+    return rs->IsEOF() ? Variant(Variant::Null) : rs->Value(0);
 }
 
 } // namespace JetTestSupport

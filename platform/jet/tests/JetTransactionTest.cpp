@@ -12,22 +12,8 @@ using namespace JetTestSupport;
 
 namespace {
 
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const JetError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-class TransactionTest : public ::testing::Test {
+class TransactionTest : public PaymentsDatabaseTest {
 protected:
-    void SetUp() override {
-        path = home.file(QStringLiteral("test.db"));
-        createDatabase(path, paymentsSchema() + paymentsData());
-        s = open(path);
-    }
     int64_t count(const QString& where = QString()) {
         auto rs = s.db->OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM Payments") +
                                           (where.isEmpty() ? QString() : " WHERE " + where),
@@ -39,9 +25,6 @@ protected:
                                      "VALUES (10, 1)"),
                       Jet::dbFailOnError);
     }
-    TempHome home;
-    QString path;
-    Session s;
 };
 
 } // namespace
