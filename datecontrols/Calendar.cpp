@@ -6,6 +6,7 @@
 #include "OleColor.h"
 #include "Twips.h"
 #include "VbKeys.h"
+#include "VbMouse.h"
 #include "frmAbout.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@ const QString kDefaultMonthNames =
 constexpr uint kSelectedText = 0x0000FFFFu; // RGB(255,255,0)
 constexpr uint kSelectedBack = OleColors::rgb(128, 128, 128);
 constexpr uint kDefaultGridColor = OleColors::rgb(0, 0, 128);
-enum MouseKind { Down, Move, Up };
 
 QDateTime todayNaive() {
     return QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
@@ -794,27 +794,14 @@ void Calendar::keyReleaseEvent(QKeyEvent* event) {
 
 // --- mouse ------------------------------------------------------------------------------
 
-void Calendar::raiseMouse(int kind, QWidget* part, QMouseEvent* event) {
-    int button = VbKeys::buttonCode(kind == Move ? event->buttons() : event->button());
-    int shift = VbKeys::shiftState(event->modifiers());
-    float x = float(event->position().x() * Twips::perPixelX(part));
-    float y = float(event->position().y() * Twips::perPixelY(part));
-    if (kind == Down)
-        emit MouseDown(button, shift, x, y);
-    else if (kind == Move)
-        emit MouseMove(button, shift, x, y);
-    else
-        emit MouseUp(button, shift, x, y);
-}
-
 void Calendar::mousePressEvent(QMouseEvent* event) {
-    raiseMouse(Down, this, event);
+    VbMouse::raise(this, VbMouse::Down, this, event);
 }
 void Calendar::mouseMoveEvent(QMouseEvent* event) {
-    raiseMouse(Move, this, event);
+    VbMouse::raise(this, VbMouse::Move, this, event);
 }
 void Calendar::mouseReleaseEvent(QMouseEvent* event) {
-    raiseMouse(Up, this, event);
+    VbMouse::raise(this, VbMouse::Up, this, event);
 }
 
 void Calendar::dayPressed(int index, QMouseEvent* event) {
@@ -867,16 +854,13 @@ bool Calendar::eventFilter(QObject* watched, QEvent* event) {
         else if (type == QEvent::MouseButtonRelease)
             dayReleased(mouse);
         else
-            raiseMouse(Move, m_days[i], mouse);
+            VbMouse::raise(this, VbMouse::Move, m_days[i], mouse);
         return true;
     }
     for (QLabel* header : m_headers) {
         if (watched != header)
             continue;
-        raiseMouse(type == QEvent::MouseButtonPress     ? Down
-                   : type == QEvent::MouseButtonRelease ? Up
-                                                        : Move,
-                   header, mouse);
+        VbMouse::raise(this, VbMouse::kindOf(type), header, mouse);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -148,7 +148,6 @@ private:
     void moveTo(const QDateTime& date);
     void dayPressed(int index, QMouseEvent* event);
     void dayReleased(QMouseEvent* event);
-    void raiseMouse(int kind, QWidget* part, QMouseEvent* event);
     void setCellColors(int index, uint fore, uint back);
     void monthChosen(int index);
     void yearChosen(int index);

@@ -3,13 +3,11 @@
 #include "AppError.h"
 #include "DateControlText.h"
 #include "DateLocale.h"
-#include "OleColor.h"
 #include "Twips.h"
 #include "VbKeys.h"
-#include "frmAbout.h"
+#include "VbMouse.h"
 #include "frmCalendar.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -77,65 +75,16 @@ DateField::DateField(QWidget* parent)
     m_monthNames = kDefaultMonthNames;
     m_firstDayOfWeek = Sunday;
     m_allowEmpty = true;
-    m_dateStart = kDefaultStart;
-    m_dateEnd = kDefaultEnd;
+    m_start = kDefaultStart;
+    m_end = kDefaultEnd;
     m_newInstance = true;
-    applyColors();
     resize(Twips::toPixelsX(1200, this), Twips::toPixelsY(285, this));
-}
-
-void DateField::ShowAboutBox() {
-    frmAbout::showAbout(this);
 }
 
 // --- properties -------------------------------------------------------------------------
 
-void DateField::setEnabledProperty(bool enabled) {
-    setEnabled(enabled);
-    m_text->setEnabled(enabled);
+void DateField::enableParts(bool enabled) {
     m_cmdDate->setEnabled(enabled);
-    changed(QStringLiteral("Enabled"));
-}
-
-QFont DateField::Font() const {
-    return m_text->font();
-}
-
-void DateField::setFontProperty(const QFont& font) {
-    m_text->setFont(font);
-    changed(QStringLiteral("Font"));
-    if (isVisible()) {
-        m_newInstance = true;
-        LayoutControl();
-    }
-}
-
-void DateField::applyColors() {
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Text, oleColorToQColor(m_foreColor));
-    palette.setColor(QPalette::Base, oleColorToQColor(m_backColor));
-    m_text->setPalette(palette);
-}
-
-void DateField::setForeColor(uint color) {
-    m_foreColor = color;
-    applyColors();
-    changed(QStringLiteral("ForeColor"));
-}
-
-void DateField::setBackColor(uint color) {
-    m_backColor = color;
-    applyColors();
-    changed(QStringLiteral("BackColor"));
-}
-
-bool DateField::Locked() const {
-    return m_text->isReadOnly();
-}
-
-void DateField::setLocked(bool locked) {
-    m_text->setReadOnly(locked);
-    changed(QStringLiteral("Locked"));
 }
 
 void DateField::setAllowEmptyDate(bool allow) {
@@ -159,17 +108,13 @@ void DateField::setDayNames(const QString& names) {
 }
 
 void DateField::setDateStart(const QDateTime& date) {
-    m_dateStart = naive(date);
+    m_start = naive(date);
     changed(QStringLiteral("DateStart"));
 }
 
 void DateField::setDateEnd(const QDateTime& date) {
-    m_dateEnd = naive(date);
+    m_end = naive(date);
     changed(QStringLiteral("DateEnd"));
-}
-
-void DateField::setDataField(const QVariant& field) {
-    m_text->setProperty("DataField", field.toString());
 }
 
 // --- value ------------------------------------------------------------------------------
@@ -208,49 +153,21 @@ QString DateField::FormatDateText(const QString& text) {
     return DateLocale::formatShortDate(ParseDate(text).date());
 }
 
+QString DateField::boundText(const QDateTime& bound) const {
+    return DateLocale::defaultText(bound);
+}
+
 void DateField::ValidateDate() {
-    m_errorState = 0;
-    QString t = m_text->text();
-    bool failed = false;
-    try {
-        t = FormatDateText(t);
-        setTextAndNotify(t);
-    } catch (const AppError&) {
-        failed = true;
-    }
-    if (failed || (t.isEmpty() && !m_allowEmpty)) {
-        if (!reportError(6001, DateControlText::text(DateControlText::BadDateEntry)))
-            return;
-        // Accepted by the host: an unreadable text has no date to check against the range.
-        if (failed)
-            return;
-    }
-    if (t.isEmpty())
-        return;
-    const QDateTime date = ParseDate(t);
-    if (m_dateStart <= date && date <= m_dateEnd)
-        return;
-    reportError(6002, DateControlText::text(DateControlText::DateRange,
-                                            DateLocale::defaultText(m_dateStart),
-                                            DateLocale::defaultText(m_dateEnd)));
+    validateText(6001, DateControlText::BadDateEntry, 6002, DateControlText::DateRange);
 }
 
 QVariant DateField::Value() {
     ValidateDate();
-    if (m_errorState != 0) {
-        if (m_lastValue.isEmpty())
-            return QVariant::fromValue(nullptr);
-        return QVariant(ParseDate(m_lastValue));
-    }
-    const QString t = m_text->text();
-    if (t.isEmpty())
-        return QVariant::fromValue(nullptr);
-    return QVariant(ParseDate(t));
+    return validatedValue();
 }
 
 void DateField::setValue(const QVariant& value) {
-    if (value.isValid() && value.isNull())
-        throw AppError(94, QStringLiteral("Invalid use of Null"));
+    refuseNull(value);
     QString shown;
     QString asText;
     if (!value.isValid()) {
@@ -266,25 +183,17 @@ void DateField::setValue(const QVariant& value) {
         const auto date = DateLocale::textToDate(asText);
         shown = date ? DateLocale::formatShortDate(date->date()) : asText;
     }
-    m_lastValue = asText;
-    if (m_text->text() == shown)
-        changed(QStringLiteral("Value"));
-    else
-        m_text->setText(shown);
+    showValue(shown, asText);
 }
 
 // --- stepping and drop-down -------------------------------------------------------------
 
 void DateField::stepValue(int& keyCode) {
     ValidateDate();
-    if (m_errorState != 0)
+    const std::optional<QDateTime> value = steppableValue();
+    if (!value)
         return;
-    QDateTime date;
-    try {
-        date = ParseDate(m_text->text());
-    } catch (const AppError&) {
-        return; // an unreadable text the host accepted cannot be stepped
-    }
+    QDateTime date = *value;
     switch (keyCode) {
     case VbKeys::Up:
         date = date.addDays(1);
@@ -319,7 +228,7 @@ void DateField::dropDown() {
     const QString before = m_text->text();
     const QString chosen =
         frmCalendar::GetDate(before, m_monthNames, m_dayNames, m_firstDayOfWeek,
-                             m_dateStart.date().year(), m_dateEnd.date().year(), left, bottom);
+                             m_start.date().year(), m_end.date().year(), left, bottom);
     m_text->setText(chosen);
     if (chosen != before)
         emit Click();
@@ -330,10 +239,8 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
             type == QEvent::MouseMove)
-            raiseMouse(type == QEvent::MouseButtonPress     ? 0
-                       : type == QEvent::MouseButtonRelease ? 2
-                                                            : 1,
-                       m_cmdDate, static_cast<QMouseEvent*>(event));
+            VbMouse::raise(this, VbMouse::kindOf(type), m_cmdDate,
+                           static_cast<QMouseEvent*>(event));
         return false;
     }
     return SegmentedField::eventFilter(watched, event);
@@ -358,40 +265,19 @@ void DateField::placeParts() {
 // --- property bag -----------------------------------------------------------------------
 
 void DateField::WriteProperties(QVariantMap& bag) const {
-    const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-    auto put = [&bag](const char* name, const QVariant& value, const QVariant& defaultValue) {
-        if (value != defaultValue)
-            bag.insert(QString::fromLatin1(name), value);
-    };
-    bag.insert(QStringLiteral("AllowEmptyDate"), m_allowEmpty);
-    put("Enabled", isEnabled(), true);
-    put("Font", Font(), ambient);
-    put("ForeColor", m_foreColor, OleColors::WindowText);
-    put("BackColor", m_backColor, OleColors::WindowBackground);
-    put("Locked", Locked(), false);
-    put("DayNames", m_dayNames, kDefaultDayNames);
-    put("MonthNames", m_monthNames, kDefaultMonthNames);
-    put("FirstDayOfWeek", m_firstDayOfWeek, int(Sunday));
-    put("DateStart", m_dateStart, kDefaultStart);
-    put("DateEnd", m_dateEnd, kDefaultEnd);
+    writeCommonProperties(bag, QStringLiteral("AllowEmptyDate"));
+    putUnlessDefault(bag, "DayNames", m_dayNames, kDefaultDayNames);
+    putUnlessDefault(bag, "MonthNames", m_monthNames, kDefaultMonthNames);
+    putUnlessDefault(bag, "FirstDayOfWeek", m_firstDayOfWeek, int(Sunday));
+    putUnlessDefault(bag, "DateStart", m_start, kDefaultStart);
+    putUnlessDefault(bag, "DateEnd", m_end, kDefaultEnd);
 }
 
 void DateField::ReadProperties(const QVariantMap& bag) {
-    const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-    m_newInstance = false;
-    m_allowEmpty = bag.value(QStringLiteral("AllowEmptyDate"), true).toBool();
-    const bool enabled = bag.value(QStringLiteral("Enabled"), true).toBool();
-    setEnabled(enabled);
-    m_text->setEnabled(enabled);
-    m_cmdDate->setEnabled(enabled);
-    m_text->setFont(bag.value(QStringLiteral("Font"), ambient).value<QFont>());
-    m_foreColor = bag.value(QStringLiteral("ForeColor"), OleColors::WindowText).toUInt();
-    m_backColor = bag.value(QStringLiteral("BackColor"), OleColors::WindowBackground).toUInt();
-    applyColors();
-    m_text->setReadOnly(bag.value(QStringLiteral("Locked"), false).toBool());
+    readCommonProperties(bag, QStringLiteral("AllowEmptyDate"));
     m_dayNames = bag.value(QStringLiteral("DayNames"), kDefaultDayNames).toString();
     m_monthNames = bag.value(QStringLiteral("MonthNames"), kDefaultMonthNames).toString();
     m_firstDayOfWeek = bag.value(QStringLiteral("FirstDayOfWeek"), int(Sunday)).toInt();
-    m_dateStart = naive(bag.value(QStringLiteral("DateStart"), kDefaultStart).toDateTime());
-    m_dateEnd = naive(bag.value(QStringLiteral("DateEnd"), kDefaultEnd).toDateTime());
+    m_start = naive(bag.value(QStringLiteral("DateStart"), kDefaultStart).toDateTime());
+    m_end = naive(bag.value(QStringLiteral("DateEnd"), kDefaultEnd).toDateTime());
 }

@@ -11,37 +11,18 @@ class QToolButton;
 class BWDATE6_EXPORT DateField : public SegmentedField {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ Value WRITE setValue USER true)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledProperty)
-    Q_PROPERTY(QFont Font READ Font WRITE setFontProperty)
-    Q_PROPERTY(uint ForeColor READ ForeColor WRITE setForeColor)
-    Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
-    Q_PROPERTY(bool Locked READ Locked WRITE setLocked)
     Q_PROPERTY(bool AllowEmptyDate READ AllowEmptyDate WRITE setAllowEmptyDate)
     Q_PROPERTY(int FirstDayOfWeek READ FirstDayOfWeek WRITE setFirstDayOfWeek)
     Q_PROPERTY(QString MonthNames READ MonthNames WRITE setMonthNames)
     Q_PROPERTY(QString DayNames READ DayNames WRITE setDayNames)
     Q_PROPERTY(QDateTime DateStart READ DateStart WRITE setDateStart)
     Q_PROPERTY(QDateTime DateEnd READ DateEnd WRITE setDateEnd)
-    Q_PROPERTY(qlonglong hWnd READ hWnd)
-    Q_PROPERTY(QVariant DataField READ DataField WRITE setDataField)
 
 public:
     explicit DateField(QWidget* parent = nullptr);
 
-    Q_INVOKABLE void ShowAboutBox();
-
     QVariant Value();
     void setValue(const QVariant& value);
-    bool Enabled() const { return isEnabled(); }
-    void setEnabledProperty(bool enabled);
-    QFont Font() const;
-    void setFontProperty(const QFont& font);
-    uint ForeColor() const { return m_foreColor; }
-    void setForeColor(uint color);
-    uint BackColor() const { return m_backColor; }
-    void setBackColor(uint color);
-    bool Locked() const;
-    void setLocked(bool locked);
     bool AllowEmptyDate() const { return m_allowEmpty; }
     void setAllowEmptyDate(bool allow);
     int FirstDayOfWeek() const { return m_firstDayOfWeek; }
@@ -50,13 +31,10 @@ public:
     void setMonthNames(const QString& names);
     QString DayNames() const { return m_dayNames; }
     void setDayNames(const QString& names);
-    QDateTime DateStart() const { return m_dateStart; }
+    QDateTime DateStart() const { return m_start; }
     void setDateStart(const QDateTime& date);
-    QDateTime DateEnd() const { return m_dateEnd; }
+    QDateTime DateEnd() const { return m_end; }
     void setDateEnd(const QDateTime& date);
-    qlonglong hWnd() const { return qlonglong(winId()); }
-    QVariant DataField() const { return {}; }
-    void setDataField(const QVariant& field);
 
     void WriteProperties(QVariantMap& bag) const;
     void ReadProperties(const QVariantMap& bag);
@@ -75,21 +53,18 @@ protected:
     QString measureText() const override { return QStringLiteral("00_00_0000"); }
     int extraWidth() const override;
     void placeParts() override;
+    void enableParts(bool enabled) override;
+    QDateTime parseText(const QString& text) const override { return ParseDate(text); }
+    QString formatText(const QString& text) const override { return FormatDateText(text); }
+    QString boundText(const QDateTime& bound) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyColors();
-
     QFrame* m_fraBackground = nullptr;
     QToolButton* m_cmdDate = nullptr;
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;
-    bool m_allowEmpty = true;
     int m_firstDayOfWeek = Sunday;
     QString m_monthNames;
     QString m_dayNames;
-    QDateTime m_dateStart;
-    QDateTime m_dateEnd;
-    uint m_foreColor = OleColors::WindowText;
-    uint m_backColor = OleColors::WindowBackground;
 };

@@ -1,18 +1,17 @@
 #include "SegmentedField.h"
 
+#include "AppError.h"
 #include "DateControlText.h"
-#include "Twips.h"
+#include "OleColor.h"
 #include "VbKeys.h"
+#include "VbMouse.h"
+#include "frmAbout.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-
-namespace {
-enum MouseKind { Down, Move, Up };
-}
 
 SegmentedField::SegmentedField(const QString& textBoxName, const QString& separator,
                                QWidget* parent)
@@ -27,9 +26,163 @@ SegmentedField::SegmentedField(const QString& textBoxName, const QString& separa
         changed(QStringLiteral("Value"));
         emit Change();
     });
+    applyColors();
 }
 
 SegmentedField::~SegmentedField() = default;
+
+void SegmentedField::ShowAboutBox() {
+    frmAbout::showAbout(this);
+}
+
+// --- properties -------------------------------------------------------------------------
+
+void SegmentedField::applyEnabled(bool enabled) {
+    setEnabled(enabled);
+    m_text->setEnabled(enabled);
+    enableParts(enabled);
+}
+
+void SegmentedField::setEnabledProperty(bool enabled) {
+    applyEnabled(enabled);
+    changed(QStringLiteral("Enabled"));
+}
+
+QFont SegmentedField::Font() const {
+    return m_text->font();
+}
+
+void SegmentedField::setFontProperty(const QFont& font) {
+    m_text->setFont(font);
+    changed(QStringLiteral("Font"));
+    if (isVisible()) {
+        m_newInstance = true;
+        LayoutControl();
+    }
+}
+
+void SegmentedField::applyColors() {
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::Text, oleColorToQColor(m_foreColor));
+    palette.setColor(QPalette::Base, oleColorToQColor(m_backColor));
+    m_text->setPalette(palette);
+}
+
+void SegmentedField::setForeColor(uint color) {
+    m_foreColor = color;
+    applyColors();
+    changed(QStringLiteral("ForeColor"));
+}
+
+void SegmentedField::setBackColor(uint color) {
+    m_backColor = color;
+    applyColors();
+    changed(QStringLiteral("BackColor"));
+}
+
+bool SegmentedField::Locked() const {
+    return m_text->isReadOnly();
+}
+
+void SegmentedField::setLocked(bool locked) {
+    m_text->setReadOnly(locked);
+    changed(QStringLiteral("Locked"));
+}
+
+void SegmentedField::setDataField(const QVariant& field) {
+    m_text->setProperty("DataField", field.toString());
+}
+
+// --- value ------------------------------------------------------------------------------
+
+void SegmentedField::validateText(int badCode, int badText, int rangeCode, int rangeText) {
+    m_errorState = 0;
+    QString t = m_text->text();
+    bool failed = false;
+    try {
+        t = formatText(t);
+        setTextAndNotify(t);
+    } catch (const AppError&) {
+        failed = true;
+    }
+    if (failed || (t.isEmpty() && !m_allowEmpty)) {
+        if (!reportError(badCode, DateControlText::text(badText)))
+            return;
+        // Accepted by the host: an unreadable text has no value to check against the range.
+        if (failed)
+            return;
+    }
+    if (t.isEmpty())
+        return;
+    const QDateTime value = parseText(t);
+    if (m_start <= value && value <= m_end)
+        return;
+    reportError(rangeCode, DateControlText::text(rangeText, boundText(m_start), boundText(m_end)));
+}
+
+QVariant SegmentedField::validatedValue() const {
+    const QString t = m_errorState != 0 ? m_lastValue : m_text->text();
+    if (t.isEmpty())
+        return QVariant::fromValue(nullptr);
+    return QVariant(parseText(t));
+}
+
+std::optional<QDateTime> SegmentedField::steppableValue() const {
+    if (m_errorState != 0)
+        return std::nullopt;
+    try {
+        return parseText(m_text->text());
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+void SegmentedField::refuseNull(const QVariant& value) {
+    if (value.isValid() && value.isNull())
+        throw AppError(94, QStringLiteral("Invalid use of Null"));
+}
+
+void SegmentedField::showValue(const QString& shown, const QString& written) {
+    m_lastValue = written;
+    if (m_text->text() == shown)
+        changed(QStringLiteral("Value"));
+    else
+        m_text->setText(shown);
+}
+
+// --- property bag -----------------------------------------------------------------------
+
+QFont SegmentedField::ambientFont() const {
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+void SegmentedField::putUnlessDefault(QVariantMap& bag, const char* name, const QVariant& value,
+                                      const QVariant& defaultValue) {
+    if (value != defaultValue)
+        bag.insert(QString::fromLatin1(name), value);
+}
+
+void SegmentedField::writeCommonProperties(QVariantMap& bag, const QString& allowEmptyName) const {
+    bag.insert(allowEmptyName, m_allowEmpty);
+    putUnlessDefault(bag, "Enabled", isEnabled(), true);
+    putUnlessDefault(bag, "Font", Font(), ambientFont());
+    putUnlessDefault(bag, "ForeColor", m_foreColor, OleColors::WindowText);
+    putUnlessDefault(bag, "BackColor", m_backColor, OleColors::WindowBackground);
+    putUnlessDefault(bag, "Locked", Locked(), false);
+}
+
+void SegmentedField::readCommonProperties(const QVariantMap& bag, const QString& allowEmptyName) {
+    m_newInstance = false;
+    m_allowEmpty = bag.value(allowEmptyName, true).toBool();
+    applyEnabled(bag.value(QStringLiteral("Enabled"), true).toBool());
+    m_text->setFont(bag.value(QStringLiteral("Font"), ambientFont()).value<QFont>());
+    m_foreColor = bag.value(QStringLiteral("ForeColor"), OleColors::WindowText).toUInt();
+    m_backColor = bag.value(QStringLiteral("BackColor"), OleColors::WindowBackground).toUInt();
+    applyColors();
+    m_text->setReadOnly(bag.value(QStringLiteral("Locked"), false).toBool());
+}
+
+// --- text box ---------------------------------------------------------------------------
 
 bool SegmentedField::isLive() const {
     return !m_text->isReadOnly() && !m_text->text().trimmed().isEmpty();
@@ -178,7 +331,7 @@ bool SegmentedField::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        raiseMouse(Down, m_text, mouse);
+        VbMouse::raise(this, VbMouse::Down, m_text, mouse);
         m_mouseFocus = true;
         m_text->event(event); // places the caret where the click fell
         if (isLive() && mouse->button() == Qt::LeftButton)
@@ -186,11 +339,11 @@ bool SegmentedField::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::MouseMove:
-        raiseMouse(Move, m_text, static_cast<QMouseEvent*>(event));
+        VbMouse::raise(this, VbMouse::Move, m_text, static_cast<QMouseEvent*>(event));
         return false;
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        raiseMouse(Up, m_text, mouse);
+        VbMouse::raise(this, VbMouse::Up, m_text, mouse);
         if (mouse->button() == Qt::LeftButton)
             textBoxClicked();
         return false;
@@ -200,27 +353,14 @@ bool SegmentedField::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void SegmentedField::raiseMouse(int kind, QWidget* part, QMouseEvent* event) {
-    int button = VbKeys::buttonCode(kind == Move ? event->buttons() : event->button());
-    int shift = VbKeys::shiftState(event->modifiers());
-    float x = float(event->position().x() * Twips::perPixelX(part));
-    float y = float(event->position().y() * Twips::perPixelY(part));
-    if (kind == Down)
-        emit MouseDown(button, shift, x, y);
-    else if (kind == Move)
-        emit MouseMove(button, shift, x, y);
-    else
-        emit MouseUp(button, shift, x, y);
-}
-
 void SegmentedField::mousePressEvent(QMouseEvent* event) {
-    raiseMouse(Down, this, event);
+    VbMouse::raise(this, VbMouse::Down, this, event);
 }
 void SegmentedField::mouseMoveEvent(QMouseEvent* event) {
-    raiseMouse(Move, this, event);
+    VbMouse::raise(this, VbMouse::Move, this, event);
 }
 void SegmentedField::mouseReleaseEvent(QMouseEvent* event) {
-    raiseMouse(Up, this, event);
+    VbMouse::raise(this, VbMouse::Up, this, event);
 }
 
 bool SegmentedField::reportError(int code, const QString& message) {

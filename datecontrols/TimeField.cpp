@@ -3,12 +3,9 @@
 #include "AppError.h"
 #include "DateControlText.h"
 #include "DateLocale.h"
-#include "OleColor.h"
 #include "Twips.h"
 #include "VbKeys.h"
-#include "frmAbout.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -25,64 +22,14 @@ QDateTime asTimeValue(const QDateTime& value) {
 TimeField::TimeField(QWidget* parent)
     : SegmentedField(QStringLiteral("txtTime"), DateLocale::timeSeparator(), parent) {
     m_allowEmpty = true;
-    m_timeStart = kDefaultStart;
-    m_timeEnd = kDefaultEnd;
+    m_start = kDefaultStart;
+    m_end = kDefaultEnd;
     m_showSeconds = false;
     m_newInstance = true;
-    applyColors();
     resize(Twips::toPixelsX(735, this), Twips::toPixelsY(285, this));
 }
 
-void TimeField::ShowAboutBox() {
-    frmAbout::showAbout(this);
-}
-
-void TimeField::setEnabledProperty(bool enabled) {
-    setEnabled(enabled);
-    m_text->setEnabled(enabled);
-    changed(QStringLiteral("Enabled"));
-}
-
-QFont TimeField::Font() const {
-    return m_text->font();
-}
-
-void TimeField::setFontProperty(const QFont& font) {
-    m_text->setFont(font);
-    changed(QStringLiteral("Font"));
-    if (isVisible()) {
-        m_newInstance = true;
-        LayoutControl();
-    }
-}
-
-void TimeField::applyColors() {
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Text, oleColorToQColor(m_foreColor));
-    palette.setColor(QPalette::Base, oleColorToQColor(m_backColor));
-    m_text->setPalette(palette);
-}
-
-void TimeField::setForeColor(uint color) {
-    m_foreColor = color;
-    applyColors();
-    changed(QStringLiteral("ForeColor"));
-}
-
-void TimeField::setBackColor(uint color) {
-    m_backColor = color;
-    applyColors();
-    changed(QStringLiteral("BackColor"));
-}
-
-bool TimeField::Locked() const {
-    return m_text->isReadOnly();
-}
-
-void TimeField::setLocked(bool locked) {
-    m_text->setReadOnly(locked);
-    changed(QStringLiteral("Locked"));
-}
+// --- properties -------------------------------------------------------------------------
 
 void TimeField::setAllowEmptyTime(bool allow) {
     m_allowEmpty = allow;
@@ -95,17 +42,13 @@ void TimeField::setShowSeconds(bool show) {
 }
 
 void TimeField::setTimeStart(const QDateTime& time) {
-    m_timeStart = asTimeValue(time);
+    m_start = asTimeValue(time);
     changed(QStringLiteral("TimeStart"));
 }
 
 void TimeField::setTimeEnd(const QDateTime& time) {
-    m_timeEnd = asTimeValue(time);
+    m_end = asTimeValue(time);
     changed(QStringLiteral("TimeEnd"));
-}
-
-void TimeField::setDataField(const QVariant& field) {
-    m_text->setProperty("DataField", field.toString());
 }
 
 QString TimeField::measureText() const {
@@ -152,49 +95,21 @@ QString TimeField::FormatTimeText(const QString& text) const {
     return m_showSeconds ? DateLocale::formatLongTime(time) : DateLocale::formatShortTime(time);
 }
 
+QString TimeField::boundText(const QDateTime& bound) const {
+    return DateLocale::formatLongTime(bound.time());
+}
+
 void TimeField::ValidateTime() {
-    m_errorState = 0;
-    QString t = m_text->text();
-    bool failed = false;
-    try {
-        t = FormatTimeText(t);
-        setTextAndNotify(t);
-    } catch (const AppError&) {
-        failed = true;
-    }
-    if (failed || (t.isEmpty() && !m_allowEmpty)) {
-        if (!reportError(7001, DateControlText::text(DateControlText::BadTimeEntry)))
-            return;
-        // Accepted by the host: an unreadable text has no time to check against the range.
-        if (failed)
-            return;
-    }
-    if (t.isEmpty())
-        return;
-    const QDateTime time = ParseTime(t);
-    if (m_timeStart <= time && time <= m_timeEnd)
-        return;
-    reportError(7002, DateControlText::text(DateControlText::TimeRange,
-                                            DateLocale::formatLongTime(m_timeStart.time()),
-                                            DateLocale::formatLongTime(m_timeEnd.time())));
+    validateText(7001, DateControlText::BadTimeEntry, 7002, DateControlText::TimeRange);
 }
 
 QVariant TimeField::Value() {
     ValidateTime();
-    if (m_errorState != 0) {
-        if (m_lastValue.isEmpty())
-            return QVariant::fromValue(nullptr);
-        return QVariant(ParseTime(m_lastValue));
-    }
-    const QString t = m_text->text();
-    if (t.isEmpty())
-        return QVariant::fromValue(nullptr);
-    return QVariant(ParseTime(t));
+    return validatedValue();
 }
 
 void TimeField::setValue(const QVariant& value) {
-    if (value.isValid() && value.isNull())
-        throw AppError(94, QStringLiteral("Invalid use of Null"));
+    refuseNull(value);
     QString asText;
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime v = value.toDateTime();
@@ -205,11 +120,7 @@ void TimeField::setValue(const QVariant& value) {
         asText = value.toString();
     }
     const QString shown = FormatTimeText(asText); // a date part raises the type mismatch
-    m_lastValue = asText;
-    if (m_text->text() == shown)
-        changed(QStringLiteral("Value"));
-    else
-        m_text->setText(shown);
+    showValue(shown, asText);
 }
 
 // --- stepping ---------------------------------------------------------------------------
@@ -219,14 +130,10 @@ void TimeField::stepValue(int& keyCode) {
         keyCode != VbKeys::PageDown)
         return;
     ValidateTime();
-    if (m_errorState != 0)
+    const std::optional<QDateTime> value = steppableValue();
+    if (!value)
         return;
-    QTime v;
-    try {
-        v = ParseTime(m_text->text()).time();
-    } catch (const AppError&) {
-        return; // an unreadable text the host accepted cannot be stepped
-    }
+    const QTime v = value->time();
     QTime next;
     switch (keyCode) {
     case VbKeys::Up:
@@ -250,35 +157,15 @@ void TimeField::stepValue(int& keyCode) {
 // --- property bag -----------------------------------------------------------------------
 
 void TimeField::WriteProperties(QVariantMap& bag) const {
-    const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-    auto put = [&bag](const char* name, const QVariant& value, const QVariant& defaultValue) {
-        if (value != defaultValue)
-            bag.insert(QString::fromLatin1(name), value);
-    };
-    bag.insert(QStringLiteral("AllowEmptyTime"), m_allowEmpty);
+    writeCommonProperties(bag, QStringLiteral("AllowEmptyTime"));
     bag.insert(QStringLiteral("ShowSeconds"), m_showSeconds);
-    put("Enabled", isEnabled(), true);
-    put("Font", Font(), ambient);
-    put("ForeColor", m_foreColor, OleColors::WindowText);
-    put("BackColor", m_backColor, OleColors::WindowBackground);
-    put("Locked", Locked(), false);
-    put("TimeStart", m_timeStart, kDefaultStart);
-    put("TimeEnd", m_timeEnd, kDefaultEnd);
+    putUnlessDefault(bag, "TimeStart", m_start, kDefaultStart);
+    putUnlessDefault(bag, "TimeEnd", m_end, kDefaultEnd);
 }
 
 void TimeField::ReadProperties(const QVariantMap& bag) {
-    const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-    m_newInstance = false;
-    m_allowEmpty = bag.value(QStringLiteral("AllowEmptyTime"), true).toBool();
+    readCommonProperties(bag, QStringLiteral("AllowEmptyTime"));
     m_showSeconds = bag.value(QStringLiteral("ShowSeconds"), false).toBool();
-    const bool enabled = bag.value(QStringLiteral("Enabled"), true).toBool();
-    setEnabled(enabled);
-    m_text->setEnabled(enabled);
-    m_text->setFont(bag.value(QStringLiteral("Font"), ambient).value<QFont>());
-    m_foreColor = bag.value(QStringLiteral("ForeColor"), OleColors::WindowText).toUInt();
-    m_backColor = bag.value(QStringLiteral("BackColor"), OleColors::WindowBackground).toUInt();
-    applyColors();
-    m_text->setReadOnly(bag.value(QStringLiteral("Locked"), false).toBool());
-    m_timeStart = asTimeValue(bag.value(QStringLiteral("TimeStart"), kDefaultStart).toDateTime());
-    m_timeEnd = asTimeValue(bag.value(QStringLiteral("TimeEnd"), kDefaultEnd).toDateTime());
+    m_start = asTimeValue(bag.value(QStringLiteral("TimeStart"), kDefaultStart).toDateTime());
+    m_end = asTimeValue(bag.value(QStringLiteral("TimeEnd"), kDefaultEnd).toDateTime());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the control tests: a Swiss German locale (dd.MM.yyyy, "." and ":"), a
-// recorder that answers the library's message boxes, typing helpers and screenshots.
+// recorder that answers the library's message boxes, typing helpers, screenshots and the
+// fixture of the date and time fields.
 
 #include "DateControlText.h"
 #include "DateControlsHost.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QList>
 #include <QLocale>
 #include <QPixmap>
 #include <QStringList>
@@ -80,4 +83,35 @@ protected:
 
 private:
     QLocale m_previousLocale;
+};
+
+// A date or time field shown in a window beside another text box, with its Click, Change and
+// Error events counted; the Error handler suppresses the message or cancels the error on
+// request.
+template <class Field> class FieldTest : public ControlTest {
+protected:
+    QWidget window;
+    Field* field = nullptr;
+    QLineEdit* other = nullptr;
+    int clicks = 0, changes = 0;
+    QList<int> errors;
+    bool suppressMessage = false, cancelError = false;
+
+    void SetUp() override {
+        ControlTest::SetUp();
+        other = new QLineEdit(&window);
+        field = new Field(&window);
+        field->move(0, 30);
+        QObject::connect(field, &Field::Click, [this] { ++clicks; });
+        QObject::connect(field, &Field::Change, [this] { ++changes; });
+        QObject::connect(field, &Field::Error, [this](int code, bool& message, bool& cancel) {
+            errors << code;
+            if (suppressMessage)
+                message = false;
+            if (cancelError)
+                cancel = true;
+        });
+        showActive(window);
+    }
+    QLineEdit* box() const { return field->textBox(); }
 };

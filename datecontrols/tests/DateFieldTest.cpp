@@ -14,32 +14,8 @@ QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC);
 }
 
-class DateFieldTest : public ControlTest {
+class DateFieldTest : public FieldTest<DateField> {
 protected:
-    QWidget window;
-    DateField* field = nullptr;
-    QLineEdit* other = nullptr;
-    int clicks = 0, changes = 0;
-    QList<int> errors;
-    bool suppressMessage = false, cancelError = false;
-
-    void SetUp() override {
-        ControlTest::SetUp();
-        other = new QLineEdit(&window);
-        field = new DateField(&window);
-        field->move(0, 30);
-        QObject::connect(field, &DateField::Click, [this] { ++clicks; });
-        QObject::connect(field, &DateField::Change, [this] { ++changes; });
-        QObject::connect(field, &DateField::Error, [this](int code, bool& message, bool& cancel) {
-            errors << code;
-            if (suppressMessage)
-                message = false;
-            if (cancelError)
-                cancel = true;
-        });
-        showActive(window);
-    }
-    QLineEdit* box() const { return field->textBox(); }
     QString selected() const { return box()->selectedText(); }
 };
 

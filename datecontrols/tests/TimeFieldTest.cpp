@@ -6,32 +6,7 @@
 
 namespace {
 
-class TimeFieldTest : public ControlTest {
-protected:
-    QWidget window;
-    TimeField* field = nullptr;
-    int clicks = 0, changes = 0;
-    QList<int> errors;
-    bool suppressMessage = false, cancelError = false;
-    QLineEdit* other = nullptr;
-    void SetUp() override {
-        ControlTest::SetUp();
-        other = new QLineEdit(&window);
-        field = new TimeField(&window);
-        field->move(0, 30);
-        QObject::connect(field, &TimeField::Click, [this] { ++clicks; });
-        QObject::connect(field, &TimeField::Change, [this] { ++changes; });
-        QObject::connect(field, &TimeField::Error, [this](int code, bool& message, bool& cancel) {
-            errors << code;
-            if (suppressMessage)
-                message = false;
-            if (cancelError)
-                cancel = true;
-        });
-        showActive(window);
-    }
-    QLineEdit* box() const { return field->textBox(); }
-};
+class TimeFieldTest : public FieldTest<TimeField> {};
 
 TEST_F(TimeFieldTest, StepsWrapAtMidnight) {
     const struct {
