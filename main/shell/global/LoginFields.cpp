@@ -56,7 +56,11 @@ LoginResult LoginFields::attempt(bool vblnAdminCheck, LoginThrottle& throttle) {
     if (result.valid)
         return result;
 
+    // The window takes no input while a refusal waits, so the wait cannot be skipped.
+    QWidget* window = txtShortName->window();
+    window->setEnabled(false);
     throttle.refused();
+    window->setEnabled(true);
     if (result.queryFailed) {
         // Without the user table nobody can be checked: say why instead of blaming the input.
         MQLGlobal::ShowMessage(

@@ -159,7 +159,10 @@ TEST_F(LoginTest, ShownModallyTheCallerReadsTheResultAfterwards) {
 TEST_F(LoginTest, RepeatedFailuresWaitLongerAndLonger) {
     frmLogin form;
     QList<int> waits;
-    form.setDelayFunction([&](int ms) { waits.append(ms); });
+    form.setDelayFunction([&](int ms) {
+        EXPECT_FALSE(form.isEnabled()); // no second attempt while waiting
+        waits.append(ms);
+    });
     ScopedMessageAnswers answers;
     form.show();
     for (int i = 0; i < 6; ++i) {
