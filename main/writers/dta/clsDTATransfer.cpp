@@ -1,9 +1,11 @@
 #include "clsDTATransfer.h"
 
 #include "AppError.h"
+#include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "MSQL.h"
 #include "clsDatabase.h"
 #include "clsPaymentDTA.h"
 #include "frmProgress.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -38,7 +41,7 @@ QString middlePart(const QString& account) {
 }
 
 const QString kPaymentsSql = QStringLiteral(
-    "SELECT DISTINCTROW BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, "
+    "SELECT DISTINCTROW Payments.PAY_Id, BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, "
     "DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, "
     "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
     "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, "
@@ -62,6 +65,12 @@ const QString kPaymentsSql = QStringLiteral(
     "ON SubOrders.SOD_Id = Payments.PAY_SubOrderId "
     "WHERE (ORD_Id=%1) And (Debitors.DEB_BankId Is Not Null) "
     "ORDER BY BanksDebitor.BNK_ClearingNr, PAY_DueDate;");
+
+// The rows the writer marks: every payment of the order (those of postal debit accounts are
+// left as they are, since they are not in the file).
+const QString kMarkSql = QStringLiteral(
+    "SELECT PAY_Id, PAY_HostId, PAY_State, PAY_DueDate FROM Payments WHERE PAY_SubOrderId IN "
+    "(SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=%1);");
 
 const QString kOrderSql = QStringLiteral(
     "SELECT DISTINCTROW ORD_State, ORD_TransmitDate, ORD_FileName FROM Orders WHERE ORD_Id=%1;");
@@ -129,9 +138,16 @@ void clsDTATransfer::fail(const QString& reason, bool show) {
                                MQLGlobal::vbOKOnly);
 }
 
+QDateTime clsDTATransfer::dueDate() {
+    if (m_dueOverride.isValid())
+        return m_dueOverride;
+    return m_payments->Value(QStringLiteral("PAY_DueDate")).toDate();
+}
+
 bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId) {
     const QString id = QString::number(orderId);
-    if (!m_database->OpenRecordset(m_payments, kPaymentsSql.arg(id), 2))
+    // Read once, front to back: the rows are marked afterwards in one pass.
+    if (!m_database->OpenRecordset(m_payments, kPaymentsSql.arg(id), 4))
         return false;
     return m_database->OpenRecordset(m_order, kOrderSql.arg(id), 2);
 }
@@ -168,7 +184,7 @@ void clsDTATransfer::setDebitorAndBookingText() {
 }
 
 bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
-    const QDateTime due = m_payments->Value(QStringLiteral("PAY_DueDate")).toDate();
+    const QDateTime due = dueDate();
     SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
     m_builder->ProcessingDay(due);
     setDebitorAndBookingText();
@@ -197,7 +213,7 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
 
 bool clsDTATransfer::TransferESRPayment() {
     SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
-    m_builder->ProcessingDay(m_payments->Value(QStringLiteral("PAY_DueDate")).toDate());
+    m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
     const QString account = FormatESRParticipant(text("CRE_PostAccountNr"));
     if (!text("PAY_Beneficiary1").trimmed().isEmpty())
@@ -214,7 +230,7 @@ bool clsDTATransfer::TransferESRPayment() {
 bool clsDTATransfer::TransferForeignPayment() {
     const bool inChf = m_payments->Value(QStringLiteral("PAY_AmountInCHF")).toBool();
     SetMoney(
-        m_payments->Value(QStringLiteral("PAY_DueDate")).toDate(),
+        dueDate(),
         m_payments->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
             .toCurrency());
     m_builder->ProcessingDay(QDateTime());
@@ -238,7 +254,7 @@ bool clsDTATransfer::TransferForeignPayment() {
 
 bool clsDTATransfer::TransferPostalInstruction() {
     SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
-    m_builder->ProcessingDay(m_payments->Value(QStringLiteral("PAY_DueDate")).toDate());
+    m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
     m_builder->Creditor(QString(), text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
                         composeZipCity("CRE_ZIP", "CRE_City"));
@@ -251,7 +267,7 @@ bool clsDTATransfer::TransferPostalInstruction() {
 bool clsDTATransfer::TransferBankCheque() {
     const bool inChf = m_payments->Value(QStringLiteral("PAY_AmountInCHF")).toBool();
     SetMoney(
-        m_payments->Value(QStringLiteral("PAY_DueDate")).toDate(),
+        dueDate(),
         m_payments->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
             .toCurrency());
     m_builder->ProcessingDay(QDateTime());
@@ -313,6 +329,31 @@ bool clsDTATransfer::writePayment(int32_t runningNumber) {
     return ok;
 }
 
+bool clsDTATransfer::markPayments(int32_t orderId,
+                                  const std::unordered_map<int64_t, int32_t>& numbers) {
+    Q_UNUSED(orderId);
+    // One small statement per payment: each gets its own number. All or nothing per row.
+    const QString dueSet = m_dueOverride.isValid() ? QStringLiteral(", PAY_DueDate = ") +
+                                                         MSQL::SqlDate(Variant(m_dueOverride))
+                                                   : QString();
+    for (const auto& [id, number] : numbers) {
+        const QString sql =
+            QStringLiteral(
+                "UPDATE Payments SET PAY_HostId = %1, PAY_State = 6%2 WHERE PAY_Id = %3;")
+                .arg(number)
+                .arg(dueSet)
+                .arg(id);
+        if (!m_database->Execute(sql, Variant(int64_t(128))) ||
+            m_database->Database()->RecordsAffected() != 1) {
+            m_lastFailure = QStringLiteral("Payment %1 could not be marked as transmitted: %2")
+                                .arg(id)
+                                .arg(m_database->LastErrorDescription());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSenderId,
                               const QString& rstrOrderId, int32_t vlOrderId,
                               const QDateTime& vdtDueDate) {
@@ -325,7 +366,7 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
     }
     const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
     const QDateTime todayDate = Variant::naive(today);
-    const bool overrideDueDate = !isZeroDate(vdtDueDate);
+    m_dueOverride = isZeroDate(vdtDueDate) ? QDateTime() : vdtDueDate;
 
     ProgressWindow progress(m_showProgress);
     auto closeRecordsets = [this] {
@@ -373,24 +414,22 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
     bool committed = false;
     try {
         int32_t running = 1;
+        std::unordered_map<int64_t, int32_t> numbers;
+        numbers.reserve(size_t(m_payments->RecordCount()));
         while (!m_payments->IsEOF()) {
             m_builder->Clear();
-            m_payments->Edit();
-            if (overrideDueDate)
-                m_payments->SetValue(QStringLiteral("PAY_DueDate"), Variant(vdtDueDate));
             if (!writePayment(running)) {
-                m_payments->CancelUpdate();
                 ok = false;
                 break;
             }
-            m_payments->SetValue(QStringLiteral("PAY_HostId"), Variant(int64_t(running)));
-            m_payments->SetValue(QStringLiteral("PAY_State"), Variant(int64_t(6)));
-            m_payments->Update();
+            numbers.emplace(m_payments->Value(QStringLiteral("PAY_Id")).toLong(), running);
             progress.setValue(running);
             ++running;
             QCoreApplication::processEvents();
             m_payments->MoveNext();
         }
+        if (ok)
+            ok = markPayments(vlOrderId, numbers);
         if (ok) {
             if (!m_order->IsEOF()) {
                 m_order->Edit();

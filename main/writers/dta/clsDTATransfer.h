@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class clsDatabase;
 class clsPaymentDTA;
@@ -44,6 +45,8 @@ private:
     using Recordset = std::shared_ptr<JetRecordset>;
     bool OpenOrderRecordsets(int32_t orderId);
     bool writePayment(int32_t runningNumber);
+    QDateTime dueDate();
+    bool markPayments(int32_t orderId, const std::unordered_map<int64_t, int32_t>& numbers);
     void SetMoney(const QDateTime& valuta, Currency amount);
     void setDebitorAndBookingText();
     bool TransferSlipPayment(bool bankTransfer);
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<clsPaymentDTA> m_builder;
     Recordset m_payments;
     Recordset m_order;
+    QDateTime m_dueOverride;
     QDate m_today;
     bool m_showProgress = true;
     QString m_lastFailure;

@@ -40,10 +40,11 @@ protected:
         AtomicFileWriter::setWriteLimitForTesting(-1);
     }
 
-    bool transfer(int32_t orderId = 10, const QDateTime& due = QDateTime()) {
+    bool transfer(int32_t orderId = 10, const QDateTime& due = QDateTime(),
+                  bool showProgress = false) {
         clsDTATransfer writer;
         writer.setToday(QDate(2024, 3, 12));
-        writer.setShowProgress(false);
+        writer.setShowProgress(showProgress);
         return writer.Transfer(path, u"MUSTR"_qs, u"ORD01"_qs, orderId, due);
     }
     QStringList rows(const QString& sql) {
@@ -90,7 +91,8 @@ TEST_F(DTATransferTest, WritesTheOrderAndMarksItInOneGo) {
 }
 
 TEST_F(DTATransferTest, DueDateReachesDatabaseAndFile) {
-    ASSERT_TRUE(transfer(10, Variant::makeDate(2024, 5, 2).toDate()));
+    // With the progress window, as the program runs it.
+    ASSERT_TRUE(transfer(10, Variant::makeDate(2024, 5, 2).toDate(), true));
     EXPECT_EQ(
         rows(u"SELECT DISTINCT PAY_DueDate FROM Payments WHERE PAY_SubOrderId IN (10, 11);"_qs),
         QStringList{u"2024-05-02 00:00:00"_qs});
