@@ -95,6 +95,14 @@ bool AtomicFileWriter::finish() {
     }
     m_file->close();
     m_file.reset();
+    // Temporary files are private to the owner; the finished file gets the permissions of the
+    // file it replaces, or the usual ones of a new file.
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(m_target)
+            ? QFile::permissions(m_target)
+            : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(m_tempPath, permissions);
     if (QFileInfo::exists(m_target)) {
         m_backupPath = freeNameBeside(m_target, QStringLiteral(".old"));
         if (m_backupPath.isEmpty() || ::rename(QFile::encodeName(m_target).constData(),

@@ -34,6 +34,8 @@ TEST(AtomicFileWriterTest, NewFileAppearsOnlyWhenFinished) {
     writer.confirm();
     EXPECT_EQ(readAll(target), "abc");
     EXPECT_EQ(entries(dir.path()), QStringList{u"order.dta"_qs});
+    // Readable by others as any new file, not private as a temporary file.
+    EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ReadOther);
 }
 
 TEST(AtomicFileWriterTest, EarlierFileSurvivesEveryFailure) {

@@ -214,3 +214,17 @@ TEST(DTATransferFormats, AccountNumbers) {
         EXPECT_EQ(clsDTATransfer::GetCreditorClearing(u"700"_qs, account), u"700"_qs);
     }
 }
+
+TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
+    ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_SubType = 241 WHERE PAY_Id = 104;"_qs));
+    ASSERT_TRUE(transfer());
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    // Segment 03 of the second record (the foreign payment): "D", "/C/", the bank's clearing
+    // (none), then name, address lines and the place alone (ZIP 0), 24 characters each.
+    const QByteArray segment = file.mid(6 * 128, 128);
+    const QByteArray expected = "03D/C/" + QByteArray(21, ' ') + "DEUTSCHE BANK AG        " +
+                                "TAUNUSANLAGE 12         " + QByteArray(24, ' ') +
+                                "FRANKFURT AM MAIN       " + QByteArray(5, ' ');
+    EXPECT_EQ(segment, expected);
+}
