@@ -4,6 +4,7 @@
 
 #include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,10 @@ inline QString fixtureSql() {
 
 class EzagDatabase : public ::testing::Test {
 protected:
+    void TearDown() override { modResourceString::SetLanguage(7); }
     void SetUp() override {
+        // the tests read the messages in English
+        modResourceString::SetLanguage(9);
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
                                   true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
