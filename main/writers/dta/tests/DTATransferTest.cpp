@@ -1,4 +1,5 @@
 #include "AtomicFileWriter.h"
+#include "modResourceString.h"
 #include "DTATestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
@@ -185,7 +186,8 @@ TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
     EXPECT_FALSE(transfer());
     EXPECT_EQ(state(), before);
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt, u"Invalid file path!"_qs);
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1710));
+    EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
 }
 
 TEST(DTATransferFormats, AccountNumbers) {

@@ -2,6 +2,7 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "Variant.h"
+#include "modResourceString.h"
 #include "clsPaymentDTA.h"
 
 #include <QDir>
@@ -210,6 +211,7 @@ TEST(PaymentDTACreate, MissingFolderShowsInvalidPath) {
     EXPECT_FALSE(dta.Create(QDir(home.path()).filePath(u"nowhere/order.dta"_qs), u"S"_qs, u"O"_qs,
                             QDateTime()));
     ASSERT_EQ(answers.requests().size(), 1);
-    EXPECT_EQ(answers.requests().front().prompt, u"Invalid file path!"_qs);
+    EXPECT_EQ(answers.requests().front().prompt, modResourceString::GetResText(1710));
+    EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
     EXPECT_FALSE(dta.WriteTransaction827());
 }
