@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Draws Quillora's own pictures (plain shapes, no outside artwork) as PNG files and writes
+pictures.qrc. Run it in this folder after changing a drawing."""
+import math
+import struct
+import zlib
+
+FONT = {  # 3 x 5 letters for the language marks
+    'D': ["110", "101", "101", "101", "110"], 'E': ["111", "100", "110", "100", "111"],
+    'F': ["111", "100", "110", "100", "100"], 'I': ["111", "010", "010", "010", "111"],
+    '?': ["111", "001", "010", "000", "010"],
+}
+
+
+class Canvas:
+    def __init__(self, w, h, colour=(255, 255, 255, 0)):
+        self.w, self.h = w, h
+        self.px = [list(colour) for _ in range(w * h)]
+
+    def put(self, x, y, c, a=1.0):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            p = self.px[y * self.w + x]
+            for i in range(3):
+                p[i] = round(p[i] * (1 - a) + c[i] * a)
+            p[3] = max(p[3], round(255 * a))
+
+    def gradient(self, top, bottom):
+        for y in range(self.h):
+            t = y / max(1, self.h - 1)
+            c = [round(top[i] * (1 - t) + bottom[i] * t) for i in range(3)]
+            for x in range(self.w):
+                self.put(x, y, c)
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                self.put(x, y, c)
+
+    def disc(self, cx, cy, r, c):
+        for y in range(int(cy - r - 1), int(cy + r + 2)):
+            for x in range(int(cx - r - 1), int(cx + r + 2)):
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                if d < r + 0.5:
+                    self.put(x, y, c, min(1.0, r + 0.5 - d))
+
+    def quill(self, x0, y0, length, c):
+        # a feather: a slanted leaf shape with a shaft
+        for i in range(length):
+            t = i / length
+            width = math.sin(math.pi * min(1.0, t * 1.2)) * length * 0.12
+            cx, cy = x0 + i * 0.7, y0 - i * 0.7
+            self.disc(cx, cy, max(0.6, width), c)
+        for i in range(length // 3):
+            self.put(int(x0 - i * 0.7), int(y0 + i * 0.7), (60, 40, 20))
+
+    def letter(self, ch, x0, y0, scale, c):
+        for row, bits in enumerate(FONT[ch]):
+            for col, bit in enumerate(bits):
+                if bit == '1':
+                    self.rect(x0 + col * scale, y0 + row * scale, x0 + (col + 1) * scale,
+                              y0 + (row + 1) * scale, c)
+
+    def save(self, name):
+        raw = b''.join(b'\x00' + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
+                       for y in range(self.h))
+
+        def chunk(kind, data):
+            return (struct.pack('>I', len(data)) + kind + data +
+                    struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+        with open(name, 'wb') as f:
+            f.write(b'\x89PNG\r\n\x1a\n')
+            f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', self.w, self.h, 8, 6, 0, 0, 0)))
+            f.write(chunk(b'IDAT', zlib.compress(raw, 9)))
+            f.write(chunk(b'IEND', b''))
+
+
+def backdrop(name, w, h, top, bottom, quill_at, quill_len):
+    c = Canvas(w, h)
+    c.gradient(top, bottom)
+    for i in range(6):
+        c.disc(w * (0.15 + 0.14 * i), h * 0.88, 6 + 3 * i, (255, 255, 255, 0) and (230, 238, 246))
+    c.quill(quill_at[0], quill_at[1], quill_len, (250, 250, 252))
+    c.save(name)
+
+
+def icon(name, colour):
+    c = Canvas(32, 32)
+    c.disc(16, 16, 15, colour)
+    c.quill(9, 24, 20, (255, 255, 255))
+    c.save(name)
+
+
+def tool(name, colour, mark=None, shape='sheet'):
+    c = Canvas(23, 21)
+    if shape == 'house':
+        for y in range(4, 10):
+            c.rect(11 - (y - 3), y, 12 + (y - 3), y + 1, colour)
+        c.rect(6, 10, 17, 18, colour)
+        c.rect(10, 13, 13, 18, (255, 255, 255))
+    elif shape == 'help':
+        c.disc(11.5, 10.5, 9, colour)
+        c.letter('?', 8, 5, 2, (255, 255, 255))
+    else:
+        c.rect(3, 2, 15, 19, (255, 255, 255))
+        c.rect(3, 2, 15, 3, colour)
+        c.rect(3, 18, 15, 19, colour)
+        c.rect(3, 2, 4, 19, colour)
+        c.rect(14, 2, 15, 19, colour)
+        for y in (6, 9, 12, 15):
+            c.rect(5, y, 13, y + 1, colour)
+        if shape == 'sign':
+            c.quill(9, 17, 12, (40, 40, 40))
+        elif shape == 'send':
+            c.rect(13, 8, 21, 11, (30, 130, 60))
+            for i in range(4):
+                c.rect(19 - i, 6 + i, 20 - i + 1, 13 - i, (30, 130, 60))
+    if mark:
+        c.letter(mark, 17, 14, 1, (200, 30, 30))
+    c.save(name)
+
+
+files = {}
+backdrop('QuillyP01.png', 480, 300, (24, 64, 120), (90, 150, 210), (150, 230), 180)
+files['QuillyP01'] = 'QuillyP01.png'
+backdrop('QuillyP02.png', 592, 404, (236, 242, 248), (170, 195, 225), (380, 330), 220)
+files['QuillyP02'] = 'QuillyP02.png'
+backdrop('QuillyP03.png', 592, 360, (245, 248, 252), (160, 190, 225), (440, 300), 200)
+files['QuillyP03'] = 'QuillyP03.png'
+icon('2134.png', (24, 64, 120))
+files['2134'] = '2134.png'
+icon('2135.png', (90, 150, 210))
+files['2135'] = '2135.png'
+tool('ToolbarMain.png', (24, 64, 120), shape='house')
+files['ToolbarMain'] = 'ToolbarMain.png'
+tool('ToolbarHelp.png', (24, 100, 170), shape='help')
+files['ToolbarHelp'] = 'ToolbarHelp.png'
+for key, shape in (('EditPayments', 'sheet'), ('PreparePayments', 'sign'), ('SendOrders', 'send')):
+    for letter in 'DEFI':
+        files[key + letter] = f'{key}{letter}.png'
+        tool(files[key + letter], (24, 64, 120), letter, shape)
+
+with open('pictures.qrc', 'w') as f:
+    f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/pictures">\n')
+    for alias, name in files.items():
+        f.write(f'    <file alias="{alias}">{name}</file>\n')
+    f.write('</qresource>\n</RCC>\n')

@@ -1,0 +1,345 @@
+#include "modGlobalWindows.h"
+
+#include "MHelp.h"
+#include "clsMousePointer.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+#include "modSystemMetrics.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <array>
+
+namespace modGlobal {
+namespace {
+
+constexpr long SlotCount = 4;
+
+struct WindowTableState {
+    std::array<QPointer<QWidget>, SlotCount> windowSlots;
+    std::array<WindowFactory, SlotCount> factories;
+    long currentIndex = 0;
+    WindowPlacement placement;
+    bool showBusy = false;
+    bool closedBusy = false;
+};
+
+WindowTableState& table() {
+    static WindowTableState state;
+    return state;
+}
+
+// Clears a busy flag on every way out, so one failed switch does not block all later ones.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+bool validIndex(long index) {
+    return index >= 0 && index < SlotCount;
+}
+
+// Calls a member the window may have; windows without it are left alone.
+void callIfPresent(QObject* object, const char* member) {
+    if (object == nullptr) {
+        return;
+    }
+    const QByteArray signature = QByteArray(member) + "()";
+    if (object->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+        QMetaObject::invokeMethod(object, member, Qt::DirectConnection);
+    }
+}
+
+long stateOf(const QWidget* window) {
+    const Qt::WindowStates state = window->windowState();
+    if (state & Qt::WindowMinimized) {
+        return 1;
+    }
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        return 2;
+    }
+    return 0;
+}
+
+void setStateOf(QWidget* window, long state) {
+    Qt::WindowStates flags =
+        window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (state == 1) {
+        flags |= Qt::WindowMinimized;
+    } else if (state == 2) {
+        flags |= Qt::WindowMaximized;
+    }
+    window->setWindowState(flags);
+}
+
+int toPixelsX(float twips) {
+    return int(modSystemMetrics::roundHalfEven(twips / modSystemMetrics::twipsPerPixelX()));
+}
+
+int toPixelsY(float twips) {
+    return int(modSystemMetrics::roundHalfEven(twips / modSystemMetrics::twipsPerPixelY()));
+}
+
+float toTwipsX(double pixels) {
+    return float(modSystemMetrics::twipsPerPixelX() * pixels);
+}
+float toTwipsY(double pixels) {
+    return float(modSystemMetrics::twipsPerPixelY() * pixels);
+}
+
+QSize screenPixels() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().size() : QSize(800, 600);
+}
+
+void unloadWindow(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    if (window->close()) {
+        window->deleteLater();
+    }
+}
+
+// Whole pixels read back for a stored position: missing gives the centred value; negative,
+// or at or beyond the screen's edge, gives 0.
+long placedPosition(std::optional<qint32> stored, double screenPixelsAlong, float sizeTwips,
+                    double twipsPerPixel) {
+    const double screenTwips = screenPixelsAlong * twipsPerPixel;
+    long value;
+    if (stored.has_value()) {
+        value = *stored;
+    } else {
+        const long whole = long(modSystemMetrics::roundHalfEven(screenTwips - sizeTwips));
+        value = long(modSystemMetrics::roundHalfEven(double(whole / 2) / twipsPerPixel));
+    }
+    if (value < 0 || value >= screenTwips / twipsPerPixel) {
+        value = 0;
+    }
+    return value;
+}
+
+} // namespace
+
+void RegisterWorkWindow(long vlngIndex, WindowFactory vfnFactory) {
+    if (validIndex(vlngIndex)) {
+        table().factories[size_t(vlngIndex)] = std::move(vfnFactory);
+    }
+}
+
+long CurrentWindowIndex() {
+    return table().currentIndex;
+}
+
+WindowPlacement SharedPlacement() {
+    return table().placement;
+}
+
+void SetSharedPlacement(long vlngState, float vsngLeft, float vsngTop, float vsngWidth,
+                        float vsngHeight) {
+    WindowPlacement& p = table().placement;
+    p.WindowState = vlngState;
+    p.Left = vsngLeft;
+    p.Top = vsngTop;
+    if (vsngWidth != 0) {
+        p.Width = vsngWidth;
+    }
+    if (vsngHeight != 0) {
+        p.Height = vsngHeight;
+    }
+}
+
+bool ShowWorkWindow(long vlngIndex) {
+    WindowTableState& t = table();
+    if (t.showBusy) {
+        return false;
+    }
+    BusyGuard busy(t.showBusy);
+    if (!validIndex(vlngIndex)) {
+        return false;
+    }
+    clsMousePointer& pointer = clsMousePointer::Instance();
+    QPointer<QWidget>& slot = t.windowSlots[size_t(vlngIndex)];
+    if (slot.isNull()) {
+        const WindowFactory& factory = t.factories[size_t(vlngIndex)];
+        if (!factory) {
+            return false; // no window of this kind in this program
+        }
+        pointer.SetCursor(clsMousePointer::vbHourglass);
+        slot = factory();
+        if (slot.isNull()) {
+            pointer.Reset();
+            return false;
+        }
+    } else {
+        if (vlngIndex == t.currentIndex) {
+            return false;
+        }
+        pointer.SetCursor(clsMousePointer::vbHourglass);
+    }
+    QWidget* newWindow = slot.data();
+    QWidget* leaving = t.windowSlots[size_t(t.currentIndex)].data();
+    const bool leavingIsMain =
+        leaving != nullptr && leaving->objectName() == QLatin1String("frmMain");
+
+    if (leaving != nullptr && leaving != newWindow && leaving->isVisible()) {
+        WindowPlacement& p = t.placement;
+        if (!leavingIsMain) {
+            p.WindowState = stateOf(leaving);
+            if (p.WindowState == 0) {
+                SetSharedPlacement(0, toTwipsX(leaving->x()), toTwipsY(leaving->y()),
+                                   toTwipsX(leaving->width()), toTwipsY(leaving->height()));
+            }
+        } else {
+            SetSharedPlacement(p.WindowState, toTwipsX(leaving->x()), toTwipsY(leaving->y()), 0, 0);
+        }
+    }
+    if (vlngIndex == MainWindowIndex) {
+        callIfPresent(newWindow, "LoadButtonImages");
+    }
+    if (leaving != nullptr && leaving != newWindow && !leavingIsMain) {
+        callIfPresent(leaving, "UnloadRecordset");
+    }
+    const WindowPlacement& p = t.placement;
+    if (vlngIndex != MainWindowIndex) {
+        setStateOf(newWindow, p.WindowState);
+        if (stateOf(newWindow) == 0) {
+            newWindow->move(toPixelsX(p.Left), toPixelsY(p.Top));
+            newWindow->resize(toPixelsX(p.Width), toPixelsY(p.Height));
+        }
+    } else {
+        setStateOf(newWindow, 0);
+        newWindow->move(toPixelsX(p.Left), toPixelsY(p.Top));
+    }
+    newWindow->show();
+    if (leaving != nullptr && leaving != newWindow) {
+        leaving->hide();
+    }
+    pointer.Reset();
+    t.currentIndex = vlngIndex;
+    return true;
+}
+
+bool ShowMainWindow() {
+    return ShowWorkWindow(MainWindowIndex);
+}
+
+QWidget* GetMainWindow() {
+    WindowTableState& t = table();
+    QPointer<QWidget>& slot = t.windowSlots[MainWindowIndex];
+    if (slot.isNull() && t.factories[MainWindowIndex]) {
+        slot = t.factories[MainWindowIndex]();
+        t.currentIndex = MainWindowIndex;
+        if (!slot.isNull()) {
+            const long state = t.placement.WindowState == 2 ? 0 : t.placement.WindowState;
+            setStateOf(slot.data(), state);
+            if (stateOf(slot.data()) == 0) {
+                slot->move(toPixelsX(t.placement.Left), toPixelsY(t.placement.Top));
+            }
+        }
+    }
+    return slot.data();
+}
+
+QWidget* GetWorkWindow(long vlngIndex) {
+    return validIndex(vlngIndex) ? table().windowSlots[size_t(vlngIndex)].data() : nullptr;
+}
+
+void UnloadWorkWindow(long vlngIndex) {
+    if (!validIndex(vlngIndex)) {
+        return;
+    }
+    QPointer<QWidget>& slot = table().windowSlots[size_t(vlngIndex)];
+    QWidget* window = slot.data();
+    unloadWindow(window);
+    slot.clear();
+}
+
+void WorkWindowClosed(long vlngIndex) {
+    WindowTableState& t = table();
+    if (vlngIndex < 1 || vlngIndex > 3 || t.closedBusy) {
+        return;
+    }
+    BusyGuard busy(t.closedBusy);
+    SaveWindowPlacement();
+    t.windowSlots[size_t(vlngIndex)].clear();
+    QWidget* main = t.windowSlots[MainWindowIndex].data();
+    if (main != nullptr) {
+        unloadWindow(main);
+        t.windowSlots[MainWindowIndex].clear();
+    }
+}
+
+void SaveWindowPlacement() {
+    WindowTableState& t = table();
+    const QWidget* window = t.windowSlots[size_t(t.currentIndex)].data();
+    if (window == nullptr) {
+        return;
+    }
+    const WindowPlacement& p = t.placement;
+    const long state = stateOf(window);
+    if (t.currentIndex != MainWindowIndex) {
+        if (state == 0) {
+            modRegistryApp::SetWindowPlacement(0, window->x(), window->y(), window->width(),
+                                               window->height());
+        } else {
+            modRegistryApp::SetWindowPlacement(state, toPixelsX(p.Left), toPixelsY(p.Top),
+                                               toPixelsX(p.Width), toPixelsY(p.Height));
+        }
+    } else if (state == 0) {
+        modRegistryApp::SetWindowPlacement(0, window->x(), window->y(), toPixelsX(p.Width),
+                                           toPixelsY(p.Height));
+    } else {
+        modRegistryApp::SetWindowPlacement(1, toPixelsX(p.Left), toPixelsY(p.Top),
+                                           toPixelsX(p.Width), toPixelsY(p.Height));
+    }
+}
+
+void LoadWindowPlacement() {
+    WindowPlacement& p = table().placement;
+    const double tppX = modSystemMetrics::twipsPerPixelX();
+    const double tppY = modSystemMetrics::twipsPerPixelY();
+    const QSize screen = screenPixels();
+    p.WindowState = modRegistryApp::GetWindowState();
+    p.Width = float(tppX * modRegistryApp::GetWindowWidth());
+    p.Height = float(tppY * modRegistryApp::GetWindowHeight());
+    p.Left = float(tppX *
+                   placedPosition(modRegistryApp::GetWindowLeft(), screen.width(), p.Width, tppX));
+    p.Top = float(tppY *
+                  placedPosition(modRegistryApp::GetWindowTop(), screen.height(), p.Height, tppY));
+}
+
+void ChangeLanguage(int16_t vintLanguage) {
+    modResourceString::SetLanguage(vintLanguage);
+    modRegistryApp::SetLanguageSetting(vintLanguage);
+    MHelp::SetApplicationHelpFile(MHelp::GetHelpFile(vintLanguage, QString(), 0, true));
+    MHelp::SetHelpFile(MHelp::GetHelpFile(vintLanguage, QString(), 0, false));
+    for (long index = 0; index < SlotCount; ++index) {
+        QWidget* window = table().windowSlots[size_t(index)].data();
+        if (window == nullptr) {
+            continue;
+        }
+        callIfPresent(window, "LoadCaptions");
+        callIfPresent(window->findChild<QObject*>(QStringLiteral("ctlToolBar")), "LoadImage");
+    }
+    BuildPaymentQuery();
+}
+
+void ResetWindowTable() {
+    WindowTableState& t = table();
+    for (QPointer<QWidget>& slot : t.windowSlots) {
+        delete slot.data();
+        slot.clear();
+    }
+    t = WindowTableState();
+}
+
+} // namespace modGlobal
