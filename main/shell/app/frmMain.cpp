@@ -1,0 +1,603 @@
+#include "frmMain.h"
+
+#include "AppError.h"
+#include "HomeFolder.h"
+#include "JetRecordset.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "MSQL.h"
+#include "Variant.h"
+#include "WidgetRightsWindow.h"
+#include "clsDatabase.h"
+#include "clsRegistry.h"
+#include "frmProcessing.h"
+#include "frmSelectClient.h"
+#include "modGlobal.h"
+#include "modGlobalDatabase.h"
+#include "modGlobalDocuments.h"
+#include "modGlobalSession.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <cstdlib>
+
+namespace {
+
+const QString kMachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+constexpr int kTwipsPerPixel = 15;
+
+std::function<QDate()>& todaySource() {
+    static std::function<QDate()> source;
+    return source;
+}
+
+QStringList& commandLine() {
+    static QStringList arguments;
+    static bool set = false;
+    if (!set && QCoreApplication::instance()) {
+        arguments = QCoreApplication::arguments();
+        set = true;
+    }
+    return arguments;
+}
+
+// Menu entries and the German numbers of their captions; 0 keeps the design caption.
+struct MenuCaption {
+    const char* name;
+    int16_t message;
+};
+constexpr MenuCaption kCaptions[] = {
+    {"mnuFile", 1002},
+    {"mnuFileClient", 1005},
+    {"mnuFileExport", 1008},
+    {"mnuFileArchive", 1003},
+    {"mnuFileBackup", 1004},
+    {"mnuFileRestore", 1010},
+    {"mnuFileCompact", 1006},
+    {"mnuFileExit", 1007},
+    {"mnuTools", 1018},
+    {"mnuToolsPost", 1031},
+    {"mnuToolsBank", 1019},
+    {"mnuToolsContract", 1021},
+    {"mnuToolsCommunicationInternet", 1020},
+    {"mnuToolsDisconnect", 1028},
+    {"mnuToolsData", 1022},
+    {"mnuToolsDataBanks", 1023},
+    {"mnuToolsDataCreditors", 1025},
+    {"mnuToolsDataZIP", 1027},
+    {"mnuToolsDataBookingTexts", 1024},
+    {"mnuToolsDataSortcriterias", 1026},
+    {"mnuToolsOptions", 1030},
+    {"mnuToolsESRManager", 1029},
+    {"mnuToolsUpdateAccountTotals", 1042},
+    {"mnuHelp", 1011},
+    {"mnuHelpFirstStep", 1014},
+    {"mnuHelpTopics", 1016},
+    {"mnuHelpTopicsorvexa", 1013},
+    {"mnuHelpHints", 1015},
+    {"mnuHelpAbout", 1012},
+};
+
+// Commands whose windows belong to parts of the program not in this build: present, disabled.
+const char* const kNotBuilt[] = {
+    "mnuFileExport",
+    "mnuFileArchive",
+    "mnuFileBackup",
+    "mnuFileRestore",
+    "mnuToolsPost",
+    "mnuToolsBank",
+    "mnuToolsContract",
+    "mnuToolsCommunicationInternet",
+    "mnuToolsDataBanks",
+    "mnuToolsDataCreditors",
+    "mnuToolsDataZIP",
+    "mnuToolsDataBookingTexts",
+    "mnuToolsDataSortcriterias",
+    "mnuToolsOptions",
+    "mnuToolsESRManager",
+    "mnuToolsUpdateAccountTotals",
+    "mnuHelpFirstStep",
+    "mnuHelpTopics",
+    "mnuHelpTopicsorvexa",
+    "mnuHelpHints",
+    "mnuHelpAbout",
+};
+
+QString languageLetter(int16_t language) {
+    switch (language) {
+    case modResourceString::LanguageEnglish:
+        return QStringLiteral("E");
+    case modResourceString::LanguageFrench:
+        return QStringLiteral("F");
+    case modResourceString::LanguageItalian:
+        return QStringLiteral("I");
+    default:
+        return QStringLiteral("D");
+    }
+}
+
+QString res(int16_t number) {
+    return modResourceString::GetResText(number);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    buildMenus();
+    buildBody();
+    setFixedSize(sizeHint().expandedTo(QSize(8880 / kTwipsPerPixel, 6060 / kTwipsPerPixel)));
+}
+
+frmMain::~frmMain() = default;
+
+QAction* frmMain::action(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+QAction* frmMain::addCommand(QMenu* menu, const QString& name, void (frmMain::*slot)()) {
+    auto* act = menu->addAction(name);
+    act->setObjectName(name);
+    if (slot)
+        connect(act, &QAction::triggered, this, slot);
+    return act;
+}
+
+void frmMain::buildMenus() {
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("mnuFile"));
+    m_fileMenu->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    // The client entry is worked out anew each time the menu opens.
+    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] {
+        action(QStringLiteral("mnuFileClient"))->setEnabled(modGlobal::ClientCount() > 1);
+    });
+    addCommand(m_fileMenu, QStringLiteral("mnuFileClient"), &frmMain::fileClient);
+    addCommand(m_fileMenu, QStringLiteral("mnuFileExport"));
+    addCommand(m_fileMenu, QStringLiteral("mnuFileArchive"));
+    m_fileMenu->addSeparator();
+    addCommand(m_fileMenu, QStringLiteral("mnuFileBackup"));
+    addCommand(m_fileMenu, QStringLiteral("mnuFileRestore"));
+    m_fileMenu->addSeparator();
+    addCommand(m_fileMenu, QStringLiteral("mnuFileCompact"), &frmMain::CompactDatabase);
+    m_fileMenu->addSeparator();
+    addCommand(m_fileMenu, QStringLiteral("mnuFileExit"), &frmMain::fileExit);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("mnuTools"));
+    tools->menuAction()->setObjectName(QStringLiteral("mnuTools"));
+    addCommand(tools, QStringLiteral("mnuToolsPost"));
+    addCommand(tools, QStringLiteral("mnuToolsBank"));
+    addCommand(tools, QStringLiteral("mnuToolsContract"));
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("mnuToolsCommunicationInternet"));
+    QAction* disconnectEntry = addCommand(tools, QStringLiteral("mnuToolsDisconnect"));
+    disconnectEntry->setVisible(false);
+    disconnectEntry->setEnabled(false);
+    tools->addSeparator();
+    QMenu* data = tools->addMenu(QStringLiteral("mnuToolsData"));
+    data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
+    addCommand(data, QStringLiteral("mnuToolsDataBanks"));
+    addCommand(data, QStringLiteral("mnuToolsDataCreditors"));
+    addCommand(data, QStringLiteral("mnuToolsDataZIP"));
+    addCommand(data, QStringLiteral("mnuToolsDataBookingTexts"));
+    addCommand(data, QStringLiteral("mnuToolsDataSortcriterias"));
+    addCommand(tools, QStringLiteral("mnuToolsOptions"));
+    tools->addSeparator();
+    addCommand(tools, QStringLiteral("mnuToolsESRManager"));
+    addCommand(tools, QStringLiteral("mnuToolsUpdateAccountTotals"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("mnuHelp"));
+    help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
+    addCommand(help, QStringLiteral("mnuHelpFirstStep"));
+    addCommand(help, QStringLiteral("mnuHelpTopics"));
+    addCommand(help, QStringLiteral("mnuHelpTopicsorvexa"));
+    addCommand(help, QStringLiteral("mnuHelpHints"));
+    help->addSeparator();
+    QAction* web = addCommand(help, QStringLiteral("mnuHelpQLWEB"), &frmMain::helpWeb);
+    web->setText(QStringLiteral("QUILLORA on the &Web"));
+    help->addSeparator();
+    addCommand(help, QStringLiteral("mnuHelpAbout"));
+
+    auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
+    toolbar->setObjectName(QStringLiteral("tolToolBar"));
+    toolbar->setMovable(false);
+    QAction* online = toolbar->addAction(QStringLiteral("Online"));
+    online->setObjectName(QStringLiteral("Online"));
+    online->setToolTip(QStringLiteral("Verbindung abbrechen"));
+    online->setEnabled(false);
+    disableCommandsNotBuilt();
+}
+
+void frmMain::buildBody() {
+    auto* body = new QLabel(this);
+    body->setObjectName(QStringLiteral("imgMain"));
+    body->setScaledContents(true);
+    body->setAutoFillBackground(true);
+    setCentralWidget(body);
+    for (int i = 0; i < 3; ++i) {
+        static const char* const names[] = {"imgEditPayments", "imgPreparePayments",
+                                            "imgSendOrders"};
+        auto* picture = new QLabel(body);
+        picture->setObjectName(QString::fromLatin1(names[i]));
+        picture->setFrameShape(QFrame::Panel);
+        picture->setFrameShadow(QFrame::Raised);
+        picture->setGeometry(5265 / kTwipsPerPixel, (600 + 825 * i) / kTwipsPerPixel, 200, 45);
+        picture->installEventFilter(this);
+        // The work windows are not part of this build: the click areas stay inactive.
+        picture->setEnabled(false);
+        m_clickPictures[i] = picture;
+    }
+    m_clickPictures[1]->setVisible(false);
+    m_clickBorder = new QLabel(body);
+    m_clickBorder->setObjectName(QStringLiteral("ctlMainClickBorder"));
+    m_clickBorder->setFrameShape(QFrame::Box);
+    m_clickBorder->hide();
+    auto* hint = new QLabel(QStringLiteral("?"), body);
+    hint->setObjectName(QStringLiteral("picHint"));
+    hint->setGeometry(8880 / kTwipsPerPixel - 30, 5, 24, 24);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stbStatusBar"));
+    setStatusBar(bar);
+    for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping", "PaymentReminder"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addWidget(panel);
+    }
+    bar->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->hide();
+}
+
+void frmMain::disableCommandsNotBuilt() {
+    for (const char* name : kNotBuilt)
+        if (QAction* act = action(QString::fromLatin1(name)))
+            act->setEnabled(false);
+}
+
+void frmMain::LoadCaptions() {
+    setWindowTitle(res(513));
+    for (const auto& caption : kCaptions)
+        if (QAction* act = action(QString::fromLatin1(caption.name)))
+            act->setText(res(caption.message));
+    statusBar()
+        ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
+        ->setText(res(514) + QStringLiteral("  "));
+    findChild<QLabel*>(QStringLiteral("picHint"))->setToolTip(res(1048));
+    m_languageLetter = languageLetter(modResourceString::GetLanguage());
+    LoadButtonImages();
+}
+
+void frmMain::LoadButtonImages() {
+    // Pictures of the click areas by language letter: the picture set is not in this build,
+    // so the areas carry the letter's caption only.
+    for (QLabel* picture : m_clickPictures)
+        picture->setProperty("languageLetter", m_languageLetter);
+}
+
+void frmMain::EnableOnline(bool /*vbOnline*/) {
+    // The online flag is never set: both stay disabled.
+    action(QStringLiteral("Online"))->setEnabled(false);
+    action(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
+}
+
+void frmMain::setUserId(long vlngUserId) {
+    m_userId = vlngUserId;
+    modGlobal::SetCurrentUserId(vlngUserId);
+    m_clickPictures[1]->setVisible(m_usersEnabled);
+    WidgetRightsWindow rights(this);
+    modGlobal::ApplyUserRights(rights);
+    disableCommandsNotBuilt();
+    modGlobal::RebuildUserDebitors(vlngUserId);
+}
+
+void frmMain::setAdministrator(bool vblnAdministrator) {
+    m_administrator = vblnAdministrator;
+    modGlobal::SetCurrentUserIsAdministrator(vblnAdministrator);
+}
+
+bool frmMain::IsSharedOpenRequested(const QStringList& arguments) {
+    return arguments.join(QLatin1Char(' ')).toUpper().contains(QStringLiteral("-DBSHARE"));
+}
+
+void frmMain::setCommandLine(const QStringList& arguments) {
+    commandLine() = arguments;
+}
+
+QDate frmMain::today() {
+    return todaySource() ? todaySource()() : QDate::currentDate();
+}
+
+void frmMain::setTodaySource(std::function<QDate()> source) {
+    todaySource() = std::move(source);
+}
+
+bool frmMain::IsCompactionDue(const QDate& vdteToday) {
+    try {
+        clsRegistry key;
+        if (!key.Initialize(HKEY_LOCAL_MACHINE, kMachineRoot + QStringLiteral("Database")))
+            return false;
+        QString lastText;
+        QDate last;
+        if (!key.GetString(QStringLiteral("Last Compact"), lastText) ||
+            !(last = modRegistryApp::ParseDayMonthYear(lastText)).isValid()) {
+            key.SetString(QStringLiteral("Last Compact"),
+                          modRegistryApp::FormatDayMonthYear(vdteToday));
+            last = vdteToday;
+        }
+        qint32 interval = 0;
+        if (!key.GetLong(QStringLiteral("Compact Interval [d]"), interval)) {
+            interval = 30;
+            key.SetLong(QStringLiteral("Compact Interval [d]"), interval);
+        }
+        return last.daysTo(vdteToday) >= interval;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+QDate frmMain::GetSADPurgeDate(const QDate& vdteToday) {
+    const qint32 interval = modRegistryApp::GetPurgeSADArchiveInterval();
+    return vdteToday.addDays(-std::abs(qint64(interval)));
+}
+
+void frmMain::PurgeSADArchive(const QDate& vdteToday) {
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return;
+    db->Execute(QStringLiteral("DELETE SAD_DueDAte ") + QStringLiteral("FROM SADArchive ") +
+                QStringLiteral("WHERE SAD_DueDate < ") +
+                MSQL::SqlDate(Variant::makeDate(GetSADPurgeDate(vdteToday).year(),
+                                                GetSADPurgeDate(vdteToday).month(),
+                                                GetSADPurgeDate(vdteToday).day())) +
+                QStringLiteral(";"));
+}
+
+void frmMain::showDatabaseError(long vlngError, const QString& vstrDescription) {
+    if (vlngError == 3356) {
+        MQLGlobal::ShowMessage(
+            res(1065),
+            res(1521) + QStringLiteral("\n\n") +
+                QStringLiteral("Bitte beenden Sie die Benutzerverwaltung, bevor Sie") +
+                QStringLiteral("\n") + QStringLiteral("mit QUILLORA arbeiten."),
+            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    } else {
+        MQLGlobal::ShowMessage(modResourceString::GetResTextArgs(
+                                   1350, {{QStringLiteral("%1"), Variant(int(vlngError))}}),
+                               vstrDescription, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    }
+}
+
+void frmMain::stopLoad() {
+    m_exitCode = 1;
+    Unload();
+}
+
+bool frmMain::Load() {
+    MLog::WriteLog(QStringLiteral("Loading main window"));
+    // The plug-in host is created here once the connector subsystem is part of the program.
+    modGlobal::SetMoneyAvailable(false);
+
+    if (!modGlobal::InitDatabase()) {
+        clsDatabase* db = modGlobal::Database();
+        showDatabaseError(db->LastError(), db->LastErrorDescription());
+        MLog::WriteLog(QStringLiteral("Database could not be initialized! ") +
+                       QString::number(db->LastError()));
+        stopLoad();
+        return false;
+    }
+    clsDatabase* db = modGlobal::Database();
+
+    if (IsCompactionDue(today())) {
+        frmProcessing wait(this);
+        wait.Execute(res(1396));
+        if (db->Compact()) {
+            modRegistryApp::SetLastCompact(today());
+        } else if (db->LastError() != 3356) {
+            wait.CloseForm();
+            MQLGlobal::ShowMessage(
+                modResourceString::GetResTextArgs(
+                    1063, {{QStringLiteral("%1"), Variant(int(db->LastError()))}}),
+                modResourceString::GetResTextArgs(
+                    1515, {{QStringLiteral("%1"), Variant(db->LastErrorDescription())}}),
+                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            stopLoad();
+            return false;
+        }
+        wait.CloseForm();
+        MLog::WriteLog(QStringLiteral("Database compacted"));
+    }
+
+    modGlobal::SetMoneyAvailable(modRegistryApp::GetMoneyAvailable());
+    if (modGlobal::MoneyAvailable())
+        MLog::WriteLog(QStringLiteral("MS Money available"));
+    modGlobal::SetClientSelectionDue(modRegistryApp::GetShowClientSelection());
+
+    const bool shared = IsSharedOpenRequested(commandLine());
+    if (!db->OpenDatabase(!shared, false, true)) {
+        showDatabaseError(db->LastError(), db->LastErrorDescription());
+        stopLoad();
+        return false;
+    }
+    MLog::WriteLog(QStringLiteral("Database opened"));
+    modGlobal::CheckDataVersion();
+    PurgeSADArchive(today());
+    // The help files of the language are chosen here once help is part of the program.
+
+    std::shared_ptr<JetRecordset> clients;
+    if (!db->OpenRecordset(clients,
+                           QStringLiteral("SELECT CLI_Id, CLI_Name, CLI_Description ") +
+                               QStringLiteral("FROM Bookkeepings INNER JOIN Clients ON "
+                                              "Bookkeepings.BKP_Id = Clients.CLI_BookkeepingId ") +
+                               QStringLiteral("WHERE BKP_Name='Quillora' AND BKP_Installed=TRUE;"),
+                           4))
+        throw AppError(db->LastError(), db->LastErrorDescription());
+    if (clients->IsEOF()) {
+        clients->Close();
+        MQLGlobal::ShowMessage(QString(), res(1634), MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        stopLoad();
+        return false;
+    }
+    long clientId = 0;
+    if (auto last = modRegistryApp::GetLastUsedClient()) {
+        clientId = *last;
+    } else {
+        clientId = long(clients->Fields(QStringLiteral("CLI_Id")).Value().toLong());
+        modGlobal::SetClientSelectionDue(true);
+    }
+    clients->FindFirst(QStringLiteral("CLI_Id  = ") + QString::number(clientId));
+    if (clients->NoMatch()) {
+        clients->MoveFirst();
+        clientId = long(clients->Fields(QStringLiteral("CLI_Id")).Value().toLong());
+        modGlobal::SetClientSelectionDue(true);
+    }
+    modGlobal::SetCurrentClient(clientId,
+                                clients->Fields(QStringLiteral("CLI_Name")).Value().toString());
+    const Variant description = clients->Fields(QStringLiteral("CLI_Description")).Value();
+    setProperty("CurrentClientDescription",
+                description.isNull() ? QString() : description.toString());
+    clients->Close();
+
+    std::shared_ptr<JetRecordset> users;
+    if (!db->OpenRecordset(
+            users, QStringLiteral("SELECT COUNT(USR_ShortName) AS USR_CountUser FROM Users;"), 4))
+        throw AppError(db->LastError(), db->LastErrorDescription());
+    setAdministrator(true);
+    m_usersEnabled = users->Fields(QStringLiteral("USR_CountUser")).Value().toLong() != 0;
+    users->Close();
+
+    const QPixmap background(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
+    auto* imgMain = findChild<QLabel*>(QStringLiteral("imgMain"));
+    if (!background.isNull())
+        imgMain->setPixmap(background);
+    LoadCaptions();
+    return true;
+}
+
+void frmMain::Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (!modGlobal::SplashLoaded()) {
+        const bool autobackup = modRegistryApp::GetAutobackup();
+        const qint32 interval = modRegistryApp::GetAutobackupInterval();
+        qint32 calls = modRegistryApp::GetProgramCalls().value_or(0) + 1;
+        if (autobackup && calls >= interval) {
+            // The automatic backup runs here once backup and restore are part of the program;
+            // until then the counter keeps growing so the backup is not skipped silently.
+            MLog::WriteLog(QStringLiteral("Automatic backup due"));
+        }
+        modRegistryApp::SetProgramCalls(calls);
+    }
+    modGlobal::CloseAllRecordsets();
+    MLog::WriteLog(QStringLiteral("Unload Main Window") + QStringLiteral("\r\n"));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+    modRegistryApp::SetLastUsedClient(qint32(modGlobal::CurrentClientId()));
+    hide();
+    emit programEnded(m_exitCode);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void frmMain::fileExit() {
+    close();
+}
+
+void frmMain::fileClient() {
+    const long id = modGlobal::CurrentClientId();
+    const QString name = modGlobal::CurrentClientName();
+    const QVariant description = property("CurrentClientDescription");
+    if (frmSelectClient::Execute(modGlobal::CurrentUserId(),
+                                 modGlobal::CurrentUserIsAdministrator(), this) == 1) {
+        modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId());
+    } else {
+        modGlobal::SetCurrentClient(id, name);
+        setProperty("CurrentClientDescription", description);
+    }
+    WidgetRightsWindow rights(this);
+    modGlobal::ApplyUserRights(rights);
+    disableCommandsNotBuilt();
+}
+
+void frmMain::CompactDatabase() {
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return;
+    frmProcessing wait(this);
+    wait.Execute(res(1396));
+    // The file is replaced by its compacted copy: every recordset and the database itself
+    // are closed first and the database is opened again in the same mode afterwards.
+    modGlobal::CloseAllRecordsets();
+    const bool shared = IsSharedOpenRequested(commandLine());
+    db->CloseDataBase();
+    const bool compacted = db->Compact();
+    const long error = compacted ? 0 : db->LastError();
+    const QString description = compacted ? QString() : db->LastErrorDescription();
+    const bool reopened = db->OpenDatabase(!shared, false, true);
+    wait.CloseForm();
+    if (!reopened) {
+        showDatabaseError(db->LastError(), db->LastErrorDescription());
+        m_exitCode = 1;
+        close();
+        return;
+    }
+    if (compacted) {
+        modRegistryApp::SetLastCompact(today());
+    } else if (error == 3356) {
+        // Another program holds the file: say so instead of claiming success.
+        MQLGlobal::ShowMessage(res(1065), res(1521), MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        return;
+    } else {
+        MQLGlobal::ShowMessage(
+            modResourceString::GetResTextArgs(1063, {{QStringLiteral("%1"), Variant(int(error))}}),
+            modResourceString::GetResTextArgs(1515, {{QStringLiteral("%1"), Variant(description)}}),
+            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        m_exitCode = 1;
+        close();
+        return;
+    }
+    MQLGlobal::ShowMessage(res(1349), res(1633), MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+}
+
+void frmMain::helpWeb() {
+    modGlobal::OpenDocument(modGlobal::ProductWebSite());
+}
+
+void frmMain::pressPicture(QLabel* picture) {
+    picture->move(picture->pos() + QPoint(2, 2));
+    m_clickBorder->setGeometry(picture->geometry().translated(-2, -2));
+    m_clickBorder->show();
+}
+
+void frmMain::releasePicture(QLabel* picture) {
+    picture->move(picture->pos() - QPoint(2, 2));
+    m_clickBorder->hide();
+    QCoreApplication::processEvents();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    for (QLabel* picture : m_clickPictures) {
+        if (watched != picture || !picture->isEnabled())
+            continue;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = true;
+            pressPicture(picture);
+        } else if (event->type() == QEvent::MouseButtonRelease && m_pressed) {
+            m_pressed = false;
+            releasePicture(picture);
+            // The switch to the picture's work window is made here once the work windows
+            // are part of the program.
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

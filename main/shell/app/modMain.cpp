@@ -1,0 +1,286 @@
+#include "modMain.h"
+
+#include "AppError.h"
+#include "DateControlsHost.h"
+#include "HomeFolder.h"
+#include "JetRecordset.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "clsDatabase.h"
+#include "clsMousePointer.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmSelectClient.h"
+#include "frmStartupScreen.h"
+#include "modGlobal.h"
+#include "modGlobalDatabase.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <memory>
+
+namespace modMain {
+
+namespace {
+
+std::unique_ptr<frmMain>& mainOwner() {
+    static std::unique_ptr<frmMain> owner;
+    return owner;
+}
+int& exitCode() {
+    static int code = 0;
+    return code;
+}
+bool& finished() {
+    static bool done = false;
+    return done;
+}
+QPointer<frmStartupScreen>& splash() {
+    static QPointer<frmStartupScreen> window;
+    return window;
+}
+
+const QString kAllClientsCount =
+    QStringLiteral("SELECT DISTINCTROW Count (CLI_Id) AS ClientCount ") +
+    QStringLiteral("FROM Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_Id = "
+                   "Clients.CLI_BookkeepingId ") +
+    QStringLiteral("WHERE ") + QStringLiteral("(BKP_Name='Quillora') AND ") +
+    QStringLiteral("BKP_Installed=TRUE;");
+
+const QString kUserSource = QStringLiteral(
+    "FROM ((Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_ID = Clients.CLI_BookkeepingId) "
+    "INNER JOIN Debitors ON Clients.CLI_Id = Debitors.DEB_ClientId) INNER JOIN (Users INNER JOIN "
+    "Authorisations ON Users.USR_Id = Authorisations.AUT_UserId) ON Debitors.DEB_Id = "
+    "Authorisations.AUT_DebitorId ");
+
+QString userClients(long id) {
+    return QStringLiteral("SELECT DISTINCTROW CLI_Id , CLI_Name, USR_Id ") + kUserSource +
+           QStringLiteral("WHERE ") + QStringLiteral("(BKP_Name='Quillora') AND ") +
+           QStringLiteral("(BKP_Installed=True) AND ") + QStringLiteral("(Users.USR_Id= ") +
+           QString::number(id) + QStringLiteral(");");
+}
+
+QString userClientsCount(long id) {
+    return QStringLiteral("SELECT Count(CLI_Id) AS ClientCount ") +
+           QStringLiteral("FROM Clients ") + QStringLiteral("WHERE CLI_Id IN (") +
+           QStringLiteral("SELECT CLI_Id ") + kUserSource + QStringLiteral("WHERE ") +
+           QStringLiteral("(BKP_Name='Quillora') AND ") +
+           QStringLiteral("(BKP_Installed=True) AND ") + QStringLiteral("(Users.USR_Id= ") +
+           QString::number(id) + QStringLiteral(") ") + QStringLiteral("GROUP BY CLI_Id);");
+}
+
+std::shared_ptr<JetRecordset> open(const QString& sql, long type) {
+    clsDatabase* db = modGlobal::Database();
+    std::shared_ptr<JetRecordset> rs;
+    if (!db || !db->OpenRecordset(rs, sql, type))
+        throw AppError(db ? db->LastError() : 91,
+                       db ? db->LastErrorDescription() : QStringLiteral("No database"));
+    return rs;
+}
+
+long countOf(const QString& sql) {
+    auto rs = open(sql, 2);
+    const long count = long(rs->Fields(QStringLiteral("ClientCount")).Value().toLong());
+    rs->Close();
+    return count;
+}
+
+// The main window has unloaded: the program ends with its exit code.
+void endProgram(int code) {
+    exitCode() = code;
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(code);
+}
+
+void firstWindowAndReminder(frmMain* main, bool logFirstWindow) {
+    if (modRegistryApp::GetStartFormPayment()) {
+        if (logFirstWindow)
+            MLog::WriteLog(QStringLiteral("Show payment window"));
+        // The payment editing window opens here once the work windows are part of the
+        // program; until then the main window stands in for it.
+        main->show();
+    } else {
+        if (logFirstWindow)
+            MLog::WriteLog(QStringLiteral("Show main window"));
+        main->show();
+    }
+    modGlobal::SetRemindPaymentsEnabled(modRegistryApp::GetRemindPayments());
+    if (modGlobal::RemindPaymentsEnabled()) {
+        modGlobal::SetRemindPaymentDays(modRegistryApp::GetRemindPaymentsInterval());
+        if (splash())
+            splash()->hide();
+        // The payment reminder runs here once payment entry is part of the program.
+    }
+}
+
+void closeSplash() {
+    if (splash())
+        splash()->close();
+    finished() = true;
+}
+
+// The start-up run: the splash window's timer tick.
+void runStartup() {
+    clsMousePointer::Instance().SetCursor(clsMousePointer::vbHourglass);
+    frmMain* main = nullptr;
+    try {
+        main = MainWindow();
+        if (main)
+            MLog::WriteLog(QStringLiteral("Main window loaded"));
+    } catch (const AppError& e) {
+        clsMousePointer::Instance().SetCursor(clsMousePointer::vbDefault);
+        MLog::WriteLog(QStringLiteral("Error nr. ") + QString::number(e.Number) +
+                       QStringLiteral(" occured while loading! ") + e.Description);
+        closeSplash();
+        // A main window that could not finish its load is not left hidden: the program ends.
+        if (mainOwner() && !mainOwner()->IsUnloaded()) {
+            mainOwner()->setExitCode(1);
+            mainOwner()->Unload();
+        }
+        return;
+    }
+    clsMousePointer::Instance().SetCursor(clsMousePointer::vbDefault);
+    if (!main) { // the load stopped and has ended the program
+        closeSplash();
+        return;
+    }
+    try {
+        if (main->UsersEnabled()) {
+            frmLogin login;
+            login.setAdminCheck(splash() ? splash()->UserAdministration() : false);
+            login.exec();
+            if (!login.Valid()) {
+                main->Unload();
+                closeSplash();
+                return;
+            }
+            if (login.Administrator()) {
+                modGlobal::SetClientCount(countOf(kAllClientsCount));
+            } else {
+                auto rs = open(userClients(login.UserId()), 4);
+                if (!rs->IsEOF()) {
+                    rs->FindFirst(QStringLiteral("CLI_Id  = ") +
+                                  QString::number(modGlobal::CurrentClientId()));
+                    long id = modGlobal::CurrentClientId();
+                    if (rs->NoMatch()) {
+                        rs->MoveFirst();
+                        id = long(rs->Fields(QStringLiteral("CLI_Id")).Value().toLong());
+                        modGlobal::SetClientSelectionDue(true);
+                    }
+                    modGlobal::SetCurrentClient(
+                        id, rs->Fields(QStringLiteral("CLI_Name")).Value().toString());
+                }
+                rs->Close();
+                modGlobal::SetClientCount(countOf(userClientsCount(login.UserId())));
+            }
+            if (modGlobal::ClientCount() > 1 && modGlobal::ClientSelectionDue() &&
+                frmSelectClient::Execute(login.UserId(), login.Administrator()) == 2) {
+                main->Unload();
+                closeSplash();
+                return;
+            }
+            main->setUserId(login.UserId());
+            main->setAdministrator(login.Administrator());
+            firstWindowAndReminder(main, false);
+        } else {
+            modGlobal::SetClientCount(countOf(kAllClientsCount));
+            if (modGlobal::ClientCount() > 1 && modGlobal::ClientSelectionDue() &&
+                frmSelectClient::Execute(0, true) == 2) {
+                main->Unload();
+                closeSplash();
+                return;
+            }
+            main->setUserId(modGlobal::CurrentUserId());
+            firstWindowAndReminder(main, true);
+        }
+    } catch (const AppError& e) {
+        // Not left to a hidden window: the user sees why the start failed, and it ends.
+        MQLGlobal::ShowMessage(QStringLiteral("Error: ") + QString::number(e.Number),
+                               QStringLiteral("Don't panic. ") + e.Description,
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MLog::WriteLog(QStringLiteral("Error nr. ") + QString::number(e.Number) +
+                       QStringLiteral(" occured while loading! ") + e.Description);
+        main->setExitCode(1);
+        main->Unload();
+    }
+    closeSplash();
+}
+
+} // namespace
+
+bool InitLogging() {
+    MQLGlobal::DetectWindowsVersion();
+    modGlobal::SetProcessEventsEnabled(modRegistryApp::GetProcessEvents());
+    if (modRegistryApp::GetLogEnabled()) {
+        MLog::SetLogging(true);
+        MLog::WriteLog(QStringLiteral("Logging activated"));
+    }
+    // Window placement is read by the work-window table once it is part of the program.
+    modGlobal::SetLastNewDebitorKind(1);
+    return true;
+}
+
+void StartApplication() {
+    exitCode() = 0;
+    finished() = false;
+    try {
+        if (!InitLogging())
+            return;
+    } catch (const AppError& e) {
+        MQLGlobal::ShowMessage(QStringLiteral("Error: ") + QString::number(e.Number),
+                               QStringLiteral("Don't panic. ") + e.Description,
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return;
+    }
+    const auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const AppError& e) {
+            MQLGlobal::ShowMessage(QStringLiteral("Error: ") + QString::number(e.Number),
+                                   QStringLiteral("Don't panic. ") + e.Description,
+                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        }
+    };
+    step([] { modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7)); });
+    // The language's payments query is built by the queries module when it is first used.
+    step([] { QDir::setCurrent(HomeFolder::path()); });
+    step([] {
+        routeDateControlMessagesToHost();
+        auto* window = new frmStartupScreen;
+        window->setUserAdministration(false);
+        QObject::connect(window, &frmStartupScreen::startupDue, window, [] { runStartup(); });
+        splash() = window;
+        window->show();
+    });
+}
+
+frmMain* MainWindow() {
+    auto& owner = mainOwner();
+    if (!owner) {
+        owner = std::make_unique<frmMain>();
+        QObject::connect(owner.get(), &frmMain::programEnded, [](int code) { endProgram(code); });
+        if (!owner->Load())
+            return nullptr;
+    }
+    return owner->IsUnloaded() ? nullptr : owner.get();
+}
+
+int ExitCode() {
+    return exitCode();
+}
+
+bool StartupFinished() {
+    return finished();
+}
+
+void Shutdown() {
+    if (splash())
+        delete splash();
+    mainOwner().reset();
+    modGlobal::ReleaseDatabase();
+}
+
+} // namespace modMain

@@ -1,0 +1,176 @@
+// The main window: captions in the user's language, commands not in this build disabled, the
+// File menu's client entry and compaction, and screenshots of the splash and main windows.
+
+#include "AppTestSupport.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "clsDatabase.h"
+#include "frmStartupScreen.h"
+#include "modGlobalDatabase.h"
+#include "modGlobalDocuments.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+void saveShot(QWidget* window, const QString& name) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    const QString file = QStringLiteral(QL_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+}
+
+} // namespace
+
+TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
+    const struct {
+        qint16 language;
+        const char* letter;
+        const char* file;
+        const char* compact;
+        const char* reminder;
+    } cases[] = {
+        {7, "D", "&Datei", "Datenbank &reorganisieren", "Zahlungen fällig!  "},
+        {12, "F", "&Fichier", "&Réorganiser la base de données", "Paiements échus!  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        AppHome home;
+        modRegistryApp::SetLanguageSetting(c.language);
+        modResourceString::SetLanguage(c.language);
+        {
+            frmStartupScreen splash;
+            splash.tmrStartup()->stop();
+            splash.show();
+            EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("lbl_Warning"))->text(),
+                      modResourceString::GetResText(697));
+            EXPECT_FALSE(
+                splash.findChild<QLabel*>(QStringLiteral("lbl_Warning"))->text().isEmpty());
+            saveShot(&splash, QStringLiteral("splash-%1").arg(QLatin1String(c.letter)));
+        }
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("QUILLORA"));
+        EXPECT_EQ(main->action(QStringLiteral("mnuFile"))->text(), QString::fromUtf8(c.file));
+        EXPECT_EQ(main->action(QStringLiteral("mnuFileCompact"))->text(),
+                  QString::fromUtf8(c.compact));
+        EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->text(),
+                  QString::fromUtf8(c.reminder));
+        EXPECT_EQ(main->action(QStringLiteral("mnuHelpQLWEB"))->text(),
+                  QStringLiteral("QUILLORA on the &Web"));
+        saveShot(main, QStringLiteral("main-%1").arg(QLatin1String(c.letter)));
+        modMain::Shutdown();
+    }
+}
+
+TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    for (const char* name :
+         {"mnuFileExport", "mnuFileArchive", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
+          "mnuToolsBank", "mnuToolsContract", "mnuToolsDataBanks", "mnuToolsDataCreditors",
+          "mnuToolsOptions", "mnuToolsESRManager", "mnuHelpAbout"}) {
+        QAction* act = main->action(QString::fromLatin1(name));
+        ASSERT_NE(act, nullptr) << name;
+        EXPECT_FALSE(act->isEnabled()) << name;
+        EXPECT_FALSE(act->text().isEmpty()) << name;
+    }
+    for (const char* name : {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB"})
+        EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
+    QAction* disconnectEntry = main->action(QStringLiteral("mnuToolsDisconnect"));
+    main->EnableOnline(true);
+    EXPECT_FALSE(disconnectEntry->isVisible());
+    EXPECT_FALSE(disconnectEntry->isEnabled());
+    EXPECT_FALSE(main->action(QStringLiteral("Online"))->isEnabled());
+
+    // One client only: the client entry is disabled each time the menu opens.
+    QMenu* file = main->action(QStringLiteral("mnuFile"))->menu();
+    ASSERT_NE(file, nullptr);
+    main->action(QStringLiteral("mnuFileClient"))->setEnabled(true);
+    emit file->aboutToShow();
+    EXPECT_FALSE(main->action(QStringLiteral("mnuFileClient"))->isEnabled());
+    modGlobal::SetClientCount(2);
+    emit file->aboutToShow();
+    EXPECT_TRUE(main->action(QStringLiteral("mnuFileClient"))->isEnabled());
+}
+
+TEST(MainWindow, FileCompactReopensInTheSameModeBeforeReportingSuccess) {
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        AppHome home;
+        frmMain::setTodaySource([] { return QDate(2025, 7, 1); });
+        frmMain::setCommandLine(shared ? QStringList{"Q", "-DBSHARE"} : QStringList{"Q"});
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        ScopedMessageAnswers answers;
+        main->action(QStringLiteral("mnuFileCompact"))->trigger();
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1633));
+        EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/07/2025"));
+        EXPECT_FALSE(main->IsUnloaded());
+        // The database is open again, in the mode it had.
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(modGlobal::Database()->OpenRecordset(
+            rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
+        clsDatabase other;
+        ASSERT_TRUE(
+            other.Initialize(home.database(), QString(), QString(), QString(), false, false));
+        EXPECT_EQ(other.OpenDatabase(false, false, true), shared);
+        modMain::Shutdown();
+    }
+}
+
+TEST(MainWindow, FileCompactWhileAnotherProgramHoldsTheFileSaysSoAndKeepsTheDate) {
+    AppHome home;
+    frmMain::setCommandLine({"Q", "-dbshare"});
+    AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("02/02/2025"));
+    frmMain::setTodaySource([] { return QDate(2025, 2, 10); });
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    clsDatabase other;
+    ASSERT_TRUE(other.Initialize(home.database(), QString(), QString(), QString(), false, false));
+    ASSERT_TRUE(other.OpenDatabase(false, false, true));
+    ScopedMessageAnswers answers;
+    main->CompactDatabase();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1521));
+    EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1633));
+    EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("02/02/2025"));
+    EXPECT_FALSE(main->IsUnloaded());
+    std::shared_ptr<JetRecordset> rs;
+    EXPECT_TRUE(
+        modGlobal::Database()->OpenRecordset(rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
+}
+
+TEST(MainWindow, OpenDocumentRefusesWhatIsNeitherAWebAddressNorAFile) {
+    AppHome home;
+    for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "/no/such/file.pdf",
+                               "mailto:a@b.c; rm -rf ~"}) {
+        SCOPED_TRACE(target);
+        ScopedMessageAnswers answers;
+        EXPECT_EQ(modGlobal::OpenDocument(QString::fromLatin1(target)), 1);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.contains(QString::fromLatin1(target)));
+        EXPECT_TRUE(answers.last().style & MQLGlobal::vbCritical);
+    }
+}
+
+TEST(MainWindow, HexToStringReadsPairsAndAnOddEnd) {
+    const struct {
+        const char* hex;
+        QString text;
+    } cases[] = {{"41424A", QStringLiteral("ABJ")},
+                 {"4a6", QStringLiteral("J") + QChar(6)},
+                 {"ZZ41", QChar(0) + QStringLiteral("A")},
+                 {"", QString()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(modGlobal::HexToString(QString::fromLatin1(c.hex)), c.text) << c.hex;
+}

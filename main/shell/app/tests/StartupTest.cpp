@@ -1,0 +1,248 @@
+// The program's start: log lines in order, first window, open mode, missing client, compaction
+// when due, data version and the shut-down's settings.
+
+#include "AppTestSupport.h"
+#include "ScopedMessageAnswers.h"
+#include "clsDatabase.h"
+#include "modGlobalDatabase.h"
+
+#include <QApplication>
+#include <QProcess>
+
+namespace {
+
+bool indexOrdered(const QStringList& lines, const QStringList& expected, QString* missing) {
+    qsizetype from = 0;
+    for (const QString& line : expected) {
+        const qsizetype at = lines.indexOf(line, from);
+        if (at < 0) {
+            *missing = line;
+            return false;
+        }
+        from = at + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(Startup, LogsEachStepInOrderShowsTheMainWindowAndSavesTheClientAtTheEnd) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(modGlobal::SplashLoaded());
+    EXPECT_FALSE(main->UsersEnabled());
+    EXPECT_TRUE(modGlobal::CurrentUserIsAdministrator());
+    EXPECT_EQ(modGlobal::ClientCount(), 1);
+    EXPECT_GT(modGlobal::CurrentClientId(), 0);
+
+    main->close();
+    EXPECT_EQ(modMain::ExitCode(), 0);
+    const QStringList lines = home.logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("Logging activated"));
+    QString missing;
+    EXPECT_TRUE(indexOrdered(lines,
+                             {"Logging activated", "Loading startup form", "Loading main window",
+                              "Initializing Database...", "Database opened", "Main window loaded",
+                              "Show main window", "Unload Main Window"},
+                             &missing))
+        << "missing or out of order: " << missing.toStdString() << "\n"
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(modRegistryApp::GetLastUsedClient().value_or(-1), modGlobal::CurrentClientId());
+    EXPECT_EQ(modRegistryApp::GetProgramCalls().value_or(-1), 1);
+}
+
+TEST(Startup, WithoutTheLogSwitchNoLogFileIsWritten) {
+    AppHome home(DatabaseKind::Demo, false);
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(MLog::logFilePath()));
+}
+
+TEST(Startup, DbShareAnywhereInAnyCaseOpensShared) {
+    struct Case {
+        QStringList args;
+        bool shared;
+    };
+    const Case cases[] = {
+        {{"Quillora"}, false},
+        {{"Quillora", "-dbshare"}, true},
+        {{"Quillora", "/x", "-DbShare"}, true},
+        {{"Quillora", "x-DBSHAREy"}, true},
+        {{"Quillora", "-DB", "SHARE"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmMain::IsSharedOpenRequested(c.args), c.shared)
+            << c.args.join(' ').toStdString();
+
+    for (bool shared : {false, true}) {
+        AppHome home;
+        frmMain::setCommandLine(shared ? QStringList{"Quillora", "-dbshare"}
+                                       : QStringList{"Quillora"});
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        // A second program gets in only when the first opened shared.
+        clsDatabase other;
+        ASSERT_TRUE(
+            other.Initialize(home.database(), QString(), QString(), QString(), false, false));
+        EXPECT_EQ(other.OpenDatabase(false, false, true), shared);
+        if (!shared) {
+            EXPECT_EQ(other.LastError(), 3356);
+        }
+        other.CloseDataBase();
+        modMain::Shutdown();
+    }
+}
+
+TEST(Startup, NoInstalledClientEndsTheProgramWithTheMessageAndAnErrorCode) {
+    AppHome home(DatabaseKind::Empty, true);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLORA_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUILLORA_TEST_MODE"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QL_QUILLORA_PATH), {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("QUILLORA konnte keinen Mandanten laden")))
+        << err.toStdString();
+    const QStringList lines = home.logLines(home.path() + QStringLiteral("/Quillora.log"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Unload Main Window")))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Main window loaded")));
+    // A start that never finished neither counts nor backs up.
+    EXPECT_FALSE(modRegistryApp::GetProgramCalls().has_value());
+}
+
+TEST(Startup, MissingDatabaseFileShowsTheInitialisationErrorAndEnds) {
+    AppHome home;
+    AppHome::setMachine(QStringLiteral("NAME"), home.path() + QStringLiteral("/none/missing.db"));
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(AppHome::start());
+    EXPECT_EQ(modMain::MainWindow(), nullptr);
+    EXPECT_EQ(modMain::ExitCode(), 1);
+    ASSERT_GE(answers.count(), 1);
+    EXPECT_TRUE(answers.last().style & MQLGlobal::vbCritical);
+}
+
+struct CompactionCase {
+    const char* name;
+    const char* lastCompact; // nullptr: missing
+    int interval;            // -1: missing
+    QDate today;
+    bool due;
+    const char* lastCompactAfter; // what the check leaves in the setting
+};
+
+TEST(Startup, CompactionIsDueAfterTheIntervalOnly) {
+    const CompactionCase cases[] = {
+        {"interval reached", "01/03/2024", 30, QDate(2024, 3, 31), true, "01/03/2024"},
+        {"one day short", "01/03/2024", 30, QDate(2024, 3, 30), false, "01/03/2024"},
+        {"interval 0", "13/12/2026", 0, QDate(2026, 12, 13), true, "13/12/2026"},
+        {"last compact missing", nullptr, 30, QDate(2024, 5, 2), false, "02/05/2024"},
+        {"not a date", "gestern", 30, QDate(2024, 5, 2), false, "02/05/2024"},
+        {"interval missing: 30", "01/01/2024", -1, QDate(2024, 1, 31), true, "01/01/2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHome home;
+        if (c.lastCompact)
+            AppHome::setMachine(QStringLiteral("Last Compact"), QString::fromLatin1(c.lastCompact));
+        if (c.interval >= 0)
+            AppHome::setMachineLong(QStringLiteral("Compact Interval [d]"), c.interval);
+        EXPECT_EQ(frmMain::IsCompactionDue(c.today), c.due);
+        EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")),
+                  QString::fromLatin1(c.lastCompactAfter));
+        if (c.interval < 0) {
+            EXPECT_EQ(modRegistryApp::GetCompactInterval(), 30);
+        }
+    }
+}
+
+TEST(Startup, TheStartCompactsWhenDueAndNotOtherwise) {
+    for (bool due : {true, false}) {
+        SCOPED_TRACE(due ? "due" : "not due");
+        AppHome home;
+        const QDate today(2025, 6, 15);
+        frmMain::setTodaySource([today] { return today; });
+        AppHome::setMachine(QStringLiteral("Last Compact"),
+                            due ? QStringLiteral("01/05/2025") : QStringLiteral("01/06/2025"));
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        EXPECT_EQ(home.logLines().contains(QStringLiteral("Database compacted")), due);
+        EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")),
+                  due ? QStringLiteral("15/06/2025") : QStringLiteral("01/06/2025"));
+        modMain::Shutdown();
+    }
+}
+
+TEST(Startup, CompactionOfAFileHeldElsewhereIsPassedOverSilently) {
+    AppHome home;
+    frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+    AppHome::setMachine(QStringLiteral("Last Compact"), QStringLiteral("01/01/2025"));
+    frmMain::setCommandLine({"Quillora", "-dbshare"});
+    clsDatabase other;
+    ASSERT_TRUE(other.Initialize(home.database(), QString(), QString(), QString(), false, false));
+    ASSERT_TRUE(other.OpenDatabase(false, false, true));
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("01/01/2025"));
+}
+
+TEST(Startup, AnOldDataVersionIsReportedAndTheStartGoesOn) {
+    const struct {
+        const char* version;
+        bool box;
+    } cases[] = {{"070500", true}, {"080000", false}, {"090000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        AppHome home;
+        {
+            clsDatabase db;
+            ASSERT_TRUE(
+                db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+            db.SetUserDefined(QStringLiteral("KR_QLVersion"), QString::fromLatin1(c.version));
+            ASSERT_EQ(db.UserDefined(QStringLiteral("KR_QLVersion")),
+                      QString::fromLatin1(c.version));
+        }
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        ASSERT_EQ(answers.count(), c.box ? 1 : 0);
+        if (c.box) {
+            EXPECT_EQ(answers.last().prompt, QStringLiteral("Invalid Version of Date Base: ") +
+                                                 QString::fromLatin1(c.version));
+        }
+        modMain::Shutdown();
+    }
+}
+
+TEST(Startup, ALastUsedClientThatIsGoneFallsBackToTheFirstAndOffersTheChoice) {
+    AppHome home;
+    AppHome::setUser(QStringLiteral("LastUsedClient"), 99999);
+    AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
+    frmMain window;
+    ASSERT_TRUE(window.Load());
+    EXPECT_NE(modGlobal::CurrentClientId(), 99999);
+    EXPECT_FALSE(modGlobal::CurrentClientName().isEmpty());
+    EXPECT_TRUE(modGlobal::ClientSelectionDue());
+}
+
+TEST(Startup, SADPurgeDateUsesTheAbsoluteIntervalAndWritesTheDefault) {
+    AppHome home;
+    AppHome::setMachineLong(QStringLiteral("Purge SAD Archive Interval [d]"), -10);
+    const QDate today(2025, 6, 15);
+    EXPECT_EQ(frmMain::GetSADPurgeDate(today), QDate(2025, 6, 5));
+    AppHome fresh;
+    EXPECT_EQ(frmMain::GetSADPurgeDate(today), QDate(2025, 5, 6));
+    EXPECT_EQ(modRegistryApp::GetPurgeSADArchiveInterval(), 40);
+}
