@@ -134,6 +134,10 @@ void runStartup() {
         clsMousePointer::Instance().SetCursor(clsMousePointer::vbDefault);
         MLog::WriteLog(QStringLiteral("Error nr. ") + QString::number(e.Number) +
                        QStringLiteral(" occured while loading! ") + e.Description);
+        // The user learns why the program does not come up, not only the log.
+        MQLGlobal::ShowMessage(QStringLiteral("Error: ") + QString::number(e.Number),
+                               QStringLiteral("Don't panic. ") + e.Description,
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         closeSplash();
         // A main window that could not finish its load is not left hidden: the program ends.
         if (mainOwner() && !mainOwner()->IsUnloaded()) {

@@ -3,8 +3,12 @@
 
 #include "AppTestSupport.h"
 #include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "frmLogin.h"
 #include "modGlobalDatabase.h"
+
+#include <QTimer>
 
 #include <QApplication>
 #include <QProcess>
@@ -245,4 +249,29 @@ TEST(Startup, SADPurgeDateUsesTheAbsoluteIntervalAndWritesTheDefault) {
     AppHome fresh;
     EXPECT_EQ(frmMain::GetSADPurgeDate(today), QDate(2025, 5, 6));
     EXPECT_EQ(modRegistryApp::GetPurgeSADArchiveInterval(), 40);
+}
+
+TEST(Startup, CancelledLoginEndsTheProgramWithoutCountingIt) {
+    AppHome home(TestDatabase::basicFixture(), true);
+    bool loginShown = false;
+    bool adminCheck = true;
+    // Answer the modal login window the start opens: cancel it.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget())) {
+            loginShown = true;
+            adminCheck = login->AdminCheck();
+            login->reject();
+        }
+    });
+    poll.start(20);
+    ASSERT_TRUE(AppHome::start());
+    EXPECT_TRUE(loginShown);
+    EXPECT_FALSE(adminCheck);
+    EXPECT_EQ(modMain::MainWindow(), nullptr);
+    EXPECT_EQ(modMain::ExitCode(), 0);
+    EXPECT_FALSE(modRegistryApp::GetProgramCalls().has_value());
+    const QStringList lines = home.logLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Unload Main Window")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Show main window")));
 }
