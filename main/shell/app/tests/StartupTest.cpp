@@ -2,9 +2,12 @@
 // when due, data version and the shut-down's settings.
 
 #include "AppTestSupport.h"
+#include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "WorkgroupFile.h"
 #include "clsDatabase.h"
+#include "clsEncryption.h"
 #include "frmLogin.h"
 #include "modGlobalDatabase.h"
 
@@ -274,4 +277,83 @@ TEST(Startup, CancelledLoginEndsTheProgramWithoutCountingIt) {
     const QStringList lines = home.logLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Unload Main Window")));
     EXPECT_FALSE(lines.contains(QStringLiteral("Show main window")));
+}
+
+namespace {
+
+// The stored form of workspace credentials under one key, as hexadecimal digits.
+QString storedCredentials(int key, const QString& text) {
+    clsEncryption scrambler;
+    scrambler.Key(int16_t(key));
+    QString hex;
+    for (QChar c : scrambler.StoredForm(text))
+        hex +=
+            QStringLiteral("%1").arg(clsEncryption::ansiCode(c), 2, 16, QLatin1Char('0')).toUpper();
+    return hex;
+}
+
+} // namespace
+
+TEST(Startup, WorkspaceCredentialsComeFromTheMachineSettingAndAreCheckedAgainstTheWorkgroup) {
+    const struct {
+        const char* name;
+        QString storedText;
+        bool opens;
+    } cases[] = {
+        {"right account", QStringLiteral("qlworkspSecret-Pass13"), true},
+        {"wrong password", QStringLiteral("qlworkspSecret-Pass99"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHome home;
+        const QString workgroup = home.path() + QStringLiteral("/system.mdw");
+        QString error;
+        ASSERT_TRUE(WorkgroupFile::create(workgroup, &error)) << error.toStdString();
+        ASSERT_TRUE(WorkgroupFile::addAccount(workgroup, QStringLiteral("qlworksp"),
+                                              QStringLiteral("Secret-Pass13"), &error));
+        AppHome::setMachine(QStringLiteral("SystemDB"), workgroup);
+        // Every stored form unscrambles to the same account, whichever is drawn.
+        const QString forms = storedCredentials(17, c.storedText) + QStringLiteral(";") +
+                              storedCredentials(200, c.storedText);
+        ASSERT_EQ(forms.size(), 44 * 2 + 1);
+        AppHome::setMachine(QStringLiteral("Workspace Credentials"), forms);
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(AppHome::start());
+        EXPECT_EQ(modMain::MainWindow() != nullptr, c.opens);
+        EXPECT_EQ(answers.count(), c.opens ? 0 : 1);
+        EXPECT_EQ(modMain::ExitCode(), c.opens ? 0 : 1);
+        bool logged = false;
+        for (const QString& line : home.logLines())
+            logged |= line.startsWith(QStringLiteral("Database could not be initialized! "));
+        EXPECT_EQ(logged, !c.opens);
+        modMain::Shutdown();
+    }
+}
+
+TEST(Startup, TheStartPurgesOnlySADRowsOlderThanTheInterval) {
+    AppHome home;
+    AppHome::setMachineLong(QStringLiteral("Purge SAD Archive Interval [d]"), -10);
+    frmMain::setTodaySource([] { return QDate(2025, 6, 15); });
+    {
+        clsDatabase db;
+        ASSERT_TRUE(db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        for (const char* day : {"#5/1/2025#", "#6/4/2025#", "#6/5/2025#", "#6/20/2025#"})
+            ASSERT_TRUE(db.Execute(
+                QStringLiteral("INSERT INTO SADArchive (SAD_ContractId, SAD_DueDate) VALUES (1, ") +
+                QString::fromLatin1(day) + QStringLiteral(");")));
+    }
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
+        rs, QStringLiteral("SELECT SAD_DueDate FROM SADArchive ORDER BY SAD_DueDate;"), 4));
+    QStringList left;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        left << rs->Fields(QStringLiteral("SAD_DueDate"))
+                    .Value()
+                    .toDate()
+                    .date()
+                    .toString(Qt::ISODate);
+    EXPECT_EQ(left, (QStringList{"2025-06-05", "2025-06-20"}));
 }
