@@ -160,7 +160,7 @@ QString frmAboutBox::VersionText() {
 }
 
 QString frmAboutBox::WebAddress() {
-    return QStringLiteral("https://www.quillora.ch/");
+    return QStringLiteral("https://quillora.ch/");
 }
 
 int frmAboutBox::tabStop() const {
