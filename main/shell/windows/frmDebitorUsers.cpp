@@ -6,6 +6,7 @@
 #include "clsMousePointer.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
+#include "modSearchControl.h"
 #include "modSystemMetrics.h"
 
 #include <QGroupBox>
@@ -254,6 +255,13 @@ bool frmDebitorUsers::eventFilter(QObject* watched, QEvent* event) {
         target = std::max(0, current - 1);
         break;
     default:
+        // typed characters open the type-ahead search over the current sort
+        if (key->text().size() == 1 && key->text().at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            modSearchControl::KeyPress(key->text().at(0).unicode(), this, m_grid, m_records,
+                                       nullptr, m_sortText);
+            return true;
+        }
         return QDialog::eventFilter(watched, event);
     }
     if (rows > 0) {

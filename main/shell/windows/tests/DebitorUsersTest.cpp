@@ -1,9 +1,12 @@
 #include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "ctlSearch.h"
 #include "frmDebitorUsers.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
+#include "modSearchControl.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -150,6 +153,22 @@ TEST_F(DebitorUsersTest, KeysMoveTheSelectionTabGoesToCloseEscapeCloses) {
     EXPECT_TRUE(window.cmdClose()->isDefault());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(DebitorUsersTest, TypingOpensTheSearchAndFindsByTheSortedName) {
+    frmDebitorUsers window;
+    ASSERT_TRUE(window.Load(1));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClicks(window.grdsUsers(), QStringLiteral("B"));
+    ASSERT_FALSE(modSearchControl::ActiveSearchControl.isNull());
+    QTest::keyClicks(modSearchControl::ActiveSearchControl->focusWidget()
+                         ? modSearchControl::ActiveSearchControl->focusWidget()
+                         : QApplication::focusWidget(),
+                     QStringLiteral("e"));
+    modSearchControl::SearchTimerProc();
+    EXPECT_TRUE(modSearchControl::ActiveSearchControl.isNull());
+    EXPECT_EQ(selectedName(window), QStringLiteral("Berger Ruth"));
 }
 
 } // namespace
