@@ -3,13 +3,16 @@
 #include "AppError.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
+#include "MHelp.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "ShellPictures.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
+#include "frmAboutBox.h"
 #include "frmProcessing.h"
 #include "frmSelectClient.h"
 #include "modGlobal.h"
@@ -103,11 +106,6 @@ const char* const kNotBuilt[] = {
     "mnuToolsOptions",
     "mnuToolsESRManager",
     "mnuToolsUpdateAccountTotals",
-    "mnuHelpFirstStep",
-    "mnuHelpTopics",
-    "mnuHelpTopicsorvexa",
-    "mnuHelpHints",
-    "mnuHelpAbout",
 };
 
 QString languageLetter(int16_t language) {
@@ -195,15 +193,15 @@ void frmMain::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("mnuHelp"));
     help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
-    addCommand(help, QStringLiteral("mnuHelpFirstStep"));
-    addCommand(help, QStringLiteral("mnuHelpTopics"));
-    addCommand(help, QStringLiteral("mnuHelpTopicsorvexa"));
-    addCommand(help, QStringLiteral("mnuHelpHints"));
+    addCommand(help, QStringLiteral("mnuHelpFirstStep"), &frmMain::helpFirstSteps);
+    addCommand(help, QStringLiteral("mnuHelpTopics"), &frmMain::helpTopics);
+    addCommand(help, QStringLiteral("mnuHelpTopicsorvexa"), &frmMain::helpConnectorTopics);
+    addCommand(help, QStringLiteral("mnuHelpHints"), &frmMain::helpHints);
     help->addSeparator();
     QAction* web = addCommand(help, QStringLiteral("mnuHelpQLWEB"), &frmMain::helpWeb);
     web->setText(QStringLiteral("QUILLORA on the &Web"));
     help->addSeparator();
-    addCommand(help, QStringLiteral("mnuHelpAbout"));
+    addCommand(help, QStringLiteral("mnuHelpAbout"), &frmMain::helpAbout);
 
     auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
     toolbar->setObjectName(QStringLiteral("tolToolBar"));
@@ -274,10 +272,17 @@ void frmMain::LoadCaptions() {
 }
 
 void frmMain::LoadButtonImages() {
-    // Pictures of the click areas by language letter: the picture set is not in this build,
-    // so the areas carry the letter's caption only.
-    for (QLabel* picture : m_clickPictures)
-        picture->setProperty("languageLetter", m_languageLetter);
+    static const char* const names[] = {"EditPayments", "PreparePayments", "SendOrders"};
+    for (int i = 0; i < 3; ++i) {
+        const QPixmap picture =
+            ShellPictures::picture(QString::fromLatin1(names[i]) + m_languageLetter);
+        m_clickPictures[i]->setProperty("languageLetter", m_languageLetter);
+        if (!picture.isNull()) {
+            m_clickPictures[i]->setFrameShape(QFrame::NoFrame);
+            m_clickPictures[i]->setScaledContents(true);
+            m_clickPictures[i]->setPixmap(picture);
+        }
+    }
 }
 
 void frmMain::EnableOnline(bool /*vbOnline*/) {
@@ -427,7 +432,9 @@ bool frmMain::Load() {
     MLog::WriteLog(QStringLiteral("Database opened"));
     modGlobal::CheckDataVersion();
     PurgeSADArchive(today());
-    // The help files of the language are chosen here once help is part of the program.
+    const int16_t language = modResourceString::GetLanguage();
+    MHelp::SetApplicationHelpFile(MHelp::GetHelpFile(language, QString(), 0, true));
+    MHelp::SetHelpFile(MHelp::GetHelpFile(language, QString(), 0, false));
 
     std::shared_ptr<JetRecordset> clients;
     if (!db->OpenRecordset(clients,
@@ -471,10 +478,13 @@ bool frmMain::Load() {
     m_usersEnabled = users->Fields(QStringLiteral("USR_CountUser")).Value().toLong() != 0;
     users->Close();
 
-    const QPixmap background(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
-    auto* imgMain = findChild<QLabel*>(QStringLiteral("imgMain"));
+    setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
+    // A picture file in the home folder replaces the built-in one.
+    QPixmap background(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
+    if (background.isNull())
+        background = ShellPictures::picture(QStringLiteral("QuillyP02"));
     if (!background.isNull())
-        imgMain->setPixmap(background);
+        findChild<QLabel*>(QStringLiteral("imgMain"))->setPixmap(background);
     LoadCaptions();
     return true;
 }
@@ -495,6 +505,7 @@ void frmMain::Unload() {
         modRegistryApp::SetProgramCalls(calls);
     }
     modGlobal::CloseAllRecordsets();
+    MHelp::CloseHelp(this);
     MLog::WriteLog(QStringLiteral("Unload Main Window") + QStringLiteral("\r\n"));
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible())
@@ -567,6 +578,29 @@ void frmMain::CompactDatabase() {
         return;
     }
     MQLGlobal::ShowMessage(res(1349), res(1633), MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+}
+
+void frmMain::helpFirstSteps() {
+    MHelp::ShowHelpContext(this, 1202, QString());
+}
+
+void frmMain::helpTopics() {
+    MHelp::ShowHelpContents(this, QString());
+}
+
+void frmMain::helpConnectorTopics() {
+    MHelp::ShowHelpContents(
+        this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
+}
+
+void frmMain::helpHints() {
+    MHelp::ShowHelpContext(
+        this, 1050, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+}
+
+void frmMain::helpAbout() {
+    frmAboutBox about(this);
+    about.exec();
 }
 
 void frmMain::helpWeb() {

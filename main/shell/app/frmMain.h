@@ -73,6 +73,11 @@ private:
     void fileClient();
     void fileExit();
     void helpWeb();
+    void helpFirstSteps();
+    void helpTopics();
+    void helpConnectorTopics();
+    void helpHints();
+    void helpAbout();
     void pressPicture(QLabel* picture);
     void releasePicture(QLabel* picture);
 

@@ -2,6 +2,7 @@
 
 #include "HomeFolder.h"
 #include "MLog.h"
+#include "ShellPictures.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
 
@@ -51,7 +52,10 @@ frmStartupScreen::~frmStartupScreen() {
 void frmStartupScreen::LoadSplashPicture() {
     const QString path = HomeFolder::file(QStringLiteral("QuillyP01.dat"));
     QImageReader reader(path);
-    const QImage image = reader.read();
+    QImage image = reader.read();
+    // The program's own picture stands in when the home folder has none.
+    if (image.isNull() && !QFile::exists(path))
+        image = ShellPictures::picture(QStringLiteral("QuillyP01")).toImage();
     if (image.isNull()) {
         const bool missing = !QFile::exists(path);
         MLog::WriteLog(QStringLiteral("LoadSplashScreen Error ") +

@@ -3,6 +3,7 @@
 #include "MQLGlobal.h"
 #include "Variant.h"
 #include "clsMousePointer.h"
+#include "frmAboutBox.h"
 #include "modResourceString.h"
 
 #include <QDesktopServices>
@@ -12,7 +13,7 @@
 namespace modGlobal {
 
 QString ProductWebSite() {
-    return QStringLiteral("https://www.quillora.example/");
+    return frmAboutBox::WebAddress();
 }
 
 long OpenDocument(const QString& vstrFile, const QString& /*vstrText*/) {

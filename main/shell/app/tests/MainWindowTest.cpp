@@ -75,13 +75,14 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     for (const char* name :
          {"mnuFileExport", "mnuFileArchive", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
           "mnuToolsBank", "mnuToolsContract", "mnuToolsDataBanks", "mnuToolsDataCreditors",
-          "mnuToolsOptions", "mnuToolsESRManager", "mnuHelpAbout"}) {
+          "mnuToolsOptions", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
-    for (const char* name : {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB"})
+    for (const char* name : {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout",
+                             "mnuHelpTopics", "mnuHelpFirstStep", "mnuHelpHints"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
     QAction* disconnectEntry = main->action(QStringLiteral("mnuToolsDisconnect"));
     main->EnableOnline(true);
@@ -173,4 +174,30 @@ TEST(MainWindow, HexToStringReadsPairsAndAnOddEnd) {
                  {"", QString()}};
     for (const auto& c : cases)
         EXPECT_EQ(modGlobal::HexToString(QString::fromLatin1(c.hex)), c.text) << c.hex;
+}
+
+TEST(MainWindow, SplashPictureFromTheHomeFolderElseBuiltInAndAnUnreadableFileIsLogged) {
+    AppHome home;
+    MLog::SetLogging(true);
+    {
+        frmStartupScreen splash;
+        splash.tmrStartup()->stop();
+        const QLabel* picture = splash.findChild<QLabel*>(QStringLiteral("imgQuillora"));
+        EXPECT_FALSE(picture->pixmap().isNull());
+    }
+    QFile broken(home.path() + QStringLiteral("/QuillyP01.dat"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    {
+        frmStartupScreen splash;
+        splash.tmrStartup()->stop();
+        const QLabel* picture = splash.findChild<QLabel*>(QStringLiteral("imgQuillora"));
+        EXPECT_TRUE(picture->pixmap().isNull());
+        EXPECT_EQ(picture->text(), QStringLiteral("QUILLORA"));
+    }
+    bool logged = false;
+    for (const QString& line : home.logLines())
+        logged |= line.startsWith(QStringLiteral("LoadSplashScreen Error "));
+    EXPECT_TRUE(logged);
 }
