@@ -76,6 +76,16 @@ LoginResult LoginFields::attempt(bool vblnAdminCheck, LoginThrottle& throttle) {
     return result;
 }
 
+bool LoginState::attemptLogin() {
+    const LoginResult result = m_fields.attempt(m_adminCheck, m_throttle);
+    if (result.passwordOk) {
+        m_userId = result.userId;
+        m_administrator = result.administrator;
+    }
+    m_valid = result.valid;
+    return m_valid;
+}
+
 void makeFixedDialog(QWidget* window) {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -15,12 +15,7 @@ using modResourceString::GetResText;
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(GetResText(505));
-    LoginFields fields = LoginFields::create(this);
-    m_fraUser = fields.fraUser;
-    m_lblShortName = fields.lblShortName;
-    m_lblPassword = fields.lblPassword;
-    m_txtShortName = fields.txtShortName;
-    m_txtPassword = fields.txtPassword;
+    m_fields = LoginFields::create(this);
 
     m_cmdConfirm = new QPushButton(GetResText(504), this);
     m_cmdConfirm->setObjectName(QStringLiteral("cmdConfirm"));
@@ -35,14 +30,14 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(m_cmdConfirm);
     buttons->addWidget(m_cmdCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_fraUser);
+    layout->addWidget(m_fields.fraUser);
     layout->addLayout(buttons);
     makeFixedDialog(this);
 
     connect(m_cmdConfirm, &QPushButton::clicked, this, &frmLogin::cmdConfirm_Click);
     // Esc and the title bar's close box reject the dialog, which leaves Valid False.
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
-    m_txtShortName->setFocus();
+    m_fields.txtShortName->setFocus();
 }
 
 void frmLogin::showEvent(QShowEvent* event) {
@@ -54,18 +49,11 @@ void frmLogin::showEvent(QShowEvent* event) {
 }
 
 void frmLogin::cmdConfirm_Click() {
-    LoginFields fields{m_fraUser, m_lblShortName, m_lblPassword, m_txtShortName, m_txtPassword};
-    const LoginResult result = fields.attempt(m_adminCheck, m_throttle);
-    if (result.passwordOk) {
-        m_userId = result.userId;
-        m_administrator = result.administrator;
-    }
-    m_valid = result.valid;
-    if (m_valid)
+    if (attemptLogin())
         accept();
 }
 
 void frmLogin::cmdCancel_Click() {
-    m_valid = false;
+    clearValid();
     reject();
 }

@@ -20,12 +20,7 @@ using modResourceString::GetResText;
 frmLoginClient::frmLoginClient(QWidget* parent)
     : QDialog(parent), m_model(new ClientListModel(this)) {
     setObjectName(QStringLiteral("frmLoginClient"));
-    LoginFields fields = LoginFields::create(this);
-    m_fraUser = fields.fraUser;
-    m_lblShortName = fields.lblShortName;
-    m_lblPassword = fields.lblPassword;
-    m_txtShortName = fields.txtShortName;
-    m_txtPassword = fields.txtPassword;
+    m_fields = LoginFields::create(this);
 
     auto* fraClients = new QGroupBox(QStringLiteral("Mandanten"), this);
     fraClients->setObjectName(QStringLiteral("fraClients"));
@@ -47,7 +42,7 @@ frmLoginClient::frmLoginClient(QWidget* parent)
     cmdCancel->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(m_fraUser, 0, 0);
+    layout->addWidget(m_fields.fraUser, 0, 0);
     layout->addWidget(fraClients, 1, 0);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdConfirm);
@@ -77,7 +72,7 @@ frmLoginClient::frmLoginClient(QWidget* parent)
         m_grid->selectRow(selected);
     }
     setWindowTitle(GetResText(505));
-    m_txtShortName->setFocus();
+    m_fields.txtShortName->setFocus();
 }
 
 QString frmLoginClient::ClientsSql(const QString& vstrSort) {
@@ -98,14 +93,7 @@ void frmLoginClient::showEvent(QShowEvent* event) {
 }
 
 void frmLoginClient::cmdConfirm_Click() {
-    LoginFields fields{m_fraUser, m_lblShortName, m_lblPassword, m_txtShortName, m_txtPassword};
-    const LoginResult result = fields.attempt(m_adminCheck, m_throttle);
-    if (result.passwordOk) {
-        m_userId = result.userId;
-        m_administrator = result.administrator;
-    }
-    m_valid = result.valid;
-    if (!m_valid)
+    if (!attemptLogin())
         return;
     // The client changes only with a successful login.
     const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
@@ -117,6 +105,6 @@ void frmLoginClient::cmdConfirm_Click() {
 }
 
 void frmLoginClient::cmdCancel_Click() {
-    m_valid = false;
+    clearValid();
     reject();
 }
