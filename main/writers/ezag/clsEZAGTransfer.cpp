@@ -242,16 +242,39 @@ bool clsEZAGTransfer::writePaymentRecord(int recordType) {
     }
 }
 
+void clsEZAGTransfer::paymentHead(int vnTransactionType, bool vblnSalary, const QString& currency,
+                                  Currency shown, const QString& recipientCurrency,
+                                  const QString& country) {
+    WriteHead(vnTransactionType, QStringLiteral("036"), vblnSalary);
+    left(currency, 3);
+    amount(shown);
+    blanks(1);
+    left(recipientCurrency, 3);
+    left(country, 2);
+}
+
+void clsEZAGTransfer::paymentTail() {
+    communicationBlock();
+    blanks(3);
+    blanks(1);
+    addressBlock("DEB_");
+    blanks(14);
+}
+
+bool clsEZAGTransfer::finishPaymentRecord() {
+    if (!FlushRecord())
+        return false;
+    m_sequence += 1;
+    m_paymentCount += 1;
+    return true;
+}
+
 bool clsEZAGTransfer::WriteTransaction22() {
     const bool toCreditor = m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong() == 111;
     const Currency shown =
         countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
-    WriteHead(22, QStringLiteral("036"), flag("PAY_Salary"));
-    left(QStringLiteral("CHF"), 3);
-    amount(shown);
-    blanks(1);
-    left(QStringLiteral("CHF"), 3);
-    left(QStringLiteral("CH"), 2);
+    paymentHead(22, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
+                QStringLiteral("CH"));
     left(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
          QStringLiteral("0"));
     blanks(6);
@@ -261,28 +284,16 @@ bool clsEZAGTransfer::WriteTransaction22() {
         blanks(140);
     else
         addressBlock("CRE_");
-    communicationBlock();
-    blanks(3);
-    blanks(1);
-    addressBlock("DEB_");
-    blanks(14);
-    if (!FlushRecord())
-        return false;
-    m_sequence += 1;
-    m_paymentCount += 1;
-    return true;
+    paymentTail();
+    return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransaction27() {
     const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
     const Currency shown =
         countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
-    WriteHead(27, QStringLiteral("036"), flag("PAY_Salary"));
-    left(QStringLiteral("CHF"), 3);
-    amount(shown);
-    blanks(1);
-    left(QStringLiteral("CHF"), 3);
-    left(QStringLiteral("CH"), 2);
+    paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
+                QStringLiteral("CH"));
     if (subType == 172) {
         left(text("BNK_SWIFT"), 15);
     } else {
@@ -293,65 +304,37 @@ bool clsEZAGTransfer::WriteTransaction27() {
     left(text("CRE_BankAccountNr"), 35);
     addressBlock("BNK_");
     addressBlock("CRE_");
-    communicationBlock();
-    blanks(3);
-    blanks(1);
-    addressBlock("DEB_");
-    blanks(14);
-    if (!FlushRecord())
-        return false;
-    m_sequence += 1;
-    m_paymentCount += 1;
-    return true;
+    paymentTail();
+    return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransaction28() {
     const Currency shown =
         countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
-    WriteHead(28, QStringLiteral("036"), false);
-    left(text("PAY_CurrencyCode"), 3);
-    amount(shown);
-    blanks(1);
-    left(QStringLiteral("CHF"), 3);
-    left(QStringLiteral("CH"), 2);
+    paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
+                QStringLiteral("CH"));
     blanks(2);
     left(PackESRParticipantNr(text("CRE_PostAccountNr")), 9, QStringLiteral("0"));
     right(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"));
     const Variant booking = m_rsPayments->Value(QStringLiteral("BOK_Text"));
     left(booking.isNull() ? text("PAY_Beneficiary1") : fileText(booking.toString()), 35);
     blanks(555);
-    if (!FlushRecord())
-        return false;
-    m_sequence += 1;
-    m_paymentCount += 1;
-    return true;
+    return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransaction24() {
     const Currency shown =
         countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
-    WriteHead(24, QStringLiteral("036"), false);
-    left(text("PAY_CurrencyCode"), 3);
-    amount(shown);
-    blanks(1);
-    left(QStringLiteral("CHF"), 3);
-    left(QStringLiteral("CH"), 2);
+    paymentHead(24, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
+                QStringLiteral("CH"));
     blanks(15);
     blanks(34);
     left(flag("PAY_PersonalDelivery") ? QStringLiteral("1") : QString(), 1);
     addressBlock("CRE_");
     lines(text("PAY_Beneficiary1"), QString(), QString(),
           SplitZipLocation(text("PAY_Beneficiary2")));
-    communicationBlock();
-    blanks(3);
-    blanks(1);
-    addressBlock("DEB_");
-    blanks(14);
-    if (!FlushRecord())
-        return false;
-    m_sequence += 1;
-    m_paymentCount += 1;
-    return true;
+    paymentTail();
+    return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransactionForeign() {
@@ -362,12 +345,8 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
         m_rsPayments
             ->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
             .toCurrency());
-    WriteHead(type, QStringLiteral("036"), false);
-    left(text("PAY_CurrencyCode"), 3);
-    amount(shown);
-    blanks(1);
-    left(text("PAY_CurrencyCodeRecipient"), 3);
-    left(text("PAY_CountryCode"), 2);
+    paymentHead(type, false, text("PAY_CurrencyCode"), shown, text("PAY_CurrencyCodeRecipient"),
+                text("PAY_CountryCode"));
     if (type == 37)
         left(subType == 144 ? text("BNK_SWIFT") : text("BNK_ClearingNr"), 15);
     else
@@ -389,16 +368,8 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
         blanks(10);
         blanks(25);
     }
-    communicationBlock();
-    blanks(3);
-    blanks(1);
-    addressBlock("DEB_");
-    blanks(14);
-    if (!FlushRecord())
-        return false;
-    m_sequence += 1;
-    m_paymentCount += 1;
-    return true;
+    paymentTail();
+    return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransaction97() {

@@ -85,6 +85,14 @@ private:
     bool WriteTransaction97();
     bool FlushRecord();
     bool writePaymentRecord(int recordType);
+    // The opening fields every payment record shares: head, amounts and the recipient's
+    // currency and country.
+    void paymentHead(int vnTransactionType, bool vblnSalary, const QString& currency,
+                     Currency shown, const QString& recipientCurrency, const QString& country);
+    // The closing fields every payment record shares: communication and the debtor.
+    void paymentTail();
+    // Writes the finished payment record and counts it.
+    bool finishPaymentRecord();
 
     // Field helpers over the current payment row.
     QString text(const char* column);
