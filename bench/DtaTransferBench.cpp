@@ -2,15 +2,12 @@
 // query, records, one row update per payment, file, total record, commit). Reports payments
 // per second and the process's peak resident memory.
 
-#include "TestDatabase.h"
+#include "WriterBenchSupport.h"
 #include "clsDTATransfer.h"
-#include "clsDatabase.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -42,20 +39,11 @@ FROM n;
         .arg(kPayments);
 }
 
-long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_DtaTransfer(benchmark::State& state) {
     const long before = peakRssKb();
     for (auto _ : state) {
         state.PauseTiming();
-        auto testDb = std::make_unique<TestDatabase>(TestDatabase::basicFixture() + orderSql());
-        auto db = std::make_unique<clsDatabase>();
-        db->Initialize(testDb->path(), QString(), QStringLiteral("admin"), QString(), true, false);
-        db->OpenDatabase(true, false, true);
+        auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + orderSql());
         const QString file = testDb->home().file(QStringLiteral("order.dta"));
         state.ResumeTiming();
 
@@ -78,12 +66,3 @@ void BM_DtaTransfer(benchmark::State& state) {
 BENCHMARK(BM_DtaTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,17 +2,14 @@
 // query, records, one update per payment, file, commit). Reports payments per second and the
 // process's peak resident memory.
 
-#include "TestDatabase.h"
-#include "clsDatabase.h"
+#include "WriterBenchSupport.h"
 #include "clsEZAGTransfer.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -52,20 +49,11 @@ FROM n;
         .arg(kPayments);
 }
 
-long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_EzagTransfer(benchmark::State& state) {
     const long before = peakRssKb();
     for (auto _ : state) {
         state.PauseTiming();
-        auto testDb = std::make_unique<TestDatabase>(orderSql());
-        auto db = std::make_unique<clsDatabase>();
-        db->Initialize(testDb->path(), QString(), QStringLiteral("admin"), QString(), true, false);
-        db->OpenDatabase(true, false, true);
+        auto [testDb, db] = openOrderDatabase(orderSql());
         const QString file = testDb->home().file(QStringLiteral("order.ezag"));
         state.ResumeTiming();
 
@@ -87,12 +75,3 @@ void BM_EzagTransfer(benchmark::State& state) {
 BENCHMARK(BM_EzagTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
