@@ -99,6 +99,10 @@ void ctlToolBar::SynchroniseWithHost() {
     m_chkU->setChecked(name == QLatin1String("frmPreparePayments"));
     m_chkA->setChecked(name == QLatin1String("frmSendOrders"));
     m_cmdMain->setVisible(!onMain);
+    // A window this program does not have cannot be switched to.
+    m_chkZ->setEnabled(modGlobal::IsWorkWindowAvailable(modGlobal::EditPaymentsIndex));
+    m_chkU->setEnabled(modGlobal::IsWorkWindowAvailable(modGlobal::PreparePaymentsIndex));
+    m_chkA->setEnabled(modGlobal::IsWorkWindowAvailable(modGlobal::SendOrdersIndex));
 }
 
 void ctlToolBar::showEvent(QShowEvent* event) {

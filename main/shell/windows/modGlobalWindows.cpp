@@ -135,6 +135,14 @@ void RegisterWorkWindow(long vlngIndex, WindowFactory vfnFactory) {
     }
 }
 
+bool IsWorkWindowAvailable(long vlngIndex) {
+    if (!validIndex(vlngIndex)) {
+        return false;
+    }
+    const WindowTableState& t = table();
+    return !t.windowSlots[size_t(vlngIndex)].isNull() || bool(t.factories[size_t(vlngIndex)]);
+}
+
 long CurrentWindowIndex() {
     return table().currentIndex;
 }

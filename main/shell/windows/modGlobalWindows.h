@@ -32,6 +32,9 @@ using WindowFactory = std::function<QWidget*()>;
 // The factory that creates the window of an index on its first use (0 to 3).
 void RegisterWorkWindow(long vlngIndex, WindowFactory vfnFactory);
 
+// True when the window of the index is loaded or this program can make it.
+bool IsWorkWindowAvailable(long vlngIndex);
+
 // Switches to the window of the index; True when it switched.
 bool ShowWorkWindow(long vlngIndex);
 bool ShowMainWindow();
