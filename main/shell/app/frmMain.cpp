@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
+#include "KeyboardLocks.h"
 #include "MHelp.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
@@ -12,23 +13,31 @@
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
+#include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmProcessing.h"
 #include "frmSelectClient.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
+#include "modGlobalHelpers.h"
 #include "modGlobalSession.h"
+#include "modGlobalWindows.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 #include <cstdlib>
 
 namespace {
@@ -210,7 +219,17 @@ void frmMain::buildMenus() {
     online->setObjectName(QStringLiteral("Online"));
     online->setToolTip(QStringLiteral("Verbindung abbrechen"));
     online->setEnabled(false);
-    disableCommandsNotBuilt();
+    // The navigation control sits at the right end, 900 twips from the window's edge.
+    auto* stretch = new QWidget(toolbar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(stretch);
+    auto* navigation = new ctlToolBar(toolbar);
+    navigation->setFixedSize(navigation->size());
+    toolbar->addWidget(navigation);
+    auto* margin = new QWidget(toolbar);
+    margin->setFixedWidth(900 / kTwipsPerPixel);
+    toolbar->addWidget(margin);
+    DisableCommandsNotBuilt();
 }
 
 void frmMain::buildBody() {
@@ -219,17 +238,15 @@ void frmMain::buildBody() {
     body->setScaledContents(true);
     body->setAutoFillBackground(true);
     setCentralWidget(body);
+    static const char* const names[] = {"imgEditPayments", "imgPreparePayments", "imgSendOrders"};
     for (int i = 0; i < 3; ++i) {
-        static const char* const names[] = {"imgEditPayments", "imgPreparePayments",
-                                            "imgSendOrders"};
         auto* picture = new QLabel(body);
         picture->setObjectName(QString::fromLatin1(names[i]));
         picture->setFrameShape(QFrame::Panel);
         picture->setFrameShadow(QFrame::Raised);
-        picture->setGeometry(5265 / kTwipsPerPixel, (600 + 825 * i) / kTwipsPerPixel, 200, 45);
+        picture->resize(3000 / kTwipsPerPixel, 675 / kTwipsPerPixel);
+        picture->setCursor(Qt::PointingHandCursor);
         picture->installEventFilter(this);
-        // The work windows are not part of this build: the click areas stay inactive.
-        picture->setEnabled(false);
         m_clickPictures[i] = picture;
     }
     m_clickPictures[1]->setVisible(false);
@@ -237,9 +254,15 @@ void frmMain::buildBody() {
     m_clickBorder->setObjectName(QStringLiteral("ctlMainClickBorder"));
     m_clickBorder->setFrameShape(QFrame::Box);
     m_clickBorder->hide();
-    auto* hint = new QLabel(QStringLiteral("?"), body);
+    auto* hint = new QLabel(body);
     hint->setObjectName(QStringLiteral("picHint"));
-    hint->setGeometry(8880 / kTwipsPerPixel - 30, 5, 24, 24);
+    hint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
+    if (hint->pixmap().isNull())
+        hint->setText(QStringLiteral("?"));
+    hint->setCursor(Qt::PointingHandCursor);
+    hint->installEventFilter(this);
+    hint->setGeometry(8880 / kTwipsPerPixel - 29, 5, 24, 24);
+    placeClickPictures();
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stbStatusBar"));
@@ -250,9 +273,49 @@ void frmMain::buildBody() {
         bar->addWidget(panel);
     }
     bar->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->hide();
+    for (const char* key : {"CAPS", "NUM", "Time", "Date"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        panel->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(panel);
+    }
+    bar->findChild<QLabel*>(QStringLiteral("CAPS"))->setText(QStringLiteral("CAPS"));
+    bar->findChild<QLabel*>(QStringLiteral("NUM"))->setText(QStringLiteral("NUM"));
+    auto* clock = new QTimer(this);
+    clock->setObjectName(QStringLiteral("tmrStatusBar"));
+    clock->setInterval(1000);
+    connect(clock, &QTimer::timeout, this, &frmMain::UpdateClockPanels);
+    clock->start();
+    UpdateClockPanels();
 }
 
-void frmMain::disableCommandsNotBuilt() {
+void frmMain::UpdateClockPanels() {
+    QStatusBar* bar = statusBar();
+    const KeyboardLocks locks;
+    // Like the lock keys' panels of a Windows status bar: the text is greyed while off.
+    bar->findChild<QLabel*>(QStringLiteral("CAPS"))->setEnabled(locks.CapsLock());
+    bar->findChild<QLabel*>(QStringLiteral("NUM"))->setEnabled(locks.NumLock());
+    const QDateTime now = QDateTime::currentDateTime();
+    // Hours and minutes, as the panel of the original status bar shows them.
+    QString timeFormat = QLocale().timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    bar->findChild<QLabel*>(QStringLiteral("Time"))->setText(now.time().toString(timeFormat));
+    bar->findChild<QLabel*>(QStringLiteral("Date"))
+        ->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+}
+
+// Without user administration the middle picture is hidden and the other two close the gap.
+void frmMain::placeClickPictures() {
+    const int top = 0; // imgMain fills the inner area from its top
+    const bool middle = m_usersEnabled;
+    m_clickPictures[0]->move(5265 / kTwipsPerPixel, top + (middle ? 1935 : 2760) / kTwipsPerPixel);
+    m_clickPictures[1]->move(5265 / kTwipsPerPixel, top + 2760 / kTwipsPerPixel);
+    m_clickPictures[2]->move(5265 / kTwipsPerPixel, top + 3585 / kTwipsPerPixel);
+    for (int i = 0; i < 3; ++i)
+        m_clickPictures[i]->setEnabled(modGlobal::IsWorkWindowAvailable(i + 1));
+}
+
+void frmMain::DisableCommandsNotBuilt() {
     for (const char* name : kNotBuilt)
         if (QAction* act = action(QString::fromLatin1(name)))
             act->setEnabled(false);
@@ -274,8 +337,8 @@ void frmMain::LoadCaptions() {
 void frmMain::LoadButtonImages() {
     static const char* const names[] = {"EditPayments", "PreparePayments", "SendOrders"};
     for (int i = 0; i < 3; ++i) {
-        const QPixmap picture =
-            ShellPictures::picture(QString::fromLatin1(names[i]) + m_languageLetter);
+        const QPixmap picture = ShellPictures::picture(
+            QStringLiteral("Click") + QString::fromLatin1(names[i]) + m_languageLetter);
         m_clickPictures[i]->setProperty("languageLetter", m_languageLetter);
         if (!picture.isNull()) {
             m_clickPictures[i]->setFrameShape(QFrame::NoFrame);
@@ -295,10 +358,16 @@ void frmMain::setUserId(long vlngUserId) {
     m_userId = vlngUserId;
     modGlobal::SetCurrentUserId(vlngUserId);
     m_clickPictures[1]->setVisible(m_usersEnabled);
+    placeClickPictures();
     WidgetRightsWindow rights(this);
     modGlobal::ApplyUserRights(rights);
-    disableCommandsNotBuilt();
-    modGlobal::RebuildUserDebitors(vlngUserId);
+    DisableCommandsNotBuilt();
+    // Without the session's debit accounts no list would be right: the program ends (the
+    // rebuild has shown why).
+    if (!modGlobal::RebuildUserDebitors(vlngUserId)) {
+        m_exitCode = 1;
+        Unload();
+    }
 }
 
 void frmMain::setAdministrator(bool vblnAdministrator) {
@@ -478,6 +547,7 @@ bool frmMain::Load() {
     m_usersEnabled = users->Fields(QStringLiteral("USR_CountUser")).Value().toLong() != 0;
     users->Close();
 
+    placeClickPictures();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
     // A picture file in the home folder replaces the built-in one.
     QPixmap background(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
@@ -507,6 +577,8 @@ void frmMain::Unload() {
     modGlobal::CloseAllRecordsets();
     MHelp::CloseHelp(this);
     MLog::WriteLog(QStringLiteral("Unload Main Window") + QStringLiteral("\r\n"));
+    for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
+        modGlobal::UnloadWorkWindow(index);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible())
             window->close();
@@ -530,14 +602,16 @@ void frmMain::fileClient() {
     const QVariant description = property("CurrentClientDescription");
     if (frmSelectClient::Execute(modGlobal::CurrentUserId(),
                                  modGlobal::CurrentUserIsAdministrator(), this) == 1) {
-        modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId());
+        if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+            m_exitCode = 1;
+            close();
+            return;
+        }
     } else {
         modGlobal::SetCurrentClient(id, name);
         setProperty("CurrentClientDescription", description);
     }
-    WidgetRightsWindow rights(this);
-    modGlobal::ApplyUserRights(rights);
-    disableCommandsNotBuilt();
+    modGlobal::RefreshMainUI();
 }
 
 void frmMain::CompactDatabase() {
@@ -620,18 +694,50 @@ void frmMain::releasePicture(QLabel* picture) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    for (QLabel* picture : m_clickPictures) {
+    if (watched->objectName() == QLatin1String("picHint") &&
+        event->type() == QEvent::MouseButtonRelease) {
+        helpHints();
+        return true;
+    }
+    for (long index = 0; index < 3; ++index) {
+        QLabel* picture = m_clickPictures[index];
         if (watched != picture || !picture->isEnabled())
             continue;
         if (event->type() == QEvent::MouseButtonPress) {
+            // In What's-This mode a press neither moves the picture nor switches.
+            if (QWhatsThis::inWhatsThisMode())
+                return false;
             m_pressed = true;
             pressPicture(picture);
         } else if (event->type() == QEvent::MouseButtonRelease && m_pressed) {
             m_pressed = false;
             releasePicture(picture);
-            // The switch to the picture's work window is made here once the work windows
-            // are part of the program.
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (at.x() >= 0 && at.x() < picture->width() && at.y() >= 0 &&
+                at.y() < picture->height())
+                modGlobal::ShowWorkWindow(index + 1);
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        // The payment reminder's panel is set here once reminders are part of the program.
+        if (auto* navigation = findChild<ctlToolBar*>(QStringLiteral("ctlToolBar")))
+            navigation->CheckShowPreparePayments();
+    }
+    return QMainWindow::event(event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_resizing || isMinimized())
+        return;
+    m_resizing = true;
+    if (!m_usersEnabled)
+        placeClickPictures();
+    m_resizing = false;
+    if (auto* hint = findChild<QLabel*>(QStringLiteral("picHint")))
+        hint->move(centralWidget()->width() - hint->width() - 5, hint->y());
 }

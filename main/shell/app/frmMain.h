@@ -33,10 +33,14 @@ public:
     bool Administrator() const { return m_administrator; }
     void setAdministrator(bool vblnAdministrator);
 
-    void LoadCaptions();
-    void LoadButtonImages();
-    void EnableOnline(bool vbOnline);
-    void RefreshUI() {}
+    Q_INVOKABLE void LoadCaptions();
+    Q_INVOKABLE void LoadButtonImages();
+    Q_INVOKABLE void EnableOnline(bool vbOnline);
+    Q_INVOKABLE void RefreshUI() {}
+    // Rights may enable entries whose windows are not part of this build: they stay disabled.
+    Q_INVOKABLE void DisableCommandsNotBuilt();
+    // Status-bar panels kept by the window itself: Caps Lock, Num Lock, time and date.
+    void UpdateClockPanels();
 
     // File > Compact.
     void CompactDatabase();
@@ -62,12 +66,14 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
     void buildBody();
     QAction* addCommand(QMenu* menu, const QString& name, void (frmMain::*slot)() = nullptr);
-    void disableCommandsNotBuilt();
+    void placeClickPictures();
     void showDatabaseError(long vlngError, const QString& vstrDescription);
     void stopLoad();
     void fileClient();
@@ -91,4 +97,5 @@ private:
     QMenu* m_fileMenu = nullptr;
     QLabel* m_clickPictures[3] = {nullptr, nullptr, nullptr};
     QLabel* m_clickBorder = nullptr;
+    bool m_resizing = false;
 };

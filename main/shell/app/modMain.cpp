@@ -6,6 +6,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
 #include "frmLogin.h"
@@ -14,21 +15,29 @@
 #include "frmStartupScreen.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
+#include "modGlobalHelpers.h"
+#include "modGlobalPayments.h"
+#include "modGlobalSession.h"
+#include "modGlobalWindows.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 #include <memory>
 
 namespace modMain {
 
 namespace {
 
-std::unique_ptr<frmMain>& mainOwner() {
-    static std::unique_ptr<frmMain> owner;
-    return owner;
+// The main window lives in slot 0 of the window table, which deletes it; the start-up
+// keeps a guarded pointer because a load that throws never reaches the table.
+QPointer<frmMain>& mainWindow() {
+    static QPointer<frmMain> window;
+    return window;
 }
 int& exitCode() {
     static int code = 0;
@@ -91,7 +100,9 @@ long countOf(const QString& sql) {
 // The main window has unloaded: the program ends with its exit code.
 void endProgram(int code) {
     exitCode() = code;
-    if (QCoreApplication::instance())
+    // Only a running event loop is told to end: an exit without one would make every later
+    // modal window return at once (a start driven without the main loop, as in tests).
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(code);
 }
 
@@ -99,9 +110,9 @@ void firstWindowAndReminder(frmMain* main, bool logFirstWindow) {
     if (modRegistryApp::GetStartFormPayment()) {
         if (logFirstWindow)
             MLog::WriteLog(QStringLiteral("Show payment window"));
-        // The payment editing window opens here once the work windows are part of the
-        // program; until then the main window stands in for it.
-        main->show();
+        // A program without the payment editing window starts on the main window.
+        if (!modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex))
+            main->show();
     } else {
         if (logFirstWindow)
             MLog::WriteLog(QStringLiteral("Show main window"));
@@ -122,11 +133,33 @@ void closeSplash() {
     finished() = true;
 }
 
+// The windows of the window table and the refresh of every open one. Work windows 1 to 3
+// register here as their parts join the program.
+void registerWindows() {
+    modGlobal::RegisterWorkWindow(modGlobal::MainWindowIndex, []() -> QWidget* {
+        auto* window = new frmMain;
+        mainWindow() = window;
+        QObject::connect(window, &frmMain::programEnded, [](int code) { endProgram(code); });
+        window->Load();
+        return window;
+    });
+    modGlobal::setRefreshMainUIHooks(
+        [](int slot) { return modGlobal::GetWorkWindow(slot); },
+        [](QWidget* window) {
+            WidgetRightsWindow rights(window);
+            modGlobal::ApplyUserRights(rights);
+            const int member = window->metaObject()->indexOfMethod("DisableCommandsNotBuilt()");
+            if (member >= 0)
+                QMetaObject::invokeMethod(window, "DisableCommandsNotBuilt", Qt::DirectConnection);
+        });
+}
+
 // The start-up run: the splash window's timer tick.
 void runStartup() {
     clsMousePointer::Instance().SetCursor(clsMousePointer::vbHourglass);
     frmMain* main = nullptr;
     try {
+        modGlobal::GetMainWindow();
         main = MainWindow();
         if (main)
             MLog::WriteLog(QStringLiteral("Main window loaded"));
@@ -140,9 +173,11 @@ void runStartup() {
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         closeSplash();
         // A main window that could not finish its load is not left hidden: the program ends.
-        if (mainOwner() && !mainOwner()->IsUnloaded()) {
-            mainOwner()->setExitCode(1);
-            mainOwner()->Unload();
+        if (mainWindow() && !mainWindow()->IsUnloaded()) {
+            mainWindow()->setExitCode(1);
+            mainWindow()->Unload();
+        } else if (!mainWindow()) {
+            endProgram(1);
         }
         return;
     }
@@ -187,6 +222,10 @@ void runStartup() {
                 return;
             }
             main->setUserId(login.UserId());
+            if (main->IsUnloaded()) {
+                closeSplash();
+                return;
+            }
             main->setAdministrator(login.Administrator());
             firstWindowAndReminder(main, false);
         } else {
@@ -198,6 +237,10 @@ void runStartup() {
                 return;
             }
             main->setUserId(modGlobal::CurrentUserId());
+            if (main->IsUnloaded()) {
+                closeSplash();
+                return;
+            }
             firstWindowAndReminder(main, true);
         }
     } catch (const AppError& e) {
@@ -222,7 +265,7 @@ bool InitLogging() {
         MLog::SetLogging(true);
         MLog::WriteLog(QStringLiteral("Logging activated"));
     }
-    // Window placement is read by the work-window table once it is part of the program.
+    modGlobal::LoadWindowPlacement();
     modGlobal::SetLastNewDebitorKind(1);
     return true;
 }
@@ -249,8 +292,9 @@ void StartApplication() {
         }
     };
     step([] { modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7)); });
-    // The language's payments query is built by the queries module when it is first used.
+    step([] { modGlobal::BuildPaymentQuery(); });
     step([] { QDir::setCurrent(HomeFolder::path()); });
+    registerWindows();
     step([] {
         routeDateControlMessagesToHost();
         auto* window = new frmStartupScreen;
@@ -262,14 +306,8 @@ void StartApplication() {
 }
 
 frmMain* MainWindow() {
-    auto& owner = mainOwner();
-    if (!owner) {
-        owner = std::make_unique<frmMain>();
-        QObject::connect(owner.get(), &frmMain::programEnded, [](int code) { endProgram(code); });
-        if (!owner->Load())
-            return nullptr;
-    }
-    return owner->IsUnloaded() ? nullptr : owner.get();
+    frmMain* main = mainWindow().data();
+    return main && !main->IsUnloaded() ? main : nullptr;
 }
 
 int ExitCode() {
@@ -283,7 +321,9 @@ bool StartupFinished() {
 void Shutdown() {
     if (splash())
         delete splash();
-    mainOwner().reset();
+    modGlobal::setRefreshMainUIHooks({}, {});
+    modGlobal::ResetWindowTable();
+    delete mainWindow().data();
     modGlobal::ReleaseDatabase();
 }
 

@@ -10,7 +10,7 @@ namespace modMain {
 void StartApplication();
 // Detects the platform, reads ProcessEvents and the machine's log switch. Always True.
 bool InitLogging();
-// The main window, created and loaded at the first call (nullptr before the run created it).
+// The main window once the start-up run has loaded it; nullptr before, and after it unloaded.
 frmMain* MainWindow();
 // Exit code of the program: 0 after a normal end, 1 when the start failed.
 int ExitCode();
