@@ -487,9 +487,18 @@ bool frmMain::Load() {
         MLog::WriteLog(QStringLiteral("Database compacted"));
     }
 
-    modGlobal::SetMoneyAvailable(modRegistryApp::GetMoneyAvailable());
-    if (modGlobal::MoneyAvailable())
-        MLog::WriteLog(QStringLiteral("MS Money available"));
+    {
+        clsRegistry money;
+        if (money.RegOpen(HKEY_CLASSES_ROOT,
+                          QStringLiteral("ofc.Document\\shell\\Open\\Command"))) {
+            QString command;
+            modGlobal::SetMoneyAvailable(money.GetString(QString(), command));
+            money.RegClose();
+            MLog::WriteLog(QStringLiteral("MS Money available"));
+        } else {
+            modGlobal::SetMoneyAvailable(false);
+        }
+    }
     modGlobal::SetClientSelectionDue(modRegistryApp::GetShowClientSelection());
 
     const bool shared = IsSharedOpenRequested(commandLine());

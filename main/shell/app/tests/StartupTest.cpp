@@ -8,6 +8,7 @@
 #include "WorkgroupFile.h"
 #include "clsDatabase.h"
 #include "clsEncryption.h"
+#include "clsRegistry.h"
 #include "frmLogin.h"
 #include "modGlobalDatabase.h"
 
@@ -356,4 +357,36 @@ TEST(Startup, TheStartPurgesOnlySADRowsOlderThanTheInterval) {
                     .date()
                     .toString(Qt::ISODate);
     EXPECT_EQ(left, (QStringList{"2025-06-05", "2025-06-20"}));
+}
+
+TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {
+    const struct {
+        const char* name;
+        bool key;
+        bool value;
+        bool available;
+        bool logged;
+    } cases[] = {
+        {"no key", false, false, false, false},
+        {"key without command", true, false, false, true},
+        {"key with command", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHome home;
+        if (c.key) {
+            clsRegistry key;
+            ASSERT_TRUE(key.Initialize(HKEY_CLASSES_ROOT,
+                                       QStringLiteral("ofc.Document\\shell\\Open\\Command")));
+            if (c.value) {
+                ASSERT_TRUE(key.SetString(QString(), QStringLiteral("money \"%1\"")));
+            }
+        }
+        modGlobal::SetMoneyAvailable(!c.available);
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        EXPECT_EQ(modGlobal::MoneyAvailable(), c.available);
+        EXPECT_EQ(home.logLines().contains(QStringLiteral("MS Money available")), c.logged);
+        modMain::Shutdown();
+    }
 }
