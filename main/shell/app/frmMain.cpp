@@ -631,6 +631,10 @@ void frmMain::CompactDatabase() {
     wait.Execute(res(1396));
     // The file is replaced by its compacted copy: every recordset and the database itself
     // are closed first and the database is opened again in the same mode afterwards.
+    for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
+        if (QWidget* window = modGlobal::GetWorkWindow(index))
+            if (window->metaObject()->indexOfMethod("UnloadRecordset()") >= 0)
+                QMetaObject::invokeMethod(window, "UnloadRecordset", Qt::DirectConnection);
     modGlobal::CloseAllRecordsets();
     const bool shared = IsSharedOpenRequested(commandLine());
     db->CloseDataBase();
@@ -645,6 +649,13 @@ void frmMain::CompactDatabase() {
         close();
         return;
     }
+    // The session's debit accounts live in the connection: a new one starts without them.
+    if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+        m_exitCode = 1;
+        close();
+        return;
+    }
+    modGlobal::RefreshMainUI();
     if (compacted) {
         modRegistryApp::SetLastCompact(today());
     } else if (error == 3356) {

@@ -120,6 +120,11 @@ TEST(MainWindow, FileCompactReopensInTheSameModeBeforeReportingSuccess) {
         std::shared_ptr<JetRecordset> rs;
         EXPECT_TRUE(modGlobal::Database()->OpenRecordset(
             rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
+        // The new connection has the session's debit accounts again.
+        std::shared_ptr<JetRecordset> accounts;
+        ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
+            accounts, QStringLiteral("SELECT COUNT(*) AS N FROM UserDebitors;"), 4));
+        EXPECT_EQ(accounts->Fields(QStringLiteral("N")).Value().toLong(), 2);
         clsDatabase other;
         ASSERT_TRUE(
             other.Initialize(home.database(), QString(), QString(), QString(), false, false));
