@@ -544,8 +544,8 @@ bool frmMain::Load() {
     modGlobal::SetCurrentClient(clientId,
                                 clients->Fields(QStringLiteral("CLI_Name")).Value().toString());
     const Variant description = clients->Fields(QStringLiteral("CLI_Description")).Value();
-    setProperty("CurrentClientDescription",
-                description.isNull() ? QString() : description.toString());
+    modGlobal::SetCurrentClientDescription(description.isNull() ? QString()
+                                                                : description.toString());
     clients->Close();
 
     std::shared_ptr<JetRecordset> users;
@@ -608,7 +608,7 @@ void frmMain::fileExit() {
 void frmMain::fileClient() {
     const long id = modGlobal::CurrentClientId();
     const QString name = modGlobal::CurrentClientName();
-    const QVariant description = property("CurrentClientDescription");
+    const QString description = modGlobal::CurrentClientDescription();
     if (frmSelectClient::Execute(modGlobal::CurrentUserId(),
                                  modGlobal::CurrentUserIsAdministrator(), this) == 1) {
         if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
@@ -618,7 +618,7 @@ void frmMain::fileClient() {
         }
     } else {
         modGlobal::SetCurrentClient(id, name);
-        setProperty("CurrentClientDescription", description);
+        modGlobal::SetCurrentClientDescription(description);
     }
     modGlobal::RefreshMainUI();
 }

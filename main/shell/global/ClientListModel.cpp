@@ -42,6 +42,11 @@ QString ClientListModel::clientName(int row) const {
     return it ? it->text() : QString();
 }
 
+QString ClientListModel::clientDescription(int row) const {
+    const QStandardItem* it = item(row, 1);
+    return it ? it->text() : QString();
+}
+
 int ClientListModel::rowOfClient(long vlngClientId) const {
     for (int row = 0; row < rowCount(); ++row)
         if (clientId(row) == vlngClientId)

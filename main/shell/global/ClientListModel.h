@@ -16,6 +16,7 @@ public:
     void load(clsDatabase& db, const QString& vstrSql);
     long clientId(int row) const;
     QString clientName(int row) const;
+    QString clientDescription(int row) const;
     // -1 when no row has that client.
     int rowOfClient(long vlngClientId) const;
 };

@@ -100,6 +100,8 @@ void frmLoginClient::cmdConfirm_Click() {
     if (!selected.isEmpty()) {
         const int row = selected.first().row();
         modGlobal::SetCurrentClient(m_model->clientId(row), m_model->clientName(row));
+        // The description goes with the client (the archive records it with each order).
+        modGlobal::SetCurrentClientDescription(m_model->clientDescription(row));
     }
     accept();
 }

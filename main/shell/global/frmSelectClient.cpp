@@ -188,6 +188,8 @@ void frmSelectClient::cmdOK_Click() {
     const int row = selected.isEmpty() ? currentRow() : selected.first().row();
     if (row >= 0) {
         modGlobal::SetCurrentClient(m_model->clientId(row), m_model->clientName(row));
+        // The description goes with the client (the archive records it with each order).
+        modGlobal::SetCurrentClientDescription(m_model->clientDescription(row));
         m_result = 1;
     } else {
         m_result = 2;

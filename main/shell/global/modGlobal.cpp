@@ -7,6 +7,7 @@ struct SessionState {
     bool currentUserIsAdministrator = false;
     long currentClientId = 0;
     QString currentClientName;
+    QString currentClientDescription;
     long clientCount = 0;
     bool clientSelectionDue = false;
     bool remindPaymentsEnabled = false;
@@ -48,6 +49,12 @@ QString CurrentClientName() {
 void SetCurrentClient(long vlngClientId, const QString& vstrClientName) {
     state().currentClientId = vlngClientId;
     state().currentClientName = vstrClientName;
+}
+QString CurrentClientDescription() {
+    return state().currentClientDescription;
+}
+void SetCurrentClientDescription(const QString& vstrDescription) {
+    state().currentClientDescription = vstrDescription;
 }
 long ClientCount() {
     return state().clientCount;

@@ -20,6 +20,9 @@ void SetCurrentUserIsAdministrator(bool vblnAdministrator);
 long CurrentClientId();
 QString CurrentClientName();
 void SetCurrentClient(long vlngClientId, const QString& vstrClientName);
+// CLI_Description of the current client as the main window's load read it ("" when Null).
+QString CurrentClientDescription();
+void SetCurrentClientDescription(const QString& vstrDescription);
 
 // The number of clients the user may work with.
 long ClientCount();

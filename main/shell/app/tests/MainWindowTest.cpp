@@ -2,17 +2,21 @@
 // File menu's client entry and compaction, and screenshots of the splash and main windows.
 
 #include "AppTestSupport.h"
+#include "ClientListModel.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "clsDatabase.h"
+#include "frmSelectClient.h"
 #include "frmStartupScreen.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -205,4 +209,62 @@ TEST(MainWindow, SplashPictureFromTheHomeFolderElseBuiltInAndAnUnreadableFileIsL
     for (const QString& line : home.logLines())
         logged |= line.startsWith(QStringLiteral("LoadSplashScreen Error "));
     EXPECT_TRUE(logged);
+}
+
+TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEitherWay) {
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK on the second client" : "cancelled");
+        AppHome home;
+        {
+            clsDatabase db;
+            ASSERT_TRUE(
+                db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+            ASSERT_TRUE(db.Execute(QStringLiteral(
+                "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) "
+                "VALUES (2, 'Zweit GmbH', 'Zweiter Mandant', 1);")));
+        }
+        AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
+        AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_EQ(modGlobal::ClientCount(), 2);
+        ASSERT_EQ(modGlobal::CurrentClientId(), 1);
+        ASSERT_EQ(modGlobal::CurrentClientDescription(), QStringLiteral("Demo-Mandant"));
+        // A panel the refresh hides again without user administration.
+        QLabel* shortName = main->findChild<QLabel*>(QStringLiteral("ShortName"));
+        shortName->show();
+
+        bool dialogSeen = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<frmSelectClient*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialogSeen = true;
+            if (accept) {
+                dialog->grdsClients()->selectRow(dialog->clients()->rowOfClient(2));
+                dialog->cmdOK_Click();
+            } else {
+                dialog->cmdCancel_Click();
+            }
+        });
+        answer.start(20);
+        main->action(QStringLiteral("mnuFileClient"))->trigger();
+        answer.stop();
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(modGlobal::CurrentClientId(), accept ? 2 : 1);
+        EXPECT_EQ(modGlobal::CurrentClientName(),
+                  accept ? QStringLiteral("Zweit GmbH") : QStringLiteral("Muster AG"));
+        EXPECT_EQ(modGlobal::CurrentClientDescription(),
+                  accept ? QStringLiteral("Zweiter Mandant") : QStringLiteral("Demo-Mandant"));
+        EXPECT_TRUE(shortName->isHidden()) << "the windows are refreshed";
+        // The session's debit accounts follow the client only when it changed.
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
+            rs, QStringLiteral("SELECT COUNT(*) AS N FROM UserDebitors;"), 4));
+        EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toLong(), accept ? 0 : 2);
+        modMain::Shutdown();
+    }
 }
