@@ -6,6 +6,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "Variant.h"
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
@@ -88,6 +89,17 @@ std::shared_ptr<JetRecordset> open(const QString& sql, long type) {
         throw AppError(db ? db->LastError() : 91,
                        db ? db->LastErrorDescription() : QStringLiteral("No database"));
     return rs;
+}
+
+// The description that goes with a client the login made current.
+QString clientDescription(long id) {
+    auto rs = open(QStringLiteral("SELECT CLI_Description FROM Clients WHERE CLI_Id = ") +
+                       QString::number(id) + QStringLiteral(";"),
+                   4);
+    const Variant value =
+        rs->IsEOF() ? Variant() : rs->Fields(QStringLiteral("CLI_Description")).Value();
+    rs->Close();
+    return value.isNull() ? QString() : value.toString();
 }
 
 long countOf(const QString& sql) {
@@ -204,13 +216,16 @@ void runStartup() {
                     rs->FindFirst(QStringLiteral("CLI_Id  = ") +
                                   QString::number(modGlobal::CurrentClientId()));
                     long id = modGlobal::CurrentClientId();
-                    if (rs->NoMatch()) {
+                    const bool otherClient = rs->NoMatch();
+                    if (otherClient) {
                         rs->MoveFirst();
                         id = long(rs->Fields(QStringLiteral("CLI_Id")).Value().toLong());
                         modGlobal::SetClientSelectionDue(true);
                     }
                     modGlobal::SetCurrentClient(
                         id, rs->Fields(QStringLiteral("CLI_Name")).Value().toString());
+                    if (otherClient)
+                        modGlobal::SetCurrentClientDescription(clientDescription(id));
                 }
                 rs->Close();
                 modGlobal::SetClientCount(countOf(userClientsCount(login.UserId())));

@@ -10,11 +10,14 @@
 #include "clsEncryption.h"
 #include "clsRegistry.h"
 #include "frmLogin.h"
+#include "frmSelectClient.h"
 #include "modGlobalDatabase.h"
 
 #include <QTimer>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 
 namespace {
@@ -387,6 +390,62 @@ TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {
         ASSERT_NE(modMain::MainWindow(), nullptr);
         EXPECT_EQ(modGlobal::MoneyAvailable(), c.available);
         EXPECT_EQ(home.logLines().contains(QStringLiteral("MS Money available")), c.logged);
+        modMain::Shutdown();
+    }
+}
+
+TEST(Startup, LoginAsAUserWithoutTheLastClientMakesHisFirstClientCurrent) {
+    const struct {
+        const char* user;
+        long client;
+        const char* description;
+        long clientCount;
+        bool middlePicture;
+    } cases[] = {
+        {"RBE", 3, "Dritter Mandant", 1, true}, // authorised only on client 3
+        {"ADMIN", 1, "Hauptmandant", 2, true},  // the last client stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        AppHome home(TestDatabase::basicFixture(), true);
+        {
+            clsDatabase db;
+            ASSERT_TRUE(
+                db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+            for (const char* sql :
+                 {"INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) "
+                  "VALUES (3, 'Dritt AG', 'Dritter Mandant', 1);",
+                  "INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_AccountNr, DEB_CurrencyCode) "
+                  "VALUES (9, 3, '80-2-5', 'CHF');",
+                  "DELETE FROM Authorisations WHERE AUT_UserId = 3;",
+                  "INSERT INTO Authorisations (AUT_UserId, AUT_DebitorId, AUT_Right) "
+                  "VALUES (3, 9, 1);"})
+                ASSERT_TRUE(db.Execute(QString::fromLatin1(sql))) << sql;
+        }
+        AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
+        AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* login = qobject_cast<frmLogin*>(modal)) {
+                login->txtUSR_ShortName()->setText(QString::fromLatin1(c.user));
+                login->cmdConfirm_Click();
+            } else if (auto* choice = qobject_cast<frmSelectClient*>(modal)) {
+                choice->cmdCancel_Click(); // not expected: shows as a failed start
+            }
+        });
+        answer.start(20);
+        ASSERT_TRUE(AppHome::start());
+        answer.stop();
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(modGlobal::CurrentClientId(), c.client);
+        EXPECT_EQ(modGlobal::CurrentClientDescription(), QString::fromLatin1(c.description));
+        EXPECT_EQ(modGlobal::ClientCount(), c.clientCount);
+        EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("imgPreparePayments"))->isVisible(),
+                  c.middlePicture);
         modMain::Shutdown();
     }
 }
