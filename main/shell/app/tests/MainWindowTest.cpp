@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "ClientListModel.h"
 #include "JetRecordset.h"
+#include "MHelp.h"
 #include "ScopedMessageAnswers.h"
 #include "clsDatabase.h"
 #include "frmSelectClient.h"
@@ -13,11 +14,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -268,3 +272,64 @@ TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEith
         modMain::Shutdown();
     }
 }
+
+namespace {
+
+// Takes what the program hands to the desktop instead of starting a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "take");
+    }
+    ~UrlCatcher() override {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void take(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
+TEST(MainWindow, HelpCommandsAndTheHintPictureOpenTheirPagesInTheUsersLanguage) {
+    AppHome home;
+    modRegistryApp::SetLanguageSetting(12);
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    UrlCatcher catcher;
+    const struct {
+        const char* command; // an action's name, or "picHint" for a click on the hint
+        QString page;
+    } cases[] = {
+        {"mnuHelpFirstStep", MHelp::HelpPagePath(QStringLiteral("Q9F.HLP"), 1202)},
+        {"mnuHelpTopics", MHelp::HelpPagePath(QStringLiteral("Q9F.HLP"), 0)},
+        {"mnuHelpTopicsorvexa", MHelp::HelpPagePath(QStringLiteral("Q9OVF.HLP"), 0)},
+        {"mnuHelpHints", MHelp::HelpPagePath(QStringLiteral("Q9F.HLP"), 1050)},
+        {"picHint", MHelp::HelpPagePath(QStringLiteral("Q9F.HLP"), 1050)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_FALSE(c.page.isEmpty());
+        catcher.urls.clear();
+        if (QString::fromLatin1(c.command) == QLatin1String("picHint")) {
+            auto* hint = main->findChild<QLabel*>(QStringLiteral("picHint"));
+            QTest::mouseClick(hint, Qt::LeftButton);
+        } else {
+            main->action(QString::fromLatin1(c.command))->trigger();
+        }
+        ASSERT_EQ(catcher.urls.size(), 1);
+        EXPECT_EQ(QFileInfo(catcher.urls.last().toLocalFile()).canonicalFilePath(),
+                  QFileInfo(c.page).canonicalFilePath());
+    }
+    catcher.urls.clear();
+    main->action(QStringLiteral("mnuHelpQLWEB"))->trigger();
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.last().scheme(), QStringLiteral("https"));
+}
+
+#include "MainWindowTest.moc"
