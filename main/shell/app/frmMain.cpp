@@ -142,7 +142,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
     buildBody();
-    setFixedSize(sizeHint().expandedTo(QSize(8880 / kTwipsPerPixel, 6060 / kTwipsPerPixel)));
+    // The inner area below the menu bar (toolbar and status bar included) is held at
+    // 8880 x 6060 twips.
+    setFixedSize(8880 / kTwipsPerPixel, 6060 / kTwipsPerPixel + menuBar()->sizeHint().height());
 }
 
 frmMain::~frmMain() = default;
