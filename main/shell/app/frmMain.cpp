@@ -308,11 +308,11 @@ void frmMain::UpdateClockPanels() {
 
 // Without user administration the middle picture is hidden and the other two close the gap.
 void frmMain::placeClickPictures() {
-    const int top = 0; // imgMain fills the inner area from its top
-    const bool middle = m_usersEnabled;
-    m_clickPictures[0]->move(5265 / kTwipsPerPixel, top + (middle ? 1935 : 2760) / kTwipsPerPixel);
-    m_clickPictures[1]->move(5265 / kTwipsPerPixel, top + 2760 / kTwipsPerPixel);
-    m_clickPictures[2]->move(5265 / kTwipsPerPixel, top + 3585 / kTwipsPerPixel);
+    // Places are relative to imgMain, which starts at the top of the central area.
+    const int left = 5265 / kTwipsPerPixel;
+    m_clickPictures[0]->move(left, (m_usersEnabled ? 1935 : 2760) / kTwipsPerPixel);
+    m_clickPictures[1]->move(left, 2760 / kTwipsPerPixel);
+    m_clickPictures[2]->move(left, 3585 / kTwipsPerPixel);
     for (int i = 0; i < 3; ++i)
         m_clickPictures[i]->setEnabled(modGlobal::IsWorkWindowAvailable(i + 1));
 }
