@@ -72,6 +72,19 @@ int16_t GetLanguage() {
     return g_language;
 }
 
+QString LanguageLetter(int16_t vintLanguage) {
+    switch (vintLanguage) {
+    case LanguageFrench:
+        return QStringLiteral("F");
+    case LanguageItalian:
+        return QStringLiteral("I");
+    case LanguageEnglish:
+        return QStringLiteral("E");
+    default:
+        return QStringLiteral("D");
+    }
+}
+
 int16_t GetOffset() {
     return int16_t(g_languageIndex * table().blockSize);
 }

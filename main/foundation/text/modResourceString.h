@@ -23,6 +23,9 @@ constexpr int16_t LanguageEnglish = 9;
 void SetLanguage(int16_t vintLanguage);
 // The current language code (7, 12, 16 or 9).
 int16_t GetLanguage();
+// The letter that marks a language in file and picture names: "D" (7 and any unknown code),
+// "F" (12), "I" (16), "E" (9).
+QString LanguageLetter(int16_t vintLanguage);
 // Offset of the current language's block in the table.
 int16_t GetOffset();
 

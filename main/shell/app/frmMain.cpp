@@ -117,19 +117,6 @@ const char* const kNotBuilt[] = {
     "mnuToolsUpdateAccountTotals",
 };
 
-QString languageLetter(int16_t language) {
-    switch (language) {
-    case modResourceString::LanguageEnglish:
-        return QStringLiteral("E");
-    case modResourceString::LanguageFrench:
-        return QStringLiteral("F");
-    case modResourceString::LanguageItalian:
-        return QStringLiteral("I");
-    default:
-        return QStringLiteral("D");
-    }
-}
-
 QString res(int16_t number) {
     return modResourceString::GetResText(number);
 }
@@ -332,7 +319,7 @@ void frmMain::LoadCaptions() {
         ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
         ->setText(res(514) + QStringLiteral("  "));
     findChild<QLabel*>(QStringLiteral("picHint"))->setToolTip(res(1048));
-    m_languageLetter = languageLetter(modResourceString::GetLanguage());
+    m_languageLetter = modResourceString::LanguageLetter(modResourceString::GetLanguage());
     LoadButtonImages();
 }
 
@@ -367,8 +354,7 @@ void frmMain::setUserId(long vlngUserId) {
     // Without the session's debit accounts no list would be right: the program ends (the
     // rebuild has shown why).
     if (!modGlobal::RebuildUserDebitors(vlngUserId)) {
-        m_exitCode = 1;
-        Unload();
+        endWithError();
     }
 }
 
@@ -449,7 +435,7 @@ void frmMain::showDatabaseError(long vlngError, const QString& vstrDescription) 
     }
 }
 
-void frmMain::stopLoad() {
+void frmMain::endWithError() {
     m_exitCode = 1;
     Unload();
 }
@@ -464,7 +450,7 @@ bool frmMain::Load() {
         showDatabaseError(db->LastError(), db->LastErrorDescription());
         MLog::WriteLog(QStringLiteral("Database could not be initialized! ") +
                        QString::number(db->LastError()));
-        stopLoad();
+        endWithError();
         return false;
     }
     clsDatabase* db = modGlobal::Database();
@@ -482,7 +468,7 @@ bool frmMain::Load() {
                 modResourceString::GetResTextArgs(
                     1515, {{QStringLiteral("%1"), Variant(db->LastErrorDescription())}}),
                 MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-            stopLoad();
+            endWithError();
             return false;
         }
         wait.CloseForm();
@@ -506,7 +492,7 @@ bool frmMain::Load() {
     const bool shared = IsSharedOpenRequested(commandLine());
     if (!db->OpenDatabase(!shared, false, true)) {
         showDatabaseError(db->LastError(), db->LastErrorDescription());
-        stopLoad();
+        endWithError();
         return false;
     }
     MLog::WriteLog(QStringLiteral("Database opened"));
@@ -527,7 +513,7 @@ bool frmMain::Load() {
     if (clients->IsEOF()) {
         clients->Close();
         MQLGlobal::ShowMessage(QString(), res(1634), MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        stopLoad();
+        endWithError();
         return false;
     }
     long clientId = 0;
@@ -614,8 +600,7 @@ void frmMain::fileClient() {
     if (frmSelectClient::Execute(modGlobal::CurrentUserId(),
                                  modGlobal::CurrentUserIsAdministrator(), this) == 1) {
         if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
-            m_exitCode = 1;
-            close();
+            endWithError();
             return;
         }
     } else {
@@ -634,9 +619,7 @@ void frmMain::CompactDatabase() {
     // The file is replaced by its compacted copy: every recordset and the database itself
     // are closed first and the database is opened again in the same mode afterwards.
     for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
-        if (QWidget* window = modGlobal::GetWorkWindow(index))
-            if (window->metaObject()->indexOfMethod("UnloadRecordset()") >= 0)
-                QMetaObject::invokeMethod(window, "UnloadRecordset", Qt::DirectConnection);
+        modGlobal::CallIfPresent(modGlobal::GetWorkWindow(index), "UnloadRecordset");
     modGlobal::CloseAllRecordsets();
     const bool shared = IsSharedOpenRequested(commandLine());
     db->CloseDataBase();
@@ -647,14 +630,12 @@ void frmMain::CompactDatabase() {
     wait.CloseForm();
     if (!reopened) {
         showDatabaseError(db->LastError(), db->LastErrorDescription());
-        m_exitCode = 1;
-        close();
+        endWithError();
         return;
     }
     // The session's debit accounts live in the connection: a new one starts without them.
     if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
-        m_exitCode = 1;
-        close();
+        endWithError();
         return;
     }
     modGlobal::RefreshMainUI();
@@ -669,8 +650,7 @@ void frmMain::CompactDatabase() {
             modResourceString::GetResTextArgs(1063, {{QStringLiteral("%1"), Variant(int(error))}}),
             modResourceString::GetResTextArgs(1515, {{QStringLiteral("%1"), Variant(description)}}),
             MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        m_exitCode = 1;
-        close();
+        endWithError();
         return;
     }
     MQLGlobal::ShowMessage(res(1349), res(1633), MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);

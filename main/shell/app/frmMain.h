@@ -75,7 +75,8 @@ private:
     QAction* addCommand(QMenu* menu, const QString& name, void (frmMain::*slot)() = nullptr);
     void placeClickPictures();
     void showDatabaseError(long vlngError, const QString& vstrDescription);
-    void stopLoad();
+    // The program ends with exit code 1 (the failure has been shown).
+    void endWithError();
     void fileClient();
     void fileExit();
     void helpWeb();

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <memory>
@@ -155,15 +154,13 @@ void registerWindows() {
         window->Load();
         return window;
     });
-    modGlobal::setRefreshMainUIHooks(
-        [](int slot) { return modGlobal::GetWorkWindow(slot); },
-        [](QWidget* window) {
-            WidgetRightsWindow rights(window);
-            modGlobal::ApplyUserRights(rights);
-            const int member = window->metaObject()->indexOfMethod("DisableCommandsNotBuilt()");
-            if (member >= 0)
-                QMetaObject::invokeMethod(window, "DisableCommandsNotBuilt", Qt::DirectConnection);
-        });
+    modGlobal::setRefreshMainUIHooks([](int slot) { return modGlobal::GetWorkWindow(slot); },
+                                     [](QWidget* window) {
+                                         WidgetRightsWindow rights(window);
+                                         modGlobal::ApplyUserRights(rights);
+                                         modGlobal::CallIfPresent(window,
+                                                                  "DisableCommandsNotBuilt");
+                                     });
 }
 
 // The start-up run: the splash window's timer tick.

@@ -1,6 +1,7 @@
 #include "MHelp.h"
 
 #include "HomeFolder.h"
+#include "modResourceString.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -25,19 +26,6 @@ QString& applicationHelpFile() {
 QString& lastHelpFile() {
     static QString file;
     return file;
-}
-
-QChar languageLetter(int16_t language) {
-    switch (language) {
-    case 12:
-        return u'F';
-    case 16:
-        return u'I';
-    case 9:
-        return u'E';
-    default:
-        return u'D';
-    }
 }
 
 QString languageFolder(QChar letter) {
@@ -93,7 +81,7 @@ bool openPage(const QString& helpFile, long context) {
 QString GetHelpFile(int16_t vintLanguage, const QString& vvntFolder, long vlngKind,
                     bool vblnUnderscore) {
     const QString folder = vvntFolder.isEmpty() ? HomeFolder::path() : vvntFolder;
-    const QChar letter = languageLetter(vintLanguage);
+    const QChar letter = modResourceString::LanguageLetter(vintLanguage).at(0);
     if (vlngKind == 0) {
         return folder + (vblnUnderscore ? QStringLiteral("/Q9_") : QStringLiteral("/Q9")) + letter +
                QStringLiteral(".HLP");

@@ -13,19 +13,6 @@
 
 namespace {
 
-QString languageLetter() {
-    switch (modResourceString::GetLanguage()) {
-    case modResourceString::LanguageEnglish:
-        return QStringLiteral("E");
-    case modResourceString::LanguageFrench:
-        return QStringLiteral("F");
-    case modResourceString::LanguageItalian:
-        return QStringLiteral("I");
-    default:
-        return QStringLiteral("D");
-    }
-}
-
 QToolButton* makeButton(QWidget* parent, const char* name, bool checkable) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -70,7 +57,7 @@ int ctlToolBar::twipsY(double twips) const {
 }
 
 void ctlToolBar::LoadImage() {
-    const QString letter = languageLetter();
+    const QString letter = modResourceString::LanguageLetter(modResourceString::GetLanguage());
     m_chkZ->setIcon(ShellPictures::picture(QStringLiteral("EditPayments") + letter));
     m_chkU->setIcon(ShellPictures::picture(QStringLiteral("PreparePayments") + letter));
     m_chkA->setIcon(ShellPictures::picture(QStringLiteral("SendOrders") + letter));

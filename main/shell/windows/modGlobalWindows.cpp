@@ -47,17 +47,6 @@ bool validIndex(long index) {
     return index >= 0 && index < SlotCount;
 }
 
-// Calls a member the window may have; windows without it are left alone.
-void callIfPresent(QObject* object, const char* member) {
-    if (object == nullptr) {
-        return;
-    }
-    const QByteArray signature = QByteArray(member) + "()";
-    if (object->metaObject()->indexOfMethod(signature.constData()) >= 0) {
-        QMetaObject::invokeMethod(object, member, Qt::DirectConnection);
-    }
-}
-
 long stateOf(const QWidget* window) {
     const Qt::WindowStates state = window->windowState();
     if (state & Qt::WindowMinimized) {
@@ -132,6 +121,16 @@ long placedPosition(std::optional<qint32> stored, double screenPixelsAlong, floa
 void RegisterWorkWindow(long vlngIndex, WindowFactory vfnFactory) {
     if (validIndex(vlngIndex)) {
         table().factories[size_t(vlngIndex)] = std::move(vfnFactory);
+    }
+}
+
+void CallIfPresent(QObject* vobjWindow, const char* vstrMember) {
+    if (vobjWindow == nullptr) {
+        return;
+    }
+    const QByteArray signature = QByteArray(vstrMember) + "()";
+    if (vobjWindow->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+        QMetaObject::invokeMethod(vobjWindow, vstrMember, Qt::DirectConnection);
     }
 }
 
@@ -211,10 +210,10 @@ bool ShowWorkWindow(long vlngIndex) {
         }
     }
     if (vlngIndex == MainWindowIndex) {
-        callIfPresent(newWindow, "LoadButtonImages");
+        CallIfPresent(newWindow, "LoadButtonImages");
     }
     if (leaving != nullptr && leaving != newWindow && !leavingIsMain) {
-        callIfPresent(leaving, "UnloadRecordset");
+        CallIfPresent(leaving, "UnloadRecordset");
     }
     const WindowPlacement& p = t.placement;
     if (vlngIndex != MainWindowIndex) {
@@ -335,8 +334,8 @@ void ChangeLanguage(int16_t vintLanguage) {
         if (window == nullptr) {
             continue;
         }
-        callIfPresent(window, "LoadCaptions");
-        callIfPresent(window->findChild<QObject*>(QStringLiteral("ctlToolBar")), "LoadImage");
+        CallIfPresent(window, "LoadCaptions");
+        CallIfPresent(window->findChild<QObject*>(QStringLiteral("ctlToolBar")), "LoadImage");
     }
     BuildPaymentQuery();
 }

@@ -35,6 +35,10 @@ void RegisterWorkWindow(long vlngIndex, WindowFactory vfnFactory);
 // True when the window of the index is loaded or this program can make it.
 bool IsWorkWindowAvailable(long vlngIndex);
 
+// Calls a window's member without arguments by name when the window has it (other windows
+// are left alone).
+void CallIfPresent(QObject* vobjWindow, const char* vstrMember);
+
 // Switches to the window of the index; True when it switched.
 bool ShowWorkWindow(long vlngIndex);
 bool ShowMainWindow();
