@@ -4,6 +4,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace jetsql {
 
 bool Token::is(const char* keyword) const {
@@ -143,6 +146,91 @@ QList<Token> tokenize(const QString& s) {
 
 namespace {
 
+// Every parenthesis, NOT, sign and subquery is one more level of recursion here and in
+// whatever walks the tree; text nested deeper than any real statement is refused before the
+// stack can run out. Long chains (a OR b OR ...) build deep trees without recursion, so the
+// finished tree's depth is checked too; SQLite refuses expressions deeper than 1000 anyway.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTreeDepth = 1000;
+
+// Jet's "too complex to be evaluated", with the limit that was passed.
+[[noreturn]] void tooComplex(const QString& why) {
+    throw JetError(3071, jetErrorText(3071) + QStringLiteral(" (") + why + u')');
+}
+
+// Depth of the deepest node: an operand, a subquery, a joined table or a union part is one
+// level below what holds it. Walked with a list of its own, since the tree may be deep.
+int treeDepth(const Statement* statement, const Expr* criterion) {
+    struct Item {
+        const Expr* expr = nullptr;
+        const Select* select = nullptr;
+        const Source* source = nullptr;
+        int depth = 1;
+    };
+    std::vector<Item> todo;
+    auto addExpr = [&](const ExprP& e, int depth) {
+        if (e)
+            todo.push_back({e.get(), nullptr, nullptr, depth});
+    };
+    auto addSelect = [&](const SelectP& s, int depth) {
+        if (s)
+            todo.push_back({nullptr, s.get(), nullptr, depth});
+    };
+    auto addSource = [&](const SourceP& s, int depth) {
+        if (s)
+            todo.push_back({nullptr, nullptr, s.get(), depth});
+    };
+    if (criterion)
+        todo.push_back({criterion, nullptr, nullptr, 1});
+    if (statement) {
+        addSelect(statement->select, 1);
+        addSource(statement->source, 1);
+        addExpr(statement->where, 1);
+        for (const auto& row : statement->values)
+            for (const ExprP& e : row)
+                addExpr(e, 1);
+        for (const auto& [target, value] : statement->sets) {
+            addExpr(target, 1);
+            addExpr(value, 1);
+        }
+        for (const ExprP& e : statement->deleteTargets)
+            addExpr(e, 1);
+    }
+    int deepest = 0;
+    while (!todo.empty()) {
+        const Item item = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, item.depth);
+        if (deepest > kMaxTreeDepth)
+            return deepest; // enough to refuse; no need to see the rest
+        const int below = item.depth + 1;
+        if (const Expr* e = item.expr) {
+            for (const ExprP& a : e->args)
+                addExpr(a, below);
+            addSelect(e->sub, below);
+        } else if (const Select* s = item.select) {
+            for (const SelectItem& i : s->items)
+                addExpr(i.expr, below);
+            for (const SourceP& f : s->from)
+                addSource(f, below);
+            addExpr(s->where, below);
+            for (const ExprP& g : s->groupBy)
+                addExpr(g, below);
+            addExpr(s->having, below);
+            for (const OrderItem& o : s->orderBy)
+                addExpr(o.expr, below);
+            for (const Select::UnionPart& u : s->unions)
+                addSelect(u.select, below);
+        } else if (const Source* f = item.source) {
+            addSelect(f->sub, below);
+            addSource(f->left, below);
+            addSource(f->right, below);
+            addExpr(f->on, below);
+        }
+    }
+    return deepest;
+}
+
 class Parser {
 public:
     Parser(const QString& text) : m_text(text), m_tokens(tokenize(text)) {}
@@ -165,6 +253,8 @@ public:
             throw JetError(3129);
         }
         endOfStatement();
+        if (treeDepth(&st, nullptr) > kMaxTreeDepth)
+            tooDeepTree();
         return st;
     }
 
@@ -172,10 +262,33 @@ public:
         ExprP e = expression();
         if (peek().type != Token::End)
             throw JetError(3077, {QStringLiteral("(missing operator)")});
+        if (treeDepth(nullptr, e.get()) > kMaxTreeDepth)
+            tooDeepTree();
         return e;
     }
 
 private:
+    // One level of recursion for as long as it lives.
+    class Nested {
+    public:
+        explicit Nested(Parser& parser) : m_parser(parser) {
+            if (++m_parser.m_nesting > kMaxNesting) {
+                --m_parser.m_nesting;
+                tooComplex(QStringLiteral("nested more than %1 levels deep").arg(kMaxNesting));
+            }
+        }
+        ~Nested() { --m_parser.m_nesting; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
+    [[noreturn]] void tooDeepTree() const {
+        tooComplex(QStringLiteral("more than %1 operations deep").arg(kMaxTreeDepth));
+    }
+
     const Token& peek(int ahead = 0) const {
         const qsizetype i = std::min<qsizetype>(m_pos + ahead, m_tokens.size() - 1);
         return m_tokens.at(i);
@@ -234,6 +347,7 @@ private:
 
     // ---- SELECT
     SelectP selectStatement() {
+        const Nested nested(*this);
         const int saved = m_error;
         SelectP s = selectCore();
         while (acceptKeyword("UNION")) {
@@ -366,6 +480,7 @@ private:
 
     SourceP simpleSource() {
         if (acceptOp("(")) {
+            const Nested nested(*this);
             SourceP inner;
             if (peek().is("SELECT")) {
                 inner = std::make_shared<Source>();
@@ -491,6 +606,7 @@ private:
     }
 
     ExprP expression(bool selectItem = false) {
+        const Nested nested(*this);
         m_selectItem = selectItem;
         return logical(0);
     }
@@ -507,6 +623,7 @@ private:
 
     ExprP notExpr() {
         if (acceptKeyword("NOT")) {
+            const Nested nested(*this);
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Unary;
             e->text = QStringLiteral("NOT");
@@ -615,14 +732,17 @@ private:
 
     ExprP unary() {
         if (acceptOp("-")) {
+            const Nested nested(*this);
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Unary;
             e->text = QStringLiteral("-");
             e->args = {unary()};
             return e;
         }
-        if (acceptOp("+"))
+        if (acceptOp("+")) {
+            const Nested nested(*this);
             return unary();
+        }
         return power();
     }
 
@@ -760,6 +880,7 @@ private:
     qsizetype m_pos = 0;
     int m_positional = 0;
     int m_error = 3075;
+    int m_nesting = 0;
     bool m_selectItem = false;
     bool m_inStarContext = false;
 };

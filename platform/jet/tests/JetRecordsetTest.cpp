@@ -290,6 +290,124 @@ TEST_F(RecordsetTest, FindFollowsJetCriteria) {
     EXPECT_EQ(errorOf([&] { rs->FindFirst(QStringLiteral("NoSuchColumn = 1")); }), 3070);
 }
 
+namespace {
+
+QString repeated(const char* piece, int times) {
+    return QString::fromLatin1(piece).repeated(times);
+}
+
+// "(((... text ...)))" nested depth times.
+QString parenthesised(const QString& text, int depth) {
+    return repeated("(", depth) + text + repeated(")", depth);
+}
+
+// A chain of terms that builds a deep tree without any nesting in the text.
+QString chain(int terms) {
+    QStringList parts;
+    for (int i = 0; i < terms; ++i)
+        parts << QStringLiteral("PAY_Id = %1").arg(i + 100);
+    return parts.join(QStringLiteral(" OR "));
+}
+
+} // namespace
+
+TEST_F(RecordsetTest, NestingBeyondTheLimitIsRefusedWithAnErrorAndRealDepthWorks) {
+    auto rs = s.db->OpenRecordset(QStringLiteral("SELECT PAY_Id FROM Payments ORDER BY PAY_Id"),
+                                  Jet::dbOpenDynaset);
+    const QString select = QStringLiteral("SELECT PAY_Id FROM Payments WHERE ");
+    const struct {
+        const char* what;
+        QString criterion; // also used as a WHERE clause
+    } tooDeep[] = {
+        {"parentheses", parenthesised(QStringLiteral("PAY_Id = 3"), 10000)},
+        {"NOT", repeated("NOT ", 10000) + QStringLiteral("PAY_Id = 3")},
+        {"NOT and parentheses",
+         repeated("NOT (", 10000) + QStringLiteral("PAY_Id = 3") + repeated(")", 10000)},
+        {"unary minus", QStringLiteral("PAY_Id = ") + repeated("-", 10000) + QStringLiteral("3")},
+        {"unary plus", QStringLiteral("PAY_Id = ") + repeated("+", 10000) + QStringLiteral("3")},
+        {"function calls", QStringLiteral("PAY_Id = ") + repeated("Abs(", 10000) +
+                               QStringLiteral("3") + repeated(")", 10000)},
+        {"subqueries", QStringLiteral("PAY_Id IN ") +
+                           repeated("(SELECT PAY_Id FROM Payments WHERE PAY_Id IN ", 3000) +
+                           QStringLiteral("(3)") + repeated(")", 3000)},
+        {"a long chain", chain(5000)},
+    };
+    for (const auto& c : tooDeep) {
+        SCOPED_TRACE(c.what);
+        rs->MoveFirst();
+        long error = 0;
+        QString description;
+        try {
+            rs->FindFirst(c.criterion);
+        } catch (const JetError& e) {
+            error = e.Number;
+            description = e.Description;
+        }
+        EXPECT_EQ(error, 3071);
+        EXPECT_TRUE(description.contains(QStringLiteral("too complex")))
+            << description.toStdString();
+        EXPECT_EQ(rs->Value(QStringLiteral("PAY_Id")).toLong(), 1); // position unchanged
+        EXPECT_EQ(errorOf([&] { s.db->OpenRecordset(select + c.criterion, Jet::dbOpenSnapshot); }),
+                  3071);
+        EXPECT_EQ(errorOf([&] {
+                      s.db->Execute(QStringLiteral("UPDATE Payments SET PAY_State = 9 WHERE ") +
+                                        c.criterion,
+                                    Jet::dbFailOnError);
+                  }),
+                  3071);
+    }
+    // Nested tables in FROM, the other way into the parser.
+    EXPECT_EQ(errorOf([&] {
+                  s.db->OpenRecordset(QStringLiteral("SELECT PAY_Id FROM ") +
+                                          parenthesised(QStringLiteral("Payments"), 10000),
+                                      Jet::dbOpenSnapshot);
+              }),
+              3071);
+    auto check = s.db->OpenRecordset(
+        QStringLiteral("SELECT Count(*) FROM Payments WHERE PAY_State = 9"), Jet::dbOpenSnapshot);
+    EXPECT_EQ(check->Value(0).toLong(), 0);
+
+    // Deep but real nesting still works. (SQLite's own parser stops nested NOT, signs, calls
+    // and the parentheses the translation puts around each operand of a chain at a few dozen
+    // levels, with an error of its own.)
+    const struct {
+        const char* what;
+        QString criterion;
+    } deep[] = {
+        {"50 parentheses", parenthesised(QStringLiteral("PAY_Id = 3"), 50)},
+        {"150 parentheses", parenthesised(QStringLiteral("PAY_Id = 3"), 150)},
+        {"20 NOT", repeated("NOT (", 20) + QStringLiteral("PAY_Id = 3") + repeated(")", 20)},
+        {"20 signs", QStringLiteral("PAY_Id = ") + repeated("-(", 20) + QStringLiteral("3") +
+                         repeated(")", 20)},
+        {"20 nested calls", QStringLiteral("PAY_Id = ") + repeated("Abs(", 20) +
+                                QStringLiteral("3") + repeated(")", 20)},
+        {"a chain of 60", chain(60) + QStringLiteral(" OR PAY_Id = 3")},
+    };
+    for (const auto& c : deep) {
+        SCOPED_TRACE(c.what);
+        rs->MoveFirst();
+        rs->FindFirst(c.criterion);
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->Value(QStringLiteral("PAY_Id")).toLong(), 3);
+        auto found = s.db->OpenRecordset(select + c.criterion, Jet::dbOpenSnapshot);
+        ASSERT_FALSE(found->IsEOF());
+        EXPECT_EQ(found->Value(0).toLong(), 3);
+    }
+    // Between SQLite's limit and ours: an error all the same, never a crash.
+    EXPECT_NE(errorOf([&] {
+                  rs->FindFirst(repeated("NOT (", 150) + QStringLiteral("PAY_Id = 3") +
+                                repeated(")", 150));
+              }),
+              0);
+    auto nestedSelects =
+        s.db->OpenRecordset(QStringLiteral("SELECT PAY_Id FROM Payments WHERE PAY_Id IN ") +
+                                repeated("(SELECT PAY_Id FROM Payments WHERE PAY_Id IN ", 8) +
+                                QStringLiteral("(3)") + repeated(")", 8),
+                            Jet::dbOpenSnapshot);
+    ASSERT_FALSE(nestedSelects->IsEOF());
+    EXPECT_EQ(nestedSelects->Value(0).toLong(), 3);
+}
+
 TEST_F(RecordsetTest, NavigationFollowsDao) {
     auto rs = s.db->OpenRecordset(QStringLiteral("SELECT PAY_Id FROM Payments ORDER BY PAY_Id"),
                                   Jet::dbOpenDynaset);
