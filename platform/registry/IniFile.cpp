@@ -4,8 +4,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct Line {
     LineKind kind = LineKind::Other;
     QString name;  // section name or key, trimmed
     QString value; // key lines: the value, trimmed
+    // Lines read from the file are written back with exactly these bytes.
+    bool fromFile = false;
+    QByteArray raw;    // without the line end
+    QByteArray ending; // "\r\n", "\n", or empty for a new line or a last line without one
 };
 
 Line classify(const QString& text) {
@@ -57,16 +62,72 @@ QString unquoted(const QString& value) {
     return value;
 }
 
-const char* const cp1252 = "windows-1252";
+// Windows-1252 for 0x80..0x9F; the five bytes it leaves undefined map to the C1 controls of
+// the same value, as Windows does, so every byte sequence reads and writes back unchanged.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromAnsi(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b >= 0x80 && b < 0xA0 ? QChar(cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+// False when a character has no Windows-1252 byte.
+bool toAnsi(const QString& text, QByteArray* bytes) {
+    bytes->clear();
+    bytes->reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes->append(char(u));
+            continue;
+        }
+        const char16_t* hit = std::find(std::begin(cp1252High), std::end(cp1252High), u);
+        if (hit == std::end(cp1252High))
+            return false;
+        bytes->append(char(0x80 + (hit - std::begin(cp1252High))));
+    }
+    return true;
+}
+
+bool decodeUtf8(const QByteArray& bytes, QString* text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+QString decodeLine(const QByteArray& bytes) {
+    QString text;
+    return decodeUtf8(bytes, &text) ? text : fromAnsi(bytes);
+}
+
+const QByteArray utf8Bom("\xEF\xBB\xBF");
 
 } // namespace
 
 struct IniFile::Document {
     std::vector<Line> lines;
     bool exists = false;
-    bool utf8 = true;
-    bool crlf = false;
+    bool bom = false;
+    bool ansi = false;     // new lines are written in Windows-1252
+    QByteArray eol = "\n"; // line end of new lines: the file's own
     bool finalNewline = true;
+
+    QByteArray encode(const Line& line) const {
+        if (line.fromFile)
+            return line.raw;
+        QByteArray bytes;
+        if (ansi && toAnsi(line.text, &bytes) && decodeLine(bytes) == line.text)
+            return bytes;
+        return line.text.toUtf8();
+    }
 
     // Index range [begin, end) of the lines of each section with that name (after its header).
     std::vector<std::pair<size_t, size_t>> sections(const QString& untrimmed) const {
@@ -106,49 +167,57 @@ bool IniFile::load(Document& doc) const {
         m_error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     doc.exists = true;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    doc.utf8 = !utf8.hasError();
-    if (!doc.utf8) {
-        QStringDecoder ansi(cp1252);
-        text = ansi.isValid() ? ansi.decode(bytes) : QString::fromLatin1(bytes);
+    // The mark goes before anything is decoded, so it never sticks to the first line.
+    doc.bom = bytes.startsWith(utf8Bom);
+    if (doc.bom)
+        bytes.remove(0, utf8Bom.size());
+    doc.finalNewline = bytes.isEmpty() || bytes.endsWith('\n');
+    bool allUtf8 = true;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        Line line;
+        if (end < 0) {
+            line.raw = bytes.mid(start);
+            end = bytes.size();
+        } else if (end > start && bytes.at(end - 1) == '\r') {
+            line.raw = bytes.mid(start, end - 1 - start);
+            line.ending = "\r\n";
+            doc.eol = line.ending;
+        } else {
+            line.raw = bytes.mid(start, end - start);
+            line.ending = "\n";
+        }
+        QString text;
+        if (!decodeUtf8(line.raw, &text)) {
+            allUtf8 = false;
+            text = fromAnsi(line.raw);
+        }
+        const QByteArray raw = line.raw;
+        const QByteArray ending = line.ending;
+        line = classify(text);
+        line.fromFile = true;
+        line.raw = raw;
+        line.ending = ending;
+        doc.lines.push_back(std::move(line));
+        start = end + 1;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    doc.crlf = text.contains(QLatin1String("\r\n"));
-    doc.finalNewline = text.isEmpty() || text.endsWith(u'\n');
-    QStringList parts = text.split(u'\n');
-    if (doc.finalNewline)
-        parts.removeLast();
-    for (QString& part : parts) {
-        if (part.endsWith(u'\r'))
-            part.chop(1);
-        doc.lines.push_back(classify(part));
-    }
+    doc.ansi = !doc.bom && !allUtf8;
     return true;
 }
 
 bool IniFile::save(const Document& doc) {
-    QString text;
-    const QString eol = doc.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    for (size_t i = 0; i < doc.lines.size(); ++i) {
-        text += doc.lines[i].text;
-        if (i + 1 < doc.lines.size() || doc.finalNewline)
-            text += eol;
-    }
     QByteArray bytes;
-    bool encoded = false;
-    if (doc.exists && !doc.utf8) {
-        QStringEncoder ansi(cp1252);
-        if (ansi.isValid()) {
-            bytes = ansi.encode(text);
-            encoded = !ansi.hasError() && QStringDecoder(cp1252).decode(bytes) == text;
-        }
+    if (doc.bom)
+        bytes = utf8Bom;
+    for (size_t i = 0; i < doc.lines.size(); ++i) {
+        const Line& line = doc.lines[i];
+        bytes += doc.encode(line);
+        if (i + 1 < doc.lines.size() || doc.finalNewline)
+            bytes += line.ending.isEmpty() ? doc.eol : line.ending;
     }
-    if (!encoded)
-        bytes = text.toUtf8();
     const int error = writeFileAtomically(m_path, bytes, 0644);
     if (error != 0) {
         m_error =
@@ -213,7 +282,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         return false;
     const Line newLine = classify(trimmedKey + u'=' + value);
     if (const auto i = doc.findKey(trimmedSection, trimmedKey)) {
+        const QByteArray ending = doc.lines[*i].ending;
         doc.lines[*i] = newLine;
+        doc.lines[*i].ending = ending;
     } else if (const auto found = doc.sections(trimmedSection); !found.empty()) {
         // After the section's last non-blank line, so blank separators stay between sections.
         size_t at = found.front().second;

@@ -10,8 +10,13 @@
 //   other line (comments, order, line ends) stays as it was; a missing file is created;
 // - the file is replaced as a whole (temporary file, sync, rename), never half-written.
 // Every call reads the file afresh, so changes by other programs are seen at once.
-// Text is read as UTF-8 when the file is valid UTF-8, else as Windows-1252; a write keeps
-// the file's character set when every character fits it, else the file becomes UTF-8.
+// Character sets are decided from the raw bytes: a UTF-8 byte-order mark is set aside first;
+// each line reads as UTF-8 when its bytes are valid UTF-8, else as Windows-1252 (so a file
+// edited with both kinds of editor reads line by line as it was written). A write leaves the
+// bytes of every other line as they were and keeps the byte-order mark; the new line is
+// written in Windows-1252 when the file is a Windows-1252 file (some line is not UTF-8 and
+// there is no mark), else in UTF-8. A line that Windows-1252 cannot carry is written in UTF-8,
+// so nothing is lost and no other line changes how it reads.
 
 #include <QString>
 #include <QStringList>

@@ -153,13 +153,149 @@ TEST(IniFile, AnAnsiFileStaysAnsi) {
                                 QStringLiteral("Bahnhofstraße")));
     EXPECT_EQ(readFile(path), QByteArray("[Bank]\nCity=Z\xFCrich\nStreet=Bahnhofstra\xDF"
                                          "e\n"));
-    // A character the code page lacks turns the whole file into UTF-8, nothing is lost.
+    // A character the code page lacks: that line is written in UTF-8, nothing is lost and
+    // the other lines keep their bytes.
     ASSERT_TRUE(
         ini.writeString(QStringLiteral("Bank"), QStringLiteral("Name"), QStringLiteral("Łódź")));
     EXPECT_EQ(ini.readString(QStringLiteral("Bank"), QStringLiteral("City")),
               QStringLiteral("Zürich"));
     EXPECT_EQ(ini.readString(QStringLiteral("Bank"), QStringLiteral("Name")),
               QStringLiteral("Łódź"));
+    EXPECT_EQ(readFile(path), QByteArray("[Bank]\nCity=Z\xFCrich\nStreet=Bahnhofstra\xDF"
+                                         "e\nName=\xC5\x81\xC3\xB3"
+                                         "d\xC5\xBA\n"));
+}
+
+} // namespace
+
+namespace {
+
+struct Charsets {
+    const char* what;
+    QByteArray bytes;
+    bool bom;
+    bool ansi; // new lines in Windows-1252
+    // Every key of the file and how it reads.
+    std::vector<std::tuple<const char*, const char*, const char*>> reads;
+};
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+std::vector<Charsets> charsetFiles() {
+    return {
+        {"UTF-8 with mark",
+         kBom + "[Bank]\r\nCity=Z\xC3\xBCrich\r\nName=Caf\xC3\xA9\r\n\r\n"
+                "[Other]\r\nKey=\xC3\xA4\r\n",
+         true,
+         false,
+         {{"Bank", "City", "Zürich"}, {"Bank", "Name", "Café"}, {"Other", "Key", "ä"}}},
+        {"UTF-8 without mark",
+         "[Bank]\nCity=Z\xC3\xBCrich\nName=Caf\xC3\xA9\n[Other]\nKey=\xC3\xA4",
+         false,
+         false,
+         {{"Bank", "City", "Zürich"}, {"Bank", "Name", "Café"}, {"Other", "Key", "ä"}}},
+        {"Windows-1252 with umlauts",
+         "[Bank]\nCity=Z\xFCrich\nName=Caf\xE9 \x80\x81\n[Other]\nKey=\xE4\n",
+         false,
+         true,
+         {{"Bank", "City", "Zürich"}, {"Bank", "Name", "Café €\u0081"}, {"Other", "Key", "ä"}}},
+        // One byte that is not UTF-8: that line reads as Windows-1252, the rest as UTF-8, and
+        // the first section is still found.
+        {"mark and one invalid byte",
+         kBom + "[Bank]\nCity=Z\xC3\xBCrich\nName=Caf\xE9\n[Other]\nKey=\xC3\xA4\n",
+         true,
+         false,
+         {{"Bank", "City", "Zürich"}, {"Bank", "Name", "Café"}, {"Other", "Key", "ä"}}},
+        // Edited with both kinds of editor: writing the one Windows-1252 line away must not
+        // change how the UTF-8 line reads.
+        {"mixed",
+         "[Bank]\nCity=Z\xFCrich\nName=Caf\xC3\xA9\n[Other]\nKey=x\n",
+         false,
+         true,
+         {{"Bank", "City", "Zürich"}, {"Bank", "Name", "Café"}, {"Other", "Key", "x"}}},
+    };
+}
+
+QList<QByteArray> lineBytes(QByteArray bytes) {
+    if (bytes.startsWith(kBom))
+        bytes.remove(0, kBom.size());
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+TEST(IniFile, CharsetIsDecidedFromTheBytesAndWritingOneKeyLeavesTheOthers) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("charset.ini"));
+    for (const Charsets& file : charsetFiles()) {
+        SCOPED_TRACE(file.what);
+        writeFile(path, file.bytes);
+        IniFile ini(path);
+        EXPECT_EQ(ini.sectionNames(),
+                  (QStringList{QStringLiteral("Bank"), QStringLiteral("Other")}));
+        for (const auto& [section, key, expected] : file.reads)
+            EXPECT_EQ(ini.readString(QString::fromUtf8(section), QString::fromUtf8(key)),
+                      QString::fromUtf8(expected))
+                << key;
+
+        // Each key in turn, and a new key and section, with values of every kind.
+        std::vector<std::pair<const char*, const char*>> targets;
+        for (const auto& [section, key, expected] : file.reads)
+            targets.emplace_back(section, key);
+        targets.emplace_back("Bank", "Street");
+        targets.emplace_back("Fresh", "Value");
+        for (const auto& [section, key] : targets) {
+            // value, and whether a Windows-1252 file takes it in Windows-1252 ("Ã¼" would
+            // read back as UTF-8 "ü" from those bytes)
+            const std::pair<const char*, bool> values[] = {
+                {"Zurich", true}, {"Grüße", true}, {"Łódź", false}, {"Ã¼", false}};
+            for (const auto& [value, ansiCarries] : values) {
+                SCOPED_TRACE(std::string(section) + "/" + key + "=" + value);
+                writeFile(path, file.bytes);
+                ASSERT_TRUE(ini.writeString(QString::fromUtf8(section), QString::fromUtf8(key),
+                                            QString::fromUtf8(value)))
+                    << ini.errorString().toStdString();
+                EXPECT_EQ(ini.readString(QString::fromUtf8(section), QString::fromUtf8(key)),
+                          QString::fromUtf8(value));
+                for (const auto& [otherSection, otherKey, expected] : file.reads) {
+                    if (qstrcmp(otherKey, key) != 0) {
+                        EXPECT_EQ(ini.readString(QString::fromUtf8(otherSection),
+                                                 QString::fromUtf8(otherKey)),
+                                  QString::fromUtf8(expected))
+                            << otherKey;
+                    }
+                }
+                const QByteArray written = readFile(path);
+                EXPECT_EQ(written.startsWith(kBom), file.bom);
+                // Every other line keeps its bytes.
+                const QList<QByteArray> now = lineBytes(written);
+                for (const QByteArray& line : lineBytes(file.bytes)) {
+                    if (!line.startsWith(QByteArray(key) + '=')) {
+                        EXPECT_TRUE(now.contains(line)) << line.toStdString();
+                    }
+                }
+                // The new line is in the file's own character set where it can be.
+                const QString text = QString::fromUtf8(key) + u'=' + QString::fromUtf8(value);
+                const QByteArray expectedLine =
+                    file.ansi && ansiCarries ? text.toLatin1() : text.toUtf8();
+                EXPECT_TRUE(now.contains(expectedLine)) << written.toStdString();
+            }
+        }
+    }
+}
+
+TEST(IniFile, FileOfOnlyAMarkOrEmptyGetsSectionsInUtf8) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("empty.ini"));
+    for (const QByteArray& start : {kBom, QByteArray()}) {
+        writeFile(path, start);
+        IniFile ini(path);
+        EXPECT_TRUE(ini.sectionNames().isEmpty());
+        ASSERT_TRUE(ini.writeString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("ä")));
+        EXPECT_EQ(readFile(path), start + "[A]\nK=\xC3\xA4\n");
+    }
 }
 
 } // namespace
