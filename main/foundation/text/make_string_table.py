@@ -6,7 +6,8 @@ starting with '#' and blank lines are skipped. Escapes: \\n, \\r, \\t and \\\\. 
 means the language has no text for that number. Numbers must be ascending.
 
 German number N in language k (0 German, 1 French, 2 Italian, 3 English) is entry
-N + k * block. A text longer than one entry (252 UTF-16 units) is split into pieces at
+N + k * block. Numbers are below the block, or, for texts of our own, from OWN_FIRST
+upward and less than one block beyond it (their entries lie above every language block). A text longer than one entry (252 UTF-16 units) is split into pieces at
 N, N+1, ...; every piece but the last ends in the character with code 31.
 
 The run fails (exit status 1, message on stderr) when a piece would overwrite another text,
@@ -17,6 +18,7 @@ import argparse
 import sys
 
 MAX_ENTRY = 32767
+OWN_FIRST = 20001
 PIECE_UNITS = 252
 CONTINUATION = "\x1f"
 LANGUAGES = ("German", "French", "Italian", "English")
@@ -101,8 +103,12 @@ def read_table(path):
 def build_entries(rows, block):
     entries = {}  # entry number -> (text, owner description)
     for where, number, texts in rows:
-        if number >= block:
-            raise TableError(f"{where}: number {number} is not below the block size {block}")
+        own = number >= OWN_FIRST
+        limit = OWN_FIRST + block if own else block
+        if number >= limit:
+            what = f"{OWN_FIRST} + " if own else ""
+            raise TableError(
+                f"{where}: number {number} is not below {what}the block size {block}")
         for k, text in enumerate(texts):
             if text == "":
                 continue
@@ -110,7 +116,7 @@ def build_entries(rows, block):
             pieces = split_pieces(text)
             for i, piece in enumerate(pieces):
                 what = f"piece {i + 1} of {owner}" if len(pieces) > 1 else owner
-                if number + i >= block:
+                if number + i >= limit:
                     raise TableError(f"{where}: {what} leaves the block")
                 entry = number + i + k * block
                 if entry > MAX_ENTRY:

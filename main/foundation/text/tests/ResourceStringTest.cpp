@@ -78,10 +78,11 @@ TEST(ResourceString, MainTableTextsInEveryLanguage) {
 TEST(ResourceString, EveryMainTextHasAllFourLanguages) {
     // A German text without a translation would show an empty caption in that language.
     const StringTableData& t = qlLinkedStringTable;
+    constexpr int ownFirst = 20001; // texts of our own, a block of their own
     for (std::size_t i = 0; i < t.count; ++i) {
         const int id = t.entries[i].id;
-        if (id >= t.blockSize)
-            break;
+        if (id >= t.blockSize && (id < ownFirst || id >= ownFirst + t.blockSize))
+            continue;
         for (int k = 1; k < 4; ++k)
             EXPECT_NE(rawEntry(t, id + k * t.blockSize), nullptr) << id << " language " << k;
     }

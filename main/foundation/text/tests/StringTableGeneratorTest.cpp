@@ -68,6 +68,9 @@ TEST(StringTableGenerator, RefusesTablesThatDoNotFit) {
         {"entry above 32767", "8000\tde\t\t\ten\n", 9000, "above 32767"},
         {"number not below the block", "320\tx\n", 320, "not below the block size"},
         {"piece leaves the block", "15\t" + longText(300) + "\n", 16, "leaves the block"},
+        {"own number a block beyond its start", "20321\tx\n", 320,
+         "not below 20001 + the block size"},
+        {"own text leaves its block", "20320\t" + longText(300) + "\n", 320, "leaves the block"},
         {"out of order", "20\ta\n10\tb\n", 320, "out of order"},
         {"duplicate number", "10\ta\n10\tb\n", 320, "out of order"},
         {"unknown escape", "10\ta\\qb\n", 320, "unknown escape"},
@@ -95,4 +98,11 @@ TEST(StringTableGenerator, WritesEntriesAtTheirBlockPlaces) {
           "{6, \"\\303\\274\\042\\077\\134\"}", "{8, \"aa\"}", "= {100, kEntries, 7}"})
         EXPECT_TRUE(run.source.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(run.source.contains(QStringLiteral("{7, \"") + QString(251, u'a') + "\\037\"}"));
+
+    // Texts of our own from 20001 lie a block apart per language as well.
+    const GeneratorRun own = runGenerator(home, "5\tde\n20001\ta\tb\tc\td\n20099\tx\n", 100);
+    ASSERT_EQ(own.exitCode, 0) << own.errors.toStdString();
+    for (const char* expected :
+         {"{20001, \"a\"}", "{20101, \"b\"}", "{20201, \"c\"}", "{20301, \"d\"}", "{20099, \"x\"}"})
+        EXPECT_TRUE(own.source.contains(QLatin1String(expected))) << expected;
 }
