@@ -1,6 +1,7 @@
 #include "JetEngine.h"
 
 #include "FileLock.h"
+#include "JetError.h"
 #include "JetFailure.h"
 #include "JetSqlFunctions.h"
 #include "JetSqlTranslator.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 JetEngine& JetEngine::instance() {
@@ -52,6 +54,36 @@ std::shared_ptr<JetWorkspace> JetEngine::CreateWorkspace(const QString& name, co
     return std::make_shared<JetWorkspace>(name, user);
 }
 
+// The empty file that VACUUM INTO fills: private while it is written, and owned by the owner
+// and group of the database it will replace where the process may set them (the group alone
+// where it belongs to that group).
+static int createCopyFor(const QByteArray& copy, const struct stat& database) {
+    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    if (::fchown(fd, database.st_uid, database.st_gid) != 0)
+        (void)!::fchown(fd, uid_t(-1), database.st_gid);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(copy.constData());
+        return error;
+    }
+    return 0;
+}
+
+// The finished copy gets the database's permissions and is flushed to disk, so the database
+// keeps who may read and write it when the copy takes its place.
+static int finishCopy(const QByteArray& copy, mode_t mode) {
+    const int fd = ::open(copy.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
 static bool fsyncPath(const QString& path, bool directory) {
     const QByteArray native = QFile::encodeName(path);
     const int fd =
@@ -81,11 +113,24 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
     QString lockError;
     if (!lock.tryLock(source, FileLock::Mode::Exclusive, &lockError)) {
         if (lockError.isEmpty())
-            JetFailure::raise(3356);
+            throw JetError(3356, QStringLiteral("The database '%1' could not be compacted "
+                                                "because it is open in this or another "
+                                                "program. Try again when it is closed.")
+                                     .arg(source));
         JetFailure::raise(3050, {}, lockError);
     }
-    sqlite3* db = nullptr;
     const QByteArray src = QFile::encodeName(source);
+    const QByteArray dst = QFile::encodeName(destination);
+    struct stat sourceStat {};
+    if (::stat(src.constData(), &sourceStat) != 0)
+        JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
+    if (const int error = createCopyFor(dst, sourceStat); error != 0) {
+        if (error == EEXIST)
+            JetFailure::raise(3012, {destination});
+        JetFailure::raise(
+            3043, {}, destination + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error)));
+    }
+    sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(src.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     auto closeDb = [&] {
         if (db)
@@ -108,14 +153,15 @@ void JetEngine::compact(const QString& source, const QString& destination, bool 
             vacuum.step();
         }
         closeDb();
-        if (!fsyncPath(destination, false))
-            JetFailure::raise(3043, {}, QStringLiteral("cannot flush ") + destination);
+        if (const int error = finishCopy(dst, sourceStat.st_mode & 07777); error != 0)
+            JetFailure::raise(3043, {},
+                              destination + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(strerror(error)));
         if (m_compactHook)
             m_compactHook(CompactStep::CopyWritten);
         if (replaceSource) {
             if (m_compactHook)
                 m_compactHook(CompactStep::BeforeReplace);
-            const QByteArray dst = QFile::encodeName(destination);
             if (::rename(dst.constData(), src.constData()) != 0)
                 JetFailure::raise(3043, {}, QString::fromLocal8Bit(strerror(errno)));
             fsyncPath(QFileInfo(source).absolutePath(), true);

@@ -642,8 +642,10 @@ void frmMain::CompactDatabase() {
     if (compacted) {
         modRegistryApp::SetLastCompact(today());
     } else if (error == 3356) {
-        // Another program holds the file: say so instead of claiming success.
-        MQLGlobal::ShowMessage(res(1065), res(1521), MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        // Another program holds the file: say that it was not compacted instead of claiming
+        // success (1521 is the text for a database that could not be opened).
+        MQLGlobal::ShowMessage(res(1065), res(20100), MQLGlobal::vbExclamation,
+                               MQLGlobal::vbOKOnly);
         return;
     } else {
         MQLGlobal::ShowMessage(

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +204,67 @@ TEST_F(DatabaseTest, CompactionKeepsTheDataAndNeverLosesTheOriginal) {
     engine.CompactDatabase(path, copy);
     EXPECT_EQ(payments(copy), 3);
     EXPECT_EQ(errorOf([&] { engine.CompactDatabase(path, copy); }), 3012);
+}
+
+TEST_F(DatabaseTest, CompactionKeepsTheFilesPermissionsAndOwner) {
+    JetEngine& engine = JetEngine::instance();
+    const QString temp = home.file(QStringLiteral("TMP.MDB"));
+    const QByteArray native = QFile::encodeName(path);
+    auto statOf = [](const QByteArray& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.constData(), &st), 0);
+        return st;
+    };
+    // The copy must never be readable by more people than the database while it is written.
+    mode_t copyMode = 0;
+    engine.setCompactFaultHook([&](JetEngine::CompactStep at) {
+        if (at == JetEngine::CompactStep::CopyWritten)
+            copyMode = statOf(QFile::encodeName(temp)).st_mode & 07777;
+    });
+    for (const mode_t mode :
+         {mode_t(0600), mode_t(0640), mode_t(0660), mode_t(0644), mode_t(0400)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(native.constData(), mode), 0);
+        engine.CompactDatabaseInPlace(path, temp);
+        EXPECT_EQ(statOf(native).st_mode & 07777, mode);
+        EXPECT_EQ(copyMode, mode);
+        EXPECT_FALSE(QFileInfo::exists(temp));
+        EXPECT_EQ(payments(path), 4);
+    }
+    engine.setCompactFaultHook({});
+    ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+    // A copy elsewhere takes the permissions of its source as well.
+    const QString copy = home.file(QStringLiteral("copy.db"));
+    engine.CompactDatabase(path, copy);
+    EXPECT_EQ(statOf(QFile::encodeName(copy)).st_mode & 07777, mode_t(0600));
+    // Owner and group are kept where the process may set them.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(native.constData(), 4321, 4322), 0);
+        engine.CompactDatabaseInPlace(path, temp);
+        const struct stat st = statOf(native);
+        EXPECT_EQ(st.st_uid, uid_t(4321));
+        EXPECT_EQ(st.st_gid, gid_t(4322));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    } else {
+        const struct stat before = statOf(native);
+        engine.CompactDatabaseInPlace(path, temp);
+        EXPECT_EQ(statOf(native).st_uid, before.st_uid);
+        EXPECT_EQ(statOf(native).st_gid, before.st_gid);
+    }
+}
+
+TEST_F(DatabaseTest, CompactionOfAFileInUseSaysItWasNotCompacted) {
+    Session s = open(path);
+    try {
+        JetEngine::instance().CompactDatabaseInPlace(path, home.file(QStringLiteral("TMP.MDB")));
+        FAIL() << "compacted a database in use";
+    } catch (const JetError& e) {
+        EXPECT_EQ(e.Number, 3356);
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("could not be compacted")))
+            << e.Description.toStdString();
+        EXPECT_FALSE(e.Description.contains(QStringLiteral("open a database")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("TMP.MDB"))));
 }
 
 TEST_F(DatabaseTest, UserDefinedProperties) {

@@ -155,7 +155,9 @@ TEST(MainWindow, FileCompactWhileAnotherProgramHoldsTheFileSaysSoAndKeepsTheDate
     ScopedMessageAnswers answers;
     main->CompactDatabase();
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1521));
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(20100));
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("reorganis")));
+    EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1521));
     EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1633));
     EXPECT_EQ(AppHome::machine(QStringLiteral("Last Compact")), QStringLiteral("02/02/2025"));
     EXPECT_FALSE(main->IsUnloaded());
