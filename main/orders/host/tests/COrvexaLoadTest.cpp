@@ -139,6 +139,15 @@ TEST_F(COrvexaLoadTest, AvailabilityFlags) {
     EXPECT_TRUE(later.IsAvailable(QStringLiteral("OFF")));
 }
 
+TEST_F(COrvexaLoadTest, InstalledEvenWhenEverythingIsSwitchedOff) {
+    writePlugin(QStringLiteral("OFF"),
+                completeEntry(QStringLiteral("Off"), QStringLiteral("x.y"), QStringLiteral("*"), 0));
+    COrvexa host;
+    EXPECT_TRUE(host.IsAvailable(QString()));
+    EXPECT_FALSE(host.IsAvailable(QStringLiteral("OFF")));
+    EXPECT_EQ(host.SearchInstitute(QStringLiteral("Any bank")), QStringLiteral("OFF"));
+}
+
 TEST_F(COrvexaLoadTest, InstitutesOfEnabledItemsFirstKeyWins) {
     const QString prog = QStringLiteral("x.y");
     writePlugin(QStringLiteral("A1"),
