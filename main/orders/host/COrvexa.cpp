@@ -92,6 +92,11 @@ QObject* COrvexa::GetComponent(const QString& vstrComponentKey) {
                                {administrator});
         return object;
     }
+    // A plug-in that calls back (from one of its windows) for another plug-in would have its own
+    // object deleted under it.
+    if (m_component && m_callDepth > 1)
+        throw AppError(10, QStringLiteral("The plug-in of ") + m_componentKey +
+                               QStringLiteral(" is busy"));
     // The old object goes first, so a key that names no item leaves none behind.
     m_componentKey = vstrComponentKey;
     releaseComponent();
@@ -134,6 +139,11 @@ QVariant COrvexa::callWithInstitute(const QString& vstrComponentKey, const QStri
 }
 
 template <typename T, typename F> T COrvexa::guarded(T failure, F&& body) {
+    ++m_callDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_callDepth};
     try {
         return body();
     } catch (const AppError&) {

@@ -85,4 +85,6 @@ private:
     bool m_installed = false;
     std::unique_ptr<QObject> m_component;
     QString m_componentKey;
+    // Plug-in calls under way (a plug-in's window may call the host again).
+    int m_callDepth = 0;
 };

@@ -140,8 +140,8 @@ TEST_F(COrvexaLoadTest, AvailabilityFlags) {
 }
 
 TEST_F(COrvexaLoadTest, InstalledEvenWhenEverythingIsSwitchedOff) {
-    writePlugin(QStringLiteral("OFF"),
-                completeEntry(QStringLiteral("Off"), QStringLiteral("x.y"), QStringLiteral("*"), 0));
+    writePlugin(QStringLiteral("OFF"), completeEntry(QStringLiteral("Off"), QStringLiteral("x.y"),
+                                                     QStringLiteral("*"), 0));
     COrvexa host;
     EXPECT_TRUE(host.IsAvailable(QString()));
     EXPECT_FALSE(host.IsAvailable(QStringLiteral("OFF")));

@@ -127,6 +127,22 @@ TEST_F(COrvexaPluginTest, OneLiveObjectPerKey) {
     EXPECT_EQ(control->destroyed, 4) << "the host releases its object";
 }
 
+TEST_F(COrvexaPluginTest, CallsBackFromAPluginDoNotPullItsObjectAway) {
+    COrvexa host;
+    int32_t nestedOther = 0;
+    int32_t nestedSame = 0;
+    control->duringConfigure = [&] {
+        nestedOther = host.Configure(QStringLiteral("QLPLAIN"));
+        nestedSame = host.EditAccount(QStringLiteral("QLTEST"), 5);
+    };
+    EXPECT_EQ(host.Configure(QStringLiteral("QLTEST")), 1);
+    EXPECT_EQ(nestedOther, 2) << "another plug-in cannot be made while this one runs";
+    EXPECT_EQ(nestedSame, 1) << "the running plug-in itself can be called";
+    EXPECT_EQ(control->created, 1);
+    EXPECT_EQ(control->destroyed, 0);
+    EXPECT_EQ(host.Configure(QStringLiteral("QLPLAIN")), 1) << "afterwards it can";
+}
+
 TEST_F(COrvexaPluginTest, TransmitMarksTheOrderAcceptedOnlyOnOne) {
     COrvexa host;
     ASSERT_EQ(orderState(1), 3);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -90,6 +91,10 @@ void TestCorvexaBase::Initialize(const std::shared_ptr<JetWorkspace>& workspace,
 
 qint32 TestCorvexaBase::Configure() {
     enter(QStringLiteral("Configure"), QStringLiteral("()"));
+    // Once only: the call back may call Configure again.
+    const std::function<void()> during = std::exchange(control().duringConfigure, nullptr);
+    if (during)
+        during();
     return control().result(QStringLiteral("Configure"));
 }
 

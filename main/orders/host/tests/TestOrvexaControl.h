@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct TestOrvexaControl {
     // Result of each member by name (Configure, Transmit, ESRDownload, AccountTotals,
@@ -28,6 +29,9 @@ struct TestOrvexaControl {
     std::shared_ptr<JetWorkspace> workspace;
     std::shared_ptr<JetRecordset> receivedRecordset;
     std::shared_ptr<JetRecordset> replacementRecordset;
+
+    // Run once inside Configure, as a plug-in's window might call the program back.
+    std::function<void()> duringConfigure;
 
     qint32 result(const QString& member) const { return results.value(member, 1); }
 };
