@@ -17,6 +17,7 @@ struct SessionState {
     bool moneyAvailable = false;
     int16_t lastNewDebitorKind = 1;
     clsDatabase* database = nullptr;
+    COrvexa* orvexa = nullptr;
 };
 
 SessionState& state() {
@@ -109,6 +110,12 @@ clsDatabase* Database() {
 }
 void SetDatabase(clsDatabase* vdbDatabase) {
     state().database = vdbDatabase;
+}
+COrvexa* Orvexa() {
+    return state().orvexa;
+}
+void SetOrvexa(COrvexa* vobjOrvexa) {
+    state().orvexa = vobjOrvexa;
 }
 void ResetSession() {
     state() = SessionState();

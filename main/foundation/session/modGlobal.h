@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class clsDatabase;
+class COrvexa;
 
 namespace modGlobal {
 
@@ -47,6 +48,11 @@ void SetLastNewDebitorKind(int16_t vintKind);
 // The program's database object; nullptr until the shell has opened it.
 clsDatabase* Database();
 void SetDatabase(clsDatabase* vdbDatabase);
+
+// The one plug-in host; nullptr outside the main window's life. Callers skip every plug-in
+// step without it. The main window owns it; this module only points to it.
+COrvexa* Orvexa();
+void SetOrvexa(COrvexa* vobjOrvexa);
 
 // Every value back to its start state (for the start-up and for tests).
 void ResetSession();

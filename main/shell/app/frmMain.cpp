@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
 #include "AppError.h"
+#include "CInstituteItem.h"
+#include "COrvexa.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
@@ -134,7 +136,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setFixedSize(8880 / kTwipsPerPixel, 6060 / kTwipsPerPixel + menuBar()->sizeHint().height());
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    if (modGlobal::Orvexa() == m_orvexa.get())
+        releasePluginHost();
+}
 
 QAction* frmMain::action(const QString& name) const {
     return findChild<QAction*>(name);
@@ -435,6 +440,26 @@ void frmMain::showDatabaseError(long vlngError, const QString& vstrDescription) 
     }
 }
 
+// The one plug-in host reads the installed plug-ins now; the menu set-up asks it for the
+// institutes it offers.
+void frmMain::createPluginHost() {
+    m_orvexa = std::make_unique<COrvexa>();
+    modGlobal::SetOrvexa(m_orvexa.get());
+    modGlobal::SetInstituteVisibilitySource([] {
+        QList<bool> visible;
+        if (COrvexa* host = modGlobal::Orvexa())
+            for (const auto& institute : host->Institutes())
+                visible.append(institute->Visible());
+        return visible;
+    });
+}
+
+void frmMain::releasePluginHost() {
+    modGlobal::SetInstituteVisibilitySource(nullptr);
+    modGlobal::SetOrvexa(nullptr);
+    m_orvexa.reset();
+}
+
 void frmMain::endWithError() {
     m_exitCode = 1;
     Unload();
@@ -442,7 +467,7 @@ void frmMain::endWithError() {
 
 bool frmMain::Load() {
     MLog::WriteLog(QStringLiteral("Loading main window"));
-    // The plug-in host is created here once the connector subsystem is part of the program.
+    createPluginHost();
     modGlobal::SetMoneyAvailable(false);
 
     if (!modGlobal::InitDatabase()) {
@@ -571,6 +596,7 @@ void frmMain::Unload() {
         }
         modRegistryApp::SetProgramCalls(calls);
     }
+    releasePluginHost();
     modGlobal::CloseAllRecordsets();
     MHelp::CloseHelp(this);
     MLog::WriteLog(QStringLiteral("Unload Main Window") + QStringLiteral("\r\n"));

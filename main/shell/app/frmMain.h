@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class COrvexa;
 class QAction;
 class QLabel;
 class QMenu;
@@ -77,6 +79,8 @@ private:
     void showDatabaseError(long vlngError, const QString& vstrDescription);
     // The program ends with exit code 1 (the failure has been shown).
     void endWithError();
+    void createPluginHost();
+    void releasePluginHost();
     void fileClient();
     void fileExit();
     void helpWeb();
@@ -99,4 +103,6 @@ private:
     QLabel* m_clickPictures[3] = {nullptr, nullptr, nullptr};
     QLabel* m_clickBorder = nullptr;
     bool m_resizing = false;
+    // The one plug-in host, from the load to the unload.
+    std::unique_ptr<COrvexa> m_orvexa;
 };

@@ -92,6 +92,11 @@ TEST_F(ComRuntimeTest, FailuresRaiseTheirNumbers) {
         {"unknown member",
          [&] { ComRuntime::CallByName(counter.get(), QStringLiteral("Nope"), CallType::Get); },
          438},
+        {"known method, wrong number of arguments",
+         [&] {
+             ComRuntime::CallByName(counter.get(), QStringLiteral("Add"), CallType::Method, {1, 2});
+         },
+         450},
         {"read-only property",
          [&] { ComRuntime::CallByName(counter.get(), QStringLiteral("Name"), CallType::Let, {1}); },
          383},

@@ -2,15 +2,19 @@
 // File menu's client entry and compaction, and screenshots of the splash and main windows.
 
 #include "AppTestSupport.h"
+#include "COrvexa.h"
 #include "ClientListModel.h"
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
+#include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
+#include "clsRegistry.h"
 #include "frmSelectClient.h"
 #include "frmStartupScreen.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
+#include "modGlobalSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -332,6 +337,69 @@ TEST(MainWindow, HelpCommandsAndTheHintPictureOpenTheirPagesInTheUsersLanguage) 
     main->action(QStringLiteral("mnuHelpQLWEB"))->trigger();
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.last().scheme(), QStringLiteral("https"));
+}
+
+// A work window's rights as the menu set-up sees them: the contracts entry starts disabled.
+struct RightsProbe {
+    RightsProbe() {
+        window.setObjectName(QStringLiteral("frmSendOrders"));
+        for (const char* name :
+             {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuFileArchive", "mnuToolsContract"}) {
+            auto* act = new QAction(&window);
+            act->setObjectName(QString::fromLatin1(name));
+            act->setEnabled(false);
+        }
+        auto* bar = new QStatusBar(&window);
+        bar->setObjectName(QStringLiteral("stbStatusBar"));
+        for (const char* key : {"ShortName", "Name", "Client"}) {
+            auto* panel = new QLabel(bar);
+            panel->setObjectName(QString::fromLatin1(key));
+        }
+    }
+    bool contractsEnabled() {
+        WidgetRightsWindow rights(&window);
+        modGlobal::ApplyUserRights(rights);
+        return window.findChild<QAction*>(QStringLiteral("mnuToolsContract"))->isEnabled();
+    }
+    QWidget window;
+};
+
+TEST(MainWindow, PluginHostLivesFromLoadToUnloadAndTellsTheMenuItsInstitutes) {
+    AppHome home;
+    // Two installed plug-ins; only the second offers its institute.
+    for (const auto& [key, attribute] : {std::pair{"HIDDEN", 2}, std::pair{"SHOWN", 1}}) {
+        clsRegistry entry;
+        ASSERT_TRUE(
+            entry.Initialize(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\vandel\\orvexa\\") +
+                                                     QString::fromLatin1(key)));
+        entry.SetString(QStringLiteral("DisplayName"), QString::fromLatin1(key));
+        entry.SetString(QStringLiteral("ProgId"), QStringLiteral("Not.Installed"));
+        entry.SetString(QStringLiteral("Pattern"), QString());
+        entry.SetLong(QStringLiteral("Enabled"), 1);
+        entry.SetString(QStringLiteral("Institute"),
+                        QStringLiteral("Bank ") + QString::fromLatin1(key));
+        entry.SetString(QStringLiteral("Key"), QString::fromLatin1(key));
+        entry.SetLong(QStringLiteral("AttributeInstitute"), attribute);
+    }
+    ASSERT_TRUE(AppHome::start());
+    COrvexa* host = modGlobal::Orvexa();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Components().size(), 2);
+    EXPECT_TRUE(RightsProbe().contractsEnabled());
+    // The contracts window is not part of this build: the main window keeps its entry off.
+    EXPECT_FALSE(modMain::MainWindow()->action(QStringLiteral("mnuToolsContract"))->isEnabled());
+
+    modMain::MainWindow()->Unload();
+    EXPECT_EQ(modGlobal::Orvexa(), nullptr);
+    EXPECT_FALSE(RightsProbe().contractsEnabled());
+}
+
+TEST(MainWindow, NoVisibleInstituteLeavesTheContractsEntryOff) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modGlobal::Orvexa(), nullptr);
+    EXPECT_TRUE(modGlobal::Orvexa()->Components().isEmpty());
+    EXPECT_FALSE(RightsProbe().contractsEnabled());
 }
 
 #include "MainWindowTest.moc"
