@@ -237,7 +237,8 @@ bool ListGridModel::setHeaderData(int section, Qt::Orientation orientation,
         setHeaderStyle(section, value.toString());
         return true;
     }
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole) &&
+        section >= 0 &&
         section < m_columns.size()) {
         m_columns[section].caption = value.toString();
         emit headerDataChanged(Qt::Horizontal, section, section);

@@ -210,6 +210,9 @@ void frmGridView::buildControls() {
     f2->addWidget(cbosSCT_Text, 1, 3);
     f2->setColumnStretch(1, 1);
     f2->setColumnStretch(3, 1);
+    // The lists are 2,745 twips wide; their boxes show a text of that width.
+    for (RecordsetComboBox* combo : {cbosBOK_Text, cbosPAY_Type, cbosSCT_Text})
+        combo->setMinimumWidth(modSystemMetrics::pixelsFromTwips(2745, logicalDpiX()));
     fraFrame3 = new QGroupBox(tab2);
     lblPAY_Amount_From = new QLabel(fraFrame3);
     txtPAY_Amount_From = new QLineEdit(fraFrame3);

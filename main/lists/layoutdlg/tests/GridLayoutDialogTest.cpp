@@ -348,6 +348,19 @@ TEST_F(LayoutDialog, ScreenshotsOfTheThreeTabs) {
     for (auto [language, letter] : {std::pair{modResourceString::LanguageGerman, "D"},
                                     std::pair{modResourceString::LanguageFrench, "F"}}) {
         modResourceString::SetLanguage(language);
+        // The list window puts its column captions in the user's language.
+        const QStringList captions =
+            language == modResourceString::LanguageFrench
+                ? QStringList{QStringLiteral("Bénéficiaire"), QStringLiteral("Lieu"),
+                              QStringLiteral("Monnaie"), QStringLiteral("Montant"),
+                              QStringLiteral("Échéance"), QStringLiteral("Compte de débit"),
+                              QStringLiteral("Texte comptable")}
+                : QStringList{QStringLiteral("Begünstigter"), QStringLiteral("Ort"),
+                              QStringLiteral("Währung"), QStringLiteral("Betrag"),
+                              QStringLiteral("Fälligkeit"), QStringLiteral("Lastkonto"),
+                              QStringLiteral("Buchungstext")};
+        for (int c = 0; c < captions.size(); ++c)
+            window->grid->listModel()->setHeaderData(c, Qt::Horizontal, captions.at(c));
         auto d = loaded();
         d->lstVisibleCols->setCurrentRow(1);
         for (int tab = 0; tab < 3; ++tab) {
