@@ -89,7 +89,8 @@ long bareList(const char* orderBy, long key, int screenRows) {
 }
 
 std::unique_ptr<listtest::PaymentsWindow> newWindow() {
-    auto window = std::make_unique<listtest::PaymentsWindow>(QStringLiteral("frmBench.grdsPayments"));
+    auto window =
+        std::make_unique<listtest::PaymentsWindow>(QStringLiteral("frmBench.grdsPayments"));
     window->resize(1000, 700);
     window->show();
     return window;
@@ -167,7 +168,8 @@ void BM_ListHeaderClickResort(benchmark::State& state) {
     for (auto _ : state) {
         list += seconds([&] {
             const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(x, header->height() / 2));
             paint(*window);
         });
         state.PauseTiming();

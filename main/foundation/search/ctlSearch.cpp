@@ -228,8 +228,7 @@ void ctlSearch::placeUnderGrid() {
         m_inLayout = true;
     } else {
         const int height = stripHeight();
-        setGeometry(m_grid->x(), m_grid->y() + m_grid->height() - height, m_grid->width(),
-                    height);
+        setGeometry(m_grid->x(), m_grid->y() + m_grid->height() - height, m_grid->width(), height);
         m_grid->resize(m_grid->width(), m_grid->height() - height);
         m_shortenedBy = height;
     }

@@ -49,8 +49,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridMo
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &ListGrid::onSectionClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListGrid::onSectionClicked);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &ListGrid::onSectionMoved);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ListGrid::onSelectionChanged);
@@ -212,6 +211,8 @@ bool ListGrid::Reopen() {
     }
     std::shared_ptr<JetRecordset> reopened = m_opener();
     SetRedraw(false);
+    if (modGlobal::ProcessEventsEnabled())
+        QCoreApplication::processEvents();
     SetRecordset(reopened);
     if (!key.isEmpty() && !key.isNull() && m_recordset && Rows() > 0) {
         try {
@@ -433,8 +434,8 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
-        QWidget* target = (event->key() == Qt::Key_Backtab || shift) ? m_tabPrevious.data()
-                                                                      : m_tabNext.data();
+        QWidget* target =
+            (event->key() == Qt::Key_Backtab || shift) ? m_tabPrevious.data() : m_tabNext.data();
         if (target) {
             target->setFocus(Qt::TabFocusReason);
             event->accept();

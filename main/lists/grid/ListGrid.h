@@ -71,7 +71,7 @@ public:
     bool Reopen();
 
     // Current row.
-    int CurrentRow() const; // -1 when none
+    int CurrentRow() const;      // -1 when none
     QByteArray Bookmark() const; // the current row's bookmark, empty when none
     void SetCurrentRow(int row);
     bool SetCurrentBookmark(const QByteArray& bookmark);

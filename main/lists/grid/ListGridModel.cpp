@@ -231,15 +231,14 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-bool ListGridModel::setHeaderData(int section, Qt::Orientation orientation,
-                                  const QVariant& value, int role) {
+bool ListGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                  int role) {
     if (orientation == Qt::Horizontal && role == HeaderStyleRole) {
         setHeaderStyle(section, value.toString());
         return true;
     }
     if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole) &&
-        section >= 0 &&
-        section < m_columns.size()) {
+        section >= 0 && section < m_columns.size()) {
         m_columns[section].caption = value.toString();
         emit headerDataChanged(Qt::Horizontal, section, section);
         return true;

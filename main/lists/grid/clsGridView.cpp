@@ -36,7 +36,8 @@ QString n(const char* name, int column) {
 // The leading number of a text with "." as decimal separator, as a currency amount; 0 when
 // the text does not begin with one.
 Currency leadingAmount(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(?:\\d+(?:\\.\\d*)?|\\.\\d+))"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([-+]?(?:\\d+(?:\\.\\d*)?|\\.\\d+))"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch())
         return Currency();
@@ -73,10 +74,10 @@ std::optional<long> wholeNumber(const QString& text) {
 
 const QStringList& clsGridView::FilterValueNames() {
     static const QStringList names = {
-        QStringLiteral("FilterUSD_AccountNr"),   QStringLiteral("FilterCRE_Name"),
-        QStringLiteral("FilterPAY_Type"),        QStringLiteral("FilterBOK_Text"),
-        QStringLiteral("FilterSCT_Text"),        QStringLiteral("FilterPAY_Amount_From"),
-        QStringLiteral("FilterPAY_Amount_To"),   QStringLiteral("FilterPAY_DueDate_From"),
+        QStringLiteral("FilterUSD_AccountNr"), QStringLiteral("FilterCRE_Name"),
+        QStringLiteral("FilterPAY_Type"),      QStringLiteral("FilterBOK_Text"),
+        QStringLiteral("FilterSCT_Text"),      QStringLiteral("FilterPAY_Amount_From"),
+        QStringLiteral("FilterPAY_Amount_To"), QStringLiteral("FilterPAY_DueDate_From"),
         QStringLiteral("FilterPAY_DueDate_To")};
     return names;
 }
@@ -239,8 +240,8 @@ void clsGridView::HeadClick(int vnColIndex) {
     m_registry->SetLong(QStringLiteral("SortColumn"), vnColIndex);
     QString order = QStringLiteral("Asc");
     if (old == vnColIndex)
-        order = GetSortOrder() == QLatin1String("Asc") ? QStringLiteral("Desc")
-                                                       : QStringLiteral("Asc");
+        order =
+            GetSortOrder() == QLatin1String("Asc") ? QStringLiteral("Desc") : QStringLiteral("Asc");
     m_registry->SetString(QStringLiteral("SortOrder"), order);
     if (m_grid)
         m_grid->SetHeaderStyle(vnColIndex, order == QLatin1String("Asc")
@@ -424,8 +425,8 @@ void clsGridView::SetColVisibility(int vintCol, bool vblnVisible) {
 }
 
 void clsGridView::KeyPress(int vnKeyAscii, QWidget* vfrmParent, ListGrid* rgrdsGrid,
-                           std::shared_ptr<JetRecordset>& rdsRecordset,
-                           clsGridView* robjGridView, const QString& vstrSort) {
+                           std::shared_ptr<JetRecordset>& rdsRecordset, clsGridView* robjGridView,
+                           const QString& vstrSort) {
     modSearchControl::KeyPress(vnKeyAscii, vfrmParent, rgrdsGrid, rdsRecordset, robjGridView,
                                vstrSort);
 }
@@ -448,17 +449,15 @@ void clsGridView::SelectAll(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& 
             if (dueColumn < 0)
                 break;
             const QDateTime due =
-                model->data(model->index(row, dueColumn), ListGridModel::RawValueRole)
-                    .toDateTime();
+                model->data(model->index(row, dueColumn), ListGridModel::RawValueRole).toDateTime();
             if (!due.isValid() || due.date() > lastDue)
                 continue;
         }
         if (limit > 0 && picked.size() >= limit) {
-            MQLGlobal::ShowMessage(
-                modResourceString::GetResText(TitleWarning),
-                modResourceString::GetResTextArgs(MsgMaxSelections,
-                                                  {{QStringLiteral("%1"), Variant(limit)}}),
-                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+            MQLGlobal::ShowMessage(modResourceString::GetResText(TitleWarning),
+                                   modResourceString::GetResTextArgs(
+                                       MsgMaxSelections, {{QStringLiteral("%1"), Variant(limit)}}),
+                                   MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
             break;
         }
         picked << model->bookmark(row);

@@ -34,9 +34,8 @@ void DeleteSelectedRows(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& rdsR
         try {
             rdsRecordset->SetBookmark(selected.at(i));
             if (vblnCheckOrder && !rdsRecordset->Value(QStringLiteral("PAY_SubOrderId")).isNull()) {
-                const QString name = u'\'' +
-                                     rdsRecordset->Value(QStringLiteral("CRE_Name")).toString() +
-                                     u'\'';
+                const QString name =
+                    u'\'' + rdsRecordset->Value(QStringLiteral("CRE_Name")).toString() + u'\'';
                 MQLGlobal::ShowMessage(
                     modResourceString::GetResText(TitleCannotDelete),
                     modResourceString::GetResTextArgs(MsgPaymentInOrder,

@@ -97,7 +97,7 @@ frmGridView::~frmGridView() = default;
 
 QList<std::pair<int16_t, int>> frmGridView::PaymentTypes(int vnDEB_ShowType) {
     const QList<std::tuple<int16_t, int, bool>> all = {
-        {1381, 2, true}, {1379, 1, true}, {1383, 3, true}, {1376, 4, true},
+        {1381, 2, true},  {1379, 1, true}, {1383, 3, true},  {1376, 4, true},
         {1377, 5, false}, {1380, 6, true}, {1378, 7, false}, {1382, 8, true}};
     QList<std::pair<int16_t, int>> offered;
     for (const auto& [text, code, postal] : all)
@@ -277,7 +277,9 @@ void frmGridView::buildControls() {
                            cmdColDown, cmdResetSort, cmdResetFilter})
         b->setAutoDefault(false);
 
-    const auto nameAll = [](QObject* o, const char* name) { o->setObjectName(QLatin1String(name)); };
+    const auto nameAll = [](QObject* o, const char* name) {
+        o->setObjectName(QLatin1String(name));
+    };
     nameAll(lstNonVisibleCols, "lstNonVisibleCols");
     nameAll(lstVisibleCols, "lstVisibleCols");
     nameAll(lstSortCols, "lstSortCols");
@@ -312,7 +314,8 @@ void frmGridView::buildControls() {
     connect(cmdResetSort, &QPushButton::clicked, this, &frmGridView::onResetSort);
     connect(lstNonVisibleCols, &QListWidget::itemDoubleClicked, this, [this] { onAddCol(); });
     connect(lstVisibleCols, &QListWidget::itemDoubleClicked, this, [this] { onRemoveCol(); });
-    connect(lstVisibleCols, &QListWidget::currentRowChanged, this, [this] { UpdateColumnButtons(); });
+    connect(lstVisibleCols, &QListWidget::currentRowChanged, this,
+            [this] { UpdateColumnButtons(); });
     connect(lstSortCols, &QListWidget::itemClicked, this, [this] { MarkChanged(2); });
     for (QRadioButton* o : optSortOrder)
         connect(o, &QRadioButton::clicked, this, [this] { MarkChanged(2); });
@@ -322,14 +325,13 @@ void frmGridView::buildControls() {
     connect(cmdCalendarFrom, &QToolButton::clicked, this,
             [this] { onCalendar(txtPAY_DueDate_From); });
     connect(cmdCalendarTo, &QToolButton::clicked, this, [this] { onCalendar(txtPAY_DueDate_To); });
-    for (QLineEdit* box : {txtCRE_Name, txtPAY_Amount_From, txtPAY_Amount_To,
-                           txtPAY_DueDate_From, txtPAY_DueDate_To}) {
+    for (QLineEdit* box : {txtCRE_Name, txtPAY_Amount_From, txtPAY_Amount_To, txtPAY_DueDate_From,
+                           txtPAY_DueDate_To}) {
         connect(box, &QLineEdit::textEdited, this, &frmGridView::onFilterTextChanged);
         box->installEventFilter(this);
     }
     for (RecordsetComboBox* combo : {cbosUSD_AccountNr, cbosBOK_Text, cbosPAY_Type, cbosSCT_Text}) {
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                &frmGridView::onFilterTextChanged);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, &frmGridView::onFilterTextChanged);
         connect(combo, &QComboBox::textActivated, this, &frmGridView::onFilterTextChanged);
         // While a list is dropped down Enter belongs to the list.
         connect(combo, &RecordsetComboBox::droppedDown, this, [this] { cmdOK->setDefault(false); });
@@ -342,8 +344,8 @@ void frmGridView::buildControls() {
 
 // Loading ---------------------------------------------------------------------------------
 
-int frmGridView::Execute(clsGridView* robjGridView, clsRegistry* robjRegistry,
-                         ListGrid* rgrdsGrid, int vnFilterMod, int vnDEB_ShowType) {
+int frmGridView::Execute(clsGridView* robjGridView, clsRegistry* robjRegistry, ListGrid* rgrdsGrid,
+                         int vnFilterMod, int vnDEB_ShowType) {
     {
         WaitCursor wait;
         Load(robjGridView, robjRegistry, rgrdsGrid, vnFilterMod, vnDEB_ShowType);
@@ -352,8 +354,8 @@ int frmGridView::Execute(clsGridView* robjGridView, clsRegistry* robjRegistry,
     return m_level;
 }
 
-void frmGridView::Load(clsGridView* robjGridView, clsRegistry* robjRegistry,
-                       ListGrid* rgrdsGrid, int vnFilterMod, int vnDEB_ShowType) {
+void frmGridView::Load(clsGridView* robjGridView, clsRegistry* robjRegistry, ListGrid* rgrdsGrid,
+                       int vnFilterMod, int vnDEB_ShowType) {
     m_gridView = robjGridView;
     m_registry = robjRegistry;
     m_grid = rgrdsGrid;
@@ -622,9 +624,9 @@ void frmGridView::onResetSort() {
 
 void frmGridView::onTabChanged(int tab) {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             lstNonVisibleCols, cmdAddCol, cmdRemoveCol, cmdResetCols, lstSortCols,
-             optSortOrder[0], optSortOrder[1], cmdResetSort, fraFrame1, fraFrame2, fraFrame3,
-             cmdResetFilter, tolFilter})
+             lstNonVisibleCols, cmdAddCol, cmdRemoveCol, cmdResetCols, lstSortCols, optSortOrder[0],
+             optSortOrder[1], cmdResetSort, fraFrame1, fraFrame2, fraFrame3, cmdResetFilter,
+             tolFilter})
         w->setEnabled(false);
     if (tab == 0) {
         lstNonVisibleCols->setEnabled(true);
@@ -911,10 +913,9 @@ void frmGridView::EnableFilterControls() {
                                                           cmdCalendarFrom, cmdCalendarTo})
             w->setEnabled(true);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCRE_Name, txtCRE_Name, lblPAY_Type,
-                                                      cbosPAY_Type, lblPAY_Amount_From,
-                                                      txtPAY_Amount_From, lblPAY_Amount_To,
-                                                      txtPAY_Amount_To})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblCRE_Name, txtCRE_Name, lblPAY_Type, cbosPAY_Type, lblPAY_Amount_From,
+             txtPAY_Amount_From, lblPAY_Amount_To, txtPAY_Amount_To})
         w->setEnabled(true);
     const bool booking = cbosBOK_Text->Rows() > 0;
     lblBOK_Text->setEnabled(booking);
@@ -926,11 +927,11 @@ void frmGridView::EnableFilterControls() {
 
 void frmGridView::DisableFilterControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             lblUSD_AccountNr, cbosUSD_AccountNr, lblCRE_Name, txtCRE_Name, lblBOK_Text,
-             cbosBOK_Text, lblPAY_Type, cbosPAY_Type, lblSCT_Text, cbosSCT_Text,
-             lblPAY_Amount_From, txtPAY_Amount_From, lblPAY_Amount_To, txtPAY_Amount_To,
-             lblPAY_DueDate_From, txtPAY_DueDate_From, lblPAY_DueDate_To, txtPAY_DueDate_To,
-             cmdCalendarFrom, cmdCalendarTo})
+             lblUSD_AccountNr,  cbosUSD_AccountNr, lblCRE_Name,         txtCRE_Name,
+             lblBOK_Text,       cbosBOK_Text,      lblPAY_Type,         cbosPAY_Type,
+             lblSCT_Text,       cbosSCT_Text,      lblPAY_Amount_From,  txtPAY_Amount_From,
+             lblPAY_Amount_To,  txtPAY_Amount_To,  lblPAY_DueDate_From, txtPAY_DueDate_From,
+             lblPAY_DueDate_To, txtPAY_DueDate_To, cmdCalendarFrom,     cmdCalendarTo})
         w->setEnabled(false);
 }
 
@@ -1007,9 +1008,9 @@ bool frmGridView::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget())) {
             if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
-                modGridView::ClearOnDeleteOrBackspace(
-                    combo, key->key() == Qt::Key_Delete ? modGridView::KeyDelete
-                                                        : modGridView::KeyBack);
+                modGridView::ClearOnDeleteOrBackspace(combo, key->key() == Qt::Key_Delete
+                                                                 ? modGridView::KeyDelete
+                                                                 : modGridView::KeyBack);
         } else if ((box == txtPAY_DueDate_From || box == txtPAY_DueDate_To) &&
                    key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
             (box == txtPAY_DueDate_From ? cmdCalendarFrom : cmdCalendarTo)->click();

@@ -1,11 +1,10 @@
 #include "MLog.h"
 #include "PickerTestSupport.h"
-#include "frmSelectLocation.h"
-
-#include <QFile>
 #include "ctlSearch.h"
+#include "frmSelectLocation.h"
 #include "modSearchControl.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>

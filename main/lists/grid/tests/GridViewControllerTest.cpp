@@ -57,7 +57,8 @@ TEST_F(GridViewController, NewKeyGetsTheWholeDefaultLayoutOnce) {
         for (int c = 0; c < columns.size(); ++c) {
             SCOPED_TRACE(c);
             const bool visible = columns.at(c).visible;
-            EXPECT_EQ(storedLong(key, QStringLiteral("ColSize%1").arg(c)), columns.at(c).widthTwips);
+            EXPECT_EQ(storedLong(key, QStringLiteral("ColSize%1").arg(c)),
+                      columns.at(c).widthTwips);
             EXPECT_EQ(storedLong(key, QStringLiteral("DefColSize%1").arg(c)),
                       columns.at(c).widthTwips);
             EXPECT_EQ(storedLong(key, QStringLiteral("ColVisible%1").arg(c)), visible ? -1 : 0);
@@ -172,13 +173,13 @@ TEST_F(GridViewController, FilterTexts) {
     struct Case {
         const char* value;
         QString stored;
-        QString payments; // criterion without the filter type
+        QString payments;  // criterion without the filter type
         QString templates; // with type 0
     };
-    const QString amountFrom = QStringLiteral(
-        "(%1AmountInCHF = TRUE AND %1AmountCHF >= %2 Or %1AmountInCHF = FALSE AND %1AmountFC >= %2)");
-    const QString amountTo = QStringLiteral(
-        "(%1AmountInCHF = TRUE AND %1AmountCHF <= %2 Or %1AmountInCHF = FALSE AND %1AmountFC <= %2)");
+    const QString amountFrom = QStringLiteral("(%1AmountInCHF = TRUE AND %1AmountCHF >= %2 Or "
+                                              "%1AmountInCHF = FALSE AND %1AmountFC >= %2)");
+    const QString amountTo = QStringLiteral("(%1AmountInCHF = TRUE AND %1AmountCHF <= %2 Or "
+                                            "%1AmountInCHF = FALSE AND %1AmountFC <= %2)");
     const QString name = QStringLiteral(
         "IIF(PAY_Type=2 AND PAY_Beneficiary1 & ''>'', PAY_Beneficiary1, CRE_Name) LIKE '%1*'");
     const QList<Case> cases = {
@@ -278,7 +279,8 @@ TEST_F(GridViewController, ColumnMovesStoreTheDisplayOrder) {
     const auto positions = [&] {
         QList<qint32> p;
         for (int c = 0; c < 3; ++c)
-            p << storedLong(QStringLiteral("frmMove.grdsList"), QStringLiteral("ColPosition%1").arg(c))
+            p << storedLong(QStringLiteral("frmMove.grdsList"),
+                            QStringLiteral("ColPosition%1").arg(c))
                      .value_or(-9);
         return p;
     };

@@ -48,9 +48,7 @@ protected:
             rows << window->grid->listModel()->rowOfBookmark(b);
         return rows;
     }
-    QString nameAt(int row) {
-        return window->grid->listModel()->index(row, 0).data().toString();
-    }
+    QString nameAt(int row) { return window->grid->listModel()->index(row, 0).data().toString(); }
     void clickHeader(int column) {
         QHeaderView* header = window->grid->horizontalHeader();
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
@@ -129,8 +127,10 @@ TEST_F(ListGridWindow, HeaderClickKeepsTheCurrentPaymentCurrentAndVisible) {
     // The rows are in due-date order.
     const QDateTime first =
         grid->listModel()->index(0, 4).data(ListGridModel::RawValueRole).toDateTime();
-    const QDateTime last =
-        grid->listModel()->index(grid->Rows() - 1, 4).data(ListGridModel::RawValueRole).toDateTime();
+    const QDateTime last = grid->listModel()
+                               ->index(grid->Rows() - 1, 4)
+                               .data(ListGridModel::RawValueRole)
+                               .toDateTime();
     EXPECT_LE(first, last);
     clickHeader(4);
     EXPECT_EQ(window->view->GetSortString(), QStringLiteral("PAY_DueDate Desc"));
@@ -174,7 +174,8 @@ TEST_F(ListGridWindow, TypingStartsTheSearchOnTheSortColumn) {
     QPointer<ctlSearch> guard = search;
     ctlSearch::setTimerInterval(30);
     QTest::keyClicks(search->textBox(), QStringLiteral("l"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modSearchControl::ActiveSearchControl == nullptr; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return modSearchControl::ActiveSearchControl == nullptr; }, 2000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(grid->height(), heightBefore);
@@ -252,7 +253,8 @@ TEST_F(DeleteRows, ARowOthersReferToStaysAndTheOthersGo) {
     auto* layout = new QVBoxLayout(&window);
     auto* grid = new ListGrid(&window);
     layout->addWidget(grid);
-    grid->setColumns({ListColumn::sorted(QStringLiteral("CRE_Name"), QStringLiteral("Name"), 2000)});
+    grid->setColumns(
+        {ListColumn::sorted(QStringLiteral("CRE_Name"), QStringLiteral("Name"), 2000)});
     std::shared_ptr<JetRecordset> rs;
     ASSERT_TRUE(fixture.db.OpenRecordset(
         rs, QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId = 1 ORDER BY CRE_Name"), 2));

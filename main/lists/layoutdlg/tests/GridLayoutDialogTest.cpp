@@ -351,13 +351,13 @@ TEST_F(LayoutDialog, ScreenshotsOfTheThreeTabs) {
         // The list window puts its column captions in the user's language.
         const QStringList captions =
             language == modResourceString::LanguageFrench
-                ? QStringList{QStringLiteral("Bénéficiaire"), QStringLiteral("Lieu"),
-                              QStringLiteral("Monnaie"), QStringLiteral("Montant"),
-                              QStringLiteral("Échéance"), QStringLiteral("Compte de débit"),
+                ? QStringList{QStringLiteral("Bénéficiaire"),   QStringLiteral("Lieu"),
+                              QStringLiteral("Monnaie"),        QStringLiteral("Montant"),
+                              QStringLiteral("Échéance"),       QStringLiteral("Compte de débit"),
                               QStringLiteral("Texte comptable")}
                 : QStringList{QStringLiteral("Begünstigter"), QStringLiteral("Ort"),
-                              QStringLiteral("Währung"), QStringLiteral("Betrag"),
-                              QStringLiteral("Fälligkeit"), QStringLiteral("Lastkonto"),
+                              QStringLiteral("Währung"),      QStringLiteral("Betrag"),
+                              QStringLiteral("Fälligkeit"),   QStringLiteral("Lastkonto"),
                               QStringLiteral("Buchungstext")};
         for (int c = 0; c < captions.size(); ++c)
             window->grid->listModel()->setHeaderData(c, Qt::Horizontal, captions.at(c));
@@ -367,7 +367,8 @@ TEST_F(LayoutDialog, ScreenshotsOfTheThreeTabs) {
             d->tabView->setCurrentIndex(tab);
             QApplication::processEvents();
             const QString file =
-                dir + QStringLiteral("/frmGridView_tab%1_%2.png").arg(tab).arg(QLatin1String(letter));
+                dir +
+                QStringLiteral("/frmGridView_tab%1_%2.png").arg(tab).arg(QLatin1String(letter));
             ASSERT_TRUE(d->grab().save(file)) << file.toStdString();
         }
         d->cmdCancel->click();
