@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,8 @@ TEST_F(ListGridWindow, HeaderClickKeepsTheCurrentPaymentCurrentAndVisible) {
                                .data(ListGridModel::RawValueRole)
                                .toDateTime();
     EXPECT_LE(first, last);
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/ListGrid_sorted_D.png")));
     clickHeader(4);
     EXPECT_EQ(window->view->GetSortString(), QStringLiteral("PAY_DueDate Desc"));
     EXPECT_EQ(window->currentPayId(), payId);

@@ -50,14 +50,14 @@ inline QList<ListColumn> paymentColumns() {
                             QStringLiteral("IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, "
                                            "PAY_Beneficiary1) @@ORDER_BY@@"));
     c << ListColumn::sorted(QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("Ort"), 1500);
-    c << ListColumn::sorted(QStringLiteral("PAY_CurrencyCode"), QStringLiteral("Währung"), 700);
+    c << ListColumn::sorted(QStringLiteral("PAY_CurrencyCode"), QStringLiteral("Währung"), 950);
     c << ListColumn::sorted(QStringLiteral("PAY_AmountCHF"), QStringLiteral("Betrag"), 1300);
     c.last().alignment = Qt::AlignRight | Qt::AlignVCenter;
-    c << ListColumn::sorted(QStringLiteral("PAY_DueDate"), QStringLiteral("Fälligkeit"), 1100);
+    c << ListColumn::sorted(QStringLiteral("PAY_DueDate"), QStringLiteral("Fälligkeit"), 1350);
     ListColumn account;
     account.name = account.field = QStringLiteral("USD_AccountNr");
     account.caption = QStringLiteral("Lastkonto");
-    account.widthTwips = 2000;
+    account.widthTwips = 3300;
     account.sortText = QStringLiteral("USD_AccountNr, PAY_DueDate");
     c << account;
     c << ListColumn::sorted(QStringLiteral("BOK_Text"), QStringLiteral("Buchungstext"), 1500);

@@ -191,7 +191,7 @@ TEST_F(LayoutDialog, ColumnsTabMovesAddsAndResets) {
     d->cmdOK->click();
     EXPECT_EQ(d->ChangeLevel(), 1);
     // Reset restores the design widths.
-    EXPECT_EQ(storedLong(QStringLiteral("ColSize2")), 700);
+    EXPECT_EQ(storedLong(QStringLiteral("ColSize2")), 950);
     EXPECT_EQ(storedLong(QStringLiteral("ColPosition3")), 3);
 }
 
