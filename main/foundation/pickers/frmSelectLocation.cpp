@@ -4,6 +4,7 @@
 #include "MQLGlobal.h"
 #include "PopupPlacement.h"
 #include "modResourceString.h"
+#include "modSearchControl.h"
 #include "modSystemMetrics.h"
 
 #include <QHeaderView>
@@ -45,6 +46,12 @@ frmSelectLocation::frmSelectLocation(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
+    // Typed characters start the type-ahead search on the listed places.
+    m_typeAhead = [](frmSelectLocation& window, int& rintKeyAscii, const QString& field) {
+        std::shared_ptr<JetRecordset> places = window.recordset();
+        modSearchControl::KeyPress(rintKeyAscii, &window, window.grdsLocations(), places, nullptr,
+                                   field);
+    };
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) {
             selectRow(index.row());
@@ -191,6 +198,8 @@ bool frmSelectLocation::handleKey(QKeyEvent* event) {
         int keyAscii = text.at(0).unicode();
         if (typeAheadHandler())
             typeAheadHandler()(*this, keyAscii, QStringLiteral("ZIP_City"));
+        else if (m_typeAhead)
+            m_typeAhead(*this, keyAscii, QStringLiteral("ZIP_City"));
         return true;
     }
     return false;

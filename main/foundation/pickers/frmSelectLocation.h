@@ -35,8 +35,8 @@ public:
     // The number of rows the grid shows at a time (at least 1).
     int visibleRows() const;
 
-    // Typed characters go to the type-ahead search on the city. The program installs its
-    // search here; without one typed characters are ignored.
+    // Typed characters go to the type-ahead search on the city: the picker installs the
+    // program's search when it is created; a handler set here (tests) takes its place.
     using TypeAheadHandler =
         std::function<void(frmSelectLocation& window, int& rintKeyAscii, const QString& field)>;
     static TypeAheadHandler setTypeAheadHandler(TypeAheadHandler handler);
@@ -66,4 +66,5 @@ private:
     std::shared_ptr<JetRecordset> m_recordset;
     int16_t m_zip = 0;
     QString m_city;
+    TypeAheadHandler m_typeAhead;
 };

@@ -7,9 +7,11 @@
 #include "modCheck.h"
 #include "modResourceString.h"
 #include "modSearchControl.h"
+#include "modSystemMetrics.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -51,7 +53,15 @@ ctlSearch::ctlSearch(QWidget* parent) : QWidget(parent) {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [] { modSearchControl::SearchTimerProc(); });
     connect(m_text, &QLineEdit::textChanged, this, &ctlSearch::search);
-    resize(width(), StripHeight);
+    resize(width(), stripHeight());
+}
+
+int ctlSearch::stripHeight() const {
+    return modSystemMetrics::pixelsFromTwips(StripHeightTwips, logicalDpiY());
+}
+
+int ctlSearch::labelWidth() const {
+    return modSystemMetrics::pixelsFromTwips(LabelWidthTwips, logicalDpiX());
 }
 
 ctlSearch::~ctlSearch() {
@@ -125,9 +135,18 @@ void ctlSearch::Execute(int vnKeyAscii, QWidget* vfrmParent, QTableView* rgrdsGr
     bool fieldFromDescriptor = false;
     if (!robjGridView) {
         if (model) {
+            bool marked = false;
             for (int c = 0; c < model->columnCount(); ++c)
-                if (isSortMarker(model->headerData(c, Qt::Horizontal, HeaderStyleRole)))
+                if (isSortMarker(model->headerData(c, Qt::Horizontal, HeaderStyleRole))) {
                     m_label->setText(m_label->text() + caption(c));
+                    marked = true;
+                }
+            // Lists that sort through the header show the column by its sort indicator.
+            const QHeaderView* header = m_grid->horizontalHeader();
+            if (!marked && header && header->isSortIndicatorShown() &&
+                header->sortIndicatorSection() >= 0 &&
+                header->sortIndicatorSection() < model->columnCount())
+                m_label->setText(m_label->text() + caption(header->sortIndicatorSection()));
         }
         field = vstrSort.trimmed();
     } else {
@@ -166,10 +185,22 @@ void ctlSearch::disarmButtons() {
     for (QPushButton* b : buttons) {
         if (b->property("Cancel").toBool()) {
             b->setProperty("Cancel", false);
+            m_cancelHadProperty = true;
             m_cancelButton = b;
             break;
         }
     }
+    if (!m_cancelButton) {
+        for (const QDialogButtonBox* box : m_window->findChildren<QDialogButtonBox*>()) {
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::RejectRole)
+                    m_cancelButton = qobject_cast<QPushButton*>(b);
+            if (m_cancelButton)
+                break;
+        }
+    }
+    if (!m_cancelButton)
+        m_cancelButton = m_window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
     for (QPushButton* b : buttons) {
         if (b->isDefault()) {
             b->setDefault(false);
@@ -193,13 +224,13 @@ void ctlSearch::placeUnderGrid() {
     if (index >= 0) {
         // A laid-out grid makes room for the strip through its layout.
         box->insertWidget(index + 1, this);
-        setFixedHeight(StripHeight);
+        setFixedHeight(stripHeight());
         m_inLayout = true;
     } else {
-        setGeometry(m_grid->x(), m_grid->y() + m_grid->height() - StripHeight, m_grid->width(),
-                    StripHeight);
-        m_grid->resize(m_grid->width(), m_grid->height() - StripHeight);
-        m_shortenedBy = StripHeight;
+        const int height = stripHeight();
+        setGeometry(m_grid->x(), m_grid->y() + m_grid->height() - height, m_grid->width(), height);
+        m_grid->resize(m_grid->width(), m_grid->height() - height);
+        m_shortenedBy = height;
     }
     show();
     raise();
@@ -208,8 +239,9 @@ void ctlSearch::placeUnderGrid() {
 
 void ctlSearch::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_label->setGeometry(0, 0, LabelWidth, height());
-    m_text->setGeometry(LabelWidth, 0, qMax(0, width() - LabelWidth), height());
+    const int label = labelWidth();
+    m_label->setGeometry(0, 0, label, height());
+    m_text->setGeometry(label, 0, qMax(0, width() - label), height());
 }
 
 void ctlSearch::startTimer() {
@@ -296,7 +328,7 @@ void ctlSearch::Unload() {
         m_shortenedBy = 0;
     }
     // The buttons are re-armed also when the grid is hidden, so the window keeps Esc and Enter.
-    if (m_cancelButton)
+    if (m_cancelButton && m_cancelHadProperty)
         m_cancelButton->setProperty("Cancel", true);
     if (m_defaultButton)
         m_defaultButton->setDefault(true);
@@ -304,9 +336,12 @@ void ctlSearch::Unload() {
     if (m_grid && m_grid->isVisible() && !buttonClicked)
         m_grid->setFocus();
 
-    if (m_inLayout && parentWidget() && parentWidget()->layout())
-        parentWidget()->layout()->removeWidget(this);
+    QLayout* layout = m_inLayout && parentWidget() ? parentWidget()->layout() : nullptr;
+    if (layout)
+        layout->removeWidget(this);
     hide();
+    if (layout)
+        layout->activate(); // the grid has its height back at once
     deleteLater();
     if (modSearchControl::ActiveSearchControl == this)
         modSearchControl::ActiveSearchControl = nullptr;

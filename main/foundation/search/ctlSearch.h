@@ -5,9 +5,11 @@
 // it loses the focus, and a while (10 s) after the last change.
 //
 // The grid shows the recordset's rows in its order: grid row n is recordset position n.
-// A column counts as the sort column when its header data under HeaderStyleRole is "SortAsc"
-// or "SortDesc". The window's Cancel button is the push button whose "Cancel" property is
-// true; its default button is the one with QPushButton::isDefault().
+// Without a grid-view controller a column counts as the sort column when its header data
+// under HeaderStyleRole is "SortAsc" or "SortDesc", or, for a list that marks its sort with the
+// header's sort indicator, when it is the indicator's column. The window's Cancel button is the
+// push button whose "Cancel" property is true, else its button box's reject button, else the
+// button named "cmdCancel"; its default button is the one with QPushButton::isDefault().
 
 #include <QPointer>
 #include <QString>
@@ -28,9 +30,11 @@ class ctlSearch : public QWidget {
 public:
     // Header data role carrying a column's header style ("SortAsc", "SortDesc" or empty).
     static constexpr int HeaderStyleRole = Qt::UserRole + 40;
-    // Height of the strip (285 twips) and width of its label (3,435 twips), in pixels.
-    static constexpr int StripHeight = 19;
-    static constexpr int LabelWidth = 229;
+    // Height of the strip and width of its label in twips; in pixels at the screen's DPI.
+    static constexpr int StripHeightTwips = 285;
+    static constexpr int LabelWidthTwips = 3435;
+    int stripHeight() const;
+    int labelWidth() const;
     static constexpr int DefaultIntervalMs = 10000;
 
     explicit ctlSearch(QWidget* parent = nullptr);
@@ -83,5 +87,6 @@ private:
     bool m_inLayout = false;
     int m_shortenedBy = 0;
     QPointer<QPushButton> m_cancelButton;
+    bool m_cancelHadProperty = false;
     QPointer<QPushButton> m_defaultButton;
 };

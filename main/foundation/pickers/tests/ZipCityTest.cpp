@@ -1,6 +1,8 @@
 #include "MLog.h"
 #include "PickerTestSupport.h"
+#include "ctlSearch.h"
 #include "frmSelectLocation.h"
+#include "modSearchControl.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -195,6 +197,28 @@ TEST_F(ValidateZipCityTest, SeveralPlacesOfAZipOpenThePickListAlphabetically) {
               QStringList({QStringLiteral("8000 Aussersihl"), QStringLiteral("8000 Wiedikon"),
                            QStringLiteral("8000 Zürich")}));
     EXPECT_EQ(w.box->text(), QStringLiteral("8000 Wiedikon"));
+}
+
+TEST_F(ValidateZipCityTest, TypingInThePickListSearchesThePlaces) {
+    AddressWindow w;
+    w.box->setText(QStringLiteral("8000 "));
+    QString label;
+    int rowFound = -1;
+    WhenModal picker;
+    picker.on<frmSelectLocation>([&](frmSelectLocation* window) {
+        QTest::keyClicks(window->grdsLocations(), QStringLiteral("z"));
+        if (modSearchControl::ActiveSearchControl) {
+            label = modSearchControl::ActiveSearchControl->labelText();
+            rowFound = window->currentRow();
+            // Escape ends the search, the pick list stays; Enter then takes the row found.
+            QTest::keyClick(modSearchControl::ActiveSearchControl->textBox(), Qt::Key_Escape);
+        }
+        QTest::keyClick(window->grdsLocations(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(ValidateZipCity(w.box, 32));
+    EXPECT_EQ(rowFound, 2);
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Suchen nach"))) << label.toStdString();
+    EXPECT_EQ(w.box->text(), QStringLiteral("8000 Zürich"));
 }
 
 TEST_F(ValidateZipCityTest, SeveralZipsOfACityAreListedInZipOrder) {

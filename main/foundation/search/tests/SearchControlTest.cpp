@@ -6,8 +6,10 @@
 #include "ctlSearch.h"
 #include "modResourceString.h"
 #include "modSearchControl.h"
+#include "modSystemMetrics.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,8 @@ const char* kCreditors =
 
 class SearchWindow : public ::testing::Test {
 protected:
+    // The strip's 285 twips at the screen's DPI.
+    int stripPx() const { return modSystemMetrics::pixelsFromTwips(285, grid->logicalDpiY()); }
     void SetUp() override {
         modResourceString::SetLanguage(modResourceString::LanguageGerman);
         ctlSearch::setTimerInterval(ctlSearch::DefaultIntervalMs);
@@ -108,9 +112,9 @@ TEST_F(SearchWindow, TypingSelectsTheFirstRowStartingWithTheText) {
     EXPECT_EQ(search->objectName(), QStringLiteral("ctlSearch"));
     EXPECT_EQ(search->labelText(), QStringLiteral("Suchen nach Name:"));
     EXPECT_EQ(search->text(), QStringLiteral("m"));
-    EXPECT_EQ(grid->height(), 300 - ctlSearch::StripHeight);
+    EXPECT_EQ(grid->height(), 300 - stripPx());
     EXPECT_EQ(search->geometry(),
-              QRect(10, 310 - ctlSearch::StripHeight, 400, ctlSearch::StripHeight));
+              QRect(10, 310 - stripPx(), 400, stripPx()));
     EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("m")));
     EXPECT_TRUE(search->timerActive());
 
@@ -185,7 +189,7 @@ TEST_F(SearchWindow, ClickingCancelClosesTheStripAndKeepsTheFocusOnTheButton) {
 TEST_F(SearchWindow, StripClosesAfterItsInterval) {
     ctlSearch::setTimerInterval(50);
     ASSERT_NE(open('m'), nullptr);
-    EXPECT_EQ(grid->height(), 300 - ctlSearch::StripHeight);
+    EXPECT_EQ(grid->height(), 300 - stripPx());
     QTRY_VERIFY_WITH_TIMEOUT(ActiveSearchControl.isNull(), 3000);
     EXPECT_EQ(grid->height(), 300);
     EXPECT_TRUE(ok->isDefault());
@@ -286,6 +290,31 @@ TEST(SearchText, FieldFromSortAndLiteralCriterion) {
     for (const auto& c : likes)
         EXPECT_EQ(ctlSearch::LikeCriterion(QStringLiteral("CRE_Name"), QString::fromUtf8(c.typed)),
                   QString::fromUtf8(c.criterion));
+}
+
+} // namespace
+
+namespace {
+
+// A list that marks its sort with the header's sort indicator and has a plain "cmdCancel"
+// button, as the users-of-an-account window does.
+TEST_F(SearchWindow, CaptionFromTheSortIndicatorAndTheWindowsOwnCancelButton) {
+    model = std::make_unique<RecordsetTableModel>(
+        rs, QStringList{QStringLiteral("CRE_Name"), QStringLiteral("CRE_City")},
+        QStringList{QStringLiteral("Name"), QStringLiteral("Ort")});
+    grid->setModel(model.get());
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    cancel->setProperty("Cancel", QVariant());
+    ctlSearch* search = open('m');
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->labelText(), QStringLiteral("Suchen nach Name:"));
+    EXPECT_EQ(search->height(), stripPx());
+    EXPECT_FALSE(ok->isDefault());
+    search->Unload();
+    EXPECT_TRUE(ok->isDefault());
+    // The plain button gains no property it did not have.
+    EXPECT_FALSE(cancel->property("Cancel").isValid());
 }
 
 } // namespace

@@ -1,0 +1,202 @@
+// A payments list over 100,000 payments with the full payments join (Google Benchmark):
+// - open the list window offscreen to its first painted screen (the query with its sort,
+//   the row count, the first screen of rows);
+// - a header click that re-sorts by due date, finds the current payment again by its key and
+//   repaints with it in view.
+// Each is measured against the floor in the same run: bare SQLite on the same file running the
+// same join (count, first screen; and for the re-sort the whole ordered result stepped to the
+// current payment), and the ratio is printed.
+
+#include "ListTestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kPayments = 100000;
+
+struct Data {
+    std::unique_ptr<listtest::ListFixture> fixture;
+    sqlite3* bare = nullptr;
+};
+
+Data& data() {
+    static Data d = [] {
+        Data out;
+        out.fixture = std::make_unique<listtest::ListFixture>(kPayments);
+        out.bare = out.fixture->testDb.openConnection();
+        sqlite3_exec(out.bare,
+                     "CREATE TEMP TABLE UserDebitors (USD_DebitorId INTEGER PRIMARY KEY, "
+                     "USD_ClientId, USD_BankId, USD_AccountNr, USD_Description1);"
+                     "INSERT INTO UserDebitors SELECT DEB_Id, DEB_ClientId, DEB_BankId, "
+                     "DEB_AccountNr, DEB_Description1 FROM Debitors WHERE DEB_ClientId = 1;",
+                     nullptr, nullptr, nullptr);
+        return out;
+    }();
+    return d;
+}
+
+// The payments join of the lists, in plain SQLite.
+const char* kJoin =
+    "FROM Payments p JOIN UserDebitors u ON u.USD_DebitorId = p.PAY_DebitorId "
+    "LEFT JOIN Banks bk ON bk.BNK_Id = u.USD_BankId "
+    "LEFT JOIN Countries ct ON ct.CTY_Code = p.PAY_CountryCode "
+    "LEFT JOIN BookingTexts b ON b.BOK_Id = p.PAY_BookingTextId "
+    "LEFT JOIN SortCriterias s ON s.SCT_Id = p.PAY_SortCriteriaId "
+    "JOIN Creditors c ON c.CRE_Id = p.PAY_CreditorId "
+    "LEFT JOIN Banks cb ON cb.BNK_Id = c.CRE_BankId "
+    "LEFT JOIN Currencies cr ON cr.CRY_Code = p.PAY_CurrencyCode WHERE u.USD_ClientId = 1 ";
+const char* kColumns =
+    "SELECT p.PAY_Id, CASE WHEN TRIM(p.PAY_Beneficiary1) = '' OR p.PAY_Beneficiary1 IS NULL "
+    "THEN c.CRE_Name ELSE p.PAY_Beneficiary1 END AS Ben, p.PAY_Beneficiary2, "
+    "p.PAY_CurrencyCode, p.PAY_AmountCHF, p.PAY_DueDate, u.USD_AccountNr, b.BOK_Text, "
+    "s.SCT_Text, bk.BNK_Name, ct.CTY_Name_D, cb.BNK_Name, cr.CRY_Code ";
+
+// Bare SQLite: the count and the first rows of the ordered join; with a key, every row up to
+// the one holding it (what finding the current row again costs at the least).
+long bareList(const char* orderBy, long key, int screenRows) {
+    sqlite3* db = data().bare;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) ") + kJoin).c_str(), -1, &count, nullptr);
+    sqlite3_step(count);
+    const long rows = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, (std::string(kColumns) + kJoin + "ORDER BY " + orderBy).c_str(), -1,
+                       &list, nullptr);
+    long read = 0;
+    long position = -1;
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(list); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(list, c));
+        if (key >= 0 && sqlite3_column_int64(list, 0) == key)
+            position = read;
+        ++read;
+        if (read >= screenRows && (key < 0 || position >= 0) && read >= position + screenRows)
+            break;
+    }
+    sqlite3_finalize(list);
+    return rows;
+}
+
+std::unique_ptr<listtest::PaymentsWindow> newWindow() {
+    auto window =
+        std::make_unique<listtest::PaymentsWindow>(QStringLiteral("frmBench.grdsPayments"));
+    window->resize(1000, 700);
+    window->show();
+    return window;
+}
+
+// Renders the grid as the screen would show it (the offscreen platform paints only on demand).
+void paint(listtest::PaymentsWindow& window) {
+    benchmark::DoNotOptimize(window.grid->viewport()->grab());
+}
+
+template <typename F> double seconds(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ListFirstScreen(benchmark::State& state) {
+    data();
+    auto window = newWindow();
+    window->view->HeadClick(0); // sorted by beneficiary (an IIF expression), ascending
+    if (window->view->GetSortOrder() != QLatin1String("Asc"))
+        window->view->HeadClick(0);
+    double list = 0, floor = 0;
+    long iterations = 0;
+    for (auto _ : state) {
+        list += seconds([&] {
+            window->load();
+            paint(*window);
+        });
+        state.PauseTiming();
+        if (window->grid->Rows() < kPayments || window->grid->listModel()->rowsRead() > 200)
+            state.SkipWithError("the list was not read as expected");
+        floor += seconds([&] { bareList("Ben", -1, 40); });
+        ++iterations;
+        state.ResumeTiming();
+    }
+    state.counters["floor_ms"] = floor / iterations * 1000;
+    state.counters["ratio"] = list / floor;
+    state.counters["rows_read"] = double(window->grid->listModel()->rowsRead());
+
+    // Where the time of one opening goes: the query, the row count, the first screen.
+    std::shared_ptr<JetRecordset> rs;
+    const double open = seconds([&] {
+        modGlobal::OpenPaymentsRecordset(rs, window->view->GetSortString(),
+                                         window->view->GetFilterString());
+    });
+    const double count = seconds([&] { rs->MoveLast(); });
+    const double clone = seconds([&] { benchmark::DoNotOptimize(rs->Clone()); });
+    rs->Close();
+    std::shared_ptr<JetRecordset> reopened;
+    const double windowOpen = seconds([&] { reopened = window->open(); });
+    const double bind = seconds([&] { window->grid->SetRecordset(reopened); });
+    const double draw = seconds([&] { paint(*window); });
+    std::fprintf(stderr,
+                 "first screen: open %.1f ms, count %.1f ms, clone %.1f ms; in the window: "
+                 "close and open %.1f ms, bind %.1f ms, paint %.1f ms\n",
+                 open * 1000, count * 1000, clone * 1000, windowOpen * 1000, bind * 1000,
+                 draw * 1000);
+}
+BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ListHeaderClickResort(benchmark::State& state) {
+    data();
+    auto window = newWindow();
+    window->view->HeadClick(0);
+    if (window->view->GetSortOrder() != QLatin1String("Asc"))
+        window->view->HeadClick(0);
+    window->load();
+    window->grid->SetCurrentRow(61234);
+    const long payId = window->currentPayId();
+    QHeaderView* header = window->grid->horizontalHeader();
+    const int column = 4; // due date
+    double list = 0, floor = 0;
+    long iterations = 0;
+    for (auto _ : state) {
+        list += seconds([&] {
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(x, header->height() / 2));
+            paint(*window);
+        });
+        state.PauseTiming();
+        if (window->currentPayId() != payId ||
+            !window->grid->viewport()->rect().intersects(
+                window->grid->visualRect(window->grid->currentIndex())))
+            state.SkipWithError("the current payment was not kept in view");
+        const bool desc = window->view->GetSortOrder() == QLatin1String("Desc");
+        floor += seconds([&] {
+            bareList(desc ? "p.PAY_DueDate DESC, p.PAY_Id" : "p.PAY_DueDate, p.PAY_Id", payId, 40);
+        });
+        ++iterations;
+        state.ResumeTiming();
+    }
+    state.counters["floor_ms"] = floor / iterations * 1000;
+    state.counters["ratio"] = list / floor;
+}
+BENCHMARK(BM_ListHeaderClickResort)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    data().fixture.reset();
+    return 0;
+}

@@ -1,0 +1,1114 @@
+#include "frmGridView.h"
+
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "LineEditKeyFilter.h"
+#include "ListGrid.h"
+#include "ListPictures.h"
+#include "MDateFunctions.h"
+#include "MLocale.h"
+#include "MQLGlobal.h"
+#include "MSQL.h"
+#include "RecordsetComboBox.h"
+#include "clsDatabase.h"
+#include "clsGridView.h"
+#include "clsRegistry.h"
+#include "frmCalendar.h"
+#include "modCheck.h"
+#include "modGlobal.h"
+#include "modGridView.h"
+#include "modResourceString.h"
+#include "modSystemMetrics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using modResourceString::GetResText;
+
+constexpr int ColumnRole = Qt::UserRole;
+constexpr int16_t TitleInvalid = 1520;
+constexpr int16_t MsgAmountRange = 1612;
+constexpr int16_t MsgDateRange = 1613;
+constexpr int16_t TxtPost = 1385;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString n(const char* name, int column) {
+    return QLatin1String(name) + QString::number(column);
+}
+
+QString noAccel(const QString& text) {
+    QString t = text;
+    return t.remove(u'&');
+}
+
+// An amount as the box shows it (the locale's symbols) or as stored ("." separator).
+std::optional<Currency> readAmount(const QString& text, QChar decimal) {
+    QString t = text.trimmed();
+    const QString group = MLocale::GetLocaleString(MLocale::LOCALE_STHOUSAND);
+    if (!group.isEmpty() && group != QString(decimal))
+        t.remove(group);
+    t.remove(u'\'');
+    return Currency::parse(t, decimal);
+}
+
+QChar localeDecimal() {
+    const QString d = MLocale::GetDecimalSeparator();
+    return d.isEmpty() ? QChar(u'.') : d.at(0);
+}
+
+std::optional<QDate> storedDate(const QString& text) {
+    QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        date = QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+frmGridView::frmGridView(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmGridView"));
+    setModal(true);
+    buildControls();
+}
+
+frmGridView::~frmGridView() = default;
+
+QList<std::pair<int16_t, int>> frmGridView::PaymentTypes(int vnDEB_ShowType) {
+    const QList<std::tuple<int16_t, int, bool>> all = {
+        {1381, 2, true},  {1379, 1, true}, {1383, 3, true},  {1376, 4, true},
+        {1377, 5, false}, {1380, 6, true}, {1378, 7, false}, {1382, 8, true}};
+    QList<std::pair<int16_t, int>> offered;
+    for (const auto& [text, code, postal] : all)
+        if (vnDEB_ShowType != 2 || postal)
+            offered.append({text, code});
+    return offered;
+}
+
+// Building --------------------------------------------------------------------------------
+
+void frmGridView::buildControls() {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* main = new QVBoxLayout(this);
+    tabView = new QTabWidget(this);
+    tabView->setObjectName(QStringLiteral("tabView"));
+    main->addWidget(tabView);
+
+    // Tab 0: columns
+    auto* tab0 = new QWidget;
+    auto* g0 = new QGridLayout(tab0);
+    lblNonVisibleCols = new QLabel(tab0);
+    lstNonVisibleCols = new QListWidget(tab0);
+    lstNonVisibleCols->setSortingEnabled(true);
+    cmdAddCol = new QPushButton(tab0);
+    cmdRemoveCol = new QPushButton(tab0);
+    cmdResetCols = new QPushButton(tab0);
+    fraVisibleCols = new QGroupBox(tab0);
+    lstVisibleCols = new QListWidget(fraVisibleCols);
+    cmdColUp = new QPushButton(fraVisibleCols);
+    cmdColDown = new QPushButton(fraVisibleCols);
+    txtVisibleCols = new QLabel(fraVisibleCols);
+    txtVisibleCols->setWordWrap(true);
+    txtVisibleCols->setFrameShape(QFrame::StyledPanel);
+    txtVisibleCols->setMargin(4);
+    auto* fv = new QGridLayout(fraVisibleCols);
+    fv->addWidget(lstVisibleCols, 0, 0, 3, 1);
+    fv->addWidget(cmdColUp, 0, 1);
+    fv->addWidget(cmdColDown, 1, 1);
+    fv->setRowStretch(2, 1);
+    fv->addWidget(txtVisibleCols, 3, 0, 1, 2);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(cmdAddCol);
+    middle->addWidget(cmdRemoveCol);
+    middle->addSpacing(12);
+    middle->addWidget(cmdResetCols);
+    middle->addStretch();
+    g0->addWidget(lblNonVisibleCols, 0, 0);
+    g0->addWidget(lstNonVisibleCols, 1, 0);
+    g0->addLayout(middle, 1, 1);
+    g0->addWidget(fraVisibleCols, 0, 2, 2, 1);
+    g0->setColumnStretch(0, 1);
+    g0->setColumnStretch(2, 2);
+    tabView->addTab(tab0, QString());
+
+    // Tab 1: sort
+    auto* tab1 = new QWidget;
+    auto* g1 = new QGridLayout(tab1);
+    lblSortColumns = new QLabel(tab1);
+    lstSortCols = new QListWidget(tab1);
+    optSortOrder[0] = new QRadioButton(tab1);
+    optSortOrder[1] = new QRadioButton(tab1);
+    cmdResetSort = new QPushButton(tab1);
+    auto* orders = new QVBoxLayout;
+    orders->addWidget(optSortOrder[0]);
+    orders->addWidget(optSortOrder[1]);
+    orders->addSpacing(12);
+    orders->addWidget(cmdResetSort);
+    orders->addStretch();
+    g1->addWidget(lblSortColumns, 0, 0);
+    g1->addWidget(lstSortCols, 1, 0);
+    g1->addLayout(orders, 1, 1);
+    g1->setColumnStretch(0, 1);
+    tabView->addTab(tab1, QString());
+
+    // Tab 2: filter
+    auto* tab2 = new QWidget;
+    auto* g2 = new QVBoxLayout(tab2);
+    tolFilter = new QToolBar(tab2);
+    tolFilter->setObjectName(QStringLiteral("tolFilter"));
+    tolFilter->setIconSize(QSize(24, 24));
+    btnFilter = tolFilter->addAction(ListPictures::filterPicture(), QString());
+    btnFilter->setObjectName(QStringLiteral("Filter"));
+    btnFilter->setCheckable(true);
+    fraFrame1 = new QGroupBox(tab2);
+    lblUSD_AccountNr = new QLabel(fraFrame1);
+    cbosUSD_AccountNr = new RecordsetComboBox(fraFrame1);
+    auto* f1 = new QGridLayout(fraFrame1);
+    f1->addWidget(lblUSD_AccountNr, 0, 0);
+    f1->addWidget(cbosUSD_AccountNr, 0, 1);
+    f1->setColumnStretch(1, 1);
+    fraFrame2 = new QGroupBox(tab2);
+    lblCRE_Name = new QLabel(fraFrame2);
+    txtCRE_Name = new QLineEdit(fraFrame2);
+    txtCRE_Name->setMaxLength(50);
+    lblBOK_Text = new QLabel(fraFrame2);
+    cbosBOK_Text = new RecordsetComboBox(fraFrame2);
+    lblPAY_Type = new QLabel(fraFrame2);
+    cbosPAY_Type = new RecordsetComboBox(fraFrame2);
+    lblSCT_Text = new QLabel(fraFrame2);
+    cbosSCT_Text = new RecordsetComboBox(fraFrame2);
+    auto* f2 = new QGridLayout(fraFrame2);
+    f2->addWidget(lblCRE_Name, 0, 0);
+    f2->addWidget(txtCRE_Name, 0, 1);
+    f2->addWidget(lblBOK_Text, 0, 2);
+    f2->addWidget(cbosBOK_Text, 0, 3);
+    f2->addWidget(lblPAY_Type, 1, 0);
+    f2->addWidget(cbosPAY_Type, 1, 1);
+    f2->addWidget(lblSCT_Text, 1, 2);
+    f2->addWidget(cbosSCT_Text, 1, 3);
+    f2->setColumnStretch(1, 1);
+    f2->setColumnStretch(3, 1);
+    // The lists are 2,745 twips wide; their boxes show a text of that width.
+    for (RecordsetComboBox* combo : {cbosBOK_Text, cbosPAY_Type, cbosSCT_Text})
+        combo->setMinimumWidth(modSystemMetrics::pixelsFromTwips(2745, logicalDpiX()));
+    fraFrame3 = new QGroupBox(tab2);
+    lblPAY_Amount_From = new QLabel(fraFrame3);
+    txtPAY_Amount_From = new QLineEdit(fraFrame3);
+    txtPAY_Amount_From->setMaxLength(18);
+    txtPAY_Amount_From->setAlignment(Qt::AlignRight);
+    lblPAY_Amount_To = new QLabel(fraFrame3);
+    txtPAY_Amount_To = new QLineEdit(fraFrame3);
+    txtPAY_Amount_To->setMaxLength(18);
+    txtPAY_Amount_To->setAlignment(Qt::AlignRight);
+    lblPAY_DueDate_From = new QLabel(fraFrame3);
+    txtPAY_DueDate_From = new QLineEdit(fraFrame3);
+    txtPAY_DueDate_From->setMaxLength(20);
+    cmdCalendarFrom = new QToolButton(fraFrame3);
+    lblPAY_DueDate_To = new QLabel(fraFrame3);
+    txtPAY_DueDate_To = new QLineEdit(fraFrame3);
+    txtPAY_DueDate_To->setMaxLength(20);
+    cmdCalendarTo = new QToolButton(fraFrame3);
+    for (QToolButton* b : {cmdCalendarFrom, cmdCalendarTo}) {
+        b->setText(QStringLiteral("…"));
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
+    auto* f3 = new QGridLayout(fraFrame3);
+    f3->addWidget(lblPAY_Amount_From, 0, 0);
+    f3->addWidget(txtPAY_Amount_From, 0, 1, 1, 2);
+    f3->addWidget(lblPAY_Amount_To, 0, 3);
+    f3->addWidget(txtPAY_Amount_To, 0, 4, 1, 2);
+    f3->addWidget(lblPAY_DueDate_From, 1, 0);
+    f3->addWidget(txtPAY_DueDate_From, 1, 1);
+    f3->addWidget(cmdCalendarFrom, 1, 2);
+    f3->addWidget(lblPAY_DueDate_To, 1, 3);
+    f3->addWidget(txtPAY_DueDate_To, 1, 4);
+    f3->addWidget(cmdCalendarTo, 1, 5);
+    f3->setColumnStretch(1, 1);
+    f3->setColumnStretch(4, 1);
+    cmdResetFilter = new QPushButton(tab2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(tolFilter);
+    top->addStretch();
+    top->addWidget(cmdResetFilter);
+    g2->addLayout(top);
+    g2->addWidget(fraFrame1);
+    g2->addWidget(fraFrame2);
+    g2->addWidget(fraFrame3);
+    g2->addStretch();
+    tabView->addTab(tab2, QString());
+
+    auto* buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setProperty("Cancel", true);
+    cmdTake = new QPushButton(this);
+    cmdTake->setObjectName(QStringLiteral("cmdTake"));
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdTake);
+    main->addLayout(buttons);
+    for (QPushButton* b : {cmdCancel, cmdTake, cmdAddCol, cmdRemoveCol, cmdResetCols, cmdColUp,
+                           cmdColDown, cmdResetSort, cmdResetFilter})
+        b->setAutoDefault(false);
+
+    const auto nameAll = [](QObject* o, const char* name) {
+        o->setObjectName(QLatin1String(name));
+    };
+    nameAll(lstNonVisibleCols, "lstNonVisibleCols");
+    nameAll(lstVisibleCols, "lstVisibleCols");
+    nameAll(lstSortCols, "lstSortCols");
+    nameAll(cmdAddCol, "cmdAddCol");
+    nameAll(cmdRemoveCol, "cmdRemoveCol");
+    nameAll(cmdResetCols, "cmdResetCols");
+    nameAll(cmdColUp, "cmdColUp");
+    nameAll(cmdColDown, "cmdColDown");
+    nameAll(cmdResetSort, "cmdResetSort");
+    nameAll(cbosUSD_AccountNr, "cbosUSD_AccountNr");
+    nameAll(cbosBOK_Text, "cbosBOK_Text");
+    nameAll(cbosPAY_Type, "cbosPAY_Type");
+    nameAll(cbosSCT_Text, "cbosSCT_Text");
+    nameAll(txtCRE_Name, "txtCRE_Name");
+    nameAll(txtPAY_Amount_From, "txtPAY_Amount_From");
+    nameAll(txtPAY_Amount_To, "txtPAY_Amount_To");
+    nameAll(txtPAY_DueDate_From, "txtPAY_DueDate_From");
+    nameAll(txtPAY_DueDate_To, "txtPAY_DueDate_To");
+    nameAll(cmdCalendarFrom, "cmdCalendarFrom");
+    nameAll(cmdCalendarTo, "cmdCalendarTo");
+    nameAll(cmdResetFilter, "cmdResetFilter");
+
+    // Wiring: only what the user does marks a change.
+    connect(cmdOK, &QPushButton::clicked, this, &frmGridView::onOK);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmGridView::onCancel);
+    connect(cmdTake, &QPushButton::clicked, this, &frmGridView::onTake);
+    connect(cmdAddCol, &QPushButton::clicked, this, &frmGridView::onAddCol);
+    connect(cmdRemoveCol, &QPushButton::clicked, this, &frmGridView::onRemoveCol);
+    connect(cmdColUp, &QPushButton::clicked, this, &frmGridView::onColUp);
+    connect(cmdColDown, &QPushButton::clicked, this, &frmGridView::onColDown);
+    connect(cmdResetCols, &QPushButton::clicked, this, &frmGridView::onResetCols);
+    connect(cmdResetSort, &QPushButton::clicked, this, &frmGridView::onResetSort);
+    connect(lstNonVisibleCols, &QListWidget::itemDoubleClicked, this, [this] { onAddCol(); });
+    connect(lstVisibleCols, &QListWidget::itemDoubleClicked, this, [this] { onRemoveCol(); });
+    connect(lstVisibleCols, &QListWidget::currentRowChanged, this,
+            [this] { UpdateColumnButtons(); });
+    connect(lstSortCols, &QListWidget::itemClicked, this, [this] { MarkChanged(2); });
+    for (QRadioButton* o : optSortOrder)
+        connect(o, &QRadioButton::clicked, this, [this] { MarkChanged(2); });
+    connect(tabView, &QTabWidget::currentChanged, this, &frmGridView::onTabChanged);
+    connect(btnFilter, &QAction::triggered, this, &frmGridView::onFilterButton);
+    connect(cmdResetFilter, &QPushButton::clicked, this, &frmGridView::onResetFilter);
+    connect(cmdCalendarFrom, &QToolButton::clicked, this,
+            [this] { onCalendar(txtPAY_DueDate_From); });
+    connect(cmdCalendarTo, &QToolButton::clicked, this, [this] { onCalendar(txtPAY_DueDate_To); });
+    for (QLineEdit* box : {txtCRE_Name, txtPAY_Amount_From, txtPAY_Amount_To, txtPAY_DueDate_From,
+                           txtPAY_DueDate_To}) {
+        connect(box, &QLineEdit::textEdited, this, &frmGridView::onFilterTextChanged);
+        box->installEventFilter(this);
+    }
+    for (RecordsetComboBox* combo : {cbosUSD_AccountNr, cbosBOK_Text, cbosPAY_Type, cbosSCT_Text}) {
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, &frmGridView::onFilterTextChanged);
+        connect(combo, &QComboBox::textActivated, this, &frmGridView::onFilterTextChanged);
+        // While a list is dropped down Enter belongs to the list.
+        connect(combo, &RecordsetComboBox::droppedDown, this, [this] { cmdOK->setDefault(false); });
+        connect(combo, &RecordsetComboBox::closedUp, this, [this] { cmdOK->setDefault(true); });
+        combo->lineEdit()->installEventFilter(this);
+    }
+    LineEditKeyFilter::attach(txtPAY_Amount_From, LineEditKeyFilter::Kind::Amount, 11, 2);
+    LineEditKeyFilter::attach(txtPAY_Amount_To, LineEditKeyFilter::Kind::Amount, 11, 2);
+}
+
+// Loading ---------------------------------------------------------------------------------
+
+int frmGridView::Execute(clsGridView* robjGridView, clsRegistry* robjRegistry, ListGrid* rgrdsGrid,
+                         int vnFilterMod, int vnDEB_ShowType) {
+    {
+        WaitCursor wait;
+        Load(robjGridView, robjRegistry, rgrdsGrid, vnFilterMod, vnDEB_ShowType);
+    }
+    exec();
+    return m_level;
+}
+
+void frmGridView::Load(clsGridView* robjGridView, clsRegistry* robjRegistry, ListGrid* rgrdsGrid,
+                       int vnFilterMod, int vnDEB_ShowType) {
+    m_gridView = robjGridView;
+    m_registry = robjRegistry;
+    m_grid = rgrdsGrid;
+    m_filterMod = vnFilterMod;
+    m_debShowType = vnDEB_ShowType;
+    m_loading = true;
+    m_firstActivation = true;
+
+    FillColumnLists();
+    LoadSortList();
+    InitAccountCombo();
+    InitBookingTextCombo();
+    InitSortCriterionCombo();
+    InitPaymentTypeCombo();
+    LoadFilterValues();
+    if (m_filterMod == 0) {
+        tabView->setTabEnabled(2, false);
+    } else if (m_filterMod == 1) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 lblUSD_AccountNr, cbosUSD_AccountNr, lblPAY_DueDate_From, lblPAY_DueDate_To,
+                 txtPAY_DueDate_From, txtPAY_DueDate_To, cmdCalendarFrom, cmdCalendarTo})
+            w->setEnabled(false);
+    }
+    LoadCaptions();
+    tabView->setCurrentIndex(0);
+    onTabChanged(0);
+    m_level = 0;
+    m_columnsReset = false;
+    cmdTake->setEnabled(false);
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(640, 420)));
+    MQLGlobal::CenterForm(this);
+    m_loading = false;
+}
+
+void frmGridView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        tabView->setCurrentIndex(0);
+        cmdTake->setEnabled(false);
+    }
+}
+
+void frmGridView::LoadCaptions() {
+    setWindowTitle(GetResText(428));
+    tabView->setTabText(0, GetResText(444));
+    tabView->setTabText(1, GetResText(445));
+    tabView->setTabText(2, GetResText(446));
+    cmdOK->setText(GetResText(15));
+    cmdCancel->setText(GetResText(11));
+    cmdTake->setText(GetResText(17));
+    lblNonVisibleCols->setText(GetResText(432));
+    cmdAddCol->setText(GetResText(421));
+    cmdRemoveCol->setText(GetResText(424));
+    cmdResetCols->setText(GetResText(425));
+    fraVisibleCols->setTitle(GetResText(429));
+    cmdColUp->setText(GetResText(423));
+    cmdColDown->setText(GetResText(422));
+    txtVisibleCols->setText(GetResText(1169));
+    lblSortColumns->setText(GetResText(439));
+    optSortOrder[0]->setText(GetResText(442));
+    optSortOrder[1]->setText(GetResText(443));
+    cmdResetSort->setText(GetResText(427));
+    lblUSD_AccountNr->setText(GetResText(440));
+    lblCRE_Name->setText(GetResText(431));
+    lblBOK_Text->setText(GetResText(430));
+    lblPAY_Type->setText(GetResText(437));
+    lblSCT_Text->setText(GetResText(438));
+    lblPAY_Amount_From->setText(GetResText(433));
+    lblPAY_Amount_To->setText(GetResText(434));
+    lblPAY_DueDate_From->setText(GetResText(435));
+    lblPAY_DueDate_To->setText(GetResText(436));
+    cmdResetFilter->setText(GetResText(426));
+    btnFilter->setText(GetResText(446));
+    btnFilter->setToolTip(GetResText(446));
+    SetAccountComboCaptions();
+    SetPaymentTypeComboCaption();
+}
+
+// Columns and sort --------------------------------------------------------------------------
+
+void frmGridView::addNonVisible(const QString& caption, int column, bool select) {
+    auto* item = new QListWidgetItem(caption);
+    item->setData(ColumnRole, column);
+    lstNonVisibleCols->addItem(item); // placed by its caption
+    if (select)
+        lstNonVisibleCols->setCurrentItem(item);
+}
+
+void frmGridView::FillColumnLists() {
+    lstNonVisibleCols->clear();
+    int shown = 0;
+    for (int c = 0; c < m_grid->Cols(); ++c) {
+        if (!m_grid->ColumnVisible(c)) {
+            if (!m_grid->ColumnCaption(c).isEmpty())
+                addNonVisible(m_grid->ColumnCaption(c), c, false);
+        } else {
+            ++shown;
+        }
+    }
+    if (lstNonVisibleCols->count() > 0)
+        lstNonVisibleCols->setCurrentRow(0);
+    lstVisibleCols->clear();
+    for (int p = 0; p < shown; ++p) {
+        const int c = m_grid->ColumnAtDisplayPosition(p);
+        if (c < 0)
+            continue;
+        auto* item = new QListWidgetItem(m_grid->ColumnCaption(c));
+        item->setData(ColumnRole, c);
+        lstVisibleCols->addItem(item);
+    }
+    if (lstVisibleCols->count() > 0)
+        lstVisibleCols->setCurrentRow(0);
+    UpdateColumnButtons();
+}
+
+void frmGridView::ResetColumnLists() {
+    lstNonVisibleCols->clear();
+    lstVisibleCols->clear();
+    for (int c = 0; c < m_grid->Cols(); ++c) {
+        qint32 def = 0;
+        const bool known = m_registry->GetLong(n("DefColVisible", c), def);
+        const QString caption = m_grid->ColumnCaption(c);
+        if (!caption.isEmpty() && (!known || def != -1)) {
+            addNonVisible(caption, c, false);
+        } else if (known && def != 0) {
+            auto* item = new QListWidgetItem(caption);
+            item->setData(ColumnRole, c);
+            lstVisibleCols->addItem(item);
+        }
+    }
+    if (lstNonVisibleCols->count() > 0)
+        lstNonVisibleCols->setCurrentRow(0);
+    if (lstVisibleCols->count() > 0)
+        lstVisibleCols->setCurrentRow(0);
+    UpdateColumnButtons();
+}
+
+void frmGridView::LoadSortList() {
+    lstSortCols->clear();
+    for (int i = 0; i < lstVisibleCols->count(); ++i) {
+        const QListWidgetItem* v = lstVisibleCols->item(i);
+        const int c = v->data(ColumnRole).toInt();
+        QString sort;
+        if (m_registry->GetString(n("ColSortString", c), sort)) {
+            auto* item = new QListWidgetItem(v->text());
+            item->setData(ColumnRole, c);
+            lstSortCols->addItem(item);
+        }
+    }
+    if (lstSortCols->count() == 0)
+        return;
+    const long sortColumn = m_gridView->GetSortColumn();
+    for (int i = 0; i < lstSortCols->count(); ++i) {
+        if (lstSortCols->item(i)->data(ColumnRole).toInt() == sortColumn) {
+            lstSortCols->setCurrentRow(i);
+            const bool asc = m_gridView->GetSortOrder() == QLatin1String("Asc");
+            optSortOrder[asc ? 0 : 1]->setChecked(true);
+            return;
+        }
+    }
+    lstSortCols->setCurrentRow(-1);
+    lstSortCols->clearSelection();
+    optSortOrder[0]->setChecked(true);
+}
+
+void frmGridView::UpdateColumnButtons() {
+    cmdAddCol->setEnabled(lstNonVisibleCols->count() > 0);
+    cmdRemoveCol->setEnabled(lstVisibleCols->count() > 0);
+    const int count = lstVisibleCols->count();
+    const int selected = lstVisibleCols->currentRow();
+    if (count == 0) {
+        cmdColUp->setEnabled(false);
+        cmdColDown->setEnabled(false);
+    } else if (selected == 0) {
+        cmdColUp->setEnabled(false);
+        cmdColDown->setEnabled(count > 1);
+    } else if (selected == count - 1 && selected > 0) {
+        cmdColUp->setEnabled(true);
+        cmdColDown->setEnabled(false);
+    } else {
+        cmdColUp->setEnabled(true);
+        cmdColDown->setEnabled(true);
+    }
+}
+
+void frmGridView::MarkChanged(int level) {
+    if (m_loading)
+        return;
+    if (level > m_level)
+        m_level = level;
+    cmdTake->setEnabled(true);
+}
+
+void frmGridView::onAddCol() {
+    MarkChanged(1);
+    QListWidgetItem* item = lstNonVisibleCols->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int from = lstNonVisibleCols->row(item);
+    const int at = lstVisibleCols->currentItem() && lstVisibleCols->currentItem()->isSelected()
+                       ? lstVisibleCols->currentRow()
+                       : 0;
+    auto* added = new QListWidgetItem(item->text());
+    added->setData(ColumnRole, item->data(ColumnRole));
+    lstVisibleCols->insertItem(at, added);
+    lstVisibleCols->setCurrentItem(added);
+    delete lstNonVisibleCols->takeItem(from);
+    if (lstNonVisibleCols->count() > 0)
+        lstNonVisibleCols->setCurrentRow(qMin(from, lstNonVisibleCols->count() - 1));
+    UpdateColumnButtons();
+}
+
+void frmGridView::onRemoveCol() {
+    MarkChanged(1);
+    QListWidgetItem* item = lstVisibleCols->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int from = lstVisibleCols->row(item);
+    addNonVisible(item->text(), item->data(ColumnRole).toInt(), true);
+    delete lstVisibleCols->takeItem(from);
+    if (lstVisibleCols->count() > 0)
+        lstVisibleCols->setCurrentRow(qMin(from, lstVisibleCols->count() - 1));
+    UpdateColumnButtons();
+}
+
+void frmGridView::onColUp() {
+    MarkChanged(1);
+    const int row = lstVisibleCols->currentRow();
+    if (row > 0) {
+        QListWidgetItem* item = lstVisibleCols->takeItem(row);
+        lstVisibleCols->insertItem(row - 1, item);
+        lstVisibleCols->setCurrentItem(item);
+    }
+    cmdColUp->setEnabled(lstVisibleCols->currentRow() > 0);
+    cmdColDown->setEnabled(true);
+}
+
+void frmGridView::onColDown() {
+    MarkChanged(1);
+    const int row = lstVisibleCols->currentRow();
+    if (row >= 0 && row < lstVisibleCols->count() - 1) {
+        QListWidgetItem* item = lstVisibleCols->takeItem(row);
+        lstVisibleCols->insertItem(row + 1, item);
+        lstVisibleCols->setCurrentItem(item);
+    }
+    cmdColDown->setEnabled(lstVisibleCols->currentRow() < lstVisibleCols->count() - 1);
+    cmdColUp->setEnabled(true);
+}
+
+void frmGridView::onResetCols() {
+    MarkChanged(1);
+    m_columnsReset = true;
+    ResetColumnLists();
+}
+
+void frmGridView::onResetSort() {
+    MarkChanged(2);
+    if (lstSortCols->count() > 0) {
+        lstSortCols->setCurrentRow(-1);
+        lstSortCols->clearSelection();
+        optSortOrder[0]->setChecked(true);
+    }
+}
+
+void frmGridView::onTabChanged(int tab) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lstNonVisibleCols, cmdAddCol, cmdRemoveCol, cmdResetCols, lstSortCols, optSortOrder[0],
+             optSortOrder[1], cmdResetSort, fraFrame1, fraFrame2, fraFrame3, cmdResetFilter,
+             tolFilter})
+        w->setEnabled(false);
+    if (tab == 0) {
+        lstNonVisibleCols->setEnabled(true);
+        UpdateColumnButtons();
+        cmdResetCols->setEnabled(true);
+    } else if (tab == 1) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lstSortCols, optSortOrder[0],
+                                                          optSortOrder[1], cmdResetSort})
+            w->setEnabled(true);
+        LoadSortList();
+    } else if (tab == 2) {
+        for (QWidget* w : std::initializer_list<QWidget*>{fraFrame1, fraFrame2, fraFrame3,
+                                                          cmdResetFilter, tolFilter})
+            w->setEnabled(true);
+    }
+}
+
+// OK, Apply, Cancel ---------------------------------------------------------------------------
+
+void frmGridView::onOK() {
+    if (cmdTake->isEnabled()) {
+        if (!SaveLayout())
+            return;
+    }
+    accept();
+}
+
+void frmGridView::onTake() {
+    if (SaveLayout())
+        cmdTake->setEnabled(false);
+}
+
+void frmGridView::onCancel() {
+    reject();
+}
+
+void frmGridView::reject() {
+    m_level = 0;
+    QDialog::reject();
+}
+
+bool frmGridView::SaveLayout() {
+    WaitCursor wait;
+    if (!FilterChecks())
+        return false;
+    if (m_columnsReset) {
+        for (int c = 0; c < m_grid->Cols(); ++c) {
+            qint32 def = 0;
+            if (m_registry->GetLong(n("DefColSize", c), def))
+                m_registry->SetLong(n("ColSize", c), def);
+        }
+    }
+    for (int i = 0; i < lstNonVisibleCols->count(); ++i) {
+        const int c = lstNonVisibleCols->item(i)->data(ColumnRole).toInt();
+        m_registry->SetLong(n("ColPosition", c), -1);
+        m_registry->SetLong(n("ColVisible", c), 0);
+    }
+    for (int p = 0; p < lstVisibleCols->count(); ++p) {
+        const int c = lstVisibleCols->item(p)->data(ColumnRole).toInt();
+        m_registry->SetLong(n("ColPosition", c), p);
+        m_registry->SetLong(n("ColVisible", c), -1);
+    }
+    const long oldSort = m_gridView->GetSortColumn();
+    if (oldSort != -1)
+        m_grid->SetHeaderStyle(int(oldSort), QString());
+    QListWidgetItem* sortItem = lstSortCols->currentItem();
+    if (!sortItem || !sortItem->isSelected()) {
+        m_registry->SetLong(QStringLiteral("SortColumn"), -1);
+        m_registry->SetString(QStringLiteral("SortOrder"), QStringLiteral("Asc"));
+    } else {
+        const int c = sortItem->data(ColumnRole).toInt();
+        const bool asc = optSortOrder[0]->isChecked();
+        m_registry->SetLong(QStringLiteral("SortColumn"), c);
+        m_registry->SetString(QStringLiteral("SortOrder"),
+                              asc ? QStringLiteral("Asc") : QStringLiteral("Desc"));
+        m_grid->SetHeaderStyle(c, asc ? QStringLiteral("SortAsc") : QStringLiteral("SortDesc"));
+    }
+    WriteFilterValues();
+    return true;
+}
+
+// Filter tab ----------------------------------------------------------------------------------
+
+void frmGridView::InitAccountCombo() {
+    ListColumn account;
+    account.field = QStringLiteral("USD_AccountNr");
+    account.widthTwips = 1500;
+    ListColumn description;
+    description.field = QStringLiteral("USD_Description1");
+    description.widthTwips = 1500;
+    ListColumn bank;
+    bank.field = QStringLiteral("BNK_Name");
+    bank.widthTwips = 2625;
+    bank.format = [](JetRecordset& row) {
+        const Variant v = row.Value(QStringLiteral("BNK_Name"));
+        return v.isNull() ? GetResText(TxtPost) : v.toString();
+    };
+    cbosUSD_AccountNr->setColumns({account, description, bank});
+    QString sql = QStringLiteral("SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, "
+                                 "USD_Description1, BNK_Name ");
+    if (m_debShowType == 0)
+        sql += QStringLiteral(
+            "FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id;");
+    else
+        sql += QStringLiteral("FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = "
+                              "Banks.BNK_Id ") +
+               (m_debShowType == 1 ? QStringLiteral("WHERE USD_BankId IS NOT Null;")
+                                   : QStringLiteral("WHERE USD_BankId IS Null;"));
+    m_accounts.reset();
+    if (clsDatabase* db = modGlobal::Database())
+        db->OpenRecordset(m_accounts, sql, 4);
+    cbosUSD_AccountNr->setRecordset(m_accounts);
+}
+
+void frmGridView::InitBookingTextCombo() {
+    ListColumn text;
+    text.field = QStringLiteral("BOK_Text");
+    text.widthTwips = 2745;
+    cbosBOK_Text->setColumns({text});
+    m_bookingTexts.reset();
+    if (clsDatabase* db = modGlobal::Database())
+        db->OpenRecordset(m_bookingTexts,
+                          QStringLiteral("SELECT DISTINCTROW BOK_Text FROM BookingTexts;"), 4);
+    cbosBOK_Text->setRecordset(m_bookingTexts);
+}
+
+void frmGridView::InitSortCriterionCombo() {
+    ListColumn text;
+    text.field = QStringLiteral("SCT_Text");
+    text.widthTwips = 2745;
+    cbosSCT_Text->setColumns({text});
+    m_sortCriteria.reset();
+    if (clsDatabase* db = modGlobal::Database())
+        db->OpenRecordset(m_sortCriteria,
+                          QStringLiteral("SELECT DISTINCTROW SCT_Text FROM SortCriterias;"), 4);
+    cbosSCT_Text->setRecordset(m_sortCriteria);
+}
+
+void frmGridView::InitPaymentTypeCombo() {
+    ListColumn text;
+    text.widthTwips = 2745;
+    cbosPAY_Type->setColumns({text});
+    m_paymentTypes = PaymentTypes(m_debShowType);
+    QList<QStringList> rows;
+    for (const auto& [number, code] : m_paymentTypes)
+        rows << QStringList{GetResText(number)};
+    cbosPAY_Type->setRows(rows);
+}
+
+void frmGridView::SetAccountComboCaptions() {
+    cbosUSD_AccountNr->setColumnCaption(0, GetResText(1052));
+    cbosUSD_AccountNr->setColumnCaption(1, GetResText(1066));
+    cbosUSD_AccountNr->setColumnCaption(2, GetResText(1054));
+    // The rows' "Post" follows the language too.
+    cbosUSD_AccountNr->setRecordset(m_accounts);
+}
+
+void frmGridView::SetPaymentTypeComboCaption() {
+    cbosPAY_Type->setColumnCaption(0, GetResText(1066));
+    const QString text = cbosPAY_Type->currentText();
+    QList<QStringList> rows;
+    for (const auto& [number, code] : m_paymentTypes)
+        rows << QStringList{GetResText(number)};
+    cbosPAY_Type->setRows(rows);
+    cbosPAY_Type->setEditText(text);
+}
+
+QString frmGridView::storedFilter(const QString& name, bool* exists) {
+    QString value;
+    const bool found = m_registry->GetString(name, value);
+    if (exists)
+        *exists = found;
+    return found ? value : QString();
+}
+
+void frmGridView::writeFilter(const QString& name, const QString& value) {
+    m_registry->SetString(name, value);
+}
+
+void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name) {
+    if (combo->Rows() == 0) {
+        writeFilter(name, QString());
+        combo->setEditText(QString());
+        label->setEnabled(false);
+        combo->setEnabled(false);
+        return;
+    }
+    bool exists = false;
+    const QString value = storedFilter(name, &exists);
+    if (exists && combo->IsListed(value)) {
+        combo->setEditText(value);
+    } else {
+        writeFilter(name, QString());
+        combo->setEditText(QString());
+    }
+}
+
+void frmGridView::LoadFilterValues() {
+    loadComboValue(cbosUSD_AccountNr, lblUSD_AccountNr, QStringLiteral("FilterUSD_AccountNr"));
+
+    bool exists = false;
+    QString value = storedFilter(QStringLiteral("FilterCRE_Name"), &exists);
+    if (exists) {
+        txtCRE_Name->setText(value);
+    } else {
+        writeFilter(QStringLiteral("FilterCRE_Name"), QString());
+        txtCRE_Name->clear();
+    }
+
+    value = storedFilter(QStringLiteral("FilterPAY_Type"), &exists);
+    if (exists && !value.isEmpty()) {
+        const int code = value.trimmed().toInt();
+        QString text = GetResText(m_paymentTypes.first().first);
+        for (const auto& [number, c] : m_paymentTypes)
+            if (c == code)
+                text = GetResText(number);
+        cbosPAY_Type->setEditText(text);
+    } else {
+        writeFilter(QStringLiteral("FilterPAY_Type"), QString());
+        cbosPAY_Type->setEditText(QString());
+    }
+
+    loadComboValue(cbosBOK_Text, lblBOK_Text, QStringLiteral("FilterBOK_Text"));
+    loadComboValue(cbosSCT_Text, lblSCT_Text, QStringLiteral("FilterSCT_Text"));
+
+    const auto loadAmount = [&](const QString& name, QLineEdit* box) {
+        bool found = false;
+        const QString v = storedFilter(name, &found);
+        if (!found) {
+            writeFilter(name, QString());
+            box->clear();
+        } else if (v.trimmed().isEmpty()) {
+            box->clear();
+        } else {
+            const auto amount = readAmount(v, u'.');
+            box->setText(modCheck::FormatAmount(Variant(amount.value_or(Currency()))));
+        }
+    };
+    loadAmount(QStringLiteral("FilterPAY_Amount_From"), txtPAY_Amount_From);
+    loadAmount(QStringLiteral("FilterPAY_Amount_To"), txtPAY_Amount_To);
+
+    const auto loadDate = [&](const QString& name, QLineEdit* box) {
+        bool found = false;
+        const QString v = storedFilter(name, &found);
+        if (!found) {
+            writeFilter(name, QString());
+            box->clear();
+            return;
+        }
+        const auto date = storedDate(v);
+        box->setText(date ? MDateFunctions::FormatDate(
+                                Variant::makeDate(date->year(), date->month(), date->day()))
+                          : QString());
+    };
+    loadDate(QStringLiteral("FilterPAY_DueDate_From"), txtPAY_DueDate_From);
+    loadDate(QStringLiteral("FilterPAY_DueDate_To"), txtPAY_DueDate_To);
+
+    switch (m_gridView->GetFilterStatus()) {
+    case 0:
+        btnFilter->setEnabled(true);
+        btnFilter->setChecked(true);
+        EnableFilterControls();
+        break;
+    case 1:
+        btnFilter->setEnabled(true);
+        btnFilter->setChecked(false);
+        DisableFilterControls();
+        break;
+    default:
+        btnFilter->setChecked(false);
+        btnFilter->setEnabled(false);
+        EnableFilterControls();
+        break;
+    }
+}
+
+void frmGridView::EnableFilterControls() {
+    if (m_filterMod != 1) {
+        const bool accounts = cbosUSD_AccountNr->Rows() > 0;
+        lblUSD_AccountNr->setEnabled(accounts);
+        cbosUSD_AccountNr->setEnabled(accounts);
+        for (QWidget* w : std::initializer_list<QWidget*>{lblPAY_DueDate_From, lblPAY_DueDate_To,
+                                                          txtPAY_DueDate_From, txtPAY_DueDate_To,
+                                                          cmdCalendarFrom, cmdCalendarTo})
+            w->setEnabled(true);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblCRE_Name, txtCRE_Name, lblPAY_Type, cbosPAY_Type, lblPAY_Amount_From,
+             txtPAY_Amount_From, lblPAY_Amount_To, txtPAY_Amount_To})
+        w->setEnabled(true);
+    const bool booking = cbosBOK_Text->Rows() > 0;
+    lblBOK_Text->setEnabled(booking);
+    cbosBOK_Text->setEnabled(booking);
+    const bool criteria = cbosSCT_Text->Rows() > 0;
+    lblSCT_Text->setEnabled(criteria);
+    cbosSCT_Text->setEnabled(criteria);
+}
+
+void frmGridView::DisableFilterControls() {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblUSD_AccountNr,  cbosUSD_AccountNr, lblCRE_Name,         txtCRE_Name,
+             lblBOK_Text,       cbosBOK_Text,      lblPAY_Type,         cbosPAY_Type,
+             lblSCT_Text,       cbosSCT_Text,      lblPAY_Amount_From,  txtPAY_Amount_From,
+             lblPAY_Amount_To,  txtPAY_Amount_To,  lblPAY_DueDate_From, txtPAY_DueDate_From,
+             lblPAY_DueDate_To, txtPAY_DueDate_To, cmdCalendarFrom,     cmdCalendarTo})
+        w->setEnabled(false);
+}
+
+void frmGridView::ActivateFilterButton() {
+    if (!btnFilter->isEnabled()) {
+        btnFilter->setEnabled(true);
+        btnFilter->setChecked(true);
+    }
+}
+
+void frmGridView::ClearFilterControls() {
+    EnableFilterControls();
+    if (cbosUSD_AccountNr->isEnabled())
+        cbosUSD_AccountNr->setEditText(QString());
+    txtCRE_Name->clear();
+    cbosPAY_Type->setEditText(QString());
+    if (cbosBOK_Text->isEnabled())
+        cbosBOK_Text->setEditText(QString());
+    if (cbosSCT_Text->isEnabled())
+        cbosSCT_Text->setEditText(QString());
+    txtPAY_Amount_From->clear();
+    txtPAY_Amount_To->clear();
+    if (txtPAY_DueDate_From->isEnabled())
+        txtPAY_DueDate_From->clear();
+    if (txtPAY_DueDate_To->isEnabled())
+        txtPAY_DueDate_To->clear();
+    btnFilter->setChecked(false);
+    btnFilter->setEnabled(false);
+}
+
+void frmGridView::onFilterTextChanged(const QString& text) {
+    if (m_loading || text.trimmed().isEmpty())
+        return;
+    MarkChanged(3);
+    ActivateFilterButton();
+}
+
+void frmGridView::onFilterButton(bool pressed) {
+    MarkChanged(3);
+    if (pressed)
+        EnableFilterControls();
+    else
+        DisableFilterControls();
+}
+
+void frmGridView::onResetFilter() {
+    MarkChanged(3);
+    ClearFilterControls();
+}
+
+void frmGridView::onCalendar(QLineEdit* box) {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    modSystemMetrics::GetWindowRectTwips(box, left, top, right, bottom);
+    Quillora::frmCalendar calendar(this);
+    const QString picked =
+        calendar.Execute(box->text(), float(left), float(bottom), float(bottom - top));
+    if (picked != box->text()) {
+        box->setText(picked);
+        onFilterTextChanged(picked); // a date from the calendar counts as typed
+    }
+    box->setFocus();
+}
+
+bool frmGridView::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, box, [box] {
+            if (!box->text().isEmpty())
+                box->selectAll();
+        });
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget())) {
+            if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
+                modGridView::ClearOnDeleteOrBackspace(combo, key->key() == Qt::Key_Delete
+                                                                 ? modGridView::KeyDelete
+                                                                 : modGridView::KeyBack);
+        } else if ((box == txtPAY_DueDate_From || box == txtPAY_DueDate_To) &&
+                   key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
+            (box == txtPAY_DueDate_From ? cmdCalendarFrom : cmdCalendarTo)->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty()) {
+        if (box == txtPAY_Amount_From || box == txtPAY_Amount_To) {
+            box->setText(modCheck::FormatAmount(Variant(box->text())));
+        } else if (box == txtPAY_DueDate_From || box == txtPAY_DueDate_To) {
+            QWidget* next = QApplication::focusWidget();
+            QWidget* own = box == txtPAY_DueDate_From ? cmdCalendarFrom : cmdCalendarTo;
+            if (next != own && !isHidden())
+                MDateFunctions::ValidateDateText(box);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmGridView::FilterChecks() {
+    const auto quoted = [](QLabel* l) { return u'"' + noAccel(l->text()) + u'"'; };
+    txtPAY_Amount_From->setText(modCheck::FormatAmount(Variant(txtPAY_Amount_From->text())));
+    txtPAY_Amount_To->setText(modCheck::FormatAmount(Variant(txtPAY_Amount_To->text())));
+    const QString from = txtPAY_Amount_From->text().trimmed();
+    const QString to = txtPAY_Amount_To->text().trimmed();
+    if (!from.isEmpty() && !to.isEmpty()) {
+        // Compared exactly, so a reversed range of large amounts is not taken for equal.
+        const auto a = readAmount(from, localeDecimal());
+        const auto b = readAmount(to, localeDecimal());
+        if (a && b && b->raw() < a->raw()) {
+            MQLGlobal::ShowMessage(
+                GetResText(TitleInvalid),
+                modResourceString::GetResTextArgs(
+                    MsgAmountRange, {{QStringLiteral("%1"), Variant(quoted(lblPAY_Amount_To))},
+                                     {QStringLiteral("%2"), Variant(quoted(lblPAY_Amount_From))}}),
+                MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+            tabView->setCurrentIndex(2);
+            return false;
+        }
+    }
+    for (QLineEdit* box : {txtPAY_DueDate_From, txtPAY_DueDate_To})
+        if (!box->text().trimmed().isEmpty() && !MDateFunctions::ValidateDateText(box))
+            return false;
+    const QString dFrom = txtPAY_DueDate_From->text().trimmed();
+    const QString dTo = txtPAY_DueDate_To->text().trimmed();
+    if (!dFrom.isEmpty() && !dTo.isEmpty()) {
+        const auto a = MDateFunctions::readDateText(dFrom);
+        const auto b = MDateFunctions::readDateText(dTo);
+        if (a && b && *a > *b) {
+            MQLGlobal::ShowMessage(
+                GetResText(TitleInvalid),
+                modResourceString::GetResTextArgs(
+                    MsgDateRange, {{QStringLiteral("%1"), Variant(quoted(lblPAY_DueDate_To))},
+                                   {QStringLiteral("%2"), Variant(quoted(lblPAY_DueDate_From))}}),
+                MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+            tabView->setCurrentIndex(2);
+            txtPAY_DueDate_To->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmGridView::WriteFilterValues() {
+    writeFilter(QStringLiteral("FilterUSD_AccountNr"), cbosUSD_AccountNr->currentText());
+    writeFilter(QStringLiteral("FilterCRE_Name"), txtCRE_Name->text());
+    writeFilter(QStringLiteral("FilterBOK_Text"), cbosBOK_Text->currentText());
+    writeFilter(QStringLiteral("FilterSCT_Text"), cbosSCT_Text->currentText());
+    QString type;
+    const QString typeText = cbosPAY_Type->currentText().trimmed();
+    if (!typeText.isEmpty()) {
+        type = QString::number(m_paymentTypes.first().second);
+        for (const auto& [number, code] : m_paymentTypes)
+            if (GetResText(number) == typeText)
+                type = QString::number(code);
+    }
+    writeFilter(QStringLiteral("FilterPAY_Type"), type);
+    const auto amount = [&](QLineEdit* box) {
+        const QString t = box->text().trimmed();
+        if (t.isEmpty())
+            return QString();
+        const auto a = readAmount(t, localeDecimal());
+        return MSQL::SqlAmount(a.value_or(Currency()), QStringLiteral("0.000"));
+    };
+    writeFilter(QStringLiteral("FilterPAY_Amount_From"), amount(txtPAY_Amount_From));
+    writeFilter(QStringLiteral("FilterPAY_Amount_To"), amount(txtPAY_Amount_To));
+    const auto date = [](QLineEdit* box) {
+        const auto d = MDateFunctions::readDateText(box->text().trimmed());
+        return d ? d->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    writeFilter(QStringLiteral("FilterPAY_DueDate_From"), date(txtPAY_DueDate_From));
+    writeFilter(QStringLiteral("FilterPAY_DueDate_To"), date(txtPAY_DueDate_To));
+
+    if (btnFilter->isEnabled()) {
+        if (m_gridView->GetFilterStatus() == 2) {
+            btnFilter->setChecked(false);
+            btnFilter->setEnabled(false);
+        } else {
+            m_gridView->SetFilter(btnFilter->isChecked() ? 0 : 1);
+        }
+    }
+}
