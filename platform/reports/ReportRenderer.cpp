@@ -288,7 +288,8 @@ void ReportRenderer::placeRow(const ReportRow& row, const Context& ctx, double t
     for (const ReportCell& cell : row.cells) {
         TextOp op;
         op.rect = QRectF(left + cell.x, top, cell.w, h);
-        op.text = expand(cell.text, ctx);
+        // Blanks around a cell's text come from empty parts ("{ZIP} {City}" without a ZIP).
+        op.text = expand(cell.text, ctx).trimmed();
         if (op.text.isEmpty())
             continue;
         op.font = fontFor(row, cell);
