@@ -465,14 +465,23 @@ void ReportRenderer::paintPage(QPainter& p, const Page& page, double pxPerMm) co
     p.setPen(pen);
     for (const QLineF& line : page.lines)
         p.drawLine(QLineF(line.p1() * pxPerMm, line.p2() * pxPerMm));
+    // A report uses a handful of fonts: their metrics are made once per page.
+    QHash<QString, QFontMetricsF> metrics;
     for (const TextOp& op : page.texts) {
         p.setFont(op.font);
         const QRectF rect(op.rect.topLeft() * pxPerMm, op.rect.size() * pxPerMm);
-        const QFontMetricsF fm(op.font, p.device());
-        QStringList lines = op.text.split(u'\n');
-        for (QString& line : lines)
-            line = fm.elidedText(line, Qt::ElideRight, rect.width());
-        p.drawText(rect, int(op.align | Qt::AlignTop), lines.join(u'\n'));
+        const QString key = op.font.key();
+        auto it = metrics.find(key);
+        if (it == metrics.end())
+            it = metrics.insert(key, QFontMetricsF(op.font, p.device()));
+        QString text = op.text;
+        if (it->horizontalAdvance(text) > rect.width() || text.contains(u'\n')) {
+            QStringList lines = text.split(u'\n');
+            for (QString& line : lines)
+                line = it->elidedText(line, Qt::ElideRight, rect.width());
+            text = lines.join(u'\n');
+        }
+        p.drawText(rect, int(op.align | Qt::AlignTop), text);
     }
 }
 
