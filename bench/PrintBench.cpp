@@ -72,15 +72,16 @@ struct Fixture {
     }
     void runFloor() {
         sqlite3* db = f.handle();
-        sqlite3_exec(db, "BEGIN; DELETE FROM print.PyEdPAYd;"
-                         "INSERT INTO print.PyEdPAYd (PAY_Id, PAY_DebitorId, PAY_Type, PAY_State, "
-                         "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
-                         "PAY_CurrencyCode, PAY_Communication1, USD_AccountNr, CRE_Name) "
-                         "SELECT PAY_Id, PAY_DebitorId, PAY_Type, PAY_State, PAY_DueDate, "
-                         "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_CurrencyCode, "
-                         "PAY_Communication1, DEB_AccountNr, CRE_Name FROM Payments INNER JOIN "
-                         "Debitors ON DEB_Id = PAY_DebitorId INNER JOIN Creditors ON CRE_Id = "
-                         "PAY_CreditorId WHERE DEB_ClientId = 1 ORDER BY PAY_DueDate; COMMIT;",
+        sqlite3_exec(db,
+                     "BEGIN; DELETE FROM print.PyEdPAYd;"
+                     "INSERT INTO print.PyEdPAYd (PAY_Id, PAY_DebitorId, PAY_Type, PAY_State, "
+                     "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+                     "PAY_CurrencyCode, PAY_Communication1, USD_AccountNr, CRE_Name) "
+                     "SELECT PAY_Id, PAY_DebitorId, PAY_Type, PAY_State, PAY_DueDate, "
+                     "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_CurrencyCode, "
+                     "PAY_Communication1, DEB_AccountNr, CRE_Name FROM Payments INNER JOIN "
+                     "Debitors ON DEB_Id = PAY_DebitorId INNER JOIN Creditors ON CRE_Id = "
+                     "PAY_CreditorId WHERE DEB_ClientId = 1 ORDER BY PAY_DueDate; COMMIT;",
                      nullptr, nullptr, nullptr);
     }
     void fill() {

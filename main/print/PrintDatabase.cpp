@@ -126,7 +126,8 @@ QString attachedPath(sqlite3* db) {
     if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), kSchema) == 0)
-                found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+                found =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
         }
     }
     sqlite3_finalize(st);

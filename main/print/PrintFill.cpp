@@ -139,9 +139,9 @@ PrintFill::Result PrintFill::Fill() {
                                              QLatin1Char(')'),
                                          JetFailure::Context::Insert);
             } else {
-                insert = SqliteStatement(db, QStringLiteral("INSERT INTO print.") +
-                                                 quoted(m_table) +
-                                                 QStringLiteral(" DEFAULT VALUES"),
+                insert = SqliteStatement(db,
+                                         QStringLiteral("INSERT INTO print.") + quoted(m_table) +
+                                             QStringLiteral(" DEFAULT VALUES"),
                                          JetFailure::Context::Insert);
             }
         }

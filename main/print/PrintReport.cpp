@@ -50,7 +50,8 @@ bool ReadRows(sqlite3* db, const QString& report, ReportData& out, QString* erro
     try {
         if (table.isEmpty())
             JetFailure::raise(3078, {report});
-        SqliteStatement st(db, QStringLiteral("SELECT * FROM print.\"%1\" ORDER BY rowid").arg(table));
+        SqliteStatement st(db,
+                           QStringLiteral("SELECT * FROM print.\"%1\" ORDER BY rowid").arg(table));
         const int n = sqlite3_column_count(st.get());
         QStringList columns;
         for (int i = 0; i < n; ++i)

@@ -48,7 +48,7 @@ struct Signature {
 
 void clsPrintGlobal::PAY_SetReportVars(ReportFormulas& formulas, PrintAccountKind kind) const {
     writeLabels(formulas,
-                {{"Title", 1154},         {"AccountType", 0},    {"CREBank", 1140},
+                {{"Title", 1154},         {"AccountType", 0},     {"CREBank", 1140},
                  {"Communication", 1139}, {"Instructions", 1146}, {"Reference", 1148},
                  {"And", 1150},           {"Bank", 1136},         {"Debitor", 1142},
                  {"Total", 1155},         {"Payments", 1147},     {"Type", 1156},
@@ -59,8 +59,7 @@ void clsPrintGlobal::PAY_SetReportVars(ReportFormulas& formulas, PrintAccountKin
                 kind, false);
 }
 
-void clsPrintGlobal::PAY_SetReportVarsShort(ReportFormulas& formulas,
-                                            PrintAccountKind kind) const {
+void clsPrintGlobal::PAY_SetReportVarsShort(ReportFormulas& formulas, PrintAccountKind kind) const {
     writeLabels(formulas,
                 {{"Title", 1162},
                  {"Field1", 1159},
@@ -112,7 +111,8 @@ QString clsPrintGlobal::SignerName(const QString& firstName, const QString& name
 }
 
 void clsPrintGlobal::PAY_CopyRecordExtended(PrintTableRows& rdsDest, sqlite3* db) const {
-    const bool detailed = rdsDest.Table().compare(QLatin1String("PyEdPAYd"), Qt::CaseInsensitive) == 0;
+    const bool detailed =
+        rdsDest.Table().compare(QLatin1String("PyEdPAYd"), Qt::CaseInsensitive) == 0;
     // The first three signatures of each printed payment, oldest first, keyed by payment.
     QHash<qint64, QList<Signature>> signatures;
     bool signaturesRead = false;

@@ -1,7 +1,8 @@
 #pragma once
 // A report layout read from a JSON file: page set-up, bands of rows, rows of cells. A cell's
 // text is a template: "{=Name}" a formula, "{FIELD}" or "{FIELD|format}" a column of the row
-// ("cond?a:b" picks a or b by the truth of cond; 'text' is a literal, =Name a formula), "{#page}", "{#pages}",
+// ("cond?a:b" picks a or b by the truth of cond; 'text' is a literal, =Name a formula), "{#page}",
+// "{#pages}",
 // "{#count}", "{#currency}", "{#sum}", "{#today}" values of the renderer; "{{" is a brace.
 // Positions and sizes are millimetres inside the page margins.
 

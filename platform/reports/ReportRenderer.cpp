@@ -488,10 +488,9 @@ void ReportRenderer::paintPage(QPainter& p, const Page& page, double pxPerMm) co
 ReportResult ReportRenderer::render(QPagedPaintDevice& device) {
     ReportResult result;
     layout();
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     m_def.landscape ? QPageLayout::Landscape
-                                                     : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    device.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), m_def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device)) {
         result.error = QStringLiteral("the output device cannot be opened");

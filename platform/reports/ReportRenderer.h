@@ -73,9 +73,9 @@ private:
         void add(const QString& currency, qint64 raw);
     };
     struct Context {
-        long row = -1;          // data row for field values; -1 none
+        long row = -1; // data row for field values; -1 none
         const Totals* totals = nullptr;
-        QString currency;       // of a per-currency row
+        QString currency; // of a per-currency row
         int page = 0;
         int pages = 0;
     };

@@ -1,8 +1,8 @@
 // The print database: made from its schema when missing, attached under "print" through any
 // path, kept when it exists.
 
-#include "JetDatabase.h"
 #include "PrintDatabase.h"
+#include "JetDatabase.h"
 #include "PrintTestSupport.h"
 #include "SqliteStatement.h"
 
@@ -62,9 +62,10 @@ TEST(PrintDatabase, JetStatementsReachTheAttachedFileByItsPath) {
     QString literal = path;
     literal.replace(QLatin1Char('\''), QLatin1String("''"));
     ASSERT_TRUE(f.db().Execute(
-        QStringLiteral("INSERT INTO OrdAll (ORD_Id, PAY_Id, PAY_Beneficiary1) IN '%1' "
-                       "SELECT SOD_OrderId, PAY_Id, PAY_Beneficiary1 FROM Payments INNER JOIN "
-                       "SubOrders ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE SOD_OrderId = 1")
+        QStringLiteral(
+            "INSERT INTO OrdAll (ORD_Id, PAY_Id, PAY_Beneficiary1) IN '%1' "
+            "SELECT SOD_OrderId, PAY_Id, PAY_Beneficiary1 FROM Payments INNER JOIN "
+            "SubOrders ON SubOrders.SOD_Id = Payments.PAY_SubOrderId WHERE SOD_OrderId = 1")
             .arg(literal),
         128))
         << f.db().LastErrorDescription().toStdString();

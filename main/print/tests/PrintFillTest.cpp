@@ -1,10 +1,10 @@
 // Filling the staging table: which rows, in which order, the owner's columns, the SQL mode
 // with a bound value, and Cancel.
 
+#include "PrintFill.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
-#include "PrintFill.h"
 #include "PrintTableRows.h"
 #include "PrintTestSupport.h"
 #include "clsPrintGlobal.h"
@@ -44,7 +44,7 @@ QList<QByteArray> bookmarksOf(JetRecordset& rs, const QList<int>& ids) {
 struct RuleCase {
     const char* what;
     QList<int> selected;
-    bool chosen;      // "Selection" in the printer dialog
+    bool chosen; // "Selection" in the printer dialog
     bool onlySelected;
     QStringList expected;
 };
@@ -57,7 +57,10 @@ TEST(PrintFill, RowsEachSelectionRuleGivesInSelectionOrderWithComputedColumns) {
         {"nothing selected, Selection chosen", {}, true, false, all},
         {"one selected, All chosen", {4}, false, false, all},
         {"two selected, Selection chosen: selection order", {5, 2}, true, false, {"5", "2"}},
-        {"every row selected and Selection chosen: list order", {6, 5, 4, 3, 2, 1}, true, false,
+        {"every row selected and Selection chosen: list order",
+         {6, 5, 4, 3, 2, 1},
+         true,
+         false,
          all},
         {"only selected, whatever was chosen", {3, 1}, false, true, {"3", "1"}},
     };
@@ -81,9 +84,9 @@ TEST(PrintFill, RowsEachSelectionRuleGivesInSelectionOrderWithComputedColumns) {
 }
 
 TEST(PrintFill, CopiesFieldsByNameAndFillsTheOwnersColumns) {
-    PrintFixture f(QStringLiteral(
-        "UPDATE Payments SET PAY_Beneficiary1 = 'O''Neil \"Sen.\"' WHERE PAY_Id = 5;"
-        "INSERT INTO Signatures VALUES (3, 1, 1, '2024-04-01 10:00:00');"));
+    PrintFixture f(
+        QStringLiteral("UPDATE Payments SET PAY_Beneficiary1 = 'O''Neil \"Sen.\"' WHERE PAY_Id = 5;"
+                       "INSERT INTO Signatures VALUES (3, 1, 1, '2024-04-01 10:00:00');"));
     // An earlier print's rows go.
     f.exec(QStringLiteral("INSERT INTO print.PyEdPAYd (PAY_Id) VALUES (77)"));
     auto list = f.payments();
@@ -203,7 +206,8 @@ TEST(PrintFill, AnOwnerFailureIsLoggedAndThePrintGoesOn) {
     MLog::SetLogging(false);
     QFile log(MLog::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("Error in preparing print:disk on fire"));
+    EXPECT_TRUE(
+        QString::fromLatin1(log.readAll()).contains("Error in preparing print:disk on fire"));
     EXPECT_FALSE(fill.SetPrintTable(QStringLiteral("Payments")));
 }
 

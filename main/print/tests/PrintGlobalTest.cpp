@@ -24,11 +24,13 @@ TEST(PrintLabels, FormulaSetsInIndexOrderWithTheAccountKind) {
     clsPrintGlobal pg;
     ReportFormulas detailed;
     pg.PAY_SetReportVars(detailed, PrintAccountKind::Post);
-    EXPECT_EQ(names(detailed),
-              QStringList({"Title", "AccountType", "CREBank", "Communication", "Instructions",
-                           "Reference", "And", "Bank", "Debitor", "Total", "Payments", "Type",
-                           "State", "ErrorCode", "Field1", "BookingText", "SortCriteria",
-                           "EditedBy", "Released1", "Signature1", "CREBeneficiary", "DueDate"}));
+    EXPECT_EQ(
+        names(detailed),
+        QStringList({"Title",          "AccountType",  "CREBank",  "Communication", "Instructions",
+                     "Reference",      "And",          "Bank",     "Debitor",       "Total",
+                     "Payments",       "Type",         "State",    "ErrorCode",     "Field1",
+                     "BookingText",    "SortCriteria", "EditedBy", "Released1",     "Signature1",
+                     "CREBeneficiary", "DueDate"}));
     EXPECT_EQ(detailed.Value("Title"), "Zahlungen");
     EXPECT_EQ(detailed.Value("AccountType"), "Postkonti");
     EXPECT_EQ(detailed.Value("Signature1"), "1. Unterschrift:");
@@ -88,7 +90,7 @@ void fillRows(PrintFixture& f, const QString& table) {
                               "BNK_Name) VALUES (%2, %3, %4, %5, 'ZKB')")
                    .arg(table)
                    .arg(c.payment)
-                   .arg(c.payment)             // states 1..8
+                   .arg(c.payment)                       // states 1..8
                    .arg(c.payment == 8 ? 99 : c.payment) // kind 99 is unknown
                    .arg(c.payment % 2 ? QStringLiteral("NULL") : QStringLiteral("1")));
 }
@@ -99,8 +101,7 @@ TEST(PrintColumns, SignersStateKindAndPostPerPrintedPayment) {
     f.exec(QStringLiteral("DELETE FROM Signatures"));
     // Inserted newest first, so that only the time stamps give the order.
     for (const SignatureCase& c : kCases) {
-        const QStringList list =
-            QString::fromLatin1(c.signatures).split(' ', Qt::SkipEmptyParts);
+        const QStringList list = QString::fromLatin1(c.signatures).split(' ', Qt::SkipEmptyParts);
         for (qsizetype k = list.size() - 1; k >= 0; --k) {
             const QStringList parts = list[k].split(':');
             f.exec(QStringLiteral("INSERT INTO Signatures VALUES (%1, %2, %3, "
@@ -133,7 +134,7 @@ TEST(PrintColumns, SignersStateKindAndPostPerPrintedPayment) {
         EXPECT_EQ(released2[i], c.released2);
         EXPECT_EQ(signature1[i], QString::fromLatin1(c.signature1) == "1"   ? "-1"
                                  : QString::fromLatin1(c.signature1) == "0" ? "0"
-                                                                              : "");
+                                                                            : "");
         EXPECT_EQ(bank[i], c.payment % 2 ? "Post" : "ZKB");
     }
     EXPECT_EQ(state, QStringList({"Erfasst", "1. Unterschrift", "Freigegeben", "In Auftrag",
@@ -170,12 +171,14 @@ TEST(PrintColumns, UnreadableSignaturesLeaveOnlyTheSignerColumnsEmpty) {
     EXPECT_EQ(f.column("PyEdPAYd", "BNK_Name").first(), "Post");
     QFile log(MLog::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("Error in OpenRecordset(dsUsers). Error #"));
+    EXPECT_TRUE(
+        QString::fromLatin1(log.readAll()).contains("Error in OpenRecordset(dsUsers). Error #"));
 }
 
 TEST(PrintColumns, OrderRowsGetTheirKindText) {
     PrintFixture f;
-    f.exec(QStringLiteral("INSERT INTO print.OrdAll (PAY_Id, PAY_Type) VALUES (1, 2), (2, 0), (3, NULL)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO print.OrdAll (PAY_Id, PAY_Type) VALUES (1, 2), (2, 0), (3, NULL)"));
     {
         PrintTableRows rows(f.handle(), QStringLiteral("OrdAll"));
         clsPrintGlobal().ORD_CopyRecordExtended(rows);

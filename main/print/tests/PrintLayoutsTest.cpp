@@ -70,11 +70,13 @@ TEST(PrintLayouts, EveryReportHasALayoutThatNamesOnlyColumnsOfItsTable) {
         QString error;
         ASSERT_TRUE(PrintReport::LoadLayout(report, def, &error)) << error.toStdString();
         QSet<QString> columns;
-        SqliteStatement st(f.handle(), QStringLiteral("SELECT name FROM pragma_table_info(?1, 'print')"));
+        SqliteStatement st(f.handle(),
+                           QStringLiteral("SELECT name FROM pragma_table_info(?1, 'print')"));
         st.bindText(1, report);
         while (st.step())
-            columns.insert(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))).toLower());
+            columns.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
+                    .toLower());
         QSet<QString> used = fieldsOf(def.pageHeader) + fieldsOf(def.columnHeader) +
                              fieldsOf(def.detail) + fieldsOf(def.reportFooter) +
                              fieldsOf(def.pageFooter);
@@ -155,7 +157,8 @@ protected:
         const QList<QImage> pages = renderer.renderImages(110);
         ASSERT_FALSE(pages.isEmpty());
         for (int i = 0; i < pages.size(); ++i)
-            EXPECT_TRUE(pages[i].save(QStringLiteral("%1/%2-%3.png").arg(imagesDir(), report).arg(i + 1)));
+            EXPECT_TRUE(
+                pages[i].save(QStringLiteral("%1/%2-%3.png").arg(imagesDir(), report).arg(i + 1)));
     }
 };
 
@@ -182,28 +185,84 @@ TEST_F(PrintOutput, DetailedPaymentsListWithSignersAndTotalsPerAccountAndCurrenc
     EXPECT_EQ(pdfPageCount(pdf), r.pages);
     const QString text = pdfText(pdf);
     // Groups sorted by account number, rows of a group in list order (due date).
-    expectInOrder(text, {"Zahlungen", "QUILLORA", "Bank- und Postkonti", "Begünstigter",
-                         "Bank des Begünstigten", "Zahlungstyp", "Zustand", "Fäll.", "Total",
-                         "Lastkonto: 80-12345-6", "Post", "Auftraggeber: Muster AG",
-                         "Elektrizitätswerk", "01-2345-1", "Check", "Übermittelt", "05.03.2024",
-                         "200.25", "Referenz Nr.:", "210000000003139471430009017", "Anna Weber",
-                         "150.00", "Rechnung 17", "Anna Weber", "45.50", "Zahlung für:",
-                         "Anna Weber-Meier", "Anna Weber", "980.00", "Miete Mai",
-                         "Zahlungen: 4", "Total CHF", "1'375.75",
-                         "Lastkonto: CH1000230000123456789", "UBS Switzerland AG",
-                         "Lieferant GmbH", "Freigegeben", "05.04.2024", "EUR", "999.99",
-                         "Invoice 4711", "Lieferant GmbH", "Ausland", "12.04.2024", "EUR",
-                         "12'500.50", "Erfasst von: Administrator",
-                         "Freigegeben von: Administrator", "Zahlungen: 2", "Total EUR",
-                         "13'500.49", "Seite: 1 / 2", "Lastkonto: CH2300700110012345678",
-                         "Garage Zürichsee", "Banküberweisung Inland", "1'234.55",
-                         "Erfasst von: H.Müller", "Garage Zürichsee", "80.00",
-                         "Garage Zürichsee", "1. Unterschrift", "3'450.00",
-                         "Leasing April Vertrag 88-1234", "Erfasst von: H.Müller",
-                         "1. Unterschrift: H.Müller", "Elektrizitätswerk", "ESR blau", "187.35",
-                         "Freigegeben von: H.Müller / R.Berger", "Zahlungen: 4", "Total CHF",
-                         "4'951.90", "Zahlungen: 10", "Total CHF", "6'327.65", "Total EUR",
-                         "13'500.49", "Seite: 2 / 2"});
+    expectInOrder(text, {"Zahlungen",
+                         "QUILLORA",
+                         "Bank- und Postkonti",
+                         "Begünstigter",
+                         "Bank des Begünstigten",
+                         "Zahlungstyp",
+                         "Zustand",
+                         "Fäll.",
+                         "Total",
+                         "Lastkonto: 80-12345-6",
+                         "Post",
+                         "Auftraggeber: Muster AG",
+                         "Elektrizitätswerk",
+                         "01-2345-1",
+                         "Check",
+                         "Übermittelt",
+                         "05.03.2024",
+                         "200.25",
+                         "Referenz Nr.:",
+                         "210000000003139471430009017",
+                         "Anna Weber",
+                         "150.00",
+                         "Rechnung 17",
+                         "Anna Weber",
+                         "45.50",
+                         "Zahlung für:",
+                         "Anna Weber-Meier",
+                         "Anna Weber",
+                         "980.00",
+                         "Miete Mai",
+                         "Zahlungen: 4",
+                         "Total CHF",
+                         "1'375.75",
+                         "Lastkonto: CH1000230000123456789",
+                         "UBS Switzerland AG",
+                         "Lieferant GmbH",
+                         "Freigegeben",
+                         "05.04.2024",
+                         "EUR",
+                         "999.99",
+                         "Invoice 4711",
+                         "Lieferant GmbH",
+                         "Ausland",
+                         "12.04.2024",
+                         "EUR",
+                         "12'500.50",
+                         "Erfasst von: Administrator",
+                         "Freigegeben von: Administrator",
+                         "Zahlungen: 2",
+                         "Total EUR",
+                         "13'500.49",
+                         "Seite: 1 / 2",
+                         "Lastkonto: CH2300700110012345678",
+                         "Garage Zürichsee",
+                         "Banküberweisung Inland",
+                         "1'234.55",
+                         "Erfasst von: H.Müller",
+                         "Garage Zürichsee",
+                         "80.00",
+                         "Garage Zürichsee",
+                         "1. Unterschrift",
+                         "3'450.00",
+                         "Leasing April Vertrag 88-1234",
+                         "Erfasst von: H.Müller",
+                         "1. Unterschrift: H.Müller",
+                         "Elektrizitätswerk",
+                         "ESR blau",
+                         "187.35",
+                         "Freigegeben von: H.Müller / R.Berger",
+                         "Zahlungen: 4",
+                         "Total CHF",
+                         "4'951.90",
+                         "Zahlungen: 10",
+                         "Total CHF",
+                         "6'327.65",
+                         "Total EUR",
+                         "13'500.49",
+                         "Seite: 2 / 2"});
     EXPECT_EQ(r.pages, 2);
     QFile log(MLog::logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -239,14 +298,34 @@ TEST_F(PrintOutput, CreditorListAndClientLines) {
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.recordsPrinted, 6);
     EXPECT_EQ(pdfPageCount(pdf), 1);
-    expectInOrder(pdfText(pdf),
-                  {"Begünstigte", "QUILLORA", "mit Bankkonto", "Mandant: Muster AG", "Name",
-                   "Adresse", "Bank- / Postkonto", "Anna Weber", "Dorfstrasse 3", "8143 Stallikon",
-                   "Crédit Genève SA", "Rue du Rhône 8", "1204 Genève", "CH5604835012345678009",
-                   "Case postale", "Elektrizitätswerk", "01-2345-1", "Garage Zürichsee",
-                   "Lieferant GmbH", "Hauptstraße 1", "München", "DE89370400440532013000",
-                   "Müller & Söhne \"Bau\"", "3011 Bern", "30-3456-7", "Begünstigte: 6",
-                   "Datum:", "Seite: 1 / 1"});
+    expectInOrder(pdfText(pdf), {"Begünstigte",
+                                 "QUILLORA",
+                                 "mit Bankkonto",
+                                 "Mandant: Muster AG",
+                                 "Name",
+                                 "Adresse",
+                                 "Bank- / Postkonto",
+                                 "Anna Weber",
+                                 "Dorfstrasse 3",
+                                 "8143 Stallikon",
+                                 "Crédit Genève SA",
+                                 "Rue du Rhône 8",
+                                 "1204 Genève",
+                                 "CH5604835012345678009",
+                                 "Case postale",
+                                 "Elektrizitätswerk",
+                                 "01-2345-1",
+                                 "Garage Zürichsee",
+                                 "Lieferant GmbH",
+                                 "Hauptstraße 1",
+                                 "München",
+                                 "DE89370400440532013000",
+                                 "Müller & Söhne \"Bau\"",
+                                 "3011 Bern",
+                                 "30-3456-7",
+                                 "Begünstigte: 6",
+                                 "Datum:",
+                                 "Seite: 1 / 1"});
     savePages(f.handle(), "TolDCred", formulas);
 }
 

@@ -61,8 +61,9 @@ std::shared_ptr<JetRecordset> PrintFixture::payments(const QString& orderBy) {
 }
 
 QStringList PrintFixture::column(const QString& table, const QString& column) {
-    SqliteStatement st(handle(), QStringLiteral("SELECT \"%1\" FROM print.\"%2\" ORDER BY rowid")
-                                     .arg(column, table));
+    SqliteStatement st(
+        handle(),
+        QStringLiteral("SELECT \"%1\" FROM print.\"%2\" ORDER BY rowid").arg(column, table));
     QStringList values;
     while (st.step()) {
         const unsigned char* t = sqlite3_column_text(st.get(), 0);

@@ -4,7 +4,8 @@
 
 QStringList reportLayoutNames() {
     QStringList names;
-    for (const QString& file : QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.json")}))
+    for (const QString& file :
+         QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.json")}))
         names.append(file.chopped(5));
     return names;
 }

@@ -1,8 +1,8 @@
 // Renders layouts to PDF and reads the files back with pdftotext/pdfinfo.
 
+#include "ReportRenderer.h"
 #include "PdfText.h"
 #include "ReportOutput.h"
-#include "ReportRenderer.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,14 +60,13 @@ const char* kGroupedLayout = R"({
 ReportDefinition layout(const char* json) {
     ReportDefinition def;
     QString error;
-    EXPECT_TRUE(ReportDefinition::fromJson(QByteArray(json), def, &error))
-        << error.toStdString();
+    EXPECT_TRUE(ReportDefinition::fromJson(QByteArray(json), def, &error)) << error.toStdString();
     return def;
 }
 
 QHash<QString, QString> labels() {
-    return {{"Title", "Zahlungen"},   {"ProgName", "QUILLORA"}, {"Field1", "Begünstigter"},
-            {"Field2", "Fälligkeit"}, {"Field3", "Betrag"},     {"Bank", "Lastkonto"},
+    return {{"Title", "Zahlungen"},    {"ProgName", "QUILLORA"}, {"Field1", "Begünstigter"},
+            {"Field2", "Fälligkeit"},  {"Field3", "Betrag"},     {"Bank", "Lastkonto"},
             {"Payments", "Zahlungen"}, {"Total", "Total"},       {"Date", "Datum:"},
             {"Page", "Seite:"}};
 }
@@ -118,14 +117,41 @@ TEST_F(ReportPdf, GroupedListShowsTitleHeadingsRowsAndTotalsPerCurrencyInOrder) 
 
     const QString text = pdfText(pdf("list.pdf"));
     // Groups sorted by account; rows of a group in list order; totals after each group.
-    expectInOrder(text, {"Zahlungen", "QUILLORA", "Begünstigter", "Fälligkeit", "Betrag",
-                         "Lastkonto 80-12345-6", "Elektrizitätswerk Zürich", "02.04.2024",
-                         "1'234.55", "Rechnung 17", "Crédit Genève", "0.10", "Müller & Söhne",
-                         "10.00", "Zahlungen: 3", "Total CHF", "1'244.65",
-                         "Lastkonto CH2300700110012345678", "Lieferant GmbH München", "EUR",
-                         "999.99", "Garage Zürichsee", "0.20", "Zahlungen: 2", "Total CHF",
-                         "0.20", "Total EUR", "999.99", "Zahlungen: 5", "Total CHF", "1'244.85",
-                         "Total EUR", "999.99", "Datum: 01.04.2024", "Seite: 1 / 1"});
+    expectInOrder(text, {"Zahlungen",
+                         "QUILLORA",
+                         "Begünstigter",
+                         "Fälligkeit",
+                         "Betrag",
+                         "Lastkonto 80-12345-6",
+                         "Elektrizitätswerk Zürich",
+                         "02.04.2024",
+                         "1'234.55",
+                         "Rechnung 17",
+                         "Crédit Genève",
+                         "0.10",
+                         "Müller & Söhne",
+                         "10.00",
+                         "Zahlungen: 3",
+                         "Total CHF",
+                         "1'244.65",
+                         "Lastkonto CH2300700110012345678",
+                         "Lieferant GmbH München",
+                         "EUR",
+                         "999.99",
+                         "Garage Zürichsee",
+                         "0.20",
+                         "Zahlungen: 2",
+                         "Total CHF",
+                         "0.20",
+                         "Total EUR",
+                         "999.99",
+                         "Zahlungen: 5",
+                         "Total CHF",
+                         "1'244.85",
+                         "Total EUR",
+                         "999.99",
+                         "Datum: 01.04.2024",
+                         "Seite: 1 / 1"});
 }
 
 TEST_F(ReportPdf, FiveHundredRowsSpanPagesWithHeadingsOnEveryPage) {
