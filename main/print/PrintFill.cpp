@@ -98,6 +98,11 @@ PrintFill::Result PrintFill::Fill() {
         return Result::Failed;
     }
     sqlite3* db = m_db->handle();
+    // A reopened connection (after a compaction) has lost the attachment; a missing file is
+    // made from the schema.
+    if (!PrintDatabase::isAttached(db) &&
+        !PrintDatabase::attach(db, PrintDatabase::path(), &m_error))
+        return Result::Failed;
     const bool sqlMode = !m_sql.trimmed().isEmpty();
     // The SQL mode's statements may attach files, which SQLite allows only outside a
     // transaction; the copy mode writes all rows in one savepoint.

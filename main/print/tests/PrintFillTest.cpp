@@ -5,6 +5,7 @@
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "PrintDatabase.h"
 #include "PrintTableRows.h"
 #include "PrintTestSupport.h"
 #include "clsPrintGlobal.h"
@@ -151,6 +152,18 @@ TEST(PrintFill, SqlModeBindsThePlaceholderValue) {
     EXPECT_EQ(PrintFill::ExpandSqlPlaceholder("DELETE FROM X WHERE %%open", *list, &value),
               "DELETE FROM X WHERE %%open");
     EXPECT_TRUE(value.isEmpty());
+}
+
+TEST(PrintFill, AConnectionWithoutThePrintDatabaseGetsItAttached) {
+    PrintFixture f;
+    ASSERT_TRUE(PrintDatabase::detach(f.handle()));
+    QFile::remove(PrintDatabase::path());
+    PrintFill fill(f.db().Database());
+    fill.SetPrintTable(QStringLiteral("PyEdPAYs"));
+    fill.SetSrcRecordset(f.payments());
+    ASSERT_EQ(fill.Fill(), PrintFill::Result::Filled) << fill.LastError().toStdString();
+    EXPECT_TRUE(QFile::exists(PrintDatabase::path()));
+    EXPECT_EQ(f.column("PyEdPAYs", "PAY_Id").size(), 6);
 }
 
 TEST(PrintFill, AFailingStatementStopsTheFillWithItsMessage) {

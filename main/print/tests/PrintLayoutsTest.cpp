@@ -17,10 +17,13 @@
 #include "modGlobal.h"
 #include "modResourceString.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
+#include <QWidget>
 
 #include <sqlite3.h>
 
@@ -327,6 +330,28 @@ TEST_F(PrintOutput, CreditorListAndClientLines) {
                                  "Datum:",
                                  "Seite: 1 / 1"});
     savePages(f.handle(), "TolDCred", formulas);
+}
+
+TEST_F(PrintOutput, PreviewPaintsTheReportAndReturnsWhenClosed) {
+    PrintFixture f;
+    f.exec(QStringLiteral("INSERT INTO print.TolOpt (OPT_Id, OPT_Text) VALUES (1, 'Miete'), "
+                          "(2, 'Strom')"));
+    ReportFormulas formulas;
+    formulas.Append("Title", "Buchungstexte");
+    formulas.Append("Field1", "Buchungstext");
+    PrintReport::AddCommonFormulas(formulas);
+    QString title;
+    QTimer::singleShot(300, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        ASSERT_NE(preview, nullptr);
+        title = preview->windowTitle();
+        preview->close();
+    });
+    const ReportResult r =
+        PrintReport::Run(f.handle(), "TolOpt", formulas, PrintReport::Destination::Preview);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.recordsPrinted, 2);
+    EXPECT_FALSE(title.isEmpty());
 }
 
 TEST_F(PrintOutput, AReportThatCannotRunShowsThePrinterMessageAndWritesNothing) {
