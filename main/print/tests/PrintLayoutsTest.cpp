@@ -96,6 +96,57 @@ TEST(PrintLayouts, EveryReportHasALayoutThatNamesOnlyColumnsOfItsTable) {
     }
 }
 
+QString imagesDir() {
+    const QString dir = QStringLiteral(QL_REPORT_IMAGES_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Every layout over two sample rows: one page, both rows, written as page images to look at.
+TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
+    PrintFixture f;
+    QStringList reports = reportLayoutNames();
+    for (const QString& report : reports) {
+        SCOPED_TRACE(report.toStdString());
+        SqliteStatement info(
+            f.handle(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1, 'print')"));
+        info.bindText(1, report);
+        QStringList names, values;
+        while (info.step()) {
+            const QString name = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+            const QString type = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+            names.append(name);
+            if (type == "CURRENCY")
+                values.append("1234.5");
+            else if (type == "DATETIME")
+                values.append("'2024-04-02 00:00:00'");
+            else if (type == "BIT")
+                values.append("-1");
+            else if (type == "LONG" || type == "SHORT")
+                values.append(name.endsWith("ZIP") ? "8001" : "3");
+            else if (type == "DOUBLE")
+                values.append("7.7");
+            else if (name.contains("CurrencyCode"))
+                values.append("'CHF'");
+            else
+                values.append("'" + name.section('_', 1) + " Zürich'");
+        }
+        for (int i = 0; i < 2; ++i)
+            f.exec(QStringLiteral("INSERT INTO print.\"%1\" (%2) VALUES (%3)")
+                       .arg(report, names.join(','), values.join(',')));
+        ReportDefinition def;
+        ReportData data;
+        ASSERT_TRUE(PrintReport::LoadLayout(report, def, nullptr));
+        ASSERT_TRUE(PrintReport::ReadRows(f.handle(), report, data, nullptr));
+        ReportRenderer renderer(def, data, {{"Title", report}}, PrintReport::Options());
+        const QList<QImage> pages = renderer.renderImages(90);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].save(QStringLiteral("%1/sample-%2.png").arg(imagesDir(), report)));
+    }
+}
+
 // More payments of client 1 for a full detailed list: communications, references, signers,
 // a foreign currency and a long name.
 const char* kMorePayments = R"(
@@ -115,12 +166,6 @@ INSERT INTO Signatures VALUES (3, 2, 1, '2024-04-01 10:00:00'), (20, 2, 2, '2024
   (21, 1, 1, '2024-04-02 08:00:00'), (21, 2, 2, '2024-04-02 09:00:00'),
   (21, 3, 3, '2024-04-02 10:00:00'), (22, 1, 3, '2024-04-03 11:00:00');
 )";
-
-QString imagesDir() {
-    const QString dir = QStringLiteral(QL_REPORT_IMAGES_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class PrintOutput : public ::testing::Test {
 protected:
