@@ -1,0 +1,181 @@
+#include "PrintDatabase.h"
+
+#include "HomeFolder.h"
+#include "JetDatabase.h"
+#include "JetSqlFunctions.h"
+#include "clsDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+bool syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+namespace PrintDatabase {
+
+QString path() {
+    return HomeFolder::file(QString::fromLatin1(kFileName));
+}
+
+QString schemaSql() {
+    QFile file(QStringLiteral(":/print/print90.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("print database schema missing from the resources");
+    return QString::fromUtf8(file.readAll());
+}
+
+const QStringList& reportTables() {
+    static const QStringList tables{
+        QStringLiteral("PyEdPAYs"), QStringLiteral("PyEdPAYd"), QStringLiteral("PyEdPTMs"),
+        QStringLiteral("PyEdPTMd"), QStringLiteral("PyEdDEB"),  QStringLiteral("PyEdARCs"),
+        QStringLiteral("PyEdARCd"), QStringLiteral("OrdAll"),   QStringLiteral("ESRAvis"),
+        QStringLiteral("TolDCred"), QStringLiteral("TolOpt"),   QStringLiteral("DTAHdr"),
+        QStringLiteral("DTADtl")};
+    return tables;
+}
+
+QString tableOf(const QString& report) {
+    const QString name = report.trimmed();
+    for (const QString& t : reportTables())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+bool ensureExists(const QString& target, QString* error) {
+    const QFileInfo info(target);
+    if (info.exists())
+        return true;
+    const QDir folder = info.absoluteDir();
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        setError(error, QStringLiteral("Cannot create the folder %1").arg(folder.path()));
+        return false;
+    }
+    QTemporaryFile temp(folder.filePath(info.fileName() + QStringLiteral(".XXXXXX.tmp")));
+    if (!temp.open()) {
+        setError(error, QStringLiteral("Cannot create a file in %1: %2")
+                            .arg(folder.path(), temp.errorString()));
+        return false;
+    }
+    temp.close();
+    const QString tempPath = temp.fileName();
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        registerJetFunctions(db);
+        const QByteArray script =
+            (QStringLiteral("BEGIN;\n") + schemaSql() + QStringLiteral("\nCOMMIT;\n")).toUtf8();
+        char* message = nullptr;
+        if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            setError(error, QStringLiteral("print database schema: %1")
+                                .arg(QString::fromUtf8(message ? message : "")));
+            ok = false;
+        }
+        sqlite3_free(message);
+    } else {
+        setError(error, QStringLiteral("Cannot create %1").arg(tempPath));
+    }
+    sqlite3_close(db);
+    QFile::remove(tempPath + QStringLiteral("-journal"));
+    if (!ok)
+        return false;
+    if (!syncPath(tempPath)) {
+        setError(error, QStringLiteral("Cannot write %1 to disk").arg(tempPath));
+        return false;
+    }
+    // link() never replaces a file another process made meanwhile.
+    if (::link(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) !=
+            0 &&
+        errno != EEXIST) {
+        setError(error, QStringLiteral("Cannot create %1: %2")
+                            .arg(target, QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    syncPath(folder.path());
+    return true;
+}
+
+QString attachedPath(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    QString found;
+    if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), kSchema) == 0)
+                found =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool isAttached(sqlite3* db) {
+    return !attachedPath(db).isEmpty();
+}
+
+bool attach(sqlite3* db, const QString& file, QString* error) {
+    if (isAttached(db))
+        return true;
+    if (!ensureExists(file, error))
+        return false;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS print", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray utf8 = QFile::encodeName(file);
+        sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        setError(error, QStringLiteral("Cannot attach %1: %2").arg(file, message));
+        return false;
+    }
+    // A file that is not a database shows only on first use.
+    if (sqlite3_exec(db, "SELECT count(*) FROM print.sqlite_schema", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        setError(error, QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db))));
+        detach(db);
+        return false;
+    }
+    return true;
+}
+
+bool attach(clsDatabase& db, QString* error) {
+    if (!db.Database() || !db.Database()->IsOpen()) {
+        setError(error, QStringLiteral("The database is not open."));
+        return false;
+    }
+    return attach(db.Database()->handle(), path(), error);
+}
+
+bool detach(sqlite3* db) {
+    return sqlite3_exec(db, "DETACH DATABASE print", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace PrintDatabase

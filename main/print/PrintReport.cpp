@@ -1,0 +1,143 @@
+#include "PrintReport.h"
+
+#include "JetError.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "PrintDatabase.h"
+#include "ReportData.h"
+#include "ReportDefinition.h"
+#include "ReportOutput.h"
+#include "SqliteStatement.h"
+#include "modGlobal.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QCoreApplication>
+
+#include <sqlite3.h>
+
+using namespace modResourceString;
+
+namespace PrintReport {
+
+void AddCommonFormulas(ReportFormulas& formulas) {
+    const bool clients = modGlobal::ClientCount() > 1;
+    formulas.Append(QStringLiteral("ProgName"), QStringLiteral("QUILLORA"));
+    formulas.Append(QStringLiteral("Page"), GetResText(1394));
+    formulas.Append(QStringLiteral("Date"), GetResText(1390));
+    formulas.Append(QStringLiteral("ClientDescription"), clients ? GetResText(1389) : QString());
+    formulas.Append(QStringLiteral("ClientName"),
+                    clients ? modGlobal::CurrentClientName() : QString());
+}
+
+Destination DestinationFromSettings() {
+    const auto toWindow = modRegistryApp::GetReportsToWindow();
+    return toWindow && *toWindow == 1 ? Destination::Preview : Destination::Printer;
+}
+
+bool LoadLayout(const QString& report, ReportDefinition& out, QString* error) {
+    const QString table = PrintDatabase::tableOf(report);
+    if (table.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("There is no report \"%1\".").arg(report);
+        return false;
+    }
+    return ReportDefinition::load(QStringLiteral(":/reports/%1.json").arg(table), out, error);
+}
+
+bool ReadRows(sqlite3* db, const QString& report, ReportData& out, QString* error) {
+    const QString table = PrintDatabase::tableOf(report);
+    try {
+        if (table.isEmpty())
+            JetFailure::raise(3078, {report});
+        SqliteStatement st(db,
+                           QStringLiteral("SELECT * FROM print.\"%1\" ORDER BY rowid").arg(table));
+        const int n = sqlite3_column_count(st.get());
+        QStringList columns;
+        for (int i = 0; i < n; ++i)
+            columns.append(QString::fromUtf8(sqlite3_column_name(st.get(), i)));
+        out.setColumns(columns);
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st.get(), i)) {
+                case SQLITE_INTEGER:
+                    row.append(qlonglong(sqlite3_column_int64(st.get(), i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.append(sqlite3_column_double(st.get(), i));
+                    break;
+                case SQLITE_TEXT:
+                    row.append(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)),
+                        sqlite3_column_bytes(st.get(), i)));
+                    break;
+                default:
+                    row.append(QVariant());
+                }
+            }
+            out.addRow(std::move(row));
+        }
+    } catch (const JetError& e) {
+        if (error)
+            *error = e.Description;
+        return false;
+    }
+    return true;
+}
+
+ReportOptions Options() {
+    ReportOptions options;
+    options.decimal = u'.';
+    options.group = u'\'';
+    options.dateFormat = QStringLiteral("dd.MM.yyyy");
+    options.yes = QStringLiteral("x");
+    return options;
+}
+
+ReportResult Run(sqlite3* db, const QString& report, const ReportFormulas& formulas,
+                 Destination destination, const QString& pdfPath, QPrinter* printer,
+                 QWidget* parent) {
+    ReportResult result;
+    ReportDefinition layout;
+    ReportData data;
+    QString error;
+    if (!LoadLayout(report, layout, &error) || !ReadRows(db, report, data, &error)) {
+        result.error = error;
+    } else {
+        ReportRenderer renderer(layout, data, formulas.toHash(), Options());
+        const QString title = formulas.Value(QStringLiteral("Title")).isEmpty()
+                                  ? QCoreApplication::applicationName()
+                                  : formulas.Value(QStringLiteral("Title"));
+        switch (destination) {
+        case Destination::Pdf:
+            result = ReportOutput::toPdf(renderer, pdfPath, title);
+            break;
+        case Destination::Printer:
+            if (printer)
+                result = ReportOutput::toPrinter(renderer, *printer);
+            else
+                result.error = QStringLiteral("no printer chosen");
+            break;
+        case Destination::Preview: {
+            const QString caption = QCoreApplication::applicationName().isEmpty()
+                                        ? QStringLiteral("Quillora")
+                                        : QCoreApplication::applicationName();
+            result = ReportOutput::preview(renderer, caption, parent);
+            break;
+        }
+        }
+    }
+    if (!result.ok) {
+        MLog::WriteLog(QStringLiteral("Printer Error: ") + result.error);
+        MQLGlobal::ShowMessage(GetResText(1750), GetResText(1749), MQLGlobal::vbExclamation,
+                               MQLGlobal::vbOKOnly);
+        return result;
+    }
+    MLog::WriteLog(QStringLiteral("Printed ") + QString::number(result.recordsPrinted) +
+                   QStringLiteral(" record"));
+    return result;
+}
+
+} // namespace PrintReport

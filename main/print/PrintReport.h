@@ -1,0 +1,42 @@
+#pragma once
+// Runs a report over its staging table: the layout from the program's resources, the rows of
+// the table in the order they were written, the formulas of the print plus the common ones,
+// to the preview window, a printer or a PDF file. A failure shows message 1749 titled 1750
+// and prints nothing.
+
+#include "ReportFormulas.h"
+#include "ReportRenderer.h"
+
+#include <QString>
+
+struct sqlite3;
+class QPrinter;
+class QWidget;
+class ReportData;
+struct ReportDefinition;
+
+namespace PrintReport {
+
+enum class Destination { Preview, Printer, Pdf };
+
+// ProgName, Page, Date, ClientDescription and ClientName (the last two only when the user may
+// choose among several clients), behind the caller's formulas.
+void AddCommonFormulas(ReportFormulas& formulas);
+// Preview when the user setting Reports\ToWindow is 1, else the printer.
+Destination DestinationFromSettings();
+
+// The layout of a report (":/reports/<table>.json"); false with the reason.
+bool LoadLayout(const QString& report, ReportDefinition& out, QString* error);
+// The rows of the staging table in the order they were written.
+bool ReadRows(sqlite3* db, const QString& report, ReportData& out, QString* error);
+// Amounts and dates as the user's settings show them.
+ReportOptions Options();
+
+// Runs the report. Pdf writes pdfPath; Printer prints on printer (set up by the caller's
+// printer dialog); Preview opens the preview window over parent. Writes the log line
+// "Printed n record" on success.
+ReportResult Run(sqlite3* db, const QString& report, const ReportFormulas& formulas,
+                 Destination destination, const QString& pdfPath = QString(),
+                 QPrinter* printer = nullptr, QWidget* parent = nullptr);
+
+} // namespace PrintReport
