@@ -6,7 +6,8 @@ starting with '#' and blank lines are skipped. Escapes: \\n, \\r, \\t and \\\\. 
 means the language has no text for that number. Numbers must be ascending.
 
 German number N in language k (0 German, 1 French, 2 Italian, 3 English) is entry
-N + k * block. A text longer than one entry (252 UTF-16 units) is split into pieces at
+N + k * block; numbers from 4 * block on (texts added later) follow the same rule and must
+not meet another text's entries. A text longer than one entry (252 UTF-16 units) is split into pieces at
 N, N+1, ...; every piece but the last ends in the character with code 31.
 
 The run fails (exit status 1, message on stderr) when a piece would overwrite another text,
@@ -101,7 +102,10 @@ def read_table(path):
 def build_entries(rows, block):
     entries = {}  # entry number -> (text, owner description)
     for where, number, texts in rows:
-        if number >= block:
+        # Numbers past the four language blocks are texts added after the original table;
+        # their languages lie at the same distances, and clashes are caught below.
+        beyond = number >= 4 * block
+        if number >= block and not beyond:
             raise TableError(f"{where}: number {number} is not below the block size {block}")
         for k, text in enumerate(texts):
             if text == "":
@@ -110,7 +114,7 @@ def build_entries(rows, block):
             pieces = split_pieces(text)
             for i, piece in enumerate(pieces):
                 what = f"piece {i + 1} of {owner}" if len(pieces) > 1 else owner
-                if number + i >= block:
+                if number + i >= block and not beyond:
                     raise TableError(f"{where}: {what} leaves the block")
                 entry = number + i + k * block
                 if entry > MAX_ENTRY:

@@ -94,6 +94,7 @@ constexpr MenuCaption kCaptions[] = {
     {"mnuHelpTopics", 1016},
     {"mnuHelpTopicsorvexa", 1013},
     {"mnuHelpHints", 1015},
+    {"mnuHelpQLWEB", 20200},
     {"mnuHelpAbout", 1012},
 };
 
@@ -119,6 +120,20 @@ const char* const kNotBuilt[] = {
 
 QString res(int16_t number) {
     return modResourceString::GetResText(number);
+}
+
+// Dates and times as the user's language writes them in Switzerland.
+QLocale userLocale() {
+    switch (modResourceString::GetLanguage()) {
+    case modResourceString::LanguageFrench:
+        return QLocale(QLocale::French, QLocale::Switzerland);
+    case modResourceString::LanguageItalian:
+        return QLocale(QLocale::Italian, QLocale::Switzerland);
+    case modResourceString::LanguageEnglish:
+        return QLocale(QLocale::English, QLocale::Switzerland);
+    default:
+        return QLocale(QLocale::German, QLocale::Switzerland);
+    }
 }
 
 } // namespace
@@ -196,17 +211,15 @@ void frmMain::buildMenus() {
     addCommand(help, QStringLiteral("mnuHelpTopicsorvexa"), &frmMain::helpConnectorTopics);
     addCommand(help, QStringLiteral("mnuHelpHints"), &frmMain::helpHints);
     help->addSeparator();
-    QAction* web = addCommand(help, QStringLiteral("mnuHelpQLWEB"), &frmMain::helpWeb);
-    web->setText(QStringLiteral("QUILLORA on the &Web"));
+    addCommand(help, QStringLiteral("mnuHelpQLWEB"), &frmMain::helpWeb);
     help->addSeparator();
     addCommand(help, QStringLiteral("mnuHelpAbout"), &frmMain::helpAbout);
 
     auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
     toolbar->setObjectName(QStringLiteral("tolToolBar"));
     toolbar->setMovable(false);
-    QAction* online = toolbar->addAction(QStringLiteral("Online"));
+    QAction* online = toolbar->addAction(QString());
     online->setObjectName(QStringLiteral("Online"));
-    online->setToolTip(QStringLiteral("Verbindung abbrechen"));
     online->setEnabled(false);
     // The navigation control sits at the right end, 900 twips from the window's edge.
     auto* stretch = new QWidget(toolbar);
@@ -286,11 +299,12 @@ void frmMain::UpdateClockPanels() {
     bar->findChild<QLabel*>(QStringLiteral("NUM"))->setEnabled(locks.NumLock());
     const QDateTime now = QDateTime::currentDateTime();
     // Hours and minutes, as the panel of the original status bar shows them.
-    QString timeFormat = QLocale().timeFormat(QLocale::ShortFormat);
+    const QLocale locale = userLocale();
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
     bar->findChild<QLabel*>(QStringLiteral("Time"))->setText(now.time().toString(timeFormat));
     bar->findChild<QLabel*>(QStringLiteral("Date"))
-        ->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+        ->setText(locale.toString(now.date(), QLocale::ShortFormat));
 }
 
 // Without user administration the middle picture is hidden and the other two close the gap.
@@ -319,6 +333,10 @@ void frmMain::LoadCaptions() {
         ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
         ->setText(res(514) + QStringLiteral("  "));
     findChild<QLabel*>(QStringLiteral("picHint"))->setToolTip(res(1048));
+    QAction* online = action(QStringLiteral("Online"));
+    online->setText(res(20201));
+    online->setToolTip(res(20202));
+    UpdateClockPanels();
     m_languageLetter = modResourceString::LanguageLetter(modResourceString::GetLanguage());
     LoadButtonImages();
 }
@@ -424,9 +442,7 @@ void frmMain::showDatabaseError(long vlngError, const QString& vstrDescription) 
     if (vlngError == 3356) {
         MQLGlobal::ShowMessage(
             res(1065),
-            res(1521) + QStringLiteral("\n\n") +
-                QStringLiteral("Bitte beenden Sie die Benutzerverwaltung, bevor Sie") +
-                QStringLiteral("\n") + QStringLiteral("mit QUILLORA arbeiten."),
+            res(1521) + QStringLiteral("\n\n") + res(20204),
             MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     } else {
         MQLGlobal::ShowMessage(modResourceString::GetResTextArgs(

@@ -2,6 +2,8 @@
 
 #include "MBrowser.h"
 #include "MLog.h"
+#include "MQLGlobal.h"
+#include "Variant.h"
 #include "ShellPictures.h"
 #include "clsRegistry.h"
 #include "modResourceString.h"
@@ -26,7 +28,6 @@ namespace {
 constexpr int VersionMajor = 9;
 constexpr int VersionMinor = 0;
 constexpr int VersionRevision = 1005;
-const char* const VersionComments = "Swiss payments, prepared offline";
 
 // Places in twips at 15 twips per pixel, the unit the window was laid out in.
 QRect twips(int left, int top, int width, int height) {
@@ -115,7 +116,7 @@ frmAboutBox::frmAboutBox(QWidget* parent, const QString& vstrPicturePath) : QDia
 
     setWindowTitle(modResourceString::GetResText(227));
     m_lblVersionTitle->setText(VersionText());
-    m_lblVersionComments->setText(QString::fromUtf8(VersionComments));
+    m_lblVersionComments->setText(modResourceString::GetResText(20203));
     m_lblCreditsTitle->setText(modResourceString::GetResText(230));
     m_lblWarningTitle->setText(modResourceString::GetResText(234));
     m_lblWarning->setText(modResourceString::GetResText(233));
@@ -215,7 +216,14 @@ void frmAboutBox::Tick() {
 
 bool frmAboutBox::OpenLink() {
     const QString address = WebAddress();
-    return MBrowser::IsWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
+    if (MBrowser::IsWebAddress(address) && QDesktopServices::openUrl(QUrl(address)))
+        return true;
+    // As the help menu's web entry: the user learns that nothing could open the address.
+    MQLGlobal::ShowMessage(
+        modResourceString::GetResText(1070),
+        modResourceString::GetResTextArgs(1778, {{QStringLiteral("%1"), Variant(address)}}),
+        MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return false;
 }
 
 bool frmAboutBox::StartSysInfo() {

@@ -67,6 +67,9 @@ TEST(StringTableGenerator, RefusesTablesThatDoNotFit) {
          320, "French text 12 would overwrite piece 3 of French text 10"},
         {"entry above 32767", "8000\tde\t\t\ten\n", 9000, "above 32767"},
         {"number not below the block", "320\tx\n", 320, "not below the block size"},
+        {"number inside another language's block", "1279\tx\n", 320, "not below the block size"},
+        {"later text meets another's translation", "1300\tde\tfr\n1620\tde\n", 320,
+         "German text 1620 would overwrite French text 1300"},
         {"piece leaves the block", "15\t" + longText(300) + "\n", 16, "leaves the block"},
         {"out of order", "20\ta\n10\tb\n", 320, "out of order"},
         {"duplicate number", "10\ta\n10\tb\n", 320, "out of order"},
@@ -95,4 +98,13 @@ TEST(StringTableGenerator, WritesEntriesAtTheirBlockPlaces) {
           "{6, \"\\303\\274\\042\\077\\134\"}", "{8, \"aa\"}", "= {100, kEntries, 7}"})
         EXPECT_TRUE(run.source.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(run.source.contains(QStringLiteral("{7, \"") + QString(251, u'a') + "\\037\"}"));
+}
+
+TEST(StringTableGenerator, TextsAddedPastTheFourBlocksKeepTheLanguageDistances) {
+    TempHome home;
+    const GeneratorRun run = runGenerator(home, "5\tde\n1300\tneu\tnouveau\tnuovo\tnew\n", 320);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    for (const char* expected :
+         {"{1300, \"neu\"}", "{1620, \"nouveau\"}", "{1940, \"nuovo\"}", "{2260, \"new\"}"})
+        EXPECT_TRUE(run.source.contains(QLatin1String(expected))) << expected;
 }
