@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws Quillora's own pictures (plain shapes, no outside artwork) as PNG files and writes
+"""Draws Quillora's small pictures (plain shapes, no outside artwork) as PNG files and writes
 pictures.qrc. Run it in this folder after changing a drawing."""
 import math
 import struct
@@ -180,12 +180,8 @@ def click(name, word, shape):
 
 
 files = {}
-backdrop('QuillyP01.png', 480, 300, (24, 64, 120), (90, 150, 210), (150, 230), 180)
-files['QuillyP01'] = 'QuillyP01.png'
-backdrop('QuillyP02.png', 592, 404, (236, 242, 248), (170, 195, 225), (380, 330), 220)
-files['QuillyP02'] = 'QuillyP02.png'
-backdrop('QuillyP03.png', 592, 360, (245, 248, 252), (160, 190, 225), (440, 300), 200)
-files['QuillyP03'] = 'QuillyP03.png'
+# The splash, background, about box and click pictures are drawn by the program itself
+# (main/shell/windows/ShellPictures.cpp), sharp at any pixel density.
 icon('2134.png', (24, 64, 120))
 files['2134'] = '2134.png'
 icon('2135.png', (90, 150, 210))
@@ -200,8 +196,6 @@ for key, shape in (('EditPayments', 'sheet'), ('PreparePayments', 'sign'), ('Sen
     for letter in 'DEFI':
         files[key + letter] = f'{key}{letter}.png'
         tool(files[key + letter], (24, 64, 120), letter, shape)
-        files['Click' + key + letter] = f'Click{key}{letter}.png'
-        click(files['Click' + key + letter], WORDS[key][letter], shape)
 
 with open('pictures.qrc', 'w') as f:
     f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/pictures">\n')

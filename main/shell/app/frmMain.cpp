@@ -240,6 +240,7 @@ void frmMain::buildBody() {
     body->setScaledContents(true);
     body->setAutoFillBackground(true);
     setCentralWidget(body);
+    body->installEventFilter(this);
     static const char* const names[] = {"imgEditPayments", "imgPreparePayments", "imgSendOrders"};
     for (int i = 0; i < 3; ++i) {
         auto* picture = new QLabel(body);
@@ -562,13 +563,12 @@ bool frmMain::Load() {
 
     placeClickPictures();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
-    // A picture file in the home folder replaces the built-in one.
-    QPixmap background(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
-    if (background.isNull())
-        background = ShellPictures::picture(QStringLiteral("QuillyP02"));
-    if (!background.isNull())
-        findChild<QLabel*>(QStringLiteral("imgMain"))->setPixmap(background);
+    // A picture file in the home folder replaces the built-in one, which is drawn to the
+    // inner area's size.
+    m_backgroundFile = QPixmap(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
+    paintBackground();
     LoadCaptions();
+    m_loaded = true;
     return true;
 }
 
@@ -712,6 +712,12 @@ void frmMain::releasePicture(QLabel* picture) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The drawn background follows the inner area's size.
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        if (m_loaded)
+            paintBackground();
+        return false;
+    }
     if (watched->objectName() == QLatin1String("picHint") &&
         event->type() == QEvent::MouseButtonRelease) {
         helpHints();
@@ -746,6 +752,17 @@ bool frmMain::event(QEvent* event) {
             navigation->CheckShowPreparePayments();
     }
     return QMainWindow::event(event);
+}
+
+void frmMain::paintBackground() {
+    auto* body = findChild<QLabel*>(QStringLiteral("imgMain"));
+    const QPixmap background =
+        m_backgroundFile.isNull()
+            ? ShellPictures::picture(QStringLiteral("QuillyP02"), body->size(),
+                                     body->devicePixelRatioF())
+            : m_backgroundFile;
+    if (!background.isNull())
+        body->setPixmap(background);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

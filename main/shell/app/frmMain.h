@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
 #include <functional>
 
@@ -74,6 +75,7 @@ private:
     void buildBody();
     QAction* addCommand(QMenu* menu, const QString& name, void (frmMain::*slot)() = nullptr);
     void placeClickPictures();
+    void paintBackground();
     void showDatabaseError(long vlngError, const QString& vstrDescription);
     // The program ends with exit code 1 (the failure has been shown).
     void endWithError();
@@ -99,4 +101,6 @@ private:
     QLabel* m_clickPictures[3] = {nullptr, nullptr, nullptr};
     QLabel* m_clickBorder = nullptr;
     bool m_resizing = false;
+    bool m_loaded = false;
+    QPixmap m_backgroundFile;
 };

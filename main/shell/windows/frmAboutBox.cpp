@@ -62,7 +62,10 @@ frmAboutBox::frmAboutBox(QWidget* parent, const QString& vstrPicturePath) : QDia
     m_imgAbout->setObjectName(QStringLiteral("imgAbout"));
     m_imgAbout->setScaledContents(true);
     m_imgAbout->setGeometry(rect());
-    if (!m_picture.load(vstrPicturePath)) {
+    if (vstrPicturePath.isEmpty()) {
+        m_picture = ShellPictures::picture(QStringLiteral("QuillyP03"), size());
+        m_imgAbout->setPixmap(m_picture);
+    } else if (!m_picture.load(vstrPicturePath)) {
         const bool exists = QFileInfo::exists(vstrPicturePath);
         MLog::WriteLog(QStringLiteral("LoadSplashScreen Error %1 %2")
                            .arg(exists ? 481 : 53)

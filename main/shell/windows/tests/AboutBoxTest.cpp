@@ -40,7 +40,7 @@ TEST_F(AboutBoxTest, ShowsVersionCaptionsAndWritesAScreenshot) {
         EXPECT_TRUE(box.lblLink()->isVisibleTo(&box));
         EXPECT_TRUE(MBrowser::IsWebAddress(box.lblLink()->text()));
         if (language == modResourceString::LanguageEnglish) {
-            EXPECT_EQ(box.windowTitle(), QStringLiteral("Info"));
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
             EXPECT_EQ(box.cmdOK()->text(), QStringLiteral("&OK"));
             for (int i = 0; i < 8; ++i) {
                 box.Tick(); // some credits in view
