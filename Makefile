@@ -30,8 +30,11 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Arguments for the program: make run ARGS=-dbshare
+ARGS ?=
+
 run: build
-	@scripts/run-quillora "$(BUILD_DIR)" "$(HOME_DIR)"
+	@scripts/run-quillora "$(BUILD_DIR)" "$(HOME_DIR)" $(ARGS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true

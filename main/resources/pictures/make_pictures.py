@@ -11,36 +11,6 @@ FONT = {  # 3 x 5 letters for the language marks
     '?': ["111", "001", "010", "000", "010"],
 }
 
-FONT5 = {  # 5 x 7 capitals for the words on the main window's click pictures
-    'A': ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    'C': ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
-    'D': ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    'E': ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    'F': ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
-    'G': ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
-    'H': ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    'I': ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    'L': ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    'M': ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    'N': ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    'O': ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    'P': ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    'R': ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    'S': ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    'T': ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    'U': ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    'Y': ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-    'Z': ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
-    'Ä': ["01010", "00000", "01110", "10001", "11111", "10001", "10001"],
-}
-
-WORDS = {  # the click pictures' words by language letter
-    'EditPayments': {'D': 'ZAHLUNGEN', 'E': 'PAYMENTS', 'F': 'PAIEMENTS', 'I': 'PAGAMENTI'},
-    'PreparePayments': {'D': 'UNTERSCHRIFT', 'E': 'SIGNATURE', 'F': 'SIGNATURE', 'I': 'FIRMA'},
-    'SendOrders': {'D': 'AUFTRÄGE', 'E': 'ORDERS', 'F': 'ORDRES', 'I': 'ORDINI'},
-}
-
-
 class Canvas:
     def __init__(self, w, h, colour=(255, 255, 255, 0)):
         self.w, self.h = w, h
@@ -103,15 +73,6 @@ class Canvas:
             f.write(chunk(b'IEND', b''))
 
 
-def backdrop(name, w, h, top, bottom, quill_at, quill_len):
-    c = Canvas(w, h)
-    c.gradient(top, bottom)
-    for i in range(6):
-        c.disc(w * (0.15 + 0.14 * i), h * 0.88, 6 + 3 * i, (255, 255, 255, 0) and (230, 238, 246))
-    c.quill(quill_at[0], quill_at[1], quill_len, (250, 250, 252))
-    c.save(name)
-
-
 def icon(name, colour):
     c = Canvas(32, 32)
     c.disc(16, 16, 15, colour)
@@ -150,33 +111,6 @@ def tool_on(c, colour, mark=None, shape='sheet'):
                 c.rect(19 - i, 6 + i, 20 - i + 1, 13 - i, (30, 130, 60))
     if mark:
         c.letter(mark, 17, 14, 1, (200, 30, 30))
-
-
-def click(name, word, shape):
-    """A main-window click picture: a raised plate with the toolbar sign and the word."""
-    w, h = 200, 45
-    c = Canvas(w, h)
-    c.gradient((250, 252, 255), (205, 220, 240))
-    c.rect(0, 0, w, 1, (255, 255, 255))
-    c.rect(0, 0, 1, h, (255, 255, 255))
-    c.rect(0, h - 1, w, h, (90, 110, 140))
-    c.rect(w - 1, 0, w, h, (90, 110, 140))
-    sign = Canvas(23, 21)
-    tool_on(sign, (24, 64, 120), None, shape)
-    for y in range(21):
-        for x in range(23):
-            p = sign.px[y * 23 + x]
-            if p[3]:
-                c.put(8 + x, 12 + y, p[:3], p[3] / 255)
-    x = 42
-    for ch in word:
-        for row, bits in enumerate(FONT5[ch]):
-            for col, bit in enumerate(bits):
-                if bit == '1':
-                    c.rect(x + col * 2, 9 + row * 2 + 6, x + col * 2 + 2, 9 + row * 2 + 8,
-                           (24, 64, 120))
-        x += 12
-    c.save(name)
 
 
 files = {}

@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 
@@ -250,12 +249,24 @@ void frmAboutBox::paintCredits() {
                            int(box.width() * sx), int(box.height() * sy));
         painter.drawPixmap(box, m_picture, source);
     }
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setTabStopDistance(tabStop());
-    option.setWrapMode(QTextOption::NoWrap);
     painter.setFont(m_picCredits->font());
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(box), VisibleLines().join(QLatin1Char('\n')), option);
+    // The names start exactly at the column, whatever width the blanks after a label word
+    // or the tabs of a continuation line would give them.
+    const QFontMetrics metrics(m_picCredits->font());
+    const int column = columnWidth();
+    int baseline = metrics.ascent();
+    for (const QString& line : VisibleLines()) {
+        if (line.startsWith(QLatin1Char('\t'))) {
+            painter.drawText(column, baseline, line.trimmed());
+        } else if (const qsizetype blank = line.indexOf(QLatin1Char(' ')); blank > 0) {
+            painter.drawText(0, baseline, line.left(blank));
+            painter.drawText(column, baseline, line.mid(blank).trimmed());
+        } else {
+            painter.drawText(0, baseline, line);
+        }
+        baseline += metrics.lineSpacing();
+    }
 }
 
 bool frmAboutBox::eventFilter(QObject* watched, QEvent* event) {

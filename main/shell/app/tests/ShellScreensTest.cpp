@@ -88,6 +88,8 @@ TEST(ShellScreens, SplashMainWindowAndAboutBoxAt96And192Dpi) {
         env.insert(QLatin1String(kScaleVariable), QString::number(scale));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
+        // The start-up of earlier tests may have left this process in a removed home folder.
+        child.setWorkingDirectory(QStringLiteral(QL_SCREENSHOT_DIR));
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=ShellScreens.DrawAtTheScaleOfThisProcess")});
         ASSERT_TRUE(child.waitForFinished(120000));
