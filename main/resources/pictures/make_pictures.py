@@ -5,12 +5,6 @@ import math
 import struct
 import zlib
 
-FONT = {  # 3 x 5 letters for the language marks
-    'D': ["110", "101", "101", "101", "110"], 'E': ["111", "100", "110", "100", "111"],
-    'F': ["111", "100", "110", "100", "100"], 'I': ["111", "010", "010", "010", "111"],
-    '?': ["111", "001", "010", "000", "010"],
-}
-
 class Canvas:
     def __init__(self, w, h, colour=(255, 255, 255, 0)):
         self.w, self.h = w, h
@@ -52,13 +46,6 @@ class Canvas:
         for i in range(length // 3):
             self.put(int(x0 - i * 0.7), int(y0 + i * 0.7), (60, 40, 20))
 
-    def letter(self, ch, x0, y0, scale, c):
-        for row, bits in enumerate(FONT[ch]):
-            for col, bit in enumerate(bits):
-                if bit == '1':
-                    self.rect(x0 + col * scale, y0 + row * scale, x0 + (col + 1) * scale,
-                              y0 + (row + 1) * scale, c)
-
     def save(self, name):
         raw = b''.join(b'\x00' + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
                        for y in range(self.h))
@@ -80,57 +67,14 @@ def icon(name, colour):
     c.save(name)
 
 
-def tool(name, colour, mark=None, shape='sheet'):
-    c = Canvas(23, 21)
-    tool_on(c, colour, mark, shape)
-    c.save(name)
-
-
-def tool_on(c, colour, mark=None, shape='sheet'):
-    if shape == 'house':
-        for y in range(4, 10):
-            c.rect(11 - (y - 3), y, 12 + (y - 3), y + 1, colour)
-        c.rect(6, 10, 17, 18, colour)
-        c.rect(10, 13, 13, 18, (255, 255, 255))
-    elif shape == 'help':
-        c.disc(11.5, 10.5, 9, colour)
-        c.letter('?', 8, 5, 2, (255, 255, 255))
-    else:
-        c.rect(3, 2, 15, 19, (255, 255, 255))
-        c.rect(3, 2, 15, 3, colour)
-        c.rect(3, 18, 15, 19, colour)
-        c.rect(3, 2, 4, 19, colour)
-        c.rect(14, 2, 15, 19, colour)
-        for y in (6, 9, 12, 15):
-            c.rect(5, y, 13, y + 1, colour)
-        if shape == 'sign':
-            c.quill(9, 17, 12, (40, 40, 40))
-        elif shape == 'send':
-            c.rect(13, 8, 21, 11, (30, 130, 60))
-            for i in range(4):
-                c.rect(19 - i, 6 + i, 20 - i + 1, 13 - i, (30, 130, 60))
-    if mark:
-        c.letter(mark, 17, 14, 1, (200, 30, 30))
-
-
 files = {}
-# The splash, background, about box and click pictures are drawn by the program itself
-# (main/shell/windows/ShellPictures.cpp), sharp at any pixel density.
+# Every other picture (splash, background, about box, click pictures, navigation bar, hint)
+# is drawn by the program itself (main/shell/windows/ShellPictures.cpp), sharp at any pixel
+# density.
 icon('2134.png', (24, 64, 120))
 files['2134'] = '2134.png'
 icon('2135.png', (90, 150, 210))
 files['2135'] = '2135.png'
-tool('ToolbarMain.png', (24, 64, 120), shape='house')
-files['ToolbarMain'] = 'ToolbarMain.png'
-tool('ToolbarHelp.png', (24, 100, 170), shape='help')
-files['ToolbarHelp'] = 'ToolbarHelp.png'
-tool('Hint.png', (230, 160, 20), shape='help')
-files['Hint'] = 'Hint.png'
-for key, shape in (('EditPayments', 'sheet'), ('PreparePayments', 'sign'), ('SendOrders', 'send')):
-    for letter in 'DEFI':
-        files[key + letter] = f'{key}{letter}.png'
-        tool(files[key + letter], (24, 64, 120), letter, shape)
-
 with open('pictures.qrc', 'w') as f:
     f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/pictures">\n')
     for alias, name in files.items():

@@ -260,6 +260,91 @@ QPixmap clickPicture(const QString& window, const QString& letter, const QSize& 
     return pixmap;
 }
 
+// The navigation bar's small pictures (23 x 21): a payment sheet, with a quill for the
+// signature or an arrow for the orders and the language letter in a corner; the house of the
+// main window; the question marks of help and hints.
+QPixmap toolPicture(const QString& name, const QSize& size, qreal dpr) {
+    QPixmap pixmap = canvas(size, dpr);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal w = size.width();
+    const qreal h = size.height();
+    const auto questionMark = [&](const QColor& disc) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(QRectF(w / 2 - 9, h / 2 - 9, 18, 18));
+        p.setPen(Qt::white);
+        p.setFont(uiFont(14, true));
+        p.drawText(QRectF(0, 0, w, h), Qt::AlignCenter, QStringLiteral("?"));
+    };
+    if (name == QLatin1String("ToolbarHelp")) {
+        questionMark(kBlue);
+        return pixmap;
+    }
+    if (name == QLatin1String("Hint")) {
+        questionMark(QColor(0xe3, 0x9b, 0x16));
+        return pixmap;
+    }
+    if (name == QLatin1String("ToolbarMain")) {
+        QPainterPath house;
+        house.moveTo(w / 2, 2.5);
+        house.lineTo(w - 3.5, 10);
+        house.lineTo(w - 5.5, 10);
+        house.lineTo(w - 5.5, h - 2.5);
+        house.lineTo(5.5, h - 2.5);
+        house.lineTo(5.5, 10);
+        house.lineTo(3.5, 10);
+        house.closeSubpath();
+        p.setPen(QPen(kNavy, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(0xdd, 0xe8, 0xf6));
+        p.drawPath(house);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kNavy);
+        p.drawRect(QRectF(w / 2 - 2, h - 8.5, 4, 6));
+        return pixmap;
+    }
+    const QString letter = name.right(1);
+    const QString kind = name.chopped(1);
+    const QRectF sheet(3.5, 1.5, 12, 18);
+    p.setPen(QPen(kNavy, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(sheet);
+    p.setPen(QPen(QColor(0x8a, 0xa4, 0xc8), 1));
+    for (qreal y : {5.5, 8.5, 11.5, 14.5})
+        p.drawLine(QPointF(6, y), QPointF(13, y));
+    if (kind == QLatin1String("PreparePayments")) {
+        drawQuill(p, QRectF(7, 3, 10, 14), QColor(0xf4, 0xf4, 0xf4), kInk);
+    } else if (kind == QLatin1String("SendOrders")) {
+        QPainterPath arrow;
+        arrow.moveTo(11, 8.5);
+        arrow.lineTo(16, 8.5);
+        arrow.lineTo(16, 5.5);
+        arrow.lineTo(21.5, 10.5);
+        arrow.lineTo(16, 15.5);
+        arrow.lineTo(16, 12.5);
+        arrow.lineTo(11, 12.5);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(0x1e, 0x6e, 0x3c), 1));
+        p.setBrush(QColor(0x3c, 0xa0, 0x5f));
+        p.drawPath(arrow);
+    }
+    p.setFont(uiFont(8, true));
+    p.setPen(QColor(0xc0, 0x1e, 0x1e));
+    p.drawText(QRectF(w - 8, h - 10, 8, 10), Qt::AlignCenter, letter);
+    return pixmap;
+}
+
+bool isToolPicture(const QString& name) {
+    if (name == QLatin1String("ToolbarMain") || name == QLatin1String("ToolbarHelp") ||
+        name == QLatin1String("Hint"))
+        return true;
+    const QString kind = name.chopped(1);
+    return name.size() > 1 && QStringLiteral("DEFI").contains(name.back()) &&
+           (kind == QLatin1String("EditPayments") || kind == QLatin1String("PreparePayments") ||
+            kind == QLatin1String("SendOrders"));
+}
+
 qreal effectiveRatio(qreal dpr) {
     if (dpr > 0)
         return dpr;
@@ -285,6 +370,8 @@ QSize designSize(const QString& name) {
         return QSize(592, 360);
     if (name.startsWith(QLatin1String("Click")) && name.size() > 6)
         return QSize(200, 45);
+    if (isToolPicture(name))
+        return QSize(23, 21);
     return QSize();
 }
 
@@ -301,6 +388,8 @@ QPixmap picture(const QString& name, const QSize& logicalSize, qreal devicePixel
             return background(logicalSize, dpr);
         if (name == QLatin1String("QuillyP03"))
             return about(logicalSize, dpr);
+        if (isToolPicture(name))
+            return toolPicture(name, logicalSize, dpr);
         const QString letter = name.right(1);
         const QString window = name.mid(5, name.size() - 6);
         if (window == QLatin1String("EditPayments") ||

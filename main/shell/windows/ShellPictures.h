@@ -1,8 +1,8 @@
 #pragma once
 // The program's pictures. The large ones (splash "QuillyP01", main window background
-// "QuillyP02", about box "QuillyP03", click pictures "Click<window><language letter>") are
-// drawn here at the screen's pixel density, so they stay sharp at any DPI; the small icons
-// come from the resources (":/pictures/<name>").
+// "QuillyP02", about box "QuillyP03", click pictures "Click<window><language letter>") and
+// the navigation bar's and hint's small ones are drawn here at the screen's pixel density, so
+// they stay sharp at any DPI; the window icons come from the resources (":/pictures/<name>").
 
 #include <QPixmap>
 #include <QSize>
