@@ -441,10 +441,8 @@ void frmMain::PurgeSADArchive(const QDate& vdteToday) {
 
 void frmMain::showDatabaseError(long vlngError, const QString& vstrDescription) {
     if (vlngError == 3356) {
-        MQLGlobal::ShowMessage(
-            res(1065),
-            res(1521) + QStringLiteral("\n\n") + res(20204),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(res(1065), res(1521) + QStringLiteral("\n\n") + res(20204),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     } else {
         MQLGlobal::ShowMessage(modResourceString::GetResTextArgs(
                                    1350, {{QStringLiteral("%1"), Variant(int(vlngError))}}),
@@ -756,11 +754,10 @@ bool frmMain::event(QEvent* event) {
 
 void frmMain::paintBackground() {
     auto* body = findChild<QLabel*>(QStringLiteral("imgMain"));
-    const QPixmap background =
-        m_backgroundFile.isNull()
-            ? ShellPictures::picture(QStringLiteral("QuillyP02"), body->size(),
-                                     body->devicePixelRatioF())
-            : m_backgroundFile;
+    const QPixmap background = m_backgroundFile.isNull()
+                                   ? ShellPictures::picture(QStringLiteral("QuillyP02"),
+                                                            body->size(), body->devicePixelRatioF())
+                                   : m_backgroundFile;
     if (!background.isNull())
         body->setPixmap(background);
 }

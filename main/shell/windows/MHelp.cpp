@@ -81,7 +81,7 @@ struct WindowHelp {
     long context;
 };
 constexpr WindowHelp kWindowHelp[] = {
-    {"frmMain", 20210},         {"frmLogin", 20211},     {"frmLoginClient", 20211},
+    {"frmMain", 20210},         {"frmLogin", 20211},    {"frmLoginClient", 20211},
     {"frmSelectClient", 20213}, {"frmAboutBox", 20214}, {"frmDebitorUsers", 20215},
 };
 

@@ -182,8 +182,7 @@ QPixmap about(const QSize& size, qreal dpr) {
     return pixmap;
 }
 
-QPixmap clickPicture(const QString& window, const QString& letter, const QSize& size,
-                     qreal dpr) {
+QPixmap clickPicture(const QString& window, const QString& letter, const QSize& size, qreal dpr) {
     QColor top;
     QColor bottom;
     int16_t word = 0;
@@ -224,14 +223,16 @@ QPixmap clickPicture(const QString& window, const QString& letter, const QSize& 
     if (word == 1410) {
         // A payment slip with its lines.
         p.drawRoundedRect(QRectF(c.x() - 3.4 * u, c.y() - 2.4 * u, 6.8 * u, 4.8 * u), u, u);
-        p.drawLine(QPointF(c.x() - 2 * u, c.y() - 0.7 * u), QPointF(c.x() + 2 * u, c.y() - 0.7 * u));
-        p.drawLine(QPointF(c.x() - 2 * u, c.y() + 0.9 * u), QPointF(c.x() + 0.6 * u, c.y() + 0.9 * u));
+        p.drawLine(QPointF(c.x() - 2 * u, c.y() - 0.7 * u),
+                   QPointF(c.x() + 2 * u, c.y() - 0.7 * u));
+        p.drawLine(QPointF(c.x() - 2 * u, c.y() + 0.9 * u),
+                   QPointF(c.x() + 0.6 * u, c.y() + 0.9 * u));
     } else if (word == 1416) {
         // A signature line.
         QPainterPath swash;
         swash.moveTo(c.x() - 3.2 * u, c.y() + 0.8 * u);
-        swash.cubicTo(c.x() - 2 * u, c.y() - 3 * u, c.x() - 0.6 * u, c.y() + 3 * u,
-                      c.x() + 0.6 * u, c.y() - 0.4 * u);
+        swash.cubicTo(c.x() - 2 * u, c.y() - 3 * u, c.x() - 0.6 * u, c.y() + 3 * u, c.x() + 0.6 * u,
+                      c.y() - 0.4 * u);
         swash.cubicTo(c.x() + 1.4 * u, c.y() - 2 * u, c.x() + 2 * u, c.y() + 1.6 * u,
                       c.x() + 3.2 * u, c.y() + 0.2 * u);
         p.drawPath(swash);
@@ -392,8 +393,8 @@ QPixmap picture(const QString& name, const QSize& logicalSize, qreal devicePixel
             return toolPicture(name, logicalSize, dpr);
         const QString letter = name.right(1);
         const QString window = name.mid(5, name.size() - 6);
-        if (window == QLatin1String("EditPayments") ||
-            window == QLatin1String("PreparePayments") || window == QLatin1String("SendOrders"))
+        if (window == QLatin1String("EditPayments") || window == QLatin1String("PreparePayments") ||
+            window == QLatin1String("SendOrders"))
             return clickPicture(window, letter, logicalSize, dpr);
     }
     ensureLoaded();

@@ -3,8 +3,8 @@
 #include "MBrowser.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
-#include "Variant.h"
 #include "ShellPictures.h"
+#include "Variant.h"
 #include "clsRegistry.h"
 #include "modResourceString.h"
 

@@ -64,8 +64,8 @@ TEST(MenuTexts, UniqueMnemonicsAndNoGermanLeftInOtherLanguages) {
                 if (key.isNull())
                     continue;
                 EXPECT_FALSE(taken.contains(key))
-                    << menu.key().toStdString() << ": '" << entry.value().toStdString()
-                    << "' and '" << taken.value(key).toStdString() << "' share " << key.toLatin1();
+                    << menu.key().toStdString() << ": '" << entry.value().toStdString() << "' and '"
+                    << taken.value(key).toStdString() << "' share " << key.toLatin1();
                 taken.insert(key, entry.value());
             }
         }
@@ -78,8 +78,7 @@ TEST(MenuTexts, UniqueMnemonicsAndNoGermanLeftInOtherLanguages) {
                     if (kNames.contains(text))
                         continue;
                     EXPECT_NE(text, german.value(menu.key()).value(entry.key()))
-                        << entry.key().toStdString() << " is still German: "
-                        << text.toStdString();
+                        << entry.key().toStdString() << " is still German: " << text.toStdString();
                 }
         }
         // The toolbar button and its tooltip follow the language too.

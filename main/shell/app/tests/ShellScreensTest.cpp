@@ -35,8 +35,7 @@ QRect occupied(QWidget* w) {
     if (!label || label->text().isEmpty())
         return w->geometry();
     const QFontMetrics metrics = label->fontMetrics();
-    const int height = label->wordWrap() ? label->heightForWidth(label->width())
-                                         : metrics.height();
+    const int height = label->wordWrap() ? label->heightForWidth(label->width()) : metrics.height();
     const int width = label->wordWrap()
                           ? label->width()
                           : qMin(label->width(), metrics.horizontalAdvance(label->text()));
@@ -101,9 +100,8 @@ TEST(ShellScreens, SplashMainWindowAndAboutBoxAt96And192Dpi) {
             const struct {
                 const char* what;
                 QSize size;
-            } shots[] = {{"splash", QSize(500, 301)},
-                         {"main", QSize(592, 0)},
-                         {"about", QSize(592, 360)}};
+            } shots[] = {
+                {"splash", QSize(500, 301)}, {"main", QSize(592, 0)}, {"about", QSize(592, 360)}};
             for (const auto& shot : shots) {
                 const QImage image(shotFile(QLatin1String(shot.what), letter, scale));
                 ASSERT_FALSE(image.isNull()) << shot.what << " " << l.letter;

@@ -56,7 +56,10 @@ struct Command {
 
 const QList<Command>& commands() {
     static const QList<Command> list{
-        {"list", {}, "", "lists the users: short name, name, first name, A for administrators",
+        {"list",
+         {},
+         "",
+         "lists the users: short name, name, first name, A for administrators",
          "ql-useradmin list"},
         {"add",
          {QStringLiteral("SHORT")},
@@ -64,9 +67,14 @@ const QList<Command>& commands() {
          "[--archive]",
          "adds a user without a password; the options give his name and what he may do",
          "ql-useradmin add HMU --name Muster --first-name Hans --banks"},
-        {"remove", {QStringLiteral("SHORT")}, "", "removes the user and his rights",
+        {"remove",
+         {QStringLiteral("SHORT")},
+         "",
+         "removes the user and his rights",
          "ql-useradmin remove HMU"},
-        {"password", {QStringLiteral("SHORT")}, "",
+        {"password",
+         {QStringLiteral("SHORT")},
+         "",
          "sets the password, read from standard input (an empty line: no password)",
          "ql-useradmin password HMU"},
         {"grant",
@@ -144,8 +152,7 @@ int main(int argc, char** argv) {
         if (command == QLatin1String(c.name))
             known = &c;
     if (!known)
-        return failWith(QStringLiteral("unknown command '%1'\n\n").arg(args.value(0)) + usage(),
-                        2);
+        return failWith(QStringLiteral("unknown command '%1'\n\n").arg(args.value(0)) + usage(), 2);
     const QString example = QStringLiteral("\nexample: ") + QLatin1String(known->example);
     if (args.size() - 1 < known->arguments.size())
         return failWith(QStringLiteral("%1: missing argument %2")

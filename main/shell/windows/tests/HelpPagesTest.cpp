@@ -45,8 +45,8 @@ QSet<long> contextIdsInSources() {
     QSet<long> ids;
     const QRegularExpression call(
         QStringLiteral(R"((?:ShowHelpContext\s*\([^,;]+,\s*|"HelpContextID"\s*,\s*)(\d+))"));
-    QDirIterator it(QStringLiteral(QL_SOURCE_DIR "/main"), {QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(QL_SOURCE_DIR "/main"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(QLatin1String("/tests/")))
@@ -70,7 +70,8 @@ TEST(HelpPages, WithoutABrowserOrViewerTheUserIsToldWhereThePageIs) {
                                         MHelp::GetHelpFile(9, QString(), 0, false)));
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().title, modResourceString::GetResText(1412));
-    EXPECT_TRUE(answers.last().prompt.contains(HomeFolder::file(QStringLiteral("help/en/1202.html"))))
+    EXPECT_TRUE(
+        answers.last().prompt.contains(HomeFolder::file(QStringLiteral("help/en/1202.html"))))
         << answers.last().prompt.toStdString();
     EXPECT_FALSE(MHelp::ShowHelpContents(nullptr, MHelp::GetHelpFile(9, QString(), 2, false)));
     EXPECT_EQ(answers.count(), 2);
