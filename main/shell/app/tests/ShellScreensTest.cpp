@@ -51,17 +51,19 @@ void expectLaidOutCleanly(QWidget* window, const QString& skip) {
             continue;
         parts << w;
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height())
                     << label->objectName().toStdString();
-            else
+            } else {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << label->objectName().toStdString();
+            }
         }
-        if (auto* button = qobject_cast<QPushButton*>(w))
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
             EXPECT_LE(button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')),
                       button->width() - 8)
                 << button->objectName().toStdString();
+        }
     }
     for (int i = 0; i < parts.size(); ++i)
         for (int j = i + 1; j < parts.size(); ++j)
@@ -106,8 +108,9 @@ TEST(ShellScreens, SplashMainWindowAndAboutBoxAt96And192Dpi) {
                 const QImage image(shotFile(QLatin1String(shot.what), letter, scale));
                 ASSERT_FALSE(image.isNull()) << shot.what << " " << l.letter;
                 EXPECT_EQ(image.width(), shot.size.width() * scale) << shot.what;
-                if (shot.size.height() > 0)
+                if (shot.size.height() > 0) {
                     EXPECT_EQ(image.height(), shot.size.height() * scale) << shot.what;
+                }
             }
         }
     }

@@ -154,10 +154,12 @@ TEST(HelpPages, NoPageLinksToAMissingPageAndTheContentsReachEveryPage) {
             }
         }
         const QString contents = readAll(folder + QStringLiteral("index.html"));
-        for (const QString& page : pages)
-            if (page != QLatin1String("index.html"))
+        for (const QString& page : pages) {
+            if (page != QLatin1String("index.html")) {
                 EXPECT_TRUE(contents.contains(QStringLiteral("href=\"%1\"").arg(page)))
                     << page.toStdString() << " is not in the contents";
+            }
+        }
     }
 }
 
