@@ -6,12 +6,23 @@ HOME_DIR ?= $(if $(QUILLORA_HOME),$(QUILLORA_HOME),$(if $(XDG_DATA_HOME),$(XDG_D
 
 .PHONY: deps configure build test run bench clean format
 
-deps:
-	@scripts/install-deps
+# The package check runs again only when the package list or the installed packages changed;
+# CMake runs only when the build folder has not been configured (afterwards Ninja re-runs it
+# itself whenever a CMake input changes). So `make run` with nothing changed starts at once.
+DEPS_STAMP := $(BUILD_DIR)/.deps-stamp
 
-configure: deps
+deps: $(DEPS_STAMP)
+
+$(DEPS_STAMP): scripts/install-deps $(wildcard /var/lib/dpkg/status)
+	@scripts/install-deps
+	@mkdir -p $(BUILD_DIR) && touch $@
+
+configure: $(BUILD_DIR)/build.ninja
+
+$(BUILD_DIR)/build.ninja: $(DEPS_STAMP)
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@touch $@
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -19,8 +30,11 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Arguments for the program: make run ARGS=-dbshare
+ARGS ?=
+
 run: build
-	@scripts/run-quillora "$(BUILD_DIR)" "$(HOME_DIR)"
+	@scripts/run-quillora "$(BUILD_DIR)" "$(HOME_DIR)" $(ARGS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true

@@ -1,45 +1,9 @@
 #!/usr/bin/env python3
-"""Draws Quillora's own pictures (plain shapes, no outside artwork) as PNG files and writes
+"""Draws Quillora's small pictures (plain shapes, no outside artwork) as PNG files and writes
 pictures.qrc. Run it in this folder after changing a drawing."""
 import math
 import struct
 import zlib
-
-FONT = {  # 3 x 5 letters for the language marks
-    'D': ["110", "101", "101", "101", "110"], 'E': ["111", "100", "110", "100", "111"],
-    'F': ["111", "100", "110", "100", "100"], 'I': ["111", "010", "010", "010", "111"],
-    '?': ["111", "001", "010", "000", "010"],
-}
-
-FONT5 = {  # 5 x 7 capitals for the words on the main window's click pictures
-    'A': ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    'C': ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
-    'D': ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    'E': ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    'F': ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
-    'G': ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
-    'H': ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    'I': ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    'L': ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    'M': ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    'N': ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    'O': ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    'P': ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    'R': ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    'S': ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    'T': ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    'U': ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    'Y': ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
-    'Z': ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
-    'Ä': ["01010", "00000", "01110", "10001", "11111", "10001", "10001"],
-}
-
-WORDS = {  # the click pictures' words by language letter
-    'EditPayments': {'D': 'ZAHLUNGEN', 'E': 'PAYMENTS', 'F': 'PAIEMENTS', 'I': 'PAGAMENTI'},
-    'PreparePayments': {'D': 'UNTERSCHRIFT', 'E': 'SIGNATURE', 'F': 'SIGNATURE', 'I': 'FIRMA'},
-    'SendOrders': {'D': 'AUFTRÄGE', 'E': 'ORDERS', 'F': 'ORDRES', 'I': 'ORDINI'},
-}
-
 
 class Canvas:
     def __init__(self, w, h, colour=(255, 255, 255, 0)):
@@ -82,13 +46,6 @@ class Canvas:
         for i in range(length // 3):
             self.put(int(x0 - i * 0.7), int(y0 + i * 0.7), (60, 40, 20))
 
-    def letter(self, ch, x0, y0, scale, c):
-        for row, bits in enumerate(FONT[ch]):
-            for col, bit in enumerate(bits):
-                if bit == '1':
-                    self.rect(x0 + col * scale, y0 + row * scale, x0 + (col + 1) * scale,
-                              y0 + (row + 1) * scale, c)
-
     def save(self, name):
         raw = b''.join(b'\x00' + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p)
                        for y in range(self.h))
@@ -103,15 +60,6 @@ class Canvas:
             f.write(chunk(b'IEND', b''))
 
 
-def backdrop(name, w, h, top, bottom, quill_at, quill_len):
-    c = Canvas(w, h)
-    c.gradient(top, bottom)
-    for i in range(6):
-        c.disc(w * (0.15 + 0.14 * i), h * 0.88, 6 + 3 * i, (255, 255, 255, 0) and (230, 238, 246))
-    c.quill(quill_at[0], quill_at[1], quill_len, (250, 250, 252))
-    c.save(name)
-
-
 def icon(name, colour):
     c = Canvas(32, 32)
     c.disc(16, 16, 15, colour)
@@ -119,90 +67,14 @@ def icon(name, colour):
     c.save(name)
 
 
-def tool(name, colour, mark=None, shape='sheet'):
-    c = Canvas(23, 21)
-    tool_on(c, colour, mark, shape)
-    c.save(name)
-
-
-def tool_on(c, colour, mark=None, shape='sheet'):
-    if shape == 'house':
-        for y in range(4, 10):
-            c.rect(11 - (y - 3), y, 12 + (y - 3), y + 1, colour)
-        c.rect(6, 10, 17, 18, colour)
-        c.rect(10, 13, 13, 18, (255, 255, 255))
-    elif shape == 'help':
-        c.disc(11.5, 10.5, 9, colour)
-        c.letter('?', 8, 5, 2, (255, 255, 255))
-    else:
-        c.rect(3, 2, 15, 19, (255, 255, 255))
-        c.rect(3, 2, 15, 3, colour)
-        c.rect(3, 18, 15, 19, colour)
-        c.rect(3, 2, 4, 19, colour)
-        c.rect(14, 2, 15, 19, colour)
-        for y in (6, 9, 12, 15):
-            c.rect(5, y, 13, y + 1, colour)
-        if shape == 'sign':
-            c.quill(9, 17, 12, (40, 40, 40))
-        elif shape == 'send':
-            c.rect(13, 8, 21, 11, (30, 130, 60))
-            for i in range(4):
-                c.rect(19 - i, 6 + i, 20 - i + 1, 13 - i, (30, 130, 60))
-    if mark:
-        c.letter(mark, 17, 14, 1, (200, 30, 30))
-
-
-def click(name, word, shape):
-    """A main-window click picture: a raised plate with the toolbar sign and the word."""
-    w, h = 200, 45
-    c = Canvas(w, h)
-    c.gradient((250, 252, 255), (205, 220, 240))
-    c.rect(0, 0, w, 1, (255, 255, 255))
-    c.rect(0, 0, 1, h, (255, 255, 255))
-    c.rect(0, h - 1, w, h, (90, 110, 140))
-    c.rect(w - 1, 0, w, h, (90, 110, 140))
-    sign = Canvas(23, 21)
-    tool_on(sign, (24, 64, 120), None, shape)
-    for y in range(21):
-        for x in range(23):
-            p = sign.px[y * 23 + x]
-            if p[3]:
-                c.put(8 + x, 12 + y, p[:3], p[3] / 255)
-    x = 42
-    for ch in word:
-        for row, bits in enumerate(FONT5[ch]):
-            for col, bit in enumerate(bits):
-                if bit == '1':
-                    c.rect(x + col * 2, 9 + row * 2 + 6, x + col * 2 + 2, 9 + row * 2 + 8,
-                           (24, 64, 120))
-        x += 12
-    c.save(name)
-
-
 files = {}
-backdrop('QuillyP01.png', 480, 300, (24, 64, 120), (90, 150, 210), (150, 230), 180)
-files['QuillyP01'] = 'QuillyP01.png'
-backdrop('QuillyP02.png', 592, 404, (236, 242, 248), (170, 195, 225), (380, 330), 220)
-files['QuillyP02'] = 'QuillyP02.png'
-backdrop('QuillyP03.png', 592, 360, (245, 248, 252), (160, 190, 225), (440, 300), 200)
-files['QuillyP03'] = 'QuillyP03.png'
+# Every other picture (splash, background, about box, click pictures, navigation bar, hint)
+# is drawn by the program itself (main/shell/windows/ShellPictures.cpp), sharp at any pixel
+# density.
 icon('2134.png', (24, 64, 120))
 files['2134'] = '2134.png'
 icon('2135.png', (90, 150, 210))
 files['2135'] = '2135.png'
-tool('ToolbarMain.png', (24, 64, 120), shape='house')
-files['ToolbarMain'] = 'ToolbarMain.png'
-tool('ToolbarHelp.png', (24, 100, 170), shape='help')
-files['ToolbarHelp'] = 'ToolbarHelp.png'
-tool('Hint.png', (230, 160, 20), shape='help')
-files['Hint'] = 'Hint.png'
-for key, shape in (('EditPayments', 'sheet'), ('PreparePayments', 'sign'), ('SendOrders', 'send')):
-    for letter in 'DEFI':
-        files[key + letter] = f'{key}{letter}.png'
-        tool(files[key + letter], (24, 64, 120), letter, shape)
-        files['Click' + key + letter] = f'Click{key}{letter}.png'
-        click(files['Click' + key + letter], WORDS[key][letter], shape)
-
 with open('pictures.qrc', 'w') as f:
     f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/pictures">\n')
     for alias, name in files.items():

@@ -96,6 +96,7 @@ constexpr MenuCaption kCaptions[] = {
     {"mnuHelpTopics", 1016},
     {"mnuHelpTopicsorvexa", 1013},
     {"mnuHelpHints", 1015},
+    {"mnuHelpQLWEB", 20200},
     {"mnuHelpAbout", 1012},
 };
 
@@ -121,6 +122,20 @@ const char* const kNotBuilt[] = {
 
 QString res(int16_t number) {
     return modResourceString::GetResText(number);
+}
+
+// Dates and times as the user's language writes them in Switzerland.
+QLocale userLocale() {
+    switch (modResourceString::GetLanguage()) {
+    case modResourceString::LanguageFrench:
+        return QLocale(QLocale::French, QLocale::Switzerland);
+    case modResourceString::LanguageItalian:
+        return QLocale(QLocale::Italian, QLocale::Switzerland);
+    case modResourceString::LanguageEnglish:
+        return QLocale(QLocale::English, QLocale::Switzerland);
+    default:
+        return QLocale(QLocale::German, QLocale::Switzerland);
+    }
 }
 
 } // namespace
@@ -201,17 +216,15 @@ void frmMain::buildMenus() {
     addCommand(help, QStringLiteral("mnuHelpTopicsorvexa"), &frmMain::helpConnectorTopics);
     addCommand(help, QStringLiteral("mnuHelpHints"), &frmMain::helpHints);
     help->addSeparator();
-    QAction* web = addCommand(help, QStringLiteral("mnuHelpQLWEB"), &frmMain::helpWeb);
-    web->setText(QStringLiteral("QUILLORA on the &Web"));
+    addCommand(help, QStringLiteral("mnuHelpQLWEB"), &frmMain::helpWeb);
     help->addSeparator();
     addCommand(help, QStringLiteral("mnuHelpAbout"), &frmMain::helpAbout);
 
     auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
     toolbar->setObjectName(QStringLiteral("tolToolBar"));
     toolbar->setMovable(false);
-    QAction* online = toolbar->addAction(QStringLiteral("Online"));
+    QAction* online = toolbar->addAction(QString());
     online->setObjectName(QStringLiteral("Online"));
-    online->setToolTip(QStringLiteral("Verbindung abbrechen"));
     online->setEnabled(false);
     // The navigation control sits at the right end, 900 twips from the window's edge.
     auto* stretch = new QWidget(toolbar);
@@ -232,6 +245,7 @@ void frmMain::buildBody() {
     body->setScaledContents(true);
     body->setAutoFillBackground(true);
     setCentralWidget(body);
+    body->installEventFilter(this);
     static const char* const names[] = {"imgEditPayments", "imgPreparePayments", "imgSendOrders"};
     for (int i = 0; i < 3; ++i) {
         auto* picture = new QLabel(body);
@@ -291,11 +305,12 @@ void frmMain::UpdateClockPanels() {
     bar->findChild<QLabel*>(QStringLiteral("NUM"))->setEnabled(locks.NumLock());
     const QDateTime now = QDateTime::currentDateTime();
     // Hours and minutes, as the panel of the original status bar shows them.
-    QString timeFormat = QLocale().timeFormat(QLocale::ShortFormat);
+    const QLocale locale = userLocale();
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
     bar->findChild<QLabel*>(QStringLiteral("Time"))->setText(now.time().toString(timeFormat));
     bar->findChild<QLabel*>(QStringLiteral("Date"))
-        ->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+        ->setText(locale.toString(now.date(), QLocale::ShortFormat));
 }
 
 // Without user administration the middle picture is hidden and the other two close the gap.
@@ -324,6 +339,10 @@ void frmMain::LoadCaptions() {
         ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
         ->setText(res(514) + QStringLiteral("  "));
     findChild<QLabel*>(QStringLiteral("picHint"))->setToolTip(res(1048));
+    QAction* online = action(QStringLiteral("Online"));
+    online->setText(res(20201));
+    online->setToolTip(res(20202));
+    UpdateClockPanels();
     m_languageLetter = modResourceString::LanguageLetter(modResourceString::GetLanguage());
     LoadButtonImages();
 }
@@ -427,12 +446,8 @@ void frmMain::PurgeSADArchive(const QDate& vdteToday) {
 
 void frmMain::showDatabaseError(long vlngError, const QString& vstrDescription) {
     if (vlngError == 3356) {
-        MQLGlobal::ShowMessage(
-            res(1065),
-            res(1521) + QStringLiteral("\n\n") +
-                QStringLiteral("Bitte beenden Sie die Benutzerverwaltung, bevor Sie") +
-                QStringLiteral("\n") + QStringLiteral("mit QUILLORA arbeiten."),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(res(1065), res(1521) + QStringLiteral("\n\n") + res(20204),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     } else {
         MQLGlobal::ShowMessage(modResourceString::GetResTextArgs(
                                    1350, {{QStringLiteral("%1"), Variant(int(vlngError))}}),
@@ -571,13 +586,12 @@ bool frmMain::Load() {
 
     placeClickPictures();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
-    // A picture file in the home folder replaces the built-in one.
-    QPixmap background(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
-    if (background.isNull())
-        background = ShellPictures::picture(QStringLiteral("QuillyP02"));
-    if (!background.isNull())
-        findChild<QLabel*>(QStringLiteral("imgMain"))->setPixmap(background);
+    // A picture file in the home folder replaces the built-in one, which is drawn to the
+    // inner area's size.
+    m_backgroundFile = QPixmap(HomeFolder::file(QStringLiteral("QuillyP02.dat")));
+    paintBackground();
     LoadCaptions();
+    m_loaded = true;
     return true;
 }
 
@@ -724,6 +738,12 @@ void frmMain::releasePicture(QLabel* picture) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The drawn background follows the inner area's size.
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        if (m_loaded)
+            paintBackground();
+        return false;
+    }
     if (watched->objectName() == QLatin1String("picHint") &&
         event->type() == QEvent::MouseButtonRelease) {
         helpHints();
@@ -758,6 +778,16 @@ bool frmMain::event(QEvent* event) {
             navigation->CheckShowPreparePayments();
     }
     return QMainWindow::event(event);
+}
+
+void frmMain::paintBackground() {
+    auto* body = findChild<QLabel*>(QStringLiteral("imgMain"));
+    const QPixmap background = m_backgroundFile.isNull()
+                                   ? ShellPictures::picture(QStringLiteral("QuillyP02"),
+                                                            body->size(), body->devicePixelRatioF())
+                                   : m_backgroundFile;
+    if (!background.isNull())
+        body->setPixmap(background);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -76,6 +77,7 @@ private:
     void buildBody();
     QAction* addCommand(QMenu* menu, const QString& name, void (frmMain::*slot)() = nullptr);
     void placeClickPictures();
+    void paintBackground();
     void showDatabaseError(long vlngError, const QString& vstrDescription);
     // The program ends with exit code 1 (the failure has been shown).
     void endWithError();
@@ -105,4 +107,6 @@ private:
     bool m_resizing = false;
     // The one plug-in host, from the load to the unload.
     std::unique_ptr<COrvexa> m_orvexa;
+    bool m_loaded = false;
+    QPixmap m_backgroundFile;
 };

@@ -4,6 +4,7 @@
 #include "DateControlsHost.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
+#include "MHelp.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "Variant.h"
@@ -307,6 +308,7 @@ void StartApplication() {
     step([] { modGlobal::BuildPaymentQuery(); });
     step([] { QDir::setCurrent(HomeFolder::path()); });
     registerWindows();
+    MHelp::InstallF1Help();
     step([] {
         routeDateControlMessagesToHost();
         auto* window = new frmStartupScreen;

@@ -67,12 +67,12 @@ LoginResult LoginFields::attempt(bool vblnAdminCheck, LoginThrottle& throttle) {
             GetResText(1070) + QStringLiteral(": ") + QString::number(result.errorNumber),
             result.errorDescription, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     } else {
-        MQLGlobal::ShowMessage(GetResText(1246), GetResText(1632), MQLGlobal::vbInformation,
+        MQLGlobal::ShowMessage(GetResText(1246), GetResText(1632), MQLGlobal::vbExclamation,
                                MQLGlobal::vbOKOnly);
     }
-    txtPassword->selectAll();
-    txtShortName->selectAll();
-    txtShortName->setFocus();
+    // The short name stays; the password is typed again.
+    txtPassword->clear();
+    txtPassword->setFocus();
     return result;
 }
 

@@ -60,8 +60,7 @@ frmSelectClient::frmSelectClient(QWidget* parent)
     m_cmdHelp = new QPushButton(this);
     m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     m_cmdHelp->setAutoDefault(false);
-    m_chkShowAtStartup =
-        new QCheckBox(QStringLiteral("Beim nächsten Programmstart wieder anzeigen"), this);
+    m_chkShowAtStartup = new QCheckBox(this);
     m_chkShowAtStartup->setObjectName(QStringLiteral("chkShowAtStartup"));
 
     auto* buttons = new QHBoxLayout;
@@ -157,6 +156,7 @@ void frmSelectClient::Load(long vlngUserId, bool vblnAdministrator) {
     m_cmdOK->setText(GetResText(15));
     m_cmdCancel->setText(GetResText(11));
     m_cmdHelp->setText(GetResText(14));
+    m_chkShowAtStartup->setText(GetResText(20206));
 }
 
 void frmSelectClient::showEvent(QShowEvent* event) {

@@ -1,12 +1,17 @@
 #include "MHelp.h"
 
 #include "HomeFolder.h"
+#include "MQLGlobal.h"
+#include "Variant.h"
 #include "modResourceString.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QUrl>
+#include <QWidget>
 
 static void initHelpPages() {
     Q_INIT_RESOURCE(help);
@@ -70,11 +75,50 @@ QString writeOut(const QString& resource, const QString& relative) {
     return target;
 }
 
+// The windows' own pages, by window name.
+struct WindowHelp {
+    const char* window;
+    long context;
+};
+constexpr WindowHelp kWindowHelp[] = {
+    {"frmMain", 20210},         {"frmLogin", 20211},    {"frmLoginClient", 20211},
+    {"frmSelectClient", 20213}, {"frmAboutBox", 20214}, {"frmDebitorUsers", 20215},
+};
+
 bool openPage(const QString& helpFile, long context) {
     const QString path = HelpPagePath(helpFile, context);
     lastHelpFile() = helpFile;
-    return !path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    // Nothing on this computer opens the page: say so and where it is, never stay silent.
+    MQLGlobal::ShowMessage(
+        modResourceString::GetResText(1412),
+        modResourceString::GetResTextArgs(
+            20205, {{QStringLiteral("%1"), Variant(path.isEmpty() ? helpFile : path)}}),
+        MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    return false;
 }
+
+class F1Filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        QWidget* widget = QApplication::focusWidget();
+        if (!widget)
+            widget = QApplication::activeWindow();
+        if (!widget)
+            widget = static_cast<QWidget*>(watched);
+        ShowHelpFor(widget);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -142,6 +186,48 @@ bool ShowHelpContext(QWidget*, long vlngContext, const QString& vstrHelpFile) {
 
 void CloseHelp(QWidget*) {
     lastHelpFile().clear();
+}
+
+QList<long> ContextIds() {
+    QList<long> ids{FirstStepsContext, HintsContext};
+    for (const WindowHelp& help : kWindowHelp)
+        if (!ids.contains(help.context))
+            ids << help.context;
+    return ids;
+}
+
+long HelpContextOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const long own = w->property("HelpContextID").toLongLong();
+        if (own > 0)
+            return own;
+        if (w->isWindow()) {
+            for (const WindowHelp& help : kWindowHelp)
+                if (w->objectName() == QLatin1String(help.window))
+                    return help.context;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+bool ShowHelpFor(QWidget* widget) {
+    // Context help comes from the application's help file, as the windows' help keys did.
+    QString file = applicationHelpFile();
+    if (file.isEmpty())
+        file = currentHelpFile();
+    if (file.isEmpty())
+        file = GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false);
+    const long context = HelpContextOf(widget);
+    return context > 0 ? ShowHelpContext(widget, context, file) : ShowHelpContents(widget, file);
+}
+
+void InstallF1Help() {
+    static F1Filter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new F1Filter(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
 
 } // namespace MHelp

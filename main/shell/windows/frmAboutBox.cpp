@@ -2,7 +2,9 @@
 
 #include "MBrowser.h"
 #include "MLog.h"
+#include "MQLGlobal.h"
 #include "ShellPictures.h"
+#include "Variant.h"
 #include "clsRegistry.h"
 #include "modResourceString.h"
 
@@ -17,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextOption>
 #include <QTimer>
 #include <QUrl>
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int VersionMajor = 9;
 constexpr int VersionMinor = 0;
 constexpr int VersionRevision = 1005;
-const char* const VersionComments = "Swiss payments, prepared offline";
 
 // Places in twips at 15 twips per pixel, the unit the window was laid out in.
 QRect twips(int left, int top, int width, int height) {
@@ -61,7 +61,10 @@ frmAboutBox::frmAboutBox(QWidget* parent, const QString& vstrPicturePath) : QDia
     m_imgAbout->setObjectName(QStringLiteral("imgAbout"));
     m_imgAbout->setScaledContents(true);
     m_imgAbout->setGeometry(rect());
-    if (!m_picture.load(vstrPicturePath)) {
+    if (vstrPicturePath.isEmpty()) {
+        m_picture = ShellPictures::picture(QStringLiteral("QuillyP03"), size());
+        m_imgAbout->setPixmap(m_picture);
+    } else if (!m_picture.load(vstrPicturePath)) {
         const bool exists = QFileInfo::exists(vstrPicturePath);
         MLog::WriteLog(QStringLiteral("LoadSplashScreen Error %1 %2")
                            .arg(exists ? 481 : 53)
@@ -115,7 +118,7 @@ frmAboutBox::frmAboutBox(QWidget* parent, const QString& vstrPicturePath) : QDia
 
     setWindowTitle(modResourceString::GetResText(227));
     m_lblVersionTitle->setText(VersionText());
-    m_lblVersionComments->setText(QString::fromUtf8(VersionComments));
+    m_lblVersionComments->setText(modResourceString::GetResText(20203));
     m_lblCreditsTitle->setText(modResourceString::GetResText(230));
     m_lblWarningTitle->setText(modResourceString::GetResText(234));
     m_lblWarning->setText(modResourceString::GetResText(233));
@@ -215,7 +218,14 @@ void frmAboutBox::Tick() {
 
 bool frmAboutBox::OpenLink() {
     const QString address = WebAddress();
-    return MBrowser::IsWebAddress(address) && QDesktopServices::openUrl(QUrl(address));
+    if (MBrowser::IsWebAddress(address) && QDesktopServices::openUrl(QUrl(address)))
+        return true;
+    // As the help menu's web entry: the user learns that nothing could open the address.
+    MQLGlobal::ShowMessage(
+        modResourceString::GetResText(1070),
+        modResourceString::GetResTextArgs(1778, {{QStringLiteral("%1"), Variant(address)}}),
+        MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return false;
 }
 
 bool frmAboutBox::StartSysInfo() {
@@ -239,12 +249,24 @@ void frmAboutBox::paintCredits() {
                            int(box.width() * sx), int(box.height() * sy));
         painter.drawPixmap(box, m_picture, source);
     }
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setTabStopDistance(tabStop());
-    option.setWrapMode(QTextOption::NoWrap);
     painter.setFont(m_picCredits->font());
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(box), VisibleLines().join(QLatin1Char('\n')), option);
+    // The names start exactly at the column, whatever width the blanks after a label word
+    // or the tabs of a continuation line would give them.
+    const QFontMetrics metrics(m_picCredits->font());
+    const int column = columnWidth();
+    int baseline = metrics.ascent();
+    for (const QString& line : VisibleLines()) {
+        if (line.startsWith(QLatin1Char('\t'))) {
+            painter.drawText(column, baseline, line.trimmed());
+        } else if (const qsizetype blank = line.indexOf(QLatin1Char(' ')); blank > 0) {
+            painter.drawText(0, baseline, line.left(blank));
+            painter.drawText(column, baseline, line.mid(blank).trimmed());
+        } else {
+            painter.drawText(0, baseline, line);
+        }
+        baseline += metrics.lineSpacing();
+    }
 }
 
 bool frmAboutBox::eventFilter(QObject* watched, QEvent* event) {

@@ -14,9 +14,9 @@ class QTimer;
 class frmAboutBox : public QDialog {
     Q_OBJECT
 public:
-    // The picture is the program's own unless a test names another (or a missing) file.
-    explicit frmAboutBox(QWidget* parent = nullptr,
-                         const QString& vstrPicturePath = QStringLiteral(":/pictures/QuillyP03"));
+    // The picture is the program's own, drawn at the screen's density, unless a test names
+    // another (or a missing) file.
+    explicit frmAboutBox(QWidget* parent = nullptr, const QString& vstrPicturePath = QString());
 
     static QString VersionText();
     static QString WebAddress();

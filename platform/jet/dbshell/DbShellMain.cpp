@@ -62,6 +62,23 @@ int run(JetDatabase& db, const QString& jetSql, QTextStream& out) {
     }
 }
 
+const char* const kUsage =
+    "Usage: ql-dbshell [-DBSHARE] FILE [SQL...]\n"
+    "Runs Jet SQL against a Quillora database file and shows the SQLite text it became and\n"
+    "the rows it gave.\n\n"
+    "Commands:\n"
+    "  ql-dbshell FILE\n"
+    "      reads statements from standard input, one per line, until end of input (Ctrl+D)\n"
+    "      example: ql-dbshell ~/.local/share/quillora/quillora.db\n"
+    "  ql-dbshell FILE SQL...\n"
+    "      runs each SQL argument in turn (quote each statement as one argument)\n"
+    "      example: ql-dbshell quillora.db \"SELECT CLI_Id, CLI_Name FROM Clients;\"\n\n"
+    "Options:\n"
+    "  -DBSHARE     opens the database shared instead of exclusively, so Quillora may run\n"
+    "               meanwhile (it must have been started with -dbshare as well)\n"
+    "               example: ql-dbshell -DBSHARE quillora.db \"SELECT Count(*) FROM Users;\"\n"
+    "  -h, --help   shows this text\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,8 +94,12 @@ int main(int argc, char** argv) {
                                   return true;
                               }),
                args.end());
+    if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
+        out << kUsage;
+        return 0;
+    }
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: ql-dbshell [-DBSHARE] FILE [SQL...]\n";
+        QTextStream(stderr) << "ql-dbshell: missing argument FILE\n\n" << kUsage;
         return 2;
     }
     try {

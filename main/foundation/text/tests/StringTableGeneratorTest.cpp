@@ -67,6 +67,7 @@ TEST(StringTableGenerator, RefusesTablesThatDoNotFit) {
          320, "French text 12 would overwrite piece 3 of French text 10"},
         {"entry above 32767", "8000\tde\t\t\ten\n", 9000, "above 32767"},
         {"number not below the block", "320\tx\n", 320, "not below the block size"},
+        {"number inside another language's block", "1279\tx\n", 320, "not below the block size"},
         {"piece leaves the block", "15\t" + longText(300) + "\n", 16, "leaves the block"},
         {"own number a block beyond its start", "20321\tx\n", 320,
          "not below 20001 + the block size"},

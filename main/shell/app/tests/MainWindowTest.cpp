@@ -47,7 +47,7 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
         const char* reminder;
     } cases[] = {
         {7, "D", "&Datei", "Datenbank &reorganisieren", "Zahlungen fällig!  "},
-        {12, "F", "&Fichier", "&Réorganiser la base de données", "Paiements échus!  "},
+        {12, "F", "&Fichier", "Réor&ganiser la base de données", "Paiements échus!  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -74,7 +74,7 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
         EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->text(),
                   QString::fromUtf8(c.reminder));
         EXPECT_EQ(main->action(QStringLiteral("mnuHelpQLWEB"))->text(),
-                  QStringLiteral("QUILLORA on the &Web"));
+                  modResourceString::GetResText(20200));
         saveShot(main, QStringLiteral("main-%1").arg(QLatin1String(c.letter)));
         modMain::Shutdown();
     }

@@ -98,9 +98,12 @@ TEST_F(LoginTest, LoginAcceptsExactlyTheRightUsers) {
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().title, QStringLiteral("Authentizierung fehlgeschlagen"));
             EXPECT_EQ(answers.last().prompt, QStringLiteral("Kürzel oder Password falsch!"));
-            EXPECT_EQ(answers.last().style & 0x70, int(MQLGlobal::vbInformation));
+            EXPECT_EQ(answers.last().style & 0x70, int(MQLGlobal::vbExclamation));
             EXPECT_TRUE(form.isVisible()); // the window stays open
-            EXPECT_TRUE(form.txtUSR_ShortName()->hasSelectedText() || typedName.isEmpty());
+            // The short name stays for the next try; the password is typed again.
+            EXPECT_EQ(form.txtUSR_ShortName()->text(), typedName.trimmed());
+            EXPECT_TRUE(form.txtUSR_Password()->text().isEmpty());
+            EXPECT_EQ(form.focusWidget(), form.txtUSR_Password());
         }
     }
     // Users untouched by the odd short name.

@@ -123,3 +123,70 @@ TEST(UserAdministrationTool, HoldsTheDatabaseExclusivelyWhileItRuns) {
 }
 
 } // namespace
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const char* program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QLatin1String(program), arguments);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(20000))
+        return {-1, {}, {}};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(CommandLineTools, HelpListsEveryCommandWithArgumentsAndAnExample) {
+    const ToolRun admin = runTool(QL_USERADMIN_PATH, {QStringLiteral("--help")});
+    EXPECT_EQ(admin.exitCode, 0);
+    for (const char* line :
+         {"  list\n", "  add SHORT [--name TEXT]", "  remove SHORT\n", "  password SHORT\n",
+          "  grant SHORT DEBITOR_ID RIGHT\n", "example: ql-useradmin grant HMU 2 3",
+          "example: ql-useradmin add HMU", "--database FILE"})
+        EXPECT_TRUE(admin.out.contains(QLatin1String(line))) << line << "\n"
+                                                             << admin.out.toStdString();
+    EXPECT_EQ(admin.out.count(QLatin1String("example: ")), 5);
+
+    const ToolRun shell = runTool(QL_DBSHELL_PATH, {QStringLiteral("--help")});
+    EXPECT_EQ(shell.exitCode, 0);
+    for (const char* line : {"ql-dbshell FILE\n", "ql-dbshell FILE SQL...", "-DBSHARE",
+                             "example: ql-dbshell quillora.db \"SELECT"})
+        EXPECT_TRUE(shell.out.contains(QLatin1String(line))) << line << "\n"
+                                                             << shell.out.toStdString();
+}
+
+TEST(CommandLineTools, AMissingArgumentIsNamed) {
+    const struct {
+        const char* program;
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {QL_USERADMIN_PATH, {}, "missing COMMAND"},
+        {QL_USERADMIN_PATH, {QStringLiteral("add")}, "add: missing argument SHORT"},
+        {QL_USERADMIN_PATH,
+         {QStringLiteral("grant"), QStringLiteral("HMU")},
+         "grant: missing argument DEBITOR_ID"},
+        {QL_USERADMIN_PATH,
+         {QStringLiteral("grant"), QStringLiteral("HMU"), QStringLiteral("2")},
+         "grant: missing argument RIGHT"},
+        {QL_USERADMIN_PATH,
+         {QStringLiteral("remove"), QStringLiteral("A"), QStringLiteral("B")},
+         "too many arguments ('B'"},
+        {QL_USERADMIN_PATH, {QStringLiteral("drop")}, "unknown command 'drop'"},
+        {QL_DBSHELL_PATH, {}, "missing argument FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun run = runTool(c.program, c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    }
+}

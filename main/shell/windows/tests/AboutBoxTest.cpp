@@ -1,10 +1,12 @@
 #include "MBrowser.h"
 #include "MLog.h"
+#include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "clsRegistry.h"
 #include "frmAboutBox.h"
 #include "modResourceString.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -40,7 +42,7 @@ TEST_F(AboutBoxTest, ShowsVersionCaptionsAndWritesAScreenshot) {
         EXPECT_TRUE(box.lblLink()->isVisibleTo(&box));
         EXPECT_TRUE(MBrowser::IsWebAddress(box.lblLink()->text()));
         if (language == modResourceString::LanguageEnglish) {
-            EXPECT_EQ(box.windowTitle(), QStringLiteral("Info"));
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
             EXPECT_EQ(box.cmdOK()->text(), QStringLiteral("&OK"));
             for (int i = 0; i < 8; ++i) {
                 box.Tick(); // some credits in view
@@ -121,6 +123,17 @@ TEST_F(AboutBoxTest, MissingPictureIsLoggedAndCreditsStillScroll) {
     box.Tick();
     EXPECT_FALSE(box.VisibleLines().last().isEmpty());
     EXPECT_FALSE(box.grab().isNull());
+}
+
+TEST_F(AboutBoxTest, AWebLinkNothingCanOpenIsReported) {
+    // No handler and no desktop service: the address cannot be shown.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    frmAboutBox box;
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(box.OpenLink());
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, modResourceString::GetResText(1070));
+    EXPECT_TRUE(answers.last().prompt.contains(frmAboutBox::WebAddress()));
 }
 
 TEST_F(AboutBoxTest, SystemInfoButtonOnlyForAProgramThatExists) {
