@@ -83,7 +83,7 @@ frmInternetConnect::frmInternetConnect(QWidget* parent) : QDialog(parent) {
         imgProgress[size_t(i)]->setVisible(i == 0);
     }
     lblStatus = new QLabel(this);
-    lblStatus->setMinimumWidth(260);
+    lblStatus->setMinimumWidth(330);
     lblStatus->setWordWrap(true);
     cmdCancel = new QPushButton(this);
     cmdCancel->setAutoDefault(false);

@@ -78,8 +78,9 @@ frmInternetSettingsBase::frmInternetSettingsBase(QWidget* parent) : QDialog(pare
     lblBrowserText->setWordWrap(true);
     auto* textLayout = new QVBoxLayout(fraBrowserText);
     textLayout->addWidget(lblBrowserText);
-    // Only an explanation: nothing in it takes the focus.
-    fraBrowserText->setEnabled(false);
+    // Only an explanation: nothing in it takes the focus (kept enabled so it stays legible).
+    fraBrowserText->setFocusPolicy(Qt::NoFocus);
+    lblBrowserText->setFocusPolicy(Qt::NoFocus);
     fraBrowser = new QGroupBox(page1);
     lblBrowser = new QLabel(fraBrowser);
     txtBrowser = new QLineEdit(fraBrowser);

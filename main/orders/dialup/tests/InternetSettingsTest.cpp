@@ -5,6 +5,7 @@
 #include "frmToolsCommunicationInternet2.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -283,7 +284,7 @@ TEST_F(InternetSettingsTest, TabChangeEnablesOnlyTheShownFrames) {
     EXPECT_FALSE(form.fraNetwork->isEnabled());
     EXPECT_FALSE(form.fraDialUpNetwork->isEnabled());
     EXPECT_TRUE(form.fraBrowser->isEnabled());
-    EXPECT_FALSE(form.fraBrowserText->isEnabled());
+    EXPECT_EQ(form.lblBrowserText->focusPolicy(), Qt::NoFocus);
     form.tabsCommunicationInternet->setCurrentIndex(0);
     EXPECT_TRUE(form.fraNetwork->isEnabled());
     EXPECT_TRUE(form.fraDialUpNetwork->isEnabled());
