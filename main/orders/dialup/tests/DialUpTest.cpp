@@ -253,3 +253,45 @@ TEST_F(DialUpFixture, DialErrorsAndTheirTexts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialUpFixture, PhoneBookReadsEntriesAndKeepsPasswordsScrambled) {
+    addEntry(QStringLiteral("Office"), QStringLiteral("ok"));
+    addEntry(QStringLiteral("LAN"), QString());
+    SettingsPhoneBook book;
+    EXPECT_EQ(book.entryNames(), (QStringList{QStringLiteral("LAN"), QStringLiteral("Office")}));
+    const std::optional<RasEntry> office = book.entry(QStringLiteral("Office"));
+    ASSERT_TRUE(office);
+    EXPECT_EQ(office->connectProgram, DialStandin);
+    // Arguments are split as a command line would be, the quoted path staying whole.
+    EXPECT_EQ(office->connectArguments,
+              (QStringList{line, QStringLiteral("up"), QStringLiteral("ok")}));
+    EXPECT_TRUE(book.entry(QStringLiteral("LAN"))->connectProgram.isEmpty());
+    EXPECT_FALSE(book.entry(QStringLiteral("Missing")));
+    EXPECT_FALSE(book.entry(QStringLiteral("DialUpEntries\\Office")));
+
+    for (const QString& password :
+         {QStringLiteral("Grüezi €5 \"x\""), QString(), QStringLiteral("a")}) {
+        ASSERT_TRUE(book.SetStoredCredentials(
+            QStringLiteral("Office"), {QStringLiteral("anna"), password, QStringLiteral("D")}));
+        const RasCredentials read = book.credentials(QStringLiteral("Office"));
+        EXPECT_EQ(read.user, QStringLiteral("anna"));
+        EXPECT_EQ(read.password, password);
+        EXPECT_EQ(read.domain, QStringLiteral("D"));
+        clsRegistry key;
+        ASSERT_TRUE(key.RegOpen(HKEY_CURRENT_USER, ProductRoot + "DialUpEntries\\Office"));
+        QString stored;
+        ASSERT_TRUE(key.GetString(QStringLiteral("Password"), stored));
+        if (!password.isEmpty()) {
+            EXPECT_FALSE(stored.contains(password));
+        }
+    }
+    // A character the scrambled form cannot keep is refused, not silently changed.
+    EXPECT_FALSE(book.SetStoredCredentials(QStringLiteral("Office"),
+                                           {QStringLiteral("anna"), QStringLiteral("Ωmega"), {}}));
+    EXPECT_EQ(book.credentials(QStringLiteral("Office")).password, QStringLiteral("a"));
+    EXPECT_FALSE(SettingsPhoneBook::PlainPassword(QStringLiteral("XYZ")));
+}
+
+} // namespace
