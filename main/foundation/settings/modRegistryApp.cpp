@@ -378,6 +378,36 @@ QString GetBrowserDirectory() {
         .value_or(QString());
 }
 
+bool GetDialUpNetwork(const QString& vstrRootKey) {
+    clsRegistry registry;
+    qint32 value = 0;
+    if (!registry.RegOpen(HKEY_LOCAL_MACHINE, GetRegistryRoot(vstrRootKey) + keyOptions) ||
+        !registry.GetLong(QStringLiteral("DialUpNetwork"), value))
+        return true;
+    return value != 0;
+}
+
+bool SetDialUpNetwork(bool vblnDialUp, const QString& vstrRootKey) {
+    clsRegistry registry;
+    return registry.Initialize(HKEY_LOCAL_MACHINE, GetRegistryRoot(vstrRootKey) + keyOptions) &&
+           registry.SetLong(QStringLiteral("DialUpNetwork"), vblnDialUp ? 1 : 0);
+}
+
+QString GetDialUpNetworkEntry(const QString& vstrRootKey) {
+    clsRegistry registry;
+    QString value;
+    if (!registry.RegOpen(HKEY_CURRENT_USER, GetRegistryRoot(vstrRootKey) + keyOptions) ||
+        !registry.GetString(QStringLiteral("DialUpNetworkEntry"), value))
+        return QString();
+    return value;
+}
+
+bool SetDialUpNetworkEntry(const QString& vstrEntry, const QString& vstrRootKey) {
+    clsRegistry registry;
+    return registry.Initialize(HKEY_CURRENT_USER, GetRegistryRoot(vstrRootKey) + keyOptions) &&
+           registry.SetString(QStringLiteral("DialUpNetworkEntry"), vstrEntry);
+}
+
 QString GetMSInfoPath() {
     return openedString(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSInfo"),
                         QStringLiteral("Path"), QString(), HKEY_LOCAL_MACHINE);

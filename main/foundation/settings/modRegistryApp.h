@@ -100,6 +100,14 @@ bool GetLogEnabled();
 // Machine "Options".
 QString GetURLPrefix();        // "URL Prefix", empty
 QString GetBrowserDirectory(); // "Browser Directory", empty
+// Dial-up, below GetRegistryRoot(vstrRootKey) (a plug-in passes its own base); the key is
+// opened, never created, when reading. Machine "Options" value "DialUpNetwork": dialling is
+// wanted unless it reads 0 (missing, or of another type: wanted).
+bool GetDialUpNetwork(const QString& vstrRootKey = QString());
+bool SetDialUpNetwork(bool vblnDialUp, const QString& vstrRootKey = QString()); // 1 or 0
+// User "Options" value "DialUpNetworkEntry" as stored; empty when it cannot be read.
+QString GetDialUpNetworkEntry(const QString& vstrRootKey = QString());
+bool SetDialUpNetworkEntry(const QString& vstrEntry, const QString& vstrRootKey = QString());
 // Outside the product root: machine "SOFTWARE\Microsoft\Shared Tools\MSInfo" value "Path"
 // (empty when missing), and whether the classes root names a program that opens OFC
 // documents ("ofc.Document\shell\Open\Command", unnamed value readable).

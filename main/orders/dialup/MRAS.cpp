@@ -1,0 +1,88 @@
+#include "MRAS.h"
+
+#include "AppError.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "frmInternetConnect.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+
+namespace MRAS {
+
+namespace {
+
+QString& registryBase() {
+    static QString base;
+    return base;
+}
+
+// Blanks at both ends go; tabs and other characters stay.
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+void SetRegistryBase(const QString& vstrRegistryBase) {
+    registryBase() = vstrRegistryBase;
+}
+
+QString RegistryBase() {
+    return registryBase();
+}
+
+QString RegistryRoot() {
+    QString root = modRegistryApp::GetRegistryRoot(registryBase());
+    if (!root.endsWith(u'\\'))
+        root += u'\\';
+    return root;
+}
+
+bool GetDialUpSettings(QString& rstrEntry) {
+    const QString root = RegistryRoot();
+    if (!modRegistryApp::GetDialUpNetwork(root)) {
+        rstrEntry.clear();
+        return true;
+    }
+    const QString entry = trimBlanks(modRegistryApp::GetDialUpNetworkEntry(root));
+    if (!entry.isEmpty()) {
+        rstrEntry = entry;
+        return true;
+    }
+    MQLGlobal::ShowMessage(modResourceString::GetResText(1676), modResourceString::GetResText(1675),
+                           MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+    return false;
+}
+
+bool DialUp(const QString& vstrEntry) {
+    // No dial-up monitor is started: there is no Windows NT 4 underneath (IsWinNT4 stays
+    // False).
+    try {
+        frmInternetConnect form(QApplication::activeWindow());
+        int16_t previous = 0;
+        for (;;) {
+            const int16_t result = form.Execute(vstrEntry, previous);
+            if (result == 1)
+                return true;
+            if (result != 256)
+                return false;
+            previous = 256;
+        }
+    } catch (const AppError& e) {
+        MLog::WriteLog(QStringLiteral("DialUp %1: error %2 %3")
+                           .arg(vstrEntry)
+                           .arg(e.Number)
+                           .arg(e.Description));
+        return false;
+    }
+}
+
+} // namespace MRAS
