@@ -11,6 +11,10 @@ N, N+1, ...; every piece but the last ends in the character with code 31.
 
 The run fails (exit status 1, message on stderr) when a piece would overwrite another text,
 leave its language block or exceed entry 32767, so a broken table never reaches a build.
+
+Numbers from 20000 to 22999 hold the program's own texts that no older table numbered: they
+lie outside the language blocks, number N in language k at entry N + k * 3000, so that the
+four languages still fit the 16-bit range whatever the block size.
 """
 
 import argparse
@@ -18,6 +22,8 @@ import sys
 
 MAX_ENTRY = 32767
 PIECE_UNITS = 252
+OWN_FIRST = 20000
+OWN_BLOCK = 3000
 CONTINUATION = "\x1f"
 LANGUAGES = ("German", "French", "Italian", "English")
 
@@ -101,7 +107,9 @@ def read_table(path):
 def build_entries(rows, block):
     entries = {}  # entry number -> (text, owner description)
     for where, number, texts in rows:
-        if number >= block:
+        own = OWN_FIRST <= number < OWN_FIRST + OWN_BLOCK
+        first, size = (OWN_FIRST, OWN_BLOCK) if own else (0, block)
+        if not own and number >= block:
             raise TableError(f"{where}: number {number} is not below the block size {block}")
         for k, text in enumerate(texts):
             if text == "":
@@ -110,9 +118,9 @@ def build_entries(rows, block):
             pieces = split_pieces(text)
             for i, piece in enumerate(pieces):
                 what = f"piece {i + 1} of {owner}" if len(pieces) > 1 else owner
-                if number + i >= block:
+                if number + i >= first + size:
                     raise TableError(f"{where}: {what} leaves the block")
-                entry = number + i + k * block
+                entry = number + i + k * size
                 if entry > MAX_ENTRY:
                     raise TableError(f"{where}: {what} needs entry {entry}, above {MAX_ENTRY}")
                 if entry in entries:

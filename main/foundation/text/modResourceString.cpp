@@ -25,7 +25,13 @@ const StringTableData& table() {
 // The entry number of German number vintNumber in the current language, checked against
 // the 16-bit range the table is addressed with.
 int entryNumber(int number) {
-    const int sum = number + GetOffset();
+    // The program's own texts (20000 to 22999) keep a block of their own after the numbered
+    // ones; see make_string_table.py.
+    constexpr int kOwnFirst = 20000;
+    constexpr int kOwnBlock = 3000;
+    const int sum = number >= kOwnFirst && number < kOwnFirst + kOwnBlock
+                        ? number + g_languageIndex * kOwnBlock
+                        : number + GetOffset();
     if (sum > 32767)
         throw AppError(kErrOverflow, QStringLiteral("Overflow"));
     return sum;

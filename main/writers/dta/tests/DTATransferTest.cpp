@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "WriterTexts.h"
 #include "clsDTATransfer.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
@@ -114,7 +115,8 @@ TEST_F(DTATransferTest, FailedWriteLeavesDatabaseAndFolderAsBefore) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_TRUE(answers.last().prompt.contains(u"no space left"_qs));
+    EXPECT_TRUE(answers.last().prompt.contains(writerText(20004, "", {path})))
+        << answers.last().prompt.toStdString();
 }
 
 TEST_F(DTATransferTest, EarlierFileSurvivesAFailedRewrite) {
@@ -155,15 +157,16 @@ TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
         const char* name;
         const char* setup;
         int32_t orderId;
-        const char* message;
+        QString message;
     };
     const Case cases[] = {
         // Order 1 has only payments of a postal debit account. The cases build on each other:
         // the payment of unknown kind comes before the slip of the short postal account.
-        {"no bank payments", "", 1, "no payments of bank accounts"},
+        {"no bank payments", "", 1, writerText(20018, "")},
         {"short postal account", "UPDATE Creditors SET CRE_PostAccountNr = '12' WHERE CRE_Id = 1;",
-         10, "Invalid postal account number"},
-        {"unknown kind", "UPDATE Payments SET PAY_Type = 12 WHERE PAY_Id = 106;", 10, "kind 12"},
+         10, writerText(20033, "", {u"12"_qs})},
+        {"unknown kind", "UPDATE Payments SET PAY_Type = 12 WHERE PAY_Id = 106;", 10,
+         writerText(20032, "", {u"12"_qs})},
     };
     for (const Case& c : cases) {
         if (*c.setup) {
@@ -175,7 +178,8 @@ TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
         EXPECT_EQ(state(), before) << c.name;
         EXPECT_TRUE(folderEntries().isEmpty()) << c.name;
         ASSERT_EQ(answers.count(), shown + 1) << c.name;
-        EXPECT_TRUE(answers.last().prompt.contains(QString::fromUtf8(c.message)))
+        EXPECT_FALSE(c.message.isEmpty()) << c.name;
+        EXPECT_TRUE(answers.last().prompt.contains(c.message))
             << c.name << ": " << answers.last().prompt.toStdString();
     }
 }
