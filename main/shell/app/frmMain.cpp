@@ -8,6 +8,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "OrderFileHandOver.h"
 #include "ShellPictures.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
@@ -496,6 +497,9 @@ bool frmMain::Load() {
         return false;
     }
     MLog::WriteLog(QStringLiteral("Database opened"));
+    // An order file whose hand-over a crash interrupted is put in place (or removed) before
+    // anything can send it.
+    OrderFileHandOver::Recover(*db);
     modGlobal::CheckDataVersion();
     PurgeSADArchive(today());
     const int16_t language = modResourceString::GetLanguage();
