@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -611,8 +612,12 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     // A hand-over that a crash interrupted is finished first, so that no earlier pending or
     // temporary file of this name can be taken for this write's.
     OrderFileHandOver::Recover(m_db);
-    frmProgress progress;
-    progress.Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
+    std::optional<frmProgress> window;
+    if (m_showProgress) {
+        window.emplace();
+        window->Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
+    }
+    int32_t done = 0;
     const auto notWritten = [&rstrFilename](const QString& why) {
         return writerText(20040, "The EPOR file %1 could not be written: %2", {rstrFilename, why});
     };
@@ -620,7 +625,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     if (!OpenOrderRecordsets(vlOrderId)) {
         MLog::WriteLog(
             QStringLiteral("EZAG order %1: %2").arg(vlOrderId).arg(m_lastErrorDescription));
-        progress.close();
+        if (window)
+            window->close();
         showCritical(notWritten(m_lastErrorDescription));
         return false;
     }
@@ -628,14 +634,16 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     if (!handOver.Begin(vlOrderId, rstrFilename)) {
         fail(handOver.errorString());
         closeRecordsets();
-        progress.close();
+        if (window)
+            window->close();
         showCritical(notWritten(m_lastErrorDescription));
         return false;
     }
     if (!OpenEZAGFile(rstrFilename)) {
         handOver.End();
         closeRecordsets();
-        progress.close();
+        if (window)
+            window->close();
         showCritical(m_lastErrorDescription);
         return false;
     }
@@ -651,7 +659,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         handOver.End();
         m_marker.reset();
         closeRecordsets();
-        progress.close();
+        if (window)
+            window->close();
         showCritical(m_lastErrorDescription);
         return false;
     }
@@ -661,7 +670,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     bool committed = false;
     try {
         m_rsPayments->MoveLast();
-        progress.SetMax(int32_t(m_rsPayments->RecordCount()));
+        if (window)
+            window->SetMax(int32_t(m_rsPayments->RecordCount()));
         m_rsPayments->MoveFirst();
 
         m_subOrder = 0;
@@ -765,7 +775,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 result = false;
                 break;
             }
-            progress.SetValue(progress.Value() + 1);
+            if (window)
+                window->SetValue(++done);
             QCoreApplication::processEvents();
             m_rsPayments->MoveNext();
         }
@@ -810,7 +821,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         result = false;
     }
 
-    progress.close();
+    if (window)
+        window->close();
     m_marker.reset();
     if (result) {
         OrderFileHandOver::reached(OrderFileHandOver::Step::Committed);

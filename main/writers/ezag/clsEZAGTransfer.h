@@ -48,6 +48,9 @@ public:
     // of 1,000,000 (0 restores it), so the limit can be shown without a million payments.
     static void setSequenceLimitForTesting(int32_t limit);
 
+    // Shows the progress window while writing (on by default).
+    void setShowProgress(bool show) { m_showProgress = show; }
+
     // Why the last Transfer returned False (empty after a success).
     QString LastErrorDescription() const { return m_lastErrorDescription; }
 
@@ -143,4 +146,5 @@ private:
     qint64 m_recordsWritten = 0;
 
     QString m_lastErrorDescription;
+    bool m_showProgress = true;
 };

@@ -118,6 +118,13 @@ inline void prepareChild() {
     }
 }
 
+// The seed of the random kills: fixed, so a failure can be run again, unless
+// QL_HANDOVER_SEED asks for another.
+inline quint32 seed() {
+    const QByteArray given = qgetenv("QL_HANDOVER_SEED");
+    return given.isEmpty() ? 20241212u : given.toUInt();
+}
+
 inline bool isChild() {
     return !qEnvironmentVariableIsEmpty("QL_HANDOVER_DB");
 }

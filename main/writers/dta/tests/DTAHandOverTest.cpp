@@ -354,14 +354,21 @@ TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
         handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", -1);
     ASSERT_EQ(reference.exitCode, 0);
     const qint64 span = std::max<qint64>(reference.writeMicros * 13 / 10, 2000);
-    QRandomGenerator random(20241212);
+    QRandomGenerator random(handover_crash::seed());
     int written = 0;
     int unwritten = 0;
-    for (int trial = 0; trial < 100; ++trial) {
+    // scripts/handover-crash-trials runs more of them.
+    const int trials = qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS") > 0
+                           ? qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS")
+                           : 100;
+    for (int trial = 0; trial < trials; ++trial) {
         freshTrial();
         const qint64 delay = qint64(random.bounded(quint32(span)));
         handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", delay);
-        const QString name = QStringLiteral("trial %1, kill after %2 us").arg(trial).arg(delay);
+        const QString name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+                                 .arg(trial)
+                                 .arg(handover_crash::seed())
+                                 .arg(delay);
         (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written : unwritten)++;
         if (HasFailure())
             break;
