@@ -68,6 +68,8 @@ TEST(StringTableGenerator, RefusesTablesThatDoNotFit) {
         {"entry above 32767", "8000\tde\t\t\ten\n", 9000, "above 32767"},
         {"number not below the block", "320\tx\n", 320, "not below the block size"},
         {"piece leaves the block", "15\t" + longText(300) + "\n", 16, "leaves the block"},
+        {"number past the own texts", "23000\tx\n", 320, "not below the block size"},
+        {"own text leaves its block", "22999\t" + longText(300) + "\n", 320, "leaves the block"},
         {"out of order", "20\ta\n10\tb\n", 320, "out of order"},
         {"duplicate number", "10\ta\n10\tb\n", 320, "out of order"},
         {"unknown escape", "10\ta\\qb\n", 320, "unknown escape"},
@@ -95,4 +97,13 @@ TEST(StringTableGenerator, WritesEntriesAtTheirBlockPlaces) {
           "{6, \"\\303\\274\\042\\077\\134\"}", "{8, \"aa\"}", "= {100, kEntries, 7}"})
         EXPECT_TRUE(run.source.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(run.source.contains(QStringLiteral("{7, \"") + QString(251, u'a') + "\\037\"}"));
+}
+
+TEST(StringTableGenerator, OwnTextsLieInTheirOwnBlock) {
+    TempHome home;
+    const GeneratorRun run = runGenerator(home, "5\tde\n20001\tde\tfr\tit\ten\n", 100);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    for (const char* expected : {"{20001, \"de\"}", "{23001, \"fr\"}", "{26001, \"it\"}",
+                                 "{29001, \"en\"}"})
+        EXPECT_TRUE(run.source.contains(QLatin1String(expected))) << expected;
 }
