@@ -8,7 +8,9 @@
 #include "WriterTexts.h"
 #include "clsDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <exception>
@@ -143,6 +145,13 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             return true;
         database->prepareForWrite();
         for (const Entry& entry : entries) {
+            // A folder that is not there now (an unmounted drive) may hold a file that must
+            // still be put in place: the entry waits for a later run.
+            if (!QFileInfo(entry.target).dir().exists()) {
+                problems << writerText(20001, "The folder %1 does not exist.",
+                                       {QFileInfo(entry.target).absolutePath()});
+                continue;
+            }
             bool inUse = false;
             QStringList files = AtomicFileWriter::leftovers(entry.target, &inUse);
             // A living writer (another instance of the program) finishes its own hand-over.

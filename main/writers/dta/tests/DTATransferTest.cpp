@@ -194,6 +194,18 @@ TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
     EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
 }
 
+TEST_F(DTATransferTest, CreateFailureNamesItsCause) {
+    // A folder of the file's name: the message says so, not a bare error number.
+    path = folder + u"/taken.dta"_qs;
+    ASSERT_TRUE(QDir().mkpath(path));
+    const QStringList before = state();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(state(), before);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, writerText(20002, "", {path}));
+    EXPECT_EQ(folderEntries(), QStringList());
+}
+
 TEST(DTATransferFormats, AccountNumbers) {
     const std::pair<QString, QString> postal[] = {
         {u"80-2345-6"_qs, u"80-002345-6"_qs},
