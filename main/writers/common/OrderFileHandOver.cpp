@@ -134,8 +134,7 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             SqliteStatement st(handle, QStringLiteral("SELECT OFH_Id, OFH_FileName, OFH_Written "
                                                       "FROM OrderFileHandOvers ORDER BY OFH_Id"));
             while (st.step()) {
-                const auto* text =
-                    reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
                 entries.push_back({sqlite3_column_int64(st.get(), 0),
                                    QString::fromUtf8(text ? text : ""),
                                    sqlite3_column_int64(st.get(), 2) != 0});

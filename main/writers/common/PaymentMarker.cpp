@@ -43,9 +43,9 @@ bool PaymentMarker::Mark(int64_t paymentId, int32_t hostId, const QDateTime& due
         st.reset();
         if (changed == 1)
             return true;
-        m_error = writerText(20010, "Payment %1 could not be marked as transmitted: %2",
-                             {QString::number(paymentId),
-                              writerText(20011, "the payment no longer exists.")});
+        m_error = writerText(
+            20010, "Payment %1 could not be marked as transmitted: %2",
+            {QString::number(paymentId), writerText(20011, "the payment no longer exists.")});
     } catch (const std::exception& e) {
         QString why = QString::fromLocal8Bit(e.what());
         if (const auto* jet = dynamic_cast<const JetError*>(&e))

@@ -6,16 +6,16 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "OrderFileHandOver.h"
+#include "PaymentMarker.h"
+#include "WriterTexts.h"
 #include "clsDatabase.h"
 #include "clsPaymentDTA.h"
+#include "clsRecordBuffer.h"
 #include "frmProgress.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
 #include "modGlobal.h"
-#include "OrderFileHandOver.h"
-#include "PaymentMarker.h"
-#include "WriterTexts.h"
-#include "clsRecordBuffer.h"
 #include "modResourceString.h"
 
 #include <QCoreApplication>
@@ -432,8 +432,8 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         while (!m_payments->IsEOF()) {
             m_builder->Clear();
             if (!writePayment(running)) {
-                m_lastFailure = writerText(20013, "Payment %1: %2",
-                                           {text("PAY_Id"), m_lastFailure});
+                m_lastFailure =
+                    writerText(20013, "Payment %1: %2", {text("PAY_Id"), m_lastFailure});
                 ok = false;
                 break;
             }
@@ -492,9 +492,9 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         m_database->Rollback();
         m_builder->Abandon();
         handOver.End();
-        fail(writerText(20019, "The DTA file %1 was not written: %2",
-                        {rstrFilename, m_lastFailure}),
-             true);
+        fail(
+            writerText(20019, "The DTA file %1 was not written: %2", {rstrFilename, m_lastFailure}),
+            true);
         m_builder.reset();
         closeRecordsets();
         return false;

@@ -197,8 +197,7 @@ void clsPaymentDTA::WriteDTAHeader() {
     m_buffer->WriteInteger(0, 5);
     m_buffer->WriteDate(m_buildDay);
     m_buffer->WriteIdentifier(m_clearingNr, 7, kBlank, 1, clearing);
-    m_buffer->WriteIdentifier(m_senderId, 5, kBlank, 1,
-                              fieldName(20024, "sender identification"));
+    m_buffer->WriteIdentifier(m_senderId, 5, kBlank, 1, fieldName(20024, "sender identification"));
     m_buffer->WriteLong(m_entrySequenceNr, 5);
     m_buffer->WriteLong(m_transactionType, 3);
     m_buffer->WriteBoolean(m_headerSalary);

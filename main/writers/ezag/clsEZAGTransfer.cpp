@@ -9,12 +9,12 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
-#include "clsDatabase.h"
-#include "frmProgress.h"
-#include "modCheck.h"
 #include "OrderFileHandOver.h"
 #include "PaymentMarker.h"
 #include "WriterTexts.h"
+#include "clsDatabase.h"
+#include "frmProgress.h"
+#include "modCheck.h"
 #include "modResourceString.h"
 
 #include <QCoreApplication>
@@ -101,8 +101,8 @@ QString packedPart(const QString& account, const QString& part, int width) {
 
 QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
     if (vstrAccount.size() < 5)
-        throw AppError(5, writerText(20033, "Invalid postal account number \"%1\".",
-                                     {vstrAccount}));
+        throw AppError(5,
+                       writerText(20033, "Invalid postal account number \"%1\".", {vstrAccount}));
     const QString middle = vstrAccount.mid(3, vstrAccount.size() - 5);
     return vstrAccount.left(2) + packedPart(vstrAccount, middle, 6) + vstrAccount.right(1);
 }
@@ -261,9 +261,9 @@ bool clsEZAGTransfer::writePaymentRecord(int recordType) {
             return false;
         }
     } catch (const std::exception& e) {
-        return fail(writerText(20013, "Payment %1: %2",
-                               {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(),
-                                errorText(e)}));
+        return fail(
+            writerText(20013, "Payment %1: %2",
+                       {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(), errorText(e)}));
     }
 }
 
@@ -514,8 +514,8 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         return fail(m_db.LastErrorDescription());
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
         closeRecordsets();
-        return fail(writerText(20041, "The order %1 holds no payments.",
-                               {QString::number(vlOrderId)}));
+        return fail(
+            writerText(20041, "The order %1 holds no payments.", {QString::number(vlOrderId)}));
     }
     if (!m_db.OpenRecordset(m_rsOrder,
                             QStringLiteral("SELECT DISTINCTROW ORD_State, ORD_TransmitDate, "
@@ -789,9 +789,9 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             const qint64 expected =
                 m_recordsWritten * (RecordLength + toWindows1252(m_recordTerminator).size());
             if (m_file->bytesWritten() != expected)
-                result = fail(writerText(20045, "The file holds %1 bytes instead of %2.",
-                                         {QString::number(m_file->bytesWritten()),
-                                          QString::number(expected)}));
+                result = fail(writerText(
+                    20045, "The file holds %1 bytes instead of %2.",
+                    {QString::number(m_file->bytesWritten()), QString::number(expected)}));
         }
         // The complete file waits under its pending name; the commit hands it over.
         if (result && !m_file->finishPending())

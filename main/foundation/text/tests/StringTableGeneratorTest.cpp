@@ -103,7 +103,7 @@ TEST(StringTableGenerator, OwnTextsLieInTheirOwnBlock) {
     TempHome home;
     const GeneratorRun run = runGenerator(home, "5\tde\n20001\tde\tfr\tit\ten\n", 100);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    for (const char* expected : {"{20001, \"de\"}", "{23001, \"fr\"}", "{26001, \"it\"}",
-                                 "{29001, \"en\"}"})
+    for (const char* expected :
+         {"{20001, \"de\"}", "{23001, \"fr\"}", "{26001, \"it\"}", "{29001, \"en\"}"})
         EXPECT_TRUE(run.source.contains(QLatin1String(expected))) << expected;
 }

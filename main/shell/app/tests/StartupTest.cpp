@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "AtomicFileWriter.h"
 #include "JetRecordset.h"
+#include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "WorkgroupFile.h"
@@ -13,7 +14,6 @@
 #include "frmLogin.h"
 #include "frmSelectClient.h"
 #include "modGlobalDatabase.h"
-#include "OrderFileHandOver.h"
 
 #include <QTimer>
 

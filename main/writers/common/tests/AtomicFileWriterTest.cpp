@@ -100,7 +100,8 @@ TEST(AtomicFileWriterTest, MissingFolderIsReported) {
     QTemporaryDir dir;
     AtomicFileWriter writer;
     EXPECT_FALSE(writer.open(dir.filePath(u"nowhere/order.dta"_qs)));
-    EXPECT_EQ(writer.errorString(),
-              writerText(20001, "", {QFileInfo(dir.filePath(u"nowhere/order.dta"_qs)).absolutePath()}));
+    EXPECT_EQ(
+        writer.errorString(),
+        writerText(20001, "", {QFileInfo(dir.filePath(u"nowhere/order.dta"_qs)).absolutePath()}));
     EXPECT_FALSE(writer.errorString().contains(u"%1"_qs));
 }

@@ -15,21 +15,21 @@
 #include <QString>
 
 #include <csignal>
-#include <string>
-#include <vector>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 namespace handover_crash {
 
 struct ChildResult {
-    bool killed = false;  // ended by SIGKILL (its own or the parent's)
-    int exitCode = -1;    // when it ended by itself
+    bool killed = false;    // ended by SIGKILL (its own or the parent's)
+    int exitCode = -1;      // when it ended by itself
     qint64 writeMicros = 0; // from the ready byte to its end
 };
 

@@ -1,9 +1,9 @@
 // The pending phase of the file writer and the recovery of interrupted hand-overs, on a real
 // database file and real files.
 
+#include "OrderFileHandOver.h"
 #include "AtomicFileWriter.h"
 #include "JetDatabase.h"
-#include "OrderFileHandOver.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 
@@ -139,8 +139,7 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     ASSERT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
     EXPECT_EQ(readAll(written), "complete");
     EXPECT_EQ(readAll(placed), "complete");
-    EXPECT_EQ(entries(folder),
-              (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"written.dta"_qs}));
+    EXPECT_EQ(entries(folder), (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"written.dta"_qs}));
     EXPECT_EQ(count(), u"0"_qs);
     // Nothing is left to do a second time.
     ASSERT_TRUE(OrderFileHandOver::Recover(db));

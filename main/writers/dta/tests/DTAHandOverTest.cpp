@@ -14,15 +14,16 @@
 #include "modGlobal.h"
 
 #include <QDir>
-#include <cstdio>
 #include <QRandomGenerator>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace {
 
 QString dtaFixture() {
-    return QString::fromUtf8(readFileBytes(QStringLiteral(QL_DTA_GOLDEN_DIR "/../fixture_dta.sql")));
+    return QString::fromUtf8(
+        readFileBytes(QStringLiteral(QL_DTA_GOLDEN_DIR "/../fixture_dta.sql")));
 }
 
 // "1234,57" -> 1234570 (thousandths), read digit by digit; -1 for anything else.
@@ -172,8 +173,7 @@ TEST(DTAHandOver, TotalEqualsTheAmountsAsTheRecordsShowThem) {
         expectWellFormedDta(file);
         const ParsedFile parsed = parseDta(file);
         EXPECT_EQ(parsed.records, 8);
-        EXPECT_EQ(parsed.total, parsed.sumOfRecords)
-            << parsed.amounts.join(" + ").constData();
+        EXPECT_EQ(parsed.total, parsed.sumOfRecords) << parsed.amounts.join(" + ").constData();
         EXPECT_EQ(file.right(128).mid(53, 16).trimmed(), QByteArray(c.total));
     }
 }
@@ -188,11 +188,13 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
         int width;
     };
     const Case cases[] = {
-        {"a billion francs in TA 826", "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
-                                       "PAY_Id = 101;",
+        {"a billion francs in TA 826",
+         "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
+         "PAY_Id = 101;",
          20022, "1000000000,00", 12},
-        {"a billion francs in TA 827", "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
-                                       "PAY_Id = 103;",
+        {"a billion francs in TA 827",
+         "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
+         "PAY_Id = 103;",
          20022, "1000000000,00", 12},
         {"foreign amount one digit too long",
          "UPDATE Payments SET PAY_AmountFC = 100000000000 WHERE PAY_Id = 104;", 20022,
@@ -201,8 +203,8 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
          "UPDATE Creditors SET CRE_BankAccountNr = 'DE89370400440532013000' WHERE CRE_Id = 4;",
          20020, "DE89370400440532013000", 21},
         {"debit account longer than 24",
-         "UPDATE Debitors SET DEB_AccountNr = 'CH10002300001234567891234' WHERE DEB_Id = 3;",
-         20020, "CH10002300001234567891234", 24},
+         "UPDATE Debitors SET DEB_AccountNr = 'CH10002300001234567891234' WHERE DEB_Id = 3;", 20020,
+         "CH10002300001234567891234", 24},
         {"ESR reference longer than 27",
          "UPDATE Payments SET PAY_ReferenceNr = '1210000000003139471430009017' WHERE PAY_Id = 101;",
          20021, "1210000000003139471430009017", 27},
@@ -225,9 +227,9 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
         EXPECT_TRUE(scene.folderEntries().isEmpty())
             << scene.folderEntries().join(u' ').toStdString();
         ASSERT_EQ(answers.count(), shown + 1);
-        const QString expected =
-            writerText(20012, "", {writerText(int16_t(c.field), ""), QString::fromUtf8(c.value),
-                                   QString::number(c.width)});
+        const QString expected = writerText(20012, "",
+                                            {writerText(int16_t(c.field), ""),
+                                             QString::fromUtf8(c.value), QString::number(c.width)});
         EXPECT_TRUE(answers.last().prompt.contains(expected))
             << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
         EXPECT_EQ(scene.rows(u"SELECT COUNT(*) FROM OrderFileHandOvers;"_qs), QStringList{u"0"_qs});
@@ -328,15 +330,15 @@ TEST_F(DTACrashTest, KilledAtEachStepOfTheHandOver) {
         const char* outcome;
     };
     const Case cases[] = {
-        {"pending", "unwritten"},  // file complete under its pending name, not committed
-        {"committed", "written"},  // committed, the pending file not yet renamed
-        {"published", "written"},  // in place, the journal entry not yet dropped
-        {"", "written"},           // not stopped
+        {"pending", "unwritten"}, // file complete under its pending name, not committed
+        {"committed", "written"}, // committed, the pending file not yet renamed
+        {"published", "written"}, // in place, the journal entry not yet dropped
+        {"", "written"},          // not stopped
     };
     for (const Case& c : cases) {
         freshTrial();
-        const auto run = handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb,
-                                                  file, c.stop, -1);
+        const auto run =
+            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, c.stop, -1);
         EXPECT_EQ(run.killed, *c.stop != 0) << c.stop << " exit " << run.exitCode;
         if (*c.stop) {
             // Before the recovery the crash has left its traces: the pending file, or the file

@@ -1,5 +1,4 @@
 #include "AtomicFileWriter.h"
-#include "modResourceString.h"
 #include "DTATestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
@@ -8,6 +7,7 @@
 #include "clsDTATransfer.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "Variant.h"
-#include "modResourceString.h"
 #include "clsPaymentDTA.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

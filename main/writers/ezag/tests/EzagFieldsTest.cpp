@@ -52,8 +52,7 @@ TEST(EzagFields, PackAccounts) {
     // Leading zeros beyond the width may go; a digit that would be lost is refused.
     EXPECT_EQ(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-0012345-8")),
               QStringLiteral("800123458"));
-    EXPECT_THROW(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-1234567-8")),
-                 FieldOverflow);
+    EXPECT_THROW(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-1234567-8")), FieldOverflow);
     EXPECT_EQ(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("12345")),
               QStringLiteral("000012345"));
     EXPECT_EQ(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("01-12345-6")),

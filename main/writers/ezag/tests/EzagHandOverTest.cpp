@@ -42,19 +42,18 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
          "UPDATE Banks SET BNK_ClearingNr = '230' WHERE BNK_Id = 10", 20023, "1234567", 6},
         {"amount of a hundred billion",
          "UPDATE Payments SET PAY_AmountCHF = 100000000000 WHERE PAY_Id = 101",
-         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", 20022,
-         "10000000000000", 13},
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", 20022, "10000000000000", 13},
         {"country code of three letters",
          "UPDATE Payments SET PAY_CountryCode = 'DEU' WHERE PAY_Id = 109",
          "UPDATE Payments SET PAY_CountryCode = 'DE' WHERE PAY_Id = 109", 20035, "DEU", 2},
         {"SWIFT address longer than 15",
          "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH80AXXXXXX' WHERE BNK_Id = 10",
-         "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH80A' WHERE BNK_Id = 10", 20034,
-         "UBSWCHZH80AXXXXXX", 15},
+         "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH80A' WHERE BNK_Id = 10", 20034, "UBSWCHZH80AXXXXXX",
+         15},
         {"debit account with seven digits",
          "UPDATE Debitors SET DEB_AccountNr = '12-3456789-7' WHERE DEB_Id = 10",
-         "UPDATE Debitors SET DEB_AccountNr = '12-3456-7' WHERE DEB_Id = 10", 20036,
-         "12-3456789-7", 6},
+         "UPDATE Debitors SET DEB_AccountNr = '12-3456-7' WHERE DEB_Id = 10", 20036, "12-3456789-7",
+         6},
     };
     const QString file = outFile(QStringLiteral("o10.txt"));
     for (const Case& c : cases) {
@@ -68,9 +67,9 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
         ASSERT_EQ(answers.count(), 1);
-        const QString expected =
-            writerText(20012, "", {writerText(int16_t(c.field), ""), QString::fromUtf8(c.value),
-                                   QString::number(c.width)});
+        const QString expected = writerText(20012, "",
+                                            {writerText(int16_t(c.field), ""),
+                                             QString::fromUtf8(c.value), QString::number(c.width)});
         EXPECT_TRUE(answers.last().prompt.contains(expected))
             << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
         // The next case starts from the fixture again.
@@ -221,8 +220,8 @@ TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
         if (HasFailure())
             break;
     }
-    std::printf("EZAG random kills: %d written, %d unwritten (write %lld us)\n", written,
-                unwritten, static_cast<long long>(reference.writeMicros));
+    std::printf("EZAG random kills: %d written, %d unwritten (write %lld us)\n", written, unwritten,
+                static_cast<long long>(reference.writeMicros));
     RecordProperty("written", written);
     RecordProperty("unwritten", unwritten);
 }
