@@ -194,9 +194,15 @@ QStringList AtomicFileWriter::leftovers(const QString& target, bool* rinUse) {
         *rinUse = false;
     const QFileInfo info(target);
     QStringList found;
-    const QStringList names = info.dir().entryList(
-        {info.fileName() + QStringLiteral(".tmp.*"), info.fileName() + QStringLiteral(".pending")},
-        QDir::Files | QDir::Hidden | QDir::System);
+    // Compared as plain text: a name may hold characters that a wildcard would read as a pattern.
+    const QString tempPrefix = info.fileName() + QStringLiteral(".tmp.");
+    const QString pending = info.fileName() + QStringLiteral(".pending");
+    QStringList names;
+    for (const QString& name :
+         info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name == pending || name.startsWith(tempPrefix))
+            names << name;
+    }
     for (const QString& name : names) {
         const QString path = info.dir().filePath(name);
         if (!heldByWriter(path))

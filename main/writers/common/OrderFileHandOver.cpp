@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -68,7 +69,8 @@ bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
         SqliteStatement st(handle, QStringLiteral("INSERT INTO OrderFileHandOvers (OFH_OrderId, "
                                                   "OFH_FileName, OFH_Written) VALUES (?1, ?2, 0)"));
         st.bind(1, Variant(int64_t(vlOrderId)));
-        st.bindText(2, rstrTarget);
+        // Absolute, so that a recovery started from another folder finds the same file.
+        st.bindText(2, QFileInfo(rstrTarget).absoluteFilePath());
         st.step();
         m_id = sqlite3_last_insert_rowid(handle);
         return true;
@@ -156,14 +158,18 @@ bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
             // A living writer (another instance of the program) finishes its own hand-over.
             if (inUse)
                 continue;
-            const QString pending = AtomicFileWriter::pendingName(entry.target);
-            if (entry.written && files.contains(pending)) {
+            const QString pendingFile =
+                QFileInfo(AtomicFileWriter::pendingName(entry.target)).fileName();
+            const auto pending = std::find_if(files.begin(), files.end(), [&](const QString& f) {
+                return QFileInfo(f).fileName() == pendingFile;
+            });
+            if (entry.written && pending != files.end()) {
                 QString why;
                 if (!AtomicFileWriter::publishPending(entry.target, &why)) {
                     problems << why;
                     continue;
                 }
-                files.removeAll(pending);
+                files.erase(pending);
                 MLog::WriteLog(QStringLiteral("Order file put in place after an interruption: ") +
                                entry.target);
             }

@@ -105,7 +105,8 @@ TEST(AtomicFileWriterPending, AbandonedOrKeptPendingFile) {
 
 TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     const QString written = folder + u"/written.dta"_qs;
-    const QString unwritten = folder + u"/unwritten.dta"_qs;
+    // Brackets would be a pattern to a wildcard match.
+    const QString unwritten = folder + u"/unwritten[1].dta"_qs;
     const QString placed = folder + u"/placed.dta"_qs;
     const QString early = folder + u"/early.dta"_qs;
     // Written: commit done, rename not (an earlier file of the name is replaced).
