@@ -18,6 +18,8 @@ constexpr int kPayments = 10000;
 // One order of the bank debit account 2 of the basic fixture; kinds 1, 2, 3, 4, 5 and 7.
 QString orderSql() {
     return QStringLiteral(R"sql(
+-- A 20-character IBAN: the foreign payments' account field holds 21 characters.
+UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573201' WHERE CRE_Id = 4;
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 0);
 INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
     (50, 50, 2, '2024-03-15 00:00:00', 'CHF'), (51, 50, 2, '2024-03-22 00:00:00', 'CHF');

@@ -10,6 +10,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "OrderFileHandOver.h"
 #include "ShellPictures.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
@@ -536,6 +537,9 @@ bool frmMain::Load() {
         return false;
     }
     MLog::WriteLog(QStringLiteral("Database opened"));
+    // An order file whose hand-over a crash interrupted is put in place (or removed) before
+    // anything can send it.
+    OrderFileHandOver::Recover(*db);
     modGlobal::CheckDataVersion();
     PurgeSADArchive(today());
     const int16_t language = modResourceString::GetLanguage();

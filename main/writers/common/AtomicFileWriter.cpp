@@ -1,5 +1,7 @@
 #include "AtomicFileWriter.h"
 
+#include "WriterTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +23,24 @@ void syncFolder(const QString& folder) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// True when a living writer holds the file (its lock cannot be taken).
+bool heldByWriter(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // A name beside the target that no other file holds.
@@ -60,15 +81,18 @@ bool AtomicFileWriter::open(const QString& target) {
     m_backupPath.clear();
     const QFileInfo info(target);
     if (!info.dir().exists())
-        return fail(QStringLiteral("The folder %1 does not exist.").arg(info.absolutePath()));
+        return fail(writerText(20001, "The folder %1 does not exist.", {info.absolutePath()}));
     if (info.isDir())
-        return fail(QStringLiteral("%1 is a folder.").arg(target));
+        return fail(writerText(20002, "%1 is a folder.", {target}));
     auto temp = std::make_unique<QTemporaryFile>(target + QStringLiteral(".tmp.XXXXXX"));
     temp->setAutoRemove(false);
     if (!temp->open())
-        return fail(QStringLiteral("Cannot create a file in %1: %2")
-                        .arg(info.absolutePath(), temp->errorString()));
+        return fail(writerText(20003, "Cannot create a file in %1: %2",
+                               {info.absolutePath(), temp->errorString()}));
+    // Held until the file is published or abandoned: a recovery run elsewhere leaves it alone.
+    ::flock(temp->handle(), LOCK_EX | LOCK_NB);
     m_tempPath = temp->fileName();
+    m_pendingPath.clear();
     m_file = std::move(temp);
     m_state = State::Writing;
     return true;
@@ -79,9 +103,9 @@ bool AtomicFileWriter::write(const QByteArray& bytes) {
         return false;
     const qint64 limit = g_writeLimit.load();
     if (limit >= 0 && m_written + bytes.size() > limit)
-        return fail(QStringLiteral("Cannot write %1: no space left on device.").arg(m_target));
+        return fail(writerText(20004, "Cannot write %1: no space left on device.", {m_target}));
     if (m_file->write(bytes) != bytes.size())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(m_target, m_file->errorString()));
+        return fail(writerText(20005, "Cannot write %1: %2", {m_target, m_file->errorString()}));
     m_written += bytes.size();
     return true;
 }
@@ -91,7 +115,7 @@ bool AtomicFileWriter::finish() {
         return false;
     if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
         const QString reason = m_file->errorString();
-        return fail(QStringLiteral("Cannot write %1: %2").arg(m_target, reason));
+        return fail(writerText(20005, "Cannot write %1: %2", {m_target, reason}));
     }
     m_file->close();
     m_file.reset();
@@ -108,14 +132,12 @@ bool AtomicFileWriter::finish() {
         if (m_backupPath.isEmpty() || ::rename(QFile::encodeName(m_target).constData(),
                                                QFile::encodeName(m_backupPath).constData()) != 0) {
             m_backupPath.clear();
-            return fail(QStringLiteral("Cannot replace %1: %2")
-                            .arg(m_target, QString::fromLocal8Bit(std::strerror(errno))));
+            return fail(writerText(20006, "Cannot replace %1: %2", {m_target, systemError()}));
         }
     }
     if (::rename(QFile::encodeName(m_tempPath).constData(),
                  QFile::encodeName(m_target).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        return fail(QStringLiteral("Cannot create %1: %2").arg(m_target, reason));
+        return fail(writerText(20007, "Cannot create %1: %2", {m_target, systemError()}));
     }
     m_tempPath.clear();
     syncFolder(QFileInfo(m_target).absolutePath());
@@ -133,13 +155,17 @@ void AtomicFileWriter::confirm() {
 }
 
 void AtomicFileWriter::abandon() {
+    if (!m_tempPath.isEmpty())
+        QFile::remove(m_tempPath);
+    m_tempPath.clear();
+    if (m_state == State::Pending && !m_pendingPath.isEmpty())
+        QFile::remove(m_pendingPath);
+    m_pendingPath.clear();
+    // The lock goes with the descriptor, after the files are gone.
     if (m_file) {
         m_file->close();
         m_file.reset();
     }
-    if (!m_tempPath.isEmpty())
-        QFile::remove(m_tempPath);
-    m_tempPath.clear();
     if (m_state == State::Finished)
         QFile::remove(m_target);
     if (!m_backupPath.isEmpty()) {
@@ -148,4 +174,93 @@ void AtomicFileWriter::abandon() {
         m_backupPath.clear();
     }
     m_state = State::Closed;
+}
+
+void AtomicFileWriter::keepPending() {
+    if (m_state != State::Pending)
+        return;
+    m_pendingPath.clear();
+    m_file->close();
+    m_file.reset();
+    m_state = State::Closed;
+}
+
+QString AtomicFileWriter::pendingName(const QString& target) {
+    return target + QStringLiteral(".pending");
+}
+
+QStringList AtomicFileWriter::leftovers(const QString& target, bool* rinUse) {
+    if (rinUse)
+        *rinUse = false;
+    const QFileInfo info(target);
+    QStringList found;
+    // Compared as plain text: a name may hold characters that a wildcard would read as a pattern.
+    const QString tempPrefix = info.fileName() + QStringLiteral(".tmp.");
+    const QString pending = info.fileName() + QStringLiteral(".pending");
+    QStringList names;
+    for (const QString& name :
+         info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name == pending || name.startsWith(tempPrefix))
+            names << name;
+    }
+    for (const QString& name : names) {
+        const QString path = info.dir().filePath(name);
+        if (!heldByWriter(path))
+            found << path;
+        else if (rinUse)
+            *rinUse = true;
+    }
+    return found;
+}
+
+bool AtomicFileWriter::publishPending(const QString& target, QString* error) {
+    const QString pending = pendingName(target);
+    if (!renameFile(pending, target)) {
+        if (error)
+            *error = writerText(20007, "Cannot create %1: %2", {target, systemError()});
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool AtomicFileWriter::finishPending() {
+    if (m_state != State::Writing || m_failed)
+        return false;
+    if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
+        const QString reason = m_file->errorString();
+        return fail(writerText(20005, "Cannot write %1: %2", {m_target, reason}));
+    }
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(m_target)
+            ? QFile::permissions(m_target)
+            : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(m_tempPath, permissions);
+    // The descriptor stays open so that the lock keeps covering the pending file.
+    const QString pending = pendingName(m_target);
+    if (!renameFile(m_tempPath, pending))
+        return fail(writerText(20007, "Cannot create %1: %2", {pending, systemError()}));
+    m_tempPath.clear();
+    m_pendingPath = pending;
+    syncFolder(QFileInfo(m_target).absolutePath());
+    m_state = State::Pending;
+    return true;
+}
+
+bool AtomicFileWriter::publish() {
+    if (m_state != State::Pending)
+        return false;
+    if (!renameFile(m_pendingPath, m_target)) {
+        // A recovery run elsewhere may have put it in place already.
+        if (!(errno == ENOENT && QFileInfo::exists(m_target)))
+            return fail(writerText(20007, "Cannot create %1: %2", {m_target, systemError()}));
+    } else {
+        syncFolder(QFileInfo(m_target).absolutePath());
+    }
+    m_pendingPath.clear();
+    m_file->close();
+    m_file.reset();
+    m_state = State::Confirmed;
+    return true;
 }

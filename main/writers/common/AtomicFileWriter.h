@@ -4,10 +4,16 @@
 // of the same name aside; confirm() drops that copy once the caller's transaction committed,
 // abandon() (also run by the destructor when not confirmed) removes the new file and puts the
 // previous one back.
+//
+// For a hand-over that must survive a crash, finishPending() completes the file under the
+// pending name beside the target (pendingName) instead, and publish() renames it into place
+// once the database has recorded it. The temporary and pending files stay locked (flock) while
+// their writer lives, so a recovery run elsewhere can tell them from a dead writer's leftovers.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class AtomicFileWriter {
@@ -23,10 +29,19 @@ public:
     bool write(const QByteArray& bytes);
     // Flushes, syncs, closes and renames the temporary file to the target.
     bool finish();
+    // Flushes and syncs the temporary file and renames it to pendingName(target); the folder
+    // is synced. The target is not touched yet.
+    bool finishPending();
+    // Renames the pending file over the target (replacing an earlier file) and syncs the
+    // folder. Final: abandon() does nothing afterwards.
+    bool publish();
     // The new file stays; the previous one is removed.
     void confirm();
     // Removes the temporary or new file and restores the previous one.
     void abandon();
+    // Lets go of a pending file without removing it (its order is recorded as written; the
+    // recovery puts it in place).
+    void keepPending();
 
     const QString& target() const { return m_target; }
     const QString& errorString() const { return m_error; }
@@ -36,13 +51,22 @@ public:
     // full disk would make them.
     static void setWriteLimitForTesting(qint64 limit);
 
+    // "<target>.pending": the complete file waiting for its database commit.
+    static QString pendingName(const QString& target);
+    // Pending and temporary files of the target that no living writer holds; rinUse tells
+    // whether a living writer holds one.
+    static QStringList leftovers(const QString& target, bool* rinUse = nullptr);
+    // Renames a pending file into place and syncs the folder (the recovery's step).
+    static bool publishPending(const QString& target, QString* error = nullptr);
+
 private:
-    enum class State { Closed, Writing, Finished, Confirmed };
+    enum class State { Closed, Writing, Pending, Finished, Confirmed };
     bool fail(const QString& message);
 
     State m_state = State::Closed;
     QString m_target;
     QString m_tempPath;
+    QString m_pendingPath;
     QString m_backupPath;
     std::unique_ptr<QFile> m_file;
     qint64 m_written = 0;

@@ -1,6 +1,7 @@
 #include "clsRecordBuffer.h"
 
 #include "AppError.h"
+#include "WriterTexts.h"
 #include "clsConvertECM6.h"
 
 clsRecordBuffer::clsRecordBuffer() : m_converter(std::make_unique<clsConvertECM6>()) {}
@@ -95,15 +96,59 @@ QString clsRecordBuffer::formatAmount(Currency amount, const QString& format) {
 }
 
 bool clsRecordBuffer::WriteAmount(Currency vcurAmount, const QString& vstrFormat) {
-    QString text = formatAmount(vcurAmount, vstrFormat);
     // The amount always carries the buffer's separator (or none), whatever the locale.
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0)
-        text.replace(point, 1, m_decimalSeparator);
+    const QString text = AmountText(vcurAmount, vstrFormat);
     int width = int(vstrFormat.size());
     if (m_decimalSeparator.isEmpty())
         width -= 1;
     return WriteString(text, int16_t(width), QStringLiteral(" "), 1);
+}
+
+FieldOverflow::FieldOverflow(const QString& field, const QString& value, int width)
+    : std::runtime_error(field.toStdString()),
+      Description(writerText(20012, "The %1 \"%2\" does not fit its field of %3 characters.",
+                             {field, value, QString::number(width)})) {}
+
+bool clsRecordBuffer::Fits(const QString& rstrData, int16_t vnWidth, const QString& rstrFill,
+                           int16_t vnAjust) const {
+    QString text = m_converter->Convert(rstrData);
+    if (text.size() <= vnWidth)
+        return true;
+    const QChar fill = rstrFill.isEmpty() ? QChar(u' ') : rstrFill.at(0);
+    if (vnAjust != 0) {
+        while (!text.isEmpty() && text.back() == fill)
+            text.chop(1);
+    } else {
+        qsizetype start = 0;
+        while (start < text.size() && text.at(start) == fill)
+            ++start;
+        text.remove(0, start);
+    }
+    return text.size() <= vnWidth;
+}
+
+bool clsRecordBuffer::WriteIdentifier(const QString& rstrData, int16_t vnWidth,
+                                      const QString& rstrFill, int16_t vnAjust,
+                                      const QString& vstrField) {
+    if (!Fits(rstrData, vnWidth, rstrFill, vnAjust))
+        throw FieldOverflow(vstrField, rstrData, vnWidth);
+    return WriteString(rstrData, vnWidth, rstrFill, vnAjust);
+}
+
+QString clsRecordBuffer::AmountText(Currency vcurAmount, const QString& vstrFormat) const {
+    QString text = formatAmount(vcurAmount, vstrFormat);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text.replace(point, 1, m_decimalSeparator);
+    return text;
+}
+
+bool clsRecordBuffer::WriteAmountField(Currency vcurAmount, const QString& vstrFormat,
+                                       int16_t vnWidth, const QString& vstrField) {
+    const QString text = AmountText(vcurAmount, vstrFormat);
+    if (text.size() > vnWidth)
+        throw FieldOverflow(vstrField, text, vnWidth);
+    return WriteAmount(vcurAmount, vstrFormat);
 }
 
 bool clsRecordBuffer::WriteText(int16_t vnWidth, const QList<Variant>& rvntText) {

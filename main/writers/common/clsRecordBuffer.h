@@ -13,6 +13,15 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+
+// An identifying value (account number, reference, amount) that does not fit its field. Such
+// a value is never cut: the record fails with this description.
+class FieldOverflow : public std::runtime_error {
+public:
+    FieldOverflow(const QString& field, const QString& value, int width);
+    QString Description;
+};
 
 class clsRecordBuffer {
 public:
@@ -39,6 +48,20 @@ public:
     bool WriteAmount(Currency vcurAmount, const QString& vstrFormat);
     // One left-justified blank-filled field per element; a Null element raises AppError 94.
     bool WriteText(int16_t vnWidth, const QList<Variant>& rvntText);
+    // True when the value, as the converter makes it, fits the width without losing anything
+    // but fill characters on the side the field would cut.
+    bool Fits(const QString& rstrData, int16_t vnWidth, const QString& rstrFill,
+              int16_t vnAjust) const;
+    // WriteString for an identifying value: one that does not fit raises FieldOverflow naming
+    // the field (vstrField), whatever is in the buffer.
+    bool WriteIdentifier(const QString& rstrData, int16_t vnWidth, const QString& rstrFill,
+                         int16_t vnAjust, const QString& vstrField);
+    // WriteAmount that raises FieldOverflow when the amount's text is longer than vnWidth (the
+    // width of the amount field, which may be narrower than the format).
+    bool WriteAmountField(Currency vcurAmount, const QString& vstrFormat, int16_t vnWidth,
+                          const QString& vstrField);
+    // The amount's text as WriteAmount writes it.
+    QString AmountText(Currency vcurAmount, const QString& vstrFormat) const;
     void Clear();
     void Fill();
 

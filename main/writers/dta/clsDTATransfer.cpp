@@ -6,8 +6,12 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "OrderFileHandOver.h"
+#include "PaymentMarker.h"
+#include "WriterTexts.h"
 #include "clsDatabase.h"
 #include "clsPaymentDTA.h"
+#include "clsRecordBuffer.h"
 #include "frmProgress.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -15,8 +19,9 @@
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,17 @@ QString zeroPadded(const QString& text, int width) {
     return (QString(width, u'0') + text).right(width);
 }
 
+// zeroPadded for a part of an account number: digits beyond the width are refused, never cut.
+QString accountPart(const QString& account, const QString& part, int width, int16_t field,
+                    const char* fieldEnglish) {
+    qsizetype start = 0;
+    while (start < part.size() && part.at(start) == u'0')
+        ++start;
+    if (part.size() - start > width)
+        throw FieldOverflow(writerText(field, fieldEnglish), account, width);
+    return zeroPadded(part, width);
+}
+
 bool isZeroDate(const QDateTime& date) {
     return !date.isValid() || date == Variant::zeroDate();
 }
@@ -36,7 +52,7 @@ bool isZeroDate(const QDateTime& date) {
 // The middle part of "NN-NNNNNN-N": from the fourth character, all but the last two.
 QString middlePart(const QString& account) {
     if (account.size() < 5)
-        throw AppError(5, QStringLiteral("Invalid postal account number \"%1\".").arg(account));
+        throw AppError(5, writerText(20033, "Invalid postal account number \"%1\".", {account}));
     return account.mid(3, account.size() - 5);
 }
 
@@ -105,13 +121,17 @@ clsDTATransfer::clsDTATransfer(clsDatabase* database) : m_database(database) {}
 clsDTATransfer::~clsDTATransfer() = default;
 
 QString clsDTATransfer::FormatPostAccount(const QString& account) {
-    return account.left(3) + zeroPadded(middlePart(account), 6) + account.right(2);
+    return account.left(3) +
+           accountPart(account, middlePart(account), 6, 20036, "postal account number") +
+           account.right(2);
 }
 
 QString clsDTATransfer::FormatESRParticipant(const QString& number) {
     if (number.startsWith(QStringLiteral("01")))
-        return QStringLiteral("01") + zeroPadded(middlePart(number), 6) + number.right(1);
-    return zeroPadded(number, 9);
+        return QStringLiteral("01") +
+               accountPart(number, middlePart(number), 6, 20037, "ESR participant number") +
+               number.right(1);
+    return accountPart(number, number, 9, 20037, "ESR participant number");
 }
 
 QString clsDTATransfer::GetCreditorClearing(const QString& clearingNr, const QString& account) {
@@ -314,10 +334,13 @@ bool clsDTATransfer::writePayment(int32_t runningNumber) {
             ok = TransferBankCheque();
             break;
         default:
-            m_lastFailure =
-                QStringLiteral("Payment kind %1 cannot be written into a DTA file.").arg(kind);
+            m_lastFailure = writerText(20032, "Payment kind %1 cannot be written into a DTA file.",
+                                       {QString::number(kind)});
             return false;
         }
+    } catch (const FieldOverflow& e) {
+        m_lastFailure = e.Description;
+        return false;
     } catch (const AppError& e) {
         // A value that cannot become a record (a malformed account number) fails this record.
         m_lastFailure =
@@ -329,31 +352,6 @@ bool clsDTATransfer::writePayment(int32_t runningNumber) {
     return ok;
 }
 
-bool clsDTATransfer::markPayments(int32_t orderId,
-                                  const std::unordered_map<int64_t, int32_t>& numbers) {
-    Q_UNUSED(orderId);
-    // One small statement per payment: each gets its own number. All or nothing per row.
-    const QString dueSet = m_dueOverride.isValid() ? QStringLiteral(", PAY_DueDate = ") +
-                                                         MSQL::SqlDate(Variant(m_dueOverride))
-                                                   : QString();
-    for (const auto& [id, number] : numbers) {
-        const QString sql =
-            QStringLiteral(
-                "UPDATE Payments SET PAY_HostId = %1, PAY_State = 6%2 WHERE PAY_Id = %3;")
-                .arg(number)
-                .arg(dueSet)
-                .arg(id);
-        if (!m_database->Execute(sql, Variant(int64_t(128))) ||
-            m_database->Database()->RecordsAffected() != 1) {
-            m_lastFailure = QStringLiteral("Payment %1 could not be marked as transmitted: %2")
-                                .arg(id)
-                                .arg(m_database->LastErrorDescription());
-            return false;
-        }
-    }
-    return true;
-}
-
 bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSenderId,
                               const QString& rstrOrderId, int32_t vlOrderId,
                               const QDateTime& vdtDueDate) {
@@ -361,9 +359,12 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
     if (!m_database)
         m_database = modGlobal::Database();
     if (!m_database) {
-        fail(QStringLiteral("No database is open."), true);
+        fail(writerText(20016, "No database is open."), true);
         return false;
     }
+    // A hand-over that a crash interrupted is finished first, so that no earlier pending or
+    // temporary file of this name can be taken for this write's.
+    OrderFileHandOver::Recover(*m_database);
     const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
     const QDateTime todayDate = Variant::naive(today);
     m_dueOverride = isZeroDate(vdtDueDate) ? QDateTime() : vdtDueDate;
@@ -378,23 +379,33 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         m_order.reset();
     };
     if (!OpenOrderRecordsets(vlOrderId)) {
-        fail(QStringLiteral("The payments of the order cannot be read: %1")
-                 .arg(m_database->LastErrorDescription()),
+        fail(writerText(20017, "The payments of the order cannot be read: %1",
+                        {m_database->LastErrorDescription()}),
              true);
         closeRecordsets();
         return false;
     }
     if (m_payments->IsEOF()) {
-        fail(QStringLiteral("The order holds no payments of bank accounts; no DTA file was "
-                            "written."),
+        fail(writerText(20018,
+                        "The order holds no payments of bank accounts; no DTA file was written."),
+             true);
+        closeRecordsets();
+        return false;
+    }
+    OrderFileHandOver handOver(*m_database);
+    if (!handOver.Begin(vlOrderId, rstrFilename)) {
+        fail(writerText(20019, "The DTA file %1 was not written: %2",
+                        {rstrFilename, handOver.errorString()}),
              true);
         closeRecordsets();
         return false;
     }
     m_builder = std::make_unique<clsPaymentDTA>();
     if (!m_builder->Create(rstrFilename, rstrSenderId, rstrOrderId, todayDate)) {
-        m_lastFailure = QStringLiteral("The file %1 cannot be created.").arg(rstrFilename);
+        // Create has shown the cause.
+        m_lastFailure = m_builder->LastErrorDescription();
         m_builder.reset();
+        handOver.End();
         closeRecordsets();
         return false;
     }
@@ -403,10 +414,12 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
     progress.setMax(int32_t(m_payments->RecordCount()));
 
     if (!m_database->BeginTrans()) {
-        fail(QStringLiteral("The database refused to start a transaction: %1")
-                 .arg(m_database->LastErrorDescription()),
+        fail(writerText(20030, "The database refused to start a transaction: %1",
+                        {m_database->LastErrorDescription()}),
              true);
+        m_builder->Abandon();
         m_builder.reset();
+        handOver.End();
         closeRecordsets();
         return false;
     }
@@ -414,22 +427,32 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
     bool committed = false;
     try {
         int32_t running = 1;
-        std::unordered_map<int64_t, int32_t> numbers;
+        std::vector<std::pair<int64_t, int32_t>> numbers;
         numbers.reserve(size_t(m_payments->RecordCount()));
         while (!m_payments->IsEOF()) {
             m_builder->Clear();
             if (!writePayment(running)) {
+                m_lastFailure =
+                    writerText(20013, "Payment %1: %2", {text("PAY_Id"), m_lastFailure});
                 ok = false;
                 break;
             }
-            numbers.emplace(m_payments->Value(QStringLiteral("PAY_Id")).toLong(), running);
+            numbers.emplace_back(m_payments->Value(QStringLiteral("PAY_Id")).toLong(), running);
             progress.setValue(running);
             ++running;
             QCoreApplication::processEvents();
             m_payments->MoveNext();
         }
-        if (ok)
-            ok = markPayments(vlOrderId, numbers);
+        if (ok) {
+            PaymentMarker marker(*m_database, m_dueOverride.isValid());
+            for (const auto& [id, number] : numbers) {
+                if (!marker.Mark(id, number, m_dueOverride)) {
+                    m_lastFailure = marker.errorString();
+                    ok = false;
+                    break;
+                }
+            }
+        }
         if (ok) {
             if (!m_order->IsEOF()) {
                 m_order->Edit();
@@ -438,17 +461,22 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 m_order->SetValue(QStringLiteral("ORD_FileName"), Variant(rstrFilename));
                 m_order->Update();
             }
-            // The file is complete and in place before the payments count as transmitted.
-            if (!m_builder->WriteTransaction890() || !m_builder->Finish()) {
+            // The complete file waits under its pending name; the commit hands it over.
+            if (!m_builder->WriteTransaction890() || !m_builder->FinishPending()) {
                 m_lastFailure = m_builder->LastErrorDescription();
                 ok = false;
-            } else if (!m_database->CommitTrans()) {
-                m_lastFailure = QStringLiteral("The database refused the changes: %1")
-                                    .arg(m_database->LastErrorDescription());
+            } else if (!handOver.MarkWritten()) {
+                m_lastFailure = handOver.errorString();
                 ok = false;
             } else {
-                committed = true;
-                m_builder->Confirm();
+                OrderFileHandOver::reached(OrderFileHandOver::Step::PendingComplete);
+                if (!m_database->CommitTrans()) {
+                    m_lastFailure = writerText(20031, "The database refused the changes: %1",
+                                               {m_database->LastErrorDescription()});
+                    ok = false;
+                } else {
+                    committed = true;
+                }
             }
         }
     } catch (...) {
@@ -456,16 +484,40 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         m_database->Rollback();
         m_builder->Abandon();
         m_builder.reset();
+        handOver.End();
         closeRecordsets();
         throw;
     }
     if (!committed) {
         m_database->Rollback();
         m_builder->Abandon();
-        fail(QStringLiteral("The DTA file %1 was not written: %2").arg(rstrFilename, m_lastFailure),
-             true);
+        handOver.End();
+        fail(
+            writerText(20019, "The DTA file %1 was not written: %2", {rstrFilename, m_lastFailure}),
+            true);
+        m_builder.reset();
+        closeRecordsets();
+        return false;
+    }
+    OrderFileHandOver::reached(OrderFileHandOver::Step::Committed);
+    bool placed = m_builder->Publish();
+    if (!placed) {
+        // The order is recorded as written: its file must not be lost. The recovery retries.
+        m_lastFailure = m_builder->LastErrorDescription();
+        m_builder->KeepPending();
+        QString why;
+        placed = OrderFileHandOver::Recover(*m_database, &why) && QFileInfo::exists(rstrFilename);
+        if (!placed)
+            fail(writerText(20028,
+                            "The order was recorded as written, but its file %1 could not be put "
+                            "in place: %2",
+                            {rstrFilename, why.isEmpty() ? m_lastFailure : why}),
+                 true);
+    } else {
+        OrderFileHandOver::reached(OrderFileHandOver::Step::Published);
+        handOver.End();
     }
     m_builder.reset();
     closeRecordsets();
-    return committed;
+    return placed;
 }

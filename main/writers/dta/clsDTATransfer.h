@@ -1,9 +1,11 @@
 #pragma once
 // Writes the DTA file of one bank order. In one database transaction every payment of the
 // order gets its running number and state 6 (transmitted) and the order state 3 with its file
-// name; the file, total record included, is complete and in place before that transaction
-// commits. On any failure the transaction is rolled back, no file of the new write remains
-// and an earlier file of the same name is kept.
+// name; the file, total record included, is complete under its pending name before that
+// transaction commits and is renamed into place after it (OrderFileHandOver), so a crash at
+// any point leaves either a written order with its one file or an unwritten order with none.
+// On any failure the transaction is rolled back, no file of the new write remains and an
+// earlier file of the same name is kept.
 
 #include "Variant.h"
 
@@ -12,7 +14,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 class clsDatabase;
 class clsPaymentDTA;
@@ -46,7 +47,6 @@ private:
     bool OpenOrderRecordsets(int32_t orderId);
     bool writePayment(int32_t runningNumber);
     QDateTime dueDate();
-    bool markPayments(int32_t orderId, const std::unordered_map<int64_t, int32_t>& numbers);
     void SetMoney(const QDateTime& valuta, Currency amount);
     void setDebitorAndBookingText();
     bool TransferSlipPayment(bool bankTransfer);

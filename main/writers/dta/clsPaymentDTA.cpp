@@ -4,6 +4,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "Variant.h"
+#include "WriterTexts.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -22,10 +23,21 @@ QString resText(int16_t number, const char* fallback) {
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
 
+int amountDecimals(const QString& currencyCode) {
+    return currencyCode == QStringLiteral("CHF") ? 2 : 3;
+}
+
 // "###########0.00" for n = 12 in CHF, "##############0.000" for n = 15 in another currency.
 QString amountFormat(int digits, const QString& currencyCode) {
     return QString(digits - 1, u'#') + QStringLiteral("0.") +
-           (currencyCode == QStringLiteral("CHF") ? QStringLiteral("00") : QStringLiteral("000"));
+           QString(amountDecimals(currencyCode), u'0');
+}
+
+QString fieldName(int16_t number, const char* english) {
+    return writerText(number, english);
+}
+QString accountField() {
+    return fieldName(20020, "account number");
 }
 } // namespace
 
@@ -44,9 +56,12 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
             MQLGlobal::ShowMessage(title, resText(1710, "Invalid file path!"),
                                    MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         } else {
-            MQLGlobal::ShowMessage(title, QStringLiteral("Error 75. %1").arg(file->errorString()),
-                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            // The cause as the system gives it (permissions, a full disk, a name that is a
+            // folder), not a bare error number.
+            MQLGlobal::ShowMessage(title, file->errorString(), MQLGlobal::vbCritical,
+                                   MQLGlobal::vbOKOnly);
         }
+        m_lastErrorDescription = file->errorString();
         MLog::WriteLog(QStringLiteral("DTA file not created: ") + file->errorString());
         return false;
     }
@@ -70,7 +85,8 @@ bool clsPaymentDTA::WriteRecordType(int16_t vnRecordType) {
 }
 
 bool clsPaymentDTA::WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_t vlTransactionNr) {
-    if (!m_buffer->WriteString(rstrMediaSenderId, 5, kBlank, 1))
+    if (!m_buffer->WriteIdentifier(rstrMediaSenderId, 5, kBlank, 1,
+                                   fieldName(20025, "order identification")))
         return false;
     return m_buffer->WriteLong(vlTransactionNr, 11);
 }
@@ -78,7 +94,8 @@ bool clsPaymentDTA::WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_
 bool clsPaymentDTA::WriteAccount(const QString& rstrAccountNr, int16_t vnWidth) {
     if (!m_buffer->WriteString(QStringLiteral("/C/"), 3, kBlank, 1))
         return false;
-    return m_buffer->WriteString(rstrAccountNr, int16_t(vnWidth - 3), kBlank, 1);
+    return m_buffer->WriteIdentifier(rstrAccountNr, int16_t(vnWidth - 3), kBlank, 1,
+                                     accountField());
 }
 
 void clsPaymentDTA::Money(const QDateTime& vdtValuta, const QString& rstrCurrencyCode,
@@ -149,7 +166,8 @@ void clsPaymentDTA::ResetRecord() {
 
 void clsPaymentDTA::CountRecord() {
     ++m_entrySequenceNr;
-    m_total += m_amount;
+    // The amount as its field shows it, so the total record agrees with the records.
+    m_total += m_amount.rounded(amountDecimals(m_currencyCode));
 }
 
 bool clsPaymentDTA::WriteRecordToFile() {
@@ -174,11 +192,12 @@ void clsPaymentDTA::WriteDTAHeader() {
         m_buffer->WriteString(QStringLiteral("000000"), 6, QStringLiteral("0"), 0);
     else
         m_buffer->WriteDate(m_headerProcessingDate);
-    writeField(m_headerClearingCreditor, 12);
+    const QString clearing = fieldName(20023, "clearing number");
+    m_buffer->WriteIdentifier(m_headerClearingCreditor, 12, kBlank, 1, clearing);
     m_buffer->WriteInteger(0, 5);
     m_buffer->WriteDate(m_buildDay);
-    writeField(m_clearingNr, 7);
-    writeField(m_senderId, 5);
+    m_buffer->WriteIdentifier(m_clearingNr, 7, kBlank, 1, clearing);
+    m_buffer->WriteIdentifier(m_senderId, 5, kBlank, 1, fieldName(20024, "sender identification"));
     m_buffer->WriteLong(m_entrySequenceNr, 5);
     m_buffer->WriteLong(m_transactionType, 3);
     m_buffer->WriteBoolean(m_headerSalary);
@@ -187,15 +206,17 @@ void clsPaymentDTA::WriteDTAHeader() {
 
 void clsPaymentDTA::WriteMoneyBlock(int digits) {
     m_buffer->WriteDate(m_valuta);
-    writeField(m_currencyCode, 3);
-    m_buffer->WriteAmount(m_amount, amountFormat(digits, m_currencyCode));
+    m_buffer->WriteIdentifier(m_currencyCode, 3, kBlank, 1, fieldName(20026, "currency"));
+    // The amount field is n characters wide; the format only pads it with blanks.
+    m_buffer->WriteAmountField(m_amount, amountFormat(digits, m_currencyCode), int16_t(digits),
+                               fieldName(20022, "amount"));
 }
 
 void clsPaymentDTA::WriteFirstSegment(int digits) {
     WriteRecordType(1);
     WriteDTAHeader();
     WriteDTAReferenceNr(m_orderId, m_transactionId);
-    writeField(m_debitor.accountNr, 24);
+    m_buffer->WriteIdentifier(m_debitor.accountNr, 24, kBlank, 1, accountField());
     WriteMoneyBlock(digits);
     m_buffer->Fill();
 }
@@ -230,7 +251,7 @@ void clsPaymentDTA::WriteTextSegment(int16_t number, const std::array<QString, 4
 template <typename F> bool clsPaymentDTA::trapped(F&& body) {
     m_lastErrorDescription.clear();
     if (!m_buffer || !m_file) {
-        m_lastErrorDescription = QStringLiteral("The DTA file is not open.");
+        m_lastErrorDescription = writerText(20014, "The DTA file is not open.");
         return false;
     }
     // A record that cannot be built fails alone; the caller abandons the file.
@@ -238,6 +259,8 @@ template <typename F> bool clsPaymentDTA::trapped(F&& body) {
         body();
         CountRecord();
         return WriteRecordToFile();
+    } catch (const FieldOverflow& e) {
+        m_lastErrorDescription = e.Description;
     } catch (const AppError& e) {
         m_lastErrorDescription = QStringLiteral("Error %1. %2").arg(e.Number).arg(e.Description);
     } catch (const std::exception& e) {
@@ -258,13 +281,14 @@ bool clsPaymentDTA::WriteTransaction826() {
         WriteDebitorSegment(20, false);
         WriteRecordType(3);
         WriteAccountAddress(m_creditor, 12, 20);
+        const QString reference = fieldName(20021, "reference number");
         if (m_creditor.accountNr.startsWith(QStringLiteral("01"))) {
-            m_buffer->WriteString(m_referenceNr, 27, QStringLiteral("0"), 0);
+            m_buffer->WriteIdentifier(m_referenceNr, 27, QStringLiteral("0"), 0, reference);
         } else {
-            m_buffer->WriteString(m_referenceNr, 15, QStringLiteral("0"), 0);
+            m_buffer->WriteIdentifier(m_referenceNr, 15, QStringLiteral("0"), 0, reference);
             writeField(QString(), 12);
         }
-        writeField(m_checkSumRefNr, 5);
+        m_buffer->WriteIdentifier(m_checkSumRefNr, 5, kBlank, 1, reference);
         m_buffer->Fill();
     });
 }
@@ -336,7 +360,7 @@ bool clsPaymentDTA::WriteTransaction836() {
     }
     // No DTA record exists for IPI payments; reporting one as written would mark a payment
     // transmitted that the bank never receives.
-    m_lastErrorDescription = QStringLiteral("IPI payments cannot be written into a DTA file.");
+    m_lastErrorDescription = writerText(20015, "IPI payments cannot be written into a DTA file.");
     return false;
 }
 
@@ -349,9 +373,36 @@ bool clsPaymentDTA::WriteTransaction890() {
         m_headerClearingCreditor.clear();
         WriteRecordType(1);
         WriteDTAHeader();
-        m_buffer->WriteAmount(m_total, QStringLiteral("###############0.000"));
+        // The total field is 16 characters wide.
+        m_buffer->WriteAmountField(m_total, QStringLiteral("###############0.000"), 16,
+                                   fieldName(20027, "total of the file"));
         m_buffer->Fill();
     });
+}
+
+bool clsPaymentDTA::FinishPending() {
+    if (!m_file)
+        return false;
+    if (!m_file->finishPending()) {
+        m_lastErrorDescription = m_file->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool clsPaymentDTA::Publish() {
+    if (!m_file)
+        return false;
+    if (!m_file->publish()) {
+        m_lastErrorDescription = m_file->errorString();
+        return false;
+    }
+    return true;
+}
+
+void clsPaymentDTA::KeepPending() {
+    if (m_file)
+        m_file->keepPending();
 }
 
 bool clsPaymentDTA::Finish() {

@@ -67,6 +67,11 @@ public:
 
     // Completes the file (flush, sync) and renames it into place; False with the reason.
     bool Finish();
+    // The crash-safe hand-over: completes the file under its pending name; Publish() renames
+    // it into place once the database recorded it; KeepPending() leaves it to the recovery.
+    bool FinishPending();
+    bool Publish();
+    void KeepPending();
     void Confirm();
     void Abandon();
 

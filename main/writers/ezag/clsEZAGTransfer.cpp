@@ -9,12 +9,17 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "OrderFileHandOver.h"
+#include "PaymentMarker.h"
+#include "WriterTexts.h"
 #include "clsDatabase.h"
 #include "frmProgress.h"
 #include "modCheck.h"
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -41,6 +46,8 @@ QString resText(int16_t number, const QString& english,
 }
 
 QString errorText(const std::exception& e) {
+    if (const auto* overflow = dynamic_cast<const FieldOverflow*>(&e))
+        return overflow->Description;
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         return QStringLiteral("%1 %2").arg(app->Number).arg(app->Description);
     if (const auto* jet = dynamic_cast<const JetError*>(&e))
@@ -80,18 +87,30 @@ QString clsEZAGTransfer::EZAGGlueLocation(int16_t vnZIP, const QString& vstrCity
     return zipPart + vstrCity.trimmed();
 }
 
+namespace {
+// Zero-padded to the width; digits beyond it are refused, never cut.
+QString packedPart(const QString& account, const QString& part, int width) {
+    qsizetype start = 0;
+    while (start < part.size() && part.at(start) == u'0')
+        ++start;
+    if (part.size() - start > width)
+        throw FieldOverflow(writerText(20036, "postal account number"), account, width);
+    return (QString(width, u'0') + part).right(width);
+}
+} // namespace
+
 QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
     if (vstrAccount.size() < 5)
-        throw AppError(5, QStringLiteral("Invalid postal account number: \"%1\"").arg(vstrAccount));
+        throw AppError(5,
+                       writerText(20033, "Invalid postal account number \"%1\".", {vstrAccount}));
     const QString middle = vstrAccount.mid(3, vstrAccount.size() - 5);
-    return vstrAccount.left(2) + (QStringLiteral("000000") + middle).right(6) +
-           vstrAccount.right(1);
+    return vstrAccount.left(2) + packedPart(vstrAccount, middle, 6) + vstrAccount.right(1);
 }
 
 QString clsEZAGTransfer::PackESRParticipantNr(const QString& vstrParticipant) {
     if (vstrParticipant.startsWith(QStringLiteral("01")))
         return PackPostAccountNr(vstrParticipant);
-    return (QString(9, u'0') + vstrParticipant).right(9);
+    return packedPart(vstrParticipant, vstrParticipant, 9);
 }
 
 QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
@@ -153,12 +172,18 @@ void clsEZAGTransfer::right(const QString& value, int width, const QString& fill
     m_buffer->WriteString(fileText(value), int16_t(width), fill, 0);
 }
 
+void clsEZAGTransfer::ident(const QString& value, int width, const QString& fill, int16_t ajust,
+                            int16_t field, const char* english) {
+    m_buffer->WriteIdentifier(fileText(value), int16_t(width), fill, ajust,
+                              writerText(field, english));
+}
+
 void clsEZAGTransfer::blanks(int width) {
     m_buffer->WriteString(QString(), int16_t(width), QStringLiteral(" "), 1);
 }
 
 void clsEZAGTransfer::amount(Currency value) {
-    m_buffer->WriteAmount(value, AmountFormat);
+    m_buffer->WriteAmountField(value, AmountFormat, 13, writerText(20022, "amount"));
 }
 
 void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString& l3,
@@ -194,8 +219,8 @@ void clsEZAGTransfer::WriteHead(int vnTransactionType, const QString& vstrFileId
     m_buffer->WriteDate(m_dueDate);
     left(QStringLiteral("00000"), 5, QStringLiteral("0"));
     left(QStringLiteral("1"), 1, QStringLiteral("0"));
-    right(m_debitAccount, 9, QStringLiteral("0"));
-    right(m_chargesAccount, 9, QStringLiteral("0"));
+    ident(m_debitAccount, 9, QStringLiteral("0"), 0, 20036, "postal account number");
+    ident(m_chargesAccount, 9, QStringLiteral("0"), 0, 20036, "postal account number");
     m_buffer->WriteLong(m_postalOrderNumber, 2);
     m_buffer->WriteLong(vnTransactionType, 2);
     m_buffer->WriteLong(m_sequence, 6);
@@ -213,7 +238,7 @@ bool clsEZAGTransfer::WriteTransaction00(const QString& vstrFileId) {
         m_sequence += 1;
         return true;
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Header record: %1").arg(errorText(e)));
+        return fail(writerText(20043, "Header record: %1", {errorText(e)}));
     }
 }
 
@@ -237,8 +262,8 @@ bool clsEZAGTransfer::writePaymentRecord(int recordType) {
         }
     } catch (const std::exception& e) {
         return fail(
-            QStringLiteral("Payment %1: %2")
-                .arg(m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(), errorText(e)));
+            writerText(20013, "Payment %1: %2",
+                       {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(), errorText(e)}));
     }
 }
 
@@ -246,11 +271,11 @@ void clsEZAGTransfer::paymentHead(int vnTransactionType, bool vblnSalary, const 
                                   Currency shown, const QString& recipientCurrency,
                                   const QString& country) {
     WriteHead(vnTransactionType, QStringLiteral("036"), vblnSalary);
-    left(currency, 3);
+    ident(currency, 3, QStringLiteral(" "), 1, 20026, "currency");
     amount(shown);
     blanks(1);
-    left(recipientCurrency, 3);
-    left(country, 2);
+    ident(recipientCurrency, 3, QStringLiteral(" "), 1, 20026, "currency");
+    ident(country, 2, QStringLiteral(" "), 1, 20035, "country code");
 }
 
 void clsEZAGTransfer::paymentTail() {
@@ -275,10 +300,11 @@ bool clsEZAGTransfer::WriteTransaction22() {
         countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
     paymentHead(22, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
-    left(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
-         QStringLiteral("0"));
+    ident(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
+          QStringLiteral("0"), 1, 20036, "postal account number");
     blanks(6);
-    left(toCreditor ? QString() : text("CRE_BankAccountNr"), 35);
+    ident(toCreditor ? QString() : text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020,
+          "account number");
     addressBlock(toCreditor ? "CRE_" : "BNK_");
     if (toCreditor)
         blanks(140);
@@ -295,13 +321,13 @@ bool clsEZAGTransfer::WriteTransaction27() {
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
-        left(text("BNK_SWIFT"), 15);
+        ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
-        left(text("BNK_ClearingNr"), 6, QStringLiteral("0"));
+        ident(text("BNK_ClearingNr"), 6, QStringLiteral("0"), 1, 20023, "clearing number");
         blanks(7);
     }
-    left(text("CRE_BankAccountNr"), 35);
+    ident(text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
     addressBlock("BNK_");
     addressBlock("CRE_");
     paymentTail();
@@ -314,8 +340,10 @@ bool clsEZAGTransfer::WriteTransaction28() {
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(2);
-    left(PackESRParticipantNr(text("CRE_PostAccountNr")), 9, QStringLiteral("0"));
-    right(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"));
+    ident(PackESRParticipantNr(text("CRE_PostAccountNr")), 9, QStringLiteral("0"), 1, 20037,
+          "ESR participant number");
+    ident(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"), 0, 20021,
+          "reference number");
     const Variant booking = m_rsPayments->Value(QStringLiteral("BOK_Text"));
     left(booking.isNull() ? text("PAY_Beneficiary1") : fileText(booking.toString()), 35);
     blanks(555);
@@ -347,16 +375,21 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
             .toCurrency());
     paymentHead(type, false, text("PAY_CurrencyCode"), shown, text("PAY_CurrencyCodeRecipient"),
                 text("PAY_CountryCode"));
-    if (type == 37)
-        left(subType == 144 ? text("BNK_SWIFT") : text("BNK_ClearingNr"), 15);
-    else
+    if (type == 37) {
+        if (subType == 144)
+            ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
+        else
+            ident(text("BNK_ClearingNr"), 15, QStringLiteral(" "), 1, 20023, "clearing number");
+    } else {
         blanks(15);
+    }
     if (type == 32)
-        left(text("CRE_PostAccountNr"), 35);
+        ident(text("CRE_PostAccountNr"), 35, QStringLiteral(" "), 1, 20036,
+              "postal account number");
     else if (type == 34)
         blanks(35);
     else
-        left(text("CRE_BankAccountNr"), 35);
+        ident(text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
     if (type == 37) {
         addressBlock("BNK_", m_rsPayments->Value(QStringLiteral("BNK_ClearingNr")).isNull());
         addressBlock("CRE_");
@@ -375,14 +408,14 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
 bool clsEZAGTransfer::WriteTransaction97() {
     try {
         WriteHead(97, QStringLiteral("036"), false);
-        left(m_currency, 3);
+        ident(m_currency, 3, QStringLiteral(" "), 1, 20026, "currency");
         m_buffer->WriteLong(m_paymentCount, 6);
         amount(m_total);
         left(QString(), 308, QStringLiteral("0"));
         blanks(320);
         return FlushRecord();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Total record: %1").arg(errorText(e)));
+        return fail(writerText(20044, "Total record: %1", {errorText(e)}));
     }
 }
 
@@ -394,9 +427,8 @@ bool clsEZAGTransfer::FlushRecord() {
     // following one for the postal bank.
     if (record.size() != RecordLength || m_buffer->LastError() != 0) {
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(24002));
-        return fail(QStringLiteral("A record of %1 characters was built instead of %2.")
-                        .arg(record.size())
-                        .arg(RecordLength));
+        return fail(writerText(20046, "A record of %1 characters was built instead of %2.",
+                               {QString::number(record.size()), QString::number(RecordLength)}));
     }
     const QByteArray bytes = toWindows1252(record + m_recordTerminator);
     if (!m_file->write(bytes)) {
@@ -415,15 +447,14 @@ bool clsEZAGTransfer::execute(const QString& sql) {
     if (!m_db.Execute(sql, Variant(int(Jet::dbFailOnError))))
         return fail(m_db.LastErrorDescription());
     if (m_db.Database()->RecordsAffected() != 1)
-        return fail(QStringLiteral("A row to be marked is missing: %1").arg(sql));
+        return fail(writerText(20047, "A row to be marked is missing: %1", {sql}));
     return true;
 }
 
 bool clsEZAGTransfer::markPayment(int64_t paymentId, int32_t hostNumber) {
-    return execute(QStringLiteral("UPDATE Payments SET PAY_HostId = %1, PAY_State = 6 "
-                                  "WHERE PAY_Id = %2;")
-                       .arg(hostNumber)
-                       .arg(paymentId));
+    if (m_marker->Mark(paymentId, hostNumber))
+        return true;
+    return fail(m_marker->errorString());
 }
 
 bool clsEZAGTransfer::fail(const QString& description) {
@@ -483,7 +514,8 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         return fail(m_db.LastErrorDescription());
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
         closeRecordsets();
-        return fail(QStringLiteral("The order %1 holds no payments.").arg(vlOrderId));
+        return fail(
+            writerText(20041, "The order %1 holds no payments.", {QString::number(vlOrderId)}));
     }
     if (!m_db.OpenRecordset(m_rsOrder,
                             QStringLiteral("SELECT DISTINCTROW ORD_State, ORD_TransmitDate, "
@@ -577,23 +609,45 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                                const QDateTime& /*vdtDueDate*/, const QString& vstrFileId,
                                const QString& vstrRecordTerminator, bool vblnFixLengthRecord) {
     m_lastErrorDescription.clear();
-    frmProgress progress;
-    progress.Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
+    // A hand-over that a crash interrupted is finished first, so that no earlier pending or
+    // temporary file of this name can be taken for this write's.
+    OrderFileHandOver::Recover(m_db);
+    std::optional<frmProgress> window;
+    if (m_showProgress) {
+        window.emplace();
+        window->Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
+    }
+    int32_t done = 0;
+    const auto notWritten = [&rstrFilename](const QString& why) {
+        return writerText(20040, "The EPOR file %1 could not be written: %2", {rstrFilename, why});
+    };
 
     if (!OpenOrderRecordsets(vlOrderId)) {
         MLog::WriteLog(
             QStringLiteral("EZAG order %1: %2").arg(vlOrderId).arg(m_lastErrorDescription));
-        progress.close();
-        showCritical(QStringLiteral("The EPOR file %1 could not be written: %2")
-                         .arg(rstrFilename, m_lastErrorDescription));
+        if (window)
+            window->close();
+        showCritical(notWritten(m_lastErrorDescription));
+        return false;
+    }
+    OrderFileHandOver handOver(m_db);
+    if (!handOver.Begin(vlOrderId, rstrFilename)) {
+        fail(handOver.errorString());
+        closeRecordsets();
+        if (window)
+            window->close();
+        showCritical(notWritten(m_lastErrorDescription));
         return false;
     }
     if (!OpenEZAGFile(rstrFilename)) {
+        handOver.End();
         closeRecordsets();
-        progress.close();
+        if (window)
+            window->close();
         showCritical(m_lastErrorDescription);
         return false;
     }
+    m_marker = std::make_unique<PaymentMarker>(m_db, false);
     m_fileId = vstrFileId;
     m_recordTerminator = vstrRecordTerminator;
     m_fixLength = vblnFixLengthRecord;
@@ -602,8 +656,11 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     if (!m_db.BeginTrans()) {
         fail(m_db.LastErrorDescription());
         m_file->abandon();
+        handOver.End();
+        m_marker.reset();
         closeRecordsets();
-        progress.close();
+        if (window)
+            window->close();
         showCritical(m_lastErrorDescription);
         return false;
     }
@@ -613,7 +670,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     bool committed = false;
     try {
         m_rsPayments->MoveLast();
-        progress.SetMax(int32_t(m_rsPayments->RecordCount()));
+        if (window)
+            window->SetMax(int32_t(m_rsPayments->RecordCount()));
         m_rsPayments->MoveFirst();
 
         m_subOrder = 0;
@@ -681,11 +739,11 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
             const int recordType = recordTypeOf(payType, subType);
             if (recordType == 0) {
-                message = QStringLiteral("Payment %1 (kind %2, subtype %3) cannot be written to an "
-                                         "EPOR file. No file was written.")
-                              .arg(m_rsPayments->Value(QStringLiteral("PAY_Id")).toString())
-                              .arg(payType)
-                              .arg(subType);
+                message = writerText(20042,
+                                     "Payment %1 (kind %2, subtype %3) cannot be written to an "
+                                     "EPOR file. No file was written.",
+                                     {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(),
+                                      QString::number(payType), QString::number(subType)});
                 fail(message);
                 result = false;
                 break;
@@ -717,7 +775,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 result = false;
                 break;
             }
-            progress.SetValue(progress.Value() + 1);
+            if (window)
+                window->SetValue(++done);
             QCoreApplication::processEvents();
             m_rsPayments->MoveNext();
         }
@@ -730,11 +789,12 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             const qint64 expected =
                 m_recordsWritten * (RecordLength + toWindows1252(m_recordTerminator).size());
             if (m_file->bytesWritten() != expected)
-                result = fail(QStringLiteral("The file holds %1 bytes instead of %2.")
-                                  .arg(m_file->bytesWritten())
-                                  .arg(expected));
+                result = fail(writerText(
+                    20045, "The file holds %1 bytes instead of %2.",
+                    {QString::number(m_file->bytesWritten()), QString::number(expected)}));
         }
-        if (result && !m_file->finish())
+        // The complete file waits under its pending name; the commit hands it over.
+        if (result && !m_file->finishPending())
             result = fail(m_file->errorString());
         if (result) {
             m_rsOrder->MoveFirst();
@@ -746,9 +806,14 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 m_rsOrder->SetValue(QStringLiteral("ORD_FileName"), Variant(rstrFilename));
                 m_rsOrder->Update();
             }
-            committed = m_db.CommitTrans();
-            if (!committed)
-                result = fail(m_db.LastErrorDescription());
+            if (!handOver.MarkWritten()) {
+                result = fail(handOver.errorString());
+            } else {
+                OrderFileHandOver::reached(OrderFileHandOver::Step::PendingComplete);
+                committed = m_db.CommitTrans();
+                if (!committed)
+                    result = fail(m_db.LastErrorDescription());
+            }
         }
     } catch (const std::exception& e) {
         fail(errorText(e));
@@ -756,21 +821,37 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         result = false;
     }
 
-    progress.close();
+    if (window)
+        window->close();
+    m_marker.reset();
     if (result) {
-        m_file->confirm();
+        OrderFileHandOver::reached(OrderFileHandOver::Step::Committed);
+        if (m_file->publish()) {
+            OrderFileHandOver::reached(OrderFileHandOver::Step::Published);
+            handOver.End();
+        } else {
+            // The order is recorded as written: its file must not be lost. The recovery retries.
+            const QString why = m_file->errorString();
+            m_file->keepPending();
+            QString again;
+            result = OrderFileHandOver::Recover(m_db, &again) && QFileInfo::exists(rstrFilename);
+            if (!result)
+                message = writerText(20028,
+                                     "The order was recorded as written, but its file %1 could "
+                                     "not be put in place: %2",
+                                     {rstrFilename, again.isEmpty() ? why : again});
+        }
     } else {
         if (!committed)
             m_db.Rollback();
         m_file->abandon();
+        handOver.End();
     }
     closeRecordsets();
     if (!result) {
         MLog::WriteLog(
             QStringLiteral("EZAG order %1: %2").arg(vlOrderId).arg(m_lastErrorDescription));
-        showCritical(message.isEmpty() ? QStringLiteral("The EPOR file %1 could not be written: %2")
-                                             .arg(rstrFilename, m_lastErrorDescription)
-                                       : message);
+        showCritical(message.isEmpty() ? notWritten(m_lastErrorDescription) : message);
     }
     return result;
 }

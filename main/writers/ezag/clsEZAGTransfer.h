@@ -2,8 +2,10 @@
 // Writes the EZAG file of one postal order and, in the same database transaction, marks its
 // payments transmitted (state 6, numbered per sub-order), gives each sub-order its postal
 // order number and sets the order to state 3 with the file's name. The file is built under a
-// temporary name and moved into place only when it is complete, so a failure leaves neither
-// a half file nor any change in the database, and an earlier file of the same name survives.
+// temporary name, waits complete under its pending name for the commit and is renamed into
+// place after it (OrderFileHandOver): a failure leaves neither a half file nor any change in
+// the database, an earlier file of the same name survives, and after a crash at any point the
+// recovery leaves either the written order with its one file or the unwritten order with none.
 
 #include "AtomicFileWriter.h"
 #include "Currency.h"
@@ -18,6 +20,7 @@
 
 class clsDatabase;
 class JetRecordset;
+class PaymentMarker;
 
 class clsEZAGTransfer {
 public:
@@ -44,6 +47,9 @@ public:
     // Test hook: the number of records per sub-order at which the write is abandoned, in place
     // of 1,000,000 (0 restores it), so the limit can be shown without a million payments.
     static void setSequenceLimitForTesting(int32_t limit);
+
+    // Shows the progress window while writing (on by default).
+    void setShowProgress(bool show) { m_showProgress = show; }
 
     // Why the last Transfer returned False (empty after a success).
     QString LastErrorDescription() const { return m_lastErrorDescription; }
@@ -101,6 +107,9 @@ private:
     void left(const QString& value, int width, const QString& fill = QStringLiteral(" "));
     void right(const QString& value, int width, const QString& fill);
     void blanks(int width);
+    // An identifying value: refused (FieldOverflow), never cut, when it does not fit.
+    void ident(const QString& value, int width, const QString& fill, int16_t ajust, int16_t field,
+               const char* english);
     void amount(Currency value);
     void addressBlock(const char* prefix, bool secondLine = true);
     void lines(const QString& l1, const QString& l2, const QString& l3, const QString& l4);
@@ -118,6 +127,7 @@ private:
     std::shared_ptr<JetRecordset> m_rsPayments;
     std::shared_ptr<JetRecordset> m_rsArchive;
     std::unique_ptr<AtomicFileWriter> m_file;
+    std::unique_ptr<PaymentMarker> m_marker;
 
     QString m_fileId;
     QString m_recordTerminator;
@@ -136,4 +146,5 @@ private:
     qint64 m_recordsWritten = 0;
 
     QString m_lastErrorDescription;
+    bool m_showProgress = true;
 };

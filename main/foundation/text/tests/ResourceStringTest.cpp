@@ -88,6 +88,33 @@ TEST(ResourceString, EveryMainTextHasAllFourLanguages) {
     }
 }
 
+TEST(ResourceString, OwnTextsFrom20001HaveTheirOwnBlock) {
+    // Numbers from 20001 on lie above the numbered blocks, one block apart per language, so
+    // all four languages stay within the 16-bit entry range.
+    const StringTableData& t = qlLinkedStringTable;
+    int own = 0;
+    for (std::size_t i = 0; i < t.count; ++i) {
+        const int id = t.entries[i].id;
+        if (id < 20001 || id >= 20001 + t.blockSize)
+            continue;
+        ++own;
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NE(rawEntry(t, id + k * t.blockSize), nullptr) << id << " language " << k;
+    }
+    EXPECT_GT(own, 0);
+    SetLanguage(LanguageGerman);
+    EXPECT_EQ(GetResText(20016), u"Es ist keine Datenbank geöffnet."_qs);
+    SetLanguage(LanguageFrench);
+    EXPECT_EQ(GetResText(20016), u"Aucune base de données n'est ouverte."_qs);
+    SetLanguage(LanguageItalian);
+    EXPECT_EQ(GetResText(20016), u"Nessuna banca dati è aperta."_qs);
+    SetLanguage(LanguageEnglish);
+    EXPECT_EQ(GetResText(20016), u"No database is open."_qs);
+    // The numbered texts keep their places.
+    EXPECT_EQ(GetResText(1710), u"Invalid file path!"_qs);
+    SetLanguage(LanguageGerman);
+}
+
 TEST(ResourceString, ContinuationChainsPerLanguage) {
     TableScope scope(&fixtureStringTable);
     const QString de10 = QStringLiteral("Anfang ") + QString(286, u'x') + QStringLiteral(" Ende");

@@ -2,7 +2,9 @@
 // when due, data version and the shut-down's settings.
 
 #include "AppTestSupport.h"
+#include "AtomicFileWriter.h"
 #include "JetRecordset.h"
+#include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "WorkgroupFile.h"
@@ -16,6 +18,8 @@
 #include <QTimer>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -360,6 +364,39 @@ TEST(Startup, TheStartPurgesOnlySADRowsOlderThanTheInterval) {
                     .date()
                     .toString(Qt::ISODate);
     EXPECT_EQ(left, (QStringList{"2025-06-05", "2025-06-20"}));
+}
+
+TEST(Startup, TheStartFinishesOrderFileHandOversACrashInterrupted) {
+    AppHome home;
+    const QString folder = QFileInfo(home.database()).absolutePath() + QStringLiteral("/orders");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString written = folder + QStringLiteral("/written.dta");
+    const QString unwritten = folder + QStringLiteral("/unwritten.dta");
+    auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    {
+        clsDatabase db;
+        ASSERT_TRUE(db.Initialize(home.database(), QString(), QString(), QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        // Killed after the commit of one order and before the commit of another.
+        OrderFileHandOver done(db);
+        ASSERT_TRUE(done.Begin(1, written));
+        put(AtomicFileWriter::pendingName(written), "complete");
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(done.MarkWritten());
+        ASSERT_TRUE(db.CommitTrans());
+        OrderFileHandOver lost(db);
+        ASSERT_TRUE(lost.Begin(2, unwritten));
+        put(AtomicFileWriter::pendingName(unwritten), "complete");
+        put(unwritten + QStringLiteral(".tmp.x1Y2z3"), "half");
+    }
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("written.dta")});
 }
 
 TEST(Startup, MoneyIsAvailableWhenTheOfcCommandCanBeRead) {

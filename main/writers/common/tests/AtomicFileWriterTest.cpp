@@ -1,7 +1,9 @@
 #include "AtomicFileWriter.h"
+#include "WriterTexts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -98,5 +100,8 @@ TEST(AtomicFileWriterTest, MissingFolderIsReported) {
     QTemporaryDir dir;
     AtomicFileWriter writer;
     EXPECT_FALSE(writer.open(dir.filePath(u"nowhere/order.dta"_qs)));
-    EXPECT_TRUE(writer.errorString().contains(u"does not exist"_qs));
+    EXPECT_EQ(
+        writer.errorString(),
+        writerText(20001, "", {QFileInfo(dir.filePath(u"nowhere/order.dta"_qs)).absolutePath()}));
+    EXPECT_FALSE(writer.errorString().contains(u"%1"_qs));
 }

@@ -1,12 +1,13 @@
 #include "AtomicFileWriter.h"
-#include "modResourceString.h"
 #include "DTATestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "WriterTexts.h"
 #include "clsDTATransfer.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -114,7 +115,8 @@ TEST_F(DTATransferTest, FailedWriteLeavesDatabaseAndFolderAsBefore) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_TRUE(answers.last().prompt.contains(u"no space left"_qs));
+    EXPECT_TRUE(answers.last().prompt.contains(writerText(20004, "", {path})))
+        << answers.last().prompt.toStdString();
 }
 
 TEST_F(DTATransferTest, EarlierFileSurvivesAFailedRewrite) {
@@ -155,15 +157,16 @@ TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
         const char* name;
         const char* setup;
         int32_t orderId;
-        const char* message;
+        QString message;
     };
     const Case cases[] = {
         // Order 1 has only payments of a postal debit account. The cases build on each other:
         // the payment of unknown kind comes before the slip of the short postal account.
-        {"no bank payments", "", 1, "no payments of bank accounts"},
+        {"no bank payments", "", 1, writerText(20018, "")},
         {"short postal account", "UPDATE Creditors SET CRE_PostAccountNr = '12' WHERE CRE_Id = 1;",
-         10, "Invalid postal account number"},
-        {"unknown kind", "UPDATE Payments SET PAY_Type = 12 WHERE PAY_Id = 106;", 10, "kind 12"},
+         10, writerText(20033, "", {u"12"_qs})},
+        {"unknown kind", "UPDATE Payments SET PAY_Type = 12 WHERE PAY_Id = 106;", 10,
+         writerText(20032, "", {u"12"_qs})},
     };
     for (const Case& c : cases) {
         if (*c.setup) {
@@ -175,7 +178,8 @@ TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
         EXPECT_EQ(state(), before) << c.name;
         EXPECT_TRUE(folderEntries().isEmpty()) << c.name;
         ASSERT_EQ(answers.count(), shown + 1) << c.name;
-        EXPECT_TRUE(answers.last().prompt.contains(QString::fromUtf8(c.message)))
+        EXPECT_FALSE(c.message.isEmpty()) << c.name;
+        EXPECT_TRUE(answers.last().prompt.contains(c.message))
             << c.name << ": " << answers.last().prompt.toStdString();
     }
 }
@@ -188,6 +192,18 @@ TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1710));
     EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
+}
+
+TEST_F(DTATransferTest, CreateFailureNamesItsCause) {
+    // A folder of the file's name: the message says so, not a bare error number.
+    path = folder + u"/taken.dta"_qs;
+    ASSERT_TRUE(QDir().mkpath(path));
+    const QStringList before = state();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(state(), before);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, writerText(20002, "", {path}));
+    EXPECT_EQ(folderEntries(), QStringList());
 }
 
 TEST(DTATransferFormats, AccountNumbers) {

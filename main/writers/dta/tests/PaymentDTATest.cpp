@@ -2,8 +2,8 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "Variant.h"
-#include "modResourceString.h"
 #include "clsPaymentDTA.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
     dta.Money(day(2024, 4, 5), u"EUR"_qs, amount("999.9995"), Currency());
     dta.BookingText(u"Invoice"_qs);
     dta.Creditor(QString(), u"DEUTDEFF"_qs, QString(), QString(), QString());
-    dta.FinalCreditor(u"DE89370400440532013000"_qs, u"Lieferant GmbH"_qs, u"Hauptstraße 1"_qs,
+    dta.FinalCreditor(u"AT611904300234573201"_qs, u"Lieferant GmbH"_qs, u"Hauptstraße 1"_qs,
                       QString(), u"München"_qs);
     dta.Message(u"Invoice 4711"_qs, QString(), QString(), QString());
     ASSERT_TRUE(dta.WriteTransaction830());
@@ -133,7 +133,7 @@ TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
     dta.AccountType(u"D"_qs);
     dta.Creditor(u"30-1234-5"_qs, u"Deutsche Bank AG"_qs, u"Taunusanlage 12"_qs, QString(),
                  u"60325 Frankfurt am Main"_qs);
-    dta.FinalCreditor(u"DE89370400440532013000"_qs, u"Lieferant GmbH"_qs, QString(), QString(),
+    dta.FinalCreditor(u"AT611904300234573201"_qs, u"Lieferant GmbH"_qs, QString(), QString(),
                       QString());
     dta.Instruction(u"Charges: OUR"_qs, QString(), QString(), u"Urgent"_qs);
     ASSERT_TRUE(dta.WriteTransaction830());

@@ -38,3 +38,6 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY
      '', '', '', '', '', 0, NULL),
     (109, 2, 2, 10, NULL, 'CHF', 6, 213, 4, '2024-03-17 00:00:00', 20, 0, -1,
      '', '', '', '', '', 0, NULL);
+
+-- A 20-character IBAN, so the foreign payment's account fits its 21-character field.
+UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573201' WHERE CRE_Id = 4;

@@ -49,15 +49,18 @@ TEST(EzagFields, PackAccounts) {
               QStringLiteral("120034567"));
     EXPECT_EQ(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-2-5")),
               QStringLiteral("800000025"));
-    // A middle part longer than six digits keeps its last six.
-    EXPECT_EQ(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-1234567-8")),
-              QStringLiteral("802345678"));
+    // Leading zeros beyond the width may go; a digit that would be lost is refused.
+    EXPECT_EQ(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-0012345-8")),
+              QStringLiteral("800123458"));
+    EXPECT_THROW(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-1234567-8")), FieldOverflow);
     EXPECT_EQ(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("12345")),
               QStringLiteral("000012345"));
     EXPECT_EQ(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("01-12345-6")),
               QStringLiteral("010123456"));
-    EXPECT_EQ(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("1234567890")),
-              QStringLiteral("234567890"));
+    EXPECT_EQ(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("0023456789")),
+              QStringLiteral("023456789"));
+    EXPECT_THROW(clsEZAGTransfer::PackESRParticipantNr(QStringLiteral("1234567890")),
+                 FieldOverflow);
     // Too short to hold its parts: the record that needs it fails.
     EXPECT_THROW(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("")), AppError);
     EXPECT_THROW(clsEZAGTransfer::PackPostAccountNr(QStringLiteral("80-1")), AppError);

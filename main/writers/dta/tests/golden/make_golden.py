@@ -85,12 +85,14 @@ class File:
         self.build, self.sender, self.order_id = build, sender, order_id
         self.seq, self.total, self.data = 1, Decimal(0), ""
 
-    def add(self, segments, amt):
+    def add(self, segments, amt, currency="CHF"):
         for s in segments:
             assert len(s) == 128
         self.data += "".join(segments)
         self.seq += 1
-        self.total += Decimal(amt)
+        # The total adds each amount as its record shows it.
+        places = Decimal("0.01") if currency == "CHF" else Decimal("0.001")
+        self.total += Decimal(amt).quantize(places, rounding=ROUND_HALF_UP)
 
     def ta826(self, p):
         hdr = header(p["due"], "", self.build, p["clearing"], self.sender, self.seq, 826,
@@ -121,7 +123,7 @@ class File:
         if p.get("final_account", "") != "":
             segs.append(segment(5, "/C/", left(p["final_account"], 27),
                                 lines(p["final"], 24)))
-        self.add(segs, p["amount"])
+        self.add(segs, p["amount"], p["currency"])
 
     def ta830(self, p):
         hdr = header(None, p.get("ben_clearing", ""), self.build, p["clearing"], self.sender,
@@ -138,7 +140,7 @@ class File:
             segs.append(segment(5, lines(p["message"], 30)))
         if not blank4(p["instruction"]):
             segs.append(segment(6, lines(p["instruction"], 30)))
-        self.add(segs, p["amount"])
+        self.add(segs, p["amount"], p["currency"])
 
     def ta832(self, p):
         hdr = header(None, p.get("ben_clearing", ""), self.build, p["clearing"], self.sender,
@@ -153,7 +155,7 @@ class File:
             segs.append(segment(4, lines(p["message"], 30)))
         if not blank4(p["instruction"]):
             segs.append(segment(5, lines(p["instruction"], 30)))
-        self.add(segs, p["amount"])
+        self.add(segs, p["amount"], p["currency"])
 
     def ta890(self):
         hdr = header(None, "", self.build, "", self.sender, self.seq, 890, False)
@@ -211,14 +213,14 @@ f = File(BUILD, "SEND1", "ORD01")
 f.ta830(dict(txn=1, valuta=(2024, 4, 5), clearing="230", debit="CH1000230000123456789",
              currency="EUR", amount="999.9995", debitor=DEBITOR, booking="Invoice",
              account_type="", bank_account="", bank=["DEUTDEFF", "", "", ""],
-             account="DE89370400440532013000",
+             account="AT611904300234573201",
              creditor=["Lieferant GmbH", "Hauptstraße 1", "", "München"],
              message=["Invoice 4711", "", "", ""], instruction=["", "", "", ""]))
 f.ta830(dict(txn=2, valuta=None, clearing="230", debit="CH1000230000123456789",
              currency="CHF", amount="123456789012.34", debitor=DEBITOR, booking="",
              account_type="D", bank_account="30-1234-5",
              bank=["Deutsche Bank AG", "Taunusanlage 12", "", "60325 Frankfurt am Main"],
-             account="DE89370400440532013000", creditor=["Lieferant GmbH", "", "", ""],
+             account="AT611904300234573201", creditor=["Lieferant GmbH", "", "", ""],
              message=["", "", "", ""], instruction=["Charges: OUR", "", "", "Urgent"]))
 f.ta832(dict(txn=3, valuta=(2025, 1, 2), clearing="230", debit="CH1000230000123456789",
              currency="USD", amount="100", debitor=DEBITOR, booking="Cheque",
@@ -248,7 +250,7 @@ f.ta827(dict(txn=1, due=(2024, 3, 20), clearing="230", debit="CH1000230000123456
 f.ta830(dict(txn=2, valuta=(2024, 4, 5), clearing="230", debit="CH1000230000123456789",
              currency="EUR", amount="999.9995", debitor=MUSTER, booking="",
              account_type="A", bank_account="", bank=["DEUTDEFF", "", "", ""],
-             account="DE89370400440532013000",
+             account="AT611904300234573201",
              creditor=["Lieferant GmbH", "Hauptstraße 1", "", "München"],
              message=["Invoice 4711", "", "", ""], instruction=["Charges OUR", "", "", ""]))
 # 105: bank cheque in CHF.

@@ -1,0 +1,195 @@
+#include "OrderFileHandOver.h"
+
+#include "AtomicFileWriter.h"
+#include "JetDatabase.h"
+#include "JetError.h"
+#include "MLog.h"
+#include "SqliteStatement.h"
+#include "WriterTexts.h"
+#include "clsDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+
+void (*g_stepHook)(OrderFileHandOver::Step) = nullptr;
+
+const QString kCreateTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS OrderFileHandOvers (OFH_Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "OFH_OrderId LONG NOT NULL, OFH_FileName LONGTEXT NOT NULL, "
+    "OFH_Written BIT NOT NULL DEFAULT 0)");
+
+QString describe(const std::exception& e) {
+    if (const auto* jet = dynamic_cast<const JetError*>(&e))
+        return QStringLiteral("%1 %2").arg(jet->Number).arg(jet->Description);
+    return QString::fromLocal8Bit(e.what());
+}
+
+bool tableExists(sqlite3* handle) {
+    SqliteStatement st(handle,
+                       QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                      "name = 'OrderFileHandOvers'"));
+    return st.step();
+}
+
+void dropEntry(sqlite3* handle, int64_t id) {
+    SqliteStatement st(handle, QStringLiteral("DELETE FROM OrderFileHandOvers WHERE OFH_Id = ?1"));
+    st.bind(1, Variant(id));
+    st.step();
+}
+
+} // namespace
+
+OrderFileHandOver::OrderFileHandOver(clsDatabase& db) : m_db(db) {}
+
+void OrderFileHandOver::reached(Step step) {
+    if (g_stepHook)
+        g_stepHook(step);
+}
+
+void OrderFileHandOver::setStepHookForTesting(void (*hook)(Step)) {
+    g_stepHook = hook;
+}
+
+bool OrderFileHandOver::Begin(int32_t vlOrderId, const QString& rstrTarget) {
+    m_error.clear();
+    m_id = 0;
+    try {
+        const auto database = m_db.Database();
+        database->prepareForWrite();
+        sqlite3* handle = database->handle();
+        execSql(handle, kCreateTable);
+        SqliteStatement st(handle, QStringLiteral("INSERT INTO OrderFileHandOvers (OFH_OrderId, "
+                                                  "OFH_FileName, OFH_Written) VALUES (?1, ?2, 0)"));
+        st.bind(1, Variant(int64_t(vlOrderId)));
+        // Absolute, so that a recovery started from another folder finds the same file.
+        st.bindText(2, QFileInfo(rstrTarget).absoluteFilePath());
+        st.step();
+        m_id = sqlite3_last_insert_rowid(handle);
+        return true;
+    } catch (const std::exception& e) {
+        m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
+                             {describe(e)});
+        return false;
+    }
+}
+
+bool OrderFileHandOver::MarkWritten() {
+    try {
+        const auto database = m_db.Database();
+        database->prepareForWrite();
+        sqlite3* handle = database->handle();
+        SqliteStatement st(handle, QStringLiteral("UPDATE OrderFileHandOvers SET OFH_Written = 1 "
+                                                  "WHERE OFH_Id = ?1"));
+        st.bind(1, Variant(m_id));
+        st.step();
+        // Gone when a recovery elsewhere took this write for a dead one: then it must not count.
+        if (sqlite3_changes(handle) == 1)
+            return true;
+        m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
+                             {QStringLiteral("OFH_Id %1").arg(m_id)});
+    } catch (const std::exception& e) {
+        m_error = writerText(20008, "The writing of the order file could not be recorded: %1",
+                             {describe(e)});
+    }
+    return false;
+}
+
+void OrderFileHandOver::End() {
+    if (m_id == 0)
+        return;
+    try {
+        const auto database = m_db.Database();
+        database->prepareForWrite();
+        dropEntry(database->handle(), m_id);
+    } catch (const std::exception& e) {
+        MLog::WriteLog(QStringLiteral("Order file hand-over %1 left for recovery: %2")
+                           .arg(m_id)
+                           .arg(describe(e)));
+    }
+    m_id = 0;
+}
+
+bool OrderFileHandOver::Recover(clsDatabase& db, QString* rstrError) {
+    QStringList problems;
+    try {
+        const auto database = db.Database();
+        if (!database || !database->IsOpen())
+            return true;
+        sqlite3* handle = database->handle();
+        if (sqlite3_db_readonly(handle, "main") == 1 || !tableExists(handle))
+            return true;
+        struct Entry {
+            int64_t id;
+            QString target;
+            bool written;
+        };
+        std::vector<Entry> entries;
+        {
+            SqliteStatement st(handle, QStringLiteral("SELECT OFH_Id, OFH_FileName, OFH_Written "
+                                                      "FROM OrderFileHandOvers ORDER BY OFH_Id"));
+            while (st.step()) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+                entries.push_back({sqlite3_column_int64(st.get(), 0),
+                                   QString::fromUtf8(text ? text : ""),
+                                   sqlite3_column_int64(st.get(), 2) != 0});
+            }
+        }
+        if (entries.empty())
+            return true;
+        database->prepareForWrite();
+        for (const Entry& entry : entries) {
+            // A folder that is not there now (an unmounted drive) may hold a file that must
+            // still be put in place: the entry waits for a later run.
+            if (!QFileInfo(entry.target).dir().exists()) {
+                problems << writerText(20001, "The folder %1 does not exist.",
+                                       {QFileInfo(entry.target).absolutePath()});
+                continue;
+            }
+            bool inUse = false;
+            QStringList files = AtomicFileWriter::leftovers(entry.target, &inUse);
+            // A living writer (another instance of the program) finishes its own hand-over.
+            if (inUse)
+                continue;
+            const QString pendingFile =
+                QFileInfo(AtomicFileWriter::pendingName(entry.target)).fileName();
+            const auto pending = std::find_if(files.begin(), files.end(), [&](const QString& f) {
+                return QFileInfo(f).fileName() == pendingFile;
+            });
+            if (entry.written && pending != files.end()) {
+                QString why;
+                if (!AtomicFileWriter::publishPending(entry.target, &why)) {
+                    problems << why;
+                    continue;
+                }
+                files.erase(pending);
+                MLog::WriteLog(QStringLiteral("Order file put in place after an interruption: ") +
+                               entry.target);
+            }
+            bool removed = true;
+            for (const QString& file : files)
+                removed = QFile::remove(file) && removed;
+            if (!removed) {
+                problems << writerText(20009, "%1 could not be removed.", {files.join(u", ")});
+                continue;
+            }
+            dropEntry(handle, entry.id);
+        }
+    } catch (const std::exception& e) {
+        problems << describe(e);
+    }
+    if (problems.isEmpty())
+        return true;
+    const QString text = problems.join(u'\n');
+    MLog::WriteLog(QStringLiteral("Order file recovery: ") + text);
+    if (rstrError)
+        *rstrError = text;
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The hand-over of an order file, all or nothing across a crash. Before the file is written,
+// an entry (order, final file name) is committed to a small journal table of its own. The
+// complete file waits under its pending name; the writer's transaction marks the entry
+// written together with the payments and the order, and only after that commit is the
+// pending file renamed into place and the entry dropped.
+//
+// Recover() finishes what a crash interrupted: for an entry marked written it renames the
+// pending file into place, for any other it removes the pending and temporary files (the
+// database then still shows the order unwritten). It runs at program start and before any
+// order file is written.
+
+#include <QString>
+#include <cstdint>
+
+class clsDatabase;
+
+class OrderFileHandOver {
+public:
+    explicit OrderFileHandOver(clsDatabase& db);
+    OrderFileHandOver(const OrderFileHandOver&) = delete;
+    OrderFileHandOver& operator=(const OrderFileHandOver&) = delete;
+
+    // Commits the journal entry; run it outside the writer's transaction, before the file is
+    // created. False with errorString() when the database refuses.
+    bool Begin(int32_t vlOrderId, const QString& rstrTarget);
+    // Inside the writer's transaction: once it commits, the file belongs to the order.
+    bool MarkWritten();
+    // Drops the entry, after the file is in place or after it was abandoned. A failure is
+    // harmless: the next recovery finds the entry and does the same.
+    void End();
+
+    const QString& errorString() const { return m_error; }
+
+    // Finishes every interrupted hand-over. False with a reason when an entry could not be
+    // finished; it stays for the next run. Nothing to do on a read-only database.
+    static bool Recover(clsDatabase& db, QString* rstrError = nullptr);
+
+    // Points of a hand-over at which a test may stop the process.
+    enum class Step { PendingComplete, Committed, Published };
+    static void reached(Step step);
+    static void setStepHookForTesting(void (*hook)(Step));
+
+private:
+    clsDatabase& m_db;
+    int64_t m_id = 0;
+    QString m_error;
+};

@@ -1,0 +1,132 @@
+#pragma once
+// Crash tests of the order file hand-over: the test program runs itself again as a child that
+// writes one order file and is killed with SIGKILL, either by itself at a step of the
+// hand-over or by the parent after a random delay.
+//
+// The child is the disabled test named by the caller; it finds its work in environment
+// variables: QL_HANDOVER_DB (database file), QL_HANDOVER_FILE (order file), QL_HANDOVER_STOP
+// ("pending", "committed", "published" or empty) and QL_HANDOVER_READY (a descriptor on which
+// it writes one byte right before the write begins).
+
+#include "OrderFileHandOver.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace handover_crash {
+
+struct ChildResult {
+    bool killed = false;    // ended by SIGKILL (its own or the parent's)
+    int exitCode = -1;      // when it ended by itself
+    qint64 writeMicros = 0; // from the ready byte to its end
+};
+
+// Runs the child test; killAfterMicros >= 0 kills it that long after its ready byte.
+inline ChildResult runChild(const char* childTest, const QString& database, const QString& file,
+                            const char* stopAt, qint64 killAfterMicros) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return {};
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("QL_HANDOVER_", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("QL_HANDOVER_DB=" + database.toStdString());
+    env.push_back("QL_HANDOVER_FILE=" + file.toStdString());
+    env.push_back(std::string("QL_HANDOVER_STOP=") + stopAt);
+    env.push_back("QL_HANDOVER_READY=" + std::to_string(ready[1]));
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string filter = std::string("--gtest_filter=") + childTest;
+    const char* argv[] = {"handover-child", filter.c_str(), "--gtest_also_run_disabled_tests",
+                          nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        ::execve("/proc/self/exe", const_cast<char* const*>(argv), envp.data());
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    ChildResult result;
+    pollfd p{ready[0], POLLIN, 0};
+    char byte = 0;
+    QElapsedTimer timer;
+    if (::poll(&p, 1, 20000) == 1 && ::read(ready[0], &byte, 1) == 1) {
+        timer.start();
+        if (killAfterMicros >= 0) {
+            ::usleep(useconds_t(killAfterMicros));
+            ::kill(pid, SIGKILL);
+        }
+    } else {
+        timer.start();
+    }
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.writeMicros = timer.nsecsElapsed() / 1000;
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// In the child: stops the process with SIGKILL at the step QL_HANDOVER_STOP names, then tells
+// the parent that the write begins.
+inline void prepareChild() {
+    static OrderFileHandOver::Step stop;
+    const QByteArray name = qgetenv("QL_HANDOVER_STOP");
+    bool armed = true;
+    if (name == "pending")
+        stop = OrderFileHandOver::Step::PendingComplete;
+    else if (name == "committed")
+        stop = OrderFileHandOver::Step::Committed;
+    else if (name == "published")
+        stop = OrderFileHandOver::Step::Published;
+    else
+        armed = false;
+    if (armed)
+        OrderFileHandOver::setStepHookForTesting(+[](OrderFileHandOver::Step step) {
+            if (step == stop)
+                ::raise(SIGKILL);
+        });
+    const int fd = qEnvironmentVariableIntValue("QL_HANDOVER_READY");
+    const char byte = 'R';
+    if (fd > 0) {
+        [[maybe_unused]] const auto n = ::write(fd, &byte, 1);
+        ::close(fd);
+    }
+}
+
+// The seed of the random kills: fixed, so a failure can be run again, unless
+// QL_HANDOVER_SEED asks for another.
+inline quint32 seed() {
+    const QByteArray given = qgetenv("QL_HANDOVER_SEED");
+    return given.isEmpty() ? 20241212u : given.toUInt();
+}
+
+inline bool isChild() {
+    return !qEnvironmentVariableIsEmpty("QL_HANDOVER_DB");
+}
+
+} // namespace handover_crash

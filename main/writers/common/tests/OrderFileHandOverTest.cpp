@@ -1,0 +1,181 @@
+// The pending phase of the file writer and the recovery of interrupted hand-overs, on a real
+// database file and real files.
+
+#include "OrderFileHandOver.h"
+#include "AtomicFileWriter.h"
+#include "JetDatabase.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class HandOverTest : public ::testing::Test {
+protected:
+    TestDatabase testDb;
+    clsDatabase db;
+    QString folder;
+
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), u"admin"_qs, QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        folder = testDb.home().file(u"orders"_qs);
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    QString count() {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.Database()->handle(), "SELECT COUNT(*) FROM OrderFileHandOvers", -1,
+                           &st, nullptr);
+        QString out = u"<no table>"_qs;
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            out = QString::number(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(AtomicFileWriterPending, PendingFileWaitsBesideTheEarlierOne) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"order.dta"_qs);
+    writeFile(target, "old file");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("new"));
+    ASSERT_TRUE(writer.finishPending());
+    // Complete under its pending name; the earlier file is untouched until the publish.
+    EXPECT_EQ(readAll(target), "old file");
+    EXPECT_EQ(readAll(AtomicFileWriter::pendingName(target)), "new");
+    EXPECT_EQ(entries(dir.path()), (QStringList{u"order.dta"_qs, u"order.dta.pending"_qs}));
+    // A living writer holds its pending file: a recovery run elsewhere leaves it alone.
+    bool inUse = false;
+    EXPECT_TRUE(AtomicFileWriter::leftovers(target, &inUse).isEmpty());
+    EXPECT_TRUE(inUse);
+    ASSERT_TRUE(writer.publish());
+    writer.abandon(); // too late: published is final
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(entries(dir.path()), QStringList{u"order.dta"_qs});
+    EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ReadOwner);
+}
+
+TEST(AtomicFileWriterPending, AbandonedOrKeptPendingFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"order.dta"_qs);
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        writer.write("new");
+        ASSERT_TRUE(writer.finishPending());
+        writer.abandon();
+        EXPECT_TRUE(entries(dir.path()).isEmpty());
+    }
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        writer.write("new");
+        ASSERT_TRUE(writer.finishPending());
+        writer.keepPending();
+    }
+    // Kept for the recovery, and no longer held by anybody.
+    bool inUse = true;
+    EXPECT_EQ(AtomicFileWriter::leftovers(target, &inUse),
+              QStringList{AtomicFileWriter::pendingName(target)});
+    EXPECT_FALSE(inUse);
+    ASSERT_TRUE(AtomicFileWriter::publishPending(target));
+    EXPECT_EQ(readAll(target), "new");
+}
+
+TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
+    const QString written = folder + u"/written.dta"_qs;
+    // Brackets would be a pattern to a wildcard match.
+    const QString unwritten = folder + u"/unwritten[1].dta"_qs;
+    const QString placed = folder + u"/placed.dta"_qs;
+    const QString early = folder + u"/early.dta"_qs;
+    // Written: commit done, rename not (an earlier file of the name is replaced).
+    OrderFileHandOver a(db);
+    ASSERT_TRUE(a.Begin(1, written));
+    writeFile(written, "earlier");
+    writeFile(AtomicFileWriter::pendingName(written), "complete");
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(a.MarkWritten());
+    ASSERT_TRUE(db.CommitTrans());
+    // Unwritten: a pending file and a temporary one, never committed.
+    OrderFileHandOver b(db);
+    ASSERT_TRUE(b.Begin(2, unwritten));
+    writeFile(AtomicFileWriter::pendingName(unwritten), "complete");
+    writeFile(unwritten + u".tmp.AbC123"_qs, "half");
+    // Written and already in place: only the entry is left.
+    OrderFileHandOver c(db);
+    ASSERT_TRUE(c.Begin(3, placed));
+    writeFile(placed, "complete");
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(c.MarkWritten());
+    ASSERT_TRUE(db.CommitTrans());
+    // Registered, killed before the file was created.
+    OrderFileHandOver d(db);
+    ASSERT_TRUE(d.Begin(4, early));
+    // A file of another program beside them is not ours.
+    writeFile(folder + u"/notes.txt"_qs, "mine");
+    EXPECT_EQ(count(), u"4"_qs);
+
+    QString problem;
+    ASSERT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
+    EXPECT_EQ(readAll(written), "complete");
+    EXPECT_EQ(readAll(placed), "complete");
+    EXPECT_EQ(entries(folder), (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"written.dta"_qs}));
+    EXPECT_EQ(count(), u"0"_qs);
+    // Nothing is left to do a second time.
+    ASSERT_TRUE(OrderFileHandOver::Recover(db));
+    EXPECT_EQ(entries(folder).size(), 3);
+}
+
+TEST_F(HandOverTest, AHandOverInProgressIsLeftToItsWriter) {
+    const QString target = folder + u"/busy.dta"_qs;
+    OrderFileHandOver handOver(db);
+    ASSERT_TRUE(handOver.Begin(7, target));
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    writer.write("complete");
+    ASSERT_TRUE(writer.finishPending());
+    ASSERT_TRUE(OrderFileHandOver::Recover(db));
+    EXPECT_EQ(count(), u"1"_qs);
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(handOver.MarkWritten());
+    ASSERT_TRUE(db.CommitTrans());
+    ASSERT_TRUE(writer.publish());
+    handOver.End();
+    EXPECT_EQ(readAll(target), "complete");
+    EXPECT_EQ(count(), u"0"_qs);
+    // An entry that a recovery dropped (it took the writer for a dead one) cannot be marked.
+    OrderFileHandOver late(db);
+    ASSERT_TRUE(late.Begin(8, target));
+    ASSERT_TRUE(OrderFileHandOver::Recover(db));
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_FALSE(late.MarkWritten());
+    EXPECT_FALSE(late.errorString().isEmpty());
+    ASSERT_TRUE(db.Rollback());
+}
+
+TEST_F(HandOverTest, NothingToDoWithoutTheJournal) {
+    EXPECT_EQ(count(), u"<no table>"_qs);
+    EXPECT_TRUE(OrderFileHandOver::Recover(db));
+    EXPECT_EQ(count(), u"<no table>"_qs);
+}

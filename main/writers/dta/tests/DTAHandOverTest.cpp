@@ -1,0 +1,382 @@
+// The DTA order writer against what a bank checks: the total record agrees with the amounts
+// of the records as the file shows them, identifying values that do not fit their fields are
+// refused, and the hand-over of the file survives a kill at any instant.
+
+#include "DTATestSupport.h"
+#include "HandOverCrashSupport.h"
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "WriterTexts.h"
+#include "clsDTATransfer.h"
+#include "clsDatabase.h"
+#include "modGlobal.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+QString dtaFixture() {
+    return QString::fromUtf8(
+        readFileBytes(QStringLiteral(QL_DTA_GOLDEN_DIR "/../fixture_dta.sql")));
+}
+
+// "1234,57" -> 1234570 (thousandths), read digit by digit; -1 for anything else.
+qint64 parseAmount(const QByteArray& field) {
+    const QByteArray text = field.trimmed();
+    const qsizetype comma = text.indexOf(',');
+    if (text.isEmpty() || comma <= 0 || field.startsWith(' '))
+        return -1;
+    qint64 value = 0;
+    for (char c : text.left(comma)) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    QByteArray fraction = text.mid(comma + 1);
+    if (fraction.size() < 2 || fraction.size() > 3)
+        return -1;
+    fraction = fraction.leftJustified(3, '0');
+    for (char c : fraction) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+struct ParsedFile {
+    qint64 sumOfRecords = 0;
+    qint64 total = -1;
+    int records = 0;
+    QList<QByteArray> amounts;
+};
+
+// Walks the segments: the amount field of every payment record (12 characters in TA 826 and
+// 827, 15 in TA 830 and 832, blanks after it) and the 16-character total of TA 890.
+ParsedFile parseDta(const QByteArray& data) {
+    ParsedFile parsed;
+    for (qsizetype at = 0; at + 128 <= data.size(); at += 128) {
+        const QByteArray segment = data.mid(at, 128);
+        if (!segment.startsWith("01"))
+            continue;
+        const QByteArray type = segment.mid(48, 3);
+        if (type == "890") {
+            parsed.total = parseAmount(segment.mid(53, 16));
+            EXPECT_EQ(segment.mid(69).trimmed(), QByteArray()) << "after the total";
+            continue;
+        }
+        const int width = (type == "826" || type == "827") ? 12 : 15;
+        const QByteArray field = segment.mid(102, width);
+        EXPECT_EQ(segment.mid(102 + width).trimmed(), QByteArray()) << "after " << field.data();
+        const qint64 amount = parseAmount(field);
+        EXPECT_GE(amount, 0) << field.data();
+        parsed.amounts << field.trimmed();
+        parsed.sumOfRecords += amount;
+        ++parsed.records;
+    }
+    return parsed;
+}
+
+// One order database with its folder, opened as the program's database.
+struct Scene {
+    TestDatabase testDb{TestDatabase::basicFixture() + u"\n"_qs + dtaFixture()};
+    clsDatabase db;
+    QString folder;
+    QString path;
+
+    Scene() {
+        EXPECT_TRUE(db.Initialize(testDb.path(), QString(), u"admin"_qs, QString(), true, false));
+        EXPECT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        modGlobal::SetDatabase(&db);
+        folder = testDb.home().path() + u"/orders"_qs;
+        EXPECT_TRUE(QDir().mkpath(folder));
+        path = folder + u"/24031201.dta"_qs;
+    }
+    ~Scene() { modGlobal::SetDatabase(nullptr); }
+    void run(const char* statements) {
+        for (const QString& sql : QString::fromUtf8(statements).split(u';', Qt::SkipEmptyParts))
+            EXPECT_TRUE(db.Execute(sql + u';')) << sql.toStdString();
+    }
+    bool transfer() {
+        clsDTATransfer writer;
+        writer.setToday(QDate(2024, 3, 12));
+        writer.setShowProgress(false);
+        return writer.Transfer(path, u"MUSTR"_qs, u"ORD01"_qs, 10, QDateTime());
+    }
+    QStringList rows(const QString& sql) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << sql.toStdString();
+        QStringList out;
+        while (rs && !rs->IsEOF()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cells << rs->Value(i).toString();
+            out << cells.join(u'|');
+            rs->MoveNext();
+        }
+        return out;
+    }
+    QStringList state() {
+        return rows(u"SELECT PAY_Id, PAY_State, PAY_HostId, PAY_DueDate, PAY_AmountCHF, "
+                    "PAY_AmountFC FROM Payments ORDER BY PAY_Id;"_qs) +
+               rows(u"SELECT ORD_Id, ORD_State, ORD_TransmitDate, ORD_FileName FROM Orders "
+                    "ORDER BY ORD_Id;"_qs);
+    }
+    QStringList folderEntries() {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+} // namespace
+
+TEST(DTAHandOver, TotalEqualsTheAmountsAsTheRecordsShowThem) {
+    ScopedMessageAnswers answers;
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* total; // the TA 890 total as the file must show it
+    };
+    const Case cases[] = {
+        {"stored amounts of the fixture", "", "2670,420"},
+        // Three and four decimals in CHF and other currencies, rounded half away from zero.
+        {"three and four decimals",
+         "UPDATE Payments SET PAY_AmountCHF = 10.125 WHERE PAY_Id = 103;"
+         "UPDATE Payments SET PAY_AmountFC = 12.3456, PAY_CurrencyCode = 'GBP' WHERE PAY_Id = 104;"
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_AmountFC = 0.0005, PAY_CurrencyCode = 'USD' "
+         "WHERE PAY_Id = 105;"
+         "UPDATE Payments SET PAY_AmountCHF = 0.005 WHERE PAY_Id = 106;"
+         "UPDATE Payments SET PAY_AmountCHF = 99.9949 WHERE PAY_Id = 102;",
+         "352,827"},
+        // The largest amounts their fields hold: 12 characters in TA 827, 15 in TA 830.
+        {"largest amounts that fit",
+         "UPDATE Payments SET PAY_AmountCHF = 999999999.99 WHERE PAY_Id = 103;"
+         "UPDATE Payments SET PAY_AmountFC = 99999999999.999 WHERE PAY_Id = 104;",
+         "101000000435,839"},
+        // A cheque that brings the total to the largest its 16 characters hold.
+        {"largest total that fits",
+         "UPDATE Payments SET PAY_AmountCHF = 999999997375.07 WHERE PAY_Id = 105;",
+         "999999999999,990"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.run(c.setup);
+        ASSERT_TRUE(scene.transfer())
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+        const QByteArray file = readFileBytes(scene.path);
+        expectWellFormedDta(file);
+        const ParsedFile parsed = parseDta(file);
+        EXPECT_EQ(parsed.records, 8);
+        EXPECT_EQ(parsed.total, parsed.sumOfRecords) << parsed.amounts.join(" + ").constData();
+        EXPECT_EQ(file.right(128).mid(53, 16).trimmed(), QByteArray(c.total));
+    }
+}
+
+TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
+    ScopedMessageAnswers answers;
+    struct Case {
+        const char* name;
+        const char* setup;
+        int field; // string number of the field's name
+        const char* value;
+        int width;
+    };
+    const Case cases[] = {
+        {"a billion francs in TA 826",
+         "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
+         "PAY_Id = 101;",
+         20022, "1000000000,00", 12},
+        {"a billion francs in TA 827",
+         "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
+         "PAY_Id = 103;",
+         20022, "1000000000,00", 12},
+        {"foreign amount one digit too long",
+         "UPDATE Payments SET PAY_AmountFC = 100000000000 WHERE PAY_Id = 104;", 20022,
+         "100000000000,000", 15},
+        {"22-character IBAN in the 21-character field of TA 830",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'DE89370400440532013000' WHERE CRE_Id = 4;",
+         20020, "DE89370400440532013000", 21},
+        {"debit account longer than 24",
+         "UPDATE Debitors SET DEB_AccountNr = 'CH10002300001234567891234' WHERE DEB_Id = 3;", 20020,
+         "CH10002300001234567891234", 24},
+        {"ESR reference longer than 27",
+         "UPDATE Payments SET PAY_ReferenceNr = '1210000000003139471430009017' WHERE PAY_Id = 101;",
+         20021, "1210000000003139471430009017", 27},
+        {"postal account with seven digits",
+         "UPDATE Creditors SET CRE_PostAccountNr = '01-1234567-1' WHERE CRE_Id = 1;", 20036,
+         "01-1234567-1", 6},
+        {"total beyond its 16 characters",
+         "UPDATE Payments SET PAY_AmountCHF = 999999999999.99 WHERE PAY_Id = 105;"
+         "UPDATE Payments SET PAY_AmountFC = 99999999999.999 WHERE PAY_Id = 104;",
+         20027, "1100000001624,909", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.run(c.setup);
+        const QStringList before = scene.state();
+        const int shown = answers.count();
+        EXPECT_FALSE(scene.transfer());
+        EXPECT_EQ(scene.state(), before);
+        EXPECT_TRUE(scene.folderEntries().isEmpty())
+            << scene.folderEntries().join(u' ').toStdString();
+        ASSERT_EQ(answers.count(), shown + 1);
+        const QString expected = writerText(20012, "",
+                                            {writerText(int16_t(c.field), ""),
+                                             QString::fromUtf8(c.value), QString::number(c.width)});
+        EXPECT_TRUE(answers.last().prompt.contains(expected))
+            << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
+        EXPECT_EQ(scene.rows(u"SELECT COUNT(*) FROM OrderFileHandOvers;"_qs), QStringList{u"0"_qs});
+    }
+}
+
+// ---- Crash tests of the hand-over ----
+
+namespace {
+
+// The child: writes order 10 of the database it is given and may stop itself on the way.
+TEST(DTAHandOverChild, DISABLED_Write) {
+    if (!handover_crash::isChild())
+        GTEST_SKIP();
+    ScopedMessageAnswers answers;
+    clsDatabase db;
+    if (!db.Initialize(qEnvironmentVariable("QL_HANDOVER_DB"), QString(), u"admin"_qs, QString(),
+                       true, false) ||
+        !db.OpenDatabase(true, false, true))
+        ::_exit(2);
+    modGlobal::SetDatabase(&db);
+    handover_crash::prepareChild();
+    clsDTATransfer writer;
+    writer.setToday(QDate(2024, 3, 12));
+    writer.setShowProgress(false);
+    const bool ok = writer.Transfer(qEnvironmentVariable("QL_HANDOVER_FILE"), u"MUSTR"_qs,
+                                    u"ORD01"_qs, 10, QDateTime());
+    ::_exit(ok ? 0 : 3);
+}
+
+class DTACrashTest : public ::testing::Test {
+protected:
+    TestDatabase pristine{TestDatabase::basicFixture() + u"\n"_qs + dtaFixture()};
+    QString trialDb;
+    QString folder;
+    QString file;
+
+    void SetUp() override {
+        folder = pristine.home().path() + u"/orders"_qs;
+        trialDb = pristine.home().path() + u"/trial.mdb"_qs;
+        file = folder + u"/24031201.dta"_qs;
+    }
+    // A fresh copy of the database and an empty folder for one trial.
+    void freshTrial() {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& side : {u""_qs, u"-journal"_qs, u"-wal"_qs, u"-shm"_qs})
+            QFile::remove(trialDb + side);
+        ASSERT_TRUE(QFile::copy(pristine.path(), trialDb));
+    }
+    // After the recovery: the order written with exactly its one complete file, or unwritten
+    // with no file at all; the database intact and the journal empty. Returns "written" or
+    // "unwritten".
+    QString checkAfterRecovery(const char* trial) {
+        clsDatabase db;
+        EXPECT_TRUE(db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false));
+        EXPECT_TRUE(db.OpenDatabase(true, false, true)) << trial;
+        QString problem;
+        EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << trial << problem.toStdString();
+        sqlite3* h = db.Database()->handle();
+        auto one = [h](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            QString out = u"<none>"_qs;
+            if (st && sqlite3_step(st) == SQLITE_ROW) {
+                const auto* t = sqlite3_column_text(st, 0);
+                out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : u"NULL"_qs;
+            }
+            sqlite3_finalize(st);
+            return out;
+        };
+        EXPECT_EQ(one("PRAGMA integrity_check"), u"ok"_qs) << trial;
+        const QString order = one("SELECT ORD_State FROM Orders WHERE ORD_Id = 10");
+        const QString marked = one("SELECT COUNT(*) FROM Payments WHERE PAY_State = 6 AND "
+                                   "PAY_SubOrderId IN (10, 11)");
+        const QString journal = one("SELECT COUNT(*) FROM OrderFileHandOvers");
+        EXPECT_TRUE(journal == u"0"_qs || journal == u"<none>"_qs) << trial;
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        db.CloseDataBase();
+        if (order == u"3"_qs) {
+            EXPECT_EQ(marked, u"8"_qs) << trial;
+            EXPECT_EQ(entries, QStringList{u"24031201.dta"_qs}) << trial;
+            EXPECT_EQ(readFileBytes(file), goldenFile("transfer.dta")) << trial;
+            return u"written"_qs;
+        }
+        EXPECT_EQ(order, u"1"_qs) << trial;
+        EXPECT_EQ(marked, u"0"_qs) << trial;
+        EXPECT_TRUE(entries.isEmpty()) << trial << ": " << entries.join(u' ').toStdString();
+        return u"unwritten"_qs;
+    }
+};
+
+} // namespace
+
+TEST_F(DTACrashTest, KilledAtEachStepOfTheHandOver) {
+    struct Case {
+        const char* stop;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"pending", "unwritten"}, // file complete under its pending name, not committed
+        {"committed", "written"}, // committed, the pending file not yet renamed
+        {"published", "written"}, // in place, the journal entry not yet dropped
+        {"", "written"},          // not stopped
+    };
+    for (const Case& c : cases) {
+        freshTrial();
+        const auto run =
+            handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, c.stop, -1);
+        EXPECT_EQ(run.killed, *c.stop != 0) << c.stop << " exit " << run.exitCode;
+        if (*c.stop) {
+            // Before the recovery the crash has left its traces: the pending file, or the file
+            // with its journal entry.
+            EXPECT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.stop;
+        }
+        EXPECT_EQ(checkAfterRecovery(c.stop), QString::fromUtf8(c.outcome)) << c.stop;
+    }
+}
+
+TEST_F(DTACrashTest, RandomKillsLeaveAWholeOrderOrNone) {
+    // One undisturbed write tells how long a write takes; the kills land all over it.
+    freshTrial();
+    const auto reference =
+        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", -1);
+    ASSERT_EQ(reference.exitCode, 0);
+    const qint64 span = std::max<qint64>(reference.writeMicros * 13 / 10, 2000);
+    QRandomGenerator random(handover_crash::seed());
+    int written = 0;
+    int unwritten = 0;
+    // scripts/handover-crash-trials runs more of them.
+    const int trials = qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS") > 0
+                           ? qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS")
+                           : 100;
+    for (int trial = 0; trial < trials; ++trial) {
+        freshTrial();
+        const qint64 delay = qint64(random.bounded(quint32(span)));
+        handover_crash::runChild("DTAHandOverChild.DISABLED_Write", trialDb, file, "", delay);
+        const QString name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+                                 .arg(trial)
+                                 .arg(handover_crash::seed())
+                                 .arg(delay);
+        (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written : unwritten)++;
+        if (HasFailure())
+            break;
+    }
+    // How the kills fell: before the commit (unwritten) or after it (written).
+    std::printf("DTA random kills: %d written, %d unwritten\n", written, unwritten);
+    RecordProperty("written", written);
+    RecordProperty("unwritten", unwritten);
+}

@@ -1,0 +1,227 @@
+// The EZAG order writer: identifying values that do not fit their fields are refused, and the
+// hand-over of the file survives a kill at any instant.
+
+#include "EzagTestSupport.h"
+#include "HandOverCrashSupport.h"
+#include "JetDatabase.h"
+#include "ScopedMessageAnswers.h"
+#include "WriterTexts.h"
+#include "clsEZAGTransfer.h"
+
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace {
+
+class EzagRefusal : public EzagDatabase {};
+
+} // namespace
+
+TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* undo;
+        int field;
+        const char* value;
+        int width;
+    };
+    const Case cases[] = {
+        {"bank account longer than 35",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'CH93007620116238529571234567890123456' "
+         "WHERE CRE_Id = 12",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'CH9300762011623852957' WHERE CRE_Id = 12",
+         20020, "CH93007620116238529571234567890123456", 35},
+        {"ESR reference longer than 27",
+         "UPDATE Payments SET PAY_ReferenceNr = '1210000000003139471430009017' WHERE PAY_Id = 102",
+         "UPDATE Payments SET PAY_ReferenceNr = '21 00000 00003 13947 14300 09017' "
+         "WHERE PAY_Id = 102",
+         20021, "1210000000003139471430009017", 27},
+        {"clearing number longer than 6",
+         "UPDATE Banks SET BNK_ClearingNr = '1234567' WHERE BNK_Id = 10",
+         "UPDATE Banks SET BNK_ClearingNr = '230' WHERE BNK_Id = 10", 20023, "1234567", 6},
+        {"amount of a hundred billion",
+         "UPDATE Payments SET PAY_AmountCHF = 100000000000 WHERE PAY_Id = 101",
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", 20022, "10000000000000", 13},
+        {"country code of three letters",
+         "UPDATE Payments SET PAY_CountryCode = 'DEU' WHERE PAY_Id = 109",
+         "UPDATE Payments SET PAY_CountryCode = 'DE' WHERE PAY_Id = 109", 20035, "DEU", 2},
+        {"SWIFT address longer than 15",
+         "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH80AXXXXXX' WHERE BNK_Id = 10",
+         "UPDATE Banks SET BNK_SWIFT = 'UBSWCHZH80A' WHERE BNK_Id = 10", 20034, "UBSWCHZH80AXXXXXX",
+         15},
+        {"debit account with seven digits",
+         "UPDATE Debitors SET DEB_AccountNr = '12-3456789-7' WHERE DEB_Id = 10",
+         "UPDATE Debitors SET DEB_AccountNr = '12-3456-7' WHERE DEB_Id = 10", 20036, "12-3456789-7",
+         6},
+    };
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QString::fromUtf8(c.setup));
+        const QStringList before = snapshot();
+        ScopedMessageAnswers answers;
+        clsEZAGTransfer writer(db);
+        EXPECT_FALSE(writer.Transfer(file, 10, QDateTime(), QStringLiteral("501"),
+                                     QStringLiteral("\r\n"), true));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+        ASSERT_EQ(answers.count(), 1);
+        const QString expected = writerText(20012, "",
+                                            {writerText(int16_t(c.field), ""),
+                                             QString::fromUtf8(c.value), QString::number(c.width)});
+        EXPECT_TRUE(answers.last().prompt.contains(expected))
+            << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
+        // The next case starts from the fixture again.
+        exec(QString::fromUtf8(c.undo));
+    }
+}
+
+// ---- Crash tests of the hand-over ----
+
+namespace {
+
+TEST(EzagHandOverChild, DISABLED_Write) {
+    if (!handover_crash::isChild())
+        GTEST_SKIP();
+    ScopedMessageAnswers answers;
+    clsDatabase db;
+    if (!db.Initialize(qEnvironmentVariable("QL_HANDOVER_DB"), QString(), QStringLiteral("admin"),
+                       QString(), true, false) ||
+        !db.OpenDatabase(true, false, true))
+        ::_exit(2);
+    handover_crash::prepareChild();
+    clsEZAGTransfer writer(db);
+    writer.setShowProgress(false);
+    const bool ok = writer.Transfer(qEnvironmentVariable("QL_HANDOVER_FILE"), 10, QDateTime(),
+                                    QStringLiteral("501"), QStringLiteral("\r\n"), true);
+    ::_exit(ok ? 0 : 3);
+}
+
+class EzagCrashTest : public ::testing::Test {
+protected:
+    TestDatabase pristine{fixtureSql()};
+    QString trialDb;
+    QString folder;
+    QString file;
+    QByteArray complete; // the file of an undisturbed write
+
+    void SetUp() override {
+        folder = pristine.home().path() + u"/out"_qs;
+        trialDb = pristine.home().path() + u"/trial.mdb"_qs;
+        file = folder + u"/o10.txt"_qs;
+    }
+    void freshTrial() {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& side : {u""_qs, u"-journal"_qs, u"-wal"_qs, u"-shm"_qs})
+            QFile::remove(trialDb + side);
+        ASSERT_TRUE(QFile::copy(pristine.path(), trialDb));
+    }
+    QString checkAfterRecovery(const char* trial) {
+        clsDatabase db;
+        EXPECT_TRUE(db.Initialize(trialDb, QString(), u"admin"_qs, QString(), true, false));
+        EXPECT_TRUE(db.OpenDatabase(true, false, true)) << trial;
+        QString problem;
+        EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << trial << problem.toStdString();
+        sqlite3* h = db.Database()->handle();
+        auto one = [h](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            QString out = u"<none>"_qs;
+            if (st && sqlite3_step(st) == SQLITE_ROW) {
+                const auto* t = sqlite3_column_text(st, 0);
+                out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : u"NULL"_qs;
+            }
+            sqlite3_finalize(st);
+            return out;
+        };
+        EXPECT_EQ(one("PRAGMA integrity_check"), u"ok"_qs) << trial;
+        const QString order = one("SELECT ORD_State FROM Orders WHERE ORD_Id = 10");
+        const QString marked =
+            one("SELECT COUNT(*) FROM Payments WHERE PAY_State = 6 AND PAY_SubOrderId IN "
+                "(SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId = 10)");
+        const QString numbered =
+            one("SELECT COUNT(*) FROM SubOrders WHERE SOD_OrderId = 10 AND SOD_ReferenceId IS "
+                "NOT NULL");
+        const QString journal = one("SELECT COUNT(*) FROM OrderFileHandOvers");
+        EXPECT_TRUE(journal == u"0"_qs || journal == u"<none>"_qs) << trial;
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        db.CloseDataBase();
+        if (order == u"3"_qs) {
+            EXPECT_EQ(marked, u"12"_qs) << trial;
+            EXPECT_EQ(numbered, u"3"_qs) << trial;
+            EXPECT_EQ(entries, QStringList{u"o10.txt"_qs}) << trial;
+            if (!complete.isEmpty()) {
+                EXPECT_EQ(readAll(file), complete) << trial;
+            }
+            return u"written"_qs;
+        }
+        EXPECT_EQ(order, u"1"_qs) << trial;
+        EXPECT_EQ(marked, u"0"_qs) << trial;
+        // Only the sub-order that had its number before keeps one.
+        EXPECT_EQ(numbered, u"1"_qs) << trial;
+        EXPECT_TRUE(entries.isEmpty()) << trial << ": " << entries.join(u' ').toStdString();
+        return u"unwritten"_qs;
+    }
+    handover_crash::ChildResult run(const char* stop, qint64 killAfter) {
+        return handover_crash::runChild("EzagHandOverChild.DISABLED_Write", trialDb, file, stop,
+                                        killAfter);
+    }
+};
+
+} // namespace
+
+TEST_F(EzagCrashTest, KilledAtEachStepOfTheHandOver) {
+    freshTrial();
+    ASSERT_EQ(run("", -1).exitCode, 0);
+    complete = readAll(file);
+    ASSERT_EQ(complete.size(), 18 * 702);
+    struct Case {
+        const char* stop;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"pending", "unwritten"},
+        {"committed", "written"},
+        {"published", "written"},
+    };
+    for (const Case& c : cases) {
+        freshTrial();
+        const auto result = run(c.stop, -1);
+        EXPECT_TRUE(result.killed) << c.stop << " exit " << result.exitCode;
+        EXPECT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.stop;
+        EXPECT_EQ(checkAfterRecovery(c.stop), QString::fromUtf8(c.outcome)) << c.stop;
+    }
+}
+
+TEST_F(EzagCrashTest, RandomKillsLeaveAWholeOrderOrNone) {
+    freshTrial();
+    const auto reference = run("", -1);
+    ASSERT_EQ(reference.exitCode, 0);
+    complete = readAll(file);
+    const qint64 span = std::max<qint64>(reference.writeMicros * 13 / 10, 2000);
+    QRandomGenerator random(handover_crash::seed());
+    int written = 0;
+    int unwritten = 0;
+    // scripts/handover-crash-trials runs more of them.
+    const int trials = qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS") > 0
+                           ? qEnvironmentVariableIntValue("QL_HANDOVER_TRIALS")
+                           : 100;
+    for (int trial = 0; trial < trials; ++trial) {
+        freshTrial();
+        const qint64 delay = qint64(random.bounded(quint32(span)));
+        run("", delay);
+        const QString name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+                                 .arg(trial)
+                                 .arg(handover_crash::seed())
+                                 .arg(delay);
+        (checkAfterRecovery(name.toUtf8().constData()) == u"written"_qs ? written : unwritten)++;
+        if (HasFailure())
+            break;
+    }
+    std::printf("EZAG random kills: %d written, %d unwritten (write %lld us)\n", written, unwritten,
+                static_cast<long long>(reference.writeMicros));
+    RecordProperty("written", written);
+    RecordProperty("unwritten", unwritten);
+}
