@@ -79,6 +79,8 @@ struct Pair {
         if (!db->OpenDatabase(true, false, true))
             throw std::runtime_error("open failed");
         bare = file->openConnection();
+        // The connection settings the layer uses (a page cache that holds a large save).
+        exec(bare, QStringLiteral("PRAGMA cache_size = -65536"));
         exec(bare, DbResources::tempTablesSql());
     }
     ~Pair() {
@@ -159,40 +161,8 @@ void BM_InsertPaymentsVsBare(benchmark::State& state) {
     double layer = 0, bare = 0;
     for (auto _ : state) {
         Pair p(creditorsSql());
+        // Bare first: one prepared INSERT, values bound row by row.
         auto start = Clock::now();
-        p.db->BeginTrans();
-        std::shared_ptr<JetRecordset> rs;
-        p.db->OpenRecordset(rs, QStringLiteral("SELECT * FROM Payments WHERE PAY_Id = 0"),
-                            Jet::dbOpenDynaset);
-        for (int i = 0; i < kInserted; ++i) {
-            rs->AddNew();
-            rs->SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(1 + i % 2)));
-            rs->SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(100 + i % 2000)));
-            rs->SetValue(QStringLiteral("PAY_BookingTextId"), Variant(int64_t(1)));
-            rs->SetValue(QStringLiteral("PAY_CountryCode"), Variant(i % 7 ? "CH" : "DE"));
-            rs->SetValue(QStringLiteral("PAY_CurrencyCode"), Variant(i % 7 ? "CHF" : "EUR"));
-            rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(2));
-            rs->SetValue(QStringLiteral("PAY_SubType"), Variant::integer(221));
-            rs->SetValue(QStringLiteral("PAY_State"), Variant::integer(1));
-            rs->SetValue(QStringLiteral("PAY_DueDate"), Variant::makeDate(2024, 3, 1 + i % 28));
-            rs->SetValue(QStringLiteral("PAY_AmountCHF"), Variant(Currency::fromRaw(1000000 + i)));
-            rs->SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(true));
-            rs->SetValue(QStringLiteral("PAY_ReferenceNr"), Variant(QString::number(1000000 + i)));
-            rs->SetValue(QStringLiteral("PAY_Communication1"), Variant("Rechnung"));
-            rs->SetValue(QStringLiteral("PAY_Beneficiary1"), Variant(""));
-            rs->SetValue(QStringLiteral("PAY_Beneficiary2"), Variant(""));
-            rs->Update();
-        }
-        rs->Close();
-        if (!p.db->CommitTrans())
-            state.SkipWithError("commit failed");
-        const double t = secondsSince(start);
-        layer += t;
-        state.SetIterationTime(t);
-
-        // Bare: one prepared INSERT, values bound row by row, into the same file.
-        exec(p.bare, QStringLiteral("DELETE FROM Payments"));
-        start = Clock::now();
         exec(p.bare, QStringLiteral("BEGIN IMMEDIATE"));
         sqlite3_stmt* st = nullptr;
         const char* insert =
@@ -228,6 +198,39 @@ void BM_InsertPaymentsVsBare(benchmark::State& state) {
         sqlite3_finalize(st);
         exec(p.bare, QStringLiteral("COMMIT"));
         bare += secondsSince(start);
+        // The layer then starts from the same file as it was.
+        exec(p.bare, QStringLiteral("DELETE FROM Payments; VACUUM;"));
+
+        start = Clock::now();
+        p.db->BeginTrans();
+        std::shared_ptr<JetRecordset> rs;
+        p.db->OpenRecordset(rs, QStringLiteral("SELECT * FROM Payments WHERE PAY_Id = 0"),
+                            Jet::dbOpenDynaset);
+        for (int i = 0; i < kInserted; ++i) {
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(1 + i % 2)));
+            rs->SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(100 + i % 2000)));
+            rs->SetValue(QStringLiteral("PAY_BookingTextId"), Variant(int64_t(1)));
+            rs->SetValue(QStringLiteral("PAY_CountryCode"), Variant(i % 7 ? "CH" : "DE"));
+            rs->SetValue(QStringLiteral("PAY_CurrencyCode"), Variant(i % 7 ? "CHF" : "EUR"));
+            rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(2));
+            rs->SetValue(QStringLiteral("PAY_SubType"), Variant::integer(221));
+            rs->SetValue(QStringLiteral("PAY_State"), Variant::integer(1));
+            rs->SetValue(QStringLiteral("PAY_DueDate"), Variant::makeDate(2024, 3, 1 + i % 28));
+            rs->SetValue(QStringLiteral("PAY_AmountCHF"), Variant(Currency::fromRaw(1000000 + i)));
+            rs->SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(true));
+            rs->SetValue(QStringLiteral("PAY_ReferenceNr"), Variant(QString::number(1000000 + i)));
+            rs->SetValue(QStringLiteral("PAY_Communication1"), Variant("Rechnung"));
+            rs->SetValue(QStringLiteral("PAY_Beneficiary1"), Variant(""));
+            rs->SetValue(QStringLiteral("PAY_Beneficiary2"), Variant(""));
+            rs->Update();
+        }
+        rs->Close();
+        if (!p.db->CommitTrans())
+            state.SkipWithError("commit failed");
+        const double t = secondsSince(start);
+        layer += t;
+        state.SetIterationTime(t);
     }
     state.SetItemsProcessed(state.iterations() * kInserted);
     report(state, layer, bare);

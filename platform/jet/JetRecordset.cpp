@@ -159,6 +159,7 @@ void JetRecordset::open() {
     resetState();
     m_columns.clear();
     m_fieldIndex.clear();
+    m_fieldExact.clear();
     m_inserts.clear();
     m_bases.clear();
     m_storedCount = 0;
@@ -311,8 +312,10 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
             c.stored = m_storedCount++;
         // The first of several fields of one name is the one found by it.
         const QString folded = c.name.toCaseFolded();
-        if (!m_fieldIndex.contains(folded))
+        if (!m_fieldIndex.contains(folded)) {
             m_fieldIndex.insert(folded, int(m_columns.size()));
+            m_fieldExact.insert(c.name, int(m_columns.size()));
+        }
         m_columns.push_back(c);
     }
     for (Base& b : m_bases) {
@@ -852,7 +855,9 @@ QByteArray JetRecordset::LastModified() const {
 // Fields -------------------------------------------------------------------------------------
 
 int JetRecordset::FieldIndex(const QString& rawName) const {
-    // Most lookups name a field as it stands: one hash lookup.
+    // Most lookups name a field as it is spelt in the source: one hash lookup, no copy.
+    if (auto it = m_fieldExact.constFind(rawName); it != m_fieldExact.constEnd())
+        return it.value();
     if (auto it = m_fieldIndex.constFind(rawName.toCaseFolded()); it != m_fieldIndex.constEnd())
         return it.value();
     const QString name = unbracket(rawName);
@@ -1544,6 +1549,7 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     copy->m_readOnly = m_readOnly;
     copy->m_columns = m_columns;
     copy->m_fieldIndex = m_fieldIndex;
+    copy->m_fieldExact = m_fieldExact;
     copy->m_bases = m_bases;
     copy->m_storedCount = m_storedCount;
     copy->m_resultColumns = m_resultColumns;

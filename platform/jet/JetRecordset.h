@@ -224,6 +224,7 @@ private:
 
     std::vector<Column> m_columns;
     QHash<QString, int> m_fieldIndex; // case-folded field name -> first column of that name
+    QHash<QString, int> m_fieldExact; // the same by the name as spelt
     struct CachedInsert {
         int base = -1;
         std::vector<int> tableColumns;
