@@ -119,7 +119,7 @@ void BM_SortedListFirstRowVsBare(benchmark::State& state) {
     // Bare: the translator's own output, first row read column by column.
     JetSqlTranslator translator;
     const QByteArray sql = translator.translate(jet).sql.toUtf8();
-    double layer = 0, bare = 0;
+    double layer = 0, bare = 0, cold = -1;
     for (auto _ : state) {
         auto start = Clock::now();
         std::shared_ptr<JetRecordset> rs;
@@ -133,6 +133,8 @@ void BM_SortedListFirstRowVsBare(benchmark::State& state) {
         const double t = secondsSince(start);
         layer += t;
         state.SetIterationTime(t);
+        if (cold < 0)
+            cold = t; // the first open of this text: translated and prepared anew
         rs->Close();
 
         start = Clock::now();
@@ -145,6 +147,7 @@ void BM_SortedListFirstRowVsBare(benchmark::State& state) {
         bare += secondsSince(start);
     }
     report(state, layer, bare);
+    state.counters["first_open_ms"] = cold * 1e3;
 }
 BENCHMARK(BM_SortedListFirstRowVsBare)
     ->Arg(0)

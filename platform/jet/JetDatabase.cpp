@@ -1,5 +1,6 @@
 #include "JetDatabase.h"
 
+#include "CriteriaRewriter.h"
 #include "JetConstants.h"
 #include "JetEngine.h"
 #include "JetError.h"
@@ -356,15 +357,17 @@ bool JetDatabase::isView(const QString& name) {
     return st.step();
 }
 
-const JetTableInfo& JetDatabase::tableInfo(const QString& table) {
-    SqliteStatement& version =
-        cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
-    version.step();
-    const int schemaVersion = sqlite3_column_int(version.get(), 0);
-    version.reset();
-    if (schemaVersion != m_schemaVersion) {
-        m_tables.clear();
-        m_schemaVersion = schemaVersion;
+const JetTableInfo& JetDatabase::tableInfo(const QString& table, bool checkSchema) {
+    if (checkSchema || m_schemaVersion < 0) {
+        SqliteStatement& version =
+            cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
+        version.step();
+        const int schemaVersion = sqlite3_column_int(version.get(), 0);
+        version.reset();
+        if (schemaVersion != m_schemaVersion) {
+            m_tables.clear();
+            m_schemaVersion = schemaVersion;
+        }
     }
     const QString key = table.toLower();
     auto it = m_tables.find(key);
@@ -383,6 +386,19 @@ SqliteStatement& JetDatabase::cachedStatement(const QString& sql, JetFailure::Co
     }
     it->second->reset();
     return *it->second;
+}
+
+const JetDatabase::SelectShape& JetDatabase::selectShape(const QString& sql) {
+    auto it = m_shapes.constFind(sql);
+    if (it == m_shapes.constEnd()) {
+        if (m_shapes.size() >= 256)
+            m_shapes.clear();
+        SelectShape shape;
+        shape.qualifiers = CriteriaRewriter::selectQualifiers(sql);
+        shape.split = CriteriaRewriter::splitSelect(sql, &shape.head, &shape.items, &shape.tail);
+        it = m_shapes.insert(sql, shape);
+    }
+    return it.value();
 }
 
 SqliteStatement JetDatabase::takeStatement(const QString& sql) {

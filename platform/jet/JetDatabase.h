@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -70,7 +71,18 @@ public:
     void takeReservation(const QString& table, int64_t key);
     // An added row got rowid key; changesBefore is the connection's change count before it.
     void afterInsert(const QString& table, int64_t key, int64_t changesBefore);
-    const JetTableInfo& tableInfo(const QString& table);
+    // checkSchema false: the caller checked the schema version for this use already (a
+    // recordset describing its tables asks once, not once per table).
+    const JetTableInfo& tableInfo(const QString& table, bool checkSchema = true);
+    // The shape of a translated SELECT as the recordsets take it apart (select qualifiers,
+    // select list split), kept per text.
+    struct SelectShape {
+        QStringList qualifiers;
+        bool split = false;
+        QString head, tail;
+        QStringList items;
+    };
+    const SelectShape& selectShape(const QString& sql);
     // A prepared statement kept for reuse (the writes of recordsets), reset and unbound.
     SqliteStatement& cachedStatement(const QString& sql, JetFailure::Context context);
     // A statement for a recordset's rows: one an earlier recordset gave back for the same
@@ -108,6 +120,7 @@ private:
     long m_recordsAffected = 0;
     std::vector<std::weak_ptr<JetRecordset>> m_recordsets;
     QHash<QString, JetTableInfo> m_tables;
+    QHash<QString, SelectShape> m_shapes;
     QHash<QString, int64_t> m_reserved;
     void flushReservations();
     void forgetReservations();

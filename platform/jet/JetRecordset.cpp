@@ -234,7 +234,7 @@ void JetRecordset::open() {
     for (const auto& h : t.hiddenRowids)
         hidden.append(h.column >= 0 ? h.column : total + h.column);
     m_resultColumns = t.visibleColumns >= 0 ? t.visibleColumns : total - int(hidden.size());
-    m_qualifiers = CriteriaRewriter::selectQualifiers(m_sql);
+    m_qualifiers = m_db->selectShape(m_sql).qualifiers;
     if (m_qualifiers.size() != total)
         m_qualifiers.clear();
     m_totalColumns = total;
@@ -269,7 +269,8 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         base.table = text(sqlite3_column_table_name(stmt, h));
         if (base.table.isEmpty())
             continue;
-        base.info = m_db->tableInfo(base.table);
+        // The schema is asked for its version once for all the tables.
+        base.info = m_db->tableInfo(base.table, m_bases.empty());
         m_bases.push_back(base);
     }
     // A table joined twice (under two aliases) is told apart by the qualifiers of the
@@ -392,10 +393,10 @@ void JetRecordset::narrowCursor() {
     // The row cursor needs only the rowids and the stored columns: selecting just those keeps
     // wide rows out of SQLite's sorter. The full statement stays the source of the field
     // descriptions; when the narrowed text does not prepare, the full statement is used.
-    QString head, tail;
-    QStringList items;
-    if (!CriteriaRewriter::splitSelect(m_sql, &head, &items, &tail) ||
-        items.size() != sqlite3_column_count(m_cursor.get()))
+    const JetDatabase::SelectShape& shape = m_db->selectShape(m_sql);
+    const QString head = shape.head, tail = shape.tail;
+    const QStringList items = shape.items;
+    if (!shape.split || items.size() != sqlite3_column_count(m_cursor.get()))
         return;
     QStringList narrow;
     std::vector<int> baseColumn, storedColumn;

@@ -718,6 +718,7 @@ void JetSqlTranslator::setColumnResolver(std::function<QStringList(const QString
     m_columnsOf = std::move(columnsOf);
     m_cache.clear();
     m_literalCache.clear();
+    m_seenTexts.clear();
 }
 
 namespace {
@@ -760,6 +761,16 @@ bool wholeNumber(const QString& digits) {
 
 bool JetSqlTranslator::translateWithLiterals(const QString& jetSql, const Options& options,
                                              TranslatedSql& out) {
+    const QString seenKey =
+        (options.addHiddenRowids ? QStringLiteral("1") : QStringLiteral("0")) + jetSql;
+    if (auto seen = m_seenTexts.constFind(seenKey); seen != m_seenTexts.constEnd()) {
+        if (auto it = m_literalCache.constFind(seen->key);
+            it != m_literalCache.constEnd() && it->usable) {
+            out = it->translated;
+            out.literals = seen->literals;
+            return true;
+        }
+    }
     QList<Token> tokens;
     try {
         tokens = tokenize(jetSql);
@@ -839,6 +850,9 @@ bool JetSqlTranslator::translateWithLiterals(const QString& jetSql, const Option
         }
         out.literals.append(value);
     }
+    if (m_seenTexts.size() >= kMaxCachedStatements)
+        m_seenTexts.clear();
+    m_seenTexts.insert(seenKey, {key, out.literals});
     return true;
 }
 

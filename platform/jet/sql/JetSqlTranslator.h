@@ -82,5 +82,12 @@ private:
     std::function<QStringList(const QString&)> m_columnsOf;
     QHash<QString, TranslatedSql> m_cache;
     QHash<QString, LiteralForm> m_literalCache;
+    // Texts seen as they stand (a list opened again): their key and literal values, so that
+    // they are not taken apart again.
+    struct SeenText {
+        QString key;
+        QList<TranslatedSql::Literal> literals;
+    };
+    QHash<QString, SeenText> m_seenTexts;
     QHash<QString, QString> m_criteriaCache;
 };
