@@ -366,6 +366,9 @@ const JetTableInfo& JetDatabase::tableInfo(const QString& table, bool checkSchem
         version.reset();
         if (schemaVersion != m_schemaVersion) {
             m_tables.clear();
+            // Kept statements would still prepare again by themselves; a source that no
+            // longer prepares as it did must fail where a new statement fails.
+            m_idleStatements.clear();
             m_schemaVersion = schemaVersion;
         }
     }
