@@ -2,7 +2,8 @@
 // the payments list sorted by due date up to its first row (100,000 payments, 2,000
 // creditors), saving 100,000 payments through AddNew / Update in one transaction, and the
 // type-ahead FindFirst "LIKE 'ab*'" over 50,000 creditors. Each reports the layer's time
-// (the benchmark's own), the bare time ("bare_ms") and their ratio ("ratio").
+// (the benchmark's own), the bare time ("bare_ms") and their ratio ("ratio"); the list also
+// the time of its first open ("first_open_ms": the text translated and prepared anew).
 // Linked into jet_bench:  jet_bench --benchmark_filter=VsBare
 
 #include "DbResources.h"
