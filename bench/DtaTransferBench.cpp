@@ -1,6 +1,7 @@
 // Writing the DTA file of one bank order of 10,000 payments: the whole Transfer (payments
 // query, records, one row update per payment, file, total record, commit). Reports payments
-// per second and the process's peak resident memory.
+// per second, the process's peak resident memory, and the ratio to bare SQLite reading the
+// order's rows from the same file.
 
 #include "WriterBenchSupport.h"
 #include "clsDTATransfer.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -41,18 +43,40 @@ FROM n;
         .arg(kPayments);
 }
 
+// The floor: the rows the writer reads (its payments query, in SQLite's words).
+const char* const kBareSelect =
+    "SELECT p.PAY_Id, bd.BNK_ClearingNr, d.DEB_AccountNr, d.DEB_Name, d.DEB_Address1, "
+    "d.DEB_Address2, d.DEB_ZIP, d.DEB_City, p.PAY_Type, p.PAY_SubType, p.PAY_State, "
+    "p.PAY_DueDate, p.PAY_AmountCHF, p.PAY_AmountFC, p.PAY_AmountInCHF, p.PAY_ReferenceNr, "
+    "p.PAY_Communication1, p.PAY_Communication2, p.PAY_Communication3, p.PAY_Communication4, "
+    "p.PAY_Instruction1, p.PAY_Instruction2, p.PAY_Instruction3, p.PAY_Instruction4, "
+    "p.PAY_Beneficiary1, p.PAY_Beneficiary2, p.PAY_Salary, p.PAY_HostId, p.PAY_CurrencyCode, "
+    "c.CRE_PostAccountNr, c.CRE_BankAccountNr, c.CRE_Name, c.CRE_Address1, c.CRE_Address2, "
+    "c.CRE_ZIP, c.CRE_City, t.BOK_Text, b.BNK_ClearingNr, b.BNK_PostAccountNr, b.BNK_Name, "
+    "b.BNK_Address1, b.BNK_Address2, b.BNK_ZIP, b.BNK_City, b.BNK_SWIFT "
+    "FROM Orders o JOIN SubOrders s ON o.ORD_Id = s.SOD_OrderId "
+    "JOIN Payments p ON s.SOD_Id = p.PAY_SubOrderId JOIN Debitors d ON d.DEB_Id = p.PAY_DebitorId "
+    "JOIN Banks bd ON bd.BNK_Id = d.DEB_BankId JOIN Creditors c ON c.CRE_Id = p.PAY_CreditorId "
+    "LEFT JOIN Banks b ON b.BNK_Id = c.CRE_BankId LEFT JOIN BookingTexts t ON t.BOK_Id = "
+    "p.PAY_BookingTextId WHERE o.ORD_Id = 50 AND d.DEB_BankId IS NOT NULL "
+    "ORDER BY bd.BNK_ClearingNr, p.PAY_DueDate";
+
 void BM_DtaTransfer(benchmark::State& state) {
     const long before = peakRssKb();
+    double layer = 0, bare = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + orderSql());
         const QString file = testDb->home().file(QStringLiteral("order.dta"));
+        bare += bareSelectSeconds(*testDb, kBareSelect);
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         clsDTATransfer writer(db.get());
         writer.setShowProgress(false);
         const bool ok = writer.Transfer(file, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 50,
                                         QDateTime());
+        layer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
         if (!ok || QFile(file).size() < qint64(kPayments * 3 + 1) * 128)
@@ -64,6 +88,7 @@ void BM_DtaTransfer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPayments);
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
     state.counters["rss_growth_MB"] = double(peakRssKb() - before) / 1024.0;
+    reportRatio(state, layer, bare);
 }
 BENCHMARK(BM_DtaTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,7 @@
 // Writing the EZAG file of one postal order of 10,000 payments: the whole Transfer (payments
-// query, records, one update per payment, file, commit). Reports payments per second and the
-// process's peak resident memory.
+// query, records, one update per payment, file, commit). Reports payments per second, the
+// process's peak resident memory, and the ratio to bare SQLite reading the order's rows from
+// the same file.
 
 #include "WriterBenchSupport.h"
 #include "clsEZAGTransfer.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -49,17 +51,39 @@ FROM n;
         .arg(kPayments);
 }
 
+// The floor: the rows the writer reads (its payments query, in SQLite's words).
+const char* const kBareSelect =
+    "SELECT d.DEB_ContractId, d.DEB_AccountNr, d.DEB_Name, d.DEB_Address1, d.DEB_Address2, "
+    "d.DEB_ZIP, d.DEB_City, p.PAY_Id, p.PAY_SubOrderId, p.PAY_Type, p.PAY_SubType, p.PAY_State, "
+    "p.PAY_DueDate, p.PAY_AmountCHF, p.PAY_AmountFC, p.PAY_AmountInCHF, p.PAY_ReferenceNr, "
+    "p.PAY_Communication1, p.PAY_Communication2, p.PAY_Communication3, p.PAY_Communication4, "
+    "p.PAY_Communication5, p.PAY_Beneficiary1, p.PAY_Beneficiary2, p.PAY_Salary, "
+    "p.PAY_PersonalDelivery, p.PAY_CountryCode, p.PAY_CurrencyCode, "
+    "p.PAY_CurrencyCodeRecipient, p.PAY_ErrorCode, p.PAY_HostId, t.BOK_Text, "
+    "c.CRE_PostAccountNr, c.CRE_BankAccountNr, c.CRE_Name, c.CRE_Address1, c.CRE_Address2, "
+    "c.CRE_ZIP, c.CRE_City, b.BNK_ClearingNr, b.BNK_PostAccountNr, b.BNK_Name, b.BNK_Address1, "
+    "b.BNK_Address2, b.BNK_ZIP, b.BNK_City, b.BNK_Foreign, b.BNK_SWIFT, s.SOD_Id, "
+    "s.SOD_ReferenceId FROM Orders o JOIN SubOrders s ON o.ORD_Id = s.SOD_OrderId "
+    "JOIN Payments p ON s.SOD_Id = p.PAY_SubOrderId JOIN Debitors d ON d.DEB_Id = p.PAY_DebitorId "
+    "JOIN Creditors c ON c.CRE_Id = p.PAY_CreditorId LEFT JOIN Banks b ON b.BNK_Id = c.CRE_BankId "
+    "LEFT JOIN BookingTexts t ON t.BOK_Id = p.PAY_BookingTextId WHERE o.ORD_Id = 50 "
+    "ORDER BY s.SOD_Id, p.PAY_Id";
+
 void BM_EzagTransfer(benchmark::State& state) {
     const long before = peakRssKb();
+    double layer = 0, bare = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto [testDb, db] = openOrderDatabase(orderSql());
         const QString file = testDb->home().file(QStringLiteral("order.ezag"));
+        bare += bareSelectSeconds(*testDb, kBareSelect);
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         clsEZAGTransfer writer(*db);
         const bool ok = writer.Transfer(file, 50, QDateTime(), QStringLiteral("501"),
                                         QStringLiteral("\r\n"), true);
+        layer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
         if (!ok || QFile(file).size() != qint64(kPayments + 4) * 702)
@@ -71,6 +95,7 @@ void BM_EzagTransfer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPayments);
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
     state.counters["rss_growth_MB"] = double(peakRssKb() - before) / 1024.0;
+    reportRatio(state, layer, bare);
 }
 BENCHMARK(BM_EzagTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+
+#include <chrono>
 
 BenchOrderDatabase openOrderDatabase(const QString& fixtureSql) {
     BenchOrderDatabase out;
@@ -12,6 +15,29 @@ BenchOrderDatabase openOrderDatabase(const QString& fixtureSql) {
                        false);
     out.db->OpenDatabase(true, false, true);
     return out;
+}
+
+double bareSelectSeconds(const TestDatabase& file, const char* sql) {
+    sqlite3* db = file.openConnection();
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+    }
+    sqlite3_finalize(st);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sqlite3_close(db);
+    return seconds;
+}
+
+void reportRatio(benchmark::State& state, double layerSeconds, double bareSeconds) {
+    const double n = double(state.iterations());
+    state.counters["layer_ms"] = layerSeconds * 1e3 / n;
+    state.counters["bare_ms"] = bareSeconds * 1e3 / n;
+    state.counters["ratio"] = bareSeconds > 0 ? layerSeconds / bareSeconds : 0;
 }
 
 long peakRssKb() {

@@ -1,5 +1,6 @@
 #include "JetDatabase.h"
 
+#include "CriteriaRewriter.h"
 #include "JetConstants.h"
 #include "JetEngine.h"
 #include "JetError.h"
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString quoteIdentifier(const QString& name) {
@@ -32,6 +34,7 @@ JetDatabase::JetDatabase(JetWorkspace* workspace, const QString& path, bool excl
 
 JetDatabase::~JetDatabase() {
     m_statements.clear();
+    m_idleStatements.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -107,6 +110,8 @@ void JetDatabase::Close() {
         (*it)->Close();
     m_recordsets.clear();
     m_statements.clear();
+    m_idleStatements.clear();
+    forgetReservations();
     sqlite3_close_v2(m_db); // rolls back a transaction still open on it
     m_db = nullptr;
     m_lock.unlock();
@@ -146,6 +151,7 @@ void JetDatabase::prepareForWrite() {
     for (const auto& weak : m_recordsets)
         if (auto rs = weak.lock(); rs && rs->IsOpen())
             rs->drain();
+    flushReservations();
 }
 
 void JetDatabase::afterRollback() {
@@ -182,12 +188,16 @@ void JetDatabase::rollbackLevel(int depth) {
         execSql(handle(), QStringLiteral("ROLLBACK TO ql_level%1").arg(depth));
         execSql(handle(), QStringLiteral("RELEASE ql_level%1").arg(depth));
     }
-    m_reserved.clear();
+    forgetReservations();
 }
 
 long JetDatabase::Execute(const QString& jetSql, int options) {
     sqlite3* db = handle();
-    const TranslatedSql t = translator().translate(jetSql);
+    // Statements that differ only in their literal values (one per payment marked) share a
+    // translation and a prepared statement; the values are bound.
+    JetSqlTranslator::Options translation;
+    translation.bindLiterals = true;
+    const TranslatedSql t = translator().translate(jetSql, translation);
     if (t.kind == TranslatedSql::Kind::Select)
         JetFailure::raise(3219, {}, QStringLiteral("a SELECT cannot be executed"));
     if (m_readOnly)
@@ -215,12 +225,38 @@ long JetDatabase::Execute(const QString& jetSql, int options) {
     for (const auto& a : t.attachments)
         files.append({a.schema, a.path});
     const QStringList attached = attachFiles(files);
-    try {
-        SqliteStatement st(db, sql, context);
-        while (st.step()) {
+    auto bindLiterals = [&t](SqliteStatement& st) {
+        const int count = sqlite3_bind_parameter_count(st.get());
+        for (qsizetype i = 0; i < t.literals.size() && i < count; ++i) {
+            const TranslatedSql::Literal& value = t.literals.at(i);
+            if (value.isInteger)
+                st.bind(int(i) + 1, Variant(int64_t(value.integer)));
+            else
+                st.bindText(int(i) + 1, value.text);
         }
-        m_recordsAffected = long(sqlite3_changes(db));
-        st.finalize();
+    };
+    try {
+        if (attached.isEmpty()) {
+            SqliteStatement& st = cachedStatement(sql, context);
+            try {
+                bindLiterals(st);
+                while (st.step()) {
+                }
+                m_recordsAffected = long(sqlite3_changes(db));
+            } catch (...) {
+                st.reset();
+                throw;
+            }
+            st.reset();
+        } else {
+            // Statements on an attached file are not kept: the file is detached after.
+            SqliteStatement st(db, sql, context);
+            bindLiterals(st);
+            while (st.step()) {
+            }
+            m_recordsAffected = long(sqlite3_changes(db));
+            st.finalize();
+        }
     } catch (...) {
         detachFiles(attached);
         throw;
@@ -321,15 +357,20 @@ bool JetDatabase::isView(const QString& name) {
     return st.step();
 }
 
-const JetTableInfo& JetDatabase::tableInfo(const QString& table) {
-    SqliteStatement& version =
-        cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
-    version.step();
-    const int schemaVersion = sqlite3_column_int(version.get(), 0);
-    version.reset();
-    if (schemaVersion != m_schemaVersion) {
-        m_tables.clear();
-        m_schemaVersion = schemaVersion;
+const JetTableInfo& JetDatabase::tableInfo(const QString& table, bool checkSchema) {
+    if (checkSchema || m_schemaVersion < 0) {
+        SqliteStatement& version =
+            cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
+        version.step();
+        const int schemaVersion = sqlite3_column_int(version.get(), 0);
+        version.reset();
+        if (schemaVersion != m_schemaVersion) {
+            m_tables.clear();
+            // Kept statements would still prepare again by themselves; a source that no
+            // longer prepares as it did must fail where a new statement fails.
+            m_idleStatements.clear();
+            m_schemaVersion = schemaVersion;
+        }
     }
     const QString key = table.toLower();
     auto it = m_tables.find(key);
@@ -350,53 +391,150 @@ SqliteStatement& JetDatabase::cachedStatement(const QString& sql, JetFailure::Co
     return *it->second;
 }
 
+const JetDatabase::SelectShape& JetDatabase::selectShape(const QString& sql) {
+    auto it = m_shapes.constFind(sql);
+    if (it == m_shapes.constEnd()) {
+        if (m_shapes.size() >= 256)
+            m_shapes.clear();
+        SelectShape shape;
+        shape.qualifiers = CriteriaRewriter::selectQualifiers(sql);
+        shape.split = CriteriaRewriter::splitSelect(sql, &shape.head, &shape.items, &shape.tail);
+        it = m_shapes.insert(sql, shape);
+    }
+    return it.value();
+}
+
+SqliteStatement JetDatabase::takeStatement(const QString& sql) {
+    const QByteArray utf8 = sql.toUtf8();
+    auto it = m_idleStatements.find(std::string(utf8.constData(), size_t(utf8.size())));
+    if (it != m_idleStatements.end()) {
+        SqliteStatement st = std::move(*it->second);
+        m_idleStatements.erase(it);
+        return st;
+    }
+    return SqliteStatement(handle(), sql, JetFailure::Context::Read);
+}
+
+void JetDatabase::returnStatement(SqliteStatement& st) {
+    if (!st || !m_db)
+        return;
+    constexpr size_t MaxIdleStatements = 48;
+    st.reset();
+    if (m_idleStatements.size() >= MaxIdleStatements)
+        m_idleStatements.erase(m_idleStatements.begin());
+    const char* text = sqlite3_sql(st.get());
+    m_idleStatements.emplace(text ? std::string(text) : std::string(),
+                             std::make_unique<SqliteStatement>(std::move(st)));
+}
+
 int64_t JetDatabase::reserveAutoNumber(const QString& table) {
     const JetTableInfo& info = tableInfo(table);
     if (info.rowidColumn < 0)
         JetFailure::raise(3219, {}, QStringLiteral("no counter in ") + table);
+    sqlite3* db = handle();
+    const QString key = table.toLower();
+    // Within a transaction (or with the file held exclusively) no other connection adds rows,
+    // and this one's change count tells whether any statement of its own did: then the next
+    // number follows the last one without asking the table.
+    const bool onlyWriter = m_exclusive || inTransaction();
     int64_t next = 0;
-    {
-        SqliteStatement maxRow(handle(),
-                               QStringLiteral("SELECT max(rowid) FROM ") + quoteIdentifier(table));
+    const auto last = m_lastNumbers.constFind(key);
+    if (onlyWriter && last != m_lastNumbers.constEnd() &&
+        last->changes == sqlite3_total_changes64(db)) {
+        next = last->number;
+    } else {
+        SqliteStatement& maxRow =
+            cachedStatement(QStringLiteral("SELECT max(rowid) FROM ") + quoteIdentifier(table),
+                            JetFailure::Context::Read);
         if (maxRow.step())
             next = sqlite3_column_int64(maxRow.get(), 0);
-    }
-    if (info.autoIncrement) {
-        try {
-            SqliteStatement& seq =
-                cachedStatement(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                                JetFailure::Context::Read);
-            seq.bindText(1, info.name);
-            if (seq.step())
-                next = std::max<int64_t>(next, sqlite3_column_int64(seq.get(), 0));
-            seq.reset();
-        } catch (const JetError&) {
-            // no sequence table yet: nothing was ever inserted
+        maxRow.reset();
+        if (info.autoIncrement) {
+            try {
+                SqliteStatement& seq = cachedStatement(
+                    QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                    JetFailure::Context::Read);
+                seq.bindText(1, info.name);
+                if (seq.step())
+                    next = std::max<int64_t>(next, sqlite3_column_int64(seq.get(), 0));
+                seq.reset();
+            } catch (const JetError&) {
+                // no sequence table yet: nothing was ever inserted
+            }
         }
     }
-    const QString key = table.toLower();
     next = std::max<int64_t>(next, m_reserved.value(key, 0)) + 1;
     if (info.autoIncrement && !m_readOnly) {
         // The number is taken now, as Jet takes it: a statement that adds rows before this
-        // one is saved cannot be given the same key.
-        prepareForWrite();
-        SqliteStatement& update = cachedStatement(
-            QStringLiteral("UPDATE sqlite_sequence SET seq = ?1 WHERE name = ?2 AND seq < ?1"),
-            JetFailure::Context::Update);
-        update.bind(1, Variant(int64_t(next)));
-        update.bindText(2, info.name);
-        update.step();
-        update.reset();
-        SqliteStatement& insert =
-            cachedStatement(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?2, "
-                                           "?1 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence "
-                                           "WHERE name = ?2)"),
-                            JetFailure::Context::Insert);
-        insert.bind(1, Variant(int64_t(next)));
-        insert.bindText(2, info.name);
-        insert.step();
-        insert.reset();
+        // one is saved cannot be given the same key. As the only writer the number is written
+        // just before the next write that is not this row's own INSERT.
+        auto& pending = m_pendingSequence[key];
+        pending = {info.name, std::max(pending.second, next)};
+        if (!onlyWriter)
+            prepareForWrite();
     }
     m_reserved.insert(key, next);
+    m_lastNumbers.insert(key, {next, sqlite3_total_changes64(db)});
     return next;
+}
+
+void JetDatabase::takeReservation(const QString& table, int64_t key) {
+    const QString lower = table.toLower();
+    auto it = m_pendingSequence.find(lower);
+    // Its INSERT moves the sequence past the number; a higher one still pending is written.
+    if (it != m_pendingSequence.end() && it->second == key)
+        m_pendingSequence.erase(it);
+}
+
+void JetDatabase::afterInsert(const QString& table, int64_t key, int64_t changesBefore) {
+    auto it = m_lastNumbers.find(table.toLower());
+    if (it == m_lastNumbers.end())
+        return;
+    if (it->changes == changesBefore && key <= it->number)
+        it->changes = sqlite3_total_changes64(m_db);
+    else
+        m_lastNumbers.erase(it);
+}
+
+void JetDatabase::flushReservations() {
+    if (m_pendingSequence.isEmpty())
+        return;
+    const auto pending = std::exchange(m_pendingSequence, {});
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        const QString& name = it->first;
+        const int64_t number = it->second;
+        try {
+            SqliteStatement& update = cachedStatement(
+                QStringLiteral("UPDATE sqlite_sequence SET seq = ?1 WHERE name = ?2 AND seq < ?1"),
+                JetFailure::Context::Update);
+            update.bind(1, Variant(int64_t(number)));
+            update.bindText(2, name);
+            update.step();
+            update.reset();
+            SqliteStatement& insert = cachedStatement(
+                QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?2, ?1 WHERE NOT "
+                               "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?2)"),
+                JetFailure::Context::Insert);
+            insert.bind(1, Variant(int64_t(number)));
+            insert.bindText(2, name);
+            insert.step();
+            insert.reset();
+        } catch (...) {
+            // Still owed: the write that follows fails with this error, a later one retries.
+            for (auto rest = it; rest != pending.end(); ++rest) {
+                auto& p = m_pendingSequence[rest.key()];
+                p = {rest->first, std::max(p.second, rest->second)};
+            }
+            throw;
+        }
+        // Rows counted by these statements are the engine's own, not a table's.
+        for (auto last = m_lastNumbers.begin(); last != m_lastNumbers.end(); ++last)
+            last->changes = -1;
+    }
+}
+
+void JetDatabase::forgetReservations() {
+    m_reserved.clear();
+    m_pendingSequence.clear();
+    m_lastNumbers.clear();
 }

@@ -12,9 +12,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -65,9 +67,29 @@ public:
     void prepareForWrite();
     // The next autonumber of a table, reserved so that two pending AddNew never share it.
     int64_t reserveAutoNumber(const QString& table);
-    const JetTableInfo& tableInfo(const QString& table);
+    // The INSERT of an added row is about to use the reserved number key of table itself.
+    void takeReservation(const QString& table, int64_t key);
+    // An added row got rowid key; changesBefore is the connection's change count before it.
+    void afterInsert(const QString& table, int64_t key, int64_t changesBefore);
+    // checkSchema false: the caller checked the schema version for this use already (a
+    // recordset describing its tables asks once, not once per table).
+    const JetTableInfo& tableInfo(const QString& table, bool checkSchema = true);
+    // The shape of a translated SELECT as the recordsets take it apart (select qualifiers,
+    // select list split), kept per text.
+    struct SelectShape {
+        QStringList qualifiers;
+        bool split = false;
+        QString head, tail;
+        QStringList items;
+    };
+    const SelectShape& selectShape(const QString& sql);
     // A prepared statement kept for reuse (the writes of recordsets), reset and unbound.
     SqliteStatement& cachedStatement(const QString& sql, JetFailure::Context context);
+    // A statement for a recordset's rows: one an earlier recordset gave back for the same
+    // text (reset, unbound) or a newly prepared one; returnStatement keeps it for the next
+    // (a bounded number of them).
+    SqliteStatement takeStatement(const QString& sql);
+    void returnStatement(SqliteStatement& st);
     bool isTable(const QString& name);
     bool isView(const QString& name);
     // Transactions of the workspace.
@@ -98,7 +120,21 @@ private:
     long m_recordsAffected = 0;
     std::vector<std::weak_ptr<JetRecordset>> m_recordsets;
     QHash<QString, JetTableInfo> m_tables;
+    QHash<QString, SelectShape> m_shapes;
     QHash<QString, int64_t> m_reserved;
+    void flushReservations();
+    void forgetReservations();
+    // Per table: the last number handed out and the connection's change count just after;
+    // while that count stands, nothing else added rows and the next number follows on.
+    struct LastNumber {
+        int64_t number = 0;
+        int64_t changes = -1;
+    };
+    QHash<QString, LastNumber> m_lastNumbers;
+    // Numbers handed out but not yet written to sqlite_sequence (table lower case -> name,
+    // number); written before any other write on the connection.
+    QHash<QString, QPair<QString, int64_t>> m_pendingSequence;
     std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_statements;
+    std::unordered_multimap<std::string, std::unique_ptr<SqliteStatement>> m_idleStatements;
     int m_schemaVersion = -1;
 };

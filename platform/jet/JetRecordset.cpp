@@ -89,8 +89,27 @@ JetRecordset::JetRecordset(std::shared_ptr<JetDatabase> db, const QString& sourc
       m_options(options) {}
 
 JetRecordset::~JetRecordset() {
-    m_cursor.finalize();
-    m_pageHold.finalize();
+    release(m_cursor);
+    release(m_pageHold);
+}
+
+SqliteStatement JetRecordset::statementFor(const QString& sql) {
+    SqliteStatement st = m_db->takeStatement(sql);
+    const int count = sqlite3_bind_parameter_count(st.get());
+    for (qsizetype i = 0; i < m_literals.size() && i < count; ++i) {
+        const TranslatedSql::Literal& value = m_literals.at(i);
+        if (value.isInteger)
+            st.bind(int(i) + 1, Variant(int64_t(value.integer)));
+        else
+            st.bindText(int(i) + 1, value.text);
+    }
+    return st;
+}
+
+void JetRecordset::release(SqliteStatement& st) {
+    if (st && !m_attachedSource && m_db->IsOpen())
+        m_db->returnStatement(st);
+    st.finalize();
 }
 
 const JetRecordset::Column& JetRecordset::column(int index) const {
@@ -110,8 +129,8 @@ void JetRecordset::checkOpen() const {
 }
 
 void JetRecordset::resetState() {
-    m_cursor.finalize();
-    m_pageHold.finalize();
+    release(m_cursor);
+    release(m_pageHold);
     m_complete = false;
     m_cursorSql.clear();
     m_pageCursor = false;
@@ -139,9 +158,12 @@ void JetRecordset::open() {
     m_open = false; // until the source is open again
     resetState();
     m_columns.clear();
+    m_fieldIndex.clear();
+    m_fieldExact.clear();
+    m_inserts.clear();
     m_bases.clear();
     m_storedCount = 0;
-    sqlite3* db = m_db->handle();
+    m_db->handle(); // raises 3420 when the database is closed
 
     QString source = m_source.trimmed();
     while (source.endsWith(QLatin1Char(';')))
@@ -167,6 +189,8 @@ void JetRecordset::open() {
     JetSqlTranslator& translator = m_db->translator();
     JetSqlTranslator::Options options;
     options.addHiddenRowids = wantKeys;
+    // Sources that differ only in literal values share a translation and prepared statements.
+    options.bindLiterals = true;
     TranslatedSql t = translator.translate(source, options);
     if (t.kind != TranslatedSql::Kind::Select)
         JetFailure::raise(3219, {}, QStringLiteral("not a SELECT"));
@@ -187,8 +211,11 @@ void JetRecordset::open() {
         attached = m_db->attachFiles(files);
         m_readOnly = true;
     }
+    m_attachedSource = !t.attachments.isEmpty();
+    m_literals = t.literals;
     try {
-        m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
+        release(m_cursor);
+        m_cursor = statementFor(t.sql);
         m_cursorSql = t.sql;
     } catch (const JetError&) {
         if (!wantKeys || t.hiddenRowids.isEmpty())
@@ -197,7 +224,8 @@ void JetRecordset::open() {
         // as selected; such a recordset cannot be written.
         options.addHiddenRowids = false;
         t = translator.translate(source, options);
-        m_cursor = SqliteStatement(db, t.sql, JetFailure::Context::Read);
+        m_literals = t.literals;
+        m_cursor = statementFor(t.sql);
         m_cursorSql = t.sql;
     }
     m_sql = t.sql;
@@ -206,7 +234,7 @@ void JetRecordset::open() {
     for (const auto& h : t.hiddenRowids)
         hidden.append(h.column >= 0 ? h.column : total + h.column);
     m_resultColumns = t.visibleColumns >= 0 ? t.visibleColumns : total - int(hidden.size());
-    m_qualifiers = CriteriaRewriter::selectQualifiers(m_sql);
+    m_qualifiers = m_db->selectShape(m_sql).qualifiers;
     if (m_qualifiers.size() != total)
         m_qualifiers.clear();
     m_totalColumns = total;
@@ -214,7 +242,9 @@ void JetRecordset::open() {
     const bool filtered = !m_appliedFilters.isEmpty() || !m_appliedSort.isEmpty();
     if (filtered) {
         m_cursorSql = filteredSql(m_sql);
-        m_cursor = SqliteStatement(db, m_cursorSql, JetFailure::Context::Read);
+        SqliteStatement filteredCursor = statementFor(m_cursorSql);
+        release(m_cursor);
+        m_cursor = std::move(filteredCursor);
     }
     if (m_bases.empty())
         m_readOnly = true;
@@ -239,7 +269,8 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         base.table = text(sqlite3_column_table_name(stmt, h));
         if (base.table.isEmpty())
             continue;
-        base.info = m_db->tableInfo(base.table);
+        // The schema is asked for its version once for all the tables.
+        base.info = m_db->tableInfo(base.table, m_bases.empty());
         m_bases.push_back(base);
     }
     // A table joined twice (under two aliases) is told apart by the qualifiers of the
@@ -280,6 +311,12 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         }
         if (c.base < 0)
             c.stored = m_storedCount++;
+        // The first of several fields of one name is the one found by it.
+        const QString folded = c.name.toCaseFolded();
+        if (!m_fieldIndex.contains(folded)) {
+            m_fieldIndex.insert(folded, int(m_columns.size()));
+            m_fieldExact.insert(c.name, int(m_columns.size()));
+        }
         m_columns.push_back(c);
     }
     for (Base& b : m_bases) {
@@ -343,7 +380,8 @@ QString JetRecordset::filteredSql(const QString& sql) {
     if (!order.isEmpty())
         text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     try {
-        SqliteStatement probe(m_db->handle(), text, JetFailure::Context::Read);
+        SqliteStatement probe = statementFor(text);
+        release(probe);
     } catch (const JetError& e) {
         JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
                           {unknown.isEmpty() ? e.Description : unknown});
@@ -355,10 +393,10 @@ void JetRecordset::narrowCursor() {
     // The row cursor needs only the rowids and the stored columns: selecting just those keeps
     // wide rows out of SQLite's sorter. The full statement stays the source of the field
     // descriptions; when the narrowed text does not prepare, the full statement is used.
-    QString head, tail;
-    QStringList items;
-    if (!CriteriaRewriter::splitSelect(m_sql, &head, &items, &tail) ||
-        items.size() != sqlite3_column_count(m_cursor.get()))
+    const JetDatabase::SelectShape& shape = m_db->selectShape(m_sql);
+    const QString head = shape.head, tail = shape.tail;
+    const QStringList items = shape.items;
+    if (!shape.split || items.size() != sqlite3_column_count(m_cursor.get()))
         return;
     QStringList narrow;
     std::vector<int> baseColumn, storedColumn;
@@ -373,7 +411,8 @@ void JetRecordset::narrowCursor() {
     }
     try {
         const QString text = head + narrow.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail;
-        SqliteStatement keys(m_db->handle(), text, JetFailure::Context::Read);
+        SqliteStatement keys = statementFor(text);
+        release(m_cursor);
         m_cursor = std::move(keys);
         m_cursorSql = text;
     } catch (const JetError&) {
@@ -389,24 +428,30 @@ void JetRecordset::orderTotally(bool firstPageOnly) {
     // Ties are ordered by the rows' keys. (Expressions kept with the row would be evaluated
     // again for the order, which doubles the cost of a sort; rows with the same keys that
     // still differ in them are rare, and startFullRead takes each of them once all the same.)
-    QStringList ties;
-    for (const Base& b : m_bases)
-        ties.append(QString::number((b.cursorColumn >= 0 ? b.cursorColumn : b.hiddenColumn) + 1));
-    const QString total = m_cursorSql + QStringLiteral(", ") + ties.join(QStringLiteral(", "));
+    // One key is enough: the rowid of the table the rows belong to. In the direction of the
+    // last sort item, an index on the sort column (which ends in the rowid) then yields the
+    // rows already in this order, and SQLite walks it instead of sorting the whole result.
+    // Rows that share that key (a table joined one-to-many) keep an order of SQLite's
+    // choosing among themselves; startFullRead still takes each of them once.
+    const Base& b = m_bases[size_t(deleteBase())];
+    const bool descending = m_cursorSql.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive);
+    const QString total =
+        m_cursorSql + QStringLiteral(", ") +
+        QString::number((b.cursorColumn >= 0 ? b.cursorColumn : b.hiddenColumn) + 1) +
+        (descending ? QStringLiteral(" DESC") : QString());
+    // Only the statement that is read first is prepared now (the whole result is prepared
+    // when a row past the first page is reached).
+    const QString first =
+        firstPageOnly ? total + QStringLiteral(" LIMIT ") + QString::number(PageSize) : total;
     try {
-        SqliteStatement statement(m_db->handle(), total, JetFailure::Context::Read);
+        SqliteStatement statement = statementFor(first);
+        release(m_cursor);
         m_cursor = std::move(statement);
         m_cursorSql = total;
     } catch (const JetError&) {
         return; // the order stays as written; the rows are then read in one go
     }
-    if (!firstPageOnly)
-        return;
-    SqliteStatement page(m_db->handle(),
-                         m_cursorSql + QStringLiteral(" LIMIT ") + QString::number(PageSize),
-                         JetFailure::Context::Read);
-    m_cursor = std::move(page);
-    m_pageCursor = true;
+    m_pageCursor = firstPageOnly;
 }
 
 QByteArray JetRecordset::rowIdentity(long row) const {
@@ -424,7 +469,7 @@ void JetRecordset::startFullRead() {
     // The page statement stays pending until the whole result has its first row, so both are
     // read in one read transaction: nobody can change the file in between, and writes on this
     // connection read the whole result first (JetDatabase::prepareForWrite).
-    SqliteStatement full(m_db->handle(), m_cursorSql, JetFailure::Context::Read);
+    SqliteStatement full = statementFor(m_cursorSql);
     for (long r = 0; r < m_pageRead; ++r)
         ++m_pageRowsToSkip[rowIdentity(r)];
     m_skipLeft = m_pageRead;
@@ -464,14 +509,14 @@ void JetRecordset::stepOne() {
         try {
             row = m_cursor.step();
         } catch (...) {
-            m_cursor.finalize();
-            m_pageHold.finalize();
+            release(m_cursor);
+            release(m_pageHold);
             m_complete = true;
             throw;
         }
-        m_pageHold.finalize();
+        release(m_pageHold);
         if (!row) {
-            m_cursor.finalize();
+            release(m_cursor);
             m_complete = true;
             return;
         }
@@ -545,17 +590,24 @@ void JetRecordset::loadPage(long page) {
                 ? QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(base.table) +
                       QStringLiteral(" WHERE rowid IN (SELECT value FROM json_each(?))")
                 : base.fetchSql;
-        SqliteStatement fetch(m_db->handle(), sql, JetFailure::Context::Read);
-        fetch.bindText(1, ids);
+        // The same few texts serve every page of every recordset over these tables.
+        SqliteStatement& fetch = m_db->cachedStatement(sql, JetFailure::Context::Read);
         std::unordered_map<int64_t, Row> found;
-        while (fetch.step()) {
-            Row values;
-            values.reserve(base.columns.size());
-            for (size_t i = 0; i < base.columns.size(); ++i)
-                values.push_back(JetValue::read(fetch.get(), int(i) + 1,
-                                                m_columns[size_t(base.columns[i])].fieldType));
-            found.emplace(sqlite3_column_int64(fetch.get(), 0), std::move(values));
+        try {
+            fetch.bindText(1, ids);
+            while (fetch.step()) {
+                Row values;
+                values.reserve(base.columns.size());
+                for (size_t i = 0; i < base.columns.size(); ++i)
+                    values.push_back(JetValue::read(fetch.get(), int(i) + 1,
+                                                    m_columns[size_t(base.columns[i])].fieldType));
+                found.emplace(sqlite3_column_int64(fetch.get(), 0), std::move(values));
+            }
+        } catch (...) {
+            fetch.reset();
+            throw;
         }
+        fetch.reset();
         for (long r = first; r < last; ++r) {
             const int64_t k = key(r, int(b));
             if (k == NoKey)
@@ -804,6 +856,11 @@ QByteArray JetRecordset::LastModified() const {
 // Fields -------------------------------------------------------------------------------------
 
 int JetRecordset::FieldIndex(const QString& rawName) const {
+    // Most lookups name a field as it is spelt in the source: one hash lookup, no copy.
+    if (auto it = m_fieldExact.constFind(rawName); it != m_fieldExact.constEnd())
+        return it.value();
+    if (auto it = m_fieldIndex.constFind(rawName.toCaseFolded()); it != m_fieldIndex.constEnd())
+        return it.value();
     const QString name = unbracket(rawName);
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (sameName(m_columns[i].name, name))
@@ -1238,6 +1295,13 @@ void JetRecordset::Update() {
     checkOpen();
     if (m_editMode == Jet::dbEditNone)
         JetFailure::raise(3020);
+    if (m_editMode == Jet::dbEditAdd) {
+        // The counters handed out at AddNew are taken by this row's INSERT itself.
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].autoIncrement && m_buffer[i].type() == VarType::Long)
+                m_db->takeReservation(m_bases[size_t(m_columns[i].base)].table,
+                                      m_buffer[i].toLong());
+    }
     m_db->prepareForWrite();
     sqlite3* db = m_db->handle();
 
@@ -1297,23 +1361,51 @@ void JetRecordset::Update() {
                     if (!given)
                         JetFailure::raise(3314, {info.name});
                 }
-                QString names, marks;
-                for (size_t k = 0; k < cols.size(); ++k) {
-                    const Column& c = m_columns[size_t(cols[k])];
-                    names += (k ? QStringLiteral(", ") : QString()) +
-                             quoteIdentifier(base.info.columns[c.tableColumn].name);
-                    marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+                // One prepared INSERT per set of columns, kept while the recordset is open:
+                // a run of AddNew / Update setting the same fields prepares it once.
+                std::vector<int> tableColumns;
+                tableColumns.reserve(cols.size());
+                for (int j : cols)
+                    tableColumns.push_back(m_columns[size_t(j)].tableColumn);
+                auto cached = std::find_if(m_inserts.begin(), m_inserts.end(), [&](const auto& i) {
+                    return i->base == int(b) && i->tableColumns == tableColumns;
+                });
+                if (cached == m_inserts.end()) {
+                    QString names, marks;
+                    for (size_t k = 0; k < cols.size(); ++k) {
+                        names += (k ? QStringLiteral(", ") : QString()) +
+                                 quoteIdentifier(base.info.columns[tableColumns[k]].name);
+                        marks += k ? QStringLiteral(", ?") : QStringLiteral("?");
+                    }
+                    auto insert = std::make_unique<CachedInsert>();
+                    insert->base = int(b);
+                    insert->tableColumns = tableColumns;
+                    insert->statement = SqliteStatement(
+                        db,
+                        QStringLiteral("INSERT INTO ") + quoteIdentifier(base.table) +
+                            QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks +
+                            QLatin1Char(')'),
+                        JetFailure::Context::Insert);
+                    if (m_inserts.size() >= 8)
+                        m_inserts.erase(m_inserts.begin());
+                    m_inserts.push_back(std::move(insert));
+                    cached = m_inserts.end() - 1;
                 }
-                SqliteStatement& st = m_db->cachedStatement(
-                    QStringLiteral("INSERT INTO ") + quoteIdentifier(base.table) +
-                        QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks +
-                        QLatin1Char(')'),
-                    JetFailure::Context::Insert);
+                SqliteStatement& st = (*cached)->statement;
+                st.reset();
                 for (size_t k = 0; k < cols.size(); ++k)
                     st.bind(int(k) + 1, m_buffer[size_t(cols[k])],
                             m_columns[size_t(cols[k])].fieldType);
-                st.step();
+                const int64_t changesBefore = sqlite3_total_changes64(db);
+                try {
+                    st.step();
+                } catch (...) {
+                    st.reset();
+                    throw;
+                }
+                st.reset();
                 newKeys[b] = sqlite3_last_insert_rowid(db);
+                m_db->afterInsert(base.table, newKeys[b], changesBefore);
             } else {
                 if (cols.empty())
                     continue;
@@ -1381,15 +1473,22 @@ void JetRecordset::rereadComputed(long row) {
     });
     if (!anyKey || (m_storedCount == 0 && !missingBase) || m_totalColumns <= 0)
         return;
+    // Numbered after the source's own parameters (its literals).
     QStringList conditions;
     for (size_t b = 0; b < m_bases.size(); ++b)
         if (key(row, int(b)) != NoKey)
-            conditions.append(sourceColumn(m_bases[b].hiddenColumn) + QStringLiteral(" = ?"));
+            conditions.append(sourceColumn(m_bases[b].hiddenColumn) + QStringLiteral(" = ?") +
+                              QString::number(m_literals.size() + conditions.size() + 1));
     const QString sql = namedSource(m_sql, m_totalColumns) + QStringLiteral(" WHERE ") +
                         conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
     try {
-        SqliteStatement st(m_db->handle(), sql, JetFailure::Context::Read);
-        int n = 0;
+        SqliteStatement st = statementFor(sql);
+        struct Release {
+            JetRecordset* rs;
+            SqliteStatement& st;
+            ~Release() { rs->release(st); }
+        } releaseAtEnd{this, st};
+        int n = int(m_literals.size());
         for (size_t b = 0; b < m_bases.size(); ++b)
             if (key(row, int(b)) != NoKey)
                 st.bind(++n, Variant(int64_t(key(row, int(b)))));
@@ -1446,8 +1545,12 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     drain(); // both then share one complete list of rows
     std::shared_ptr<JetRecordset> copy(new JetRecordset(m_db, m_source, m_type, m_options));
     copy->m_sql = m_sql;
+    copy->m_literals = m_literals;
+    copy->m_attachedSource = m_attachedSource;
     copy->m_readOnly = m_readOnly;
     copy->m_columns = m_columns;
+    copy->m_fieldIndex = m_fieldIndex;
+    copy->m_fieldExact = m_fieldExact;
     copy->m_bases = m_bases;
     copy->m_storedCount = m_storedCount;
     copy->m_resultColumns = m_resultColumns;
@@ -1553,8 +1656,9 @@ void JetRecordset::Close() {
     if (!m_open)
         return;
     m_open = false;
-    m_cursor.finalize();
-    m_pageHold.finalize();
+    m_inserts.clear();
+    release(m_cursor);
+    release(m_pageHold);
     m_pages.clear();
     m_keys.clear();
     m_storedArena.clear();

@@ -25,6 +25,7 @@
 // Errors raise JetError with the DAO numbers.
 
 #include "JetField.h"
+#include "JetSqlTranslator.h"
 #include "JetTableInfo.h"
 #include "SqliteStatement.h"
 #include "Variant.h"
@@ -154,6 +155,9 @@ public:
         int cursorColumn = -1; // where a stored column's value is in the row cursor
     };
     const Column& column(int index) const;
+    // The SQLite statement that reads the rows, in their order (a sorted dynaset in an
+    // exclusively opened database reads its first page with " LIMIT 128" added).
+    QString cursorSql() const { return m_cursorSql; }
 
 private:
     friend class JetDatabase;
@@ -176,6 +180,10 @@ private:
 
     void open();
     void resetState();
+    // A statement over (a text made from) the source, its literals bound; release gives it
+    // back to the database for the next recordset of the same text.
+    SqliteStatement statementFor(const QString& sql);
+    void release(SqliteStatement& st);
     void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns);
     void narrowCursor();
     // Steps the cursor until row index is reached (or the end); false when it does not exist.
@@ -207,12 +215,22 @@ private:
     QString m_source;
     QString m_name;
     QString m_sql;
+    QList<TranslatedSql::Literal> m_literals; // bound as ?1, ?2 ... of m_sql
+    bool m_attachedSource = false;            // reads another file: statements not kept
     int m_type;
     int m_options;
     bool m_open = false;
     bool m_readOnly = false;
 
     std::vector<Column> m_columns;
+    QHash<QString, int> m_fieldIndex; // case-folded field name -> first column of that name
+    QHash<QString, int> m_fieldExact; // the same by the name as spelt
+    struct CachedInsert {
+        int base = -1;
+        std::vector<int> tableColumns;
+        SqliteStatement statement;
+    };
+    std::vector<std::unique_ptr<CachedInsert>> m_inserts;
     std::vector<Base> m_bases;
     int m_storedCount = 0;
     int m_resultColumns = 0;

@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <array>
+#include <vector>
 
 #include <cmath>
 #include <optional>
@@ -84,6 +85,44 @@ int compareFolded(const QList<char32_t>& a, const QList<char32_t>& b) {
     return secondary;
 }
 
+// Decodes one UTF-8 sequence at p (before end) into c; the number of bytes, or 0 for a sequence
+// that is not strict UTF-8 (overlong, a surrogate, past U+10FFFF, cut off). Such text takes
+// the slow path, which converts it as Qt does.
+int decodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& c) {
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    int n;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) {
+        n = 2, c = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        n = 3, c = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        n = 4, c = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p < n)
+        return 0;
+    for (int k = 1; k < n; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+int collateSlow(int lenA, const unsigned char* a, int lenB, const unsigned char* b) {
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a), lenA);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b), lenB);
+    return compareFolded(codePoints(sa), codePoints(sb));
+}
+
 int collateJetText(void*, int lenA, const void* va, int lenB, const void* vb) {
     const auto* a = static_cast<const unsigned char*>(va);
     const auto* b = static_cast<const unsigned char*>(vb);
@@ -107,9 +146,38 @@ int collateJetText(void*, int lenA, const void* va, int lenB, const void* vb) {
     }
     if (i == n)
         return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
-    const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a + i), lenA - i);
-    const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), lenB - i);
-    return compareFolded(codePoints(sa), codePoints(sb));
+    // The rest letter by letter, decoded in place (umlauts and accents without a copy).
+    const unsigned char *pa = a + i, *ea = a + lenA, *pb = b + i, *eb = b + lenB;
+    int secondary = 0;
+    while (pa < ea && pb < eb) {
+        char32_t ca, cb;
+        const int na = decodeUtf8(pa, ea, ca);
+        const int nb = decodeUtf8(pb, eb, cb);
+        if (na == 0 || nb == 0)
+            return collateSlow(lenA - i, a + i, lenB - i, b + i);
+        pa += na;
+        pb += nb;
+        if (ca == cb)
+            continue;
+        const FoldedChar fa = foldChar(ca);
+        const FoldedChar fb = foldChar(cb);
+        if (fa.primary != fb.primary)
+            return fa.primary < fb.primary ? -1 : 1;
+        if (secondary == 0 && fa.secondary != fb.secondary)
+            secondary = fa.secondary < fb.secondary ? -1 : 1;
+    }
+    if (pa < ea || pb < eb) {
+        // The longer text (in letters) sorts after; its tail must still be valid UTF-8.
+        const unsigned char *p = pa < ea ? pa : pb, *e = pa < ea ? ea : eb;
+        for (char32_t c; p < e;) {
+            const int k = decodeUtf8(p, e, c);
+            if (k == 0)
+                return collateSlow(lenA - i, a + i, lenB - i, b + i);
+            p += k;
+        }
+        return pa < ea ? 1 : -1;
+    }
+    return secondary;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,13 +265,17 @@ bool itemMatches(const PatternItem& item, char32_t c) {
     return false;
 }
 
-bool likeMatch(const QList<char32_t>& text, const QList<PatternItem>& pat) {
+// Matches text (code points, or the bytes of an ASCII text) against a compiled pattern.
+template <typename Text>
+bool likeMatchT(const Text& text, qsizetype size, const QList<PatternItem>& pat) {
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
+    while (t < size) {
         if (p < pat.size() && pat[p].kind == PatternItem::Star) {
+            if (p + 1 == pat.size())
+                return true; // a trailing '*' takes the rest, whatever it is
             starP = p++;
             starT = t;
-        } else if (p < pat.size() && itemMatches(pat[p], text[t])) {
+        } else if (p < pat.size() && itemMatches(pat[p], char32_t(text[t]))) {
             ++p;
             ++t;
         } else if (starP >= 0) {
@@ -216,6 +288,10 @@ bool likeMatch(const QList<char32_t>& text, const QList<PatternItem>& pat) {
     while (p < pat.size() && pat[p].kind == PatternItem::Star)
         ++p;
     return p == pat.size();
+}
+
+bool likeMatch(const QList<char32_t>& text, const QList<PatternItem>& pat) {
+    return likeMatchT(text, text.size(), pat);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -399,11 +475,53 @@ bool anyNull(int argc, sqlite3_value** argv, int n = -1) {
 // ---------------------------------------------------------------------------------------------
 // The functions
 
+// The pattern of a LIKE is compiled once per statement: SQLite keeps it with the constant
+// argument (auxiliary data) while the rows pass.
+void deletePattern(void* p) {
+    delete static_cast<QList<PatternItem>*>(p);
+}
+
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 2))
         return sqlite3_result_null(ctx);
-    const QList<PatternItem> pattern = compilePattern(codePoints(jetText(argv[0])));
-    sqlite3_result_int(ctx, likeMatch(codePoints(jetText(argv[1])), pattern) ? 1 : 0);
+    auto* pattern = static_cast<QList<PatternItem>*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        pattern = new QList<PatternItem>(compilePattern(codePoints(jetText(argv[0]))));
+        sqlite3_set_auxdata(ctx, 0, pattern, deletePattern);
+        // SQLite may have freed it at once (a pattern that changes from row to row).
+        pattern = static_cast<QList<PatternItem>*>(sqlite3_get_auxdata(ctx, 0));
+        if (!pattern) {
+            const QList<PatternItem> once = compilePattern(codePoints(jetText(argv[0])));
+            sqlite3_result_int(ctx, likeMatch(codePoints(jetText(argv[1])), once) ? 1 : 0);
+            return;
+        }
+    }
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const auto* p = sqlite3_value_text(argv[1]);
+        const int n = sqlite3_value_bytes(argv[1]);
+        // Text as the rows hold it: ASCII is matched on its bytes, other valid UTF-8 is
+        // decoded into a buffer kept from row to row.
+        bool ascii = true;
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = p[i] < 0x80;
+        if (ascii)
+            return sqlite3_result_int(ctx, likeMatchT(p, n, *pattern) ? 1 : 0);
+        thread_local std::vector<char32_t> decoded;
+        decoded.clear();
+        const unsigned char *q = p, *end = p + n;
+        bool valid = true;
+        while (q < end && valid) {
+            char32_t c;
+            const int k = decodeUtf8(q, end, c);
+            valid = k > 0;
+            q += k;
+            decoded.push_back(c);
+        }
+        if (valid)
+            return sqlite3_result_int(
+                ctx, likeMatchT(decoded, qsizetype(decoded.size()), *pattern) ? 1 : 0);
+    }
+    sqlite3_result_int(ctx, likeMatch(codePoints(jetText(argv[1])), *pattern) ? 1 : 0);
 }
 
 void fnIif(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -218,10 +218,20 @@ Flat flatten(const SourceP& s) {
     return fl;
 }
 
+// Names the translator gives the literals it turns into parameters (":ql_n1" a whole number,
+// ":ql_s2" a text, ":ql_d3" a date); printed as ?1, ?2, ?3.
+const QString kLiteralParam = QStringLiteral(":ql_");
+
+bool isLiteralParam(const ExprP& e, char kind) {
+    return e->kind == Expr::Param && e->text.size() > 5 && e->text.startsWith(kLiteralParam) &&
+           e->text.at(4) == QLatin1Char(kind);
+}
+
 class Printer {
 public:
-    Printer(TranslatedSql& out, const std::function<QStringList(const QString&)>& columnsOf)
-        : m_out(out), m_columnsOf(columnsOf) {}
+    Printer(TranslatedSql& out, const std::function<QStringList(const QString&)>& columnsOf,
+            bool literalParams = false)
+        : m_out(out), m_columnsOf(columnsOf), m_literalParams(literalParams) {}
 
     // ---- expressions
     QString expr(const ExprP& e) {
@@ -237,6 +247,8 @@ public:
         case Expr::Date:
             return dateLiteral(e->text);
         case Expr::Param:
+            if (m_literalParams && e->text.startsWith(kLiteralParam))
+                return u'?' + e->text.mid(5);
             return e->text;
         case Expr::Column:
             return column(e);
@@ -482,7 +494,7 @@ public:
                 Select counted = *s;
                 counted.top.clear();
                 counted.orderBy.clear();
-                Printer inner(m_out, m_columnsOf);
+                Printer inner(m_out, m_columnsOf, m_literalParams);
                 sql +=
                     QStringLiteral(" LIMIT (SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))")
                         .arg(s->top, inner.core(std::make_shared<Select>(counted), false, false));
@@ -545,8 +557,9 @@ private:
         return compound(e) ? u'(' + s + u')' : s;
     }
 
-    static bool isNumeric(const ExprP& e) {
+    bool isNumeric(const ExprP& e) const {
         return e->kind == Expr::Number || e->kind == Expr::Bool || e->kind == Expr::Null ||
+               (m_literalParams && isLiteralParam(e, 'n')) ||
                (e->kind == Expr::Unary && e->text == u"-" && isNumeric(e->args[0]));
     }
 
@@ -671,6 +684,7 @@ private:
 
     TranslatedSql& m_out;
     const std::function<QStringList(const QString&)>& m_columnsOf;
+    bool m_literalParams = false;
 };
 
 QString columnPrefix(const QString& column) {
@@ -703,17 +717,169 @@ void collectJoinConditions(const SourceP& s, QHash<QString, QString>& prefixToRe
 void JetSqlTranslator::setColumnResolver(std::function<QStringList(const QString&)> columnsOf) {
     m_columnsOf = std::move(columnsOf);
     m_cache.clear();
+    m_literalCache.clear();
+    m_seenTexts.clear();
+}
+
+namespace {
+
+// Where the literal token t of text ends (the tokenizer keeps only where it starts).
+qsizetype literalEnd(const QString& text, const Token& t) {
+    const qsizetype n = text.size();
+    qsizetype i = t.pos;
+    if (t.type == Token::Date)
+        return text.indexOf(u'#', i + 1) + 1;
+    if (t.type == Token::String) {
+        const QChar quote = text.at(i);
+        for (++i; i < n; ++i) {
+            if (text.at(i) == quote) {
+                if (i + 1 < n && text.at(i + 1) == quote) {
+                    ++i;
+                    continue;
+                }
+                return i + 1;
+            }
+        }
+        return n;
+    }
+    while (i < n && text.at(i).isDigit())
+        ++i;
+    return i;
+}
+
+bool wholeNumber(const QString& digits) {
+    // Up to 18 digits always fit a 64-bit integer, as SQLite reads such a literal.
+    if (digits.isEmpty() || digits.size() > 18)
+        return false;
+    for (const QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool JetSqlTranslator::translateWithLiterals(const QString& jetSql, const Options& options,
+                                             TranslatedSql& out) {
+    const QString seenKey =
+        (options.addHiddenRowids ? QStringLiteral("1") : QStringLiteral("0")) + jetSql;
+    if (auto seen = m_seenTexts.constFind(seenKey); seen != m_seenTexts.constEnd()) {
+        if (auto it = m_literalCache.constFind(seen->key);
+            it != m_literalCache.constEnd() && it->usable) {
+            out = it->translated;
+            out.literals = seen->literals;
+            return true;
+        }
+    }
+    QList<Token> tokens;
+    try {
+        tokens = tokenize(jetSql);
+    } catch (const JetError&) {
+        return false; // the text as written reports the error
+    }
+    // The text with its literals replaced by parameter names is the key of the translation.
+    QString key = options.addHiddenRowids ? QStringLiteral("1") : QStringLiteral("0");
+    key.reserve(jetSql.size() + 16);
+    QList<const Token*> literals;
+    qsizetype copied = 0;
+    int depth = 0;
+    int sortDepth = -1; // parenthesis depth of the ORDER BY / GROUP BY being read, -1 none
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (t.type == Token::Param)
+            return false;
+        if (t.isOp("(")) {
+            ++depth;
+        } else if (t.isOp(")")) {
+            if (--depth < sortDepth)
+                sortDepth = -1;
+        } else if ((t.is("ORDER") || t.is("GROUP")) && i + 1 < tokens.size() &&
+                   tokens.at(i + 1).is("BY")) {
+            sortDepth = depth;
+        } else if (depth == sortDepth && (t.is("HAVING") || t.is("UNION"))) {
+            sortDepth = -1;
+        }
+        if (t.type != Token::String && t.type != Token::Number && t.type != Token::Date)
+            continue;
+        const Token* prev = i > 0 ? &tokens.at(i - 1) : nullptr;
+        if (sortDepth >= 0 || (t.type == Token::Number && !wholeNumber(t.text)) ||
+            (prev && (prev->is("LIKE") || prev->is("IN") || prev->is("TOP"))))
+            continue;
+        const char kind = t.type == Token::Number ? 'n' : t.type == Token::String ? 's' : 'd';
+        key += QStringView(jetSql).mid(copied, t.pos - copied);
+        key += kLiteralParam + QLatin1Char(kind) + QString::number(literals.size() + 1) +
+               QLatin1Char(' ');
+        copied = literalEnd(jetSql, t);
+        literals.append(&t);
+    }
+    if (literals.isEmpty())
+        return false;
+    key += QStringView(jetSql).mid(copied);
+
+    auto it = m_literalCache.constFind(key);
+    if (it == m_literalCache.constEnd()) {
+        // Errors are those of the text as written: translate it first.
+        Options plain = options;
+        plain.bindLiterals = false;
+        translate(jetSql, plain);
+        LiteralForm form;
+        try {
+            form.translated = translateText(key.mid(1), options, true);
+            form.usable = form.translated.kind != TranslatedSql::Kind::Other;
+        } catch (const JetError&) {
+            form.usable = false;
+        }
+        if (m_literalCache.size() >= kMaxCachedStatements)
+            m_literalCache.clear();
+        it = m_literalCache.insert(key, form);
+    }
+    if (!it->usable)
+        return false;
+    out = it->translated;
+    out.literals.reserve(literals.size());
+    for (const Token* t : literals) {
+        TranslatedSql::Literal value;
+        if (t->type == Token::Number) {
+            value.isInteger = true;
+            value.integer = t->text.toLongLong();
+        } else if (t->type == Token::Date) {
+            const QString quoted = dateLiteral(t->text); // raises 3075 as the text would
+            value.text = quoted.mid(1, quoted.size() - 2);
+        } else {
+            value.text = t->text;
+        }
+        out.literals.append(value);
+    }
+    if (m_seenTexts.size() >= kMaxCachedStatements)
+        m_seenTexts.clear();
+    m_seenTexts.insert(seenKey, {key, out.literals});
+    return true;
 }
 
 TranslatedSql JetSqlTranslator::translate(const QString& jetSql, const Options& options) {
+    if (options.bindLiterals) {
+        TranslatedSql out;
+        if (translateWithLiterals(jetSql, options, out))
+            return out;
+    }
     const QString key =
         (options.addHiddenRowids ? QStringLiteral("1") : QStringLiteral("0")) + jetSql;
     if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
         return it.value();
+    TranslatedSql out = translateText(jetSql, options, false);
+    // Statements built with inline values (one per payment) would grow the cache without
+    // bound; the program's fixed statements are few, so starting over is cheap.
+    if (m_cache.size() >= kMaxCachedStatements)
+        m_cache.clear();
+    m_cache.insert(key, out);
+    return out;
+}
 
+TranslatedSql JetSqlTranslator::translateText(const QString& jetSql, const Options& options,
+                                              bool literalParams) {
     const Statement st = parseStatement(jetSql);
     TranslatedSql out;
-    Printer p(out, m_columnsOf);
+    Printer p(out, m_columnsOf, literalParams);
     switch (st.kind) {
     case Statement::Select: {
         const SelectP& s = st.select;
@@ -874,11 +1040,6 @@ TranslatedSql JetSqlTranslator::translate(const QString& jetSql, const Options& 
         break;
     }
     }
-    // Statements built with inline values (one per payment) would grow the cache without
-    // bound; the program's fixed statements are few, so starting over is cheap.
-    if (m_cache.size() >= kMaxCachedStatements)
-        m_cache.clear();
-    m_cache.insert(key, out);
     return out;
 }
 

@@ -29,12 +29,26 @@ struct TranslatedSql {
         QString path;
     };
     QList<Attachment> attachments;
+    // Options::bindLiterals: the literal values of the text, to be bound as ?1, ?2 ... in this
+    // order (the statement holds no other parameters then).
+    struct Literal {
+        bool isInteger = false;
+        qint64 integer = 0;
+        QString text;
+    };
+    QList<Literal> literals;
 };
 
 class JetSqlTranslator {
 public:
     struct Options {
         bool addHiddenRowids = false;
+        // Integer, text and date literals become parameters: texts that differ only in them
+        // share one translation (and the caller's prepared statement). Literals whose value
+        // the statement's meaning or plan depends on stay in the text: TOP n, the items of
+        // ORDER BY and GROUP BY, a LIKE pattern, an IN 'path', numbers with a fraction or an
+        // exponent. A text that already holds parameters is translated as written.
+        bool bindLiterals = false;
     };
     // Throws JetError (number + description) for text it cannot translate (syntax errors
     // 3075/3131/3134/3144/..., a second statement 3142, a table definition 3129).
@@ -50,12 +64,30 @@ public:
     // table of an unqualified SET column, and '*' gets a known column count. Clears the cache.
     void setColumnResolver(std::function<QStringList(const QString& table)> columnsOf);
 
-    // Number of cached translations (statements and criteria); bounded.
-    qsizetype cacheSize() const { return m_cache.size() + m_criteriaCache.size(); }
+    // Number of cached translations (statements, statements with their literals as
+    // parameters, criteria); bounded.
+    qsizetype cacheSize() const {
+        return m_cache.size() + m_literalCache.size() + m_criteriaCache.size();
+    }
     static constexpr qsizetype kMaxCachedStatements = 4096;
 
 private:
+    struct LiteralForm {
+        bool usable = false; // false: the text is translated as written
+        TranslatedSql translated;
+    };
+    TranslatedSql translateText(const QString& jetSql, const Options& options, bool literalParams);
+    bool translateWithLiterals(const QString& jetSql, const Options& options, TranslatedSql& out);
+
     std::function<QStringList(const QString&)> m_columnsOf;
     QHash<QString, TranslatedSql> m_cache;
+    QHash<QString, LiteralForm> m_literalCache;
+    // Texts seen as they stand (a list opened again): their key and literal values, so that
+    // they are not taken apart again.
+    struct SeenText {
+        QString key;
+        QList<TranslatedSql::Literal> literals;
+    };
+    QHash<QString, SeenText> m_seenTexts;
     QHash<QString, QString> m_criteriaCache;
 };

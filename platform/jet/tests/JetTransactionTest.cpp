@@ -124,3 +124,67 @@ TEST_F(TransactionTest, ExecuteFailOnErrorIsAllOrNothingWithoutItRowsAreSkipped)
     EXPECT_EQ(s.db->Execute(copy), 2);
     EXPECT_EQ(count(), 6);
 }
+
+// A run of additions in one transaction numbers on from the last row without asking the
+// table each time; any other write in between still gets its own number, a number handed
+// out is never given again (also after CancelUpdate), and a rollback starts from the table.
+TEST_F(TransactionTest, AdditionsInATransactionNumberOnAndNeverShareANumber) {
+    auto key = [](const std::shared_ptr<JetRecordset>& rs) {
+        return rs->Value(QStringLiteral("CRE_Id")).toLong();
+    };
+    auto add = [&](const std::shared_ptr<JetRecordset>& rs, const char* name) {
+        rs->AddNew();
+        const int64_t k = key(rs);
+        rs->SetValue(QStringLiteral("CRE_ClientId"), Variant(int64_t(1)));
+        rs->SetValue(QStringLiteral("CRE_Name"), Variant(name));
+        rs->Update();
+        return k;
+    };
+    auto insert = [&](const char* name) {
+        s.db->Execute(QStringLiteral("INSERT INTO Creditors (CRE_ClientId, CRE_Name) VALUES "
+                                     "(1, '%1')")
+                          .arg(QString::fromUtf8(name)),
+                      Jet::dbFailOnError);
+        return raw(QStringLiteral("SELECT max(CRE_Id) FROM Creditors")).toLong();
+    };
+    s.workspace->BeginTrans();
+    auto rs = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id = 0"),
+                                  Jet::dbOpenDynaset);
+    EXPECT_EQ(add(rs, "a"), 4);
+    EXPECT_EQ(add(rs, "b"), 5);
+    rs->AddNew(); // 6, then a statement adds a row before this one is saved
+    EXPECT_EQ(key(rs), 6);
+    EXPECT_EQ(insert("x"), 7);
+    rs->SetValue(QStringLiteral("CRE_ClientId"), Variant(int64_t(1)));
+    rs->SetValue(QStringLiteral("CRE_Name"), Variant("c"));
+    rs->Update();
+    EXPECT_EQ(add(rs, "d"), 8);
+    rs->AddNew(); // 9, given up
+    EXPECT_EQ(key(rs), 9);
+    rs->CancelUpdate();
+    EXPECT_EQ(insert("y"), 10);
+    s.db->Execute(QStringLiteral("DELETE FROM Creditors WHERE CRE_Id >= 8"), Jet::dbFailOnError);
+    EXPECT_EQ(add(rs, "e"), 11);
+    rs->Close();
+    s.workspace->CommitTrans();
+    QString names;
+    for (auto all = s.db->OpenRecordset(QStringLiteral("SELECT CRE_Name FROM Creditors WHERE "
+                                                       "CRE_Id > 3 ORDER BY CRE_Id"),
+                                        Jet::dbOpenSnapshot);
+         !all->IsEOF(); all->MoveNext())
+        names += all->Value(0).toString();
+    EXPECT_EQ(names, QStringLiteral("abcxe"));
+
+    s.workspace->BeginTrans();
+    rs = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id = 0"),
+                             Jet::dbOpenDynaset);
+    EXPECT_EQ(add(rs, "f"), 12);
+    EXPECT_EQ(add(rs, "g"), 13);
+    rs->Close();
+    s.workspace->Rollback();
+    rs = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id = 0"),
+                             Jet::dbOpenDynaset);
+    EXPECT_EQ(add(rs, "h"), 12);
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM Creditors WHERE CRE_Id > 11")),
+              Variant(int64_t(1)));
+}

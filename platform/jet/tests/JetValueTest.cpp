@@ -70,3 +70,20 @@ TEST(JetValue, DatesAreReadOnlyInTheStoredForm) {
                             "24-01-01 00:00:00", "2024-01-01 24:00:00"})
         EXPECT_FALSE(JetValue::parseDate(QString::fromLatin1(bad), &dt)) << bad;
 }
+
+TEST(JetValue, DatesAreWrittenAsTheDatabaseHoldsThem) {
+    struct Case {
+        QDateTime value;
+        const char* text;
+    } cases[] = {
+        {Variant::naive(QDate(2024, 3, 5), QTime(7, 8, 9)), "2024-03-05 07:08:09"},
+        {Variant::naive(QDate(1899, 12, 30)), "1899-12-30 00:00:00"},
+        {Variant::naive(QDate(9999, 12, 31), QTime(23, 59, 59)), "9999-12-31 23:59:59"},
+        {Variant::naive(QDate(1000, 1, 1)), "1000-01-01 00:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JetValue::formatDate(c.value), QString::fromLatin1(c.text));
+    // Outside four-digit years the text is Qt's own, as before.
+    const QDateTime early = Variant::naive(QDate(999, 1, 2));
+    EXPECT_EQ(JetValue::formatDate(early), early.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}

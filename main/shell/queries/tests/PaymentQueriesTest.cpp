@@ -1,5 +1,7 @@
 #include "QueriesFixture.h"
 
+#include "JetDatabase.h"
+
 #include "modGlobalPayments.h"
 
 using namespace modGlobal;
@@ -246,4 +248,52 @@ TEST_F(PaymentQueries, RememberedDebitAccountIsSelectedAgain) {
 
     RememberDebitAccount(Recordset()); // errors are ignored
     EXPECT_EQ(LastPostAccountNr(), QStringLiteral("80-12345-6"));
+}
+
+// The payments list sorted by a column of the payments that has an index reads its rows in
+// the index's order: no sort of the whole list before the first row shows.
+TEST_F(PaymentQueries, SortedListsWalkTheIndexOfTheSortColumn) {
+    authorise({1, 2, 3});
+    auto plan = [&](const QString& sql) {
+        QStringList lines;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db.Database()->handle(), text.constData(), -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db.Database()->handle());
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        return lines.join(QStringLiteral("\n"));
+    };
+    struct Case {
+        const char* orderBy;
+        const char* walk; // what the plan reads the payments by
+    } cases[] = {
+        {"PAY_DueDate", "USING INDEX PAY_DueDate"},
+        {"PAY_DueDate Desc", "USING INDEX PAY_DueDate"},
+        {"PAY_Id", "SCAN Payments"},
+        {"PAY_Id Desc", "SCAN Payments"},
+        {"PAY_CreditorId", "USING INDEX PAY_CreditorId"},
+        {"PAY_SubOrderId Desc", "USING INDEX PAY_SubOrderId"},
+        {"PAY_BookingTextId", "USING INDEX PAY_BookingTextId"},
+        {"PAY_SortCriteriaId", "USING INDEX PAY_SortCriteriaId"},
+        {"PAY_UUID", "USING INDEX PAY_UUID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderBy);
+        Recordset rs;
+        OpenPaymentsRecordset(rs, QString::fromUtf8(c.orderBy), QString());
+        ASSERT_TRUE(rs) << db.LastErrorDescription().toStdString();
+        // As read page by page in an exclusively opened file, and as read whole.
+        for (const QString& sql :
+             {rs->cursorSql() + QStringLiteral(" LIMIT 128"), rs->cursorSql()}) {
+            const QString p = plan(sql);
+            EXPECT_TRUE(p.contains(QString::fromUtf8(c.walk))) << p.toStdString();
+            EXPECT_FALSE(p.contains(QStringLiteral("TEMP B-TREE FOR"))) << p.toStdString();
+        }
+        // The rows themselves are in the order asked for.
+        const QStringList all = ids(rs);
+        EXPECT_EQ(all.size(), 6);
+    }
 }

@@ -256,3 +256,193 @@ TEST_F(Db, InsertIntoAnotherDatabaseFile) {
 }
 
 } // namespace
+
+// Statements built as text with literal values, run with the literals bound as parameters
+// (as the engine runs action statements): the rows are those of the text as written.
+class LiteralsDb : public Db {
+protected:
+    QStringList boundRows(const QString& jet, TranslatedSql* translated = nullptr) {
+        JetSqlTranslator::Options options;
+        options.bindLiterals = true;
+        const TranslatedSql t = m_translator.translate(jet, options);
+        if (translated)
+            *translated = t;
+        QStringList out;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = t.sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(m_db) << "\n" << sql.constData();
+            return out;
+        }
+        EXPECT_LE(sqlite3_bind_parameter_count(stmt), int(t.literals.size())) << sql.constData();
+        for (int i = 0; i < t.literals.size() && i < sqlite3_bind_parameter_count(stmt); ++i) {
+            const auto& l = t.literals[i];
+            if (l.isInteger) {
+                sqlite3_bind_int64(stmt, i + 1, l.integer);
+            } else {
+                const QByteArray v = l.text.toUtf8();
+                sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+            }
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList cols;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                cols << (sqlite3_column_type(stmt, c) == SQLITE_NULL
+                             ? QStringLiteral("NULL")
+                             : QString::fromUtf8(
+                                   reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))) +
+                                   u':' + QString::number(sqlite3_column_type(stmt, c)));
+            out << cols.join(u'|');
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+    // The same with the literals left in the text (and the value types shown alike).
+    QStringList plainRows(const QString& jet) {
+        const TranslatedSql t = m_translator.translate(jet);
+        QStringList out;
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = t.sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(m_db) << "\n" << sql.constData();
+            return out;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList cols;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                cols << (sqlite3_column_type(stmt, c) == SQLITE_NULL
+                             ? QStringLiteral("NULL")
+                             : QString::fromUtf8(
+                                   reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))) +
+                                   u':' + QString::number(sqlite3_column_type(stmt, c)));
+            out << cols.join(u'|');
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+};
+
+TEST_F(LiteralsDb, BoundLiteralsGiveTheRowsOfTheTextAsWritten) {
+    const char* statements[] = {
+        "SELECT PAY_Id FROM Payments WHERE PAY_Id = 2",
+        "SELECT PAY_Id FROM Payments WHERE PAY_Id = -2 OR PAY_Id > 3 ORDER BY PAY_Id",
+        "SELECT CRE_Id FROM Creditors WHERE CRE_Name = 'MÜLLER'",
+        "SELECT CRE_Id FROM Creditors WHERE CRE_Name = \"o'brien\"",
+        "SELECT CRE_Id FROM Creditors WHERE CRE_Name = 'O''Brien'",
+        "SELECT PAY_Id FROM Payments WHERE PAY_DueDate >= #3/31/2024# ORDER BY PAY_Id",
+        "SELECT PAY_Id FROM Payments WHERE PAY_DueDate = #2024-03-31 12:00:00# ",
+        "SELECT PAY_Id FROM Payments WHERE PAY_Salary = TRUE ORDER BY PAY_Id",
+        "SELECT PAY_Id, PAY_AmountCHF + 1, 5 + 3, 'a' & 5, 7 - PAY_State FROM Payments "
+        "ORDER BY PAY_Id",
+        "SELECT PAY_Id FROM Payments WHERE PAY_AmountCHF > 7.25 ORDER BY PAY_Id",
+        "SELECT 'a' = 'A', 'a' < 'B', 1 = 1.0, '10' = 10, 2 + '3', 'x' & 'y'",
+        "SELECT PAY_Id FROM Payments WHERE PAY_State IN (1, 3) AND PAY_Beneficiary1 IN "
+        "('', 'Frau Meier') ORDER BY PAY_Id",
+        "SELECT PAY_Id FROM Payments WHERE PAY_State BETWEEN 2 AND 3 ORDER BY 1",
+        "SELECT TOP 2 PAY_Id FROM Payments ORDER BY PAY_AmountCHF DESC",
+        "SELECT PAY_State, Count(*) FROM Payments GROUP BY PAY_State HAVING Count(*) > 1",
+        "SELECT IIf(PAY_State = 1, 'eins', 'mehr'), Nz(PAY_OrderId, 0), Left(CRE_Name, 2) "
+        "FROM Creditors INNER JOIN Payments ON CRE_Id = PAY_CreditorId ORDER BY PAY_Id",
+        "SELECT CRE_Id FROM Creditors WHERE CRE_Name LIKE 'ä*' OR CRE_City = 'zürich' "
+        "ORDER BY CRE_Id",
+        "SELECT Format(PAY_DueDate, 'dd.mm.yyyy') FROM Payments WHERE PAY_Id = 1",
+        "SELECT PAY_Id FROM Payments WHERE PAY_Id < 99999999999999999999 ORDER BY PAY_Id",
+    };
+    for (const char* jet : statements) {
+        SCOPED_TRACE(jet);
+        const QStringList plain = plainRows(QString::fromUtf8(jet));
+        EXPECT_FALSE(plain.isEmpty());
+        EXPECT_EQ(boundRows(QString::fromUtf8(jet)), plain);
+    }
+}
+
+TEST_F(LiteralsDb, TextsDifferingOnlyInLiteralsShareOneTranslation) {
+    TranslatedSql first, second;
+    EXPECT_EQ(boundRows("UPDATE Payments SET PAY_State = 6, PAY_Beneficiary1 = 'a' WHERE "
+                        "PAY_Id = 1;",
+                        &first),
+              QStringList());
+    const qsizetype cached = m_translator.cacheSize();
+    boundRows("UPDATE Payments SET PAY_State = 7, PAY_Beneficiary1 = 'it''s' WHERE PAY_Id = 2;",
+              &second);
+    EXPECT_EQ(m_translator.cacheSize(), cached);
+    EXPECT_EQ(second.sql, first.sql);
+    ASSERT_EQ(second.literals.size(), 3);
+    EXPECT_EQ(second.literals[0].integer, 7);
+    EXPECT_EQ(second.literals[1].text, QStringLiteral("it's"));
+    EXPECT_EQ(second.literals[2].integer, 2);
+    EXPECT_EQ(plainRows("SELECT PAY_State, PAY_Beneficiary1 FROM Payments WHERE PAY_Id <= 2 "
+                        "ORDER BY PAY_Id"),
+              QStringList({"6:1|a:3", "7:1|it's:3"}));
+}
+
+TEST_F(LiteralsDb, TextInsideStringsIsNeverAParameter) {
+    TranslatedSql t;
+    boundRows("UPDATE Payments SET PAY_Beneficiary1 = 'PAY_Id = 5', PAY_State = 2 WHERE "
+              "PAY_Id = 3",
+              &t);
+    ASSERT_EQ(t.literals.size(), 3);
+    EXPECT_EQ(t.literals[0].text, QStringLiteral("PAY_Id = 5"));
+    EXPECT_FALSE(t.sql.contains(QStringLiteral("5")));
+    // A text that looks like the names given to literals stays text.
+    boundRows("UPDATE Payments SET PAY_Beneficiary1 = ':ql_n1 ?1' WHERE PAY_Id = 4", &t);
+    EXPECT_EQ(plainRows("SELECT PAY_Beneficiary1 FROM Payments WHERE PAY_Id IN (3, 4) "
+                        "ORDER BY PAY_Id"),
+              QStringList({"PAY_Id = 5:3", ":ql_n1 ?1:3"}));
+}
+
+TEST_F(LiteralsDb, LiteralsTheStatementDependsOnStayInTheText) {
+    struct Case {
+        const char* jet;
+        const char* kept; // text that must stay in the translation
+    } cases[] = {
+        {"SELECT TOP 3 PAY_Id FROM Payments WHERE PAY_State = 1", "LIMIT 3"},
+        {"SELECT PAY_Id, PAY_State FROM Payments WHERE PAY_State = 1 ORDER BY 2, 1",
+         "ORDER BY 2, 1"},
+        {"SELECT PAY_State FROM Payments WHERE PAY_Id > 1 GROUP BY 1", "GROUP BY 1"},
+        {"SELECT CRE_Id FROM Creditors WHERE CRE_Name LIKE 'Mü*' AND CRE_Id > 0", "'Mü*'"},
+        {"SELECT PAY_Id FROM Payments WHERE PAY_AmountCHF = 7.25 AND PAY_Id > 0", "7.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jet);
+        TranslatedSql t;
+        boundRows(QString::fromUtf8(c.jet), &t);
+        EXPECT_TRUE(t.sql.contains(QString::fromUtf8(c.kept))) << t.sql.toStdString();
+        EXPECT_EQ(t.literals.size(), 1); // the one other literal of the text
+    }
+}
+
+TEST_F(LiteralsDb, ErrorsAreThoseOfTheTextAsWritten) {
+    JetSqlTranslator::Options options;
+    options.bindLiterals = true;
+    auto error = [&](const char* jet) -> std::pair<long, QString> {
+        try {
+            m_translator.translate(QString::fromUtf8(jet), options);
+        } catch (const JetError& e) {
+            return {e.Number, e.Description};
+        }
+        return {0, QString()};
+    };
+    JetSqlTranslator plainTranslator;
+    auto plainError = [&](const char* jet) -> std::pair<long, QString> {
+        try {
+            plainTranslator.translate(QString::fromUtf8(jet));
+        } catch (const JetError& e) {
+            return {e.Number, e.Description};
+        }
+        return {0, QString()};
+    };
+    const char* texts[] = {
+        "UPDATE Payments SET PAY_State = 5 WHERE PAY_Id = 3 4",
+        "UPDATE Payments SET PAY_DueDate = #2/30/2024# WHERE PAY_Id = 3",
+        "UPDATE Payments SET PAY_DueDate = #2/3/2024# WHERE PAY_Id = 3",
+        "UPDATE Payments SET PAY_DueDate = #2/31/2024# WHERE PAY_Id = 3",
+        "DELETE FROM Payments WHERE PAY_Id = 'x",
+    };
+    for (const char* jet : texts) {
+        SCOPED_TRACE(jet);
+        EXPECT_EQ(error(jet), plainError(jet));
+    }
+    EXPECT_EQ(error(texts[1]).first, 3075);
+    EXPECT_EQ(error(texts[3]).first, 3075); // the shared translation exists by now
+}

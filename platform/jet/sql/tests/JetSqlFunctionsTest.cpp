@@ -1,5 +1,7 @@
 #include "JetSqlFunctions.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -18,6 +20,67 @@ TEST(JetText, CollationAndLike) {
     EXPECT_FALSE(jetLike(u"axb", u"a[*]b"));
     EXPECT_TRUE(jetLike(u"241212AB", u"241212??"));
     EXPECT_FALSE(jetLike(u"241212AB", u"241212##"));
+}
+
+// LIKE over the rows of a table (the pattern compiled once for the statement, texts taken as
+// stored) and the collation in the database agree with the reference forms above, for ASCII,
+// Latin-1 letters, other scripts, numbers and text that is not valid UTF-8.
+TEST(JetText, LikeAndCollationInTheDatabaseAgreeWithTheReference) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    registerJetFunctions(db);
+    auto exec = [&](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+    };
+    exec("CREATE TABLE T (t)");
+    exec("INSERT INTO T VALUES ('abc'), ('ABC'), ('Abend'), ('ab'), ('a'), (''), ('Zürich'), "
+         "('ZÜRICH'), ('Zurich'), ('zür'), ('Äpfel'), ('apfel'), ('Azur'), ('Müller'), "
+         "('MUELLER'), ('Ölfass'), ('b'), ('Ä'), ('Ωmega'), ('日本'), ('x😀y'), ('a*b'), "
+         "('241212AB'), ('2412'), (12), (12.5), (NULL), (CAST(x'61c3' AS TEXT)), "
+         "(CAST(x'41ff42' AS TEXT)), (CAST(x'c0af' AS TEXT)), ('abcé'), ('abce')");
+    auto textOf = [](sqlite3_stmt* st, int col) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                 sqlite3_column_bytes(st, col));
+    };
+    const char* patterns[] = {"ab*", "AB*", "zü*",   "*er", "[a-c]*", "[!a]*", "?b*", "*",
+                              "#*",  "a*b", "a[*]b", "*ü*", "z?r*",   "日*",   "x?y", "abc"};
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        const std::string sql =
+            std::string("SELECT t, t LIKE '") + pattern + "' FROM T WHERE t IS NOT NULL";
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            const QString text = textOf(st, 0);
+            EXPECT_EQ(sqlite3_column_int(st, 1) != 0, jetLike(text, QString::fromUtf8(pattern)))
+                << text.toStdString();
+        }
+        EXPECT_EQ(rows, 31);
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT a.t, b.t, a.t < b.t COLLATE JETTEXT, a.t = b.t COLLATE "
+                                 "JETTEXT FROM T a, T b WHERE typeof(a.t) = 'text' AND "
+                                 "typeof(b.t) = 'text'",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    int pairs = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++pairs;
+        const QString a = textOf(st, 0), b = textOf(st, 1);
+        const int expected = jetCompareText(a, b);
+        EXPECT_EQ(sqlite3_column_int(st, 2) != 0, expected < 0)
+            << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(sqlite3_column_int(st, 3) != 0, expected == 0)
+            << a.toStdString() << " / " << b.toStdString();
+    }
+    EXPECT_EQ(pairs, 29 * 29);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 struct Call {
