@@ -22,16 +22,6 @@ QString& databaseName() {
     return name;
 }
 
-// Trims blanks (spaces) at both ends, as the original's Trim did; tabs stay.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 std::optional<qint32> userLong(const QString& key, const QString& name) {
     try {
@@ -99,11 +89,22 @@ qint32 machineLongWritten(const QString& name, qint32 fallback) {
 
 QString dataFolderSetting(const QString& name) {
     if (const auto value = readString(keyOptions, name, HKEY_CURRENT_USER))
-        return trimBlanks(*value);
+        return TrimBlanks(*value);
     return HomeFolder::file(QStringLiteral("Data"));
 }
 
 } // namespace
+
+// Trims blanks (spaces) at both ends, as the original's Trim did; tabs stay.
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 QString GetRegistryRoot(const QString& vstrRootKey) {
     return vstrRootKey.isEmpty() ? productRoot : vstrRootKey;
@@ -182,7 +183,7 @@ QString GetInstallDirectory(const QString& vstrDefault, const QString& vstrRootK
     } catch (const AppError&) {
         return vstrDefault;
     }
-    value = trimBlanks(value);
+    value = TrimBlanks(value);
     if (!value.isEmpty() && !value.endsWith(u'/') && !value.endsWith(u'\\'))
         value += u'/';
     return value;

@@ -106,6 +106,9 @@ QString GetBrowserDirectory(); // "Browser Directory", empty
 bool GetDialUpNetwork(const QString& vstrRootKey = QString());
 bool SetDialUpNetwork(bool vblnDialUp, const QString& vstrRootKey = QString()); // 1 or 0
 // User "Options" value "DialUpNetworkEntry" as stored; empty when it cannot be read.
+// Spaces at both ends go, as settings values are read; tabs stay.
+QString TrimBlanks(const QString& vstrText);
+
 QString GetDialUpNetworkEntry(const QString& vstrRootKey = QString());
 bool SetDialUpNetworkEntry(const QString& vstrEntry, const QString& vstrRootKey = QString());
 // Outside the product root: machine "SOFTWARE\Microsoft\Shared Tools\MSInfo" value "Path"

@@ -18,17 +18,6 @@ QString& registryBase() {
     return base;
 }
 
-// Blanks at both ends go; tabs and other characters stay.
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 void SetRegistryBase(const QString& vstrRegistryBase) {
@@ -52,7 +41,7 @@ bool GetDialUpSettings(QString& rstrEntry) {
         rstrEntry.clear();
         return true;
     }
-    const QString entry = trimBlanks(modRegistryApp::GetDialUpNetworkEntry(root));
+    const QString entry = modRegistryApp::TrimBlanks(modRegistryApp::GetDialUpNetworkEntry(root));
     if (!entry.isEmpty()) {
         rstrEntry = entry;
         return true;
