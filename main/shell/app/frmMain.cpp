@@ -7,6 +7,7 @@
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
 #include "MHelp.h"
+#include "MInternetSettings.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
@@ -110,7 +111,6 @@ const char* const kNotBuilt[] = {
     "mnuToolsPost",
     "mnuToolsBank",
     "mnuToolsContract",
-    "mnuToolsCommunicationInternet",
     "mnuToolsDataBanks",
     "mnuToolsDataCreditors",
     "mnuToolsDataZIP",
@@ -193,7 +193,7 @@ void frmMain::buildMenus() {
     addCommand(tools, QStringLiteral("mnuToolsBank"));
     addCommand(tools, QStringLiteral("mnuToolsContract"));
     tools->addSeparator();
-    addCommand(tools, QStringLiteral("mnuToolsCommunicationInternet"));
+    addCommand(tools, QStringLiteral("mnuToolsCommunicationInternet"), &frmMain::toolsInternet);
     QAction* disconnectEntry = addCommand(tools, QStringLiteral("mnuToolsDisconnect"));
     disconnectEntry->setVisible(false);
     disconnectEntry->setEnabled(false);
@@ -718,6 +718,10 @@ void frmMain::helpConnectorTopics() {
 void frmMain::helpHints() {
     MHelp::ShowHelpContext(
         this, 1050, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+}
+
+void frmMain::toolsInternet() {
+    MInternetSettings::ShowInternetSettings(this);
 }
 
 void frmMain::helpAbout() {

@@ -90,6 +90,7 @@ private:
     void helpTopics();
     void helpConnectorTopics();
     void helpHints();
+    void toolsInternet();
     void helpAbout();
     void pressPicture(QLabel* picture);
     void releasePicture(QLabel* picture);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -400,6 +401,29 @@ TEST(MainWindow, NoVisibleInstituteLeavesTheContractsEntryOff) {
     ASSERT_NE(modGlobal::Orvexa(), nullptr);
     EXPECT_TRUE(modGlobal::Orvexa()->Components().isEmpty());
     EXPECT_FALSE(RightsProbe().contractsEnabled());
+}
+
+TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    QAction* internet = main->action(QStringLiteral("mnuToolsCommunicationInternet"));
+    ASSERT_NE(internet, nullptr);
+    ASSERT_TRUE(internet->isEnabled());
+    QString seen;
+    // The dialog is modal: note it and close it once it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            seen = dialog->objectName();
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    internet->trigger();
+    closer.stop();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("frmToolsCommunicationInternet"))) << seen.toStdString();
 }
 
 #include "MainWindowTest.moc"
