@@ -107,12 +107,12 @@ void BM_BankPickerOpenAndPosition(benchmark::State& state) {
         });
         state.PauseTiming();
         floor += seconds([&] {
-            bareSteps(bare,
-                      "Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid",
-                      "BNK_Name, BNK_City, BNK_ZIP", [](sqlite3_stmt* s) {
-                          return std::string(reinterpret_cast<const char*>(
-                                     sqlite3_column_text(s, 1))) == "767";
-                      });
+            bareSteps(
+                bare, "Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid",
+                "BNK_Name, BNK_City, BNK_ZIP", [](sqlite3_stmt* s) {
+                    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))) ==
+                           "767";
+                });
         });
         ++iterations;
         state.ResumeTiming();
@@ -157,7 +157,8 @@ void BM_CreditorTypeAheadPerKeystroke(benchmark::State& state) {
             double drawn = 0;
             const double key = seconds([&] {
                 QTest::keyClick(target, typed.at(i).toLatin1());
-                drawn = seconds([&] { benchmark::DoNotOptimize(window.grid()->viewport()->grab()); });
+                drawn =
+                    seconds([&] { benchmark::DoNotOptimize(window.grid()->viewport()->grab()); });
             });
             perKey += key;
             paint += drawn;
@@ -183,11 +184,8 @@ void BM_CreditorTypeAheadPerKeystroke(benchmark::State& state) {
         state.PauseTiming();
         if (auto* box = qobject_cast<QLineEdit*>(target))
             QTest::keyClick(box, Qt::Key_Escape); // closes the search strip
-        const QString found = window.grid()
-                                  ->model()
-                                  ->index(window.grid()->CurrentRow(), 1)
-                                  .data()
-                                  .toString();
+        const QString found =
+            window.grid()->model()->index(window.grid()->CurrentRow(), 1).data().toString();
         if (!found.startsWith(typed))
             state.SkipWithError(("type-ahead stopped on " + found.toStdString()).c_str());
         state.ResumeTiming();

@@ -167,8 +167,8 @@ std::shared_ptr<JetRecordset> FOptionListEditor::OpenList() {
         MLog::WriteLog(QStringLiteral("Error in OpenRecordset (%1). Error #%2")
                            .arg(objectName())
                            .arg(db ? db->LastError() : 0));
-        MQLGlobal::ShowMessage(res(1070), res(20551) + u'\n' +
-                                              (db ? db->LastErrorDescription() : QString()),
+        MQLGlobal::ShowMessage(res(1070),
+                               res(20551) + u'\n' + (db ? db->LastErrorDescription() : QString()),
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         rs.reset();
     }
@@ -234,8 +234,7 @@ void FOptionListEditor::FillBoxes() {
     const int row = m_grid->CurrentRow();
     SetChangeFlag(false);
     for (int i = 0; i < m_boxes.size(); ++i)
-        m_boxes[i]->setText(row < 0 ? QString()
-                                    : m_grid->model()->index(row, i).data().toString());
+        m_boxes[i]->setText(row < 0 ? QString() : m_grid->model()->index(row, i).data().toString());
     SetChangeFlag(true);
 }
 
@@ -271,7 +270,8 @@ void FOptionListEditor::Insert() {
         for (int i = 0; i < m_spec.fields.size(); ++i)
             m_recordset->SetValue(m_spec.fields.at(i).column, Variant(m_boxes.at(i)->text()));
         if (!m_spec.clientField.isEmpty())
-            m_recordset->SetValue(m_spec.clientField, Variant(qint32(modGlobal::CurrentClientId())));
+            m_recordset->SetValue(m_spec.clientField,
+                                  Variant(qint32(modGlobal::CurrentClientId())));
         m_recordset->Update();
         added = m_recordset->LastModified();
     } catch (const JetError& e) {
@@ -331,10 +331,8 @@ void FOptionListEditor::DeleteSelected() {
     const int selected = int(m_grid->SelBookmarks().size());
     QString prompt;
     if (selected < 2) {
-        const QString text = m_grid->model()
-                                 ->index(m_grid->CurrentRow(), m_spec.deleteOneColumn)
-                                 .data()
-                                 .toString();
+        const QString text =
+            m_grid->model()->index(m_grid->CurrentRow(), m_spec.deleteOneColumn).data().toString();
         prompt = modResourceString::GetResTextArgs(m_spec.deleteOne,
                                                    {{QStringLiteral("%1"), Variant(text)}});
     } else {
@@ -448,35 +446,67 @@ bool FOptionListEditor::eventFilter(QObject* watched, QEvent* event) {
 
 FToolsDataBookingTexts::FToolsDataBookingTexts(QWidget* parent)
     : FOptionListEditor(
-          parent,
-          Spec{QStringLiteral("FToolsDataBookingTexts"), QStringLiteral("grdsBOK"),
-               QStringLiteral("BookingTexts"),
-               {{QStringLiteral("OPT_Text"), QStringLiteral("txtBOK_Text"), 16, 913, 0}},
-               QStringLiteral("OPT_Id"), QStringLiteral("OPT_ClientId"),
-               [](const QString& sort) { return clientQuery("BOK", "BookingTexts", sort); },
-               [](int, const QString& d) { return QStringLiteral("BOK_Text ") + d; },
-               QStringLiteral("BOK_Text Asc"), 0, true, 912, 909, 910, 908, 911, 1702, 1705,
-               1333, 0, QStringLiteral("TolOpt"), 1336, 1335}) {}
+          parent, Spec{QStringLiteral("FToolsDataBookingTexts"),
+                       QStringLiteral("grdsBOK"),
+                       QStringLiteral("BookingTexts"),
+                       {{QStringLiteral("OPT_Text"), QStringLiteral("txtBOK_Text"), 16, 913, 0}},
+                       QStringLiteral("OPT_Id"),
+                       QStringLiteral("OPT_ClientId"),
+                       [](const QString& sort) { return clientQuery("BOK", "BookingTexts", sort); },
+                       [](int, const QString& d) { return QStringLiteral("BOK_Text ") + d; },
+                       QStringLiteral("BOK_Text Asc"),
+                       0,
+                       true,
+                       912,
+                       909,
+                       910,
+                       908,
+                       911,
+                       1702,
+                       1705,
+                       1333,
+                       0,
+                       QStringLiteral("TolOpt"),
+                       1336,
+                       1335}) {}
 
 FToolsDataSortCriterias::FToolsDataSortCriterias(QWidget* parent)
     : FOptionListEditor(
           parent,
-          Spec{QStringLiteral("FToolsDataSortCriterias"), QStringLiteral("grdsSCT"),
+          Spec{QStringLiteral("FToolsDataSortCriterias"),
+               QStringLiteral("grdsSCT"),
                QStringLiteral("Sortierbegriffe"),
                {{QStringLiteral("OPT_Text"), QStringLiteral("txtSCT_Text"), 24, 930, 0}},
-               QStringLiteral("OPT_Id"), QStringLiteral("OPT_ClientId"),
+               QStringLiteral("OPT_Id"),
+               QStringLiteral("OPT_ClientId"),
                [](const QString& sort) { return clientQuery("SCT", "SortCriterias", sort); },
                [](int, const QString& d) { return QStringLiteral("SCT_Text ") + d; },
-               QStringLiteral("SCT_Text Asc"), 0, true, 929, 927, 928, 13, 16, 1702, 1708, 1333,
-               0, QStringLiteral("TolOpt"), 1347, 1346}) {}
+               QStringLiteral("SCT_Text Asc"),
+               0,
+               true,
+               929,
+               927,
+               928,
+               13,
+               16,
+               1702,
+               1708,
+               1333,
+               0,
+               QStringLiteral("TolOpt"),
+               1347,
+               1346}) {}
 
 FToolsDataZIP::FToolsDataZIP(QWidget* parent)
     : FOptionListEditor(
           parent,
-          Spec{QStringLiteral("FToolsDataZIP"), QStringLiteral("grdsZIP"), QStringLiteral("ZIP"),
+          Spec{QStringLiteral("FToolsDataZIP"),
+               QStringLiteral("grdsZIP"),
+               QStringLiteral("ZIP"),
                {{QStringLiteral("ZIP_ZIP"), QStringLiteral("txtZIP_ZIP"), 5, 935, 1320},
                 {QStringLiteral("ZIP_City"), QStringLiteral("txtZIP_City"), 50, 934, 0}},
-               QStringLiteral("ZIP_Id"), QString(),
+               QStringLiteral("ZIP_Id"),
+               QString(),
                [](const QString& sort) {
                    return QStringLiteral("SELECT DISTINCTROW ZIP_Id, ZIP_ZIP, ZIP_City FROM ZIP ") +
                           (sort.isEmpty() ? QStringLiteral(";")
@@ -486,5 +516,18 @@ FToolsDataZIP::FToolsDataZIP(QWidget* parent)
                    return (column == 0 ? QStringLiteral("ZIP_ZIP ") : QStringLiteral("ZIP_City ")) +
                           d;
                },
-               QStringLiteral("ZIP_City Asc"), 1, true, 933, 931, 932, 13, 0, 1702, 1709, 1333,
-               1, QString(), 0, 0}) {}
+               QStringLiteral("ZIP_City Asc"),
+               1,
+               true,
+               933,
+               931,
+               932,
+               13,
+               0,
+               1702,
+               1709,
+               1333,
+               1,
+               QString(),
+               0,
+               0}) {}

@@ -36,7 +36,8 @@ QString FToolsDataCreditors::Query(const QString& filter, const QString& sort) c
                           "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City "
                           "FROM Creditors WHERE CRE_ClientId = %1 ")
                .arg(modGlobal::CurrentClientId()) +
-           (filter.isEmpty() ? QString() : QStringLiteral("AND (") + filter + QStringLiteral(") ")) +
+           (filter.isEmpty() ? QString()
+                             : QStringLiteral("AND (") + filter + QStringLiteral(") ")) +
            (sort.isEmpty() ? QStringLiteral(";") : QStringLiteral("ORDER BY ") + sort + u';');
 }
 
@@ -69,7 +70,7 @@ void FToolsDataCreditors::LoadGridCaptions() {
     ListColumn account;
     account.name = QStringLiteral("Account");
     account.caption = kColumn0Captions[kind] ? res(kColumn0Captions[kind]) : QString();
-    account.widthTwips = 2400;
+    account.widthTwips = 2900;
     account.visible = kind != 3;
     account.format = [kind](JetRecordset& r) {
         const QString post = masterdata::TextCell(r, QStringLiteral("CRE_PostAccountNr"));
@@ -87,7 +88,7 @@ void FToolsDataCreditors::LoadGridCaptions() {
     };
     c << account;
     const std::tuple<const char*, int16_t, int> fields[] = {
-        {"CRE_Name", 921, 2600}, {"CRE_Address1", 917, 1500}, {"CRE_Address2", 918, 1800}};
+        {"CRE_Name", 921, 2500}, {"CRE_Address1", 917, 1400}, {"CRE_Address2", 918, 1700}};
     for (const auto& [field, caption, width] : fields) {
         ListColumn col;
         col.name = QString::fromLatin1(field);

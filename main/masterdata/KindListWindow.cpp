@@ -164,8 +164,9 @@ std::shared_ptr<JetRecordset> KindListWindow::OpenList() {
         MLog::WriteLog(QStringLiteral("Error in OpenRecordset (%1). Error #%2")
                            .arg(objectName())
                            .arg(db ? db->LastError() : 0));
-        MQLGlobal::ShowMessage(res(1070), res(20551) + QStringLiteral("\n") +
-                                              (db ? db->LastErrorDescription() : QString()),
+        MQLGlobal::ShowMessage(res(1070),
+                               res(20551) + QStringLiteral("\n") +
+                                   (db ? db->LastErrorDescription() : QString()),
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         rs.reset();
     }

@@ -41,8 +41,9 @@ bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, 
     // The report renderer is built separately; until it is linked in, nothing is printed and
     // the user hears why instead of a silent success.
     MLog::WriteLog(QStringLiteral("Print %1: report renderer not available").arg(printTable));
-    MQLGlobal::ShowMessage(modResourceString::GetResText(1070), modResourceString::GetResText(20550),
-                           MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(modResourceString::GetResText(1070),
+                           modResourceString::GetResText(20550), MQLGlobal::vbExclamation,
+                           MQLGlobal::vbOKOnly);
     return false;
 }
 

@@ -23,7 +23,8 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid");
+const QString kFilter =
+    QStringLiteral("BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid");
 const QString kInitialSort = QStringLiteral("BNK_Name ASC, BNK_City ASC, BNK_ZIP ASC");
 
 QString res(int16_t number) {

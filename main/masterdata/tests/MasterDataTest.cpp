@@ -1,6 +1,7 @@
 // The master-data windows over real database files: the demo database with the whole bank
 // list for the picker and the screenshots, the small basic fixture for the lists and editors.
 
+#include "MasterData.h"
 #include "DbResources.h"
 #include "FOptionListEditor.h"
 #include "FToolsDataBanks.h"
@@ -8,7 +9,6 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
-#include "MasterData.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -324,8 +325,8 @@ TEST(OptionListEditorTest, InsertThenCancelRemovesTheRowHeaderClickKeepsIt) {
         window.Cancel();
     }
     EXPECT_EQ(s.count(count), 1);
-    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM BookingTexts WHERE BOK_Text = 'Porto';")),
-              0);
+    EXPECT_EQ(
+        s.count(QStringLiteral("SELECT count(*) FROM BookingTexts WHERE BOK_Text = 'Porto';")), 0);
     // The new row belongs to the current client.
     EXPECT_EQ(s.count(QStringLiteral("SELECT BOK_ClientId FROM BookingTexts WHERE BOK_Text = "
                                      "'Versicherung';")),
@@ -397,16 +398,18 @@ TEST(MasterDataMenuTest, EveryEntryOpensItsWindowAndHelpPagesExist) {
     EXPECT_FALSE(masterdata::ExecuteMenuEntry(QStringLiteral("mnuToolsOptions"), nullptr));
     for (const char* file : {"Q9D.HLP", "Q9F.HLP", "Q9I.HLP", "Q9E.HLP"})
         for (long context : {1021L, 1022L}) {
-            const QString page = MHelp::HelpPagePath(s.testDb.home().file(QLatin1String(file)),
-                                                     context);
+            const QString page =
+                MHelp::HelpPagePath(s.testDb.home().file(QLatin1String(file)), context);
             EXPECT_TRUE(page.endsWith(QStringLiteral("/%1.html").arg(context))) << file;
+            QFile text(page);
+            ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << file;
+            EXPECT_TRUE(text.readAll().contains("Ctrl+A")) << file; // the page tells the window
         }
 }
 
 TEST(MasterDataScreenshotTest, BankAndCreditorListsOverTheDemoData) {
-    for (const auto& [language, letter] :
-         {std::pair{modResourceString::LanguageGerman, "D"},
-          std::pair{modResourceString::LanguageFrench, "F"}}) {
+    for (const auto& [language, letter] : {std::pair{modResourceString::LanguageGerman, "D"},
+                                           std::pair{modResourceString::LanguageFrench, "F"}}) {
         DemoSession s(language);
         {
             FToolsDataBanks banks;

@@ -521,7 +521,8 @@ TEST(CreateDatabaseTest, AReferencedBankCannotBeDeleted) {
     ASSERT_EQ(c.exec("INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_BankAccountNr) "
                      "SELECT 1, BNK_Id, '1' FROM Banks WHERE BNK_ClearingNr = '767' LIMIT 1"),
               SQLITE_OK);
-    EXPECT_NE(c.exec("DELETE FROM Banks WHERE BNK_Id = (SELECT CRE_BankId FROM Creditors)"),
+    EXPECT_NE(c.exec("DELETE FROM Banks WHERE BNK_Id = "
+                     "(SELECT CRE_BankId FROM Creditors WHERE CRE_BankAccountNr = '1')"),
               SQLITE_OK);
     EXPECT_EQ(c.exec("DELETE FROM Banks WHERE BNK_ClearingNr = '9000'"), SQLITE_OK);
 }
