@@ -132,6 +132,10 @@ FOptionListEditor::FOptionListEditor(QWidget* parent, Spec spec)
     MQLGlobal::CenterForm(this);
 }
 
+FOptionListEditor::~FOptionListEditor() {
+    Unload();
+}
+
 QPushButton* FOptionListEditor::button(const QString& name) const {
     return findChild<QPushButton*>(name);
 }

@@ -46,6 +46,9 @@ public:
         int16_t reportTitle, reportField1;
     };
 
+    // A window destroyed without OK keeps nothing of its transaction.
+    ~FOptionListEditor() override;
+
     // Loads the window, shows it modally and returns when it has been closed.
     void Execute();
     void LoadCaptions();

@@ -383,6 +383,14 @@ TEST(OptionListEditorTest, ZipEditorSortsByEitherColumnAndCloseBoxRollsBack) {
     window.Insert();
     window.close();
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM ZIP;")), before);
+    {
+        // Destroyed without OK or Cancel: rolled back as well.
+        FToolsDataZIP unfinished;
+        unfinished.textBox(0)->setText(QStringLiteral("9998"));
+        unfinished.textBox(1)->setText(QStringLiteral("Testweiler"));
+        unfinished.Insert();
+    }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM ZIP;")), before);
 }
 
 TEST(MasterDataMenuTest, EveryEntryOpensItsWindowAndHelpPagesExist) {
