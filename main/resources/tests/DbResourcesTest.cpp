@@ -465,9 +465,10 @@ TEST(CreateDatabaseTest, KindsHoldTheirDataAndProperties) {
         int banks, zips, clients, debitors;
     };
     for (const Case& k : {Case{DatabaseKind::Test, "t.mdb", 0, 0, 0, 0},
-                          Case{DatabaseKind::Empty, "e.mdb", 14, 39, 0, 0},
-                          Case{DatabaseKind::Demo, "d.mdb", 14, 39, 1, 2}}) {
+                          Case{DatabaseKind::Empty, "e.mdb", 3429, 5322, 0, 0},
+                          Case{DatabaseKind::Demo, "d.mdb", 3429, 5322, 1, 2}}) {
         Connection c(createFile(home, k.kind, k.name));
+        // The whole clearing master and postal code directory of the program's own copy.
         EXPECT_EQ(c.value("SELECT count(*) FROM Banks").toInt(), k.banks) << k.name;
         EXPECT_EQ(c.value("SELECT count(*) FROM ZIP").toInt(), k.zips) << k.name;
         EXPECT_EQ(c.value("SELECT count(*) FROM Clients").toInt(), k.clients) << k.name;
@@ -499,6 +500,31 @@ TEST(CreateDatabaseTest, DemoHasAPostalAndABankAccountOfAListedClient) {
     // One ZIP with two places; one place under several ZIPs.
     EXPECT_EQ(c.value("SELECT count(*) FROM ZIP WHERE ZIP_ZIP = '8143'"), "2");
     EXPECT_GE(c.value("SELECT count(*) FROM ZIP WHERE ZIP_City = 'zürich'").toInt(), 3);
+    // Valid domestic banks as the bank picker lists them; a foreign member of the clearing keeps
+    // its own postal code out of the Swiss ZIP column.
+    EXPECT_GT(c.value("SELECT count(*) FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign "
+                      "AND NOT BNK_Invalid")
+                  .toInt(),
+              3000);
+    EXPECT_EQ(c.value("SELECT BNK_Name FROM Banks WHERE BNK_ClearingNr = '767' LIMIT 1"),
+              "Banque Cantonale Vaudoise");
+    EXPECT_EQ(c.rows("SELECT BNK_ZIP, BNK_City FROM Banks WHERE BNK_ClearingNr = '89108'"),
+              QList<QStringList>({{"0", "1000 DB Amsterdam"}}));
+    EXPECT_EQ(c.value("SELECT max(length(BNK_Name)) FROM Banks").toInt() <= 50, true);
+}
+
+TEST(CreateDatabaseTest, AReferencedBankCannotBeDeleted) {
+    TempHome home;
+    Connection c(createFile(home, DatabaseKind::Demo));
+    EXPECT_NE(c.exec("DELETE FROM Banks WHERE BNK_Id IN (SELECT DEB_BankId FROM Debitors)"),
+              SQLITE_OK);
+    ASSERT_EQ(c.exec("INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_BankAccountNr) "
+                     "SELECT 1, BNK_Id, '1' FROM Banks WHERE BNK_ClearingNr = '767' LIMIT 1"),
+              SQLITE_OK);
+    EXPECT_NE(c.exec("DELETE FROM Banks WHERE BNK_Id = "
+                     "(SELECT CRE_BankId FROM Creditors WHERE CRE_BankAccountNr = '1')"),
+              SQLITE_OK);
+    EXPECT_EQ(c.exec("DELETE FROM Banks WHERE BNK_ClearingNr = '9000'"), SQLITE_OK);
 }
 
 QStringList entries(const QString& folder) {

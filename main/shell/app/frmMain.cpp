@@ -12,6 +12,7 @@
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "OrderFileHandOver.h"
+#include "MasterData.h"
 #include "ShellPictures.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
@@ -111,11 +112,6 @@ const char* const kNotBuilt[] = {
     "mnuToolsPost",
     "mnuToolsBank",
     "mnuToolsContract",
-    "mnuToolsDataBanks",
-    "mnuToolsDataCreditors",
-    "mnuToolsDataZIP",
-    "mnuToolsDataBookingTexts",
-    "mnuToolsDataSortcriterias",
     "mnuToolsOptions",
     "mnuToolsESRManager",
     "mnuToolsUpdateAccountTotals",
@@ -200,11 +196,11 @@ void frmMain::buildMenus() {
     tools->addSeparator();
     QMenu* data = tools->addMenu(QStringLiteral("mnuToolsData"));
     data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
-    addCommand(data, QStringLiteral("mnuToolsDataBanks"));
-    addCommand(data, QStringLiteral("mnuToolsDataCreditors"));
-    addCommand(data, QStringLiteral("mnuToolsDataZIP"));
-    addCommand(data, QStringLiteral("mnuToolsDataBookingTexts"));
-    addCommand(data, QStringLiteral("mnuToolsDataSortcriterias"));
+    for (const QString& entry : masterdata::MenuEntries()) {
+        QAction* act = addCommand(data, entry);
+        connect(act, &QAction::triggered, this,
+                [this, entry] { masterdata::ExecuteMenuEntry(entry, this); });
+    }
     addCommand(tools, QStringLiteral("mnuToolsOptions"));
     tools->addSeparator();
     addCommand(tools, QStringLiteral("mnuToolsESRManager"));

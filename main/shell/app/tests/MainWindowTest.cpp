@@ -88,15 +88,16 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_NE(main, nullptr);
     for (const char* name :
          {"mnuFileExport", "mnuFileArchive", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
-          "mnuToolsBank", "mnuToolsContract", "mnuToolsDataBanks", "mnuToolsDataCreditors",
-          "mnuToolsOptions", "mnuToolsESRManager"}) {
+          "mnuToolsBank", "mnuToolsContract", "mnuToolsOptions", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
-    for (const char* name : {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout",
-                             "mnuHelpTopics", "mnuHelpFirstStep", "mnuHelpHints"})
+    for (const char* name :
+         {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics",
+          "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks", "mnuToolsDataCreditors",
+          "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
     QAction* disconnectEntry = main->action(QStringLiteral("mnuToolsDisconnect"));
     main->EnableOnline(true);
@@ -427,3 +428,27 @@ TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
 }
 
 #include "MainWindowTest.moc"
+
+TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    const std::pair<const char*, const char*> entries[] = {
+        {"mnuToolsDataBanks", "FToolsDataBanks"},
+        {"mnuToolsDataCreditors", "FToolsDataCreditors"},
+        {"mnuToolsDataZIP", "FToolsDataZIP"},
+        {"mnuToolsDataBookingTexts", "FToolsDataBookingTexts"},
+        {"mnuToolsDataSortcriterias", "FToolsDataSortCriterias"}};
+    for (const auto& [entry, window] : entries) {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
+        main->action(QString::fromLatin1(entry))->trigger();
+        EXPECT_EQ(opened, QString::fromLatin1(window)) << entry;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the master-data windows share: the location cell, the sort direction of a header click,
+// the print hand-over and the menu entries that open the windows.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class JetRecordset;
+class ListGrid;
+class QWidget;
+
+namespace masterdata {
+
+// "ZIP city" for a ZIP of 1000 to 9999, else the trimmed city alone; Null fields read as empty.
+QString ZipCityCell(JetRecordset& row, const QString& zipField, const QString& cityField);
+// A stored field as cell text: Null as empty.
+QString TextCell(JetRecordset& row, const QString& field);
+
+// The direction of a header click: the same column toggles ("Desc" after a sort text ending in
+// "Asc" in any letter case, else "Asc"); another column starts with "Asc".
+QString SortDirection(const QString& currentSort, bool sameColumn);
+
+// Prints the list through the report renderer: the rows of the recordset (the selected grid
+// rows when several are selected) into the print table with the label formulas. The renderer
+// is not part of this build: the user is told so and false comes back.
+bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, ListGrid* grid,
+               const QString& printTable, const QStringList& formulas);
+
+// The menu entries of the master data ("mnuToolsDataBanks", "mnuToolsDataCreditors",
+// "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias").
+const QStringList& MenuEntries();
+// Opens the window of a menu entry modally (a new instance each time); false for another name.
+bool ExecuteMenuEntry(const QString& menuName, QWidget* parent);
+
+} // namespace masterdata

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the Swiss banks and postal codes script of a new installation from the program's own
+copies of the bank clearing master and the postal code directory (data/ch-banks.csv,
+data/ch-zip.csv).
+
+usage: gen_swissdata.py OUTPUT.sql [DATA_DIR]
+"""
+import csv
+import os
+import sys
+
+# Field widths of the Banks and ZIP tables.
+NAME_WIDTH = 50
+ADDRESS_WIDTH = 50
+CITY_WIDTH = 50
+
+
+def sql_text(value, width=None):
+    value = value.strip()
+    if width is not None:
+        value = value[:width].rstrip()
+    return "'" + value.replace("'", "''") + "'"
+
+
+def bank_rows(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        for row in csv.DictReader(f):
+            zip_code = row["zip"].strip()
+            city = row["city"].strip()
+            if row["country_prefix"].strip():
+                # A foreign member of the clearing: its postal code is no Swiss one, so it goes
+                # in front of the place and the numeric code stays 0.
+                city = (zip_code + " " + city).strip()
+                zip_code = "0"
+            number = int(zip_code) if zip_code.isdigit() and int(zip_code) <= 32767 else 0
+            yield "(%s, '', %s, %s, %s, %d, %s, %s, 0, 0)" % (
+                sql_text(row["clearing"]),
+                sql_text(row["name"], NAME_WIDTH),
+                sql_text(row["post_box"], ADDRESS_WIDTH),
+                sql_text(row["street"], ADDRESS_WIDTH),
+                number,
+                sql_text(city, CITY_WIDTH),
+                sql_text(row["swift"], 11),
+            )
+
+
+def zip_rows(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        for row in csv.DictReader(f):
+            yield "(%s, %s)" % (sql_text(row["zip"], 5), sql_text(row["place"], CITY_WIDTH))
+
+
+def chunks(rows, size=500):
+    batch = []
+    for row in rows:
+        batch.append(row)
+        if len(batch) == size:
+            yield batch
+            batch = []
+    if batch:
+        yield batch
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    data_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "data")
+    out = ["-- Swiss banks and postal codes of a new installation (generated)."]
+    for batch in chunks(bank_rows(os.path.join(data_dir, "ch-banks.csv"))):
+        out.append("INSERT INTO Banks (BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, "
+                   "BNK_Address2, BNK_ZIP, BNK_City, BNK_SWIFT, BNK_Foreign, BNK_Invalid) VALUES\n"
+                   + ",\n".join(batch) + ";")
+    for batch in chunks(zip_rows(os.path.join(data_dir, "ch-zip.csv"))):
+        out.append("INSERT INTO ZIP (ZIP_ZIP, ZIP_City) VALUES\n" + ",\n".join(batch) + ";")
+    with open(sys.argv[1], "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
