@@ -4,7 +4,11 @@
 #include "FToolsDataBanks.h"
 #include "FToolsDataCreditors.h"
 #include "JetRecordset.h"
+#include "ListGrid.h"
 #include "MLog.h"
+#include "clsDatabase.h"
+#include "frmIoPrint.h"
+#include "modGlobal.h"
 #include "MQLGlobal.h"
 #include "modCheckZipCity.h"
 #include "modResourceString.h"
@@ -34,17 +38,27 @@ QString SortDirection(const QString& currentSort, bool sameColumn) {
 
 bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, ListGrid* grid,
                const QString& printTable, const QStringList& formulas) {
-    Q_UNUSED(parent);
-    Q_UNUSED(recordset);
-    Q_UNUSED(grid);
-    Q_UNUSED(formulas);
-    // The report renderer is built separately; until it is linked in, nothing is printed and
-    // the user hears why instead of a silent success.
-    MLog::WriteLog(QStringLiteral("Print %1: report renderer not available").arg(printTable));
-    MQLGlobal::ShowMessage(modResourceString::GetResText(1070),
-                           modResourceString::GetResText(20550), MQLGlobal::vbExclamation,
-                           MQLGlobal::vbOKOnly);
-    return false;
+    clsDatabase* db = modGlobal::Database();
+    if (!recordset || !db || !db->Database())
+        return false;
+    frmIoPrint print(db->Database(), parent);
+    if (!print.SetPrintTable(printTable))
+        return false;
+    // Each formula reads Name="text"; the report takes the text as typed.
+    int index = 0;
+    for (const QString& formula : formulas) {
+        const qsizetype equals = formula.indexOf(u'=');
+        const QString name = formula.left(equals);
+        QString value = equals < 0 ? QString() : formula.mid(equals + 1);
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        print.Formulas().Set(index++, name, value);
+    }
+    print.SetSrcRecordset(recordset);
+    if (grid)
+        print.SetSelection(grid->SelBookmarks());
+    print.Execute();
+    return print.LastOutcome() == frmIoPrint::Outcome::Printed;
 }
 
 const QStringList& MenuEntries() {

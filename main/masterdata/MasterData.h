@@ -22,9 +22,9 @@ QString TextCell(JetRecordset& row, const QString& field);
 // "Asc" in any letter case, else "Asc"); another column starts with "Asc".
 QString SortDirection(const QString& currentSort, bool sameColumn);
 
-// Prints the list through the report renderer: the rows of the recordset (the selected grid
-// rows when several are selected) into the print table with the label formulas. The renderer
-// is not part of this build: the user is told so and false comes back.
+// Prints the list through the print window: the rows of the recordset (the selected grid rows
+// when the user keeps the preset selection) into the print table with the label formulas
+// (each Name="text"). True when the report was printed.
 bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, ListGrid* grid,
                const QString& printTable, const QStringList& formulas);
 

@@ -15,6 +15,7 @@
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "frmBankList.h"
+#include "frmIoPrint.h"
 #include "modCheckZipCity.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -273,15 +276,29 @@ TEST(CreditorListTest, KindsListTheRightRowsOfTheCurrentClientOnly) {
     EXPECT_EQ(other.CurrentKey(), 5);
 }
 
-TEST(CreditorListTest, PrintSaysTheRendererIsMissingAndAReferencedCreditorStays) {
+TEST(CreditorListTest, PrintWritesTheListAndAReferencedCreditorStays) {
     FixtureSession s;
     FToolsDataCreditors window;
+    const QString pdf = s.testDb.home().file(QStringLiteral("creditors.pdf"));
+    // The printer the user picks writes a PDF here, so the printed list can be read back.
+    frmIoPrint::setPrinterDialog([&](QPrinter& printer, int, bool&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
     {
         ScopedMessageAnswers answers;
         window.printButton()->click();
-        ASSERT_EQ(answers.count(), 1);
-        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(20550));
+        EXPECT_EQ(answers.count(), 0);
     }
+    frmIoPrint::setPrinterDialog({});
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(modResourceString::GetResText(1345))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Elektrizitätswerk"))) << text.toStdString();
+
     // Creditor 1 has beneficiary lines: refused; the window stays usable.
     ScopedMessageAnswers answers({MQLGlobal::vbYes});
     window.DeleteSelected();
