@@ -17,7 +17,6 @@ class clsGridView;
 class frmArchive : public QDialog {
     Q_OBJECT
 public:
-    static constexpr long HelpContext = 20640;
 
     explicit frmArchive(QWidget* parent = nullptr);
     ~frmArchive() override;

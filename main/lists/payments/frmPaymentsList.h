@@ -17,7 +17,6 @@ class clsGridView;
 class frmPaymentsList : public QDialog {
     Q_OBJECT
 public:
-    static constexpr long HelpContext = 20641;
     // Kinds of debit account.
     static constexpr int DebitBank = 1;
     static constexpr int DebitPostal = 2;
