@@ -85,10 +85,9 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name :
-         {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
-          "mnuToolsBank", "mnuToolsContract", "mnuToolsDataBanks", "mnuToolsDataCreditors",
-          "mnuToolsOptions", "mnuToolsESRManager"}) {
+    for (const char* name : {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
+                             "mnuToolsBank", "mnuToolsContract", "mnuToolsDataBanks",
+                             "mnuToolsDataCreditors", "mnuToolsOptions", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
