@@ -8,11 +8,13 @@
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
 #include "frmArchive.h"
+#include "frmOptionList.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -302,6 +304,38 @@ TEST_F(ArchiveWindow, CtrlAInThePaymentsListSelectsEveryOrder) {
         EXPECT_EQ(w.grdsOrders()->SelBookmarks().size(), 3);
         QTest::keyClick(w.grdsPayments(), Qt::Key_Tab);
         EXPECT_TRUE(w.cmdView()->hasFocus());
+    });
+}
+
+TEST_F(ArchiveWindow, ListCommandOffersTheListThatHoldsTheSelection) {
+    // Which option the choice starts with; the choice is cancelled, so nothing is re-read.
+    const auto offered = [](frmArchive& w) {
+        int checked = -1;
+        QTimer::singleShot(0, [&] {
+            auto* choice = qobject_cast<frmOptionList*>(QApplication::activeModalWidget());
+            if (!choice)
+                return;
+            for (int i = 0; i < choice->optionButtons().size(); ++i)
+                if (choice->optionButtons()[i]->isChecked())
+                    checked = i;
+            choice->cancelButton()->click();
+        });
+        const QByteArray before = w.grdsOrders()->Bookmark();
+        w.cmdView()->click();
+        EXPECT_EQ(w.grdsOrders()->Bookmark(), before);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return checked;
+    };
+    run("ALL", [&](frmArchive& w) {
+        clickOrder(w, 2);
+        EXPECT_EQ(offered(w), 0);
+        ListGrid* payments = w.grdsPayments();
+        QTest::mouseClick(payments->viewport(), Qt::LeftButton, {},
+                          payments->visualRect(payments->listModel()->index(1, 0)).center());
+        EXPECT_TRUE(w.grdsOrders()->SelBookmarks().isEmpty()) << "one list holds a selection";
+        EXPECT_FALSE(w.cmdArchive()->isEnabled());
+        EXPECT_EQ(offered(w), 1);
     });
 }
 
