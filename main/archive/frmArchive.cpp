@@ -154,7 +154,6 @@ void frmArchive::FormLoad() {
     m_orders->SetRecordset(OpenArchivableOrders());
     if (m_ordersRs && m_orders->Rows() > 0)
         m_shownOrderId = orderIdAt(*m_ordersRs, m_orders->listModel()->bookmark(0));
-    m_previousOrderBookmark = m_orders->Bookmark();
     m_payments->SetRecordset(OpenPaymentsOfOrder());
     m_payments->SelBookmarksRemoveAll();
     connect(m_orders->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -362,7 +361,6 @@ void frmArchive::ReportOpenFailure() {
 
 void frmArchive::ShowPaymentsOfOrder(int32_t orderId) {
     m_shownOrderId = orderId;
-    const QList<QByteArray> keep; // the payments list starts without a selection
     m_payments->SetRecordset(OpenPaymentsOfOrder());
     m_payments->SelBookmarksRemoveAll();
     modGlobal::DoEventsIfEnabled();
@@ -380,7 +378,6 @@ void frmArchive::OrdersRowChanged() {
     } catch (const JetError&) {
         return;
     }
-    m_previousOrderBookmark = current;
     if (id == m_shownOrderId)
         return; // the same order (also after the list was re-sorted)
     ShowPaymentsOfOrder(id);
@@ -524,7 +521,6 @@ void frmArchive::cmdArchive_Click() {
         shown = orderIdAt(*m_ordersRs, m_orders->Bookmark());
     else
         m_cmdArchive->setEnabled(false);
-    m_previousOrderBookmark = m_orders->Bookmark();
     ShowPaymentsOfOrder(shown);
     modGlobal::DoEventsIfEnabled();
 }
@@ -551,14 +547,6 @@ void frmArchive::cmdDetail_Click() {
 }
 
 // Closing --------------------------------------------------------------------------------------
-
-void frmArchive::reject() {
-    QDialog::reject();
-}
-
-void frmArchive::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
-}
 
 void frmArchive::FormUnload() {
     if (!m_loaded)

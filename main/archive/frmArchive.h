@@ -17,7 +17,6 @@ class clsGridView;
 class frmArchive : public QDialog {
     Q_OBJECT
 public:
-
     explicit frmArchive(QWidget* parent = nullptr);
     ~frmArchive() override;
 
@@ -42,8 +41,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void FormLoad();
@@ -69,7 +66,6 @@ private:
     clsGridView* m_ordersView = nullptr;
     clsGridView* m_paymentsView = nullptr;
     int32_t m_shownOrderId = 0;
-    QByteArray m_previousOrderBookmark;
     ListGrid* m_orders;
     ListGrid* m_payments;
     QGroupBox* m_fraOrders;
