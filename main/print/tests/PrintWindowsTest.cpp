@@ -1,7 +1,9 @@
 // The print window and the list-type dialog, driven as a user would.
 
 #include "JetRecordset.h"
+#include "ListGrid.h"
 #include "PdfText.h"
+#include "PrintListGrid.h"
 #include "PrintTestSupport.h"
 #include "clsPrintGlobal.h"
 #include "frmIoPrint.h"
@@ -15,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,54 @@ TEST_F(PrintWindow, SelectionChosenPrintsTheSelectedRowsWithTheClientLines) {
     EXPECT_TRUE(text.contains(QStringLiteral("Zeile eins")));
     EXPECT_TRUE(text.contains(QStringLiteral("Zeile zwei")));
     EXPECT_FALSE(text.contains(QStringLiteral("Elektrizitätswerk")));
+}
+
+TEST_F(PrintWindow, AListPrintsItsSelectionInTheOrderItWasSelected) {
+    PrintFixture f;
+    frmIoPrint::setPrinterDialog([&](QPrinter&, int flags, bool& selection) {
+        EXPECT_TRUE(flags & frmIoPrint::kFlagSelection) << "several rows selected";
+        selection = true;
+        return true;
+    });
+    ListGrid grid;
+    grid.setColumns({ListColumn::sorted(QStringLiteral("PAY_Id"), QStringLiteral("Nr"), 900),
+                     ListColumn::sorted(QStringLiteral("PAY_BeneficiaryName"),
+                                        QStringLiteral("Begünstigter"), 3000)});
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto list = f.payments();
+    grid.SetRecordset(list);
+    // The user clicks rows 4, 1 and 3 (Ctrl for the second and third).
+    const auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        const QRect r = grid.visualRect(grid.listModel()->index(row, 0));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, r.center());
+    };
+    click(4, {});
+    click(1, Qt::ControlModifier);
+    click(3, Qt::ControlModifier);
+    QStringList expected;
+    for (const QByteArray& bookmark : grid.SelBookmarks()) {
+        list->SetBookmark(bookmark);
+        expected << list->Value(QStringLiteral("PAY_Id")).toString();
+    }
+    ASSERT_EQ(expected.size(), 3);
+    list->SetBookmark(grid.listModel()->bookmark(4));
+    EXPECT_EQ(expected.first(), list->Value(QStringLiteral("PAY_Id")).toString())
+        << "the first row clicked comes first";
+
+    frmIoPrint window(f.db().Database());
+    ASSERT_TRUE(window.SetPrintTable(QStringLiteral("PyEdPAYs")));
+    clsPrintGlobal().PAY_SetReportVarsShort(window.Formulas(), PrintAccountKind::All);
+    PaymentsOwner owner;
+    owner.db = f.handle();
+    window.SetOwner(&owner);
+    PrintListGrid::SetSource(window, grid);
+    window.SetPdfOutput(f.testDb().home().file(QStringLiteral("list.pdf")));
+    window.Execute();
+    ASSERT_EQ(window.LastOutcome(), frmIoPrint::Outcome::Printed);
+    EXPECT_EQ(window.RecordsPrinted(), 3);
+    EXPECT_EQ(f.column("PyEdPAYs", "PAY_Id"), expected);
 }
 
 TEST_F(PrintWindow, ACancelledPrinterDialogLeavesTheTableAsItWas) {

@@ -20,6 +20,7 @@
 #include "clsRegistry.h"
 #include "ctlToolBar.h"
 #include "frmAboutBox.h"
+#include "frmArchive.h"
 #include "frmProcessing.h"
 #include "frmSelectClient.h"
 #include "modGlobal.h"
@@ -106,7 +107,6 @@ constexpr MenuCaption kCaptions[] = {
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
     "mnuFileExport",
-    "mnuFileArchive",
     "mnuFileBackup",
     "mnuFileRestore",
     "mnuToolsPost",
@@ -174,7 +174,7 @@ void frmMain::buildMenus() {
     });
     addCommand(m_fileMenu, QStringLiteral("mnuFileClient"), &frmMain::fileClient);
     addCommand(m_fileMenu, QStringLiteral("mnuFileExport"));
-    addCommand(m_fileMenu, QStringLiteral("mnuFileArchive"));
+    addCommand(m_fileMenu, QStringLiteral("mnuFileArchive"), &frmMain::fileArchive);
     m_fileMenu->addSeparator();
     addCommand(m_fileMenu, QStringLiteral("mnuFileBackup"));
     addCommand(m_fileMenu, QStringLiteral("mnuFileRestore"));
@@ -631,6 +631,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::fileExit() {
     close();
+}
+
+void frmMain::fileArchive() {
+    frmArchive archive(this);
+    archive.Execute(QStringLiteral("ALL"));
 }
 
 void frmMain::fileClient() {

@@ -86,9 +86,9 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name :
-         {"mnuFileExport", "mnuFileArchive", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
-          "mnuToolsBank", "mnuToolsContract", "mnuToolsOptions", "mnuToolsESRManager"}) {
+    for (const char* name : {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
+                             "mnuToolsBank", "mnuToolsContract", "mnuToolsOptions",
+                             "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
@@ -114,6 +114,25 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     modGlobal::SetClientCount(2);
     emit file->aboutToShow();
     EXPECT_TRUE(main->action(QStringLiteral("mnuFileClient"))->isEnabled());
+}
+
+TEST(MainWindow, FileArchiveOpensTheArchiveWindowOfAllOrders) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    QAction* archive = main->action(QStringLiteral("mnuFileArchive"));
+    ASSERT_TRUE(archive->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    archive->trigger();
+    EXPECT_EQ(shown, QStringLiteral("frmArchive"));
+    modMain::Shutdown();
 }
 
 TEST(MainWindow, FileCompactReopensInTheSameModeBeforeReportingSuccess) {

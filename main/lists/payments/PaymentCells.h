@@ -1,0 +1,24 @@
+#pragma once
+// Cell texts of a payment row as the payment lists show them (the picker and the archive
+// window): the recordset is positioned on the row and carries the payments query's fields.
+
+#include <QString>
+
+class JetRecordset;
+
+namespace PaymentCells {
+
+// True when the row's debit account is a postal account (no bank).
+bool IsPostal(JetRecordset& row);
+// ZIP and city of the beneficiary: "8000 Zürich" for a ZIP of 1000 to 9999, else the city.
+QString BeneficiaryZipCity(JetRecordset& row);
+// The amount in francs, or the foreign amount formatted alike (not rounded to a step).
+QString Amount(JetRecordset& row);
+// The creditor's postal account number, else its bank account number, else "".
+QString CreditorAccountNr(JetRecordset& row);
+// Name of a payment kind (1 to 8), "" for any other value.
+QString PaymentTypeText(long type);
+// Name of a payment state (1 to 8), "" for any other value.
+QString PaymentStateText(long state);
+
+} // namespace PaymentCells
