@@ -1,5 +1,7 @@
 #include "PrintDatabase.h"
 
+#include "SqliteFileCreation.h"
+
 #include "HomeFolder.h"
 #include "JetDatabase.h"
 #include "JetSqlFunctions.h"
@@ -8,29 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
-}
-
-bool syncPath(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -75,49 +62,24 @@ bool ensureExists(const QString& target, QString* error) {
         setError(error, QStringLiteral("Cannot create the folder %1").arg(folder.path()));
         return false;
     }
-    QTemporaryFile temp(folder.filePath(info.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    if (!temp.open()) {
-        setError(error, QStringLiteral("Cannot create a file in %1: %2")
-                            .arg(folder.path(), temp.errorString()));
-        return false;
-    }
-    temp.close();
-    const QString tempPath = temp.fileName();
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    if (ok) {
-        registerJetFunctions(db);
-        const QByteArray script =
-            (QStringLiteral("BEGIN;\n") + schemaSql() + QStringLiteral("\nCOMMIT;\n")).toUtf8();
-        char* message = nullptr;
-        if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            setError(error, QStringLiteral("print database schema: %1")
-                                .arg(QString::fromUtf8(message ? message : "")));
-            ok = false;
-        }
-        sqlite3_free(message);
-    } else {
-        setError(error, QStringLiteral("Cannot create %1").arg(tempPath));
-    }
-    sqlite3_close(db);
-    QFile::remove(tempPath + QStringLiteral("-journal"));
-    if (!ok)
-        return false;
-    if (!syncPath(tempPath)) {
-        setError(error, QStringLiteral("Cannot write %1 to disk").arg(tempPath));
-        return false;
-    }
-    // link() never replaces a file another process made meanwhile.
-    if (::link(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) !=
-            0 &&
-        errno != EEXIST) {
-        setError(error, QStringLiteral("Cannot create %1: %2")
-                            .arg(target, QString::fromLocal8Bit(strerror(errno))));
-        return false;
-    }
-    syncPath(folder.path());
-    return true;
+    const bool made = createSqliteFileAtomically(
+        target,
+        [](sqlite3* db, QString* why) {
+            registerJetFunctions(db);
+            const QByteArray script =
+                (QStringLiteral("BEGIN;\n") + schemaSql() + QStringLiteral("\nCOMMIT;\n")).toUtf8();
+            char* message = nullptr;
+            const bool ok =
+                sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+            if (!ok)
+                setError(why, QStringLiteral("print database schema: %1")
+                                  .arg(QString::fromUtf8(message ? message : "")));
+            sqlite3_free(message);
+            return ok;
+        },
+        error);
+    // Another process may have made it meanwhile: that one serves as well.
+    return made || QFileInfo::exists(target);
 }
 
 QString attachedPath(sqlite3* db) {

@@ -1,19 +1,14 @@
 #include "DbResources.h"
 
+#include "SqliteFileCreation.h"
+
 #include "JetSqlFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,15 +24,6 @@ QString readResource(const QString& name) {
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
-}
-
-bool syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 QString sqliteMessage(sqlite3* db) {
@@ -140,42 +126,6 @@ bool createDatabaseFile(const QString& path, const QString& dataSql, QString* er
         return false;
     }
 
-    QTemporaryFile temp(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    if (!temp.open()) {
-        setError(error, QStringLiteral("Cannot create a file in %1: %2")
-                            .arg(folder.path(), temp.errorString()));
-        return false;
-    }
-    temp.close();
-    const QString tempPath = temp.fileName();
-
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    bool ok = rc == SQLITE_OK;
-    if (!ok)
-        setError(error, db ? sqliteMessage(db) : QStringLiteral("out of memory"));
-    else
-        ok = fillDatabase(db, dataSql, error);
-    if (sqlite3_close(db) != SQLITE_OK && ok) {
-        setError(error, QStringLiteral("Cannot close the new database."));
-        ok = false;
-    }
-    // The journal of a failed run goes with the temporary file.
-    QFile::remove(tempPath + QStringLiteral("-journal"));
-    if (!ok)
-        return false; // the temporary file removes itself
-
-    if (!syncFile(tempPath)) {
-        setError(error, QStringLiteral("Cannot write the new database to disk."));
-        return false;
-    }
-    // link() refuses an existing target, so a file created meanwhile is never replaced.
-    if (::link(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        setError(error, QStringLiteral("Cannot create %1: %2")
-                            .arg(path, QString::fromLocal8Bit(strerror(errno))));
-        return false;
-    }
-    syncFile(folder.path());
-    return true; // the temporary name is removed with the QTemporaryFile object
+    return createSqliteFileAtomically(
+        path, [&](sqlite3* db, QString* why) { return fillDatabase(db, dataSql, why); }, error);
 }
