@@ -1,12 +1,17 @@
 // A payments list over 100,000 payments with the full payments join (Google Benchmark):
 // - open the list window offscreen to its first painted screen (the query with its sort,
-//   the row count, the first screen of rows);
+//   the row count, the first screen of rows), sorted by the beneficiary (an expression) and by
+//   the due date (an indexed column);
 // - a header click that re-sorts by due date, finds the current payment again by its key and
 //   repaints with it in view.
-// Each is measured against the floor in the same run: bare SQLite on the same file running the
-// same join (count, first screen; and for the re-sort the whole ordered result stepped to the
-// current payment), and the ratio is printed.
+// Each is measured against the floor in the same run: bare SQLite on the same file (for the
+// first screen the list's translated query: its count and its first screen with LIMIT; for the
+// re-sort the same join, the whole ordered result stepped to the current payment), and the
+// ratio is printed.
 
+#include "DbResources.h"
+#include "JetDatabase.h"
+#include "JetSqlFunctions.h"
 #include "ListTestSupport.h"
 
 #include <QApplication>
@@ -34,11 +39,16 @@ Data& data() {
         Data out;
         out.fixture = std::make_unique<listtest::ListFixture>(kPayments);
         out.bare = out.fixture->testDb.openConnection();
+        // The functions and the collation the translated SQL calls, and the connection's own
+        // debit accounts table as the program makes it.
+        registerJetFunctions(out.bare);
+        sqlite3_exec(out.bare, DbResources::tempTablesSql().toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
         sqlite3_exec(out.bare,
-                     "CREATE TEMP TABLE UserDebitors (USD_DebitorId INTEGER PRIMARY KEY, "
-                     "USD_ClientId, USD_BankId, USD_AccountNr, USD_Description1);"
-                     "INSERT INTO UserDebitors SELECT DEB_Id, DEB_ClientId, DEB_BankId, "
-                     "DEB_AccountNr, DEB_Description1 FROM Debitors WHERE DEB_ClientId = 1;",
+                     "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, "
+                     "USD_BankId, USD_AccountNr, USD_Description1, USD_Right) SELECT DEB_Id, "
+                     "DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, "
+                     "3 FROM Debitors WHERE DEB_ClientId = 1;",
                      nullptr, nullptr, nullptr);
         return out;
     }();
@@ -107,13 +117,72 @@ template <typename F> double seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Sorts the window's list ascending by a column through header clicks.
+void sortBy(listtest::PaymentsWindow& window, int column) {
+    window.view->HeadClick(column);
+    if (window.view->GetSortOrder() != QLatin1String("Asc"))
+        window.view->HeadClick(column);
+}
+
+// Bare SQLite on the same file with the list's query as the translator makes it: the count of
+// its rows (the statement without its ORDER BY) and its first screen of rows (with LIMIT, so
+// SQLite keeps only the top rows).
+long bareFirstScreen(const QString& translated, int screenRows) {
+    sqlite3* db = data().bare;
+    QString sql = translated.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    const qsizetype order = sql.lastIndexOf(QLatin1String(" ORDER BY "), -1, Qt::CaseInsensitive);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(
+        db, ("SELECT COUNT(*) FROM (" + (order > 0 ? sql.left(order) : sql) + ")").toUtf8(), -1,
+        &count, nullptr);
+    sqlite3_step(count);
+    const long rows = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, (sql + " LIMIT " + QString::number(screenRows)).toUtf8(), -1, &list,
+                       nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(list); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(list, c));
+    sqlite3_finalize(list);
+    return rows;
+}
+
+// The least any list needs for the order alone: bare SQLite on the plain join, the first
+// screen of keys in the order asked, without a count or other columns.
+void bareSortOnly(const char* orderBy, int screenRows) {
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(data().bare,
+                       (std::string("SELECT p.PAY_Id, CASE WHEN TRIM(p.PAY_Beneficiary1) = '' OR "
+                                    "p.PAY_Beneficiary1 IS NULL THEN c.CRE_Name ELSE "
+                                    "p.PAY_Beneficiary1 END AS Ben ") +
+                        kJoin + "ORDER BY " + orderBy + " LIMIT " + std::to_string(screenRows))
+                           .c_str(),
+                       -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW)
+        benchmark::DoNotOptimize(sqlite3_column_int64(list, 0));
+    sqlite3_finalize(list);
+}
+
+// The first screen sorted by a column: 0 the beneficiary (an IIF expression no index serves),
+// 4 the due date (which has an index).
 void BM_ListFirstScreen(benchmark::State& state) {
     data();
+    const int column = int(state.range(0));
     auto window = newWindow();
-    window->view->HeadClick(0); // sorted by beneficiary (an IIF expression), ascending
-    if (window->view->GetSortOrder() != QLatin1String("Asc"))
-        window->view->HeadClick(0);
-    double list = 0, floor = 0;
+    sortBy(*window, column);
+    const QString translated =
+        modGlobal::Database()
+            ->Database()
+            ->translator()
+            .translate(modGlobal::PaymentsQuery(window->view->GetSortString(),
+                                                window->view->GetFilterString()))
+            .sql;
+    if (bareFirstScreen(translated, 40) < kPayments)
+        state.SkipWithError("the bare query does not count the payments");
+    double list = 0, floor = 0, sortFloor = 0;
     long iterations = 0;
     for (auto _ : state) {
         list += seconds([&] {
@@ -123,34 +192,43 @@ void BM_ListFirstScreen(benchmark::State& state) {
         state.PauseTiming();
         if (window->grid->Rows() < kPayments || window->grid->listModel()->rowsRead() > 200)
             state.SkipWithError("the list was not read as expected");
-        floor += seconds([&] { bareList("Ben", -1, 40); });
+        floor += seconds([&] { bareFirstScreen(translated, 40); });
+        sortFloor += seconds([&] { bareSortOnly(column == 0 ? "Ben" : "p.PAY_DueDate", 40); });
         ++iterations;
         state.ResumeTiming();
     }
+    state.SetLabel(column == 0 ? "by beneficiary" : "by due date");
     state.counters["floor_ms"] = floor / iterations * 1000;
     state.counters["ratio"] = list / floor;
+    state.counters["sort_floor_ms"] = sortFloor / iterations * 1000;
     state.counters["rows_read"] = double(window->grid->listModel()->rowsRead());
 
-    // Where the time of one opening goes: the query, the row count, the first screen.
+    // Where the time of one opening goes: the query with its first page, the row count, the
+    // reader of the rows; then in the window; then the first scroll past the first page.
     std::shared_ptr<JetRecordset> rs;
     const double open = seconds([&] {
         modGlobal::OpenPaymentsRecordset(rs, window->view->GetSortString(),
                                          window->view->GetFilterString());
     });
-    const double count = seconds([&] { rs->MoveLast(); });
+    const double count = seconds([&] { benchmark::DoNotOptimize(rs->FullRecordCount()); });
     const double clone = seconds([&] { benchmark::DoNotOptimize(rs->Clone()); });
     rs->Close();
     std::shared_ptr<JetRecordset> reopened;
     const double windowOpen = seconds([&] { reopened = window->open(); });
     const double bind = seconds([&] { window->grid->SetRecordset(reopened); });
     const double draw = seconds([&] { paint(*window); });
+    const double scroll = seconds([&] {
+        window->grid->SetCurrentRow(kPayments / 2);
+        paint(*window);
+    });
     std::fprintf(stderr,
-                 "first screen: open %.1f ms, count %.1f ms, clone %.1f ms; in the window: "
-                 "close and open %.1f ms, bind %.1f ms, paint %.1f ms\n",
-                 open * 1000, count * 1000, clone * 1000, windowOpen * 1000, bind * 1000,
-                 draw * 1000);
+                 "first screen %s: open %.1f ms, count %.1f ms, clone %.1f ms; in the window: "
+                 "close and open %.1f ms, bind %.1f ms, paint %.1f ms; first scroll to the "
+                 "middle %.1f ms\n",
+                 column == 0 ? "by beneficiary" : "by due date", open * 1000, count * 1000,
+                 clone * 1000, windowOpen * 1000, bind * 1000, draw * 1000, scroll * 1000);
 }
-BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListFirstScreen)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ListHeaderClickResort(benchmark::State& state) {
     data();

@@ -263,13 +263,17 @@ bool splitSelect(const QString& sql, QString* head, QStringList* items, QString*
 }
 
 bool endsInOrderBy(const QString& sql) {
+    return orderByStart(sql) >= 0;
+}
+
+int orderByStart(const QString& sql) {
     const QList<Token> tokens = tokenize(sql);
     auto isWord = [&](int k, const char* word) {
         return k >= 0 && tokens[k].kind == Kind::Word &&
                tokens[k].name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     };
     int depth = 0;
-    bool inOrder = false;
+    int start = -1;
     for (int k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
         if (isChar(sql, t, u'('))
@@ -279,13 +283,13 @@ bool endsInOrderBy(const QString& sql) {
         if (depth != 0 || t.kind == Kind::Space)
             continue;
         if (isWord(k, "ORDER") && isWord(nextSignificant(tokens, k), "BY"))
-            inOrder = true;
+            start = t.start;
         else if (isWord(k, "LIMIT") || isWord(k, "OFFSET"))
-            return false;
+            return -1;
         else if (isChar(sql, t, u';'))
-            return false;
+            return -1;
     }
-    return inOrder && depth == 0;
+    return depth == 0 ? start : -1;
 }
 
 } // namespace CriteriaRewriter

@@ -28,5 +28,7 @@ bool splitSelect(const QString& sql, QString* head, QStringList* items, QString*
 // True when the statement's outer level ends in an ORDER BY and has no LIMIT or OFFSET, so that
 // terms can be appended to its order and a LIMIT to its end.
 bool endsInOrderBy(const QString& sql);
+// Where that final ORDER BY begins; -1 when the statement does not end in one.
+int orderByStart(const QString& sql);
 
 } // namespace CriteriaRewriter

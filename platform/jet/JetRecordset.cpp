@@ -89,8 +89,33 @@ JetRecordset::JetRecordset(std::shared_ptr<JetDatabase> db, const QString& sourc
       m_options(options) {}
 
 JetRecordset::~JetRecordset() {
+    leaveGroup();
     release(m_cursor);
     release(m_pageHold);
+}
+
+void JetRecordset::leaveGroup() {
+    if (!m_group)
+        return;
+    const std::shared_ptr<ReadGroup> group = std::move(m_group);
+    group->members.erase(std::find(group->members.begin(), group->members.end(), this));
+    if (group->reader == this && !group->members.empty()) {
+        // Another member goes on reading the result where this one stopped.
+        JetRecordset* next = group->members.front();
+        next->m_cursor = std::move(m_cursor);
+        next->m_pageHold = std::move(m_pageHold);
+        next->m_cursorSql = m_cursorSql;
+        next->m_countSql = m_countSql;
+        next->m_pageCursor = m_pageCursor;
+        next->m_pageRead = m_pageRead;
+        next->m_pageRowsToSkip = std::move(m_pageRowsToSkip);
+        next->m_skipLeft = m_skipLeft;
+        m_pageRowsToSkip.clear();
+        m_skipLeft = 0;
+        group->reader = next;
+    }
+    if (group->members.size() == 1)
+        group->members.front()->m_group.reset();
 }
 
 SqliteStatement JetRecordset::statementFor(const QString& sql) {
@@ -129,10 +154,13 @@ void JetRecordset::checkOpen() const {
 }
 
 void JetRecordset::resetState() {
+    leaveGroup();
     release(m_cursor);
     release(m_pageHold);
     m_complete = false;
     m_cursorSql.clear();
+    m_countSql.clear();
+    m_fullCount = -1;
     m_pageCursor = false;
     m_pageRead = 0;
     m_pageRowsToSkip.clear();
@@ -452,6 +480,36 @@ void JetRecordset::orderTotally(bool firstPageOnly) {
         return; // the order stays as written; the rows are then read in one go
     }
     m_pageCursor = firstPageOnly;
+    // The rows of the whole result can then be counted without sorting them.
+    const int order = CriteriaRewriter::orderByStart(m_cursorSql);
+    if (!firstPageOnly || order <= 0)
+        return;
+    const QString unordered = m_cursorSql.left(order);
+    m_countSql = QStringLiteral("SELECT COUNT(*) FROM (") + unordered + QLatin1Char(')');
+    // Without the columns SQLite leaves out the outer joins that add no rows (one row joined by
+    // its key at most); LIMIT -1 keeps the sub-query apart from the count, which would bring
+    // them back. Only where every row of the statement is a row of the result (no DISTINCT,
+    // no grouping, no aggregate).
+    static const QRegularExpression aggregate(
+        QStringLiteral("\\b(count|sum|avg|min|max|total|group_concat|jet_first|jet_last)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grouped(QStringLiteral("\\b(GROUP\\s+BY|HAVING)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString head, tail;
+    QStringList items;
+    if (CriteriaRewriter::splitSelect(unordered, &head, &items, &tail) &&
+        head.trimmed().compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 &&
+        !items.join(QLatin1Char(',')).contains(aggregate) && !tail.contains(grouped)) {
+        const QString bare = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 ") + tail.trimmed() +
+                             QStringLiteral(" LIMIT -1)");
+        try {
+            SqliteStatement probe = statementFor(bare);
+            release(probe);
+            m_countSql = bare;
+        } catch (const JetError&) {
+            // counted with the whole statement
+        }
+    }
 }
 
 QByteArray JetRecordset::rowIdentity(long row) const {
@@ -498,8 +556,12 @@ bool JetRecordset::skipPageRow(long row) {
 void JetRecordset::stepOne() {
     if (m_complete)
         return;
+    if (m_group && m_group->reader != this) {
+        m_group->reader->stepOne();
+        return;
+    }
     if (!m_cursor) {
-        m_complete = true;
+        finishReading();
         return;
     }
     if (m_pageCursor && m_pageRead >= PageSize)
@@ -511,13 +573,13 @@ void JetRecordset::stepOne() {
         } catch (...) {
             release(m_cursor);
             release(m_pageHold);
-            m_complete = true;
+            finishReading();
             throw;
         }
         release(m_pageHold);
         if (!row) {
             release(m_cursor);
-            m_complete = true;
+            finishReading();
             return;
         }
         sqlite3_stmt* s = m_cursor.get();
@@ -538,8 +600,59 @@ void JetRecordset::stepOne() {
             continue;
         m_deleted.push_back(0);
         ++m_rows;
+        if (m_group)
+            shareLastRow();
         return;
     }
+}
+
+void JetRecordset::shareLastRow() {
+    const size_t keys = m_bases.size();
+    const size_t from = m_storedOffsets.back();
+    for (JetRecordset* other : m_group->members) {
+        if (other == this)
+            continue;
+        other->m_keys.insert(other->m_keys.end(), m_keys.end() - qsizetype(keys), m_keys.end());
+        other->m_storedOffsets.push_back(other->m_storedArena.size());
+        other->m_storedArena.insert(other->m_storedArena.end(),
+                                    m_storedArena.begin() + qsizetype(from), m_storedArena.end());
+        other->m_deleted.push_back(0);
+        ++other->m_rows;
+    }
+}
+
+void JetRecordset::finishReading() {
+    m_complete = true;
+    if (!m_group)
+        return;
+    const std::shared_ptr<ReadGroup> group = std::move(m_group);
+    for (JetRecordset* member : group->members) {
+        member->m_complete = true;
+        member->m_group.reset();
+    }
+}
+
+long JetRecordset::FullRecordCount() {
+    checkOpen();
+    if (m_complete)
+        return RecordCount();
+    if (m_fullCount < 0) {
+        const QString sql = m_group ? m_group->reader->m_countSql : m_countSql;
+        if (sql.isEmpty()) {
+            drain();
+            return RecordCount();
+        }
+        SqliteStatement st = statementFor(sql);
+        try {
+            st.step();
+        } catch (...) {
+            release(st);
+            throw;
+        }
+        m_fullCount = long(sqlite3_column_int64(st.get(), 0));
+        release(st);
+    }
+    return m_fullCount - m_deletedCount;
 }
 
 bool JetRecordset::reach(long index) {
@@ -1542,7 +1655,6 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     checkOpen();
     if (!Bookmarkable())
         JetFailure::raise(3251);
-    drain(); // both then share one complete list of rows
     std::shared_ptr<JetRecordset> copy(new JetRecordset(m_db, m_source, m_type, m_options));
     copy->m_sql = m_sql;
     copy->m_literals = m_literals;
@@ -1558,7 +1670,19 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     copy->m_appliedFilters = m_appliedFilters;
     copy->m_appliedSort = m_appliedSort;
     copy->m_qualifiers = m_qualifiers;
-    copy->m_complete = true;
+    // A result still being read is read on for both: each row reached by the one is added to
+    // the other.
+    copy->m_complete = m_complete;
+    if (!m_complete) {
+        if (!m_group) {
+            m_group = std::make_shared<ReadGroup>();
+            m_group->reader = this;
+            m_group->members.push_back(this);
+        }
+        copy->m_group = m_group;
+        m_group->members.push_back(copy.get());
+        copy->m_fullCount = m_fullCount;
+    }
     copy->m_keys = m_keys;
     copy->m_storedArena = m_storedArena;
     copy->m_storedOffsets = m_storedOffsets;
@@ -1657,6 +1781,7 @@ void JetRecordset::Close() {
         return;
     m_open = false;
     m_inserts.clear();
+    leaveGroup();
     release(m_cursor);
     release(m_pageHold);
     m_pages.clear();

@@ -66,6 +66,9 @@ public:
     // Moves rows forward (negative: backward) from the current row or from the bookmark start.
     void Move(long rows, const QByteArray& start = QByteArray());
     long RecordCount() const;
+    // The rows of the whole result, reached or not (RecordCount as it is after MoveLast). A
+    // sorted dynaset still on its first page counts them with its statement unsorted.
+    long FullRecordCount();
     long AbsolutePosition() const; // 0-based; -1 without a current row
     void SetAbsolutePosition(long position);
     bool Bookmarkable() const { return m_type != 8; }
@@ -112,6 +115,7 @@ public:
     void Close();
     // A second recordset over the same rows with its own current row; bookmarks of the one
     // are valid in the other (DAO's Clone). Rows added later to one are not seen by the other.
+    // Rows of the result not yet reached are read for both when either reaches them.
     std::shared_ptr<JetRecordset> Clone();
     // A new recordset opened from this one's source (DAO's Recordset.OpenRecordset), with this
     // one's Filter and Sort applied (and those it was itself opened with).
@@ -190,6 +194,9 @@ private:
     bool reach(long index);
     void drain(); // fetches every pending row and releases the cursor
     void stepOne();
+    void finishReading();
+    void shareLastRow();
+    void leaveGroup();
     void orderTotally(bool firstPageOnly);
     void startFullRead();
     bool skipPageRow(long row);
@@ -237,8 +244,18 @@ private:
     int m_totalColumns = 0;   // result columns of the source statement, hidden ones included
     QStringList m_qualifiers; // per result column, see CriteriaRewriter::selectQualifiers
 
+    // A dynaset and the clones made of it before its result was read to the end: one of them
+    // (the reader) holds the cursor, and every row it reads is added to all of them.
+    struct ReadGroup {
+        JetRecordset* reader = nullptr;
+        std::vector<JetRecordset*> members;
+    };
+    std::shared_ptr<ReadGroup> m_group;
+
     SqliteStatement m_cursor;
     bool m_complete = false;
+    QString m_countSql;         // counts the whole result without sorting it
+    long m_fullCount = -1;      // its result, once asked
     QString m_cursorSql;        // the whole result, in a total order when it is sorted
     bool m_pageCursor = false;  // m_cursor reads only the first PageSize rows of m_cursorSql
     SqliteStatement m_pageHold; // the page statement, pending until the whole result has begun

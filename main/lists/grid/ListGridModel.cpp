@@ -76,8 +76,8 @@ void ListGridModel::setRecordset(const std::shared_ptr<JetRecordset>& recordset)
     try {
         if (m_recordset && m_recordset->IsOpen() &&
             !(m_recordset->IsBOF() && m_recordset->IsEOF())) {
-            m_recordset->MoveLast();
-            m_rows = int(m_recordset->RecordCount());
+            // Counted without reading the rows: a sorted list reads only what is drawn.
+            m_rows = int(m_recordset->FullRecordCount());
             m_recordset->MoveFirst();
             m_reader = m_recordset->Clone();
         }

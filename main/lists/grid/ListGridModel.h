@@ -38,8 +38,8 @@ public:
     ListColumn& column(int index) { return m_columns[index]; }
     void setRowStyle(RowStyleFunction style) { m_rowStyle = std::move(style); }
 
-    // Binds the model to a recordset (null: no rows). The count is made complete by one move
-    // to the last row; the recordset is left on its first row.
+    // Binds the model to a recordset (null: no rows). The count is that of the whole result,
+    // taken without reading its rows; the recordset is left on its first row.
     void setRecordset(const std::shared_ptr<JetRecordset>& recordset);
     std::shared_ptr<JetRecordset> recordset() const { return m_recordset; }
     // Forgets the rows read so far, keeping the count (a redraw reads them again).

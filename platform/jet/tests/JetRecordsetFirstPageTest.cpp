@@ -4,6 +4,7 @@
 
 #include "JetConstants.h"
 #include "JetDatabase.h"
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "JetTestSupport.h"
 #include "JetWorkspace.h"
@@ -169,6 +170,64 @@ const Case kCases[] = {
          auto clone = rs.Clone();
          return walk(*clone);
      }},
+    {"whole count before the rows are reached",
+     [](JetRecordset& rs, JetDatabase&) {
+         QStringList t;
+         t << QString::number(rs.FullRecordCount());
+         rs.Move(130);
+         t << current(rs) << QString::number(rs.FullRecordCount());
+         rs.MoveLast();
+         t << QString::number(rs.FullRecordCount()) << QString::number(rs.RecordCount());
+         return t;
+     }},
+    {"clone taken at open, then each reads on",
+     [](JetRecordset& rs, JetDatabase&) {
+         QStringList t;
+         auto clone = rs.Clone();
+         t << QString::number(clone->FullRecordCount());
+         clone->SetAbsolutePosition(300);
+         t << current(*clone);
+         rs.SetBookmark(clone->Bookmark());
+         t << current(rs);
+         rs.Move(200);
+         clone->SetBookmark(rs.Bookmark());
+         t << current(*clone);
+         t << walk(rs) << walk(*clone);
+         return t;
+     }},
+    {"clone reads on after the first is closed",
+     [](JetRecordset& rs, JetDatabase&) {
+         QStringList t;
+         auto clone = rs.Clone();
+         auto second = clone->Clone();
+         clone->SetAbsolutePosition(140);
+         t << current(*clone);
+         rs.Close();
+         t << walk(*clone);
+         clone->Close();
+         t << walk(*second);
+         return t;
+     }},
+    {"clone after a row of the first is deleted",
+     [](JetRecordset& rs, JetDatabase&) {
+         auto clone = rs.Clone();
+         rs.Move(3);
+         rs.Delete();
+         QStringList t = walk(*clone);
+         t << walk(rs);
+         return t;
+     }},
+    {"row added through the first is not in the clone",
+     [](JetRecordset& rs, JetDatabase&) {
+         auto clone = rs.Clone();
+         rs.AddNew();
+         rs.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(10)));
+         rs.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(1)));
+         rs.Update();
+         QStringList t = walk(*clone);
+         t << walk(rs);
+         return t;
+     }},
 };
 
 const char* const kOrders[] = {"CTY_Name_D DESC", "PAY_DueDate DESC", "PAY_DueDate, CTY_Name_D",
@@ -198,8 +257,17 @@ TEST_F(FirstPageTest, ReadingTheFirstPageFirstSeesTheSameRowsAsReadingAllAtOnce)
             auto rsEager = eager.db->OpenRecordset(sql, Jet::dbOpenDynaset);
             auto rsLazy = lazy.db->OpenRecordset(sql, Jet::dbOpenDynaset);
             EXPECT_EQ(rsLazy->RecordCount(), 1); // rows reached so far, as before
-            const QStringList expected = c.steps(*rsEager, *eager.db);
-            const QStringList actual = c.steps(*rsLazy, *lazy.db);
+            QStringList expected, actual;
+            try {
+                expected = c.steps(*rsEager, *eager.db);
+            } catch (const JetError& e) {
+                ADD_FAILURE() << "shared: " << e.Description.toStdString();
+            }
+            try {
+                actual = c.steps(*rsLazy, *lazy.db);
+            } catch (const JetError& e) {
+                ADD_FAILURE() << "exclusive: " << e.Description.toStdString();
+            }
             EXPECT_EQ(actual, expected);
             EXPECT_GT(expected.size(), 0);
             eager.workspace->Close();

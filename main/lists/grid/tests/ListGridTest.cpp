@@ -69,6 +69,34 @@ TEST_F(ListGridWindow, ReadsOnlyTheRowsItDraws) {
     EXPECT_EQ(window->grid->SelBookmarks().size(), 1); // the current row is selected
 }
 
+// Sorted by an expression no index serves: the list is counted without reading it, and the
+// rows past the first page, read when scrolled to, are those of the whole sorted result.
+TEST_F(ListGridWindow, ASortedListIsCountedWithoutReadingItsRows) {
+    window->view->HeadClick(0);
+    if (window->view->GetSortOrder() != QLatin1String("Asc"))
+        window->view->HeadClick(0);
+    window->load();
+    QApplication::processEvents();
+    ListGrid* grid = window->grid;
+    EXPECT_EQ(grid->Rows(), 2006);
+    EXPECT_LE(window->recordset->RecordCount(), 128); // rows reached so far
+
+    std::shared_ptr<JetRecordset> all;
+    modGlobal::OpenPaymentsRecordset(all, window->view->GetSortString(),
+                                     window->view->GetFilterString());
+    all->MoveLast();
+    ASSERT_EQ(all->RecordCount(), 2006);
+    for (int row : {0, 127, 128, 1000, 2005}) {
+        SCOPED_TRACE(row);
+        all->SetAbsolutePosition(row);
+        EXPECT_EQ(nameAt(row), all->Value(QStringLiteral("PAY_BeneficiaryName")).toString());
+        EXPECT_EQ(window->payIdAt(row), all->Value(QStringLiteral("PAY_Id")).toLong());
+    }
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_EQ(grid->CurrentRow(), 2005);
+    EXPECT_EQ(window->recordset->RecordCount(), 2006);
+}
+
 TEST_F(ListGridWindow, ShiftDownExtendsTheSelectionInItsOrder) {
     ListGrid* grid = window->grid;
     QTest::keyClick(grid, Qt::Key_Down);
