@@ -19,6 +19,7 @@
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <optional>
 #include <vector>
@@ -429,6 +430,8 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         int32_t running = 1;
         std::vector<std::pair<int64_t, int32_t>> numbers;
         numbers.reserve(size_t(m_payments->RecordCount()));
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
         while (!m_payments->IsEOF()) {
             m_builder->Clear();
             if (!writePayment(running)) {
@@ -438,11 +441,16 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 break;
             }
             numbers.emplace_back(m_payments->Value(QStringLiteral("PAY_Id")).toLong(), running);
-            progress.setValue(running);
+            // The window and the event loop at most every 50 ms, not once per payment.
+            if (sinceEvents.hasExpired(50)) {
+                progress.setValue(running);
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
             ++running;
-            QCoreApplication::processEvents();
             m_payments->MoveNext();
         }
+        progress.setValue(running - 1);
         if (ok) {
             PaymentMarker marker(*m_database, m_dueOverride.isValid());
             for (const auto& [id, number] : numbers) {

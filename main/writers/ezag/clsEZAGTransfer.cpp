@@ -18,6 +18,7 @@
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <optional>
 
@@ -66,6 +67,24 @@ long errorNumber(const std::exception& e) {
 // Windows-1252 bytes of text that fileText() has already reduced to that code page.
 QByteArray toWindows1252(const QString& text) {
     return MLog::toAnsi(text);
+}
+
+// toWindows1252(record + terminator) into a reused array: records are Latin-1 nearly always,
+// and those characters keep their codes.
+void toWindows1252(QByteArray& out, const QString& record, const QString& terminator) {
+    out.resize(record.size() + terminator.size());
+    char* bytes = out.data();
+    qsizetype at = 0;
+    for (const QString* part : {&record, &terminator}) {
+        for (QChar ch : *part) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+                out = MLog::toAnsi(record + terminator);
+                return;
+            }
+            bytes[at++] = char(u);
+        }
+    }
 }
 
 } // namespace
@@ -175,7 +194,7 @@ void clsEZAGTransfer::right(const QString& value, int width, const QString& fill
 void clsEZAGTransfer::ident(const QString& value, int width, const QString& fill, int16_t ajust,
                             int16_t field, const char* english) {
     m_buffer->WriteIdentifier(fileText(value), int16_t(width), fill, ajust,
-                              writerText(field, english));
+                              writerName(field, english));
 }
 
 void clsEZAGTransfer::blanks(int width) {
@@ -183,7 +202,7 @@ void clsEZAGTransfer::blanks(int width) {
 }
 
 void clsEZAGTransfer::amount(Currency value) {
-    m_buffer->WriteAmountField(value, AmountFormat, 13, writerText(20022, "amount"));
+    m_buffer->WriteAmountField(value, AmountFormat, 13, writerName(20022, "amount"));
 }
 
 void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString& l3,
@@ -430,8 +449,8 @@ bool clsEZAGTransfer::FlushRecord() {
         return fail(writerText(20046, "A record of %1 characters was built instead of %2.",
                                {QString::number(record.size()), QString::number(RecordLength)}));
     }
-    const QByteArray bytes = toWindows1252(record + m_recordTerminator);
-    if (!m_file->write(bytes)) {
+    toWindows1252(m_recordBytes, record, m_recordTerminator);
+    if (!m_file->write(m_recordBytes)) {
         // 61: the run-time error of a full disk or a failed write.
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(61));
         return fail(m_file->errorString());
@@ -618,6 +637,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         window->Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
     }
     int32_t done = 0;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     const auto notWritten = [&rstrFilename](const QString& why) {
         return writerText(20040, "The EPOR file %1 could not be written: %2", {rstrFilename, why});
     };
@@ -775,11 +796,18 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 result = false;
                 break;
             }
-            if (window)
-                window->SetValue(++done);
-            QCoreApplication::processEvents();
+            ++done;
+            // The window and the event loop at most every 50 ms, not once per payment.
+            if (sinceEvents.hasExpired(50)) {
+                if (window)
+                    window->SetValue(done);
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
             m_rsPayments->MoveNext();
         }
+        if (window)
+            window->SetValue(done);
 
         // The total record is part of the file: without it nothing is committed.
         if (result)

@@ -131,6 +131,7 @@ private:
 
     QString m_fileId;
     QString m_recordTerminator;
+    QByteArray m_recordBytes; // the record being written, reused
     bool m_fixLength = true;
 
     int32_t m_subOrder = 0;
