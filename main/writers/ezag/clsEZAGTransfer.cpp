@@ -164,13 +164,17 @@ QString clsEZAGTransfer::fileText(const QString& text) {
 
 // ---- Field helpers ----
 
-QString clsEZAGTransfer::text(const char* column) {
-    // A column without a value is written as blanks, in every block.
-    return fileText(m_rsPayments->Value(QLatin1String(column)).toString());
+Variant clsEZAGTransfer::column(std::string_view name) {
+    return m_columns.value(*m_rsPayments, name);
 }
 
-int16_t clsEZAGTransfer::zip(const char* column) {
-    const Variant v = m_rsPayments->Value(QLatin1String(column));
+QString clsEZAGTransfer::text(const char* name) {
+    // A column without a value is written as blanks, in every block.
+    return fileText(column(name).toString());
+}
+
+int16_t clsEZAGTransfer::zip(const char* name) {
+    const Variant v = column(name);
     if (v.isNull() || v.isEmpty())
         return 0;
     const int64_t value = v.toLong();
@@ -179,8 +183,8 @@ int16_t clsEZAGTransfer::zip(const char* column) {
     return int16_t(value);
 }
 
-bool clsEZAGTransfer::flag(const char* column) {
-    return m_rsPayments->Value(QLatin1String(column)).toBool();
+bool clsEZAGTransfer::flag(const char* name) {
+    return column(name).toBool();
 }
 
 void clsEZAGTransfer::left(const QString& value, int width, const QString& fill) {
@@ -211,11 +215,9 @@ void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString&
 }
 
 void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
-    const QString p = QLatin1String(prefix);
-    auto col = [&](const char* name) {
-        return fileText(m_rsPayments->Value(p + QLatin1String(name)).toString());
-    };
-    const int16_t zipValue = zip((p + QStringLiteral("ZIP")).toLatin1().constData());
+    const std::string p(prefix);
+    auto col = [&](const char* name) { return fileText(column(p + name).toString()); };
+    const int16_t zipValue = zip((p + "ZIP").c_str());
     lines(col("Name"), secondLine ? col("Address2") : QString(), col("Address1"),
           EZAGGlueLocation(zipValue, col("City")));
 }
@@ -281,8 +283,7 @@ bool clsEZAGTransfer::writePaymentRecord(int recordType) {
         }
     } catch (const std::exception& e) {
         return fail(
-            writerText(20013, "Payment %1: %2",
-                       {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(), errorText(e)}));
+            writerText(20013, "Payment %1: %2", {column("PAY_Id").toString(), errorText(e)}));
     }
 }
 
@@ -314,9 +315,8 @@ bool clsEZAGTransfer::finishPaymentRecord() {
 }
 
 bool clsEZAGTransfer::WriteTransaction22() {
-    const bool toCreditor = m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong() == 111;
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const bool toCreditor = column("PAY_SubType").toLong() == 111;
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(22, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     ident(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
@@ -334,9 +334,8 @@ bool clsEZAGTransfer::WriteTransaction22() {
 }
 
 bool clsEZAGTransfer::WriteTransaction27() {
-    const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const int subType = int(column("PAY_SubType").toLong());
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
@@ -354,8 +353,7 @@ bool clsEZAGTransfer::WriteTransaction27() {
 }
 
 bool clsEZAGTransfer::WriteTransaction28() {
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(2);
@@ -363,15 +361,14 @@ bool clsEZAGTransfer::WriteTransaction28() {
           "ESR participant number");
     ident(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"), 0, 20021,
           "reference number");
-    const Variant booking = m_rsPayments->Value(QStringLiteral("BOK_Text"));
+    const Variant booking = column("BOK_Text");
     left(booking.isNull() ? text("PAY_Beneficiary1") : fileText(booking.toString()), 35);
     blanks(555);
     return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransaction24() {
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(24, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(15);
@@ -385,13 +382,11 @@ bool clsEZAGTransfer::WriteTransaction24() {
 }
 
 bool clsEZAGTransfer::WriteTransactionForeign() {
-    const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+    const int subType = int(column("PAY_SubType").toLong());
     const int type = subType == 143 ? 32 : subType == 142 ? 34 : 37;
     const bool inChf = flag("PAY_AmountInCHF");
-    const Currency shown = countAmount(
-        m_rsPayments
-            ->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
-            .toCurrency());
+    const Currency shown =
+        countAmount(column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
     paymentHead(type, false, text("PAY_CurrencyCode"), shown, text("PAY_CurrencyCodeRecipient"),
                 text("PAY_CountryCode"));
     if (type == 37) {
@@ -410,7 +405,7 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
     else
         ident(text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
     if (type == 37) {
-        addressBlock("BNK_", m_rsPayments->Value(QStringLiteral("BNK_ClearingNr")).isNull());
+        addressBlock("BNK_", column("BNK_ClearingNr").isNull());
         addressBlock("CRE_");
     } else {
         addressBlock("CRE_");
@@ -529,6 +524,7 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
         QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ") +
         QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
+    m_columns.clear();
     if (!m_db.OpenRecordset(m_rsPayments, sql, 2))
         return fail(m_db.LastErrorDescription());
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
@@ -547,7 +543,7 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         return fail(why);
     }
     m_rsPayments->MoveFirst();
-    const QString contract = m_rsPayments->Value(QStringLiteral("DEB_ContractId")).toString();
+    const QString contract = column("DEB_ContractId").toString();
     if (!m_db.OpenRecordset(m_rsArchive,
                             QStringLiteral("SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId ") +
                                 QStringLiteral("FROM SADArchive ") +
@@ -709,22 +705,19 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         result = !m_rsPayments->IsEOF();
 
         while (result && !m_rsPayments->IsEOF()) {
-            const int32_t subOrder =
-                int32_t(m_rsPayments->Value(QStringLiteral("SOD_Id")).toLong());
+            const int32_t subOrder = int32_t(column("SOD_Id").toLong());
             if (subOrder != m_subOrder) {
                 if (m_sequence > 0 && !WriteTransaction97()) {
                     result = false;
                     break;
                 }
                 m_subOrder = subOrder;
-                const Variant stored = m_rsPayments->Value(QStringLiteral("SOD_ReferenceId"));
-                const Variant due = m_rsPayments->Value(QStringLiteral("PAY_DueDate"));
+                const Variant stored = column("SOD_ReferenceId");
+                const Variant due = column("PAY_DueDate");
                 const QDateTime dueDate = due.isNull() ? Variant::zeroDate() : due.toDate();
-                m_postalOrderNumber =
-                    !stored.isNull()
-                        ? int32_t(stored.toLong())
-                        : NextReferenceId(dueDate,
-                                          m_rsPayments->Value(QStringLiteral("DEB_ContractId")));
+                m_postalOrderNumber = !stored.isNull()
+                                          ? int32_t(stored.toLong())
+                                          : NextReferenceId(dueDate, column("DEB_ContractId"));
                 if (m_postalOrderNumber == 0) {
                     message = resText(ResNoReferenceLeft,
                                       QStringLiteral("The maximum (%1) number of references for "
@@ -735,11 +728,9 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                     break;
                 }
                 m_dueDate = dueDate;
-                m_debitAccount = PackPostAccountNr(
-                    m_rsPayments->Value(QStringLiteral("DEB_AccountNr")).toString());
+                m_debitAccount = PackPostAccountNr(column("DEB_AccountNr").toString());
                 m_chargesAccount = m_debitAccount;
-                m_currency =
-                    fileText(m_rsPayments->Value(QStringLiteral("PAY_CurrencyCode")).toString());
+                m_currency = fileText(column("PAY_CurrencyCode").toString());
                 m_sequence = 0;
                 m_paymentCount = 0;
                 m_hostNumber = 0;
@@ -756,15 +747,15 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             }
 
             // A payment the file has no layout for is refused, never marked transmitted.
-            const int payType = int(m_rsPayments->Value(QStringLiteral("PAY_Type")).toLong());
-            const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+            const int payType = int(column("PAY_Type").toLong());
+            const int subType = int(column("PAY_SubType").toLong());
             const int recordType = recordTypeOf(payType, subType);
             if (recordType == 0) {
                 message = writerText(20042,
                                      "Payment %1 (kind %2, subtype %3) cannot be written to an "
                                      "EPOR file. No file was written.",
-                                     {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(),
-                                      QString::number(payType), QString::number(subType)});
+                                     {column("PAY_Id").toString(), QString::number(payType),
+                                      QString::number(subType)});
                 fail(message);
                 result = false;
                 break;
@@ -776,8 +767,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             // Marked by key with one short statement: editing through the joined list would
             // make it read its rows again after every payment.
             m_hostNumber += 1;
-            result =
-                markPayment(m_rsPayments->Value(QStringLiteral("PAY_Id")).toLong(), m_hostNumber);
+            result = markPayment(column("PAY_Id").toLong(), m_hostNumber);
             if (!result)
                 break;
 
