@@ -184,7 +184,11 @@ bool clsRecordBuffer::WriteAmountField(Currency vcurAmount, const QString& vstrF
     const QString text = AmountText(vcurAmount, vstrFormat);
     if (text.size() > vnWidth)
         throw FieldOverflow(vstrField, text, vnWidth);
-    return WriteAmount(vcurAmount, vstrFormat);
+    // As WriteAmount, without formatting the amount a second time.
+    int width = int(vstrFormat.size());
+    if (m_decimalSeparator.isEmpty())
+        width -= 1;
+    return WriteString(text, int16_t(width), QStringLiteral(" "), 1);
 }
 
 bool clsRecordBuffer::WriteText(int16_t vnWidth, const QList<Variant>& rvntText) {

@@ -144,6 +144,17 @@ QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
 }
 
 QString clsEZAGTransfer::fileText(const QString& text) {
+    // Text that is already printable Latin-1, nearly all of it, stays as it is (no copy).
+    bool plain = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
