@@ -64,6 +64,8 @@ long errorNumber(const std::exception& e) {
     return 0;
 }
 
+const QString kBlank = QStringLiteral(" ");
+
 // Windows-1252 bytes of text that fileText() has already reduced to that code page.
 QByteArray toWindows1252(const QString& text) {
     return MLog::toAnsi(text);
@@ -222,7 +224,9 @@ void clsEZAGTransfer::amount(Currency value) {
 
 void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString& l3,
                             const QString& l4) {
-    m_buffer->WriteText(35, {Variant(l1), Variant(l2), Variant(l3), Variant(l4)});
+    // WriteText of four texts, without building a list of them for every block.
+    for (const QString* line : {&l1, &l2, &l3, &l4})
+        m_buffer->WriteString(*line, 35, kBlank, 1);
 }
 
 void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
