@@ -2,6 +2,8 @@
 
 #include "modResourceString.h"
 
+#include <map>
+
 QString writerText(int16_t number, const char* english, const QStringList& args) {
     QString text = modResourceString::GetResText(number);
     if (text.isEmpty())
@@ -22,4 +24,17 @@ QString writerText(int16_t number, const char* english, const QStringList& args)
         out += c;
     }
     return out;
+}
+
+const QString& writerName(int16_t number, const char* english) {
+    struct Cached {
+        int16_t language = -1;
+        QString text;
+    };
+    static thread_local std::map<int16_t, Cached> cache;
+    const int16_t language = modResourceString::GetLanguage();
+    Cached& entry = cache[number];
+    if (entry.language != language)
+        entry = Cached{language, writerText(number, english)};
+    return entry.text;
 }

@@ -8,3 +8,7 @@
 #include <cstdint>
 
 QString writerText(int16_t number, const char* english, const QStringList& args = {});
+
+// writerText without places, kept per language: for field names that records pass along on
+// every field in case the value does not fit.
+const QString& writerName(int16_t number, const char* english);

@@ -46,10 +46,47 @@ clsConvertECM6::clsConvertECM6() : m_allowed(std::make_unique<clsConvertString>(
         m_table[size_t(i)] = Entry{entry[2], entry[3] == '1'};
     }
     m_allowed->AllowedChr(allowed);
+    buildLatin1();
 }
 
 void clsConvertECM6::AllowedChr(const QString& vstrTable) {
     m_allowed->AllowedChr(vstrTable);
+    buildLatin1();
+}
+
+void clsConvertECM6::buildLatin1() {
+    // A zero replacement stands for the blank.
+    for (int u = 0; u < 256; ++u) {
+        const int code = windows1252Code(QChar(char16_t(u)));
+        const int16_t pos = code < 0 ? int16_t(-1) : m_allowed->FindChr(uint8_t(code));
+        m_latin1[size_t(u)] = pos <= 0 || pos >= TableSize ? Entry{0, false} : m_table[size_t(pos)];
+    }
+}
+
+void clsConvertECM6::appendChar(QString& out, QChar ch) const {
+    const char16_t u = ch.unicode();
+    Entry entry{0, false};
+    if (u < 256) {
+        entry = m_latin1[u];
+    } else {
+        // Characters outside Windows-1252 are treated as any sign outside the table.
+        const int code = windows1252Code(ch);
+        const int16_t pos = code < 0 ? int16_t(-1) : FindChr(uint8_t(code));
+        if (pos > 0 && pos < TableSize)
+            entry = m_table[size_t(pos)];
+    }
+    if (entry.replacement == 0) {
+        out.append(u' ');
+        return;
+    }
+    out.append(QLatin1Char(entry.replacement));
+    if (entry.followedByE)
+        out.append(u'E');
+}
+
+void clsConvertECM6::AppendConverted(QString& out, QStringView text) const {
+    for (QChar ch : text)
+        appendChar(out, ch);
 }
 
 int16_t clsConvertECM6::FindChr(uint8_t vbytChr) const {
@@ -59,18 +96,6 @@ int16_t clsConvertECM6::FindChr(uint8_t vbytChr) const {
 QString clsConvertECM6::Convert(const QString& rstrText) const {
     QString result;
     result.reserve(rstrText.size() + 4);
-    for (QChar ch : rstrText) {
-        const int code = windows1252Code(ch);
-        // Characters outside Windows-1252 are treated as any sign outside the table.
-        const int16_t pos = code < 0 ? int16_t(-1) : FindChr(uint8_t(code));
-        if (pos <= 0) {
-            result.append(u' ');
-            continue;
-        }
-        const Entry& entry = m_table[size_t(pos)];
-        result.append(QLatin1Char(entry.replacement));
-        if (entry.followedByE)
-            result.append(u'E');
-    }
+    AppendConverted(result, rstrText);
     return result;
 }

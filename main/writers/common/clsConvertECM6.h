@@ -15,6 +15,8 @@ public:
     void AllowedChr(const QString& vstrTable) override;
     int16_t FindChr(uint8_t vbytChr) const override;
     QString Convert(const QString& rstrText) const override;
+    bool ConvertsPerCharacter() const override { return true; }
+    void AppendConverted(QString& out, QStringView text) const override;
 
     static constexpr int TableSize = 137;
 
@@ -23,6 +25,11 @@ private:
         char replacement;
         bool followedByE;
     };
+    // The table entry of a Latin-1 character, looked up once instead of per character.
+    void buildLatin1();
+    void appendChar(QString& out, QChar ch) const;
+
     std::unique_ptr<clsConvertString> m_allowed;
     std::array<Entry, TableSize> m_table{};
+    std::array<Entry, 256> m_latin1{};
 };

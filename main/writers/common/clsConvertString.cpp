@@ -30,6 +30,10 @@ QString clsConvertString::Convert(const QString& rstrText) const {
     return rstrText;
 }
 
+void clsConvertString::AppendConverted(QString& out, QStringView text) const {
+    out += Convert(text.toString());
+}
+
 int clsConvertString::windows1252Code(QChar ch) {
     const char16_t u = ch.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))

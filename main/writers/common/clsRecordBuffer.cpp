@@ -4,6 +4,8 @@
 #include "WriterTexts.h"
 #include "clsConvertECM6.h"
 
+#include <algorithm>
+
 clsRecordBuffer::clsRecordBuffer() : m_converter(std::make_unique<clsConvertECM6>()) {}
 
 clsRecordBuffer::~clsRecordBuffer() = default;
@@ -27,6 +29,26 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
         m_lastError = ErrBufferFull;
         return false;
     }
+    if (m_converter->ConvertsPerCharacter()) {
+        // The same field as below, converted piece by piece straight into the buffer.
+        const qsizetype start = m_buffer.size();
+        const QStringView data(rstrData);
+        const qsizetype taken = std::min<qsizetype>(data.size(), vnWidth);
+        const qsizetype fillCount = vnWidth - taken;
+        if (vnAjust != 0) {
+            m_converter->AppendConverted(m_buffer, data.first(taken));
+            appendFill(rstrFill.at(0), fillCount);
+        } else {
+            appendFill(rstrFill.at(0), fillCount);
+            m_converter->AppendConverted(m_buffer, data.last(taken));
+        }
+        const qsizetype end = start + vnWidth;
+        if (m_buffer.size() > end)
+            m_buffer.truncate(end);
+        else if (m_buffer.size() < end)
+            m_buffer.resize(end, u' ');
+        return true;
+    }
     const QString run(vnWidth, rstrFill.at(0));
     QString field = vnAjust != 0 ? (rstrData + run).left(vnWidth) : (run + rstrData).right(vnWidth);
     field = m_converter->Convert(field).left(vnWidth);
@@ -35,6 +57,20 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
         field += QString(vnWidth - field.size(), u' ');
     m_buffer += field;
     return true;
+}
+
+void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
+    if (count <= 0)
+        return;
+    const qsizetype before = m_buffer.size();
+    m_converter->AppendConverted(m_buffer, QStringView(&fill, 1));
+    const qsizetype one = m_buffer.size() - before;
+    if (one == 1) {
+        m_buffer.resize(before + count, m_buffer.at(before));
+        return;
+    }
+    for (qsizetype i = 1; i < count; ++i)
+        m_converter->AppendConverted(m_buffer, QStringView(&fill, 1));
 }
 
 bool clsRecordBuffer::WriteInteger(int16_t vnData, int16_t vnWidth) {
@@ -148,7 +184,11 @@ bool clsRecordBuffer::WriteAmountField(Currency vcurAmount, const QString& vstrF
     const QString text = AmountText(vcurAmount, vstrFormat);
     if (text.size() > vnWidth)
         throw FieldOverflow(vstrField, text, vnWidth);
-    return WriteAmount(vcurAmount, vstrFormat);
+    // As WriteAmount, without formatting the amount a second time.
+    int width = int(vstrFormat.size());
+    if (m_decimalSeparator.isEmpty())
+        width -= 1;
+    return WriteString(text, int16_t(width), QStringLiteral(" "), 1);
 }
 
 bool clsRecordBuffer::WriteText(int16_t vnWidth, const QList<Variant>& rvntText) {

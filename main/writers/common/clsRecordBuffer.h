@@ -78,6 +78,9 @@ public:
     static QString formatAmount(Currency amount, const QString& format);
 
 private:
+    // count fill characters, converted, appended to the buffer.
+    void appendFill(QChar fill, qsizetype count);
+
     int16_t m_recordSize = 0;
     int16_t m_capacity = 0;
     QString m_buffer;

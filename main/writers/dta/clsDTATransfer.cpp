@@ -19,6 +19,7 @@
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <optional>
 #include <vector>
@@ -161,24 +162,29 @@ void clsDTATransfer::fail(const QString& reason, bool show) {
 QDateTime clsDTATransfer::dueDate() {
     if (m_dueOverride.isValid())
         return m_dueOverride;
-    return m_payments->Value(QStringLiteral("PAY_DueDate")).toDate();
+    return column("PAY_DueDate").toDate();
 }
 
 bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId) {
     const QString id = QString::number(orderId);
+    m_columns.clear();
     // Read once, front to back: the rows are marked afterwards in one pass.
     if (!m_database->OpenRecordset(m_payments, kPaymentsSql.arg(id), 4))
         return false;
     return m_database->OpenRecordset(m_order, kOrderSql.arg(id), 2);
 }
 
-QString clsDTATransfer::text(const char* column) {
-    return m_payments->Value(QLatin1String(column)).toString();
+Variant clsDTATransfer::column(const char* name) {
+    return m_columns.value(*m_payments, name);
+}
+
+QString clsDTATransfer::text(const char* name) {
+    return column(name).toString();
 }
 
 QString clsDTATransfer::composeZipCity(const char* zipColumn, const char* cityColumn) {
     QString line;
-    const Variant zip = m_payments->Value(QLatin1String(zipColumn));
+    const Variant zip = column(zipColumn);
     const int64_t value = zip.toLong();
     modCheck::ComposeZipCity(line, int16_t(value >= INT16_MIN && value <= INT16_MAX ? value : 0),
                              text(cityColumn));
@@ -186,7 +192,7 @@ QString clsDTATransfer::composeZipCity(const char* zipColumn, const char* cityCo
 }
 
 QString clsDTATransfer::placeLine(const char* zipColumn, const char* cityColumn) {
-    const Variant zip = m_payments->Value(QLatin1String(zipColumn));
+    const Variant zip = column(zipColumn);
     if (zip.isNull() || zip.isEmpty() || zip.toLong() == 0)
         return text(cityColumn);
     return QString::number(zip.toLong()) + u' ' + text(cityColumn);
@@ -205,10 +211,10 @@ void clsDTATransfer::setDebitorAndBookingText() {
 
 bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
     const QDateTime due = dueDate();
-    SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    SetMoney(QDateTime(), column("PAY_AmountCHF").toCurrency());
     m_builder->ProcessingDay(due);
     setDebitorAndBookingText();
-    const int64_t subType = m_payments->Value(QStringLiteral("PAY_SubType")).toLong();
+    const int64_t subType = column("PAY_SubType").toLong();
     const QString creditorZipCity = composeZipCity("CRE_ZIP", "CRE_City");
     if (bankTransfer || subType == 212) {
         m_builder->ClearingNrCreditor(
@@ -227,12 +233,12 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
     }
     m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
                        text("PAY_Communication3"), text("PAY_Communication4"));
-    m_builder->SalaryAccount(m_payments->Value(QStringLiteral("PAY_Salary")).toBool());
+    m_builder->SalaryAccount(column("PAY_Salary").toBool());
     return m_builder->WriteTransaction827();
 }
 
 bool clsDTATransfer::TransferESRPayment() {
-    SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    SetMoney(QDateTime(), column("PAY_AmountCHF").toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
     const QString account = FormatESRParticipant(text("CRE_PostAccountNr"));
@@ -242,19 +248,16 @@ bool clsDTATransfer::TransferESRPayment() {
     else
         m_builder->Creditor(account, text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
                             composeZipCity("CRE_ZIP", "CRE_City"));
-    m_builder->SalaryAccount(m_payments->Value(QStringLiteral("PAY_Salary")).toBool());
+    m_builder->SalaryAccount(column("PAY_Salary").toBool());
     m_builder->ReferenceNr(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '));
     return m_builder->WriteTransaction826();
 }
 
 bool clsDTATransfer::TransferForeignPayment() {
-    const bool inChf = m_payments->Value(QStringLiteral("PAY_AmountInCHF")).toBool();
-    SetMoney(
-        dueDate(),
-        m_payments->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
-            .toCurrency());
+    const bool inChf = column("PAY_AmountInCHF").toBool();
+    SetMoney(dueDate(), column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
     m_builder->ProcessingDay(QDateTime());
-    const bool bankByAddress = m_payments->Value(QStringLiteral("PAY_SubType")).toLong() == 241;
+    const bool bankByAddress = column("PAY_SubType").toLong() == 241;
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
     m_builder->FinalCreditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
@@ -273,23 +276,20 @@ bool clsDTATransfer::TransferForeignPayment() {
 }
 
 bool clsDTATransfer::TransferPostalInstruction() {
-    SetMoney(QDateTime(), m_payments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    SetMoney(QDateTime(), column("PAY_AmountCHF").toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
     m_builder->Creditor(QString(), text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
                         composeZipCity("CRE_ZIP", "CRE_City"));
     m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
                        text("PAY_Communication3"), text("PAY_Communication4"));
-    m_builder->SalaryAccount(m_payments->Value(QStringLiteral("PAY_Salary")).toBool());
+    m_builder->SalaryAccount(column("PAY_Salary").toBool());
     return m_builder->WriteTransaction827();
 }
 
 bool clsDTATransfer::TransferBankCheque() {
-    const bool inChf = m_payments->Value(QStringLiteral("PAY_AmountInCHF")).toBool();
-    SetMoney(
-        dueDate(),
-        m_payments->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
-            .toCurrency());
+    const bool inChf = column("PAY_AmountInCHF").toBool();
+    SetMoney(dueDate(), column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
     m_builder->ProcessingDay(QDateTime());
     setDebitorAndBookingText();
     m_builder->Creditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
@@ -307,7 +307,7 @@ bool clsDTATransfer::TransferIPIPayment() {
 
 bool clsDTATransfer::writePayment(int32_t runningNumber) {
     m_builder->TransactionId(runningNumber);
-    const int64_t kind = m_payments->Value(QStringLiteral("PAY_Type")).toLong();
+    const int64_t kind = column("PAY_Type").toLong();
     bool ok = false;
     try {
         switch (kind) {
@@ -429,6 +429,8 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         int32_t running = 1;
         std::vector<std::pair<int64_t, int32_t>> numbers;
         numbers.reserve(size_t(m_payments->RecordCount()));
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
         while (!m_payments->IsEOF()) {
             m_builder->Clear();
             if (!writePayment(running)) {
@@ -437,12 +439,17 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 ok = false;
                 break;
             }
-            numbers.emplace_back(m_payments->Value(QStringLiteral("PAY_Id")).toLong(), running);
-            progress.setValue(running);
+            numbers.emplace_back(column("PAY_Id").toLong(), running);
+            // The window and the event loop at most every 50 ms, not once per payment.
+            if (sinceEvents.hasExpired(50)) {
+                progress.setValue(running);
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
             ++running;
-            QCoreApplication::processEvents();
             m_payments->MoveNext();
         }
+        progress.setValue(running - 1);
         if (ok) {
             PaymentMarker marker(*m_database, m_dueOverride.isValid());
             for (const auto& [id, number] : numbers) {

@@ -7,6 +7,7 @@
 // On any failure the transaction is rolled back, no file of the new write remains and an
 // earlier file of the same name is kept.
 
+#include "RecordsetColumns.h"
 #include "Variant.h"
 
 #include <QDate>
@@ -55,7 +56,8 @@ private:
     bool TransferPostalInstruction();
     bool TransferBankCheque();
     bool TransferIPIPayment();
-    QString text(const char* column);
+    Variant column(const char* name);
+    QString text(const char* name);
     QString placeLine(const char* zipColumn, const char* cityColumn);
     QString composeZipCity(const char* zipColumn, const char* cityColumn);
     void fail(const QString& reason, bool show);
@@ -63,6 +65,7 @@ private:
     clsDatabase* m_database = nullptr;
     std::unique_ptr<clsPaymentDTA> m_builder;
     Recordset m_payments;
+    RecordsetColumns m_columns;
     Recordset m_order;
     QDateTime m_dueOverride;
     QDate m_today;

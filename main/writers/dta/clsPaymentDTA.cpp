@@ -33,10 +33,10 @@ QString amountFormat(int digits, const QString& currencyCode) {
            QString(amountDecimals(currencyCode), u'0');
 }
 
-QString fieldName(int16_t number, const char* english) {
-    return writerText(number, english);
+const QString& fieldName(int16_t number, const char* english) {
+    return writerName(number, english);
 }
-QString accountField() {
+const QString& accountField() {
     return fieldName(20020, "account number");
 }
 } // namespace

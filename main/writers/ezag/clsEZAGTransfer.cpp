@@ -18,6 +18,7 @@
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <optional>
 
@@ -63,9 +64,29 @@ long errorNumber(const std::exception& e) {
     return 0;
 }
 
+const QString kBlank = QStringLiteral(" ");
+
 // Windows-1252 bytes of text that fileText() has already reduced to that code page.
 QByteArray toWindows1252(const QString& text) {
     return MLog::toAnsi(text);
+}
+
+// toWindows1252(record + terminator) into a reused array: records are Latin-1 nearly always,
+// and those characters keep their codes.
+void toWindows1252(QByteArray& out, const QString& record, const QString& terminator) {
+    out.resize(record.size() + terminator.size());
+    char* bytes = out.data();
+    qsizetype at = 0;
+    for (const QString* part : {&record, &terminator}) {
+        for (QChar ch : *part) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+                out = MLog::toAnsi(record + terminator);
+                return;
+            }
+            bytes[at++] = char(u);
+        }
+    }
 }
 
 } // namespace
@@ -125,6 +146,17 @@ QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
 }
 
 QString clsEZAGTransfer::fileText(const QString& text) {
+    // Text that is already printable Latin-1, nearly all of it, stays as it is (no copy).
+    bool plain = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -145,13 +177,17 @@ QString clsEZAGTransfer::fileText(const QString& text) {
 
 // ---- Field helpers ----
 
-QString clsEZAGTransfer::text(const char* column) {
-    // A column without a value is written as blanks, in every block.
-    return fileText(m_rsPayments->Value(QLatin1String(column)).toString());
+Variant clsEZAGTransfer::column(std::string_view name) {
+    return m_columns.value(*m_rsPayments, name);
 }
 
-int16_t clsEZAGTransfer::zip(const char* column) {
-    const Variant v = m_rsPayments->Value(QLatin1String(column));
+QString clsEZAGTransfer::text(const char* name) {
+    // A column without a value is written as blanks, in every block.
+    return fileText(column(name).toString());
+}
+
+int16_t clsEZAGTransfer::zip(const char* name) {
+    const Variant v = column(name);
     if (v.isNull() || v.isEmpty())
         return 0;
     const int64_t value = v.toLong();
@@ -160,8 +196,8 @@ int16_t clsEZAGTransfer::zip(const char* column) {
     return int16_t(value);
 }
 
-bool clsEZAGTransfer::flag(const char* column) {
-    return m_rsPayments->Value(QLatin1String(column)).toBool();
+bool clsEZAGTransfer::flag(const char* name) {
+    return column(name).toBool();
 }
 
 void clsEZAGTransfer::left(const QString& value, int width, const QString& fill) {
@@ -175,7 +211,7 @@ void clsEZAGTransfer::right(const QString& value, int width, const QString& fill
 void clsEZAGTransfer::ident(const QString& value, int width, const QString& fill, int16_t ajust,
                             int16_t field, const char* english) {
     m_buffer->WriteIdentifier(fileText(value), int16_t(width), fill, ajust,
-                              writerText(field, english));
+                              writerName(field, english));
 }
 
 void clsEZAGTransfer::blanks(int width) {
@@ -183,20 +219,20 @@ void clsEZAGTransfer::blanks(int width) {
 }
 
 void clsEZAGTransfer::amount(Currency value) {
-    m_buffer->WriteAmountField(value, AmountFormat, 13, writerText(20022, "amount"));
+    m_buffer->WriteAmountField(value, AmountFormat, 13, writerName(20022, "amount"));
 }
 
 void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString& l3,
                             const QString& l4) {
-    m_buffer->WriteText(35, {Variant(l1), Variant(l2), Variant(l3), Variant(l4)});
+    // WriteText of four texts, without building a list of them for every block.
+    for (const QString* line : {&l1, &l2, &l3, &l4})
+        m_buffer->WriteString(*line, 35, kBlank, 1);
 }
 
 void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
-    const QString p = QLatin1String(prefix);
-    auto col = [&](const char* name) {
-        return fileText(m_rsPayments->Value(p + QLatin1String(name)).toString());
-    };
-    const int16_t zipValue = zip((p + QStringLiteral("ZIP")).toLatin1().constData());
+    const std::string p(prefix);
+    auto col = [&](const char* name) { return fileText(column(p + name).toString()); };
+    const int16_t zipValue = zip((p + "ZIP").c_str());
     lines(col("Name"), secondLine ? col("Address2") : QString(), col("Address1"),
           EZAGGlueLocation(zipValue, col("City")));
 }
@@ -262,8 +298,7 @@ bool clsEZAGTransfer::writePaymentRecord(int recordType) {
         }
     } catch (const std::exception& e) {
         return fail(
-            writerText(20013, "Payment %1: %2",
-                       {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(), errorText(e)}));
+            writerText(20013, "Payment %1: %2", {column("PAY_Id").toString(), errorText(e)}));
     }
 }
 
@@ -295,9 +330,8 @@ bool clsEZAGTransfer::finishPaymentRecord() {
 }
 
 bool clsEZAGTransfer::WriteTransaction22() {
-    const bool toCreditor = m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong() == 111;
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const bool toCreditor = column("PAY_SubType").toLong() == 111;
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(22, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     ident(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
@@ -315,9 +349,8 @@ bool clsEZAGTransfer::WriteTransaction22() {
 }
 
 bool clsEZAGTransfer::WriteTransaction27() {
-    const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const int subType = int(column("PAY_SubType").toLong());
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(27, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     if (subType == 172) {
@@ -335,8 +368,7 @@ bool clsEZAGTransfer::WriteTransaction27() {
 }
 
 bool clsEZAGTransfer::WriteTransaction28() {
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(2);
@@ -344,15 +376,14 @@ bool clsEZAGTransfer::WriteTransaction28() {
           "ESR participant number");
     ident(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"), 0, 20021,
           "reference number");
-    const Variant booking = m_rsPayments->Value(QStringLiteral("BOK_Text"));
+    const Variant booking = column("BOK_Text");
     left(booking.isNull() ? text("PAY_Beneficiary1") : fileText(booking.toString()), 35);
     blanks(555);
     return finishPaymentRecord();
 }
 
 bool clsEZAGTransfer::WriteTransaction24() {
-    const Currency shown =
-        countAmount(m_rsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
+    const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(24, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(15);
@@ -366,13 +397,11 @@ bool clsEZAGTransfer::WriteTransaction24() {
 }
 
 bool clsEZAGTransfer::WriteTransactionForeign() {
-    const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+    const int subType = int(column("PAY_SubType").toLong());
     const int type = subType == 143 ? 32 : subType == 142 ? 34 : 37;
     const bool inChf = flag("PAY_AmountInCHF");
-    const Currency shown = countAmount(
-        m_rsPayments
-            ->Value(inChf ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"))
-            .toCurrency());
+    const Currency shown =
+        countAmount(column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
     paymentHead(type, false, text("PAY_CurrencyCode"), shown, text("PAY_CurrencyCodeRecipient"),
                 text("PAY_CountryCode"));
     if (type == 37) {
@@ -391,7 +420,7 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
     else
         ident(text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
     if (type == 37) {
-        addressBlock("BNK_", m_rsPayments->Value(QStringLiteral("BNK_ClearingNr")).isNull());
+        addressBlock("BNK_", column("BNK_ClearingNr").isNull());
         addressBlock("CRE_");
     } else {
         addressBlock("CRE_");
@@ -430,8 +459,8 @@ bool clsEZAGTransfer::FlushRecord() {
         return fail(writerText(20046, "A record of %1 characters was built instead of %2.",
                                {QString::number(record.size()), QString::number(RecordLength)}));
     }
-    const QByteArray bytes = toWindows1252(record + m_recordTerminator);
-    if (!m_file->write(bytes)) {
+    toWindows1252(m_recordBytes, record, m_recordTerminator);
+    if (!m_file->write(m_recordBytes)) {
         // 61: the run-time error of a full disk or a failed write.
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(61));
         return fail(m_file->errorString());
@@ -510,6 +539,7 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
         QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ") +
         QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
+    m_columns.clear();
     if (!m_db.OpenRecordset(m_rsPayments, sql, 2))
         return fail(m_db.LastErrorDescription());
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
@@ -528,7 +558,7 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         return fail(why);
     }
     m_rsPayments->MoveFirst();
-    const QString contract = m_rsPayments->Value(QStringLiteral("DEB_ContractId")).toString();
+    const QString contract = column("DEB_ContractId").toString();
     if (!m_db.OpenRecordset(m_rsArchive,
                             QStringLiteral("SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId ") +
                                 QStringLiteral("FROM SADArchive ") +
@@ -618,6 +648,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         window->Execute(resText(ResCreateFile, QStringLiteral("Create EPOR file")), false);
     }
     int32_t done = 0;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     const auto notWritten = [&rstrFilename](const QString& why) {
         return writerText(20040, "The EPOR file %1 could not be written: %2", {rstrFilename, why});
     };
@@ -688,22 +720,19 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         result = !m_rsPayments->IsEOF();
 
         while (result && !m_rsPayments->IsEOF()) {
-            const int32_t subOrder =
-                int32_t(m_rsPayments->Value(QStringLiteral("SOD_Id")).toLong());
+            const int32_t subOrder = int32_t(column("SOD_Id").toLong());
             if (subOrder != m_subOrder) {
                 if (m_sequence > 0 && !WriteTransaction97()) {
                     result = false;
                     break;
                 }
                 m_subOrder = subOrder;
-                const Variant stored = m_rsPayments->Value(QStringLiteral("SOD_ReferenceId"));
-                const Variant due = m_rsPayments->Value(QStringLiteral("PAY_DueDate"));
+                const Variant stored = column("SOD_ReferenceId");
+                const Variant due = column("PAY_DueDate");
                 const QDateTime dueDate = due.isNull() ? Variant::zeroDate() : due.toDate();
-                m_postalOrderNumber =
-                    !stored.isNull()
-                        ? int32_t(stored.toLong())
-                        : NextReferenceId(dueDate,
-                                          m_rsPayments->Value(QStringLiteral("DEB_ContractId")));
+                m_postalOrderNumber = !stored.isNull()
+                                          ? int32_t(stored.toLong())
+                                          : NextReferenceId(dueDate, column("DEB_ContractId"));
                 if (m_postalOrderNumber == 0) {
                     message = resText(ResNoReferenceLeft,
                                       QStringLiteral("The maximum (%1) number of references for "
@@ -714,11 +743,9 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                     break;
                 }
                 m_dueDate = dueDate;
-                m_debitAccount = PackPostAccountNr(
-                    m_rsPayments->Value(QStringLiteral("DEB_AccountNr")).toString());
+                m_debitAccount = PackPostAccountNr(column("DEB_AccountNr").toString());
                 m_chargesAccount = m_debitAccount;
-                m_currency =
-                    fileText(m_rsPayments->Value(QStringLiteral("PAY_CurrencyCode")).toString());
+                m_currency = fileText(column("PAY_CurrencyCode").toString());
                 m_sequence = 0;
                 m_paymentCount = 0;
                 m_hostNumber = 0;
@@ -735,15 +762,15 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             }
 
             // A payment the file has no layout for is refused, never marked transmitted.
-            const int payType = int(m_rsPayments->Value(QStringLiteral("PAY_Type")).toLong());
-            const int subType = int(m_rsPayments->Value(QStringLiteral("PAY_SubType")).toLong());
+            const int payType = int(column("PAY_Type").toLong());
+            const int subType = int(column("PAY_SubType").toLong());
             const int recordType = recordTypeOf(payType, subType);
             if (recordType == 0) {
                 message = writerText(20042,
                                      "Payment %1 (kind %2, subtype %3) cannot be written to an "
                                      "EPOR file. No file was written.",
-                                     {m_rsPayments->Value(QStringLiteral("PAY_Id")).toString(),
-                                      QString::number(payType), QString::number(subType)});
+                                     {column("PAY_Id").toString(), QString::number(payType),
+                                      QString::number(subType)});
                 fail(message);
                 result = false;
                 break;
@@ -755,8 +782,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             // Marked by key with one short statement: editing through the joined list would
             // make it read its rows again after every payment.
             m_hostNumber += 1;
-            result =
-                markPayment(m_rsPayments->Value(QStringLiteral("PAY_Id")).toLong(), m_hostNumber);
+            result = markPayment(column("PAY_Id").toLong(), m_hostNumber);
             if (!result)
                 break;
 
@@ -775,11 +801,18 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 result = false;
                 break;
             }
-            if (window)
-                window->SetValue(++done);
-            QCoreApplication::processEvents();
+            ++done;
+            // The window and the event loop at most every 50 ms, not once per payment.
+            if (sinceEvents.hasExpired(50)) {
+                if (window)
+                    window->SetValue(done);
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
             m_rsPayments->MoveNext();
         }
+        if (window)
+            window->SetValue(done);
 
         // The total record is part of the file: without it nothing is committed.
         if (result)

@@ -9,6 +9,7 @@
 
 #include "AtomicFileWriter.h"
 #include "Currency.h"
+#include "RecordsetColumns.h"
 #include "Variant.h"
 #include "clsRecordBuffer.h"
 
@@ -101,6 +102,7 @@ private:
     bool finishPaymentRecord();
 
     // Field helpers over the current payment row.
+    Variant column(std::string_view name);
     QString text(const char* column);
     int16_t zip(const char* column);
     bool flag(const char* column);
@@ -125,12 +127,14 @@ private:
     std::unique_ptr<clsRecordBuffer> m_buffer;
     std::shared_ptr<JetRecordset> m_rsOrder;
     std::shared_ptr<JetRecordset> m_rsPayments;
+    RecordsetColumns m_columns;
     std::shared_ptr<JetRecordset> m_rsArchive;
     std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<PaymentMarker> m_marker;
 
     QString m_fileId;
     QString m_recordTerminator;
+    QByteArray m_recordBytes; // the record being written, reused
     bool m_fixLength = true;
 
     int32_t m_subOrder = 0;

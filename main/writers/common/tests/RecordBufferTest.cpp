@@ -190,3 +190,42 @@ TEST(ConvertECM6Test, TableSearch) {
     EXPECT_EQ(plain.FindChr(0x20), -1);
     EXPECT_EQ(plain.Convert(u"Zürich"_qs), u"Zürich"_qs);
 }
+
+namespace {
+// The DTA converter made to take the general path: the whole field built first, then converted.
+class WholeFieldECM6 : public clsConvertECM6 {
+public:
+    bool ConvertsPerCharacter() const override { return false; }
+};
+} // namespace
+
+// Fields converted piece by piece straight into the record come out as the whole-field
+// conversion makes them: every Latin-1 character, signs outside it, expanding fills, both sides.
+TEST(RecordBufferTest, PiecewiseConversionMatchesWholeField) {
+    QString every;
+    for (char16_t u = 1; u < 256; ++u)
+        every.append(QChar(u));
+    const QString samples[] = {every, u"Zürich Öl Ärger €100 – “x” 漢字 🙂"_qs,
+                               u"ÄÄÄ"_qs, QString(), u"12"_qs};
+    const QString fills[] = {u" "_qs, u"0"_qs, u"Ä"_qs, u"ü"_qs, u"<"_qs, u"€"_qs};
+    for (const QString& data : samples) {
+        for (const QString& fill : fills) {
+            for (int16_t width : {0, 1, 3, 7, 40, 300}) {
+                for (int16_t ajust : {0, 1}) {
+                    clsRecordBuffer fast;
+                    clsRecordBuffer whole;
+                    fast.Create(1000, 1);
+                    whole.Create(1000, 1);
+                    whole.Convert(std::make_unique<WholeFieldECM6>());
+                    ASSERT_TRUE(fast.WriteString(u"X"_qs, 1, u" "_qs, 1));
+                    ASSERT_TRUE(whole.WriteString(u"X"_qs, 1, u" "_qs, 1));
+                    ASSERT_TRUE(fast.WriteString(data, width, fill, ajust));
+                    ASSERT_TRUE(whole.WriteString(data, width, fill, ajust));
+                    EXPECT_EQ(fast.Buffer(), whole.Buffer())
+                        << data.left(20).toStdString() << " fill " << fill.toStdString()
+                        << " width " << width << " ajust " << ajust;
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+#include "RecordsetColumns.h"
+
+#include "JetRecordset.h"
+
+Variant RecordsetColumns::value(JetRecordset& recordset, std::string_view name) {
+    if (m_recordset != &recordset) {
+        m_index.clear();
+        m_recordset = &recordset;
+    }
+    std::string key(name);
+    const auto found = m_index.find(key);
+    if (found != m_index.end())
+        return recordset.Value(found->second);
+    const QString column = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    const int index = recordset.FieldIndex(column);
+    if (index < 0)
+        return recordset.Value(column); // raises the recordset's own error
+    m_index.emplace(std::move(key), index);
+    return recordset.Value(index);
+}
+
+void RecordsetColumns::clear() {
+    m_index.clear();
+    m_recordset = nullptr;
+}

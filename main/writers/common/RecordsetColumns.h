@@ -1,0 +1,23 @@
+#pragma once
+// Column values of a recordset by name, each name resolved to its column once: the writers read
+// some forty columns of every payment.
+
+#include "Variant.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class JetRecordset;
+
+class RecordsetColumns {
+public:
+    // The value of the named column of the current row; a missing column raises as
+    // JetRecordset::Value does. The names are forgotten when another recordset is read.
+    Variant value(JetRecordset& recordset, std::string_view name);
+    void clear();
+
+private:
+    const JetRecordset* m_recordset = nullptr;
+    std::unordered_map<std::string, int> m_index;
+};
