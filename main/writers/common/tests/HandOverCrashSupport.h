@@ -11,12 +11,16 @@
 #include "OrderFileHandOver.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -127,6 +131,29 @@ inline quint32 seed() {
 
 inline bool isChild() {
     return !qEnvironmentVariableIsEmpty("QL_HANDOVER_DB");
+}
+
+// A fresh copy of the pristine database and an empty order folder for one trial.
+inline void freshTrial(const QString& pristineDb, const QString& trialDb, const QString& folder) {
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& side : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                QStringLiteral("-shm")})
+        QFile::remove(trialDb + side);
+    ASSERT_TRUE(QFile::copy(pristineDb, trialDb));
+}
+
+// The first column of the first row as text: "NULL" for Null, "<none>" without a row.
+inline QString queryOne(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    QString out = QStringLiteral("<none>");
+    if (st && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* t = sqlite3_column_text(st, 0);
+        out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL");
+    }
+    sqlite3_finalize(st);
+    return out;
 }
 
 } // namespace handover_crash

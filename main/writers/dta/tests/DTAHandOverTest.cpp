@@ -272,14 +272,7 @@ protected:
         trialDb = pristine.home().path() + u"/trial.mdb"_qs;
         file = folder + u"/24031201.dta"_qs;
     }
-    // A fresh copy of the database and an empty folder for one trial.
-    void freshTrial() {
-        QDir(folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        for (const QString& side : {u""_qs, u"-journal"_qs, u"-wal"_qs, u"-shm"_qs})
-            QFile::remove(trialDb + side);
-        ASSERT_TRUE(QFile::copy(pristine.path(), trialDb));
-    }
+    void freshTrial() { handover_crash::freshTrial(pristine.path(), trialDb, folder); }
     // After the recovery: the order written with exactly its one complete file, or unwritten
     // with no file at all; the database intact and the journal empty. Returns "written" or
     // "unwritten".
@@ -290,17 +283,7 @@ protected:
         QString problem;
         EXPECT_TRUE(OrderFileHandOver::Recover(db, &problem)) << trial << problem.toStdString();
         sqlite3* h = db.Database()->handle();
-        auto one = [h](const char* sql) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-            QString out = u"<none>"_qs;
-            if (st && sqlite3_step(st) == SQLITE_ROW) {
-                const auto* t = sqlite3_column_text(st, 0);
-                out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : u"NULL"_qs;
-            }
-            sqlite3_finalize(st);
-            return out;
-        };
+        auto one = [h](const char* sql) { return handover_crash::queryOne(h, sql); };
         EXPECT_EQ(one("PRAGMA integrity_check"), u"ok"_qs) << trial;
         const QString order = one("SELECT ORD_State FROM Orders WHERE ORD_Id = 10");
         const QString marked = one("SELECT COUNT(*) FROM Payments WHERE PAY_State = 6 AND "
