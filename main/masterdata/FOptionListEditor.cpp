@@ -332,19 +332,8 @@ void FOptionListEditor::Modify() {
 void FOptionListEditor::DeleteSelected() {
     if (!m_recordset || m_grid->Rows() == 0)
         return;
-    const int selected = int(m_grid->SelBookmarks().size());
-    QString prompt;
-    if (selected < 2) {
-        const QString text =
-            m_grid->model()->index(m_grid->CurrentRow(), m_spec.deleteOneColumn).data().toString();
-        prompt = modResourceString::GetResTextArgs(m_spec.deleteOne,
-                                                   {{QStringLiteral("%1"), Variant(text)}});
-    } else {
-        prompt = modResourceString::GetResTextArgs(
-            m_spec.deleteMany, {{QStringLiteral("%1"), Variant(QString::number(selected))}});
-    }
-    if (MQLGlobal::ShowMessage(res(m_spec.deleteTitle), prompt, MQLGlobal::vbQuestion,
-                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+    if (!masterdata::ConfirmDeletion(m_grid, m_spec.deleteOneColumn, m_spec.deleteOne,
+                                     m_spec.deleteMany, m_spec.deleteTitle))
         return;
     Hourglass wait;
     modGridView::DeleteSelectedRows(m_grid, m_recordset, false);

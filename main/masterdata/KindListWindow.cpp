@@ -230,19 +230,8 @@ long KindListWindow::CurrentKey() {
 void KindListWindow::DeleteSelected() {
     if (m_grid->Rows() == 0 || !m_recordset)
         return;
-    const int selected = int(m_grid->SelBookmarks().size());
-    QString prompt;
-    if (selected < 2) {
-        const QString name =
-            m_grid->model()->index(m_grid->CurrentRow(), 1).data(Qt::DisplayRole).toString();
-        prompt = modResourceString::GetResTextArgs(m_texts.deleteOne,
-                                                   {{QStringLiteral("%1"), Variant(name)}});
-    } else {
-        prompt = modResourceString::GetResTextArgs(
-            m_texts.deleteMany, {{QStringLiteral("%1"), Variant(QString::number(selected))}});
-    }
-    if (MQLGlobal::ShowMessage(res(m_texts.deleteTitle), prompt, MQLGlobal::vbQuestion,
-                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+    if (!masterdata::ConfirmDeletion(m_grid, 1, m_texts.deleteOne, m_texts.deleteMany,
+                                     m_texts.deleteTitle))
         return;
     Hourglass wait;
     modGridView::DeleteSelectedRows(m_grid, m_recordset, false);

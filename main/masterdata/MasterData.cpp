@@ -6,11 +6,11 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MLog.h"
+#include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "frmIoPrint.h"
-#include "modGlobal.h"
-#include "MQLGlobal.h"
 #include "modCheckZipCity.h"
+#include "modGlobal.h"
 #include "modResourceString.h"
 
 namespace masterdata {
@@ -59,6 +59,22 @@ bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, 
         print.SetSelection(grid->SelBookmarks());
     print.Execute();
     return print.LastOutcome() == frmIoPrint::Outcome::Printed;
+}
+
+bool ConfirmDeletion(ListGrid* grid, int nameColumn, int16_t oneText, int16_t manyText,
+                     int16_t titleText) {
+    const int selected = int(grid->SelBookmarks().size());
+    QString prompt;
+    if (selected < 2) {
+        const QString name = grid->model()->index(grid->CurrentRow(), nameColumn).data().toString();
+        prompt =
+            modResourceString::GetResTextArgs(oneText, {{QStringLiteral("%1"), Variant(name)}});
+    } else {
+        prompt = modResourceString::GetResTextArgs(
+            manyText, {{QStringLiteral("%1"), Variant(QString::number(selected))}});
+    }
+    return MQLGlobal::ShowMessage(modResourceString::GetResText(titleText), prompt,
+                                  MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) == MQLGlobal::vbYes;
 }
 
 const QStringList& MenuEntries() {

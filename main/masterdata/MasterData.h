@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 #include <memory>
 
 class JetRecordset;
@@ -27,6 +29,12 @@ QString SortDirection(const QString& currentSort, bool sameColumn);
 // (each Name="text"). True when the report was printed.
 bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, ListGrid* grid,
                const QString& printTable, const QStringList& formulas);
+
+// Asks before the selected rows of grid are deleted: text oneText with the cell of nameColumn
+// of the current row for one row, manyText with the count for several, titled titleText.
+// True when the user answered Yes.
+bool ConfirmDeletion(ListGrid* grid, int nameColumn, int16_t oneText, int16_t manyText,
+                     int16_t titleText);
 
 // The menu entries of the master data ("mnuToolsDataBanks", "mnuToolsDataCreditors",
 // "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias").
