@@ -18,7 +18,9 @@ QString path() {
     return dir;
 }
 
-QString file(const QString& name) { return path() + u'/' + name; }
+QString file(const QString& name) {
+    return path() + u'/' + name;
+}
 
 static qsizetype lastSeparator(const QString& p) {
     return std::max(p.lastIndexOf(u'/'), p.lastIndexOf(u'\\'));

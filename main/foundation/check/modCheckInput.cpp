@@ -236,7 +236,6 @@ QString RoundToCurrency(const Variant& vvntAmount, const Variant& vvntCurrencyCo
     return RoundToCurrency(*db, vvntAmount, vvntCurrencyCode);
 }
 
-
 // ---- Execution dates ----
 
 bool AdjustPostalExecutionDate(QDate& rdatDate, const QDate& today) {

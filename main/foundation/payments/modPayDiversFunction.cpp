@@ -5,9 +5,9 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
-#include "modGlobal.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
+#include "modGlobal.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 

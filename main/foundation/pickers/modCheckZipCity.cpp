@@ -15,7 +15,6 @@ namespace modCheck {
 
 namespace {
 
-
 constexpr long dbOpenSnapshot = 4;
 
 void logOpenFailure(long number) {

@@ -22,7 +22,6 @@ QString& databaseName() {
     return name;
 }
 
-
 std::optional<qint32> userLong(const QString& key, const QString& name) {
     try {
         qint32 value = 0;

@@ -141,7 +141,9 @@ int ShowMessage(const QString& vstrTitle, const QString& vstrPrompt, int vintIco
     return showMessageBox(request);
 }
 
-void setRealMessageBoxesInTests(bool allowed) { g_realBoxesInTests = allowed; }
+void setRealMessageBoxesInTests(bool allowed) {
+    g_realBoxesInTests = allowed;
+}
 
 void CenterForm(QWidget* form) {
     if (!form)

@@ -7,7 +7,9 @@
 
 namespace {
 
-[[noreturn]] void overflow() { throw AppError(6, QStringLiteral("Overflow")); }
+[[noreturn]] void overflow() {
+    throw AppError(6, QStringLiteral("Overflow"));
+}
 
 constexpr int64_t pow10(int n) {
     int64_t r = 1;
@@ -156,7 +158,9 @@ QString Currency::format(int decimals, QChar decimal, QChar group) const {
     return out;
 }
 
-QString Currency::toFixed(int decimals) const { return format(decimals, u'.', QChar()); }
+QString Currency::toFixed(int decimals) const {
+    return format(decimals, u'.', QChar());
+}
 
 QString Currency::toString() const {
     QString s = toFixed(4);

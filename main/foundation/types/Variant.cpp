@@ -16,7 +16,9 @@ QDateTime Variant::naive(const QDate& date, const QTime& time) {
     return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
-QDateTime Variant::zeroDate() { return naive(QDate(1899, 12, 30)); }
+QDateTime Variant::zeroDate() {
+    return naive(QDate(1899, 12, 30));
+}
 
 Variant Variant::makeDate(int year, int month, int day, int hour, int minute, int second) {
     return Variant(naive(QDate(year, month, day), QTime(hour, minute, second)));

@@ -63,6 +63,5 @@ public:
 
 private:
     VarType m_type = VarType::Empty;
-    std::variant<std::monostate, int64_t, double, Currency, QDateTime, QString, QByteArray>
-        m_value;
+    std::variant<std::monostate, int64_t, double, Currency, QDateTime, QString, QByteArray> m_value;
 };

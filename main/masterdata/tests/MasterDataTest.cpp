@@ -293,7 +293,8 @@ TEST(CreditorListTest, PrintWritesTheListAndAReferencedCreditorStays) {
     }
     frmIoPrint::setPrinterDialog({});
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     EXPECT_TRUE(text.contains(modResourceString::GetResText(1345))) << text.toStdString();

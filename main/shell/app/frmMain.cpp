@@ -11,8 +11,8 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
-#include "OrderFileHandOver.h"
 #include "MasterData.h"
+#include "OrderFileHandOver.h"
 #include "ShellPictures.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
@@ -106,15 +106,9 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileExport",
-    "mnuFileBackup",
-    "mnuFileRestore",
-    "mnuToolsPost",
-    "mnuToolsBank",
-    "mnuToolsContract",
-    "mnuToolsOptions",
-    "mnuToolsESRManager",
-    "mnuToolsUpdateAccountTotals",
+    "mnuFileExport",   "mnuFileBackup",      "mnuFileRestore",
+    "mnuToolsPost",    "mnuToolsBank",       "mnuToolsContract",
+    "mnuToolsOptions", "mnuToolsESRManager", "mnuToolsUpdateAccountTotals",
 };
 
 QString res(int16_t number) {

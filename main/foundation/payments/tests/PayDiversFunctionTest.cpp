@@ -3,12 +3,12 @@
 #include "AppError.h"
 #include "JetRecordset.h"
 #include "MLog.h"
-#include "modGlobal.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "modGlobal.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 

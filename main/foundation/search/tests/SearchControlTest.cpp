@@ -113,8 +113,7 @@ TEST_F(SearchWindow, TypingSelectsTheFirstRowStartingWithTheText) {
     EXPECT_EQ(search->labelText(), QStringLiteral("Suchen nach Name:"));
     EXPECT_EQ(search->text(), QStringLiteral("m"));
     EXPECT_EQ(grid->height(), 300 - stripPx());
-    EXPECT_EQ(search->geometry(),
-              QRect(10, 310 - stripPx(), 400, stripPx()));
+    EXPECT_EQ(search->geometry(), QRect(10, 310 - stripPx(), 400, stripPx()));
     EXPECT_EQ(selectedRow(), firstStartingWith(QStringLiteral("m")));
     EXPECT_TRUE(search->timerActive());
 

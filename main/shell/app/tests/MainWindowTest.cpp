@@ -86,9 +86,9 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name : {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
-                             "mnuToolsBank", "mnuToolsContract", "mnuToolsOptions",
-                             "mnuToolsESRManager"}) {
+    for (const char* name :
+         {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost", "mnuToolsBank",
+          "mnuToolsContract", "mnuToolsOptions", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
@@ -443,7 +443,8 @@ TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
     closer.start(20);
     internet->trigger();
     closer.stop();
-    EXPECT_TRUE(seen.startsWith(QStringLiteral("frmToolsCommunicationInternet"))) << seen.toStdString();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("frmToolsCommunicationInternet")))
+        << seen.toStdString();
 }
 
 #include "MainWindowTest.moc"

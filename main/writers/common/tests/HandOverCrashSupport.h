@@ -12,16 +12,16 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,8 +137,8 @@ inline bool isChild() {
 inline void freshTrial(const QString& pristineDb, const QString& trialDb, const QString& folder) {
     QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& side : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                QStringLiteral("-shm")})
+    for (const QString& side :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(trialDb + side);
     ASSERT_TRUE(QFile::copy(pristineDb, trialDb));
 }
