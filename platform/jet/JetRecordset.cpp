@@ -755,6 +755,10 @@ void JetRecordset::loadPage(long page) {
 
 const JetRecordset::Row& JetRecordset::rowValues(long index) {
     const long page = index / PageSize;
+    // Reading forward, the page is filled from the cursor first: it is then fetched once, not
+    // again for every row the cursor adds to it. Page 0 ends where the first-page cursor does.
+    if (!m_complete)
+        reach(page * PageSize + PageSize - 1);
     auto it = m_pages.find(page);
     if (it == m_pages.end() || long(it->second.size()) <= index - page * PageSize) {
         if (it != m_pages.end()) {
