@@ -684,19 +684,29 @@ void JetRecordset::loadPage(long page) {
         const Base& base = m_bases[b];
         if (base.columns.empty() && int(b) != primary)
             continue;
+        // The page's rows by key (rows sharing a key chained), so each fetched row's values go
+        // straight into every row of the page that joins it.
+        const long count = last - first;
+        std::unordered_map<int64_t, long> firstRow;
+        firstRow.reserve(size_t(count));
+        std::vector<long> nextRow(size_t(count), -1);
         QString ids = QStringLiteral("[");
-        bool any = false;
         for (long r = first; r < last; ++r) {
             const int64_t k = key(r, int(b));
             if (k == NoKey)
                 continue;
-            if (any)
+            auto [it, added] = firstRow.try_emplace(k, r - first);
+            if (!added) {
+                nextRow[size_t(r - first)] = it->second;
+                it->second = r - first;
+                continue;
+            }
+            if (ids.size() > 1)
                 ids += QLatin1Char(',');
             ids += QString::number(k);
-            any = true;
         }
         ids += QLatin1Char(']');
-        if (!any)
+        if (firstRow.empty())
             continue;
         const QString sql =
             base.fetchSql.isEmpty()
@@ -705,38 +715,36 @@ void JetRecordset::loadPage(long page) {
                 : base.fetchSql;
         // The same few texts serve every page of every recordset over these tables.
         SqliteStatement& fetch = m_db->cachedStatement(sql, JetFailure::Context::Read);
-        std::unordered_map<int64_t, Row> found;
+        std::vector<uint8_t> found(size_t(count), 0);
         try {
             fetch.bindText(1, ids);
             while (fetch.step()) {
-                Row values;
-                values.reserve(base.columns.size());
-                for (size_t i = 0; i < base.columns.size(); ++i)
-                    values.push_back(JetValue::read(fetch.get(), int(i) + 1,
-                                                    m_columns[size_t(base.columns[i])].fieldType));
-                found.emplace(sqlite3_column_int64(fetch.get(), 0), std::move(values));
+                auto it = firstRow.find(sqlite3_column_int64(fetch.get(), 0));
+                if (it == firstRow.end())
+                    continue;
+                for (long r = it->second; r >= 0; r = nextRow[size_t(r)])
+                    found[size_t(r)] = 1;
+                for (size_t i = 0; i < base.columns.size(); ++i) {
+                    const size_t c = size_t(base.columns[i]);
+                    const Variant value =
+                        JetValue::read(fetch.get(), int(i) + 1, m_columns[c].fieldType);
+                    for (long r = it->second; r >= 0; r = nextRow[size_t(r)])
+                        rows[size_t(r)][c] = value;
+                }
             }
         } catch (...) {
             fetch.reset();
             throw;
         }
         fetch.reset();
+        if (int(b) != primary)
+            continue;
+        // Gone from its table (deleted elsewhere, or an addition rolled back).
         for (long r = first; r < last; ++r) {
-            const int64_t k = key(r, int(b));
-            if (k == NoKey)
+            if (key(r, int(b)) == NoKey || found[size_t(r - first)] || m_deleted[size_t(r)])
                 continue;
-            auto it = found.find(k);
-            if (it == found.end()) {
-                // Gone from its table (deleted elsewhere, or an addition rolled back).
-                if (int(b) == primary && !m_deleted[size_t(r)]) {
-                    m_deleted[size_t(r)] = 1;
-                    ++m_deletedCount;
-                }
-                continue;
-            }
-            Row& row = rows[size_t(r - first)];
-            for (size_t i = 0; i < base.columns.size(); ++i)
-                row[size_t(base.columns[i])] = it->second[i];
+            m_deleted[size_t(r)] = 1;
+            ++m_deletedCount;
         }
     }
     if (m_pages.size() >= MaxCachedPages) {
