@@ -160,6 +160,10 @@ void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
     reportRatio(state, layer, bare);
 }
 // Argument 1: moved to the last row first, as the writer does; 0: read forward only.
-BENCHMARK(BM_DtaOrderRowsThroughLayer)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DtaOrderRowsThroughLayer)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
