@@ -783,6 +783,17 @@ void JetRecordset::invalidateRow(long row) {
     const long page = row / PageSize;
     if (m_pages.erase(page))
         m_pageOrder.erase(std::find(m_pageOrder.begin(), m_pageOrder.end(), page));
+    // Clones show the same rows: what one writes, the others show when they read it next (a
+    // page they hold may have been read ahead of the write).
+    if (m_family.use_count() < 2)
+        return;
+    for (const auto& weak : m_db->m_recordsets) {
+        auto rs = weak.lock();
+        if (rs && rs.get() != this && rs->m_family == m_family) {
+            rs->m_pages.clear();
+            rs->m_pageOrder.clear();
+        }
+    }
 }
 
 void JetRecordset::afterRollback() {
@@ -1682,6 +1693,7 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     copy->m_appliedFilters = m_appliedFilters;
     copy->m_appliedSort = m_appliedSort;
     copy->m_qualifiers = m_qualifiers;
+    copy->m_family = m_family;
     // A result still being read is read on for both: each row reached by the one is added to
     // the other.
     copy->m_complete = m_complete;
