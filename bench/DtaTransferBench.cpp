@@ -135,8 +135,10 @@ void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
         std::shared_ptr<JetRecordset> rs;
         int64_t rows = 0;
         if (db->OpenRecordset(rs, QString::fromLatin1(kWriterSelect), 4)) {
-            rs->MoveLast();
-            rs->MoveFirst();
+            if (state.range(0)) {
+                rs->MoveLast();
+                rs->MoveFirst();
+            }
             while (!rs->IsEOF()) {
                 for (int i = 0; i < rs->FieldCount(); ++i)
                     benchmark::DoNotOptimize(rs->Value(i));
@@ -157,6 +159,11 @@ void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
     }
     reportRatio(state, layer, bare);
 }
-BENCHMARK(BM_DtaOrderRowsThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 1: moved to the last row first, as the writer does; 0: read forward only.
+BENCHMARK(BM_DtaOrderRowsThroughLayer)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

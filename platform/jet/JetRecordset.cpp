@@ -684,19 +684,29 @@ void JetRecordset::loadPage(long page) {
         const Base& base = m_bases[b];
         if (base.columns.empty() && int(b) != primary)
             continue;
+        // The page's rows by key (rows sharing a key chained), so each fetched row's values go
+        // straight into every row of the page that joins it.
+        const long count = last - first;
+        std::unordered_map<int64_t, long> firstRow;
+        firstRow.reserve(size_t(count));
+        std::vector<long> nextRow(size_t(count), -1);
         QString ids = QStringLiteral("[");
-        bool any = false;
         for (long r = first; r < last; ++r) {
             const int64_t k = key(r, int(b));
             if (k == NoKey)
                 continue;
-            if (any)
+            auto [it, added] = firstRow.try_emplace(k, r - first);
+            if (!added) {
+                nextRow[size_t(r - first)] = it->second;
+                it->second = r - first;
+                continue;
+            }
+            if (ids.size() > 1)
                 ids += QLatin1Char(',');
             ids += QString::number(k);
-            any = true;
         }
         ids += QLatin1Char(']');
-        if (!any)
+        if (firstRow.empty())
             continue;
         const QString sql =
             base.fetchSql.isEmpty()
@@ -705,38 +715,36 @@ void JetRecordset::loadPage(long page) {
                 : base.fetchSql;
         // The same few texts serve every page of every recordset over these tables.
         SqliteStatement& fetch = m_db->cachedStatement(sql, JetFailure::Context::Read);
-        std::unordered_map<int64_t, Row> found;
+        std::vector<uint8_t> found(size_t(count), 0);
         try {
             fetch.bindText(1, ids);
             while (fetch.step()) {
-                Row values;
-                values.reserve(base.columns.size());
-                for (size_t i = 0; i < base.columns.size(); ++i)
-                    values.push_back(JetValue::read(fetch.get(), int(i) + 1,
-                                                    m_columns[size_t(base.columns[i])].fieldType));
-                found.emplace(sqlite3_column_int64(fetch.get(), 0), std::move(values));
+                auto it = firstRow.find(sqlite3_column_int64(fetch.get(), 0));
+                if (it == firstRow.end())
+                    continue;
+                for (long r = it->second; r >= 0; r = nextRow[size_t(r)])
+                    found[size_t(r)] = 1;
+                for (size_t i = 0; i < base.columns.size(); ++i) {
+                    const size_t c = size_t(base.columns[i]);
+                    const Variant value =
+                        JetValue::read(fetch.get(), int(i) + 1, m_columns[c].fieldType);
+                    for (long r = it->second; r >= 0; r = nextRow[size_t(r)])
+                        rows[size_t(r)][c] = value;
+                }
             }
         } catch (...) {
             fetch.reset();
             throw;
         }
         fetch.reset();
+        if (int(b) != primary)
+            continue;
+        // Gone from its table (deleted elsewhere, or an addition rolled back).
         for (long r = first; r < last; ++r) {
-            const int64_t k = key(r, int(b));
-            if (k == NoKey)
+            if (key(r, int(b)) == NoKey || found[size_t(r - first)] || m_deleted[size_t(r)])
                 continue;
-            auto it = found.find(k);
-            if (it == found.end()) {
-                // Gone from its table (deleted elsewhere, or an addition rolled back).
-                if (int(b) == primary && !m_deleted[size_t(r)]) {
-                    m_deleted[size_t(r)] = 1;
-                    ++m_deletedCount;
-                }
-                continue;
-            }
-            Row& row = rows[size_t(r - first)];
-            for (size_t i = 0; i < base.columns.size(); ++i)
-                row[size_t(base.columns[i])] = it->second[i];
+            m_deleted[size_t(r)] = 1;
+            ++m_deletedCount;
         }
     }
     if (m_pages.size() >= MaxCachedPages) {
@@ -755,6 +763,10 @@ void JetRecordset::loadPage(long page) {
 
 const JetRecordset::Row& JetRecordset::rowValues(long index) {
     const long page = index / PageSize;
+    // Reading forward, the page is filled from the cursor first: it is then fetched once, not
+    // again for every row the cursor adds to it. Page 0 ends where the first-page cursor does.
+    if (!m_complete)
+        reach(page * PageSize + PageSize - 1);
     auto it = m_pages.find(page);
     if (it == m_pages.end() || long(it->second.size()) <= index - page * PageSize) {
         if (it != m_pages.end()) {
@@ -771,6 +783,17 @@ void JetRecordset::invalidateRow(long row) {
     const long page = row / PageSize;
     if (m_pages.erase(page))
         m_pageOrder.erase(std::find(m_pageOrder.begin(), m_pageOrder.end(), page));
+    // Clones show the same rows: what one writes, the others show when they read it next (a
+    // page they hold may have been read ahead of the write).
+    if (m_family.use_count() < 2)
+        return;
+    for (const auto& weak : m_db->m_recordsets) {
+        auto rs = weak.lock();
+        if (rs && rs.get() != this && rs->m_family == m_family) {
+            rs->m_pages.clear();
+            rs->m_pageOrder.clear();
+        }
+    }
 }
 
 void JetRecordset::afterRollback() {
@@ -1670,6 +1693,7 @@ std::shared_ptr<JetRecordset> JetRecordset::Clone() {
     copy->m_appliedFilters = m_appliedFilters;
     copy->m_appliedSort = m_appliedSort;
     copy->m_qualifiers = m_qualifiers;
+    copy->m_family = m_family;
     // A result still being read is read on for both: each row reached by the one is added to
     // the other.
     copy->m_complete = m_complete;

@@ -251,6 +251,8 @@ private:
         std::vector<JetRecordset*> members;
     };
     std::shared_ptr<ReadGroup> m_group;
+    // Shared by a recordset and its clones.
+    std::shared_ptr<const int> m_family = std::make_shared<const int>(0);
 
     SqliteStatement m_cursor;
     bool m_complete = false;

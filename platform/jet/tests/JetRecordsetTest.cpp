@@ -247,6 +247,20 @@ TEST_F(RecordsetTest, ACloneSharesBookmarksButNotThePosition) {
     EXPECT_EQ(reopened->RecordCount(), 4);
 }
 
+TEST_F(RecordsetTest, AnEditThroughACloneShowsInARowTheOriginalHasAlreadyRead) {
+    auto rs = s.db->OpenRecordset(QStringLiteral("SELECT * FROM Payments ORDER BY PAY_Id"),
+                                  Jet::dbOpenDynaset);
+    rs->MoveLast();
+    rs->MoveFirst();
+    EXPECT_NE(rs->Value(QStringLiteral("PAY_ReferenceNr")), Variant("via clone"));
+    auto clone = rs->Clone();
+    clone->SetBookmark(rs->Bookmark());
+    clone->Edit();
+    clone->SetValue(QStringLiteral("PAY_ReferenceNr"), Variant("via clone"));
+    clone->Update();
+    EXPECT_EQ(rs->Value(QStringLiteral("PAY_ReferenceNr")), Variant("via clone"));
+}
+
 TEST_F(RecordsetTest, FindFollowsJetCriteria) {
     struct Case {
         const char* criteria;
