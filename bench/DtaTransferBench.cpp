@@ -93,33 +93,6 @@ void BM_DtaTransfer(benchmark::State& state) {
 }
 BENCHMARK(BM_DtaTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The writer's payments query in its own words, as the writer opens it.
-const char* const kWriterSelect =
-    "SELECT DISTINCTROW Payments.PAY_Id, BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, "
-    "DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, "
-    "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
-    "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, "
-    "PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, "
-    "PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, "
-    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_HostId, PAY_CurrencyCode, "
-    "CRE_PostAccountNr, CRE_BankAccountNr, "
-    "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City,  "
-    "BOK_Text, "
-    "Banks.BNK_ClearingNr, Banks.BNK_PostAccountNr, Banks.BNK_Name, Banks.BNK_Address1, "
-    "Banks.BNK_Address2, "
-    "Banks.BNK_ZIP, Banks.BNK_City, Banks.BNK_SWIFT  "
-    "FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN "
-    "((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN "
-    "((Banks AS BanksDebitor INNER JOIN Debitors ON BanksDebitor.BNK_Id = Debitors.DEB_BankId) "
-    "INNER JOIN "
-    "(BookingTexts RIGHT JOIN Payments "
-    "ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) "
-    "ON Debitors.DEB_Id = Payments.PAY_DebitorId) "
-    "ON Creditors.CRE_Id = Payments.PAY_CreditorId) "
-    "ON SubOrders.SOD_Id = Payments.PAY_SubOrderId "
-    "WHERE (ORD_Id=50) And (Debitors.DEB_BankId Is Not Null) "
-    "ORDER BY BanksDebitor.BNK_ClearingNr, PAY_DueDate;";
-
 // What the database layer alone costs the writer: its payments query opened as a dynaset and
 // every value of every row read as the writer reads them, nothing written. The rest of
 // BM_DtaTransfer is the writer's.
@@ -134,7 +107,7 @@ void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         std::shared_ptr<JetRecordset> rs;
         int64_t rows = 0;
-        if (db->OpenRecordset(rs, QString::fromLatin1(kWriterSelect), 4)) {
+        if (db->OpenRecordset(rs, clsDTATransfer::PaymentsSql(50), 4)) {
             if (state.range(0)) {
                 rs->MoveLast();
                 rs->MoveFirst();

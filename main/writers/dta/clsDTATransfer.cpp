@@ -121,6 +121,10 @@ clsDTATransfer::clsDTATransfer(clsDatabase* database) : m_database(database) {}
 
 clsDTATransfer::~clsDTATransfer() = default;
 
+QString clsDTATransfer::PaymentsSql(long orderId) {
+    return kPaymentsSql.arg(orderId);
+}
+
 QString clsDTATransfer::FormatPostAccount(const QString& account) {
     return account.left(3) +
            accountPart(account, middlePart(account), 6, 20036, "postal account number") +
@@ -169,7 +173,7 @@ bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId) {
     const QString id = QString::number(orderId);
     m_columns.clear();
     // Read once, front to back: the rows are marked afterwards in one pass.
-    if (!m_database->OpenRecordset(m_payments, kPaymentsSql.arg(id), 4))
+    if (!m_database->OpenRecordset(m_payments, PaymentsSql(orderId), 4))
         return false;
     return m_database->OpenRecordset(m_order, kOrderSql.arg(id), 2);
 }

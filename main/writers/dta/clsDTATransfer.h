@@ -39,6 +39,8 @@ public:
     // Why the last Transfer returned False (empty after a success).
     const QString& lastFailure() const { return m_lastFailure; }
 
+    // The payments query of an order, as the writer opens it.
+    static QString PaymentsSql(long orderId);
     static QString FormatPostAccount(const QString& account);
     static QString FormatESRParticipant(const QString& number);
     static QString GetCreditorClearing(const QString& clearingNr, const QString& account);
