@@ -1,12 +1,32 @@
 #pragma once
 // Helpers shared by the DTA tests: reading files and checking the segment structure.
 
+#include "JetRecordset.h"
+#include "clsDatabase.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+// Every row of sql, its values joined by "|".
+inline QStringList tableRows(clsDatabase& db, const QString& sql) {
+    std::shared_ptr<JetRecordset> rs;
+    EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << sql.toStdString();
+    QStringList out;
+    while (rs && !rs->IsEOF()) {
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            cells << rs->Value(i).toString();
+        out << cells.join(u'|');
+        rs->MoveNext();
+    }
+    return out;
+}
 
 inline QByteArray readFileBytes(const QString& path) {
     QFile file(path);

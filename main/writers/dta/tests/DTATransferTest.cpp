@@ -49,19 +49,7 @@ protected:
         writer.setShowProgress(showProgress);
         return writer.Transfer(path, u"MUSTR"_qs, u"ORD01"_qs, orderId, due);
     }
-    QStringList rows(const QString& sql) {
-        std::shared_ptr<JetRecordset> rs;
-        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << sql.toStdString();
-        QStringList out;
-        while (rs && !rs->IsEOF()) {
-            QStringList cells;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                cells << rs->Value(i).toString();
-            out << cells.join(u'|');
-            rs->MoveNext();
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return tableRows(db, sql); }
     QStringList state() {
         return rows(u"SELECT PAY_Id, PAY_State, PAY_HostId, PAY_DueDate FROM Payments "
                     "ORDER BY PAY_Id;"_qs) +
