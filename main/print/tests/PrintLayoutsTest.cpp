@@ -140,7 +140,27 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
         ReportData data;
         ASSERT_TRUE(PrintReport::LoadLayout(report, def, nullptr));
         ASSERT_TRUE(PrintReport::ReadRows(f.handle(), report, data, nullptr));
-        ReportRenderer renderer(def, data, {{"Title", report}}, PrintReport::Options());
+        // The labels the program hands each report, so the pages read as a user sees them.
+        ReportFormulas formulas;
+        const clsPrintGlobal labels;
+        if (report.endsWith(u'd') && report.startsWith(QLatin1String("PyEd")))
+            labels.PAY_SetReportVars(formulas, PrintAccountKind::All);
+        else if (report.endsWith(u's') && report.startsWith(QLatin1String("PyEd")))
+            labels.PAY_SetReportVarsShort(formulas, PrintAccountKind::All);
+        else if (report == QLatin1String("OrdAll"))
+            labels.ORD_SetReportVars(formulas, PrintAccountKind::All);
+        else if (report == QLatin1String("TolDCred"))
+            for (const auto& [name, text] : {std::pair{"Title", 1345},
+                                             {"Field1", 1344},
+                                             {"Field2", 1343},
+                                             {"Field3", 1338},
+                                             {"AccountType", 1341}})
+                formulas.Append(QString::fromLatin1(name),
+                                modResourceString::GetResText(int16_t(text)));
+        else
+            formulas.Append(QStringLiteral("Title"), report);
+        PrintReport::AddCommonFormulas(formulas);
+        ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
         const QList<QImage> pages = renderer.renderImages(90);
         ASSERT_EQ(pages.size(), 1);
         EXPECT_TRUE(pages[0].save(QStringLiteral("%1/sample-%2.png").arg(imagesDir(), report)));
