@@ -175,21 +175,23 @@ void FPayFrame::placeControls() {
     auto at = [this](QWidget* w, int l, int t, int wd, int h) {
         w->setGeometry(tw(l), tw(t), tw(wd), tw(h));
     };
-    at(m_fraDate, 60, 30, 4800, 780);
-    at(m_lblUSDAccountNr, 60, 90, 2100, 285);
-    at(m_cbosUSDAccountNr, 2220, 60, 2500, 330);
-    at(m_lblDueDate, 60, 450, 2100, 285);
-    at(m_txtPAYDueDate, 2220, 420, 1600, 330);
-    at(m_cmdCalendar, 3860, 420, 360, 330);
-    at(m_fraOptions, 4920, 30, 3420, 780);
-    at(m_chkPTM, 60, 90, 3300, 285);
-    at(m_chkPAY_Salary, 60, 450, 3300, 285);
-    at(m_fraSort, 60, 5520, 8340, 420);
-    at(m_lblBookingText, 60, 60, 1560, 285);
-    at(m_cbosBookingText, 1620, 30, 2500, 330);
-    at(m_lblSortText, 4260, 60, 1560, 285);
-    at(m_cbosSortText, 5820, 30, 2500, 330);
-    at(m_fraButtons, 60, 6060, 8340, 600);
+    // Above the slip the debit account and the due date; below it the texts, the two flags
+    // and the buttons.
+    at(m_fraDate, 60, 30, 8340, 780);
+    at(m_lblUSDAccountNr, 60, 90, 2700, 285);
+    at(m_cbosUSDAccountNr, 2820, 60, 3300, 330);
+    at(m_lblDueDate, 60, 450, 2700, 285);
+    at(m_txtPAYDueDate, 2820, 420, 1600, 330);
+    at(m_cmdCalendar, 4460, 420, 360, 330);
+    at(m_fraSort, 60, 5500, 8340, 390);
+    at(m_lblBookingText, 60, 45, 1900, 285);
+    at(m_cbosBookingText, 1980, 15, 2050, 330);
+    at(m_lblSortText, 4100, 45, 2250, 285);
+    at(m_cbosSortText, 6380, 15, 1960, 330);
+    at(m_fraOptions, 60, 5890, 8340, 360);
+    at(m_chkPTM, 60, 45, 3300, 285);
+    at(m_chkPAY_Salary, 3400, 45, 4940, 285);
+    at(m_fraButtons, 60, 6270, 8340, 600);
     at(m_cmdClear, 60, 60, 1300, 420);
     at(m_cmdNext, 2640, 60, 1300, 420);
     at(m_cmdOk, 4020, 60, 1300, 420);
@@ -199,14 +201,14 @@ void FPayFrame::placeControls() {
     at(m_fraToolbar, ToolbarLeftTwips, 0, WidthTwips - ToolbarLeftTwips, HeightTwips);
     int top = 60;
     for (QToolButton* b : {m_chkTemplates}) {
-        at(b, 60, top, 600, 540);
+        at(b, 15, top, 690, 540);
         top += 600;
     }
     for (const char* tag : ToolbarKinds) {
-        at(m_optPayType.value(QLatin1String(tag)), 60, top, 600, 540);
+        at(m_optPayType.value(QLatin1String(tag)), 15, top, 690, 540);
         top += 600;
     }
-    at(m_chkOCR, 60, top, 600, 540);
+    at(m_chkOCR, 15, top, 690, 540);
 }
 
 int FPayFrame::PlacementOf(const std::optional<qint32>& vlngStored, int vintScreen,

@@ -12,8 +12,10 @@
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,6 +324,51 @@ TEST_F(FPayFrameTest, TabStopsSwitchOffAndBack) {
     host.SetDialogTabStops(true);
     EXPECT_TRUE(f.cmdOk()->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(f.txtPAYDueDate()->focusPolicy() & Qt::TabFocus);
+}
+
+// Every caption of the dialog fits its control in each language; the window is written out
+// for review with the debit-account list open.
+TEST_F(FPayFrameTest, CaptionsFitInEveryLanguage) {
+    QDir().mkpath(QL_SCREENSHOT_DIR);
+    const struct {
+        int16_t language;
+        const char* file;
+    } cases[] = {{modResourceString::LanguageGerman, "FPayFrame_new_de.png"},
+                 {modResourceString::LanguageFrench, "FPayFrame_new_fr.png"},
+                 {modResourceString::LanguageItalian, "FPayFrame_new_it.png"},
+                 {modResourceString::LanguageEnglish, "FPayFrame_new_en.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        modResourceString::SetLanguage(c.language);
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        f.optPayType("BANK")->click(); // shows the salary flag as well
+        f.cbosUSDAccountNr()->setCurrentIndex(
+            f.cbosUSDAccountNr()->findText("CH2300700110012345678"));
+        f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&f) || f.PayEntry()->isAncestorOf(w))
+                continue;
+            // the caption's own width against the room the control gives it
+            if (qobject_cast<QLabel*>(w)) {
+                EXPECT_LE(w->sizeHint().width(), w->width()) << w->objectName().toStdString();
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                const int box = qobject_cast<QCheckBox*>(w) ? 24 : 6;
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')) + box,
+                          b->width())
+                    << w->objectName().toStdString();
+            }
+        }
+        QComboBox* account = f.cbosUSDAccountNr();
+        EXPECT_LE(account->fontMetrics().horizontalAdvance(account->currentText()) + 30,
+                  account->width());
+        EXPECT_TRUE(f.grab().save(QString(QL_SCREENSHOT_DIR) + "/" + c.file));
+        f.done(0);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 } // namespace
