@@ -1,6 +1,7 @@
 #include "FPayFrame.h"
 
 #include "JetRecordset.h"
+#include "MHelp.h"
 #include "PayEntryControl.h"
 #include "ScopedMessageAnswers.h"
 #include "SlipControls.h"
@@ -369,6 +370,19 @@ TEST_F(FPayFrameTest, CaptionsFitInEveryLanguage) {
         f.done(0);
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+TEST_F(FPayFrameTest, HelpFollowsTheHostedSlip) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    EXPECT_EQ(MHelp::HelpContextOf(f.cmdOk()), 20800);
+    EXPECT_FALSE(MHelp::HelpPagePath(MHelp::GetHelpFile(7, QString(), 0, false), 20800).isEmpty());
+    PayEntryHost& host = f;
+    host.SetHelpContextID(1201); // a slip's topic for a postal account
+    EXPECT_EQ(f.HelpContextID(), 1201);
+    EXPECT_EQ(MHelp::HelpContextOf(f.cmdOk()), 1201);
 }
 
 } // namespace
