@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -383,6 +384,56 @@ TEST_F(FPayFrameTest, HelpFollowsTheHostedSlip) {
     host.SetHelpContextID(1201); // a slip's topic for a postal account
     EXPECT_EQ(f.HelpContextID(), 1201);
     EXPECT_EQ(MHelp::HelpContextOf(f.cmdOk()), 1201);
+}
+
+// Execute waits for the dialog in every mode; the caller stays disabled while a new-mode
+// dialog is open and is enabled again afterwards.
+TEST_F(FPayFrameTest, ExecuteReturnsWhenTheDialogCloses) {
+    const struct {
+        int16_t mode;
+        bool save;
+        int result;
+    } cases[] = {{0, false, 2}, {0, true, 1}, {2, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.save);
+        QWidget caller;
+        caller.show();
+        auto* f = new FPayFrame(&caller);
+        bool callerDisabled = false;
+        ScopedMessageAnswers answers;
+        QTimer::singleShot(0, f, [&] {
+            callerDisabled = !caller.isEnabled();
+            if (c.save) {
+                auto* s = dynamic_cast<StandInSlip*>(f->PayEntry());
+                s->box->setText("15");
+                f->cmdOk()->click();
+            } else {
+                f->cmdCancel()->click();
+            }
+        });
+        payments->MoveFirst();
+        Recordset none;
+        EXPECT_EQ(f->Execute(payments, c.mode, none, false), c.result);
+        EXPECT_EQ(callerDisabled, c.mode == 0);
+        EXPECT_TRUE(caller.isEnabled());
+        EXPECT_FALSE(f->isVisible());
+        delete f;
+    }
+}
+
+TEST_F(FPayFrameTest, UnknownAccountTextKeepsTheAccount) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.SelectDebitAccount("80-12345-6");
+    ASSERT_EQ(f.DebitAccountId(), 1);
+    f.SelectDebitAccount("99-99999-9");
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, "Wrong AccountNr.");
+    EXPECT_EQ(answers.last().title, "Internal Error");
+    EXPECT_EQ(f.DebitAccountId(), 1);
+    EXPECT_TRUE(f.DebPost().toBool());
 }
 
 } // namespace
