@@ -436,4 +436,41 @@ TEST_F(FPayFrameTest, UnknownAccountTextKeepsTheAccount) {
     EXPECT_TRUE(f.DebPost().toBool());
 }
 
+TEST_F(FPayFrameTest, TemplateModeChoosesTheAccountKindOnly) {
+    Recordset templates;
+    ASSERT_TRUE(db.OpenRecordset(templates, "SELECT * FROM PmntTemplates", 2));
+    FPayFrame f;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, templates, true));
+    EXPECT_FALSE(f.txtPAYDueDate()->isVisibleTo(&f));
+    EXPECT_FALSE(f.chkPTM()->isVisibleTo(&f));
+    ASSERT_EQ(f.cbosUSDAccountNr()->count(), 2);
+    EXPECT_EQ(f.cbosUSDAccountNr()->currentText(), res(1053));
+    f.cbosUSDAccountNr()->setCurrentIndex(1);
+    f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+    EXPECT_TRUE(f.DebPost().toBool());
+    EXPECT_FALSE(f.optPayType("BAC")->isEnabled());
+    EXPECT_EQ(f.DebitAccountId(), 0);
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST_F(FPayFrameTest, TemplateCopyKeepsAccountAndDueDate) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.SelectDebitAccount("80-12345-6");
+    f.txtPAYDueDate()->setText("01.02.2030");
+    // payment 2 (postal instruction of the postal account) as if it were a template
+    payments->MoveFirst();
+    payments->MoveNext();
+    ASSERT_EQ(payments->Value("PAY_Id").toLong(), 2);
+    f.LoadPayment(payments, true);
+    EXPECT_EQ(f.PayTypeTag(), "ZA");
+    EXPECT_EQ(f.cbosUSDAccountNr()->currentText(), "80-12345-6");
+    EXPECT_EQ(f.txtPAYDueDate()->text(), "01.02.2030");
+    EXPECT_TRUE(slip(f)->calls.contains("LoadPayment"));
+    EXPECT_FALSE(f.DataEntered());
+}
+
 } // namespace
