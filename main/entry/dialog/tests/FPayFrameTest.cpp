@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -471,6 +472,35 @@ TEST_F(FPayFrameTest, TemplateCopyKeepsAccountAndDueDate) {
     EXPECT_EQ(f.txtPAYDueDate()->text(), "01.02.2030");
     EXPECT_TRUE(slip(f)->calls.contains("LoadPayment"));
     EXPECT_FALSE(f.DataEntered());
+}
+
+// Leaving the due date checks it, except towards the calendar, "Neu", "Schliessen" and "Hilfe".
+TEST_F(FPayFrameTest, LeavingThePastDueDateIsRefused) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QString past = "01.01.2001";
+    const struct {
+        QWidget* to;
+        int messages;
+    } cases[] = {{f.cmdCancel(), 0}, {f.cmdClear(), 0}, {f.cbosBookingText(), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to->objectName().toStdString());
+        f.txtPAYDueDate()->setFocus();
+        f.txtPAYDueDate()->setText(past);
+        const int before = answers.count();
+        c.to->setFocus();
+        EXPECT_EQ(answers.count() - before, c.messages);
+        if (c.messages) {
+            EXPECT_EQ(answers.last().prompt, res(1474));
+            EXPECT_TRUE(f.txtPAYDueDate()->hasFocus());
+        }
+    }
+    f.done(0);
 }
 
 } // namespace
