@@ -88,6 +88,9 @@ TEST_F(CodeLineTest, LinesOfEveryKindAreCheckedAndSplit) {
         {"empty", "", 2, "", R::Invalid, "", "", ""},
         {"blanks only", "     ", 6, "", R::Invalid, "", "", ""},
         {"trailing character after the final >", K47 + "1", 6, "", R::Invalid, "", "", ""},
+        // kind 18 (39 characters) needs 35 digits passing the modulo 11 check
+        {"kind 18 with 36 digits", "1234501000001250>000000000012345+12347>", 2, "", R::Invalid, "",
+         "", ""},
         // valid, but for another account than the one typed
         {"kind 5 for another participant", K5, 2, "01-12345-3", R::OtherAccount, "", "", ""},
         {"kind 19 while an account is typed", K19, 6, "30-123-7", R::OtherAccount, "", "", ""},
