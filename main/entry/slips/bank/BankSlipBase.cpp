@@ -4,6 +4,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
+#include "PayEntryHost.h"
 #include "modCheck.h"
 #include "modGlobalHelpers.h"
 #include "modResourceString.h"
@@ -28,26 +29,32 @@ constexpr int16_t TxtDataIncomplete = 1519;
 constexpr int16_t TxtSaveFailed = 1872;
 } // namespace
 
-BankSlipBase::BankSlipBase(QWidget* parent) : QWidget(parent) {
+BankSlipBase::BankSlipBase(QWidget* parent) : PayEntryControl(parent) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);
     setFont(f);
 }
 
 bool BankSlipBase::hostDebPost() const {
-    return m_standaloneDebPost;
+    return Host() ? Host()->DebPost().toBool() : m_standaloneDebPost;
 }
 
 QString BankSlipBase::hostDebitAccountNr() const {
-    return m_standaloneAccountNr;
+    return Host() ? Host()->cbosUSDAccountNrText() : m_standaloneAccountNr;
 }
 
 void BankSlipBase::setHostHelpContext(long id) {
     m_helpContext = id;
+    // F1 inside the slip opens the same page as the dialog's help.
     setProperty("HelpContextID", qlonglong(id));
+    if (Host())
+        Host()->SetHelpContextID(id);
 }
 
-void BankSlipBase::hostSetDataEntered(bool) {}
+void BankSlipBase::hostSetDataEntered(bool value) {
+    if (Host())
+        Host()->SetDataEntered(value);
+}
 
 void BankSlipBase::SetDataEntered(bool value) {
     m_dataEntered = value;

@@ -4,6 +4,8 @@
 // dialog, the amount key filter, the mapping of a validation error number to its message and
 // box, and the slip picture drawn behind the boxes.
 
+#include "PayEntryControl.h"
+
 #include <QWidget>
 
 #include <QColor>
@@ -19,13 +21,13 @@ class QFrame;
 class QComboBox;
 class JetRecordset;
 
-class BankSlipBase : public QWidget {
+class BankSlipBase : public PayEntryControl {
     Q_OBJECT
 public:
     explicit BankSlipBase(QWidget* parent = nullptr);
 
-    // The dialog members a slip calls; without a dialog (tests of the slip alone) the slip
-    // keeps the values itself.
+    // The dialog members a slip calls (through its host); without a host (a slip on its own)
+    // the slip keeps the values itself.
     void SetDataEntered(bool value);
     bool DataEnteredValue() const { return m_dataEntered; }
     long HelpContextValue() const { return m_helpContext; }

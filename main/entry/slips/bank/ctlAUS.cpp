@@ -224,13 +224,12 @@ QString ctlAUS::GetServiceCaption() const {
     return b->text().remove(u'&');
 }
 
-int16_t ctlAUS::Execute(std::shared_ptr<JetRecordset> rrecPayments, int16_t vintPayMode,
-                        std::shared_ptr<JetRecordset>, bool vblnIsPTM) {
+void ctlAUS::Execute(std::shared_ptr<JetRecordset>& rrecPayments, int16_t& vintPayMode,
+                     std::shared_ptr<JetRecordset>&, bool& vblnIsPTM) {
     m_isPTM = vblnIsPTM;
     m_payMode = vintPayMode;
-    m_payments = std::move(rrecPayments);
+    m_payments = rrecPayments;
     InitControl();
-    return 0;
 }
 
 void ctlAUS::InitControl() {
@@ -488,7 +487,7 @@ void ctlAUS::FormatAmountBox() {
         modBankSlips::NormalizeAmountText(txtPAY_Amount->text(), cbosCurrency->currentText()));
 }
 
-void ctlAUS::RefreshControl(bool vblnDebPost) {
+void ctlAUS::RefreshControl(bool& vblnDebPost) {
     SetStandaloneDebPost(vblnDebPost);
     if (vblnDebPost) {
         if (chkSWIFT->isChecked())
@@ -681,7 +680,13 @@ bool ctlAUS::ValidatePayment() {
     });
 }
 
-bool ctlAUS::SavePayment(JetRecordset& rrecPayment) {
+bool ctlAUS::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
+    if (!rrecPayment)
+        return false;
+    return saveRow(*rrecPayment);
+}
+
+bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
     return runSave([&] {
         if (!m_creditors || !m_banks)
             throw AppError(91);
@@ -774,7 +779,12 @@ bool ctlAUS::SavePayment(JetRecordset& rrecPayment) {
     });
 }
 
-void ctlAUS::LoadPayment(JetRecordset& rdsPAY) {
+void ctlAUS::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
+    if (rdsPAY)
+        loadRow(*rdsPAY);
+}
+
+void ctlAUS::loadRow(JetRecordset& rdsPAY) {
     Clear();
     const QString code = FieldText(rdsPAY, QStringLiteral("PAY_CurrencyCode"));
     cbosCurrency->setEditText(code);

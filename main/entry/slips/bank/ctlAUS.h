@@ -20,13 +20,14 @@ public:
     explicit ctlAUS(QWidget* parent = nullptr);
     ~ctlAUS() override;
 
-    int16_t Execute(std::shared_ptr<JetRecordset> rrecPayments, int16_t vintPayMode,
-                    std::shared_ptr<JetRecordset> vrecPayTemplates, bool vblnIsPTM);
-    void RefreshControl(bool vblnDebPost);
-    void Clear();
-    void LoadPayment(JetRecordset& rdsPAY);
-    bool ValidatePayment();
-    bool SavePayment(JetRecordset& rrecPayment);
+    // Slip members called by the payment entry dialog.
+    void Execute(std::shared_ptr<JetRecordset>& rrecPayments, int16_t& vintPayMode,
+                 std::shared_ptr<JetRecordset>& vrecPayTemplates, bool& vblnIsPTM) override;
+    void RefreshControl(bool& vblnDebPost) override;
+    void Clear() override;
+    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
+    bool ValidatePayment() override;
+    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
 
     // The list builders (also used by the validation with a recordset of its own).
     bool CreateCTYRecordset(std::shared_ptr<JetRecordset>& rdsCTY, const QString& rstrSort);
@@ -52,6 +53,8 @@ protected:
     void drawSlip(QPainter& painter) override;
 
 private:
+    void loadRow(JetRecordset& rdsPAY);
+    bool saveRow(JetRecordset& rrecPayment);
     void InitControl();
     void LoadCaptions();
     void serviceChosen(QChar service);

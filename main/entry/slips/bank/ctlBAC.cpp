@@ -104,13 +104,12 @@ QString ctlBAC::currencyText() const {
     return cbosCurrency->currentText();
 }
 
-int16_t ctlBAC::Execute(std::shared_ptr<JetRecordset>, int16_t, std::shared_ptr<JetRecordset>,
-                        bool vblnIsPTM) {
+void ctlBAC::Execute(std::shared_ptr<JetRecordset>&, int16_t&, std::shared_ptr<JetRecordset>&,
+                     bool& vblnIsPTM) {
     setCursor(Qt::WaitCursor);
     InitSlip();
     m_isPTM = vblnIsPTM;
     unsetCursor();
-    return 0;
 }
 
 void ctlBAC::InitSlip() {
@@ -133,7 +132,7 @@ void ctlBAC::LoadCaptions() {
               modResourceString::GetResText(1056), modResourceString::GetResText(1066));
 }
 
-void ctlBAC::RefreshControl(bool) {
+void ctlBAC::RefreshControl(bool&) {
     setHostHelpContext(HelpCheque);
 }
 
@@ -190,7 +189,13 @@ bool ctlBAC::ValidatePayment() {
     });
 }
 
-bool ctlBAC::SavePayment(JetRecordset& rrecPayment) {
+bool ctlBAC::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
+    if (!rrecPayment)
+        return false;
+    return saveRow(*rrecPayment);
+}
+
+bool ctlBAC::saveRow(JetRecordset& rrecPayment) {
     return runSave([&] {
         if (!m_creditors)
             throw AppError(91);
@@ -243,7 +248,12 @@ bool ctlBAC::SavePayment(JetRecordset& rrecPayment) {
     });
 }
 
-void ctlBAC::LoadPayment(JetRecordset& rdsPAY) {
+void ctlBAC::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
+    if (rdsPAY)
+        loadRow(*rdsPAY);
+}
+
+void ctlBAC::loadRow(JetRecordset& rdsPAY) {
     Clear();
     cbosCurrency->setEditText(FieldText(rdsPAY, QStringLiteral("PAY_CurrencyCode")));
     if (rdsPAY.Value(QStringLiteral("PAY_AmountInCHF")).toBool())

@@ -15,13 +15,14 @@ public:
     explicit ctlBAC(QWidget* parent = nullptr);
     ~ctlBAC() override;
 
-    int16_t Execute(std::shared_ptr<JetRecordset> rrecPayments, int16_t vintPayMode,
-                    std::shared_ptr<JetRecordset> vrecPayTemplates, bool vblnIsPTM);
-    void RefreshControl(bool vblnDebPost);
-    void Clear();
-    void LoadPayment(JetRecordset& rdsPAY);
-    bool ValidatePayment();
-    bool SavePayment(JetRecordset& rrecPayment);
+    // Slip members called by the payment entry dialog.
+    void Execute(std::shared_ptr<JetRecordset>& rrecPayments, int16_t& vintPayMode,
+                 std::shared_ptr<JetRecordset>& vrecPayTemplates, bool& vblnIsPTM) override;
+    void RefreshControl(bool& vblnDebPost) override;
+    void Clear() override;
+    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
+    bool ValidatePayment() override;
+    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
 
     QComboBox* currencyBox() const { return cbosCurrency; }
     // The amount box's formatting on leaving it or choosing a currency.
@@ -32,6 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void loadRow(JetRecordset& rdsPAY);
+    bool saveRow(JetRecordset& rrecPayment);
     void InitSlip();
     void LoadCaptions();
     QString currencyText() const;

@@ -136,13 +136,12 @@ ctlBANK::~ctlBANK() {
     }
 }
 
-int16_t ctlBANK::Execute(std::shared_ptr<JetRecordset>, int16_t,
-                         std::shared_ptr<JetRecordset>, bool vblnIsPTM) {
+void ctlBANK::Execute(std::shared_ptr<JetRecordset>&, int16_t&, std::shared_ptr<JetRecordset>&,
+                     bool& vblnIsPTM) {
     setCursor(Qt::WaitCursor);
     InitSlip();
     m_isPTM = vblnIsPTM;
     unsetCursor();
-    return 0;
 }
 
 void ctlBANK::InitSlip() {
@@ -168,7 +167,7 @@ void ctlBANK::LoadCaptions() {
         setCaption(lblBNK_ClearingNr, TxtSwiftCaption);
 }
 
-void ctlBANK::RefreshControl(bool vblnDebPost) {
+void ctlBANK::RefreshControl(bool& vblnDebPost) {
     const int accountMax = vblnDebPost ? 35 : 27;
     const int bankMax = vblnDebPost ? 35 : 30;
     // QLineEdit cuts a longer text when its limit shrinks; the typed text must stay.
@@ -403,7 +402,13 @@ bool ctlBANK::FindCreditorByAccount(const QString& criterion) {
     return true;
 }
 
-bool ctlBANK::SavePayment(JetRecordset& rrecPayment) {
+bool ctlBANK::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
+    if (!rrecPayment)
+        return false;
+    return saveRow(*rrecPayment);
+}
+
+bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
     return runSave([&] {
         if (!m_creditors || !m_allBanks)
             throw AppError(91);
@@ -498,7 +503,12 @@ bool ctlBANK::SavePayment(JetRecordset& rrecPayment) {
     });
 }
 
-void ctlBANK::LoadPayment(JetRecordset& rdsPAY) {
+void ctlBANK::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
+    if (rdsPAY)
+        loadRow(*rdsPAY);
+}
+
+void ctlBANK::loadRow(JetRecordset& rdsPAY) {
     Clear();
     const Variant subType = rdsPAY.Value(QStringLiteral("PAY_subType"));
     setVariant(!subType.isNull() && subType.toLong() % 100 == 72 ? 72 : 71);

@@ -20,13 +20,13 @@ public:
     ~ctlBANK() override;
 
     // Slip members called by the payment entry dialog.
-    int16_t Execute(std::shared_ptr<JetRecordset> rrecPayments, int16_t vintPayMode,
-                    std::shared_ptr<JetRecordset> vrecPayTemplates, bool vblnIsPTM);
-    void RefreshControl(bool vblnDebPost);
-    void Clear();
-    void LoadPayment(JetRecordset& rdsPAY);
-    bool ValidatePayment();
-    bool SavePayment(JetRecordset& rrecPayment);
+    void Execute(std::shared_ptr<JetRecordset>& rrecPayments, int16_t& vintPayMode,
+                 std::shared_ptr<JetRecordset>& vrecPayTemplates, bool& vblnIsPTM) override;
+    void RefreshControl(bool& vblnDebPost) override;
+    void Clear() override;
+    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
+    bool ValidatePayment() override;
+    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
 
     // The bank picker (the list button or the blank key in the clearing-number box).
     void ShowBankList();
@@ -40,6 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void loadRow(JetRecordset& rdsPAY);
+    bool saveRow(JetRecordset& rrecPayment);
     void InitSlip();
     void LoadCaptions();
     void ShowBank(JetRecordset& banks);

@@ -3,7 +3,10 @@
 
 #include "SlipSession.h"
 
+#include "BankSlips.h"
+#include "PayEntryHost.h"
 #include "ScopedMessageAnswers.h"
+#include "SlipControls.h"
 #include "ctlAUS.h"
 #include "ctlBAC.h"
 #include "ctlBANK.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,16 +53,16 @@ void screenshot(QWidget& slip, const QString& name) {
 std::unique_ptr<ctlBAC> newCheque(bool isTemplate = false) {
     auto slip = std::make_unique<ctlBAC>();
     slip->SetStandaloneDebPost(false);
-    slip->Execute(nullptr, 0, nullptr, isTemplate);
-    slip->RefreshControl(false);
+    execute(*slip, isTemplate);
+    refresh(*slip, false);
     return slip;
 }
 
 std::unique_ptr<ctlBANK> newTransfer(bool isTemplate = false) {
     auto slip = std::make_unique<ctlBANK>();
     slip->SetStandaloneDebPost(false);
-    slip->Execute(nullptr, 0, nullptr, isTemplate);
-    slip->RefreshControl(false);
+    execute(*slip, isTemplate);
+    refresh(*slip, false);
     return slip;
 }
 
@@ -66,8 +70,8 @@ std::unique_ptr<ctlAUS> newForeign(bool postal, const QString& account) {
     auto slip = std::make_unique<ctlAUS>();
     slip->SetStandaloneDebPost(postal);
     slip->SetStandaloneAccountNr(account);
-    slip->Execute(nullptr, 0, nullptr, false);
-    slip->RefreshControl(postal);
+    execute(*slip, false);
+    refresh(*slip, postal);
     return slip;
 }
 
@@ -102,7 +106,7 @@ TEST(ChequeSlipTest, AmountColumnsFollowTheCurrency) {
         ASSERT_TRUE(slip->ValidatePayment()) << c.currency;
         EXPECT_EQ(text(*slip, "txtPAY_Amount"), QLatin1String(c.shown)) << c.currency;
         auto pay = s.newPayment(2);
-        ASSERT_TRUE(slip->SavePayment(*pay));
+        ASSERT_TRUE(save(*slip, pay));
         auto row = s.paymentRow(s.store(*pay));
         EXPECT_EQ(row->Value(QStringLiteral("PAY_CurrencyCode")).toString(),
                   QLatin1String(c.stored));
@@ -117,7 +121,7 @@ TEST(ChequeSlipTest, AmountColumnsFollowTheCurrency) {
 
         // Shown again as stored.
         auto shown = newCheque();
-        shown->LoadPayment(*row);
+        load(*shown, row);
         EXPECT_EQ(shown->currencyBox()->currentText(), QLatin1String(c.stored));
         EXPECT_EQ(text(*shown, "txtPAY_Amount"), QLatin1String(c.shown));
         EXPECT_FALSE(shown->DataEnteredValue());
@@ -206,7 +210,7 @@ TEST(ChequeSlipTest, PayeeMatchesOnTheWholeAddressIncludingTheSecondLine) {
         type(*slip, "txtCRE_Location", QStringLiteral("8143 Stallikon"));
         const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
         auto pay = s.newPayment(2);
-        ASSERT_TRUE(slip->SavePayment(*pay));
+        ASSERT_TRUE(save(*slip, pay));
         const long id = s.store(*pay);
         const long creditor =
             s.count(QStringLiteral("SELECT PAY_CreditorId FROM Payments WHERE PAY_Id = ") +
@@ -228,7 +232,7 @@ TEST(ChequeSlipTest, PayeeMatchesOnTheWholeAddressIncludingTheSecondLine) {
     type(*slip, "txtCRE_Address1", QStringLiteral("Dorfstrasse 3"));
     type(*slip, "txtCRE_Location", QStringLiteral("8143 Stallikon"));
     auto pay = s.newPayment(2);
-    ASSERT_TRUE(slip->SavePayment(*pay));
+    ASSERT_TRUE(save(*slip, pay));
     s.store(*pay);
     EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_Address2 FROM Creditors WHERE CRE_Id = 3"))
                   .toString(),
@@ -374,7 +378,7 @@ TEST(BankTransferSlipTest, InvalidBankIsAskedAndAfterThePickerNotAddedTwice) {
             continue;
         const long banks = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks"));
         auto pay = s.newPayment(2);
-        ASSERT_TRUE(slip->SavePayment(*pay));
+        ASSERT_TRUE(save(*slip, pay));
         s.store(*pay);
         EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks);
         EXPECT_EQ(s.count(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE "
@@ -395,7 +399,7 @@ TEST(BankTransferSlipTest, SaveKeepsTheBanksPostalAccountAndAddsUnknownBanks) {
     type(*slip, "txtBNK_Location", QStringLiteral("8001 Zürich"));
     type(*slip, "txtPAY_Communication1", QStringLiteral("Rechnung 12"));
     auto pay = s.newPayment(2);
-    ASSERT_TRUE(slip->SavePayment(*pay));
+    ASSERT_TRUE(save(*slip, pay));
     auto row = s.paymentRow(s.store(*pay));
     EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 7);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 271);
@@ -413,7 +417,7 @@ TEST(BankTransferSlipTest, SaveKeepsTheBanksPostalAccountAndAddsUnknownBanks) {
     type(*slip, "txtBNK_Name", QStringLiteral("Neue Bank"));
     const long banks = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks"));
     auto second = s.newPayment(2);
-    ASSERT_TRUE(slip->SavePayment(*second));
+    ASSERT_TRUE(save(*slip, second));
     s.store(*second);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks + 1);
     EXPECT_TRUE(s.value(QStringLiteral("SELECT BNK_PostAccountNr FROM Banks WHERE "
@@ -428,7 +432,7 @@ TEST(BankTransferSlipTest, SwiftVariantIsShownAndKeptThroughASave) {
                                  "PAY_AmountCHF, PAY_AmountInCHF) VALUES (50, 1, 2, 'CHF', 7, "
                                  "172, 1, 75, -1);"));
     auto slip = newTransfer();
-    slip->LoadPayment(*s.paymentRow(50));
+    load(*slip, s.paymentRow(50));
     EXPECT_EQ(slip->variant(), 72);
     EXPECT_EQ(text(*slip, "txtBNK_ClearingNr"), QStringLiteral("ZKBKCHZZ80A"));
     EXPECT_EQ(slip->findChild<QLabel*>(QStringLiteral("lblBNK_ClearingNr"))->text(),
@@ -441,7 +445,7 @@ TEST(BankTransferSlipTest, SwiftVariantIsShownAndKeptThroughASave) {
     const long banks = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks"));
     auto pay = s.open(QStringLiteral("SELECT * FROM Payments WHERE PAY_Id = 50;"));
     pay->Edit();
-    ASSERT_TRUE(slip->SavePayment(*pay));
+    ASSERT_TRUE(save(*slip, pay));
     pay->Update();
     EXPECT_EQ(s.count(QStringLiteral("SELECT PAY_SubType FROM Payments WHERE PAY_Id = 50")) % 100,
               72);
@@ -460,10 +464,10 @@ TEST(BankTransferSlipTest, SwiftVariantIsShownAndKeptThroughASave) {
 TEST(BankTransferSlipTest, RefreshKeepsLongerTextsAndSetsTheHelpTopic) {
     SlipSession s;
     auto slip = newTransfer();
-    slip->RefreshControl(true);
+    refresh(*slip, true);
     const QString account(35, u'1');
     type(*slip, "txtCRE_BankAccountNr", account);
-    slip->RefreshControl(false);
+    refresh(*slip, false);
     EXPECT_EQ(text(*slip, "txtCRE_BankAccountNr"), account);
     EXPECT_EQ(slip->HelpContextValue(), 1009);
     slip->Clear();
@@ -558,7 +562,7 @@ TEST(ForeignSlipTest, BankAccountOffersEveryCurrencyAndTheSwiftBox) {
     slip->SetSwift(true);
     slip->SetStandaloneDebPost(true);
     slip->SetStandaloneAccountNr(QStringLiteral("80-12345-6"));
-    slip->RefreshControl(true);
+    refresh(*slip, true);
     EXPECT_FALSE(slip->findChild<QCheckBox*>(QStringLiteral("chkSWIFT"))->isChecked());
     EXPECT_EQ(slip->subType(), 143);
 }
@@ -613,4 +617,93 @@ TEST(BankSlipScreenshots, FilledSlipsInGermanAndFrench) {
         type(*transfer, "txtPAY_Communication1", QStringLiteral("Service Fahrzeug"));
         screenshot(*transfer, QStringLiteral("ctlBANK_%1.png").arg(suffix));
     }
+}
+
+// ---- Created by ProgID and talking to the dialog through its host ----
+
+namespace {
+
+// The dialog's side as the slips see it: records what they set.
+class RecordingHost : public PayEntryHost {
+public:
+    bool postal = false;
+    QString account;
+    bool dataEntered = true;
+    long help = 0;
+    void SetDataEntered(bool v) override { dataEntered = v; }
+    bool DataEntered() const override { return dataEntered; }
+    Variant DebPost() const override { return Variant(postal); }
+    bool AnalyzeCodeLine(const QString&, int, QLineEdit*, QLineEdit*,
+                         CodeLineThirdTarget) override {
+        return false;
+    }
+    bool CheckFormatReferenceNr(QLineEdit*, QLineEdit*) override { return false; }
+    void SetHelpContextID(long v) override { help = v; }
+    long HelpContextID() const override { return help; }
+    int chkOCRValue() const override { return 0; }
+    void SetChkOCRValue(int) override {}
+    void SetChkPTMValue(int) override {}
+    QString cbosUSDAccountNrText() const override { return account; }
+    void SetCmdNextDefault(bool) override {}
+    void SetDialogTabStops(bool) override {}
+    QString ActiveControlName() const override { return QString(); }
+    clsDatabase* Database() const override { return modGlobal::Database(); }
+    long CurrentClientId() const override { return modGlobal::CurrentClientId(); }
+    long DebitAccountId() const override { return 0; }
+    int16_t PayMode() const override { return 0; }
+    std::shared_ptr<JetRecordset> UserDebitors() const override { return nullptr; }
+};
+
+} // namespace
+
+TEST(BankSlipRegistrationTest, SlipsAreCreatedByProgIdAndReportToTheirHost) {
+    SlipSession s;
+    BankSlips::RegisterBankSlips();
+    const struct {
+        QString progId;
+        const char* className;
+        bool postal;
+        long help;
+    } cases[] = {
+        {SlipControls::ProgIdAUS, "ctlAUS", true, 1019},
+        {SlipControls::ProgIdAUS, "ctlAUS", false, 1014},
+        {SlipControls::ProgIdBAC, "ctlBAC", false, 1015},
+        {SlipControls::ProgIdBANK, "ctlBANK", true, 1009},
+    };
+    for (const auto& c : cases) {
+        QWidget dialog;
+        RecordingHost host;
+        host.postal = c.postal;
+        host.account = c.postal ? QStringLiteral("80-12345-6")
+                                : QStringLiteral("CH1000230000123456789");
+        PayEntryControl* slip = SlipControls::CreateSlipControl(c.progId, &dialog);
+        ASSERT_NE(slip, nullptr);
+        EXPECT_STREQ(slip->metaObject()->className(), c.className);
+        EXPECT_EQ(slip->objectName(), QStringLiteral("ctlPayEntry"));
+        slip->SetHost(&host);
+        execute(*slip);
+        refresh(*slip, c.postal);
+        EXPECT_EQ(host.help, c.help) << c.className;
+        // A help page exists for the topic in every language.
+        for (const char* lang : {"de", "fr", "it", "en"})
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/%1/%2.html")
+                                          .arg(QLatin1String(lang))
+                                          .arg(c.help)));
+        // Typing reports to the dialog; Clear takes it back.
+        host.dataEntered = false;
+        slip->findChild<QLineEdit*>(QStringLiteral("txtCRE_Name"))->setText(QStringLiteral("X"));
+        EXPECT_TRUE(host.dataEntered) << c.className;
+        slip->Clear();
+        EXPECT_FALSE(host.dataEntered) << c.className;
+    }
+    // The foreign slip takes the debit account from the dialog: the EUR bank account.
+    QWidget dialog;
+    RecordingHost host;
+    host.account = QStringLiteral("CH1000230000123456789");
+    PayEntryControl* slip = SlipControls::CreateSlipControl(SlipControls::ProgIdAUS, &dialog);
+    slip->SetHost(&host);
+    execute(*slip);
+    refresh(*slip, false);
+    EXPECT_EQ(slip->findChild<QComboBox*>(QStringLiteral("cbosCurrency"))->currentText(),
+              QStringLiteral("EUR"));
 }

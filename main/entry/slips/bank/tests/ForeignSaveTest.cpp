@@ -30,8 +30,8 @@ std::unique_ptr<ctlAUS> newSlip(bool postal, bool template_ = false) {
     slip->SetStandaloneDebPost(postal);
     slip->SetStandaloneAccountNr(postal ? QStringLiteral("80-12345-6")
                                         : QStringLiteral("CH1000230000123456789"));
-    slip->Execute(nullptr, 0, nullptr, template_);
-    slip->RefreshControl(postal);
+    execute(*slip, template_);
+    refresh(*slip, postal);
     return slip;
 }
 
@@ -315,7 +315,7 @@ TEST(ForeignSaveTest, SavedAmountColumnsFollowTheCurrency) {
         ScopedMessageAnswers answers;
         ASSERT_TRUE(slip->ValidatePayment());
         auto pay = s.newPayment(3);
-        ASSERT_TRUE(slip->SavePayment(*pay));
+        ASSERT_TRUE(save(*slip, pay));
         const long id = s.store(*pay);
         auto row = s.paymentRow(id);
         EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 4);
@@ -348,7 +348,7 @@ TEST(ForeignSaveTest, StoredSwiftKindSurvivesLoadAndSave) {
                                  "144, 1, 0, 250, 0);"));
     auto slip = newSlip(true);
     auto row = s.paymentRow(40);
-    slip->LoadPayment(*row);
+    load(*slip, row);
     EXPECT_EQ(slip->subType(), 144);
     EXPECT_EQ(text(*slip, "txtBNK_ClearingNr"), QStringLiteral("BDLYFRPP"));
     EXPECT_EQ(slip->findChild<QLabel*>(QStringLiteral("lblBNK_ClearingNr"))->text(),
@@ -362,7 +362,7 @@ TEST(ForeignSaveTest, StoredSwiftKindSurvivesLoadAndSave) {
     ASSERT_TRUE(slip->ValidatePayment());
     auto pay = s.open(QStringLiteral("SELECT * FROM Payments WHERE PAY_Id = 40;"));
     pay->Edit();
-    ASSERT_TRUE(slip->SavePayment(*pay));
+    ASSERT_TRUE(save(*slip, pay));
     pay->Update();
     EXPECT_EQ(s.count(QStringLiteral("SELECT PAY_SubType FROM Payments WHERE PAY_Id = 40")), 144);
     // The code went to the bank's SWIFT column; its (empty) clearing number stays.

@@ -3,6 +3,7 @@
 // client 1, the user's debit accounts, the language and a fixed number format (".", "'").
 
 #include "JetRecordset.h"
+#include "PayEntryControl.h"
 #include "ScopedLocaleOverride.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -104,3 +105,19 @@ public:
     clsDatabase db;
     ScopedLocaleOverride locale;
 };
+
+// The dialog's calls, with the contract's by-reference arguments.
+inline void execute(PayEntryControl& slip, bool isTemplate = false, int16_t mode = 0) {
+    std::shared_ptr<JetRecordset> none;
+    bool ptm = isTemplate;
+    slip.Execute(none, mode, none, ptm);
+}
+inline void refresh(PayEntryControl& slip, bool postal) {
+    slip.RefreshControl(postal);
+}
+inline void load(PayEntryControl& slip, std::shared_ptr<JetRecordset> row) {
+    slip.LoadPayment(row);
+}
+inline bool save(PayEntryControl& slip, std::shared_ptr<JetRecordset> row) {
+    return slip.SavePayment(row);
+}
