@@ -1,4 +1,5 @@
 // Quillora: the program.
+#include "BankSlips.h"
 #include "modMain.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     // The program ends when the main window unloads, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The slip controls the payment entry dialog creates by ProgID.
+    BankSlips::RegisterBankSlips();
     modMain::StartApplication();
     const int code = app.exec();
     modMain::Shutdown();
