@@ -503,8 +503,12 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         serviceChosen(GetServiceCode());
         setHostHelpContext(HelpPostal);
     } else {
-        if (!viewMode() && !m_isPTM)
+        // The chosen account's currency is the default, as for a postal account.
+        if (!viewMode() && !m_isPTM) {
             FindDebitAccount();
+            if (m_debitFound)
+                cbosCurrency->setEditText(debitCurrency());
+        }
         CreateCRYRecordset(m_cry, QString(), QStringLiteral("CRY_Description"), false);
         fraBank->setVisible(true);
         txtCRE_AccountNr->setVisible(true);
