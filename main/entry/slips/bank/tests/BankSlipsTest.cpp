@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -706,4 +707,37 @@ TEST(BankSlipRegistrationTest, SlipsAreCreatedByProgIdAndReportToTheirHost) {
     refresh(*slip, false);
     EXPECT_EQ(slip->findChild<QComboBox*>(QStringLiteral("cbosCurrency"))->currentText(),
               QStringLiteral("EUR"));
+}
+
+TEST(BankTransferSlipTest, ClearingNumberBoxTakesDigitsOnly) {
+    SlipSession s;
+    auto slip = newTransfer();
+    auto* box = slip->findChild<QLineEdit*>(QStringLiteral("txtBNK_ClearingNr"));
+    QTest::keyClicks(box, QStringLiteral("7a-0.0"));
+    EXPECT_EQ(box->text(), QStringLiteral("700"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("70"));
+}
+
+TEST(ForeignSlipTest, TemplateAndViewModesKeepTheirChoices) {
+    SlipSession s;
+    // A template: every currency for the amount, the payment currency stays free.
+    auto slip = std::make_unique<ctlAUS>();
+    slip->SetStandaloneDebPost(true);
+    slip->SetStandaloneAccountNr(QStringLiteral("80-12345-6"));
+    execute(*slip, true);
+    refresh(*slip, true);
+    slip->ChooseCountry(QStringLiteral("DE"));
+    EXPECT_GT(slip->listCodes(QStringLiteral("cbosCurrency")).size(), 100);
+    slip->ChooseCurrency(QStringLiteral("USD"));
+    EXPECT_TRUE(slip->combo(QStringLiteral("cbosCurrencyRecipient"))->isEnabled());
+
+    // Viewing a stored payment: choosing the account changes no currency.
+    auto view = std::make_unique<ctlAUS>();
+    view->SetStandaloneDebPost(false);
+    view->SetStandaloneAccountNr(QStringLiteral("CH1000230000123456789"));
+    execute(*view, false, 2);
+    view->combo(QStringLiteral("cbosCurrency"))->setEditText(QStringLiteral("GBP"));
+    refresh(*view, false);
+    EXPECT_EQ(view->combo(QStringLiteral("cbosCurrency"))->currentText(), QStringLiteral("GBP"));
 }
