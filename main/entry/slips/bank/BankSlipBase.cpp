@@ -12,17 +12,17 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QStandardItemModel>
-#include <QTreeView>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 constexpr int16_t TxtDataIncomplete = 1519;
@@ -69,8 +69,8 @@ int BankSlipBase::px(double twips) const {
     return modSystemMetrics::pixelsX(this, twips);
 }
 
-QLineEdit* BankSlipBase::addBox(QWidget* parent, const QString& name, int left, int top,
-                                int width, int height, int maxLength, bool framed) {
+QLineEdit* BankSlipBase::addBox(QWidget* parent, const QString& name, int left, int top, int width,
+                                int height, int maxLength, bool framed) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setGeometry(px(left), px(top), px(width), px(height));
@@ -83,8 +83,8 @@ QLineEdit* BankSlipBase::addBox(QWidget* parent, const QString& name, int left, 
     return e;
 }
 
-QLabel* BankSlipBase::addLabel(QWidget* parent, const QString& name, int left, int top,
-                               int width, int height, bool bold) {
+QLabel* BankSlipBase::addLabel(QWidget* parent, const QString& name, int left, int top, int width,
+                               int height, bool bold) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(px(left), px(top), px(width), px(height));
@@ -96,8 +96,8 @@ QLabel* BankSlipBase::addLabel(QWidget* parent, const QString& name, int left, i
     return l;
 }
 
-QFrame* BankSlipBase::addPanel(QWidget* parent, const QString& name, int left, int top,
-                               int width, int height, bool white) {
+QFrame* BankSlipBase::addPanel(QWidget* parent, const QString& name, int left, int top, int width,
+                               int height, bool white) {
     auto* p = new QFrame(parent);
     p->setObjectName(name);
     p->setGeometry(px(left), px(top), px(width), px(height));
@@ -249,8 +249,7 @@ bool BankSlipBase::eventFilter(QObject* watched, QEvent* event) {
             const QString typed = key->text();
             if (it != m_amountBoxes.end() && typed.size() == 1 && typed.at(0).unicode() >= 32) {
                 int code = typed.at(0).unicode();
-                modCheck::FilterAmountKey(edit, code, it->second.integers(),
-                                          it->second.decimals());
+                modCheck::FilterAmountKey(edit, code, it->second.integers(), it->second.decimals());
                 if (code == 0)
                     return true;
                 if (code != typed.at(0).unicode()) {

@@ -48,19 +48,19 @@ protected:
     int px(double twips) const;
     QLineEdit* addBox(QWidget* parent, const QString& name, int left, int top, int width,
                       int height, int maxLength, bool framed);
-    QLabel* addLabel(QWidget* parent, const QString& name, int left, int top, int width,
-                     int height, bool bold = false);
-    QFrame* addPanel(QWidget* parent, const QString& name, int left, int top, int width,
-                     int height, bool white);
+    QLabel* addLabel(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                     bool bold = false);
+    QFrame* addPanel(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                     bool white);
 
     // A list box of two columns (the first is the text of the box).
     QComboBox* addCombo(QWidget* parent, const QString& name, int left, int top, int width,
                         int height);
     // Fills the list from every row of the recordset (none: empty list), keeping the box's
     // text; the second column is hidden when its width is 0. Column widths in twips.
-    void fillCombo(QComboBox* combo, JetRecordset* rs, const QString& first,
-                   const QString& second, int firstWidth, int secondWidth,
-                   const QString& firstCaption, const QString& secondCaption);
+    void fillCombo(QComboBox* combo, JetRecordset* rs, const QString& first, const QString& second,
+                   int firstWidth, int secondWidth, const QString& firstCaption,
+                   const QString& secondCaption);
     // The row of the list whose first (or second) column equals the text, or -1.
     static int comboRow(QComboBox* combo, const QString& text, int column = 0);
     static QString comboCell(QComboBox* combo, int row, int column);

@@ -72,8 +72,8 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     lblCRE_AccountNr = addLabel(this, QStringLiteral("lblCRE_AccountNr"), 60, 1080, 1600, 240);
     QFrame* picCRE = addPanel(this, QStringLiteral("picCRE"), 1710, 1380, 2565, 1185, true);
     const int tops[4] = {0, 285, 570, 855};
-    txtCRE_Name = addBox(picCRE, QStringLiteral("txtCRE_Name"), 30, tops[0] + 15, 2490, 285, 35,
-                         false);
+    txtCRE_Name =
+        addBox(picCRE, QStringLiteral("txtCRE_Name"), 30, tops[0] + 15, 2490, 285, 35, false);
     txtCRE_Address1 =
         addBox(picCRE, QStringLiteral("txtCRE_Address1"), 30, tops[1], 2490, 285, 35, false);
     txtCRE_Address2 =
@@ -83,8 +83,8 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     addLabel(this, QStringLiteral("lblCRE_Name"), 60, 1440, 1600, 240);
     addLabel(this, QStringLiteral("lblCRE_Address"), 60, 1680, 1600, 240);
     addLabel(this, QStringLiteral("lblCRE_Location"), 60, 2280, 1600, 240);
-    QFrame* picMessages = addPanel(this, QStringLiteral("picMessages"), 4395, 1380, 3810, 1185,
-                                   false);
+    QFrame* picMessages =
+        addPanel(this, QStringLiteral("picMessages"), 4395, 1380, 3810, 1185, false);
     addLabel(this, QStringLiteral("lblMessages"), 4395, 1140, 3000, 240);
 
     fraBank = new QFrame(this);
@@ -96,14 +96,14 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     lblBNK_ClearingNr = addLabel(fraBank, QStringLiteral("lblBNK_ClearingNr"), 0, 255, 1600, 240);
     picBankAddress =
         addPanel(fraBank, QStringLiteral("picBankAddress"), 1650, 555, 2565, 1185, true);
-    txtBNK_Name = addBox(picBankAddress, QStringLiteral("txtBNK_Name"), 30, 15, 2505, 285, 35,
-                         false);
-    txtBNK_Address1 = addBox(picBankAddress, QStringLiteral("txtBNK_Address1"), 30, 285, 2505,
-                             285, 35, false);
-    txtBNK_Address2 = addBox(picBankAddress, QStringLiteral("txtBNK_Address2"), 30, 570, 2505,
-                             285, 35, false);
-    txtBNK_Location = addBox(picBankAddress, QStringLiteral("txtBNK_Location"), 30, 855, 2505,
-                             285, 35, false);
+    txtBNK_Name =
+        addBox(picBankAddress, QStringLiteral("txtBNK_Name"), 30, 15, 2505, 285, 35, false);
+    txtBNK_Address1 =
+        addBox(picBankAddress, QStringLiteral("txtBNK_Address1"), 30, 285, 2505, 285, 35, false);
+    txtBNK_Address2 =
+        addBox(picBankAddress, QStringLiteral("txtBNK_Address2"), 30, 570, 2505, 285, 35, false);
+    txtBNK_Location =
+        addBox(picBankAddress, QStringLiteral("txtBNK_Location"), 30, 855, 2505, 285, 35, false);
     lblBNK_Name = addLabel(fraBank, QStringLiteral("lblBNK_Name"), 0, 615, 1600, 240);
     lblBNK_Address = addLabel(fraBank, QStringLiteral("lblBNK_Address"), 0, 855, 1600, 240);
     lblBNK_Location = addLabel(fraBank, QStringLiteral("lblBNK_Location"), 0, 1455, 1600, 240);
@@ -125,7 +125,8 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     for (QLineEdit* b : findChildren<QLineEdit*>())
         if (b->objectName().startsWith(QLatin1String("txt")))
             reportChanges(b);
-    filterAmountKeys(txtPAY_Amount, [] { return 9; }, [] { return 2; });
+    filterAmountKeys(
+        txtPAY_Amount, [] { return 9; }, [] { return 2; });
     onLeave(txtPAY_Amount, [this] { FormatAmountBox(); });
     onLeave(txtCRE_AccountNr, [this] {
         if (!txtCRE_AccountNr->text().trimmed().isEmpty() && m_creditors)
@@ -258,13 +259,13 @@ void ctlAUS::InitControl() {
 
 void ctlAUS::LoadCaptions() {
     const std::pair<const char*, int16_t> captions[] = {
-        {"lblCurrency", 33},     {"lblAmount", 20},         {"lblCountry", 27},
+        {"lblCurrency", 33},          {"lblAmount", 20},        {"lblCountry", 27},
         {"lblCurrencyRecipient", 36}, {"lblCRE_AccountNr", 28}, {"lblCreditor", 32},
-        {"lblCRE_Name", 31},     {"lblCRE_Address", 29},    {"lblCRE_Location", 30},
-        {"lblBNK_ClearingNr", 23}, {"lblBank", 21},         {"lblBNK_Name", 25},
-        {"lblBNK_Address", 22},  {"lblBNK_Location", 24},   {"optVeltgiro", 1050},
-        {"optVeltlane", 2},      {"optVeltcash", 1049},     {"chkSWIFT", 19},
-        {"lblMessages", 35},     {"lblInstructions", 34}};
+        {"lblCRE_Name", 31},          {"lblCRE_Address", 29},   {"lblCRE_Location", 30},
+        {"lblBNK_ClearingNr", 23},    {"lblBank", 21},          {"lblBNK_Name", 25},
+        {"lblBNK_Address", 22},       {"lblBNK_Location", 24},  {"optVeltgiro", 1050},
+        {"optVeltlane", 2},           {"optVeltcash", 1049},    {"chkSWIFT", 19},
+        {"lblMessages", 35},          {"lblInstructions", 34}};
     for (const auto& [name, id] : captions)
         setCaption(findChild<QWidget*>(QLatin1String(name)), id);
     if (chkSWIFT->isChecked())
@@ -312,9 +313,8 @@ bool ctlAUS::CreateCTYRecordset(std::shared_ptr<JetRecordset>& rdsCTY, const QSt
         return false;
     }
     if (&rdsCTY == &m_cty)
-        fillCombo(cbosCountry, m_cty.get(), QStringLiteral("CTY_Name"),
-                  QStringLiteral("CTY_Code"), 2000, 0, modResourceString::GetResText(1066),
-                  QString());
+        fillCombo(cbosCountry, m_cty.get(), QStringLiteral("CTY_Name"), QStringLiteral("CTY_Code"),
+                  2000, 0, modResourceString::GetResText(1066), QString());
     return true;
 }
 
@@ -325,8 +325,8 @@ bool ctlAUS::CreateCRYRecordset(std::shared_ptr<JetRecordset>& rdsCRY,
     const QString sort = rstrSort == QLatin1String("CRY_Description") ? descColumn : rstrSort;
     const QString ending =
         sort.isEmpty() ? QStringLiteral(";") : QStringLiteral("ORDER BY ") + sort + u';';
-    const QString select = QStringLiteral("SELECT DISTINCTROW Currencies.CRY_Code, ") +
-                           descColumn + QStringLiteral(", ") + descColumn +
+    const QString select = QStringLiteral("SELECT DISTINCTROW Currencies.CRY_Code, ") + descColumn +
+                           QStringLiteral(", ") + descColumn +
                            QStringLiteral(" AS CRY_Description ");
     QString sql;
     if (vstrCountryCode.isEmpty() || (m_isPTM && !vblnRecipient)) {
@@ -338,13 +338,13 @@ bool ctlAUS::CreateCRYRecordset(std::shared_ptr<JetRecordset>& rdsCRY,
             debitPart = QStringLiteral("UNION ") + select + QStringLiteral("FROM Currencies ") +
                         QStringLiteral("WHERE ") +
                         modCheck::SqlEquals(QStringLiteral("CRY_Code"), own) + u' ';
-        sql = select + QStringLiteral("FROM Currencies INNER JOIN CountryCurrencies ") +
-              QStringLiteral("ON Currencies.CRY_Code=CountryCurrencies.CTC_Currency ") +
-              QStringLiteral("WHERE Instr(CountryCurrencies.CTC_Service,'") + GetServiceCode() +
-              QStringLiteral("')>0 AND ") +
-              modCheck::SqlEquals(QStringLiteral("CountryCurrencies.CTC_Country"),
-                                  vstrCountryCode) +
-              u' ' + debitPart + ending;
+        sql =
+            select + QStringLiteral("FROM Currencies INNER JOIN CountryCurrencies ") +
+            QStringLiteral("ON Currencies.CRY_Code=CountryCurrencies.CTC_Currency ") +
+            QStringLiteral("WHERE Instr(CountryCurrencies.CTC_Service,'") + GetServiceCode() +
+            QStringLiteral("')>0 AND ") +
+            modCheck::SqlEquals(QStringLiteral("CountryCurrencies.CTC_Country"), vstrCountryCode) +
+            u' ' + debitPart + ending;
     }
     clsDatabase* db = modGlobal::Database();
     if (!db || !db->OpenRecordset(rdsCRY, sql, 4)) {
@@ -517,9 +517,9 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         setCaption(lblBNK_ClearingNr, TxtClearingCaption);
         setHostHelpContext(HelpBank);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{optVeltgiro, optVeltlane, optVeltcash,
-                                                      cbosCountry, lblCountry,
-                                                      cbosCurrencyRecipient, lblCurrencyRecipient})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{optVeltgiro, optVeltlane, optVeltcash, cbosCountry,
+                                         lblCountry, cbosCurrencyRecipient, lblCurrencyRecipient})
         w->setVisible(vblnDebPost);
     for (QWidget* w : std::initializer_list<QWidget*>{chkSWIFT, picInstructions, lblInstructions})
         w->setVisible(!vblnDebPost);
@@ -546,8 +546,7 @@ void ctlAUS::Clear() {
 }
 
 bool ctlAUS::creditorBlockEmpty() const {
-    return txtCRE_Name->text().trimmed().isEmpty() &&
-           txtCRE_Address1->text().trimmed().isEmpty() &&
+    return txtCRE_Name->text().trimmed().isEmpty() && txtCRE_Address1->text().trimmed().isEmpty() &&
            txtCRE_Address2->text().trimmed().isEmpty() &&
            txtCRE_Location->text().trimmed().isEmpty();
 }
@@ -555,8 +554,8 @@ bool ctlAUS::creditorBlockEmpty() const {
 bool ctlAUS::LookupCreditor(bool vblnWithBank) {
     if (!m_creditors)
         return false;
-    m_creditors->FindFirst(modBankSlips::ForeignLookupCriterion(
-        m_subType, txtCRE_AccountNr->text(), txtCRE_Name->text()));
+    m_creditors->FindFirst(modBankSlips::ForeignLookupCriterion(m_subType, txtCRE_AccountNr->text(),
+                                                                txtCRE_Name->text()));
     if (m_creditors->NoMatch())
         return false;
     ShowCreditor();
@@ -587,8 +586,8 @@ void ctlAUS::ShowCreditor() {
 void ctlAUS::ShowBank() {
     JetRecordset& b = *m_banks;
     // A bank named by SWIFT code on the postal service shows the code in the clearing box.
-    txtBNK_ClearingNr->setText(FieldText(
-        b, m_subType == 144 ? QStringLiteral("BNK_SWIFT") : QStringLiteral("BNK_ClearingNr")));
+    txtBNK_ClearingNr->setText(FieldText(b, m_subType == 144 ? QStringLiteral("BNK_SWIFT")
+                                                             : QStringLiteral("BNK_ClearingNr")));
     txtBNK_Name->setText(FieldText(b, QStringLiteral("BNK_Name")));
     txtBNK_Address1->setText(FieldText(b, QStringLiteral("BNK_Address1")));
     txtBNK_Address2->setText(FieldText(b, QStringLiteral("BNK_Address2")));
@@ -653,8 +652,8 @@ bool ctlAUS::ValidatePayment() {
             std::shared_ptr<JetRecordset> currencies;
             if (!CreateCRYRecordset(currencies, found, QString(), true))
                 throw AppError(3021);
-            const int row = comboRow(cbosCurrencyRecipient,
-                                     cbosCurrencyRecipient->currentText().trimmed());
+            const int row =
+                comboRow(cbosCurrencyRecipient, cbosCurrencyRecipient->currentText().trimmed());
             if (row < 0)
                 throw AppError(modBankSlips::ErrRecipientCurrency);
             cbosCurrencyRecipient->setEditText(comboCell(cbosCurrencyRecipient, row, 0));
@@ -796,8 +795,8 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
         txtPAY_Amount->setText(
             modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));
     else
-        txtPAY_Amount->setText(modCheck::RoundToCurrency(
-            rdsPAY.Value(QStringLiteral("PAY_AmountFC")), Variant(code)));
+        txtPAY_Amount->setText(
+            modCheck::RoundToCurrency(rdsPAY.Value(QStringLiteral("PAY_AmountFC")), Variant(code)));
     // The kind by its variant; the hundreds follow the debit account shown now.
     const int variant = int(rdsPAY.Value(QStringLiteral("PAY_subType")).toLong() % 100);
     const int stored = (postal() ? 100 : 200) + variant;
@@ -817,9 +816,9 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
                                : recipient.toString());
         if (stored == 141 || stored == 144) {
             txtCRE_AccountNr->setText(FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr")));
-            txtBNK_ClearingNr->setText(FieldText(
-                rdsPAY, stored == 144 ? QStringLiteral("BNKCRE_SWIFT")
-                                      : QStringLiteral("BNKCRE_ClearingNr")));
+            txtBNK_ClearingNr->setText(
+                FieldText(rdsPAY, stored == 144 ? QStringLiteral("BNKCRE_SWIFT")
+                                                : QStringLiteral("BNKCRE_ClearingNr")));
             bankBlock();
             serviceChosen(u'B');
             if (stored == 144)
@@ -858,5 +857,6 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
 }
 
 void ctlAUS::drawSlip(QPainter& painter) {
-    drawPaper(painter, QColor(236, 241, 250), QColor(40, 70, 140), {QRect(30, 780, 4300, 1850), QRect(4350, 1100, 3950, 1500)});
+    drawPaper(painter, QColor(236, 241, 250), QColor(40, 70, 140),
+              {QRect(30, 780, 4300, 1850), QRect(4350, 1100, 3950, 1500)});
 }

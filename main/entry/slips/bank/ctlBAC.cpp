@@ -39,19 +39,19 @@ ctlBAC::ctlBAC(QWidget* parent) : BankSlipBase(parent) {
     addLabel(this, QStringLiteral("lblCreditor"), 120, 840, 1600, 240, true);
     QFrame* picCRE = addPanel(this, QStringLiteral("picCRE"), 1770, 1080, 2565, 1185, true);
     txtCRE_Name = addBox(picCRE, QStringLiteral("txtCRE_Name"), 30, 15, 2490, 285, 24, false);
-    txtCRE_Address1 = addBox(picCRE, QStringLiteral("txtCRE_Address1"), 30, 285, 2490, 285, 24,
-                             false);
-    txtCRE_Address2 = addBox(picCRE, QStringLiteral("txtCRE_Address2"), 30, 570, 2490, 285, 24,
-                             false);
-    txtCRE_Location = addBox(picCRE, QStringLiteral("txtCRE_Location"), 30, 855, 2490, 285, 24,
-                             false);
+    txtCRE_Address1 =
+        addBox(picCRE, QStringLiteral("txtCRE_Address1"), 30, 285, 2490, 285, 24, false);
+    txtCRE_Address2 =
+        addBox(picCRE, QStringLiteral("txtCRE_Address2"), 30, 570, 2490, 285, 24, false);
+    txtCRE_Location =
+        addBox(picCRE, QStringLiteral("txtCRE_Location"), 30, 855, 2490, 285, 24, false);
     addLabel(this, QStringLiteral("lblCRE_Name"), 120, 1140, 1600, 240);
     addLabel(this, QStringLiteral("lblCRE_Address"), 120, 1380, 1600, 240);
     addLabel(this, QStringLiteral("lblCRE_Location"), 120, 1980, 1600, 240);
 
     addLabel(this, QStringLiteral("lblMessage"), 4440, 840, 3000, 240, true);
-    QFrame* picMessages = addPanel(this, QStringLiteral("picMessages"), 4440, 1080, 3810, 1185,
-                                   true);
+    QFrame* picMessages =
+        addPanel(this, QStringLiteral("picMessages"), 4440, 1080, 3810, 1185, true);
     addLabel(this, QStringLiteral("lblInstruction"), 120, 2460, 3000, 240, true);
     QFrame* picInstructions =
         addPanel(this, QStringLiteral("picInstructions"), 1770, 2700, 5220, 1185, true);
@@ -61,15 +61,16 @@ ctlBAC::ctlBAC(QWidget* parent) : BankSlipBase(parent) {
             addBox(picMessages, QStringLiteral("txtPAY_Communication%1").arg(i + 1), 30, tops[i],
                    3750, 285, 30, false);
         txtPAY_Instruction[i] =
-            addBox(picInstructions, QStringLiteral("txtPAY_Instruction%1").arg(i + 1), 30,
-                   tops[i], 5160, 285, 30, false);
+            addBox(picInstructions, QStringLiteral("txtPAY_Instruction%1").arg(i + 1), 30, tops[i],
+                   5160, 285, 30, false);
     }
 
     for (QLineEdit* b : findChildren<QLineEdit*>())
         if (b->objectName().startsWith(QLatin1String("txt")))
             reportChanges(b);
-    filterAmountKeys(txtPAY_Amount, [] { return 11; },
-                     [this] { return modBankSlips::IsChf(currencyText()) ? 2 : 3; });
+    filterAmountKeys(
+        txtPAY_Amount, [] { return 11; },
+        [this] { return modBankSlips::IsChf(currencyText()) ? 2 : 3; });
     onLeave(txtPAY_Amount, [this] { FormatAmountBox(); });
     onLeave(txtCRE_Location, [this] {
         if (!m_zipCompletion)
@@ -122,9 +123,9 @@ void ctlBAC::InitSlip() {
 
 void ctlBAC::LoadCaptions() {
     const std::pair<const char*, int16_t> captions[] = {
-        {"lblCurrency", 42},    {"lblAmount", 37},  {"lblCreditor", 41},
-        {"lblCRE_Name", 40},    {"lblCRE_Address", 38}, {"lblCRE_Location", 39},
-        {"lblMessage", 44},     {"lblInstruction", 43}};
+        {"lblCurrency", 42}, {"lblAmount", 37},      {"lblCreditor", 41},
+        {"lblCRE_Name", 40}, {"lblCRE_Address", 38}, {"lblCRE_Location", 39},
+        {"lblMessage", 44},  {"lblInstruction", 43}};
     for (const auto& [name, id] : captions)
         setCaption(findChild<QWidget*>(QLatin1String(name)), id);
     fillCombo(cbosCurrency, m_currencies.get(), QStringLiteral("CRY_Code"),
@@ -232,9 +233,9 @@ bool ctlBAC::saveRow(JetRecordset& rrecPayment) {
         rrecPayment.SetValue(QStringLiteral("PAY_CountryCode"), Variant(Variant::Null));
         rrecPayment.SetValue(QStringLiteral("PAY_CurrencyCode"),
                              Variant(chf ? QStringLiteral("CHF") : code));
-        const Currency amount = modCheck::AmountValue(Variant(
-            chf ? modCheck::FormatAmount(Variant(txtPAY_Amount->text()))
-                : modCheck::RoundToCurrency(Variant(txtPAY_Amount->text()))));
+        const Currency amount = modCheck::AmountValue(
+            Variant(chf ? modCheck::FormatAmount(Variant(txtPAY_Amount->text()))
+                        : modCheck::RoundToCurrency(Variant(txtPAY_Amount->text()))));
         rrecPayment.SetValue(QStringLiteral("PAY_AmountCHF"), Variant(chf ? amount : Currency()));
         rrecPayment.SetValue(QStringLiteral("PAY_AmountFC"), Variant(chf ? Currency() : amount));
         rrecPayment.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(chf));
@@ -257,7 +258,8 @@ void ctlBAC::loadRow(JetRecordset& rdsPAY) {
     Clear();
     cbosCurrency->setEditText(FieldText(rdsPAY, QStringLiteral("PAY_CurrencyCode")));
     if (rdsPAY.Value(QStringLiteral("PAY_AmountInCHF")).toBool())
-        txtPAY_Amount->setText(modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));
+        txtPAY_Amount->setText(
+            modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));
     else
         txtPAY_Amount->setText(
             modCheck::RoundToCurrency(rdsPAY.Value(QStringLiteral("PAY_AmountFC"))));
@@ -276,5 +278,7 @@ void ctlBAC::loadRow(JetRecordset& rdsPAY) {
 }
 
 void ctlBAC::drawSlip(QPainter& painter) {
-    drawPaper(painter, QColor(250, 247, 232), QColor(120, 90, 30), {QRect(60, 780, 4330, 1540), QRect(4400, 780, 3900, 1540), QRect(60, 2400, 7000, 1540)});
+    drawPaper(
+        painter, QColor(250, 247, 232), QColor(120, 90, 30),
+        {QRect(60, 780, 4330, 1540), QRect(4400, 780, 3900, 1540), QRect(60, 2400, 7000, 1540)});
 }

@@ -43,14 +43,14 @@ ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
     cbosCurrency->setEditable(true);
     cbosCurrency->setEnabled(false);
     addLabel(this, QStringLiteral("lblCurrency"), 1800, 120, 870, 225);
-    txtPAY_AmountCHF = addBox(this, QStringLiteral("txtPAY_AmountCHF"), 2880, 345, 1440, 315, 0,
-                              true);
+    txtPAY_AmountCHF =
+        addBox(this, QStringLiteral("txtPAY_AmountCHF"), 2880, 345, 1440, 315, 0, true);
     txtPAY_AmountCHF->setAlignment(Qt::AlignRight);
     addLabel(this, QStringLiteral("lblAmount"), 2880, 120, 1440, 225);
 
     addLabel(this, QStringLiteral("lblCreditor"), 120, 855, 1600, 240, true);
-    txtCRE_BankAccountNr = addBox(this, QStringLiteral("txtCRE_BankAccountNr"), 1770, 1020, 2565,
-                                  315, 35, true);
+    txtCRE_BankAccountNr =
+        addBox(this, QStringLiteral("txtCRE_BankAccountNr"), 1770, 1020, 2565, 315, 35, true);
     addLabel(this, QStringLiteral("lblCRE_AccountNr"), 120, 1080, 1600, 240);
     QFrame* picture1 = addPanel(this, QStringLiteral("Picture1"), 1770, 1380, 2565, 1185, true);
     txtCRE_Name = addBox(picture1, QStringLiteral("txtCRE_Name"), 30, 15, 2490, 285, 35, false);
@@ -64,8 +64,8 @@ ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
     addLabel(this, QStringLiteral("lblCRE_Address"), 120, 1680, 1600, 240);
     addLabel(this, QStringLiteral("lblCRE_Location"), 120, 2280, 1600, 240);
 
-    QFrame* picMessages = addPanel(this, QStringLiteral("picMessages"), 4440, 1380, 3810, 1185,
-                                   false);
+    QFrame* picMessages =
+        addPanel(this, QStringLiteral("picMessages"), 4440, 1380, 3810, 1185, false);
     addLabel(this, QStringLiteral("lblMessages"), 4440, 1185, 3000, 200);
     const int tops[4] = {15, 300, 570, 855};
     for (int i = 0; i < 4; ++i)
@@ -80,8 +80,8 @@ ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
     cmdDebBankList = new QPushButton(this);
     cmdDebBankList->setObjectName(QStringLiteral("cmdDebBankList"));
     cmdDebBankList->setGeometry(px(4440), px(2940), px(1050), px(315));
-    QFrame* picBank = addPanel(this, QStringLiteral("picBankAddress"), 1770, 3300, 2565, 1185,
-                               true);
+    QFrame* picBank =
+        addPanel(this, QStringLiteral("picBankAddress"), 1770, 3300, 2565, 1185, true);
     txtBNK_Name = addBox(picBank, QStringLiteral("txtBNK_Name"), 30, 15, 2505, 285, 35, false);
     txtBNK_Address1 =
         addBox(picBank, QStringLiteral("txtBNK_Address1"), 30, 285, 2505, 285, 35, false);
@@ -96,17 +96,17 @@ ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
     for (QLineEdit* b : {txtPAY_AmountCHF, txtCRE_BankAccountNr, txtCRE_Name, txtCRE_Address1,
                          txtCRE_Address2, txtCRE_Location, txtBNK_Name, txtBNK_Address1,
                          txtBNK_Address2, txtBNK_Location, txtPAY_Communication[0],
-                         txtPAY_Communication[1], txtPAY_Communication[2],
-                         txtPAY_Communication[3]})
+                         txtPAY_Communication[1], txtPAY_Communication[2], txtPAY_Communication[3]})
         reportChanges(b);
     connect(txtBNK_ClearingNr, &QLineEdit::textChanged, this, [this] {
         m_clearingChanged = true;
         SetDataEntered(true);
     });
-    filterAmountKeys(txtPAY_AmountCHF, [] { return 9; }, [] { return 2; });
+    filterAmountKeys(
+        txtPAY_AmountCHF, [] { return 9; }, [] { return 2; });
     onLeave(txtPAY_AmountCHF, [this] {
-        txtPAY_AmountCHF->setText(modBankSlips::NormalizeAmountText(txtPAY_AmountCHF->text(),
-                                                                    QStringLiteral("CHF")));
+        txtPAY_AmountCHF->setText(
+            modBankSlips::NormalizeAmountText(txtPAY_AmountCHF->text(), QStringLiteral("CHF")));
     });
     onLeave(txtBNK_ClearingNr, [this] { leaveClearingNr(); });
     onLeave(txtCRE_BankAccountNr, [this] { leaveAccountNr(); });
@@ -137,7 +137,7 @@ ctlBANK::~ctlBANK() {
 }
 
 void ctlBANK::Execute(std::shared_ptr<JetRecordset>&, int16_t&, std::shared_ptr<JetRecordset>&,
-                     bool& vblnIsPTM) {
+                      bool& vblnIsPTM) {
     setCursor(Qt::WaitCursor);
     InitSlip();
     m_isPTM = vblnIsPTM;
@@ -156,10 +156,10 @@ void ctlBANK::InitSlip() {
 
 void ctlBANK::LoadCaptions() {
     const std::pair<const char*, int16_t> captions[] = {
-        {"lblCurrency", 58},     {"lblAmount", 46},        {"lblCRE_AccountNr", 53},
-        {"lblCreditor", 57},     {"lblCRE_Name", 56},      {"lblCRE_Address", 54},
+        {"lblCurrency", 58},     {"lblAmount", 46},         {"lblCRE_AccountNr", 53},
+        {"lblCreditor", 57},     {"lblCRE_Name", 56},       {"lblCRE_Address", 54},
         {"lblCRE_Location", 55}, {"lblBNK_ClearingNr", 49}, {"lblBank", 47},
-        {"lblBNK_Name", 51},     {"lblBNK_Address", 48},   {"lblBNK_Location", 50},
+        {"lblBNK_Name", 51},     {"lblBNK_Address", 48},    {"lblBNK_Location", 50},
         {"lblMessages", 59},     {"cmdDebBankList", 45}};
     for (const auto& [name, id] : captions)
         setCaption(findChild<QWidget*>(QLatin1String(name)), id);
@@ -182,9 +182,9 @@ void ctlBANK::RefreshControl(bool& vblnDebPost) {
 }
 
 void ctlBANK::Clear() {
-    for (QLineEdit* b : {txtCRE_Name, txtCRE_Address1, txtCRE_Address2, txtCRE_Location,
-                         txtCRE_BankAccountNr, txtBNK_Name, txtBNK_Address1, txtBNK_Address2,
-                         txtBNK_Location, txtBNK_ClearingNr})
+    for (QLineEdit* b :
+         {txtCRE_Name, txtCRE_Address1, txtCRE_Address2, txtCRE_Location, txtCRE_BankAccountNr,
+          txtBNK_Name, txtBNK_Address1, txtBNK_Address2, txtBNK_Location, txtBNK_ClearingNr})
         b->clear();
     txtPAY_AmountCHF->setText(zeroAmount());
     for (QLineEdit* b : txtPAY_Communication)
@@ -206,8 +206,8 @@ QString ctlBANK::bankCriterion(const QString& text) const {
 }
 
 void ctlBANK::ShowBank(JetRecordset& banks) {
-    txtBNK_ClearingNr->setText(FieldText(banks, m_variant == 72 ? QStringLiteral("BNK_SWIFT")
-                                                                : QStringLiteral("BNK_ClearingNr")));
+    txtBNK_ClearingNr->setText(FieldText(
+        banks, m_variant == 72 ? QStringLiteral("BNK_SWIFT") : QStringLiteral("BNK_ClearingNr")));
     txtBNK_Name->setText(FieldText(banks, QStringLiteral("BNK_Name")));
     txtBNK_Address1->setText(FieldText(banks, QStringLiteral("BNK_Address1")));
     txtBNK_Address2->setText(FieldText(banks, QStringLiteral("BNK_Address2")));
@@ -229,8 +229,8 @@ void ctlBANK::ShowCreditorBank(JetRecordset& banks) {
     if (!FieldText(banks, QStringLiteral("BNK_ClearingNr")).isEmpty()) {
         ShowBank(banks);
     } else {
-        for (QLineEdit* b : {txtBNK_ClearingNr, txtBNK_Name, txtBNK_Address1, txtBNK_Address2,
-                             txtBNK_Location})
+        for (QLineEdit* b :
+             {txtBNK_ClearingNr, txtBNK_Name, txtBNK_Address1, txtBNK_Address2, txtBNK_Location})
             b->clear();
     }
 }
@@ -353,11 +353,11 @@ bool ctlBANK::ValidatePayment() {
             txtCRE_Address1->text().trimmed().isEmpty() &&
             txtCRE_Address2->text().trimmed().isEmpty() &&
             txtCRE_Location->text().trimmed().isEmpty())
-            FindCreditorByAccount(modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account));
+            FindCreditorByAccount(
+                modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account));
         if (txtBNK_ClearingNr->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrClearingNr);
-        if (txtBNK_Name->text().trimmed().isEmpty() &&
-            txtBNK_Location->text().trimmed().isEmpty())
+        if (txtBNK_Name->text().trimmed().isEmpty() && txtBNK_Location->text().trimmed().isEmpty())
             FindBankByClearingNr(txtBNK_ClearingNr->text());
         if (txtBNK_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrBankName);
@@ -512,7 +512,8 @@ void ctlBANK::loadRow(JetRecordset& rdsPAY) {
     Clear();
     const Variant subType = rdsPAY.Value(QStringLiteral("PAY_subType"));
     setVariant(!subType.isNull() && subType.toLong() % 100 == 72 ? 72 : 71);
-    txtPAY_AmountCHF->setText(modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));
+    txtPAY_AmountCHF->setText(
+        modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));
     const QString account = FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr"));
     txtCRE_BankAccountNr->setText(account);
     const QString location =
@@ -529,9 +530,9 @@ void ctlBANK::loadRow(JetRecordset& rdsPAY) {
         txtCRE_Address2->setText(FieldText(rdsPAY, QStringLiteral("CRE_Address2")));
         txtCRE_Location->setText(location);
         if (!rdsPAY.Value(QStringLiteral("BNKCRE_NAME")).isNull()) {
-            txtBNK_ClearingNr->setText(FieldText(
-                rdsPAY, m_variant == 72 ? QStringLiteral("BNKCRE_SWIFT")
-                                        : QStringLiteral("BNKCRE_ClearingNr")));
+            txtBNK_ClearingNr->setText(
+                FieldText(rdsPAY, m_variant == 72 ? QStringLiteral("BNKCRE_SWIFT")
+                                                  : QStringLiteral("BNKCRE_ClearingNr")));
             txtBNK_Name->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_NAME")));
             txtBNK_Address1->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address1")));
             txtBNK_Address2->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_Address2")));
@@ -546,5 +547,7 @@ void ctlBANK::loadRow(JetRecordset& rdsPAY) {
 }
 
 void ctlBANK::drawSlip(QPainter& painter) {
-    drawPaper(painter, QColor(236, 246, 238), QColor(30, 110, 60), {QRect(60, 800, 4330, 1820), QRect(60, 2700, 4330, 1880), QRect(4400, 1130, 3900, 1480)});
+    drawPaper(
+        painter, QColor(236, 246, 238), QColor(30, 110, 60),
+        {QRect(60, 800, 4330, 1820), QRect(60, 2700, 4330, 1880), QRect(4400, 1130, 3900, 1480)});
 }

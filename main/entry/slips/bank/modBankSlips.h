@@ -81,10 +81,10 @@ QString KnownCurrencyCode(const QString& typedCode);
 
 // What the slip's bank block says about the beneficiary's foreign bank.
 struct ForeignBankInput {
-    QString clearingNr;   // trimmed; "" when none
-    QString swift;        // trimmed; "" when none given
-    bool writeSwift = false;   // BNK_SWIFT is written (a SWIFT code names the bank)
-    bool writeAddress = true;  // name, address and location are written
+    QString clearingNr;       // trimmed; "" when none
+    QString swift;            // trimmed; "" when none given
+    bool writeSwift = false;  // BNK_SWIFT is written (a SWIFT code names the bank)
+    bool writeAddress = true; // name, address and location are written
     QString name, address1, address2, location;
 };
 

@@ -235,9 +235,9 @@ TEST(ChequeSlipTest, PayeeMatchesOnTheWholeAddressIncludingTheSecondLine) {
     auto pay = s.newPayment(2);
     ASSERT_TRUE(save(*slip, pay));
     s.store(*pay);
-    EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_Address2 FROM Creditors WHERE CRE_Id = 3"))
-                  .toString(),
-              QStringLiteral("Hinterhaus"));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT CRE_Address2 FROM Creditors WHERE CRE_Id = 3")).toString(),
+        QStringLiteral("Hinterhaus"));
 }
 
 // ---- Domestic bank transfer ----
@@ -313,8 +313,10 @@ TEST(BankTransferSlipTest, ChecksRunInOrder) {
     } cases[] = {
         {"amount first", "0.00", "", "", "", "", "", "", 1722},
         {"account", "10", "", "", "", "", "", "", 1723},
-        {"clearing number even with a bank name", "10", "CH1", "", "Bank", "A", "Chur", "Chur", 1869},
-        {"unknown clearing number without a bank name", "10", "CH1", "4711", "", "A", "Chur", "Chur", 1725},
+        {"clearing number even with a bank name", "10", "CH1", "", "Bank", "A", "Chur", "Chur",
+         1869},
+        {"unknown clearing number without a bank name", "10", "CH1", "4711", "", "A", "Chur",
+         "Chur", 1725},
         {"a blank name passes the name check", "10", "CH1", "4711", "Bank", " ", "", "Chur", 1734},
         {"empty name", "10", "CH1", "4711", "Bank", "", "Chur", "Chur", 1735},
         {"bank place", "10", "CH1", "4711", "Bank", "A", "Chur", "", 1724},
@@ -405,14 +407,16 @@ TEST(BankTransferSlipTest, SaveKeepsTheBanksPostalAccountAndAddsUnknownBanks) {
     EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 7);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 271);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 2);
-    EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(), Currency::fromRaw(12345000));
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(),
+              Currency::fromRaw(12345000));
     EXPECT_TRUE(row->Value(QStringLiteral("PAY_AmountInCHF")).toBool());
-    EXPECT_EQ(row->Value(QStringLiteral("CRE_Name")).toString(), QStringLiteral("Garage Zürichsee AG"));
+    EXPECT_EQ(row->Value(QStringLiteral("CRE_Name")).toString(),
+              QStringLiteral("Garage Zürichsee AG"));
     EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")).toString(),
               QStringLiteral("ZKB"));
-    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_PostAccountNr FROM Banks WHERE BNK_Id = 1"))
-                  .toString(),
-              QStringLiteral("80-151-4"));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT BNK_PostAccountNr FROM Banks WHERE BNK_Id = 1")).toString(),
+        QStringLiteral("80-151-4"));
 
     type(*slip, "txtBNK_ClearingNr", QStringLiteral("8390"));
     type(*slip, "txtBNK_Name", QStringLiteral("Neue Bank"));
@@ -451,8 +455,9 @@ TEST(BankTransferSlipTest, SwiftVariantIsShownAndKeptThroughASave) {
     EXPECT_EQ(s.count(QStringLiteral("SELECT PAY_SubType FROM Payments WHERE PAY_Id = 50")) % 100,
               72);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks);
-    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr FROM Banks WHERE BNK_Id = 1")).toString(),
-              QStringLiteral("700"));
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT BNK_ClearingNr FROM Banks WHERE BNK_Id = 1")).toString(),
+        QStringLiteral("700"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = 2")), 1);
 
     // A new entry names its bank by clearing number.
@@ -675,8 +680,8 @@ TEST(BankSlipRegistrationTest, SlipsAreCreatedByProgIdAndReportToTheirHost) {
         QWidget dialog;
         RecordingHost host;
         host.postal = c.postal;
-        host.account = c.postal ? QStringLiteral("80-12345-6")
-                                : QStringLiteral("CH1000230000123456789");
+        host.account =
+            c.postal ? QStringLiteral("80-12345-6") : QStringLiteral("CH1000230000123456789");
         PayEntryControl* slip = SlipControls::CreateSlipControl(c.progId, &dialog);
         ASSERT_NE(slip, nullptr);
         EXPECT_STREQ(slip->metaObject()->className(), c.className);
@@ -687,9 +692,8 @@ TEST(BankSlipRegistrationTest, SlipsAreCreatedByProgIdAndReportToTheirHost) {
         EXPECT_EQ(host.help, c.help) << c.className;
         // A help page exists for the topic in every language.
         for (const char* lang : {"de", "fr", "it", "en"})
-            EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/%1/%2.html")
-                                          .arg(QLatin1String(lang))
-                                          .arg(c.help)));
+            EXPECT_TRUE(QFile::exists(
+                QStringLiteral(":/help/%1/%2.html").arg(QLatin1String(lang)).arg(c.help)));
         // Typing reports to the dialog; Clear takes it back.
         host.dataEntered = false;
         slip->findChild<QLineEdit*>(QStringLiteral("txtCRE_Name"))->setText(QStringLiteral("X"));

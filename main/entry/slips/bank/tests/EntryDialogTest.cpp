@@ -29,9 +29,9 @@ class EntryDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BankSlips::RegisterBankSlips();
-        payments = s.open(QStringLiteral(
-            "SELECT Payments.*, UserDebitors.USD_AccountNr FROM Payments INNER JOIN "
-            "UserDebitors ON PAY_DebitorId = USD_DebitorId ORDER BY PAY_Id"));
+        payments = s.open(
+            QStringLiteral("SELECT Payments.*, UserDebitors.USD_AccountNr FROM Payments INNER JOIN "
+                           "UserDebitors ON PAY_DebitorId = USD_DebitorId ORDER BY PAY_Id"));
     }
     void TearDown() override {
         for (const QString& id :
@@ -79,7 +79,9 @@ TEST_F(EntryDialogTest, DomesticTransferIsSavedThroughTheDialog) {
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 2);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_DebitorId")).toLong(), 2);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(), Currency::fromUnits(75));
-    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " + answers.last().prompt.toStdString() : std::string());
+    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " +
+                                                            answers.last().prompt.toStdString()
+                                                      : std::string());
 }
 
 TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
@@ -109,7 +111,9 @@ TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 20);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CurrencyCode")).toString(), QStringLiteral("EUR"));
     EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountFC")).toCurrency(), Currency::fromUnits(300));
-    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " + answers.last().prompt.toStdString() : std::string());
+    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " +
+                                                            answers.last().prompt.toStdString()
+                                                      : std::string());
 }
 
 TEST_F(EntryDialogTest, ChequeRefusalLeavesNothingSaved) {

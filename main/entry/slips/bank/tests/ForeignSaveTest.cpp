@@ -56,9 +56,9 @@ TEST(ForeignSaveTest, AmountLimitsPerCurrency) {
         {"USD", 10000000000000LL, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(modBankSlips::AmountLimitError(QLatin1String(c.currency),
-                                                 Currency::fromRaw(c.raw)),
-                  c.error)
+        EXPECT_EQ(
+            modBankSlips::AmountLimitError(QLatin1String(c.currency), Currency::fromRaw(c.raw)),
+            c.error)
             << c.currency << " " << c.raw;
 }
 
@@ -69,15 +69,15 @@ TEST(ForeignSaveTest, AmountIsRoundedToTheCurrencyStep) {
         const char* currency;
         const char* shown;
     } cases[] = {
-        {"", "CHF", "0.00"},        {"12.5", "CHF", "12.50"},   {"10.03", "CHF", "10.03"},
-        {"10.03", "SEK", "10.05"},  {"10.02", "SEK", "10.00"},  {"0.40", "HUF", "0.00"},
-        {"0.50", "HUF", "1.00"},    {"1.12", "SEK", "1.10"},    {"1.13", "SEK", "1.15"},
+        {"", "CHF", "0.00"},        {"12.5", "CHF", "12.50"},  {"10.03", "CHF", "10.03"},
+        {"10.03", "SEK", "10.05"},  {"10.02", "SEK", "10.00"}, {"0.40", "HUF", "0.00"},
+        {"0.50", "HUF", "1.00"},    {"1.12", "SEK", "1.10"},   {"1.13", "SEK", "1.15"},
         {"10.037", "EUR", "10.04"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(modBankSlips::NormalizeAmountText(QLatin1String(c.typed),
-                                                    QLatin1String(c.currency)),
-                  QLatin1String(c.shown))
+        EXPECT_EQ(
+            modBankSlips::NormalizeAmountText(QLatin1String(c.typed), QLatin1String(c.currency)),
+            QLatin1String(c.shown))
             << c.typed << " " << c.currency;
 }
 
@@ -126,7 +126,8 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
     const struct {
         const char* code;
         bool passes;
-    } cases[] = {{"COBADEF", false}, {" COBADEF ", false}, {"COBADEFF", true}, {"COBADEFFXXX", true}};
+    } cases[] = {
+        {"COBADEF", false}, {" COBADEF ", false}, {"COBADEFF", true}, {"COBADEFFXXX", true}};
     for (const auto& c : cases) {
         auto slip = newSlip(false);
         slip->SetSwift(true);
@@ -228,8 +229,8 @@ TEST(ForeignSaveTest, CreditorKeyPerKindFindsForeignCreditorsOnly) {
     };
     for (const Case& c : cases) {
         creditors->FindFirst(modBankSlips::ForeignCreditorCriterion(
-            c.kind, QLatin1String(c.account), QString::fromUtf8(c.name),
-            QLatin1String(c.address1), QLatin1String(c.address2), 0, QString::fromUtf8(c.city)));
+            c.kind, QLatin1String(c.account), QString::fromUtf8(c.name), QLatin1String(c.address1),
+            QLatin1String(c.address2), 0, QString::fromUtf8(c.city)));
         const long found =
             creditors->NoMatch() ? 0 : long(creditors->Value(QStringLiteral("CRE_Id")).toLong());
         EXPECT_EQ(found, c.expected) << c.kind << " " << c.account << c.name;
@@ -242,7 +243,7 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         long creditorBankId;
         const char* clearing;
         const char* swift;
-        bool byCode; // the SWIFT code names the bank (no address written)
+        bool byCode;     // the SWIFT code names the bank (no address written)
         long expectedId; // 0: a new row
     } cases[] = {
         {"known clearing number, new creditor", 0, "37040044", "", false, 10},
@@ -290,7 +291,8 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         // The domestic banks keep their data.
         EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")).toString(),
                   QStringLiteral("Zürcher Kantonalbank"));
-        EXPECT_FALSE(s.value(QStringLiteral("SELECT BNK_Foreign FROM Banks WHERE BNK_Id = 4")).toBool());
+        EXPECT_FALSE(
+            s.value(QStringLiteral("SELECT BNK_Foreign FROM Banks WHERE BNK_Id = 4")).toBool());
     }
 }
 
