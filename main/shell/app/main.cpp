@@ -1,5 +1,6 @@
 // Quillora: the program.
 #include "ctlIPI.h"
+#include "BankSlips.h"
 #include "modMain.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The slip controls the payment entry dialog creates by ProgID.
     registerCtlIPI();
+    BankSlips::RegisterBankSlips();
     modMain::StartApplication();
     const int code = app.exec();
     modMain::Shutdown();

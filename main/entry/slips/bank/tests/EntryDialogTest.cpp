@@ -1,0 +1,152 @@
+// The bank and foreign payment slips hosted by the real payment entry dialog: created by
+// their ProgIDs, saved through the dialog's transaction, adapted to the debit account chosen.
+
+#include "SlipSession.h"
+
+#include "BankSlips.h"
+#include "FPayFrame.h"
+#include "ScopedMessageAnswers.h"
+#include "SlipControls.h"
+#include "ctlAUS.h"
+#include "modRegistryApp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void type(QWidget* slip, const char* box, const QString& value) {
+    auto* b = slip->findChild<QLineEdit*>(QLatin1String(box));
+    ASSERT_NE(b, nullptr) << box;
+    b->setText(value);
+}
+
+class EntryDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BankSlips::RegisterBankSlips();
+        payments = s.open(
+            QStringLiteral("SELECT Payments.*, UserDebitors.USD_AccountNr FROM Payments INNER JOIN "
+                           "UserDebitors ON PAY_DebitorId = USD_DebitorId ORDER BY PAY_Id"));
+    }
+    void TearDown() override {
+        for (const QString& id :
+             {SlipControls::ProgIdAUS, SlipControls::ProgIdBAC, SlipControls::ProgIdBANK})
+            SlipControls::UnregisterSlipControl(id);
+    }
+    // The dialog starts with the kind used last; a kind of this library.
+    void startWith(const QString& tag) {
+        modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
+                                     QStringLiteral("LastPayType"), tag);
+    }
+    // The user picks the debit account in the dialog's box.
+    static void chooseAccount(FPayFrame& f, const QString& account) {
+        f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText(account));
+        f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+    }
+    SlipSession s;
+    std::shared_ptr<JetRecordset> payments;
+};
+
+TEST_F(EntryDialogTest, DomesticTransferIsSavedThroughTheDialog) {
+    FPayFrame f;
+    std::shared_ptr<JetRecordset> none;
+    ScopedMessageAnswers answers;
+    startWith(QStringLiteral("BANK"));
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    chooseAccount(f, QStringLiteral("CH2300700110012345678"));
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("BANK")));
+    PayEntryControl* slip = f.PayEntry();
+    ASSERT_NE(slip, nullptr);
+    EXPECT_STREQ(slip->metaObject()->className(), "ctlBANK");
+    EXPECT_EQ(f.HelpContextID(), 1009);
+    type(slip, "txtPAY_AmountCHF", QStringLiteral("75.00"));
+    type(slip, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
+    type(slip, "txtCRE_Name", QStringLiteral("Garage Zürichsee"));
+    type(slip, "txtCRE_Location", QStringLiteral("8800 Thalwil"));
+    type(slip, "txtBNK_ClearingNr", QStringLiteral("700"));
+    EXPECT_TRUE(f.DataEntered());
+    const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+    ASSERT_TRUE(f.SaveEntry());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Payments")), before + 1);
+    auto row = s.paymentRow(s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments")));
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 7);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 271);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 2);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_DebitorId")).toLong(), 2);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(), Currency::fromUnits(75));
+    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " +
+                                                            answers.last().prompt.toStdString()
+                                                      : std::string());
+}
+
+TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
+    FPayFrame f;
+    std::shared_ptr<JetRecordset> none;
+    ScopedMessageAnswers answers;
+    startWith(QStringLiteral("AUS"));
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    chooseAccount(f, QStringLiteral("80-12345-6"));
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("AUS")));
+    auto* slip = dynamic_cast<ctlAUS*>(f.PayEntry());
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(slip->subType(), 143);
+    EXPECT_EQ(f.HelpContextID(), 1019);
+    chooseAccount(f, QStringLiteral("CH1000230000123456789"));
+    EXPECT_EQ(slip->subType(), 241);
+    EXPECT_EQ(f.HelpContextID(), 1014);
+    EXPECT_EQ(slip->combo(QStringLiteral("cbosCurrency"))->currentText(), QStringLiteral("EUR"));
+
+    type(slip, "txtPAY_Amount", QStringLiteral("300"));
+    type(slip, "txtCRE_AccountNr", QStringLiteral("DE02100100100006820101"));
+    ASSERT_TRUE(f.SaveEntry());
+    // The stored beneficiary and its bank were found by the account number.
+    auto row = s.paymentRow(s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments")));
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 4);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 241);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 20);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_CurrencyCode")).toString(), QStringLiteral("EUR"));
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountFC")).toCurrency(), Currency::fromUnits(300));
+    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " +
+                                                            answers.last().prompt.toStdString()
+                                                      : std::string());
+}
+
+TEST_F(EntryDialogTest, ChequeRefusalLeavesNothingSaved) {
+    FPayFrame f;
+    std::shared_ptr<JetRecordset> none;
+    ScopedMessageAnswers answers;
+    startWith(QStringLiteral("BANK"));
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    chooseAccount(f, QStringLiteral("CH2300700110012345678"));
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("BAC")));
+    PayEntryControl* slip = f.PayEntry();
+    ASSERT_NE(slip, nullptr);
+    EXPECT_EQ(f.HelpContextID(), 1015);
+    slip->findChild<QComboBox*>(QStringLiteral("cbosCurrency"))->setEditText(QStringLiteral("XX"));
+    type(slip, "txtPAY_Amount", QStringLiteral("5"));
+    type(slip, "txtCRE_Name", QStringLiteral("Paul Frei"));
+    type(slip, "txtCRE_Location", QStringLiteral("Chur"));
+    const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+    const long creditors = s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
+    EXPECT_FALSE(f.SaveEntry());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Payments")), before);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors")), creditors);
+    ASSERT_GE(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt,
+              modResourceString::GetResText(21000).replace(QLatin1String("%1"), "XX"));
+
+    // Screenshots of the dialog with the cheque, in German and French.
+    slip->findChild<QComboBox*>(QStringLiteral("cbosCurrency"))->setEditText(QStringLiteral("EUR"));
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FPayFrame_BAC_D.png")));
+    f.hide();
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+// The foreign payment slip's save rules on a real database: amount limits and rounding, the
+// creditor key of each kind, the find-or-add of the foreign bank, the validation messages with
+// their placeholders, and a stored kind that keeps its SWIFT code through a save.
+
+#include "SlipSession.h"
+
+#include "ScopedMessageAnswers.h"
+#include "ctlAUS.h"
+#include "modBankSlips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(ctlAUS& slip, const char* box) {
+    return slip.box(QLatin1String(box))->text();
+}
+void type(ctlAUS& slip, const char* box, const QString& value) {
+    slip.box(QLatin1String(box))->setText(value);
+}
+
+// A slip for debit account 1 (postal, CHF) or 3 (bank, EUR).
+std::unique_ptr<ctlAUS> newSlip(bool postal, bool template_ = false) {
+    auto slip = std::make_unique<ctlAUS>();
+    slip->SetStandaloneDebPost(postal);
+    slip->SetStandaloneAccountNr(postal ? QStringLiteral("80-12345-6")
+                                        : QStringLiteral("CH1000230000123456789"));
+    execute(*slip, template_);
+    refresh(*slip, postal);
+    return slip;
+}
+
+void fillBeneficiary(ctlAUS& slip) {
+    type(slip, "txtCRE_Name", QStringLiteral("Neue Firma"));
+    type(slip, "txtCRE_Location", QStringLiteral("London"));
+}
+
+} // namespace
+
+TEST(ForeignSaveTest, AmountLimitsPerCurrency) {
+    struct Case {
+        const char* currency;
+        int64_t raw; // ten-thousandths
+        int error;
+    } cases[] = {
+        {"CHF", 9999999999500LL, 0},
+        {"CHF", 10000000000000LL, modBankSlips::ErrChfLimit},
+        {"EUR", 999999999999900LL, 0},
+        {"EUR", 1000000000000000LL, modBankSlips::ErrForeignLimit},
+        // The CHF limit does not apply to another currency.
+        {"USD", 10000000000000LL, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            modBankSlips::AmountLimitError(QLatin1String(c.currency), Currency::fromRaw(c.raw)),
+            c.error)
+            << c.currency << " " << c.raw;
+}
+
+TEST(ForeignSaveTest, AmountIsRoundedToTheCurrencyStep) {
+    SlipSession s;
+    struct Case {
+        const char* typed;
+        const char* currency;
+        const char* shown;
+    } cases[] = {
+        {"", "CHF", "0.00"},        {"12.5", "CHF", "12.50"},  {"10.03", "CHF", "10.03"},
+        {"10.03", "SEK", "10.05"},  {"10.02", "SEK", "10.00"}, {"0.40", "HUF", "0.00"},
+        {"0.50", "HUF", "1.00"},    {"1.12", "SEK", "1.10"},   {"1.13", "SEK", "1.15"},
+        {"10.037", "EUR", "10.04"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            modBankSlips::NormalizeAmountText(QLatin1String(c.typed), QLatin1String(c.currency)),
+            QLatin1String(c.shown))
+            << c.typed << " " << c.currency;
+}
+
+TEST(ForeignSaveTest, ValidationEnforcesLimitsAndZeroAmountsAlsoForTemplates) {
+    SlipSession s;
+    struct Case {
+        bool isTemplate;
+        const char* currency;
+        const char* amount;
+        int16_t message; // 0: passes
+    } cases[] = {
+        {false, "CHF", "999999999.95", 0},
+        {false, "CHF", "1000000000.00", 1720},
+        {true, "CHF", "1000000000.00", 1720},
+        {false, "EUR", "99999999999.99", 0},
+        {false, "EUR", "100000000000.00", 1731},
+        {false, "EUR", "", 1722},
+        {true, "EUR", "", 0},
+        // Rounded to a step of 1 before the zero check.
+        {false, "HUF", "0.40", 1722},
+        {false, "HUF", "0.50", 0},
+    };
+    for (const Case& c : cases) {
+        auto slip = newSlip(false, c.isTemplate);
+        slip->combo(QStringLiteral("cbosCurrency"))->setEditText(QLatin1String(c.currency));
+        type(*slip, "txtPAY_Amount", QLatin1String(c.amount));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("GB29NWBK60161331926819"));
+        type(*slip, "txtBNK_Name", QStringLiteral("Bank"));
+        type(*slip, "txtBNK_Location", QStringLiteral("London"));
+        fillBeneficiary(*slip);
+        ScopedMessageAnswers answers;
+        EXPECT_EQ(slip->ValidatePayment(), c.message == 0) << c.currency << " " << c.amount;
+        if (c.message == 0) {
+            EXPECT_EQ(answers.count(), 0);
+        } else {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().title, modResourceString::GetResText(1519));
+            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(c.message))
+                << c.currency << " " << c.amount;
+        }
+    }
+}
+
+TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
+    SlipSession s;
+    const struct {
+        const char* code;
+        bool passes;
+    } cases[] = {
+        {"COBADEF", false}, {" COBADEF ", false}, {"COBADEFF", true}, {"COBADEFFXXX", true}};
+    for (const auto& c : cases) {
+        auto slip = newSlip(false);
+        slip->SetSwift(true);
+        EXPECT_EQ(slip->subType(), 244);
+        type(*slip, "txtPAY_Amount", QStringLiteral("100"));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
+        type(*slip, "txtBNK_SWIFT", QLatin1String(c.code));
+        fillBeneficiary(*slip);
+        ScopedMessageAnswers answers;
+        EXPECT_EQ(slip->ValidatePayment(), c.passes) << c.code;
+        if (!c.passes) {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1727));
+        }
+    }
+}
+
+TEST(ForeignSaveTest, ServiceAndRecipientCurrencyMessagesNameCountryServiceAndCurrency) {
+    SlipSession s;
+    auto slip = newSlip(true);
+    fillBeneficiary(*slip);
+    type(*slip, "txtPAY_Amount", QStringLiteral("50"));
+
+    // Japan is offered for the postal account service, then the cash service is chosen.
+    slip->ChooseService(u'P');
+    type(*slip, "txtCRE_AccountNr", QStringLiteral("JP-1234"));
+    slip->ChooseCountry(QStringLiteral("JP"));
+    const QString japan = slip->combo(QStringLiteral("cbosCountry"))->currentText();
+    ASSERT_FALSE(japan.isEmpty());
+    slip->ChooseService(u'C');
+    EXPECT_EQ(slip->subType(), 142);
+    EXPECT_EQ(slip->countryCode(), QStringLiteral("JP"));
+    {
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(slip->ValidatePayment());
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  QStringLiteral("Eine Veltcash-Transaktion wird in das Land %1 nicht unterstützt!")
+                      .arg(japan));
+    }
+
+    // Germany takes only euros in cash: the one currency offered replaces a typed one.
+    slip->ChooseCountry(QStringLiteral("DE"));
+    const QString germany = slip->combo(QStringLiteral("cbosCountry"))->currentText();
+    EXPECT_EQ(slip->listCodes(QStringLiteral("cbosCurrencyRecipient")), QStringList{"EUR"});
+    slip->combo(QStringLiteral("cbosCurrencyRecipient"))->setEditText(QStringLiteral("USD"));
+    {
+        ScopedMessageAnswers answers;
+        EXPECT_TRUE(slip->ValidatePayment());
+        EXPECT_EQ(answers.count(), 0);
+        EXPECT_EQ(slip->combo(QStringLiteral("cbosCurrencyRecipient"))->currentText(),
+                  QStringLiteral("EUR"));
+    }
+    // With two currencies offered the typed one is compared as it stands.
+    slip->ChooseService(u'B');
+    type(*slip, "txtCRE_AccountNr", QStringLiteral("DE02100100100006820101"));
+    type(*slip, "txtBNK_Name", QStringLiteral("Bank"));
+    type(*slip, "txtBNK_Location", QStringLiteral("Berlin"));
+    slip->combo(QStringLiteral("cbosCurrencyRecipient"))->setEditText(QStringLiteral("JPY"));
+    {
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(slip->ValidatePayment());
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  QStringLiteral("Eine Transaktion in der Währung JPY wird im Land %1 nicht "
+                                 "unterstützt!")
+                      .arg(germany));
+    }
+    slip->combo(QStringLiteral("cbosCurrencyRecipient"))->setEditText(QStringLiteral("usd"));
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(slip->ValidatePayment());
+    EXPECT_EQ(slip->combo(QStringLiteral("cbosCurrencyRecipient"))->currentText(),
+              QStringLiteral("USD"));
+}
+
+TEST(ForeignSaveTest, CreditorKeyPerKindFindsForeignCreditorsOnly) {
+    SlipSession s;
+    auto creditors = s.open(QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId = 1;"));
+    struct Case {
+        int kind;
+        const char* account;
+        const char* name;
+        const char* address1;
+        const char* address2;
+        const char* city;
+        long expected; // 0: none
+    } cases[] = {
+        // A domestic creditor with the same bank account (23) is never found.
+        {141, "DE02100100100006820101", "", "", "", "", 20},
+        {241, "DE02100100100006820101", "x", "", "", "", 20},
+        {244, "AT611904300234573201", "", "", "", "", 24},
+        {143, "FR-998877", "", "", "", "", 21},
+        {143, "DE02100100100006820101", "", "", "", "", 0},
+        // The cash kind matches on the whole address, the second line included.
+        {142, "", "Luigi Verdi", "Via 1", "Scala B", "Roma", 22},
+        {142, "", "Luigi Verdi", "Via 1", "", "Roma", 0},
+        {142, "", "luigi verdi", "VIA 1", "Scala B", "roma", 22},
+        {142, "", "Inland Doppel", "", "", "Zürich", 0},
+    };
+    for (const Case& c : cases) {
+        creditors->FindFirst(modBankSlips::ForeignCreditorCriterion(
+            c.kind, QLatin1String(c.account), QString::fromUtf8(c.name), QLatin1String(c.address1),
+            QLatin1String(c.address2), 0, QString::fromUtf8(c.city)));
+        const long found =
+            creditors->NoMatch() ? 0 : long(creditors->Value(QStringLiteral("CRE_Id")).toLong());
+        EXPECT_EQ(found, c.expected) << c.kind << " " << c.account << c.name;
+    }
+}
+
+TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
+    struct Case {
+        const char* what;
+        long creditorBankId;
+        const char* clearing;
+        const char* swift;
+        bool byCode;     // the SWIFT code names the bank (no address written)
+        long expectedId; // 0: a new row
+    } cases[] = {
+        {"known clearing number, new creditor", 0, "37040044", "", false, 10},
+        {"clearing number of another foreign bank", 11, "37040044", "", false, 10},
+        {"new clearing number: the creditor's bank takes it", 11, "55555", "", false, 11},
+        {"new clearing number, creditor's bank gone", 77, "55555", "", false, 0},
+        {"no clearing number: the creditor's own bank", 10, "", "", false, 10},
+        {"no clearing number, no bank", 0, "", "", false, 0},
+        {"clearing number of a domestic bank only", 0, "230", "", false, 0},
+        {"same number at home and abroad: the foreign one", 0, "999", "", false, 12},
+        {"SWIFT code of a known foreign bank", 0, "", "BDLYFRPP", true, 11},
+        {"domestic bank as the creditor's bank is left alone", 1, "", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SlipSession s;
+        auto banks = s.open(QStringLiteral("SELECT * FROM Banks;"));
+        const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks;"));
+        modBankSlips::ForeignBankInput in;
+        in.clearingNr = QLatin1String(c.clearing);
+        in.swift = QLatin1String(c.swift);
+        in.writeSwift = c.byCode;
+        in.writeAddress = !c.byCode;
+        in.name = QStringLiteral("Getippte Bank");
+        in.location = QStringLiteral("Paris");
+        const long id = modBankSlips::FindOrAddForeignBank(*banks, c.creditorBankId, in);
+        const long after = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks;"));
+        if (c.expectedId == 0) {
+            EXPECT_EQ(after, before + 1) << c.what;
+            EXPECT_GT(id, 12) << c.what;
+        } else {
+            EXPECT_EQ(id, c.expectedId) << c.what;
+            EXPECT_EQ(after, before) << c.what;
+        }
+        const QString where = QStringLiteral(" FROM Banks WHERE BNK_Id = ") + QString::number(id);
+        EXPECT_TRUE(s.value(QStringLiteral("SELECT BNK_Foreign") + where).toBool()) << c.what;
+        if (c.byCode) {
+            // A bank named by its code keeps its name.
+            EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
+                      QStringLiteral("Banque de Lyon"));
+        } else {
+            EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
+                      QStringLiteral("Getippte Bank"))
+                << c.what;
+        }
+        // The domestic banks keep their data.
+        EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE BNK_Id = 1")).toString(),
+                  QStringLiteral("Zürcher Kantonalbank"));
+        EXPECT_FALSE(
+            s.value(QStringLiteral("SELECT BNK_Foreign FROM Banks WHERE BNK_Id = 4")).toBool());
+    }
+}
+
+TEST(ForeignSaveTest, SavedAmountColumnsFollowTheCurrency) {
+    const struct {
+        const char* currency;
+        const char* amount;
+        bool inChf;
+        int64_t chfRaw, fcRaw;
+    } cases[] = {{"CHF", "1234.55", true, 12345500, 0}, {"EUR", "99.99", false, 0, 999900}};
+    for (const auto& c : cases) {
+        SlipSession s;
+        auto slip = newSlip(false);
+        slip->combo(QStringLiteral("cbosCurrency"))->setEditText(QLatin1String(c.currency));
+        type(*slip, "txtPAY_Amount", QLatin1String(c.amount));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("GB29NWBK60161331926819"));
+        type(*slip, "txtBNK_ClearingNr", QStringLiteral("400515"));
+        type(*slip, "txtBNK_Name", QStringLiteral("Westminster Bank"));
+        type(*slip, "txtBNK_Location", QStringLiteral("London"));
+        type(*slip, "txtPAY_Instruction1", QStringLiteral("Spesen zu Lasten Empfänger"));
+        fillBeneficiary(*slip);
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(slip->ValidatePayment());
+        auto pay = s.newPayment(3);
+        ASSERT_TRUE(save(*slip, pay));
+        const long id = s.store(*pay);
+        auto row = s.paymentRow(id);
+        EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 4);
+        EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 241);
+        EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountInCHF")).toBool(), c.inChf);
+        EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(),
+                  Currency::fromRaw(c.chfRaw));
+        EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountFC")).toCurrency(),
+                  Currency::fromRaw(c.fcRaw));
+        EXPECT_TRUE(row->Value(QStringLiteral("PAY_CountryCode")).isNull());
+        EXPECT_EQ(row->Value(QStringLiteral("PAY_Instruction1")).toString(),
+                  QStringLiteral("Spesen zu Lasten Empfänger"));
+        EXPECT_TRUE(row->Value(QStringLiteral("CRE_Foreign")).toBool());
+        EXPECT_EQ(row->Value(QStringLiteral("BNKCRE_ClearingNr")).toString(),
+                  QStringLiteral("400515"));
+        EXPECT_EQ(answers.count(), 0);
+    }
+}
+
+TEST(ForeignSaveTest, StoredSwiftKindSurvivesLoadAndSave) {
+    SlipSession s(modResourceString::LanguageGerman,
+                  QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, "
+                                 "CRE_BankAccountNr, CRE_Name, CRE_City, CRE_Foreign) VALUES "
+                                 "(30, 1, 11, 'FR7630006000011234567890189', 'Jean Blanc', "
+                                 "'Lyon', -1);"
+                                 "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, "
+                                 "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
+                                 "PAY_Type, PAY_SubType, PAY_State, PAY_AmountCHF, PAY_AmountFC, "
+                                 "PAY_AmountInCHF) VALUES (40, 1, 30, 'FR', 'EUR', 'EUR', 4, "
+                                 "144, 1, 0, 250, 0);"));
+    auto slip = newSlip(true);
+    auto row = s.paymentRow(40);
+    load(*slip, row);
+    EXPECT_EQ(slip->subType(), 144);
+    EXPECT_EQ(text(*slip, "txtBNK_ClearingNr"), QStringLiteral("BDLYFRPP"));
+    EXPECT_EQ(slip->findChild<QLabel*>(QStringLiteral("lblBNK_ClearingNr"))->text(),
+              modResourceString::GetResText(26));
+    EXPECT_EQ(slip->countryCode(), QStringLiteral("FR"));
+    EXPECT_FALSE(slip->DataEnteredValue());
+
+    type(*slip, "txtBNK_Name", QStringLiteral("Banque de Lyon"));
+    type(*slip, "txtBNK_Location", QStringLiteral("Lyon"));
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(slip->ValidatePayment());
+    auto pay = s.open(QStringLiteral("SELECT * FROM Payments WHERE PAY_Id = 40;"));
+    pay->Edit();
+    ASSERT_TRUE(save(*slip, pay));
+    pay->Update();
+    EXPECT_EQ(s.count(QStringLiteral("SELECT PAY_SubType FROM Payments WHERE PAY_Id = 40")), 144);
+    // The code went to the bank's SWIFT column; its (empty) clearing number stays.
+    EXPECT_EQ(s.count(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id = 30")), 11);
+    EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_SWIFT FROM Banks WHERE BNK_Id = 11")).toString(),
+              QStringLiteral("BDLYFRPP"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks WHERE BNK_ClearingNr = "
+                                     "'BDLYFRPP'")),
+              0);
+    // A new entry after Clear names its bank by clearing number again.
+    slip->Clear();
+    EXPECT_EQ(slip->subType(), 141);
+}
