@@ -14,6 +14,7 @@
 #include "TempHome.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
+#include "clsMousePointer.h"
 #include "frmEditPayments.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
@@ -276,6 +277,80 @@ TEST_F(EditPaymentsWindow, CellsOfEveryList) {
                   QString::fromUtf8(c.text))
             << c.tab << ' ' << c.id << ' ' << c.column;
     }
+}
+
+TEST_F(EditPaymentsWindow, ALanguageChangeReachesMenusTabsHeadingsAndTotals) {
+    addDemoRows();
+    modGlobal::SetClientCount(2);
+    frmEditPayments w;
+    w.Load();
+    EXPECT_EQ(w.grid(3)->Cols(), 19) << "two client columns with more than one client";
+    EXPECT_EQ(heading(w.grid(3), w.grid(3)->ColumnIndex(QStringLiteral("CLINAME"))),
+              QStringLiteral("Mandant"));
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    w.LoadCaptions();
+    EXPECT_EQ(w.action(QStringLiteral("mnuFile"))->text(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(w.action(QStringLiteral("mnuEditSelectAll"))->text(),
+              QStringLiteral("Sélectionner &tout"));
+    EXPECT_EQ(w.tabPayEdit()->tabText(3), QStringLiteral("Archives"));
+    EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Fermer"));
+    EXPECT_EQ(w.action(QStringLiteral("Filter"))->toolTip(), QStringLiteral("Filtre oui/non"));
+    EXPECT_EQ(heading(w.grid(0), 0), QStringLiteral("Bénéficiaire"));
+    EXPECT_EQ(heading(w.grid(2), w.grid(2)->ColumnIndex(QStringLiteral("SALDO"))),
+              QStringLiteral("Solde"));
+    EXPECT_TRUE(
+        w.totalBox(0)->toPlainText().startsWith(QStringLiteral(" 5  Paiements  Total CHF")));
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+TEST_F(EditPaymentsWindow, FilterSwitchAndCloseFollowTheStoredStateAndTheHourglass) {
+    addDemoRows();
+    modGlobal::RegisterWorkWindow(modGlobal::MainWindowIndex,
+                                  [] { return new ProbeWindow(QStringLiteral("frmMain"), 0); });
+    modGlobal::RegisterWorkWindow(modGlobal::EditPaymentsIndex, [] {
+        auto* window = new frmEditPayments;
+        window->Load();
+        return window;
+    });
+    modGlobal::GetMainWindow()->show();
+    ASSERT_TRUE(modGlobal::ShowWorkWindow(1));
+    auto* w = qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(1));
+    ASSERT_NE(w, nullptr);
+    QAction* filter = w->action(QStringLiteral("Filter"));
+    QAction* entry = w->action(QStringLiteral("mnuViewFilter"));
+    // No filter value stored: both are off and the list stays as it is.
+    EXPECT_FALSE(filter->isEnabled());
+    EXPECT_FALSE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(w->grid(0)->Rows(), 5);
+    // A stored amount filter switched on and off through the menu entry.
+    w->gridView(0)->SetFilterString(QStringLiteral("FilterPAY_Amount_From"), QStringLiteral("300"));
+    w->tabPayEdit()->setCurrentIndex(1);
+    w->tabPayEdit()->setCurrentIndex(0);
+    // A stored value switches the filter on; the open list shows it after its next reload.
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(entry->isChecked());
+    entry->trigger();
+    EXPECT_FALSE(filter->isChecked());
+    EXPECT_EQ(w->grid(0)->Rows(), 5);
+    entry->trigger();
+    EXPECT_TRUE(filter->isChecked());
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_EQ(w->grid(0)->Rows(), 3) << "2450.00, 1200.50 (foreign) and 350.00";
+    // The debit accounts are never filtered.
+    w->tabPayEdit()->setCurrentIndex(2);
+    filter->setChecked(true);
+    filter->trigger();
+    EXPECT_EQ(w->grid(2)->Rows(), 2);
+
+    // Close waits for a running operation: it only beeps.
+    w->tabPayEdit()->setCurrentIndex(0);
+    clsMousePointer::Instance().Hourglass();
+    w->cmdClose()->click();
+    EXPECT_EQ(modGlobal::CurrentWindowIndex(), 1);
+    clsMousePointer::Instance().Reset();
+    w->cmdClose()->click();
+    EXPECT_EQ(modGlobal::CurrentWindowIndex(), 0);
 }
 
 TEST_F(EditPaymentsWindow, FirstUseLayoutsAreWrittenToTheSettings) {
