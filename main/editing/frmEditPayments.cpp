@@ -2,8 +2,10 @@
 
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsLayout.h"
+#include "EditPaymentsPrint.h"
 #include "EditPaymentsTotals.h"
 #include "EditingPictures.h"
+#include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
@@ -14,11 +16,14 @@
 #include "MasterData.h"
 #include "ShellPictures.h"
 #include "WidgetRightsWindow.h"
+#include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
 #include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmArchive.h"
+#include "frmIoPrint.h"
+#include "frmIoPrintListType.h"
 #include "modGlobal.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
@@ -118,8 +123,7 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"-", "", 0}};
 
 // Entries whose windows or commands this build does not have yet.
-const char* const kNotBuilt[] = {"mnuFilePrint",
-                                 "mnuEditAdd",
+const char* const kNotBuilt[] = {"mnuEditAdd",
                                  "mnuEditModify",
                                  "mnuEditDelete",
                                  "mnuViewDetail",
@@ -132,8 +136,7 @@ const char* const kNotBuilt[] = {"mnuFilePrint",
                                  "Add",
                                  "Edit",
                                  "Delete",
-                                 "Detail",
-                                 "Print"};
+                                 "Detail"};
 
 const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
 const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
@@ -228,6 +231,7 @@ void frmEditPayments::buildMenus() {
     auto on = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
+    on("mnuFilePrint", [this] { PrintCurrentList(); });
     on("mnuFileArchive", [this] { mnuFileArchive_Click(); });
     on("mnuFileExit", [this] { mnuFileExit_Click(); });
     on("mnuEditAdd", [this] { m_cmdAdd->click(); });
@@ -277,6 +281,8 @@ void frmEditPayments::buildToolBar() {
     QAction* filter = action(QStringLiteral("Filter"));
     filter->setCheckable(true);
     connect(filter, &QAction::triggered, this, [this] { toolbarFilter(); });
+    connect(action(QStringLiteral("Print")), &QAction::triggered, this,
+            [this] { PrintCurrentList(); });
     connect(action(QStringLiteral("Add")), &QAction::triggered, this,
             [this] { m_cmdAdd->click(); });
     connect(action(QStringLiteral("Edit")), &QAction::triggered, this,
@@ -1033,6 +1039,45 @@ void frmEditPayments::mnuFileArchive_Click() {
         RefreshArchive();
         SetCommandState(RowCount(3));
     }
+}
+
+void frmEditPayments::PrintCurrentList() {
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3)
+        return;
+    Recordset& rs = recordset(tab);
+    clsDatabase* db = modGlobal::Database();
+    if (!rs || !rs->IsOpen() || RowCount(tab) < 1 || !db || !db->Database())
+        return;
+    bool shortForm = false;
+    if (EditPaymentsPrint::HasShortForm(tab)) {
+        frmIoPrintListType listType(this);
+        shortForm = true;
+        if (listType.Execute(shortForm) != 1)
+            return;
+    }
+    const PrintAccountKind kind = kindOf(tab) == AccountKind::Post   ? PrintAccountKind::Post
+                                  : kindOf(tab) == AccountKind::Bank ? PrintAccountKind::Bank
+                                                                     : PrintAccountKind::All;
+    frmIoPrint print(db->Database(), this);
+    if (!print.SetPrintTable(EditPaymentsPrint::PrintTable(tab, shortForm)))
+        return;
+    if (shortForm)
+        EditPaymentsPrint::SetReportVarsShort(print.Formulas(), tab, kind);
+    else
+        EditPaymentsPrint::SetReportVars(print.Formulas(), tab, kind);
+    rs->MoveFirst();
+    print.SetSrcRecordset(rs);
+    print.SetSelection(m_grids[tab]->SelBookmarks());
+    print.SetOwner(this);
+    m_printingTab = tab;
+    print.Execute();
+}
+
+void frmEditPayments::CopyRecordExtended(PrintTableRows& rdsDest) {
+    clsDatabase* db = modGlobal::Database();
+    EditPaymentsPrint::CopyRecordExtended(
+        rdsDest, m_printingTab, db && db->Database() ? db->Database()->handle() : nullptr);
 }
 
 void frmEditPayments::mnuFileExit_Click() {

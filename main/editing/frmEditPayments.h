@@ -10,6 +10,7 @@
 
 #include "EditCommandState.h"
 #include "EditPaymentsQueries.h"
+#include "PrintFill.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -30,7 +31,7 @@ class QWidget;
 class clsGridView;
 class ctlToolBar;
 
-class frmEditPayments : public QMainWindow {
+class frmEditPayments : public QMainWindow, public PrintRecordExtender {
     Q_OBJECT
 public:
     using Recordset = std::shared_ptr<JetRecordset>;
@@ -54,6 +55,11 @@ public:
                          frmEditPayments* rfrmForm = nullptr);
     void CreateDSArchive(Recordset& rdsArchive, const QString& rstrSort, const QString& rstrFilter,
                          std::optional<long> vvntType = std::nullopt);
+
+    // Prints the list of the tab shown (File > Print, the toolbar's Print button).
+    void PrintCurrentList();
+    // The print window's call after it filled the print table.
+    void CopyRecordExtended(PrintTableRows& rdsDest) override;
 
     Q_INVOKABLE void LoadCaptions();
     Q_INVOKABLE void UnloadRecordset();
@@ -146,6 +152,7 @@ private:
     QString m_payTotalText;
     QString m_ptmTotalText;
     long m_debitorCount = 0;
+    int m_printingTab = 0;
     QByteArray m_shownRow[2];
 
     QWidget* m_body = nullptr;

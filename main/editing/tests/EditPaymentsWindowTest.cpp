@@ -149,7 +149,8 @@ TEST_F(EditPaymentsWindow, LoadingFillsOnlyThePaymentsTabAndTabsOpenOnFirstShowi
             EXPECT_EQ(w.frame(other)->isEnabled(), other == t.tab);
             EXPECT_EQ(w.option(other, AccountKind::Bank)->isEnabled(), other == t.tab);
         }
-        EXPECT_EQ(w.action(QStringLiteral("Print"))->isEnabled(), false) << "printing not built";
+        EXPECT_EQ(w.action(QStringLiteral("Print"))->isEnabled(), t.rows > 0);
+        EXPECT_FALSE(w.cmdAdd()->isEnabled()) << "adding comes with the entry dialog";
     }
 
     // Leaving for another work window closes every list; coming back reopens the shown one.
