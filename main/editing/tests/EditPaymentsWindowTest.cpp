@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -352,6 +353,57 @@ TEST_F(EditPaymentsWindow, FilterSwitchAndCloseFollowTheStoredStateAndTheHourgla
     clsMousePointer::Instance().Reset();
     w->cmdClose()->click();
     EXPECT_EQ(modGlobal::CurrentWindowIndex(), 0);
+}
+
+TEST_F(EditPaymentsWindow, HeaderClicksKeysAndRowStylesOfTheLists) {
+    addDemoRows();
+    frmEditPayments w;
+    w.Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ListGrid* grid = w.grid(0);
+    auto& rs = w.recordset(0);
+    const auto payIdAt = [&](int row) {
+        rs->SetBookmark(grid->listModel()->bookmark(row));
+        return long(rs->Value(QStringLiteral("PAY_Id")).toLong());
+    };
+    const auto order = [&] {
+        QList<long> ids;
+        for (int row = 0; row < grid->Rows(); ++row)
+            ids << payIdAt(row);
+        return ids;
+    };
+    ASSERT_EQ(order(), (QList<long>{5, 3, 1, 4, 2})) << "by beneficiary";
+    grid->SetCurrentRow(2); // payment 1
+    // A click on the amount's header sorts by amount; payment 1 stays current and selected.
+    const QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+    EXPECT_EQ(order(), (QList<long>{2, 1, 5, 4, 3}))
+        << "79.90, 184.35, 350.00, 1200.50 EUR, 2450.00";
+    EXPECT_EQ(payIdAt(grid->CurrentRow()), 1);
+    EXPECT_EQ(grid->SelBookmarks(), QList<QByteArray>{grid->Bookmark()});
+
+    // Shift+Down extends the selection, Page Down starts it again.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelBookmarks().size(), 2);
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->SelBookmarks().size(), 1);
+    EXPECT_EQ(grid->CurrentRow(), grid->Rows() - 1);
+    // The erroneous payment shows red, the others in the normal colour.
+    const int erroneous = int(order().indexOf(4));
+    EXPECT_EQ(grid->listModel()->index(erroneous, 0).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 0, 0));
+    EXPECT_FALSE(
+        grid->listModel()->index(erroneous == 0 ? 1 : 0, 0).data(Qt::ForegroundRole).isValid());
+    // Tab goes to the first usable button, Shift+Tab back to the option that is set.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdView()) << "add, modify and delete are off";
+    grid->setFocus();
+    w.option(0, AccountKind::All)->setChecked(true);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.option(0, AccountKind::All));
 }
 
 TEST_F(EditPaymentsWindow, FirstUseLayoutsAreWrittenToTheSettings) {
