@@ -1,9 +1,18 @@
 #include "EditPaymentsTotals.h"
 
+#include "JetDatabase.h"
+#include "JetError.h"
 #include "JetRecordset.h"
+#include "MLog.h"
+#include "SqliteStatement.h"
 #include "Variant.h"
+#include "clsDatabase.h"
+#include "modCheck.h"
+#include "modGlobal.h"
 #include "modPayDiversFunction.h"
 #include "modResourceString.h"
+
+#include <sqlite3.h>
 
 using modResourceString::GetResText;
 
@@ -107,6 +116,41 @@ QString TotalText(const Recordset& rds) {
     const QString total = modPayDiversFunction::GetTotalStatusText(walker);
     walker->Close();
     return total;
+}
+
+QString TotalText(long vlngCount, const Currency& vcurTotal) {
+    const QString gap = QStringLiteral("  ");
+    const QString count =
+        vlngCount >= 0 ? u' ' + QString::number(vlngCount) : QString::number(vlngCount);
+    return count + gap + GetResText(modPayDiversFunction::TxtPayments) + gap +
+           GetResText(modPayDiversFunction::TxtTotalChf) + gap +
+           modCheck::FormatAmount(Variant(vcurTotal));
+}
+
+std::optional<CountAndTotal> ReadCountAndTotal(const QString& vstrStatement) {
+    clsDatabase* db = modGlobal::Database();
+    if (!db || !db->Database())
+        return std::nullopt;
+    try {
+        const QString list = db->Database()->translator().translate(vstrStatement).sql;
+        // Amounts are kept as numbers of at most four decimals: scaled and rounded, they add
+        // up exactly.
+        SqliteStatement st(db->Database()->handle(),
+                           QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN PAY_AmountInCHF <> 0 "
+                                          "THEN CAST(ROUND(PAY_AmountCHF * 10000) AS INTEGER) "
+                                          "ELSE 0 END) FROM (") +
+                               list + u')');
+        if (!st.step())
+            return std::nullopt;
+        CountAndTotal result;
+        result.count = long(sqlite3_column_int64(st.get(), 0));
+        result.total = Currency::fromRaw(sqlite3_column_int64(st.get(), 1));
+        return result;
+    } catch (const JetError& e) {
+        MLog::WriteLog(QStringLiteral("Error in the totals of a list: ") +
+                       QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
 }
 
 QString SelectionText(const QList<QByteArray>& vSelBookmarks, const Recordset& rds) {

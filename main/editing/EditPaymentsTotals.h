@@ -8,7 +8,10 @@
 #include <QList>
 #include <QString>
 
+#include "Currency.h"
+
 #include <memory>
+#include <optional>
 
 class JetRecordset;
 
@@ -25,6 +28,17 @@ QString PTMOverviewText(JetRecordset* rds, const QByteArray& vCurrentRow);
 
 // The total part over every row of the list (walks a clone; the list keeps its row).
 QString TotalText(const Recordset& rds);
+// The same text from a count and a CHF total.
+QString TotalText(long vlngCount, const Currency& vcurTotal);
+
+struct CountAndTotal {
+    long count = 0;
+    Currency total; // PAY_AmountCHF of the rows with PAY_AmountInCHF, exact
+};
+// The count and CHF total of the rows a list statement (Jet text) gives, read with one
+// aggregate over the statement in place of a walk through its rows; nullopt when it cannot be
+// read.
+std::optional<CountAndTotal> ReadCountAndTotal(const QString& vstrStatement);
 // The selection part over the selected rows, in selection order.
 QString SelectionText(const QList<QByteArray>& vSelBookmarks, const Recordset& rds);
 

@@ -762,8 +762,25 @@ void frmEditPayments::showTotals(int vintTab, bool vblnRecount) {
     m_overviews[vintTab]->setPlainText(
         vintTab == 0 ? EditPaymentsTotals::PayOverviewText(rs.get(), grid->Bookmark())
                      : EditPaymentsTotals::PTMOverviewText(rs.get(), grid->Bookmark()));
-    if (vblnRecount)
-        total = EditPaymentsTotals::TotalText(rs);
+    if (vblnRecount) {
+        // The rows of the list without its order: one aggregate in place of a walk.
+        const std::optional<EditPaymentsTotals::CountAndTotal> counted =
+            EditPaymentsTotals::ReadCountAndTotal(
+                vintTab == 0
+                    ? EditPaymentsQueries::PaymentsStatement(
+                          kindOf(0), QString(),
+                          m_views[0] ? m_views[0]->GetFilterString() : QString())
+                    : EditPaymentsQueries::TemplatesStatement(
+                          QString(), m_views[1] ? m_views[1]->GetFilterString(0) : QString(),
+                          kindOf(1), modRegistryApp::GetLanguageSetting(7),
+                          modGlobal::CurrentClientId()));
+        m_counted[vintTab] = counted;
+        total = counted ? EditPaymentsTotals::TotalText(counted->count, counted->total)
+                        : EditPaymentsTotals::TotalText(rs);
+    } else if (m_counted[vintTab]) {
+        // The language may have changed: the same figures in its words.
+        total = EditPaymentsTotals::TotalText(m_counted[vintTab]->count, m_counted[vintTab]->total);
+    }
     m_totals[vintTab]->setPlainText(total +
                                     EditPaymentsTotals::SelectionText(grid->SelBookmarks(), rs));
     m_shownRow[vintTab] = grid->Bookmark();
@@ -1185,8 +1202,9 @@ void frmEditPayments::LoadCaptions() {
     byPosition(m_grids[1], EditPaymentsColumns::TemplatesCaptions());
     byKey(m_grids[2], EditPaymentsColumns::DebitorsCaptions());
     byKey(m_grids[3], EditPaymentsColumns::ArchiveCaptions());
-    ShowPayTotals(true);
-    ShowPTMTotals(true);
+    // The total lines in the new language; the figures were counted with the lists.
+    ShowPayTotals(false);
+    ShowPTMTotals(false);
     m_grids[0]->viewport()->update();
 }
 

@@ -10,6 +10,7 @@
 
 #include "EditCommandState.h"
 #include "EditPaymentsQueries.h"
+#include "EditPaymentsTotals.h"
 #include "PrintFill.h"
 
 #include <QByteArray>
@@ -154,6 +155,7 @@ private:
     long m_debitorCount = 0;
     int m_printingTab = 0;
     QByteArray m_shownRow[2];
+    std::optional<EditPaymentsTotals::CountAndTotal> m_counted[2];
 
     QWidget* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;

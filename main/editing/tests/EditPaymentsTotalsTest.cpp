@@ -130,3 +130,43 @@ TEST_F(EditPaymentsTotalsTest, TemplateOverviewShowsTheBeneficiarysAddressAndBan
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditPaymentsTotalsTest, OneAggregateCountsAndAddsAsTheWalkThroughTheRowsDoes) {
+    // Amounts with four decimals, a foreign one and a Null flag among them.
+    execSql(fixture.db.Database()->handle(),
+            QStringLiteral("UPDATE Payments SET PAY_AmountCHF = 0.1235 WHERE PAY_Id = 5;"));
+    execSql(fixture.db.Database()->handle(),
+            QStringLiteral("UPDATE Payments SET PAY_AmountInCHF = NULL WHERE PAY_Id = 4;"));
+    for (auto kind : {AccountKind::All, AccountKind::Bank, AccountKind::Post}) {
+        EditPaymentsQueries::Recordset rs;
+        EditPaymentsQueries::CreateDSPayments(rs, kind, QString(), QString());
+        ASSERT_TRUE(rs);
+        const auto counted = EditPaymentsTotals::ReadCountAndTotal(
+            EditPaymentsQueries::PaymentsStatement(kind, QString(), QString()));
+        ASSERT_TRUE(counted);
+        EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->total),
+                  EditPaymentsTotals::TotalText(rs));
+    }
+    for (auto kind : {AccountKind::All, AccountKind::Bank, AccountKind::Post}) {
+        EditPaymentsQueries::Recordset rs;
+        EditPaymentsQueries::CreateDSPayTmpl(rs, QString(), QString(), kind);
+        ASSERT_TRUE(rs);
+        const auto counted = EditPaymentsTotals::ReadCountAndTotal(
+            EditPaymentsQueries::TemplatesStatement(QString(), QString(), kind, 7, 1));
+        ASSERT_TRUE(counted);
+        EXPECT_EQ(EditPaymentsTotals::TotalText(counted->count, counted->total),
+                  EditPaymentsTotals::TotalText(rs));
+    }
+    const auto all = EditPaymentsTotals::ReadCountAndTotal(
+        EditPaymentsQueries::PaymentsStatement(AccountKind::All, QString(), QString()));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->count, 5);
+    EXPECT_EQ(all->total, Currency::fromRaw(12345500 + 1235 + 100500))
+        << "1234.55 + 0.1235 + 10.05";
+    EXPECT_FALSE(
+        EditPaymentsTotals::ReadCountAndTotal(QStringLiteral("SELECT NoSuch FROM Nowhere;")));
+}
+
+} // namespace
