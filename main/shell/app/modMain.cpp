@@ -11,6 +11,7 @@
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
+#include "frmEditPayments.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSelectClient.h"
@@ -155,6 +156,14 @@ void registerWindows() {
         window->Load();
         return window;
     });
+    // A window already in the table (a stand-in a test put there) is kept.
+    if (!modGlobal::IsWorkWindowAvailable(modGlobal::EditPaymentsIndex)) {
+        modGlobal::RegisterWorkWindow(modGlobal::EditPaymentsIndex, []() -> QWidget* {
+            auto* window = new frmEditPayments;
+            window->Load();
+            return window;
+        });
+    }
     modGlobal::setRefreshMainUIHooks([](int slot) { return modGlobal::GetWorkWindow(slot); },
                                      [](QWidget* window) {
                                          WidgetRightsWindow rights(window);

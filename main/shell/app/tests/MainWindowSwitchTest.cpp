@@ -78,6 +78,8 @@ TEST_F(MainWindowSwitch, TheFirstWindowFollowsStartFormPaymentWhenTheProgramHasT
         AppHome::setUser(QStringLiteral("StartFormPayment"), c.startFormPayment);
         if (c.editWindowBuilt)
             registerEditWindow();
+        else // a payment window that cannot be made
+            modGlobal::RegisterWorkWindow(modGlobal::EditPaymentsIndex, [] { return nullptr; });
         ASSERT_TRUE(AppHome::start());
         frmMain* main = modMain::MainWindow();
         ASSERT_NE(main, nullptr);
@@ -91,6 +93,33 @@ TEST_F(MainWindowSwitch, TheFirstWindowFollowsStartFormPaymentWhenTheProgramHasT
         EXPECT_TRUE(home.logLines().contains(QString::fromLatin1(c.logLine)));
         modMain::Shutdown();
     }
+}
+
+TEST_F(MainWindowSwitch, TheProgramsOwnPaymentWindowOpensFirstAndItsCloseEndsTheProgram) {
+    AppHome home;
+    AppHome::setUser(QStringLiteral("StartFormPayment"), 1);
+    ASSERT_TRUE(AppHome::start());
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    QPointer<QWidget> edit = modGlobal::GetWorkWindow(1);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->objectName(), QStringLiteral("frmEditPayments"));
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_FALSE(modMain::MainWindow()->isVisible());
+    EXPECT_TRUE(picture(modMain::MainWindow(), "imgEditPayments")->isEnabled());
+    auto* navigation = edit->findChild<ctlToolBar*>(QStringLiteral("ctlToolBar"));
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(navigation->chkZ()->isChecked()) << "its own button shows pressed";
+
+    // Back to the main window and again to the payment window: the same window, shown.
+    navigation->cmdMain()->click();
+    EXPECT_EQ(modGlobal::CurrentWindowIndex(), 0);
+    EXPECT_FALSE(edit->isVisible());
+    ASSERT_TRUE(modGlobal::ShowWorkWindow(1));
+    EXPECT_EQ(modGlobal::GetWorkWindow(1), edit.data());
+
+    edit->close();
+    EXPECT_EQ(modMain::MainWindow(), nullptr) << "the main window unloaded: program end";
+    EXPECT_EQ(modMain::ExitCode(), 0);
 }
 
 TEST_F(MainWindowSwitch, ClosingThePaymentWindowSavesItsPlacementAndEndsTheProgramOnce) {

@@ -1,0 +1,1269 @@
+#include "frmEditPayments.h"
+
+#include "EditPaymentsColumns.h"
+#include "EditPaymentsLayout.h"
+#include "EditPaymentsPrint.h"
+#include "EditPaymentsTotals.h"
+#include "EditingPictures.h"
+#include "JetDatabase.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "MHelp.h"
+#include "MInternetSettings.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "MasterData.h"
+#include "ShellPictures.h"
+#include "WidgetRightsWindow.h"
+#include "clsDatabase.h"
+#include "clsGridView.h"
+#include "clsMousePointer.h"
+#include "ctlToolBar.h"
+#include "frmAboutBox.h"
+#include "frmArchive.h"
+#include "frmIoPrint.h"
+#include "frmIoPrintListType.h"
+#include "modGlobal.h"
+#include "modGlobalSession.h"
+#include "modGlobalWindows.h"
+#include "modPayDiversFunction.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using EditPaymentsQueries::AccountKind;
+using modResourceString::GetResText;
+
+namespace {
+
+constexpr int kTwips = EditPaymentsLayout::TwipsPerPixel;
+
+QRect pixels(const QRect& twips) {
+    return QRect(twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips,
+                 twips.height() / kTwips);
+}
+
+// Menu entries and the texts of their captions, in the order the menus show them; a name of
+// "-" is a separator.
+struct Entry {
+    const char* name;
+    int16_t caption;
+};
+const Entry kFileMenu[] = {
+    {"mnuFilePrint", 1009}, {"-", 0}, {"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
+const Entry kEditMenu[] = {{"mnuEditAdd", 985},
+                           {"mnuEditModify", 993},
+                           {"mnuEditDelete", 988},
+                           {"-", 0},
+                           {"mnuEditSelectAll", 998}};
+const Entry kViewMenu[] = {
+    {"mnuViewDetail", 1044}, {"-", 0}, {"mnuViewGrid", 1046}, {"-", 0}, {"mnuViewFilter", 1045}};
+const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
+                            {"mnuToolsBank", 1019},
+                            {"mnuToolsContract", 1021},
+                            {"-", 0},
+                            {"mnuToolsCommunicationInternet", 1020},
+                            {"mnuToolsDisconnect", 1028},
+                            {"-", 0}};
+const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
+                               {"-", 0},
+                               {"mnuToolsESRManager", 1029},
+                               {"mnuToolsUpdateAccountTotals", 1042}};
+const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
+                           {"mnuHelpTopics", 1016},
+                           {"mnuHelpTopicsorvexa", 1013},
+                           {"mnuHelpHints", 1015},
+                           {"-", 0},
+                           {"mnuHelpAbout", 1012}};
+const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
+                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
+const Entry kDataEntries[] = {{"mnuToolsDataBanks", 1023},
+                              {"mnuToolsDataCreditors", 1025},
+                              {"mnuToolsDataZIP", 1027},
+                              {"mnuToolsDataBookingTexts", 1024},
+                              {"mnuToolsDataSortCriterias", 1026}};
+
+// Toolbar buttons: key, picture, tooltip; a key of "-" is a separator.
+struct Button {
+    const char* key;
+    const char* picture;
+    int16_t tip;
+};
+const Button kToolButtons[] = {{"-", "", 0},
+                               {"Add", "New", 1402},
+                               {"Edit", "Edit", 1409},
+                               {"Delete", "Delete", 1406},
+                               {"Detail", "Detail", 1407},
+                               {"-", "", 0},
+                               {"Print", "Print", 1417},
+                               {"-", "", 0},
+                               {"Filter", "Filter", 1411},
+                               {"Online", "Online", 1415},
+                               {"-", "", 0}};
+
+// Entries whose windows or commands this build does not have yet.
+const char* const kNotBuilt[] = {"mnuEditAdd",
+                                 "mnuEditModify",
+                                 "mnuEditDelete",
+                                 "mnuViewDetail",
+                                 "mnuToolsPost",
+                                 "mnuToolsBank",
+                                 "mnuToolsContract",
+                                 "mnuToolsOptions",
+                                 "mnuToolsESRManager",
+                                 "mnuToolsUpdateAccountTotals",
+                                 "Add",
+                                 "Edit",
+                                 "Delete",
+                                 "Detail"};
+
+const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
+const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
+const char* const kTabGrids[] = {"grdsPayments", "grdsPTM", "grdsDebitors", "grdsArchive"};
+const char* const kOptionNames[4][3] = {{"optPayAll", "optPayBank", "optPayPost"},
+                                        {"optPTMAll", "optPTMBank", "optPTMPost"},
+                                        {"optDebAll", "optDebBank", "optDebPost"},
+                                        {"optArcAll", "optArcBank", "optArcPost"}};
+const int16_t kOptionCaptions[4][3] = {
+    {408, 409, 410}, {411, 412, 413}, {405, 406, 407}, {402, 403, 404}};
+const int16_t kTabCaptions[] = {415, 416, 417, 418};
+const char* const kKeyFields[] = {"PAY_Id", "PAY_Id", "DEB_Id", "PAY_Id"};
+
+// The hourglass of the one mouse pointer, for the length of a scope.
+struct Hourglass {
+    Hourglass() { clsMousePointer::Instance().Hourglass(); }
+    ~Hourglass() { clsMousePointer::Instance().Default(); }
+};
+
+} // namespace
+
+frmEditPayments::frmEditPayments(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmEditPayments"));
+    // F1 without a control's own page opens the window's page.
+    setProperty("HelpContextID", 77);
+    buildMenus();
+    buildToolBar();
+    buildBody();
+    buildStatusBar();
+    ShellPictures::ensureLoaded();
+    setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
+}
+
+frmEditPayments::~frmEditPayments() {
+    for (ListGrid* grid : m_grids)
+        if (grid)
+            grid->SetRecordset(nullptr);
+    for (Recordset* rs : {&m_payments, &m_ptm, &m_debitors, &m_archive, &m_userDebitors})
+        if (*rs)
+            (*rs)->Close();
+}
+
+QAction* frmEditPayments::addEntry(QMenu* menu, const QString& vstrName) {
+    auto* act = new QAction(vstrName, this);
+    act->setObjectName(vstrName);
+    menu->addAction(act);
+    return act;
+}
+
+QAction* frmEditPayments::action(const QString& vstrName) const {
+    return findChild<QAction*>(vstrName);
+}
+
+void frmEditPayments::buildMenus() {
+    auto addMenu = [this](QMenu* parentMenu, const char* name) {
+        QMenu* menu = parentMenu ? parentMenu->addMenu(QString::fromLatin1(name))
+                                 : menuBar()->addMenu(QString::fromLatin1(name));
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto fill = [this](QMenu* menu, const Entry* entries, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (entries[i].name[0] == '-')
+                menu->addSeparator();
+            else
+                addEntry(menu, QString::fromLatin1(entries[i].name));
+        }
+    };
+    QMenu* file = addMenu(nullptr, "mnuFile");
+    fill(file, kFileMenu, std::size(kFileMenu));
+    QMenu* edit = addMenu(nullptr, "mnuEdit");
+    fill(edit, kEditMenu, std::size(kEditMenu));
+    QMenu* view = addMenu(nullptr, "mnuView");
+    fill(view, kViewMenu, std::size(kViewMenu));
+    QMenu* tools = addMenu(nullptr, "mnuTools");
+    fill(tools, kToolsMenu, std::size(kToolsMenu));
+    QMenu* data = addMenu(tools, "mnuToolsData");
+    fill(data, kDataEntries, std::size(kDataEntries));
+    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd));
+    QMenu* help = addMenu(nullptr, "mnuHelp");
+    fill(help, kHelpMenu, std::size(kHelpMenu));
+
+    action(QStringLiteral("mnuEditSelectAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    action(QStringLiteral("mnuEditSelectAll"))->setShortcutContext(Qt::WindowShortcut);
+    action(QStringLiteral("mnuToolsContract"))->setEnabled(false);
+    QAction* disconnectEntry = action(QStringLiteral("mnuToolsDisconnect"));
+    disconnectEntry->setVisible(false);
+    disconnectEntry->setEnabled(false);
+    action(QStringLiteral("mnuViewFilter"))->setCheckable(true);
+
+    auto on = [this](const char* name, auto slot) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    on("mnuFilePrint", [this] { PrintCurrentList(); });
+    on("mnuFileArchive", [this] { mnuFileArchive_Click(); });
+    on("mnuFileExit", [this] { mnuFileExit_Click(); });
+    on("mnuEditAdd", [this] { m_cmdAdd->click(); });
+    on("mnuEditModify", [this] { m_cmdModify->click(); });
+    on("mnuEditDelete", [this] { m_cmdDelete->click(); });
+    on("mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
+    on("mnuViewGrid", [this] { m_cmdView->click(); });
+    on("mnuViewFilter", [this] { mnuViewFilter_Click(); });
+    on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
+    for (const Entry& entry : kDataEntries) {
+        const QString name = QString::fromLatin1(entry.name);
+        if (masterdata::MenuEntries().contains(name))
+            on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
+    }
+    on("mnuHelpFirstStep",
+       [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
+    on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
+    on("mnuHelpTopicsorvexa", [this] {
+        MHelp::ShowHelpContents(
+            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
+    });
+    on("mnuHelpHints", [this] {
+        MHelp::ShowHelpContext(
+            this, MHelp::HintsContext,
+            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+    });
+    on("mnuHelpAbout", [this] {
+        frmAboutBox about(this);
+        about.exec();
+    });
+}
+
+void frmEditPayments::buildToolBar() {
+    auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
+    toolbar->setObjectName(QStringLiteral("tolToolBar"));
+    toolbar->setMovable(false);
+    toolbar->setIconSize(QSize(16, 16));
+    for (const Button& button : kToolButtons) {
+        if (button.key[0] == '-') {
+            toolbar->addSeparator();
+            continue;
+        }
+        QAction* act = toolbar->addAction(
+            EditingPictures::ToolbarPicture(QString::fromLatin1(button.picture)), QString());
+        act->setObjectName(QString::fromLatin1(button.key));
+    }
+    QAction* filter = action(QStringLiteral("Filter"));
+    filter->setCheckable(true);
+    connect(filter, &QAction::triggered, this, [this] { toolbarFilter(); });
+    connect(action(QStringLiteral("Print")), &QAction::triggered, this,
+            [this] { PrintCurrentList(); });
+    connect(action(QStringLiteral("Add")), &QAction::triggered, this,
+            [this] { m_cmdAdd->click(); });
+    connect(action(QStringLiteral("Edit")), &QAction::triggered, this,
+            [this] { m_cmdModify->click(); });
+    connect(action(QStringLiteral("Delete")), &QAction::triggered, this,
+            [this] { m_cmdDelete->click(); });
+    action(QStringLiteral("Online"))->setEnabled(false);
+
+    // The navigation control at the right, 900 twips from the edge; the hint picture in that
+    // margin.
+    auto* stretch = new QWidget(toolbar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(stretch);
+    m_navigation = new ctlToolBar(toolbar);
+    m_navigation->setObjectName(QStringLiteral("ctlToolBar"));
+    m_navigation->setFixedSize(m_navigation->size());
+    toolbar->addWidget(m_navigation);
+    auto* margin = new QWidget(toolbar);
+    margin->setFixedWidth(900 / kTwips);
+    auto* marginLayout = new QHBoxLayout(margin);
+    marginLayout->setContentsMargins(0, 0, 5, 0);
+    marginLayout->addStretch();
+    m_picHint = new QLabel(margin);
+    m_picHint->setObjectName(QStringLiteral("picHint"));
+    m_picHint->setProperty("HelpContextID", 1050);
+    m_picHint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
+    if (m_picHint->pixmap().isNull())
+        m_picHint->setText(QStringLiteral("?"));
+    m_picHint->setCursor(Qt::PointingHandCursor);
+    m_picHint->installEventFilter(this);
+    marginLayout->addWidget(m_picHint);
+    toolbar->addWidget(margin);
+}
+
+void frmEditPayments::buildBody() {
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("body"));
+    setCentralWidget(m_body);
+    m_body->installEventFilter(this);
+
+    m_tabs = new QTabWidget(m_body);
+    m_tabs->setObjectName(QStringLiteral("tabPayEdit"));
+    for (int tab = 0; tab < 4; ++tab) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tabPage%1").arg(tab));
+        auto* row = new QWidget(page);
+        row->setObjectName(QString::fromLatin1(kTabOptionRows[tab]));
+        m_optionRows[tab] = row;
+        for (int o = 0; o < 3; ++o) {
+            auto* option = new QRadioButton(row);
+            option->setObjectName(QString::fromLatin1(kOptionNames[tab][o]));
+            m_options[tab][o] = option;
+            connect(option, &QRadioButton::clicked, this, [this, tab] { option_Click(tab); });
+        }
+        m_options[tab][0]->setChecked(true);
+        auto* frame = new QFrame(page);
+        frame->setObjectName(QString::fromLatin1(kTabFrames[tab]));
+        frame->setAutoFillBackground(true);
+        frame->setBackgroundRole(QPalette::Base);
+        frame->setForegroundRole(QPalette::Text);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+        auto* grid = new ListGrid(frame);
+        grid->setObjectName(QString::fromLatin1(kTabGrids[tab]));
+        grid->setKeyField(QString::fromLatin1(kKeyFields[tab]));
+        grid->setOpener([this, tab] { return openTab(tab); });
+        frameLayout->addWidget(grid);
+        grid->installEventFilter(this);
+        // A double click modifies the row; in the archive it shows its details.
+        if (tab < 3)
+            connect(grid, &QAbstractItemView::doubleClicked, this,
+                    [this] { m_cmdModify->click(); });
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+            if (QMenu* edit = findChild<QMenu*>(QStringLiteral("mnuEditMenu")))
+                edit->popup(grid->viewport()->mapToGlobal(at));
+        });
+        if (tab < 2)
+            connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this, tab] { currentRowChanged(tab); });
+        m_frames[tab] = frame;
+        m_grids[tab] = grid;
+        if (tab < 2) {
+            static const char* const totals[] = {"txtPayTotal", "txtPTMTotal"};
+            static const char* const overviews[] = {"txtPayOverview", "txtPTMOverview"};
+            for (int b = 0; b < 2; ++b) {
+                auto* box = new QPlainTextEdit(page);
+                box->setObjectName(QString::fromLatin1(b == 0 ? totals[tab] : overviews[tab]));
+                box->setReadOnly(true);
+                box->setLineWrapMode(QPlainTextEdit::NoWrap);
+                box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                box->document()->setDocumentMargin(1);
+                (b == 0 ? m_totals : m_overviews)[tab] = box;
+            }
+        }
+        m_tabs->addTab(page, QString());
+        // Only the controls of the tab shown are enabled.
+        if (tab > 0) {
+            row->setEnabled(false);
+            frame->setEnabled(false);
+            if (tab < 2) {
+                m_totals[tab]->setEnabled(false);
+                m_overviews[tab]->setEnabled(false);
+            }
+        }
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { tabPayEdit_Click(); });
+
+    auto button = [this](const char* name) {
+        auto* b = new QPushButton(m_body);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    // Each button's help page is also its What's-This topic.
+    m_cmdAdd = button("cmdAdd");
+    m_cmdAdd->setProperty("HelpContextID", 74);
+    m_cmdModify = button("cmdModify");
+    m_cmdModify->setProperty("HelpContextID", 75);
+    m_cmdDelete = button("cmdDelete");
+    m_cmdDelete->setProperty("HelpContextID", 76);
+    m_cmdView = button("cmdView");
+    m_cmdView->setProperty("HelpContextID", 10);
+    m_cmdHelp = button("cmdHelp");
+    m_cmdHelp->setProperty("HelpContextID", 77);
+    m_cmdClose = button("cmdClose");
+    m_cmdClose->setProperty("HelpContextID", 78);
+    m_cmdModify->setEnabled(false);
+    m_cmdModify->setDefault(true);
+    m_cmdDelete->setEnabled(false);
+    connect(m_cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
+    connect(m_cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    m_body->setMinimumSize(EditPaymentsLayout::DesignWidth / kTwips,
+                           EditPaymentsLayout::DesignHeight / kTwips);
+    placeControls();
+}
+
+void frmEditPayments::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stbStatusBar"));
+    setStatusBar(bar);
+    for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping", "PaymentReminder"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addWidget(panel);
+    }
+    bar->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->hide();
+    for (const char* key : {"CAPS", "NUM"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addPermanentWidget(panel);
+    }
+}
+
+void frmEditPayments::placeControls() {
+    if (!m_body)
+        return;
+    const long dx = long(m_body->width()) * kTwips - EditPaymentsLayout::DesignWidth;
+    const long dy = long(m_body->height()) * kTwips - EditPaymentsLayout::DesignHeight;
+    if (dx < 0 || dy < 0)
+        return; // below the smallest size nothing moves (the size snaps back)
+    const QHash<QString, QRect> places = EditPaymentsLayout::Place(dx, dy);
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+        if (auto* w = m_body->findChild<QWidget*>(it.key()))
+            w->setGeometry(pixels(it.value()));
+    // The grid fills its frame through the frame's layout.
+}
+
+// The overview's labels stand at the first tab stop (2 dialog units), the values at the second
+// (33 units, or further when a label of the language needs it).
+void frmEditPayments::setOverviewTabStops() {
+    for (QPlainTextEdit* box : m_overviews) {
+        const QFontMetricsF metrics(box->font());
+        const qreal unit = metrics.averageCharWidth() / 4.0;
+        qreal widest = 0;
+        for (int16_t label : {1118, 1114, 1117, 1115, 1116, 1071})
+            widest = qMax(widest, metrics.horizontalAdvance(GetResText(label)));
+        QTextOption option = box->document()->defaultTextOption();
+        QList<QTextOption::Tab> tabs;
+        tabs << QTextOption::Tab(2 * unit, QTextOption::LeftTab);
+        tabs << QTextOption::Tab(qMax(33 * unit, 2 * unit + widest + 8 * unit),
+                                 QTextOption::LeftTab);
+        option.setTabs(tabs);
+        box->document()->setDefaultTextOption(option);
+    }
+}
+
+// The option buttons at their design places, each at least as wide as its caption.
+void frmEditPayments::placeOptions() {
+    const int designLeft[] = {0, 960, 1920};
+    const int designWidth[] = {885, 855, 1995};
+    for (auto& row : m_options) {
+        int left = 0;
+        for (int o = 0; o < 3; ++o) {
+            const QRect design = pixels(QRect(designLeft[o], 0, designWidth[o], 375));
+            left = qMax(left, design.left());
+            const int width = qMax(design.width(), row[o]->sizeHint().width());
+            row[o]->setGeometry(left, design.top(), width, design.height());
+            left += width + 5;
+        }
+        row[0]->parentWidget()->resize(qMax(row[0]->parentWidget()->width(), left),
+                                       row[0]->parentWidget()->height());
+    }
+}
+
+bool frmEditPayments::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::Resize) {
+        if (!isMinimized())
+            placeControls();
+    } else if (event->type() == QEvent::FocusIn && qobject_cast<ListGrid*>(watched)) {
+        // Enter in a list modifies its row when it can, else adds; never adds in the archive.
+        if (watched == m_grids[3]) {
+            m_cmdAdd->setDefault(false);
+        } else {
+            m_cmdModify->setDefault(m_cmdModify->isEnabled());
+            m_cmdAdd->setDefault(!m_cmdModify->isEnabled());
+        }
+    } else if (event->type() == QEvent::KeyPress && qobject_cast<ListGrid*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const int tab = m_tabs->currentIndex();
+            if (key->key() == Qt::Key_Backtab || key->modifiers() == Qt::ShiftModifier) {
+                // Back to the option that is set in the tab's row.
+                for (QRadioButton* option : m_options[tab])
+                    if (option->isChecked()) {
+                        option->setFocus(Qt::BacktabFocusReason);
+                        break;
+                    }
+            } else {
+                FocusFirstCommandButton();
+            }
+            return true;
+        }
+    } else if (watched == m_picHint && event->type() == QEvent::MouseButtonRelease) {
+        action(QStringLiteral("mnuHelpHints"))->trigger();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Loading ----------------------------------------------------------------------------------
+
+void frmEditPayments::Load() {
+    if (m_loaded)
+        return;
+    Hourglass busy;
+    m_dialogResult = 3;
+    m_payments.reset();
+    m_ptm.reset();
+    m_debitors.reset();
+    m_archive.reset();
+    m_firstActivation = true;
+    CountDebitors();
+    WidgetRightsWindow rights(this);
+    modGlobal::ApplyUserRights(rights);
+    OpenUserDebitors();
+    InitGridViews();
+    RefreshPayments(false);
+    LoadCaptions();
+    m_loaded = true;
+    // Never smaller than the size at which every control has its design place.
+    setMinimumSize(minimumSizeHint());
+    MQLGlobal::CenterForm(this);
+    RefreshUI();
+    DisableCommandsNotBuilt();
+}
+
+void frmEditPayments::CountDebitors() {
+    m_debitorCount = EditPaymentsQueries::CountDebitors();
+}
+
+void frmEditPayments::OpenUserDebitors() {
+    modPayDiversFunction::CreateDSUserDebitors(m_userDebitors, QString());
+}
+
+void frmEditPayments::InitGridViews() {
+    for (int tab = 0; tab < 4; ++tab)
+        initGridView(tab);
+    m_paymentsView = m_views[0];
+}
+
+void frmEditPayments::initGridView(int vintTab) {
+    ListGrid* grid = m_grids[vintTab];
+    QList<ListColumn> columns;
+    int filterMode = 0;
+    switch (vintTab) {
+    case 0:
+        columns = EditPaymentsColumns::PaymentsColumns();
+        filterMode = EditPaymentsColumns::PaymentsFilterMode;
+        break;
+    case 1:
+        columns = EditPaymentsColumns::TemplatesColumns();
+        filterMode = EditPaymentsColumns::TemplatesFilterMode;
+        break;
+    case 2:
+        columns = EditPaymentsColumns::DebitorsColumns();
+        filterMode = EditPaymentsColumns::DebitorsFilterMode;
+        break;
+    default:
+        columns = EditPaymentsColumns::ArchiveColumns(modGlobal::ClientCount() > 1);
+        filterMode = EditPaymentsColumns::ArchiveFilterMode;
+        break;
+    }
+    grid->setColumns(columns);
+    // Erroneous payments and archived payments that were not transmitted show red.
+    if (vintTab == 0) {
+        grid->listModel()->setRowStyle([](JetRecordset& row) {
+            const Variant state = row.Value(QStringLiteral("PAY_State"));
+            return !state.isNull() && state.toLong() == 5 ? ListGridModel::RowStyle::Deleted
+                                                          : ListGridModel::RowStyle::Normal;
+        });
+    } else if (vintTab == 3) {
+        grid->listModel()->setRowStyle([](JetRecordset& row) {
+            const Variant state = row.Value(QStringLiteral("PAY_State"));
+            const long s = state.isNull() ? 0 : long(state.toLong());
+            return s != 6 && s != 10 ? ListGridModel::RowStyle::Deleted
+                                     : ListGridModel::RowStyle::Normal;
+        });
+    }
+    // F3 shows the users of the row's debit account (payments and debit accounts only).
+    grid->setDebitorField(vintTab == 0   ? QStringLiteral("PAY_DebitorId")
+                          : vintTab == 2 ? QStringLiteral("DEB_Id")
+                                         : QString());
+    delete m_views[vintTab];
+    auto* view = new clsGridView(this);
+    m_views[vintTab] = view;
+    view->Initialize(HKEY_CURRENT_USER,
+                     modRegistryApp::GetRegistryRoot() + QStringLiteral("GridView\\") +
+                         objectName() + u'.' + grid->objectName(),
+                     grid, filterMode);
+    grid->setGridView(view);
+}
+
+// Data of the tabs -----------------------------------------------------------------------
+
+AccountKind frmEditPayments::kindOf(int vintTab) const {
+    if (m_options[vintTab][1]->isChecked())
+        return AccountKind::Bank;
+    if (m_options[vintTab][2]->isChecked())
+        return AccountKind::Post;
+    return AccountKind::All;
+}
+
+QRadioButton* frmEditPayments::option(int vintTab, AccountKind vKind) const {
+    return m_options[vintTab][vKind == AccountKind::All ? 0 : vKind == AccountKind::Bank ? 1 : 2];
+}
+
+frmEditPayments::Recordset& frmEditPayments::recordset(int vintTab) {
+    switch (vintTab) {
+    case 0:
+        return m_payments;
+    case 1:
+        return m_ptm;
+    case 2:
+        return m_debitors;
+    default:
+        return m_archive;
+    }
+}
+
+QPlainTextEdit* frmEditPayments::totalBox(int vintTab) const {
+    return vintTab >= 0 && vintTab < 2 ? m_totals[vintTab] : nullptr;
+}
+
+QPlainTextEdit* frmEditPayments::overviewBox(int vintTab) const {
+    return vintTab >= 0 && vintTab < 2 ? m_overviews[vintTab] : nullptr;
+}
+
+long frmEditPayments::RowCount(int vintTab) {
+    Recordset& rs = recordset(vintTab);
+    return rs && rs->IsOpen() ? rs->FullRecordCount() : 0;
+}
+
+void frmEditPayments::CreateDSPayments(Recordset& rdsPayments, const QString& rstrSort,
+                                       const QString& rstrFilter) {
+    EditPaymentsQueries::CreateDSPayments(rdsPayments, kindOf(0), rstrSort, rstrFilter);
+    if (m_views[0])
+        m_views[0]->setSngStartKeyPressedTime(-1);
+}
+
+void frmEditPayments::CreateDSPayTmpl(Recordset& rdsPTM, const QString& rstrSort,
+                                      const QString& rstrFilter, frmEditPayments* rfrmForm) {
+    std::optional<AccountKind> kind;
+    if (rfrmForm)
+        kind = rfrmForm->kindOf(1);
+    EditPaymentsQueries::CreateDSPayTmpl(rdsPTM, rstrSort, rstrFilter, kind);
+    if (m_views[1])
+        m_views[1]->setSngStartKeyPressedTime(-1);
+}
+
+void frmEditPayments::CreateDSArchive(Recordset& rdsArchive, const QString& rstrSort,
+                                      const QString& rstrFilter, std::optional<long> vvntType) {
+    EditPaymentsQueries::CreateDSArchive(rdsArchive, kindOf(3), rstrSort, rstrFilter,
+                                         vvntType.value_or(2));
+    if (m_views[3])
+        m_views[3]->setSngStartKeyPressedTime(-1);
+}
+
+// Opens a tab's rows with its grid view's sort and filter in place of the ones it has.
+frmEditPayments::Recordset frmEditPayments::openTab(int vintTab) {
+    Recordset& rs = recordset(vintTab);
+    if (rs)
+        rs->Close();
+    // A failed open leaves the tab empty, never on the rows it had before.
+    rs.reset();
+    clsGridView* view = m_views[vintTab];
+    const QString sort = view ? view->GetSortString() : QString();
+    switch (vintTab) {
+    case 0:
+        CreateDSPayments(rs, sort, view ? view->GetFilterString() : QString());
+        break;
+    case 1:
+        CreateDSPayTmpl(rs, sort, view ? view->GetFilterString(0) : QString(), this);
+        break;
+    case 2:
+        EditPaymentsQueries::CreateDSDebitors(rs, kindOf(2), sort, QString());
+        if (view)
+            view->setSngStartKeyPressedTime(-1);
+        break;
+    default:
+        CreateDSArchive(rs, sort, view ? view->GetFilterString() : QString());
+        break;
+    }
+    return rs;
+}
+
+void frmEditPayments::refreshTab(int vintTab, bool vblnKeepCurrentRow) {
+    Hourglass busy;
+    ListGrid* grid = m_grids[vintTab];
+    if (vblnKeepCurrentRow && recordset(vintTab)) {
+        grid->Reopen();
+    } else {
+        Recordset rs = openTab(vintTab);
+        grid->SetRedraw(false);
+        grid->SetRecordset(rs);
+        grid->SetRedraw(true);
+    }
+    if (vintTab == 0)
+        ShowPayTotals(true);
+    else if (vintTab == 1)
+        ShowPTMTotals(true);
+}
+
+void frmEditPayments::RefreshPayments(bool vblnKeepCurrentRow) {
+    refreshTab(0, vblnKeepCurrentRow);
+}
+
+void frmEditPayments::RefreshPTM() {
+    refreshTab(1, true);
+}
+
+void frmEditPayments::RefreshDebitors(bool vblnKeepCurrentRow) {
+    refreshTab(2, vblnKeepCurrentRow);
+}
+
+void frmEditPayments::RefreshArchive() {
+    refreshTab(3, true);
+}
+
+void frmEditPayments::ShowPayTotals(bool vblnRecount) {
+    showTotals(0, vblnRecount);
+}
+
+void frmEditPayments::ShowPTMTotals(bool vblnRecount) {
+    showTotals(1, vblnRecount);
+}
+
+void frmEditPayments::showTotals(int vintTab, bool vblnRecount) {
+    Recordset& rs = recordset(vintTab);
+    if (!rs || !rs->IsOpen())
+        return; // a list not opened yet keeps its boxes as they are
+    ListGrid* grid = m_grids[vintTab];
+    QString& total = vintTab == 0 ? m_payTotalText : m_ptmTotalText;
+    m_overviews[vintTab]->setPlainText(
+        vintTab == 0 ? EditPaymentsTotals::PayOverviewText(rs.get(), grid->Bookmark())
+                     : EditPaymentsTotals::PTMOverviewText(rs.get(), grid->Bookmark()));
+    if (vblnRecount) {
+        // The rows of the list without its order: one aggregate in place of a walk.
+        const std::optional<EditPaymentsTotals::CountAndTotal> counted =
+            EditPaymentsTotals::ReadCountAndTotal(
+                vintTab == 0
+                    ? EditPaymentsQueries::PaymentsStatement(
+                          kindOf(0), QString(),
+                          m_views[0] ? m_views[0]->GetFilterString() : QString())
+                    : EditPaymentsQueries::TemplatesStatement(
+                          QString(), m_views[1] ? m_views[1]->GetFilterString(0) : QString(),
+                          kindOf(1), modRegistryApp::GetLanguageSetting(7),
+                          modGlobal::CurrentClientId()));
+        m_counted[vintTab] = counted;
+        total = counted ? EditPaymentsTotals::TotalText(counted->count, counted->total)
+                        : EditPaymentsTotals::TotalText(rs);
+    } else if (m_counted[vintTab]) {
+        // The language may have changed: the same figures in its words.
+        total = EditPaymentsTotals::TotalText(m_counted[vintTab]->count, m_counted[vintTab]->total);
+    }
+    m_totals[vintTab]->setPlainText(total +
+                                    EditPaymentsTotals::SelectionText(grid->SelBookmarks(), rs));
+    m_shownRow[vintTab] = grid->Bookmark();
+}
+
+void frmEditPayments::currentRowChanged(int vintTab) {
+    // Only a new row rebuilds the overview; the list is not walked again.
+    if (m_grids[vintTab]->Bookmark() != m_shownRow[vintTab])
+        showTotals(vintTab, false);
+}
+
+// Activation and tabs ------------------------------------------------------------------------
+
+void frmEditPayments::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_loaded && !m_unloaded)
+        Activate();
+}
+
+void frmEditPayments::Activate() {
+    if (m_firstActivation) {
+        m_tabs->setCurrentIndex(0);
+        SetCommandState(RowCount(0));
+        SetFilterButton(0);
+        m_firstActivation = false;
+    } else {
+        const int tab = m_tabs->currentIndex();
+        switch (tab) {
+        case 0:
+            if (!m_userDebitors)
+                OpenUserDebitors();
+            if (!m_payments) {
+                CountDebitors();
+                RefreshPayments(false);
+                SetCommandState(RowCount(0));
+            }
+            break;
+        case 1:
+            if (!m_ptm) {
+                RefreshPTM();
+                SetCommandState(RowCount(1));
+            }
+            break;
+        case 2:
+            if (!m_userDebitors)
+                OpenUserDebitors();
+            if (!m_debitors) {
+                RefreshDebitors(false);
+                SetCommandState(RowCount(2));
+            }
+            break;
+        case 3:
+            if (!m_archive) {
+                RefreshArchive();
+                SetCommandState(RowCount(3));
+            }
+            break;
+        default:
+            break;
+        }
+        if (tab >= 0 && tab < 4)
+            SetFilterButton(tab);
+    }
+    const int tab = m_tabs->currentIndex();
+    if (tab >= 0 && tab < 4 && m_grids[tab]->Rows() > 0)
+        m_grids[tab]->setFocus();
+    // The payment reminder panel stays hidden until the reminder joins the program.
+}
+
+void frmEditPayments::tabPayEdit_Click() {
+    if (!m_loaded || m_unloaded)
+        return;
+    setUpdatesEnabled(false);
+    const int tab = m_tabs->currentIndex();
+    for (int t = 0; t < 4; ++t) {
+        const bool shown = t == tab;
+        m_optionRows[t]->setEnabled(shown);
+        m_frames[t]->setEnabled(shown);
+        if (t < 2) {
+            m_totals[t]->setEnabled(shown);
+            m_overviews[t]->setEnabled(shown);
+        }
+    }
+    if (tab >= 0 && tab < 4)
+        m_grids[tab]->setFocus();
+    try {
+        switch (tab) {
+        case 0:
+            if (!m_userDebitors)
+                OpenUserDebitors();
+            if (!m_payments) {
+                CountDebitors();
+                RefreshPayments(false);
+            }
+            SetCommandState(RowCount(0));
+            SetFilterButton(0);
+            break;
+        case 1:
+            if (!m_ptm)
+                RefreshPTM();
+            SetCommandState(RowCount(1));
+            SetFilterButton(1);
+            ShowPTMTotals(true);
+            break;
+        case 2:
+            if (!m_userDebitors)
+                OpenUserDebitors();
+            if (!m_debitors)
+                RefreshDebitors(false);
+            SetCommandState(RowCount(2));
+            SetFilterButton(2);
+            break;
+        case 3:
+            if (!m_archive)
+                RefreshArchive();
+            SetCommandState(RowCount(3));
+            SetFilterButton(3);
+            break;
+        default:
+            break;
+        }
+    } catch (const JetError& e) {
+        // The painting comes back whatever failed; the user learns what did.
+        setUpdatesEnabled(true);
+        MLog::WriteLog(QStringLiteral("Error in tabPayEdit_Click: ") + QString::fromUtf8(e.what()));
+        MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        return;
+    }
+    setUpdatesEnabled(true);
+}
+
+void frmEditPayments::SetFilterButton(int vintTab) {
+    if (m_views[vintTab])
+        m_views[vintTab]->SetFilterButton(action(QStringLiteral("Filter")),
+                                          action(QStringLiteral("mnuViewFilter")));
+}
+
+void frmEditPayments::SetCommandState(long vlngRowCount) {
+    EditCommandState::Input in;
+    in.tab = m_tabs->currentIndex();
+    in.rowCount = vlngRowCount;
+    in.debitorCount = m_debitorCount;
+    in.administrator = modGlobal::CurrentUserIsAdministrator();
+    in.modifyEnabled = m_cmdModify->isEnabled();
+    in.addEnabled = m_cmdAdd->isEnabled();
+    const EditCommandState::Result r = EditCommandState::Decide(in);
+    auto set = [this](const char* name, bool on) {
+        action(QString::fromLatin1(name))->setEnabled(on);
+    };
+    if (r.addButton)
+        m_cmdAdd->setEnabled(*r.addButton);
+    if (r.addEntries) {
+        set("mnuEditAdd", *r.addEntries);
+        set("Add", *r.addEntries);
+    }
+    m_cmdModify->setEnabled(r.modify);
+    set("mnuEditModify", r.modify);
+    set("Edit", r.modify);
+    m_cmdDelete->setEnabled(r.del);
+    set("mnuEditDelete", r.del);
+    set("Delete", r.del);
+    set("mnuViewDetail", r.detail);
+    set("Detail", r.detail);
+    set("mnuFilePrint", r.print);
+    set("Print", r.print);
+    m_cmdModify->setDefault(r.defaultButton == EditCommandState::DefaultButton::Modify);
+    m_cmdAdd->setDefault(r.defaultButton == EditCommandState::DefaultButton::Add);
+    if (r.recountTotals) {
+        if (in.tab == 0)
+            ShowPayTotals(true);
+        else if (in.tab == 1)
+            ShowPTMTotals(true);
+    }
+    DisableCommandsNotBuilt();
+}
+
+void frmEditPayments::DisableCommandsNotBuilt() {
+    for (const char* name : kNotBuilt)
+        if (QAction* act = action(QString::fromLatin1(name)))
+            act->setEnabled(false);
+    // The commands behind these buttons come with the payment entry dialog.
+    for (QPushButton* button : {m_cmdAdd, m_cmdModify, m_cmdDelete})
+        button->setEnabled(false);
+}
+
+void frmEditPayments::EnableOnline(bool /*vbOnline*/) {
+    // The online flag is never set: both stay off, the entry stays hidden.
+    action(QStringLiteral("Online"))->setEnabled(false);
+    action(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
+}
+
+// Commands -----------------------------------------------------------------------------------
+
+void frmEditPayments::option_Click(int vintTab) {
+    switch (vintTab) {
+    case 0:
+        RefreshPayments(true);
+        break;
+    case 1:
+        RefreshPTM();
+        break;
+    case 2:
+        RefreshDebitors(true);
+        break;
+    default:
+        RefreshArchive();
+        break;
+    }
+    SetCommandState(RowCount(vintTab));
+}
+
+void frmEditPayments::cmdView_Click() {
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3 || !m_views[tab])
+        return;
+    if (m_views[tab]->Customize() != 0) {
+        switch (tab) {
+        case 0:
+            RefreshPayments(true);
+            break;
+        case 1:
+            RefreshPTM();
+            break;
+        case 2:
+            RefreshDebitors(true);
+            break;
+        default:
+            RefreshArchive();
+            break;
+        }
+    }
+    SetFilterButton(tab);
+}
+
+void frmEditPayments::toolbarFilter() {
+    const int tab = m_tabs->currentIndex();
+    if (tab == 2 || tab < 0 || tab > 3) {
+        SetFilterButton(tab == 2 ? 2 : 0);
+        return; // the debit accounts are never filtered
+    }
+    QAction* button = action(QStringLiteral("Filter"));
+    m_views[tab]->SetFilter(button->isChecked() ? 0 : 1);
+    SetFilterButton(tab);
+    if (tab == 0)
+        RefreshPayments(true);
+    else if (tab == 1)
+        RefreshPTM();
+    else
+        RefreshArchive();
+    SetCommandState(RowCount(tab));
+}
+
+void frmEditPayments::mnuViewFilter_Click() {
+    QAction* button = action(QStringLiteral("Filter"));
+    button->setChecked(!button->isChecked());
+    toolbarFilter();
+}
+
+void frmEditPayments::mnuEditSelectAll_Click() {
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3 || !m_paymentsView)
+        return;
+    m_paymentsView->SelectAll(m_grids[tab], recordset(tab), false);
+}
+
+void frmEditPayments::mnuFileArchive_Click() {
+    {
+        frmArchive archive(this);
+        archive.Execute(QStringLiteral("ALL"));
+    }
+    if (m_tabs->isTabEnabled(3) && m_archive) {
+        RefreshArchive();
+        SetCommandState(RowCount(3));
+    }
+}
+
+void frmEditPayments::PrintCurrentList() {
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3)
+        return;
+    Recordset& rs = recordset(tab);
+    clsDatabase* db = modGlobal::Database();
+    if (!rs || !rs->IsOpen() || RowCount(tab) < 1 || !db || !db->Database())
+        return;
+    bool shortForm = false;
+    if (EditPaymentsPrint::HasShortForm(tab)) {
+        frmIoPrintListType listType(this);
+        shortForm = true;
+        if (listType.Execute(shortForm) != 1)
+            return;
+    }
+    const PrintAccountKind kind = kindOf(tab) == AccountKind::Post   ? PrintAccountKind::Post
+                                  : kindOf(tab) == AccountKind::Bank ? PrintAccountKind::Bank
+                                                                     : PrintAccountKind::All;
+    frmIoPrint print(db->Database(), this);
+    if (!print.SetPrintTable(EditPaymentsPrint::PrintTable(tab, shortForm)))
+        return;
+    if (shortForm)
+        EditPaymentsPrint::SetReportVarsShort(print.Formulas(), tab, kind);
+    else
+        EditPaymentsPrint::SetReportVars(print.Formulas(), tab, kind);
+    rs->MoveFirst();
+    print.SetSrcRecordset(rs);
+    print.SetSelection(m_grids[tab]->SelBookmarks());
+    print.SetOwner(this);
+    m_printingTab = tab;
+    print.Execute();
+}
+
+void frmEditPayments::CopyRecordExtended(PrintTableRows& rdsDest) {
+    clsDatabase* db = modGlobal::Database();
+    EditPaymentsPrint::CopyRecordExtended(
+        rdsDest, m_printingTab, db && db->Database() ? db->Database()->handle() : nullptr);
+}
+
+void frmEditPayments::mnuFileExit_Click() {
+    if (clsMousePointer::Instance().Counter() > 0) {
+        QApplication::beep();
+        return;
+    }
+    close();
+}
+
+void frmEditPayments::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the default button, Esc the Close button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* b : {m_cmdModify, m_cmdAdd})
+            if (b->isDefault() && b->isEnabled()) {
+                b->click();
+                return;
+            }
+    } else if (event->key() == Qt::Key_Escape) {
+        m_cmdClose->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void frmEditPayments::cmdHelp_Click() {
+    MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString());
+}
+
+void frmEditPayments::cmdClose_Click() {
+    if (clsMousePointer::Instance().Counter() > 0) {
+        QApplication::beep();
+        return;
+    }
+    modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
+}
+
+void frmEditPayments::FocusFirstCommandButton() {
+    for (QPushButton* b : {m_cmdAdd, m_cmdModify, m_cmdDelete, m_cmdView, m_cmdHelp}) {
+        if (b->isEnabled() && b->isVisible()) {
+            b->setFocus();
+            return;
+        }
+    }
+    m_cmdClose->setFocus();
+}
+
+// Captions -----------------------------------------------------------------------------------
+
+void frmEditPayments::LoadCaptions() {
+    setWindowTitle(GetResText(397));
+    for (const Entry& menu : kMenus)
+        if (QAction* act = action(QString::fromLatin1(menu.name)))
+            act->setText(GetResText(menu.caption));
+    auto caption = [this](const Entry* entries, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            if (entries[i].name[0] != '-')
+                action(QString::fromLatin1(entries[i].name))
+                    ->setText(GetResText(entries[i].caption));
+    };
+    caption(kFileMenu, std::size(kFileMenu));
+    caption(kEditMenu, std::size(kEditMenu));
+    caption(kViewMenu, std::size(kViewMenu));
+    caption(kToolsMenu, std::size(kToolsMenu));
+    caption(kDataEntries, std::size(kDataEntries));
+    caption(kToolsMenuEnd, std::size(kToolsMenuEnd));
+    caption(kHelpMenu, std::size(kHelpMenu));
+    for (int tab = 0; tab < 4; ++tab) {
+        m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
+        for (int o = 0; o < 3; ++o)
+            m_options[tab][o]->setText(GetResText(kOptionCaptions[tab][o]));
+    }
+    placeOptions();
+    setOverviewTabStops();
+    m_cmdAdd->setText(GetResText(395));
+    m_cmdModify->setText(GetResText(396));
+    m_cmdDelete->setText(GetResText(13));
+    m_cmdView->setText(GetResText(18));
+    m_cmdHelp->setText(GetResText(14));
+    m_cmdClose->setText(GetResText(12));
+    statusBar()
+        ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
+        ->setText(GetResText(414) + QStringLiteral("  "));
+    m_picHint->setToolTip(GetResText(1048));
+    // Toolbar tips.
+    for (const Button& button : kToolButtons)
+        if (button.key[0] != '-') {
+            QAction* act = action(QString::fromLatin1(button.key));
+            act->setText(GetResText(button.tip));
+            act->setToolTip(GetResText(button.tip));
+        }
+    // Column headings: by position for payments and templates, by key for the others.
+    auto byPosition = [](ListGrid* grid, const QList<int16_t>& captions) {
+        for (int i = 0; i < captions.size() && i < grid->Cols(); ++i)
+            grid->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(captions[i]));
+    };
+    auto byKey = [](ListGrid* grid, const QList<QPair<QString, int16_t>>& captions) {
+        for (const auto& [key, number] : captions) {
+            const int index = grid->ColumnIndex(key);
+            if (index >= 0)
+                grid->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(number));
+        }
+    };
+    byPosition(m_grids[0], EditPaymentsColumns::PaymentsCaptions());
+    byPosition(m_grids[1], EditPaymentsColumns::TemplatesCaptions());
+    byKey(m_grids[2], EditPaymentsColumns::DebitorsCaptions());
+    byKey(m_grids[3], EditPaymentsColumns::ArchiveCaptions());
+    // The total lines in the new language; the figures were counted with the lists.
+    ShowPayTotals(false);
+    ShowPTMTotals(false);
+    m_grids[0]->viewport()->update();
+}
+
+// Leaving and closing --------------------------------------------------------------------------
+
+void frmEditPayments::UnloadRecordset() {
+    // The lists show nothing while their rows are closed; activation and the tab change
+    // reopen them.
+    for (int tab = 0; tab < 4; ++tab)
+        m_grids[tab]->SetRecordset(nullptr);
+    for (Recordset* rs : {&m_payments, &m_userDebitors, &m_ptm, &m_debitors, &m_archive}) {
+        if (*rs) {
+            (*rs)->Close();
+            rs->reset();
+        }
+    }
+}
+
+void frmEditPayments::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    // The user's close (close box, File > Exit) waits for a running operation.
+    if (event->spontaneous() && clsMousePointer::Instance().Counter() > 0) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    Unload();
+    event->accept();
+    modGlobal::WorkWindowClosed(modGlobal::EditPaymentsIndex);
+}
+
+void frmEditPayments::Unload() {
+    m_unloaded = true;
+    clsMousePointer::Instance().Hourglass();
+    hide();
+    for (int tab = 0; tab < 4; ++tab) {
+        try {
+            m_grids[tab]->SetRecordset(nullptr);
+            Recordset& rs = recordset(tab);
+            if (rs)
+                rs->Close();
+            rs.reset();
+        } catch (const JetError& e) {
+            MLog::WriteLog(QStringLiteral("Error in Form_Unload: ") + QString::fromUtf8(e.what()));
+        }
+        if (m_views[tab]) {
+            m_views[tab]->SetColsSize();
+            m_grids[tab]->setGridView(nullptr);
+            delete m_views[tab];
+            m_views[tab] = nullptr;
+        }
+    }
+    m_paymentsView = nullptr;
+    if (m_userDebitors) {
+        m_userDebitors->Close();
+        m_userDebitors.reset();
+    }
+    clsMousePointer::Instance().Default();
+}
