@@ -1,0 +1,2 @@
+// placeholder until the widget tests are written
+#include <gtest/gtest.h>
