@@ -29,6 +29,11 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        // The focus leaving with the window (another application, a message box, a pick list)
+        // is no leaving of the box: its checks and lookups wait for the user's own move.
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         switch (event->type()) {
         case QEvent::FocusIn:
             if (focus)
@@ -75,8 +80,10 @@ protected:
 };
 
 BoxEvents* eventsOf(QLineEdit* box) {
-    auto* events = box->findChild<BoxEvents*>(QString(), Qt::FindDirectChildrenOnly);
-    return events ? events : new BoxEvents(box);
+    for (QObject* child : box->children())
+        if (auto* events = dynamic_cast<BoxEvents*>(child))
+            return events;
+    return new BoxEvents(box);
 }
 
 } // namespace

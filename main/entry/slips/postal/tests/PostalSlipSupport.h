@@ -12,7 +12,12 @@
 #include <QString>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Postal accounts with their check digits (modulo 10 recursive over the nine digits):
 // 80-151-4, 30-1234-8, 60-98765-1, 85-4444-2, 25-7000-6, 90-1111-2; ESR participants
