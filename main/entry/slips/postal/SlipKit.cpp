@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +109,6 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, double 
     auto* label = new QLabel(text, parent);
     label->setFont(slipFont(QStringLiteral("Arial"), points, bold));
     label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
@@ -173,11 +173,25 @@ ParkedBox::ParkedBox(QLineEdit* box, QLabel* label, int parkedTop)
     m_label->setGeometry(m_box->geometry());
     m_label->setFont(m_box->font());
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setAttribute(Qt::WA_TranslucentBackground);
     m_label->setAlignment(m_box->alignment() | Qt::AlignVCenter);
     m_label->installEventFilter(this);
     connect(m_box, &QLineEdit::textChanged, m_label, &QLabel::setText);
     park();
+}
+
+void ParkedBox::setShrinkToFit(bool shrink) {
+    m_shrink = shrink;
+    connect(m_box, &QLineEdit::textChanged, this, &ParkedBox::fitLabel);
+    fitLabel();
+}
+
+void ParkedBox::fitLabel() {
+    QFont font = m_box->font();
+    const int room = m_label->width() - 2 * m_label->frameWidth() - 2;
+    while (m_shrink && font.pointSizeF() > 6.0 &&
+           QFontMetrics(font).horizontalAdvance(m_box->text()) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    m_label->setFont(font);
 }
 
 void ParkedBox::park() {

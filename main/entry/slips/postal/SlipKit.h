@@ -55,6 +55,8 @@ public:
     bool isParked() const;
     // Shows or hides the box's label (a hidden box never comes into view).
     void setShown(bool shown);
+    // The label takes a smaller font (down to 6 points) for a text wider than its place.
+    void setShrinkToFit(bool shrink);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,5 +64,7 @@ protected:
 private:
     QLineEdit* m_box;
     QLabel* m_label;
+    void fitLabel();
     int m_parkedTop;
+    bool m_shrink = false;
 };

@@ -77,6 +77,9 @@ void ctlPaybillBlue::buildLayout() {
     lblReferenceNr = cap("Referenz-Nr. / No de référence / No di riferimento", 3915, 2400);
     lblReferenceNr->setAlignment(Qt::AlignCenter);
     lblReferenceNr->setAutoFillBackground(true);
+    QPalette refPal = lblReferenceNr->palette();
+    refPal.setColor(QPalette::Window, kBlue);
+    lblReferenceNr->setPalette(refPal);
 
     pctEinzahlungFuer =
         SlipKit::block(this, QStringLiteral("pctEinzahlungFür"), 120, 480, 2775, 915, kBlue);

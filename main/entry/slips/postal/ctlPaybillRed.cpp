@@ -144,6 +144,7 @@ void ctlPaybillRed::buildLayout() {
     parked(this, txtCRE_BankAccountNr);
     m_clearing = parked(this, txtBNK_ClearingNr);
     // The three account labels are framed like the printed slip's boxes.
+    m_parked.at(m_parked.size() - 2)->setShrinkToFit(true); // an IBAN in the account line
     for (ParkedBox* p : {m_postAccount, m_parked.at(m_parked.size() - 2), m_clearing}) {
         p->label()->setFrameShape(QFrame::Box);
         p->label()->setAutoFillBackground(true);

@@ -344,5 +344,4 @@ void ctlZA::paintEvent(QPaintEvent*) {
     p.setPen(QPen(kInk, 1));
     p.drawLine(tw(120), tw(510), tw(8235), tw(510));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    drawCross(p, 8040, 4320, kInk);
 }

@@ -114,6 +114,14 @@ std::shared_ptr<JetRecordset> paymentWithCreditor(PostalSession& s, long id) {
     return rs;
 }
 
+// A debit-account row as the dialog's UserDebitors recordset shows it: a postal account.
+std::shared_ptr<JetRecordset> payerRow(PostalSession& s) {
+    return s.open(
+        QStringLiteral("SELECT 'Muster AG' AS USD_Name, 'Bahnhofstrasse 1' AS USD_Address1, '' AS "
+                       "USD_Address2, 8001 AS USD_ZIP, 'Zürich' AS USD_City, NULL AS USD_BankId, "
+                       "'80-12345-6' AS USD_AccountNr"));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- red slip
@@ -143,6 +151,31 @@ TEST(RedSlipTest, BlocksAppearWithTheAccountsAndTheVariantsExcludeEachOther) {
     h.type("txtCRE_BankAccountNr", QStringLiteral("K"));
     EXPECT_TRUE(picCRE->isVisible());
     EXPECT_TRUE(h.host.DataEntered());
+}
+
+TEST(RedSlipTest, PayerBlockFromTheDebitAccountButNotForATemplate) {
+    PostalSession s;
+    for (const bool ptm : {false, true}) {
+        Hosted<ctlPaybillRed> h(true, 0, ptm);
+        auto payer = payerRow(s);
+        h.slip->ShowDebitor(payer);
+        const auto label = [&](const char* name) {
+            return h.slip->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        };
+        EXPECT_EQ(label("lblUSD_Name"), ptm ? QString() : QStringLiteral("Muster AG"));
+        EXPECT_EQ(label("lblUSD_Location"), ptm ? QString() : QStringLiteral("8001 Zürich"));
+        EXPECT_EQ(label("lblUSD_PostAccountNr"), ptm ? QString() : QStringLiteral("80-12345-6"));
+    }
+    // A bank debit account shows no postal account.
+    Hosted<ctlPaybillRed> h;
+    auto bank = s.open(QStringLiteral("SELECT 'Muster AG' AS USD_Name, '' AS USD_Address1, '' "
+                                      "AS USD_Address2, 0 AS USD_ZIP, 'Zürich' AS USD_City, 1 AS "
+                                      "USD_BankId, 'CH23' AS USD_AccountNr"));
+    h.slip->ShowDebitor(bank);
+    EXPECT_EQ(h.slip->findChild<QLabel*>(QStringLiteral("lblUSD_PostAccountNr"))->text(),
+              QString());
+    EXPECT_EQ(h.slip->findChild<QLabel*>(QStringLiteral("lblUSD_Location"))->text(),
+              QStringLiteral("Zürich"));
 }
 
 TEST(RedSlipTest, ParkedBoxComesIntoViewOnlyWithTheFocusAndItsLabelShowsTheText) {
@@ -897,6 +930,8 @@ TEST(PostalSlipScreenshotTest, EmptyAndFilledSlipsInGermanAndFrench) {
             h.box("txtAmountCents")->setText(QStringLiteral("50"));
             h.box("txtPAY_Communication1")->setText(QStringLiteral("Rechnung 2026-117"));
             h.box("txtPAY_Communication2")->setText(QStringLiteral("Kunde 4711"));
+            auto payer = payerRow(s);
+            h.slip->ShowDebitor(payer);
             h.host.chkOCR->setChecked(true);
             QApplication::processEvents();
             EXPECT_TRUE(h.slip->grab().save(dir + QStringLiteral("/red_filled_%1.png").arg(lang)));
@@ -914,6 +949,8 @@ TEST(PostalSlipScreenshotTest, EmptyAndFilledSlipsInGermanAndFrench) {
             h.box("txtPAY_Beneficiary2")->setText(QStringLiteral("6300 Zug"));
             h.box("txtPAY_AmountCHF")->setText(QStringLiteral("12"));
             h.box("txtAmountCents")->setText(QStringLiteral("50"));
+            auto payer = payerRow(s);
+            h.slip->ShowDebitor(payer);
             QApplication::processEvents();
             EXPECT_TRUE(h.slip->grab().save(dir + QStringLiteral("/blue_filled_%1.png").arg(lang)));
         }
