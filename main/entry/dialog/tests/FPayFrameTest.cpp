@@ -1,0 +1,327 @@
+#include "FPayFrame.h"
+
+#include "JetRecordset.h"
+#include "PayEntryControl.h"
+#include "ScopedMessageAnswers.h"
+#include "SlipControls.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modGlobalSession.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+QString res(int16_t n) {
+    return modResourceString::GetResText(n);
+}
+
+using Recordset = std::shared_ptr<JetRecordset>;
+
+// A slip that records the dialog's calls and reports every change of its one box.
+class StandInSlip : public PayEntryControl {
+public:
+    explicit StandInSlip(QWidget* parent, int16_t payType)
+        : PayEntryControl(parent), type(payType) {
+        resize(400, 200);
+        box = new QLineEdit(this);
+        box->setObjectName("txtPAY_Amount");
+        connect(box, &QLineEdit::textEdited, this, [this] { Host()->SetDataEntered(true); });
+    }
+    void Execute(Recordset&, int16_t& mode, Recordset&, bool& ptm) override {
+        calls << QStringLiteral("Execute(%1,%2)").arg(mode).arg(ptm);
+    }
+    void RefreshControl(bool& post) override {
+        calls << QStringLiteral("RefreshControl(%1)").arg(post);
+    }
+    void Clear() override {
+        calls << "Clear";
+        box->clear();
+        Host()->SetDataEntered(false);
+    }
+    void LoadPayment(Recordset& rs) override {
+        calls << "LoadPayment";
+        box->setText(rs->Value("PAY_AmountCHF").toString());
+        Host()->SetDataEntered(false);
+    }
+    bool ValidatePayment() override { return !box->text().isEmpty(); }
+    bool SavePayment(Recordset& row) override {
+        row->SetValue("PAY_Type", int64_t(type));
+        row->SetValue("PAY_subType", int64_t(type * 10 + 1));
+        row->SetValue("PAY_AmountCHF", Variant(Currency::fromUnits(box->text().toLongLong())));
+        return true;
+    }
+    void ShowDebitor(Recordset&) override { calls << "ShowDebitor"; }
+    void ShowCodeline(bool on) override { calls << QStringLiteral("ShowCodeline(%1)").arg(on); }
+
+    int16_t type;
+    QLineEdit* box = nullptr;
+    QStringList calls;
+};
+
+class FPayFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+            const int16_t type = kind.PayType;
+            SlipControls::RegisterSlipControl(
+                kind.ProgId, [type](QWidget* parent) { return new StandInSlip(parent, type); });
+        }
+        if (!db.Initialize(data.path(), QString(), "admin", QString(), true, false) ||
+            !db.OpenDatabase(true, false, true))
+            throw std::runtime_error("database not opened");
+        modGlobal::ResetSession();
+        modGlobal::forgetDebitAccounts();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, "Muster AG");
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+        ASSERT_TRUE(modGlobal::RebuildUserDebitors(0));
+        ASSERT_TRUE(db.OpenRecordset(payments,
+                                     "SELECT Payments.*, UserDebitors.USD_AccountNr FROM Payments "
+                                     "INNER JOIN UserDebitors ON PAY_DebitorId = USD_DebitorId "
+                                     "ORDER BY PAY_Id",
+                                     2));
+    }
+    void TearDown() override {
+        for (const SlipControls::SlipKind& kind : SlipControls::Kinds())
+            SlipControls::UnregisterSlipControl(kind.ProgId);
+        modGlobal::ResetSession();
+    }
+    StandInSlip* slip(FPayFrame& f) { return dynamic_cast<StandInSlip*>(f.PayEntry()); }
+    long count(const QString& sql) {
+        Recordset r;
+        if (!db.OpenRecordset(r, sql, 4) || r->IsEOF())
+            return -1;
+        return long(r->Value(0).toLong());
+    }
+
+    TestDatabase data{TestDatabase::basicFixture()};
+    clsDatabase db;
+    Recordset payments;
+};
+
+TEST_F(FPayFrameTest, ModesShowTheirTitleAndButtons) {
+    const struct {
+        int16_t mode;
+        bool ptm;
+        QString title;
+        bool ok, next, clear, help, toolbar;
+        QString cancel;
+    } cases[] = {
+        {0, false, res(206), true, true, true, true, true, res(11)},
+        {0, true, res(209), true, true, true, true, true, res(11)},
+        {1, false, res(207), true, false, false, true, false, res(11)},
+        {2, false, res(208), false, false, false, false, false, res(12)},
+        {4, false, res(208), false, false, false, false, false, res(12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.ptm);
+        payments->MoveFirst(); // payment 1: a bank cheque of the bank account
+        FPayFrame f;
+        Recordset templates;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, c.mode, templates, c.ptm));
+        EXPECT_TRUE(f.windowTitle().startsWith(c.title + " - ")) << f.windowTitle().toStdString();
+        EXPECT_EQ(f.cmdOk()->isVisibleTo(&f), c.ok);
+        EXPECT_EQ(f.cmdNext()->isVisibleTo(&f), c.next);
+        EXPECT_EQ(f.cmdClear()->isVisibleTo(&f), c.clear);
+        EXPECT_EQ(f.cmdHelp()->isVisibleTo(&f), c.help);
+        EXPECT_EQ(f.fraToolbar()->isVisibleTo(&f), c.toolbar);
+        EXPECT_EQ(f.cmdCancel()->text(), c.cancel);
+        const bool view = c.mode == 2 || c.mode == 4;
+        EXPECT_EQ(f.cmdCancel()->isDefault(), view);
+        EXPECT_EQ(f.PayEntry()->Enabled(), !view);
+        EXPECT_EQ(f.cbosUSDAccountNr()->isEnabled(), !view);
+        if (c.mode != 0) {
+            // the stored kind is hosted and shows the row
+            EXPECT_EQ(f.PayTypeTag(), "BAC");
+            EXPECT_TRUE(slip(f)->calls.contains("LoadPayment"));
+            EXPECT_LT(f.width(), f.fraToolbar()->x() + 1);
+        }
+    }
+}
+
+TEST_F(FPayFrameTest, KindSwitchAsksBeforeDroppingEntries) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    const long before = count("SELECT COUNT(*) FROM Payments");
+    ASSERT_EQ(f.PayTypeTag(), "ESR");
+    StandInSlip* first = slip(f);
+    first->box->setText("125");
+    emit first->box->textEdited("125");
+    ASSERT_TRUE(f.DataEntered());
+
+    // Cancel: the blue slip stays with its entry and its button is pressed again.
+    answers.queue(MQLGlobal::vbCancel);
+    f.optPayType("ZA")->click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, res(1559));
+    EXPECT_EQ(answers.last().title, res(1430));
+    EXPECT_EQ(f.PayTypeTag(), "ESR");
+    EXPECT_EQ(slip(f), first);
+    EXPECT_EQ(first->box->text(), "125");
+    EXPECT_TRUE(f.optPayType("ESR")->isChecked());
+
+    // No: the new kind comes with a fresh control, in the order the slips rely on.
+    answers.queue(MQLGlobal::vbNo);
+    f.optPayType("ES")->click();
+    EXPECT_EQ(f.PayTypeTag(), "ES");
+    ASSERT_NE(slip(f), nullptr);
+    EXPECT_TRUE(slip(f)->box->text().isEmpty());
+    EXPECT_FALSE(f.DataEntered());
+    const QStringList calls = slip(f)->calls;
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.indexOf("ShowDebitor") < calls.indexOf("Execute(0,0)"), true);
+    EXPECT_EQ(calls.last().left(14), "RefreshControl");
+    EXPECT_TRUE(f.windowTitle().endsWith(" - " + res(1380)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), before); // nothing saved on No
+}
+
+TEST_F(FPayFrameTest, KindSwitchWithYesSavesFirst) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    const long before = count("SELECT COUNT(*) FROM Payments");
+    slip(f)->box->setText("40");
+    emit slip(f)->box->textEdited("40");
+    answers.queue(MQLGlobal::vbYes);
+    f.optPayType("ZA")->click();
+    EXPECT_EQ(f.PayTypeTag(), "ZA");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), before + 1);
+    EXPECT_EQ(count("SELECT PAY_Type FROM Payments ORDER BY PAY_Id DESC"), 2);
+    EXPECT_EQ(f.Result(), 1);
+}
+
+TEST_F(FPayFrameTest, PostalAccountOffersNoBankOnlyKinds) {
+    // The last kind was a bank cheque and the last account a postal one.
+    ASSERT_TRUE(modRegistryApp::SetRegString("Options\\FPayFrame", "LastPayType", "BAC"));
+    Recordset debitors;
+    ASSERT_TRUE(
+        db.OpenRecordset(debitors, "SELECT * FROM UserDebitors WHERE USD_DebitorId = 1", 4));
+    modGlobal::RememberDebitAccount(debitors);
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.show();
+    EXPECT_EQ(f.PayTypeTag(), "ESR");
+    EXPECT_FALSE(f.optPayType("BAC")->isEnabled());
+    EXPECT_FALSE(f.chkPAY_Salary()->isVisibleTo(&f));
+    EXPECT_EQ(f.lblUSDAccountNr()->text(), res(197) + " (" + res(1385) + "):");
+    // A bank account offers the cheque again, and a bank cheque stays hosted with it.
+    f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText("CH2300700110012345678"));
+    f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+    EXPECT_TRUE(f.optPayType("BAC")->isEnabled());
+    f.optPayType("BAC")->click();
+    f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+    EXPECT_EQ(f.PayTypeTag(), "BAC");
+    f.optPayType("BANK")->click();
+    EXPECT_TRUE(f.chkPAY_Salary()->isVisibleTo(&f));
+    EXPECT_EQ(answers.count(), 0);
+    f.done(0);
+}
+
+TEST_F(FPayFrameTest, PlacementIsKeptOnTheScreen) {
+    const struct {
+        std::optional<qint32> stored;
+        int expected;
+    } cases[] = {{std::nullopt, 200}, {-5, 0}, {1000, 0}, {1200, 0}, {999, 999}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FPayFrame::PlacementOf(c.stored, 1000, 600), c.expected)
+            << (c.stored ? *c.stored : -99999);
+
+    ASSERT_TRUE(modRegistryApp::SetRegLong("Options\\FPayFrame", "Window Left", -5));
+    ASSERT_TRUE(modRegistryApp::SetRegLong("Options\\FPayFrame", "Window Top", 40));
+    {
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        EXPECT_EQ(f.x(), 0);
+        EXPECT_EQ(f.y(), 40);
+        f.optPayType("ZA")->click();
+        f.move(30, 50);
+        f.done(0);
+    }
+    qint32 left = -1;
+    QString last;
+    ASSERT_TRUE(modRegistryApp::GetRegLong("Options\\FPayFrame", "Window Left", left));
+    ASSERT_TRUE(modRegistryApp::GetRegString("Options\\FPayFrame", "LastPayType", last));
+    EXPECT_EQ(left, 30);
+    EXPECT_EQ(last, "ZA");
+}
+
+TEST_F(FPayFrameTest, NoDebitAccountStopsTheLoad) {
+    ASSERT_TRUE(db.Execute("DELETE FROM UserDebitors"));
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(f.Load(payments, 0, none, false));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, "Internal Error");
+    EXPECT_EQ(answers.last().prompt, "No Authorisations for Debitors.");
+    EXPECT_EQ(f.PayEntry(), nullptr);
+}
+
+TEST_F(FPayFrameTest, NewAndNextClearTheSlip) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    const long before = count("SELECT COUNT(*) FROM Payments");
+    StandInSlip* s = slip(f);
+    s->box->setText("70");
+    emit s->box->textEdited("70");
+    f.cbosBookingText()->setEditText("Miete");
+
+    answers.queue(MQLGlobal::vbCancel);
+    f.cmdClear()->click();
+    EXPECT_EQ(s->box->text(), "70");
+    answers.queue(MQLGlobal::vbNo);
+    f.cmdClear()->click();
+    EXPECT_EQ(s->box->text(), "");
+    EXPECT_EQ(f.cbosBookingText()->currentText(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), before);
+
+    s->box->setText("80");
+    emit s->box->textEdited("80");
+    f.cmdNext()->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), before + 1);
+    EXPECT_EQ(s->box->text(), "");
+    EXPECT_FALSE(f.DataEntered());
+    EXPECT_EQ(answers.count(), 2);
+}
+
+TEST_F(FPayFrameTest, TabStopsSwitchOffAndBack) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    PayEntryHost& host = f;
+    host.SetDialogTabStops(false);
+    EXPECT_FALSE(f.cmdOk()->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(f.txtPAYDueDate()->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(slip(f)->box->focusPolicy() & Qt::TabFocus); // the slip's own stay
+    host.SetDialogTabStops(true);
+    EXPECT_TRUE(f.cmdOk()->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(f.txtPAYDueDate()->focusPolicy() & Qt::TabFocus);
+}
+
+} // namespace
