@@ -685,8 +685,9 @@ TEST(BlueSlipTest, TemplateAndPaymentDifferOnAmountAndReference) {
         EXPECT_EQ(h.slip->ValidatePayment(), c.message == 0) << c.reference << c.ptm;
         QApplication::processEvents();
         EXPECT_EQ(shownTexts(answers), c.message ? QStringList{text(c.message)} : QStringList());
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(h.focusName(), QStringLiteral("txtPAY_ReferenceNr"));
+        }
     }
 }
 
@@ -860,8 +861,9 @@ TEST(PostalInstructionTest, ValidationOrderWithPostalDebitAccount) {
         QApplication::processEvents();
         EXPECT_EQ(shownTexts(answers), c.message ? QStringList{text(c.message)} : QStringList())
             << c.place << c.ben2;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(h.focusName(), QString::fromLatin1(c.focus));
+        }
     }
     // With a bank debit account the hidden final beneficiary is not checked.
     PostalSession s;
