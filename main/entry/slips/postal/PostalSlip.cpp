@@ -74,12 +74,6 @@ void PostalSlip::setupAmountBoxes(QLineEdit* francs, QLineEdit* cents) {
     cents->setText(QStringLiteral("00"));
 }
 
-QString PostalSlip::amountText() const {
-    const auto amount =
-        PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
-    return amount ? amount->toString() : QString();
-}
-
 void PostalSlip::showAmount(const Currency& amount) {
     QString francs, cents;
     PostalPayees::SplitAmount(amount, francs, cents);

@@ -27,9 +27,6 @@ public:
     explicit PostalSlip(QWidget* parent = nullptr);
     ~PostalSlip() override;
 
-    // Recordsets the slip opened (for tests and benchmarks).
-    Recordset creditors() const { return mdsCreditors; }
-
 protected:
     // ---- The dialog (through the host interface; nothing happens without a host) ----
     void setDataEntered(bool value);
@@ -63,7 +60,6 @@ protected:
 
     // ---- Amounts ----
     void setupAmountBoxes(QLineEdit* francs, QLineEdit* cents);
-    QString amountText() const;
     void showAmount(const Currency& amount);
 
     // ---- Coding line ----
@@ -74,7 +70,6 @@ protected:
     // ---- Drawing ----
     static void drawCross(QPainter& p, int leftTw, int topTw, const QColor& color);
     static void drawBlockCorners(QPainter& p, const QRect& r, const QColor& color);
-    QList<QLabel*> payerLabels() const;
 
     void hideEvent(QHideEvent* event) override;
 

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <vector>
+
 namespace SlipKit {
 
 namespace {
@@ -24,7 +26,7 @@ int logicalDpi() {
 class BoxEvents : public QObject {
 public:
     explicit BoxEvents(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
-    std::function<void(bool)> focus;
+    std::vector<std::function<void(bool)>> focus;
     std::function<void(int&, int)> key;
     std::function<void(int)> keyUp;
 
@@ -37,12 +39,12 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (focus)
-                focus(true);
+            for (const auto& f : focus)
+                f(true);
             break;
         case QEvent::FocusOut:
-            if (focus)
-                focus(false);
+            for (const auto& f : focus)
+                f(false);
             break;
         case QEvent::KeyPress:
             if (key) {
@@ -147,7 +149,7 @@ QFrame* block(QWidget* parent, const QString& name, int left, int top, int width
 }
 
 void onFocus(QLineEdit* box, std::function<void(bool)> focus) {
-    eventsOf(box)->focus = std::move(focus);
+    eventsOf(box)->focus.push_back(std::move(focus));
 }
 
 void onKey(QLineEdit* box, std::function<void(int&, int)> key) {
@@ -201,10 +203,6 @@ void ParkedBox::park() {
 void ParkedBox::unpark() {
     m_box->move(m_label->pos());
     m_box->raise();
-}
-
-bool ParkedBox::isParked() const {
-    return m_box->y() != m_label->y();
 }
 
 void ParkedBox::setShown(bool shown) {

@@ -31,8 +31,9 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int left, int top, int 
 // A block container (the slips' picture boxes) in the given colour.
 QFrame* block(QWidget* parent, const QString& name, int left, int top, int width, int height,
               const QColor& background);
-// Calls the function when the box gets (true) or loses (false) the focus, and for each key
-// press (the function may set the key to 0 to swallow it). Either may be empty.
+// Calls the function when the box gets (true) or loses (false) the focus (every function
+// attached, in the order attached), and for each key press (the one function attached last;
+// it may set the key to 0 to swallow it, or change it to type another character).
 void onFocus(QLineEdit* box, std::function<void(bool)> focus);
 void onKey(QLineEdit* box, std::function<void(int& key, int qtKey)> key);
 void onKeyUp(QLineEdit* box, std::function<void(int qtKey)> keyUp);
@@ -52,7 +53,6 @@ public:
     QLabel* label() const { return m_label; }
     void park();
     void unpark();
-    bool isParked() const;
     // Shows or hides the box's label (a hidden box never comes into view).
     void setShown(bool shown);
     // The label takes a smaller font (down to 6 points) for a text wider than its place.

@@ -192,6 +192,20 @@ TEST(RedSlipTest, ParkedBoxComesIntoViewOnlyWithTheFocusAndItsLabelShowsTheText)
     EXPECT_EQ(label->text(), QStringLiteral("Rechnung 17"));
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(h.focusName(), QStringLiteral("txtPAY_Communication1"));
+    // The boxes with checks and completions of their own come into view the same way.
+    for (const char* name :
+         {"txtCRE_PostAccountNr", "txtBNK_ClearingNr", "txtCRE_BankAccountNr", "txtBNK_Location"}) {
+        h.box("txtCRE_PostAccountNr")->clear();
+        h.box("txtBNK_ClearingNr")->clear();
+        QLineEdit* b = h.box(name);
+        auto* l = h.slip->findChild<QLabel*>(QStringLiteral("lbl") + b->objectName().mid(3));
+        h.widget("picBNK")->show();
+        b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(b->y(), l->y()) << name;
+        h.leaveTo(h.box("txtPAY_AmountCHF"));
+        EXPECT_NE(b->y(), l->y()) << name;
+    }
 }
 
 TEST(RedSlipTest, LeavingThePostalAccountLooksUpBankOrCreditor) {
