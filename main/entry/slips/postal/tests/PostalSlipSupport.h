@@ -34,7 +34,8 @@ INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Addr
     (1, '700', '80-151-4', 'Kantonalbank', 'Bahnhofstrasse 9', '', 8001, 'Zürich', '', 0, 0),
     (2, '', '30-1234-8', 'Postbank Nord', 'Hauptgasse 1', '', 3011, 'Bern', '', 0, 0),
     (3, '999', '', 'Alte Regionalbank', '', '', 3011, 'Bern', '', 0, -1),
-    (4, '888', '', 'Auslandbank', '', '', 0, 'Wien', '', -1, 0);
+    (4, '888', '', 'Auslandbank', '', '', 0, 'Wien', '', -1, 0),
+    (5, '4000', '', 'Rheinbank', 'Marktplatz 1', '', 4051, 'Basel', '', 0, 0);
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) VALUES
     (1, 1, NULL, '60-98765-1', '', 'Elektrizitätswerk', 'Werkstrasse 1', '', 6300, 'Zug', 0),

@@ -11,6 +11,7 @@
 #include "ctlPaybillBlue.h"
 #include "ctlPaybillRed.h"
 #include "ctlZA.h"
+#include "frmBankList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -64,8 +67,15 @@ template <typename Slip> struct Hosted {
         next->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
-    QString focusName() const {
+    // The control with the focus; after a modal window the host's own focus (offscreen, no
+    // window manager gives the activation back) and the host is activated again.
+    QString focusName() {
         QWidget* w = QApplication::focusWidget();
+        if (!w) {
+            w = host.focusWidget();
+            QApplication::setActiveWindow(&host);
+            QApplication::processEvents();
+        }
         return w ? w->objectName() : QString();
     }
     TestSlipHost host;
@@ -276,6 +286,56 @@ TEST(RedSlipTest, BankAccountOfAKnownCreditorFillsBothBlocksAndKeepsTypedBankDat
     EXPECT_EQ(h.box("txtCRE_Name")->text(), QStringLiteral("Rita Ohnebank"));
     EXPECT_EQ(h.box("txtCRE_PostAccountNr")->text(), QStringLiteral("30-1234-8"));
     EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Postbank Nord"));
+}
+
+// Presses a button of the bank picker once it is open.
+void answerBankPicker(const char* button) {
+    QTimer::singleShot(50, qApp, [button] {
+        auto* picker = qobject_cast<frmBankList*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(picker) << "the bank picker is not open";
+        picker->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    });
+}
+
+TEST(RedSlipTest, BlankKeyOpensTheBankPickerWhoseListLaterLookupsSearch) {
+    PostalSession s;
+    Hosted<ctlPaybillRed> h;
+    answerBankPicker("cmdCancel");
+    h.type("txtBNK_ClearingNr", QStringLiteral("70 "));
+    QTest::qWait(200);
+    EXPECT_EQ(h.box("txtBNK_Name")->text(), QString());
+    EXPECT_EQ(h.focusName(), QStringLiteral("txtBNK_ClearingNr"));
+
+    answerBankPicker("cmdOK");
+    QTest::keyClick(h.box("txtBNK_ClearingNr"), Qt::Key_Space);
+    QTest::qWait(200);
+    EXPECT_EQ(h.box("txtBNK_ClearingNr")->text(), QStringLiteral("700"));
+    EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Kantonalbank"));
+    EXPECT_EQ(h.focusName(), QStringLiteral("txtBNK_ClearingNr"));
+
+    // The picker lists valid banks only: the invalid bank 999 is not found any more, while a
+    // valid one still is.
+    ASSERT_EQ(QApplication::focusWidget(), h.box("txtBNK_ClearingNr"));
+    h.box("txtBNK_ClearingNr")->setText(QStringLiteral("999"));
+    h.leaveTo(h.box("txtPAY_AmountCHF"));
+    EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Kantonalbank"));
+    h.type("txtBNK_ClearingNr", QStringLiteral("4000"));
+    h.leaveTo(h.box("txtPAY_AmountCHF"));
+    EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Rheinbank"));
+    // Saving still finds it among all domestic banks: no second row for 999.
+    h.box("txtBNK_Name")->setText(QStringLiteral("Alte Regionalbank"));
+    h.box("txtBNK_Location")->setText(QStringLiteral("3011 Bern"));
+    h.box("txtCRE_BankAccountNr")->setText(QStringLiteral("K-99"));
+    h.box("txtCRE_Name")->setText(QStringLiteral("Y"));
+    h.box("txtCRE_Location")->setText(QStringLiteral("6300 Zug"));
+    h.box("txtPAY_AmountCHF")->setText(QStringLiteral("5"));
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(h.slip->ValidatePayment());
+    OpenPayment open(s);
+    ASSERT_TRUE(h.slip->SavePayment(open.rs));
+    open.commit();
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks WHERE BNK_ClearingNr = '999'")),
+              1);
 }
 
 TEST(RedSlipTest, AmountBoxesTakeDigitsAndNormaliseTheCents) {
