@@ -1,6 +1,7 @@
 // Quillora: the program.
 #include "ctlIPI.h"
 #include "BankSlips.h"
+#include "PostalSlips.h"
 #include "modMain.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     // The slip controls the payment entry dialog creates by ProgID.
     registerCtlIPI();
     BankSlips::RegisterBankSlips();
+    PostalSlips::RegisterPostalSlips();
     modMain::StartApplication();
     const int code = app.exec();
     modMain::Shutdown();

@@ -1,0 +1,163 @@
+// The postal slips inside the payment entry dialog, registered by their ProgIDs: a blue slip
+// filled from its coding line, saved by the dialog and shown again from the payments query.
+
+#include "FPayFrame.h"
+#include "JetRecordset.h"
+#include "PostalSlipSupport.h"
+#include "PostalSlips.h"
+#include "ScopedMessageAnswers.h"
+#include "SlipControls.h"
+#include "ctlPaybillBlue.h"
+#include "ctlPaybillRed.h"
+#include "ctlZA.h"
+#include "modGlobalPayments.h"
+#include "modGlobalSession.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Recordset = std::shared_ptr<JetRecordset>;
+
+class EntryDialogFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PostalSlips::RegisterPostalSlips();
+        if (!db.Initialize(data.path(), QString(), QStringLiteral("admin"), QString(), true,
+                           false) ||
+            !db.OpenDatabase(true, false, true))
+            throw std::runtime_error("database not opened");
+        modGlobal::ResetSession();
+        modGlobal::forgetDebitAccounts();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+        ASSERT_TRUE(modGlobal::RebuildUserDebitors(0));
+        modGlobal::OpenPaymentsRecordset(payments, QString(), QString());
+        ASSERT_TRUE(payments);
+    }
+    void TearDown() override {
+        for (const QString& id : {SlipControls::ProgIdPaybillRed, SlipControls::ProgIdPaybillBlue,
+                                  SlipControls::ProgIdZA})
+            SlipControls::UnregisterSlipControl(id);
+        modGlobal::ResetSession();
+    }
+    QString value(const QString& sql) {
+        Recordset rs;
+        if (!db.OpenRecordset(rs, sql, 4) || rs->IsEOF())
+            return QStringLiteral("<none>");
+        return rs->Value(0).toString();
+    }
+
+    // The basic fixture plus the creditor of the test line's participant, with remembered
+    // final-beneficiary lines for its references beginning 2100000000031.
+    TestDatabase data{TestDatabase::basicFixture() +
+                      QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, "
+                                     "CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, "
+                                     "CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) "
+                                     "VALUES (10, 1, NULL, '01-162-8', '', 'Stadtwerke', "
+                                     "'Werkhof', '', 8001, 'Zürich', 0); "
+                                     "INSERT INTO Beneficiaries VALUES (10, '2100000000031', "
+                                     "'Max Kunde', '8800 Thalwil');")};
+    clsDatabase db;
+    Recordset payments;
+};
+
+QLineEdit* box(QWidget* slip, const char* name) {
+    auto* b = slip->findChild<QLineEdit*>(QString::fromLatin1(name));
+    EXPECT_TRUE(b) << name;
+    return b;
+}
+
+TEST_F(EntryDialogFlowTest, KindsCreateThePostalSlips) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    for (const auto& [tag, progId] : {std::pair{"ES", SlipControls::ProgIdPaybillRed},
+                                      std::pair{"ESR", SlipControls::ProgIdPaybillBlue},
+                                      std::pair{"ZA", SlipControls::ProgIdZA}}) {
+        ASSERT_TRUE(f.SetPayType(QString::fromLatin1(tag))) << tag;
+        PayEntryControl* slip = f.PayEntry();
+        ASSERT_TRUE(slip) << tag;
+        EXPECT_EQ(slip->objectName(), QStringLiteral("ctlPayEntry"));
+        const bool expected =
+            (progId == SlipControls::ProgIdPaybillRed && dynamic_cast<ctlPaybillRed*>(slip)) ||
+            (progId == SlipControls::ProgIdPaybillBlue && dynamic_cast<ctlPaybillBlue*>(slip)) ||
+            (progId == SlipControls::ProgIdZA && dynamic_cast<ctlZA*>(slip));
+        EXPECT_TRUE(expected) << tag;
+        EXPECT_GT(f.HelpContextID(), 1000) << tag;
+    }
+}
+
+TEST_F(EntryDialogFlowTest, BlueCodingLineSavedByTheDialogAndShownAgain) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+    QApplication::processEvents();
+    auto* slip = dynamic_cast<ctlPaybillBlue*>(f.PayEntry());
+    ASSERT_TRUE(slip);
+    f.chkOCR()->click();
+    QApplication::processEvents();
+    QLineEdit* line = box(slip, "txtCodeLine");
+    ASSERT_TRUE(line->isVisible());
+    QTest::keyClicks(line, QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(box(slip, "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+    EXPECT_EQ(box(slip, "txtPAY_ReferenceNr")->text(),
+              QStringLiteral("21 00000 00003 13947 14300 09017"));
+    EXPECT_EQ(box(slip, "txtPAY_AmountCHF")->text(), QStringLiteral("12"));
+    EXPECT_EQ(box(slip, "txtAmountCents")->text(), QStringLiteral("50"));
+    EXPECT_EQ(box(slip, "txtCRE_Name")->text(), QStringLiteral("Stadtwerke"));
+    EXPECT_EQ(box(slip, "txtPAY_Beneficiary1")->text(), QStringLiteral("Max Kunde"));
+    EXPECT_FALSE(f.chkOCR()->isChecked());
+
+    const QString before = value(QStringLiteral("SELECT Max(PAY_Id) FROM Payments"));
+    ASSERT_TRUE(f.SaveEntry());
+    const QString id = value(QStringLiteral("SELECT Max(PAY_Id) FROM Payments"));
+    ASSERT_NE(id, before);
+    EXPECT_EQ(value(QStringLiteral("SELECT PAY_Type & '|' & (PAY_SubType Mod 100) & '|' & "
+                                   "PAY_AmountCHF & '|' & PAY_CreditorId & '|' & PAY_ReferenceNr "
+                                   "FROM Payments WHERE PAY_Id = %1")
+                        .arg(id)),
+              QStringLiteral("2|22|12.5|10|21 00000 00003 13947 14300 09017"));
+    const QString hundreds =
+        value(QStringLiteral("SELECT PAY_SubType \\ 100 FROM Payments WHERE PAY_Id = %1").arg(id));
+    EXPECT_TRUE(hundreds == QStringLiteral("1") || hundreds == QStringLiteral("2"))
+        << hundreds.toStdString();
+    EXPECT_FALSE(value(QStringLiteral("SELECT PAY_UUID FROM Payments WHERE PAY_Id = %1").arg(id))
+                     .trimmed()
+                     .isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Beneficiaries WHERE BEN_CreditorId = 10")),
+              QStringLiteral("2"));
+
+    // Shown again from the payments query, as the payment list opens it.
+    Recordset shown;
+    modGlobal::OpenPaymentsRecordset(shown, QString(), QStringLiteral("PAY_Id = ") + id, 4);
+    ASSERT_TRUE(shown && !shown->IsEOF());
+    FPayFrame view;
+    ASSERT_TRUE(view.Load(shown, 2, none, false));
+    auto* viewSlip = dynamic_cast<ctlPaybillBlue*>(view.PayEntry());
+    ASSERT_TRUE(viewSlip);
+    EXPECT_EQ(box(viewSlip, "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+    EXPECT_EQ(box(viewSlip, "txtPAY_ReferenceNr")->text(),
+              QStringLiteral("21 00000 00003 13947 14300 09017"));
+    EXPECT_EQ(box(viewSlip, "txtPAY_AmountCHF")->text(), QStringLiteral("12"));
+    EXPECT_EQ(box(viewSlip, "txtAmountCents")->text(), QStringLiteral("50"));
+    EXPECT_EQ(box(viewSlip, "txtCRE_Name")->text(), QStringLiteral("Stadtwerke"));
+    EXPECT_EQ(box(viewSlip, "txtPAY_Beneficiary1")->text(), QStringLiteral("Max Kunde"));
+    EXPECT_FALSE(viewSlip->isEnabled());
+}
+
+} // namespace
