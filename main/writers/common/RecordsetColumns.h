@@ -18,6 +18,13 @@ public:
     void clear();
 
 private:
+    // Looked up by the name as given, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     const JetRecordset* m_recordset = nullptr;
-    std::unordered_map<std::string, int> m_index;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
 };

@@ -480,12 +480,6 @@ bool clsEZAGTransfer::execute(const QString& sql) {
     return true;
 }
 
-bool clsEZAGTransfer::markPayment(int64_t paymentId, int32_t hostNumber) {
-    if (m_marker->Mark(paymentId, hostNumber))
-        return true;
-    return fail(m_marker->errorString());
-}
-
 bool clsEZAGTransfer::fail(const QString& description) {
     if (m_lastErrorDescription.isEmpty())
         m_lastErrorDescription = description;
@@ -509,39 +503,60 @@ void clsEZAGTransfer::closeRecordsets() {
     }
 }
 
+namespace {
+
+// The rows of the order's payments, in the order of the file.
+QString paymentsFrom(const QString& id) {
+    return QStringLiteral("FROM ") +
+           QStringLiteral("(Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
+                          "INNER JOIN ") +
+           QStringLiteral("((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) "
+                          "INNER JOIN ") +
+           QStringLiteral("(Debitors INNER JOIN ") +
+           QStringLiteral("(BookingTexts RIGHT JOIN Payments ") +
+           QStringLiteral("ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ") +
+           QStringLiteral("ON Debitors.DEB_Id = Payments.PAY_DebitorId) ") +
+           QStringLiteral("ON Creditors.CRE_Id = Payments.PAY_CreditorId) ") +
+           QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
+           QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ");
+}
+
+QString paymentsSql(const QString& id) {
+    return QStringLiteral("SELECT DISTINCTROW ") +
+           QStringLiteral("DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, "
+                          "DEB_ZIP, DEB_City, ") +
+           QStringLiteral(
+               "PAY_Id, PAY_SubOrderId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, ") +
+           QStringLiteral("PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  ") +
+           QStringLiteral("PAY_Communication1, PAY_Communication2, PAY_Communication3, "
+                          "PAY_Communication4, PAY_Communication5, ") +
+           QStringLiteral(
+               "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, ") +
+           QStringLiteral("PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, ") +
+           QStringLiteral("PAY_ErrorCode, PAY_HostId,  ") + QStringLiteral("BOK_Text,  ") +
+           QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, "
+                          "CRE_Address2, CRE_ZIP, CRE_City,  ") +
+           QStringLiteral("BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, "
+                          "BNK_Address2, BNK_ZIP, BNK_City , BNK_Foreign, BNK_SWIFT, ") +
+           QStringLiteral("SOD_Id, SOD_ReferenceId ") + paymentsFrom(id) +
+           QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
+}
+
+} // namespace
+
+bool clsEZAGTransfer::OpenPayments(int32_t vlOrderId) {
+    m_columns.clear();
+    // Read once, front to back, straight from the statement (nothing kept but the current
+    // row): the writes of the order wait until the last row is read.
+    if (!m_db.OpenRecordset(m_rsPayments, paymentsSql(QString::number(vlOrderId)), 8))
+        return fail(m_db.LastErrorDescription());
+    return true;
+}
+
 bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
     const QString id = QString::number(vlOrderId);
-    const QString sql =
-        QStringLiteral("SELECT DISTINCTROW ") +
-        QStringLiteral("DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, "
-                       "DEB_ZIP, DEB_City, ") +
-        QStringLiteral("PAY_Id, PAY_SubOrderId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, ") +
-        QStringLiteral("PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  ") +
-        QStringLiteral("PAY_Communication1, PAY_Communication2, PAY_Communication3, "
-                       "PAY_Communication4, PAY_Communication5, ") +
-        QStringLiteral("PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, ") +
-        QStringLiteral("PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, ") +
-        QStringLiteral("PAY_ErrorCode, PAY_HostId,  ") + QStringLiteral("BOK_Text,  ") +
-        QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, "
-                       "CRE_Address2, CRE_ZIP, CRE_City,  ") +
-        QStringLiteral("BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, "
-                       "BNK_ZIP, BNK_City , BNK_Foreign, BNK_SWIFT, ") +
-        QStringLiteral("SOD_Id, SOD_ReferenceId ") + QStringLiteral("FROM ") +
-        QStringLiteral("(Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
-                       "INNER JOIN ") +
-        QStringLiteral("((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) "
-                       "INNER JOIN ") +
-        QStringLiteral("(Debitors INNER JOIN ") +
-        QStringLiteral("(BookingTexts RIGHT JOIN Payments ") +
-        QStringLiteral("ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ") +
-        QStringLiteral("ON Debitors.DEB_Id = Payments.PAY_DebitorId) ") +
-        QStringLiteral("ON Creditors.CRE_Id = Payments.PAY_CreditorId) ") +
-        QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
-        QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ") +
-        QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
-    m_columns.clear();
-    if (!m_db.OpenRecordset(m_rsPayments, sql, 2))
-        return fail(m_db.LastErrorDescription());
+    if (!OpenPayments(vlOrderId))
+        return false;
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
         closeRecordsets();
         return fail(
@@ -559,6 +574,10 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
     }
     m_rsPayments->MoveFirst();
     const QString contract = column("DEB_ContractId").toString();
+    // The rows are read again inside the writer's transaction.
+    m_rsPayments->Close();
+    m_rsPayments.reset();
+    m_columns.clear();
     if (!m_db.OpenRecordset(m_rsArchive,
                             QStringLiteral("SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId ") +
                                 QStringLiteral("FROM SADArchive ") +
@@ -574,24 +593,44 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
 
 int32_t clsEZAGTransfer::NextReferenceId(const QDateTime& vdtDueDate,
                                          const Variant& vvntContractId) {
-    m_rsArchive->FindFirst(QStringLiteral("SAD_DueDate=") + MSQL::SqlDate(Variant(vdtDueDate)));
-    int32_t number = 0;
+    // The numbers are written once every payment is read; until then a due date numbered in
+    // this write counts from its pending number.
+    const QString criteria = QStringLiteral("SAD_DueDate=") + MSQL::SqlDate(Variant(vdtDueDate));
+    for (ReferenceChange& change : m_referenceChanges) {
+        if (change.criteria != criteria)
+            continue;
+        if (change.number >= MaxPostalOrderNumber)
+            return 0;
+        return ++change.number;
+    }
+    m_rsArchive->FindFirst(criteria);
     if (m_rsArchive->NoMatch()) {
-        m_rsArchive->AddNew();
-        m_rsArchive->SetValue(QStringLiteral("SAD_DueDate"), Variant(vdtDueDate));
-        m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(1));
-        m_rsArchive->SetValue(QStringLiteral("SAD_ContractId"), vvntContractId);
-        m_rsArchive->Update();
+        m_referenceChanges.push_back({criteria, vdtDueDate, vvntContractId, 1, true});
         return 1;
     }
     const int64_t current = m_rsArchive->Value(QStringLiteral("SAD_ReferenceId")).toLong();
     if (current >= MaxPostalOrderNumber)
         return 0;
-    number = int32_t(current + 1);
-    m_rsArchive->Edit();
-    m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(number));
-    m_rsArchive->Update();
-    return number;
+    m_referenceChanges.push_back(
+        {criteria, vdtDueDate, vvntContractId, int32_t(current + 1), false});
+    return int32_t(current + 1);
+}
+
+void clsEZAGTransfer::writeReferenceChanges() {
+    for (const ReferenceChange& change : m_referenceChanges) {
+        if (change.added) {
+            m_rsArchive->AddNew();
+            m_rsArchive->SetValue(QStringLiteral("SAD_DueDate"), Variant(change.dueDate));
+            m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(change.number));
+            m_rsArchive->SetValue(QStringLiteral("SAD_ContractId"), change.contractId);
+        } else {
+            m_rsArchive->FindFirst(change.criteria);
+            m_rsArchive->Edit();
+            m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(change.number));
+        }
+        m_rsArchive->Update();
+    }
+    m_referenceChanges.clear();
 }
 
 bool clsEZAGTransfer::OpenEZAGFile(const QString& rstrFilename) {
@@ -679,7 +718,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         showCritical(m_lastErrorDescription);
         return false;
     }
-    m_marker = std::make_unique<PaymentMarker>(m_db, false);
     m_fileId = vstrFileId;
     m_recordTerminator = vstrRecordTerminator;
     m_fixLength = vblnFixLengthRecord;
@@ -689,7 +727,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         fail(m_db.LastErrorDescription());
         m_file->abandon();
         handOver.End();
-        m_marker.reset();
         closeRecordsets();
         if (window)
             window->close();
@@ -701,10 +738,27 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     QString message; // shown after the progress window is gone
     bool committed = false;
     try {
-        m_rsPayments->MoveLast();
-        if (window)
-            window->SetMax(int32_t(m_rsPayments->RecordCount()));
-        m_rsPayments->MoveFirst();
+        if (window) {
+            std::shared_ptr<JetRecordset> count;
+            if (m_db.OpenRecordset(count,
+                                   QStringLiteral("SELECT Count(*) AS N ") +
+                                       paymentsFrom(QString::number(vlOrderId)),
+                                   4)) {
+                window->SetMax(int32_t(count->Value(0).toLong()));
+                count->Close();
+            }
+        }
+        m_referenceChanges.clear();
+        std::vector<std::pair<int32_t, int32_t>> subOrderNumbers;
+        std::vector<std::pair<int64_t, int32_t>> hostNumbers;
+        if (!OpenPayments(vlOrderId))
+            throw AppError(0, m_lastErrorDescription);
+        if (m_rsPayments->IsEOF()) {
+            // Changed by another program since the order was opened.
+            message =
+                writerText(20041, "The order %1 holds no payments.", {QString::number(vlOrderId)});
+            fail(message);
+        }
 
         m_subOrder = 0;
         m_postalOrderNumber = 0;
@@ -753,10 +807,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 result = WriteTransaction00(firstHeader ? m_fileId : QStringLiteral("036"));
                 firstHeader = false;
                 if (result && stored.toLong() != m_postalOrderNumber)
-                    result = execute(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = %1 "
-                                                    "WHERE SOD_Id = %2;")
-                                         .arg(m_postalOrderNumber)
-                                         .arg(m_subOrder));
+                    subOrderNumbers.emplace_back(m_subOrder, m_postalOrderNumber);
                 if (!result)
                     break;
             }
@@ -779,12 +830,9 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             result = writePaymentRecord(recordType);
             if (!result)
                 break;
-            // Marked by key with one short statement: editing through the joined list would
-            // make it read its rows again after every payment.
+            // Marked together once every payment is read.
             m_hostNumber += 1;
-            result = markPayment(column("PAY_Id").toLong(), m_hostNumber);
-            if (!result)
-                break;
+            hostNumbers.emplace_back(column("PAY_Id").toLong(), m_hostNumber);
 
             if (m_sequence >= g_sequenceLimit) {
                 message = resText(ResMaxTransactions,
@@ -813,6 +861,24 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         }
         if (window)
             window->SetValue(done);
+
+        // The order's writes, now that its rows are read.
+        if (result) {
+            writeReferenceChanges();
+            for (const auto& [subOrder, number] : subOrderNumbers) {
+                result = execute(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = %1 "
+                                                "WHERE SOD_Id = %2;")
+                                     .arg(number)
+                                     .arg(subOrder));
+                if (!result)
+                    break;
+            }
+        }
+        if (result) {
+            PaymentMarker marker(m_db, false);
+            if (!marker.MarkAll(hostNumbers))
+                result = fail(marker.errorString());
+        }
 
         // The total record is part of the file: without it nothing is committed.
         if (result)
@@ -856,7 +922,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
 
     if (window)
         window->close();
-    m_marker.reset();
     if (result) {
         OrderFileHandOver::reached(OrderFileHandOver::Step::Committed);
         if (m_file->publish()) {
