@@ -13,19 +13,15 @@
 
 namespace {
 
-// The numbers as one bound JSON array of [id, number] pairs.
-QString numbersJson(const std::vector<std::pair<int64_t, int32_t>>& numbers) {
+// The ids as one bound JSON array.
+QString idsJson(const std::vector<int64_t>& ids) {
     QString json;
-    json.reserve(qsizetype(numbers.size()) * 16 + 2);
+    json.reserve(qsizetype(ids.size()) * 8 + 2);
     json += u'[';
-    for (const auto& [id, number] : numbers) {
+    for (const int64_t id : ids) {
         if (json.size() > 1)
             json += u',';
-        json += u'[';
         json += QString::number(id);
-        json += u',';
-        json += QString::number(number);
-        json += u']';
     }
     json += u']';
     return json;
@@ -36,13 +32,13 @@ QString numbersJson(const std::vector<std::pair<int64_t, int32_t>>& numbers) {
 PaymentMarker::PaymentMarker(clsDatabase& db, bool withDueDate)
     : m_db(db), m_withDueDate(withDueDate) {}
 
-bool PaymentMarker::MarkAll(const std::vector<std::pair<int64_t, int32_t>>& numbers,
+bool PaymentMarker::MarkAll(const std::vector<int64_t>& ids, int32_t firstNumber,
                             const QDateTime& dueDate) {
     m_error.clear();
-    if (numbers.empty())
+    if (ids.empty())
         return true;
-    const QString json = numbersJson(numbers);
-    QString failedId = QString::number(numbers.front().first);
+    const QString json = idsJson(ids);
+    QString failedId = QString::number(ids.front());
     try {
         const auto database = m_db.Database();
         // Open recordsets read their remaining rows first, as before any write.
@@ -50,23 +46,23 @@ bool PaymentMarker::MarkAll(const std::vector<std::pair<int64_t, int32_t>>& numb
         sqlite3* handle = database->handle();
         SqliteStatement st(
             handle,
-            QStringLiteral("UPDATE Payments SET PAY_HostId = m.number, PAY_State = ?2") +
+            QStringLiteral("UPDATE Payments SET PAY_HostId = ?4 + m.key, PAY_State = ?2") +
                 (m_withDueDate ? QStringLiteral(", PAY_DueDate = ?3") : QString()) +
-                QStringLiteral(" FROM (SELECT value ->> 0 AS id, value ->> 1 AS number "
-                               "FROM json_each(?1)) AS m WHERE Payments.PAY_Id = m.id"),
+                QStringLiteral(" FROM json_each(?1) AS m WHERE Payments.PAY_Id = m.value"),
             JetFailure::Context::Update);
         st.bindText(1, json);
         st.bind(2, Variant(int64_t(StateTransmitted)));
         if (m_withDueDate)
             st.bind(3, Variant(dueDate));
+        st.bind(4, Variant(int64_t(firstNumber)));
         st.step();
-        if (size_t(sqlite3_changes64(handle)) == numbers.size())
+        if (size_t(sqlite3_changes64(handle)) == ids.size())
             return true;
         // Name the first payment that is gone.
         SqliteStatement missing(handle,
-                                QStringLiteral("SELECT value ->> 0 FROM json_each(?1) WHERE NOT "
-                                               "EXISTS (SELECT 1 FROM Payments WHERE PAY_Id = "
-                                               "value ->> 0) ORDER BY key LIMIT 1"));
+                                QStringLiteral("SELECT value FROM json_each(?1) WHERE NOT EXISTS "
+                                               "(SELECT 1 FROM Payments WHERE PAY_Id = value) "
+                                               "ORDER BY key LIMIT 1"));
         missing.bindText(1, json);
         if (missing.step())
             failedId = QString::number(sqlite3_column_int64(missing.get(), 0));

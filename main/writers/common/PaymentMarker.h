@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class clsDatabase;
@@ -18,10 +17,10 @@ public:
     // withDueDate: every payment also gets the due date given to MarkAll.
     PaymentMarker(clsDatabase& db, bool withDueDate);
 
-    // numbers: (payment id, running number) of every payment written. False with
-    // errorString() when a payment is missing or the database refuses; the rows already
-    // changed are then left to the caller's rollback.
-    bool MarkAll(const std::vector<std::pair<int64_t, int32_t>>& numbers,
+    // ids: the payments written, in their order; ids[i] gets the number firstNumber + i.
+    // False with errorString() when a payment is missing or the database refuses; the rows
+    // already changed are then left to the caller's rollback.
+    bool MarkAll(const std::vector<int64_t>& ids, int32_t firstNumber = 1,
                  const QDateTime& dueDate = QDateTime());
     const QString& errorString() const { return m_error; }
 

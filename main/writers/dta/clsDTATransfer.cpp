@@ -454,8 +454,8 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
             ok = false;
         }
         int32_t running = 1;
-        std::vector<std::pair<int64_t, int32_t>> numbers;
-        numbers.reserve(size_t(payments));
+        std::vector<int64_t> written; // numbered from 1 in this order
+        written.reserve(size_t(payments));
         QElapsedTimer sinceEvents;
         sinceEvents.start();
         while (ok && !m_payments->IsEOF()) {
@@ -466,7 +466,7 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 ok = false;
                 break;
             }
-            numbers.emplace_back(column("PAY_Id").toLong(), running);
+            written.push_back(column("PAY_Id").toLong());
             // The window and the event loop at most every 50 ms, not once per payment.
             if (sinceEvents.hasExpired(50)) {
                 progress.setValue(running);
@@ -479,7 +479,7 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         progress.setValue(running - 1);
         if (ok) {
             PaymentMarker marker(*m_database, m_dueOverride.isValid());
-            if (!marker.MarkAll(numbers, m_dueOverride)) {
+            if (!marker.MarkAll(written, 1, m_dueOverride)) {
                 m_lastFailure = marker.errorString();
                 ok = false;
             }

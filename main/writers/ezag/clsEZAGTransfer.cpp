@@ -750,7 +750,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         }
         m_referenceChanges.clear();
         std::vector<std::pair<int32_t, int32_t>> subOrderNumbers;
-        std::vector<std::pair<int64_t, int32_t>> hostNumbers;
+        // The payments of each sub-order, numbered from 1 in this order.
+        std::vector<std::vector<int64_t>> written;
         if (!OpenPayments(vlOrderId))
             throw AppError(0, m_lastErrorDescription);
         if (m_rsPayments->IsEOF()) {
@@ -768,7 +769,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         m_currency.clear();
         m_sequence = 0;
         m_paymentCount = 0;
-        m_hostNumber = 0;
         m_buffer->Clear();
         bool firstHeader = true;
         result = !m_rsPayments->IsEOF();
@@ -802,7 +802,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 m_currency = fileText(column("PAY_CurrencyCode").toString());
                 m_sequence = 0;
                 m_paymentCount = 0;
-                m_hostNumber = 0;
+                written.emplace_back();
                 m_total = Currency();
                 result = WriteTransaction00(firstHeader ? m_fileId : QStringLiteral("036"));
                 firstHeader = false;
@@ -831,8 +831,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             if (!result)
                 break;
             // Marked together once every payment is read.
-            m_hostNumber += 1;
-            hostNumbers.emplace_back(column("PAY_Id").toLong(), m_hostNumber);
+            written.back().push_back(column("PAY_Id").toLong());
 
             if (m_sequence >= g_sequenceLimit) {
                 message = resText(ResMaxTransactions,
@@ -874,11 +873,10 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                     break;
             }
         }
-        if (result) {
-            PaymentMarker marker(m_db, false);
-            if (!marker.MarkAll(hostNumbers))
+        PaymentMarker marker(m_db, false);
+        for (size_t i = 0; result && i < written.size(); ++i)
+            if (!marker.MarkAll(written[i], 1))
                 result = fail(marker.errorString());
-        }
 
         // The total record is part of the file: without it nothing is committed.
         if (result)

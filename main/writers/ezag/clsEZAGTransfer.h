@@ -157,7 +157,6 @@ private:
     int32_t m_sequence = 0;
     int32_t m_paymentCount = 0;
     Currency m_total;
-    int32_t m_hostNumber = 0;
     qint64 m_recordsWritten = 0;
 
     QString m_lastErrorDescription;
