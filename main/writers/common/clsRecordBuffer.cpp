@@ -83,8 +83,20 @@ bool clsRecordBuffer::WriteLong(int32_t vlData, int16_t vnWidth) {
 
 bool clsRecordBuffer::WriteDate(const QDateTime& vdtDate) {
     QString text;
-    if (vdtDate.isValid() && vdtDate != Variant::zeroDate())
-        text = vdtDate.date().toString(QStringLiteral("yyMMdd"));
+    if (vdtDate.isValid() && vdtDate != Variant::zeroDate()) {
+        const QDate date = vdtDate.date();
+        if (date.year() >= 0 && date.year() <= 9999) {
+            // "yyMMdd" without a locale's formatter: every record of a file carries a date.
+            const int parts[] = {date.year() % 100, date.month(), date.day()};
+            text.resize(6);
+            for (int i = 0; i < 3; ++i) {
+                text[2 * i] = QChar(u'0' + parts[i] / 10);
+                text[2 * i + 1] = QChar(u'0' + parts[i] % 10);
+            }
+        } else {
+            text = date.toString(QStringLiteral("yyMMdd"));
+        }
+    }
     return WriteString(text, 6, QStringLiteral(" "), 0);
 }
 

@@ -229,3 +229,21 @@ TEST(RecordBufferTest, PiecewiseConversionMatchesWholeField) {
         }
     }
 }
+
+TEST(RecordBufferTest, DatesAsSixDigits) {
+    struct Case {
+        QDate date;
+        const char* text;
+    } cases[] = {
+        {QDate(1999, 12, 31), "991231"}, {QDate(2000, 1, 1), "000101"},
+        {QDate(2024, 11, 9), "241109"},  {QDate(1900, 10, 10), "001010"},
+        {QDate(9999, 2, 28), "990228"},
+    };
+    for (const Case& c : cases) {
+        clsRecordBuffer buffer;
+        buffer.Create(128, 6);
+        buffer.WriteDate(Variant::naive(c.date));
+        EXPECT_EQ(buffer.Buffer(), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(buffer.Buffer(), c.date.toString(u"yyMMdd"_qs)) << c.text;
+    }
+}
