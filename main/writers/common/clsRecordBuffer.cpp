@@ -213,7 +213,11 @@ bool clsRecordBuffer::WriteText(int16_t vnWidth, const QList<Variant>& rvntText)
 }
 
 void clsRecordBuffer::Clear() {
-    m_buffer.clear();
+    // Emptied, not released: the next record is built in the same memory (unless a caller
+    // still holds the last one).
+    m_buffer.resize(0);
+    if (m_buffer.capacity() < m_capacity)
+        m_buffer.reserve(m_capacity);
 }
 
 void clsRecordBuffer::Fill() {
