@@ -449,17 +449,21 @@ bool clsEZAGTransfer::WriteTransaction97() {
 }
 
 bool clsEZAGTransfer::FlushRecord() {
-    QString record = m_buffer->Buffer();
-    if (m_fixLength && record.size() < RecordLength)
-        record += QString(RecordLength - record.size(), u' ');
+    // The built record itself, copied only when it must be padded.
+    const QString* record = &m_buffer->Buffer();
+    QString padded;
+    if (m_fixLength && record->size() < RecordLength) {
+        padded = *record + QString(RecordLength - record->size(), u' ');
+        record = &padded;
+    }
     // Every record must come out whole: a record of another length would shift every
     // following one for the postal bank.
-    if (record.size() != RecordLength || m_buffer->LastError() != 0) {
+    if (record->size() != RecordLength || m_buffer->LastError() != 0) {
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(24002));
         return fail(writerText(20046, "A record of %1 characters was built instead of %2.",
-                               {QString::number(record.size()), QString::number(RecordLength)}));
+                               {QString::number(record->size()), QString::number(RecordLength)}));
     }
-    toWindows1252(m_recordBytes, record, m_recordTerminator);
+    toWindows1252(m_recordBytes, *record, m_recordTerminator);
     if (!m_file->write(m_recordBytes)) {
         // 61: the run-time error of a full disk or a failed write.
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(61));

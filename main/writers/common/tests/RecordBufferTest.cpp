@@ -247,3 +247,38 @@ TEST(RecordBufferTest, DatesAsSixDigits) {
         EXPECT_EQ(buffer.Buffer(), c.date.toString(u"yyMMdd"_qs)) << c.text;
     }
 }
+
+TEST(RecordBufferTest, AmountsByTheirFormat) {
+    struct Case {
+        int64_t raw; // ten-thousandths
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {1234560, "00000000000.00", "00000000123.46"}, // rounded half away from zero
+        {1234550, "0.0", "123.5"},
+        {0, "#########.00", ".00"},
+        {0, "0.00", "0.00"},
+        {-55000, "###", "-6"},
+        {-40, "0.00", "0.00"}, // no sign for an amount rounded to zero
+        {-1234567, "0000.00", "-0123.46"},
+        {12345678, "0.0000", "1234.5678"},
+        {70000, "000.", "007."},
+        {123450, "#0.0", "12.3"},
+        {5000, "#", "1"},
+        {9223372036854775807LL, "0.00", "922337203685477.58"},
+        {-9223372036854775807LL, "0.0000", "-922337203685477.5807"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            clsRecordBuffer::formatAmount(Currency::fromRaw(c.raw), QString::fromLatin1(c.format)),
+            QString::fromLatin1(c.text))
+            << c.format << " " << c.raw;
+    for (const char* bad : {"0,00", "0.00000", "0.#0", "x"}) {
+        try {
+            clsRecordBuffer::formatAmount(Currency::fromRaw(1), QString::fromLatin1(bad));
+            ADD_FAILURE() << bad;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Number, 5) << bad;
+        }
+    }
+}
