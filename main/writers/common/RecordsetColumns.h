@@ -27,4 +27,10 @@ private:
     };
     const JetRecordset* m_recordset = nullptr;
     std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+    // The names are nearly always literals: found by their address first, then compared.
+    struct Known {
+        std::string_view name; // a key of m_index
+        int index = -1;
+    };
+    std::unordered_map<const char*, Known> m_byAddress;
 };

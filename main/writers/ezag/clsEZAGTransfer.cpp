@@ -230,11 +230,25 @@ void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString&
 }
 
 void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
-    const std::string p(prefix);
-    auto col = [&](const char* name) { return fileText(column(p + name).toString()); };
-    const int16_t zipValue = zip((p + "ZIP").c_str());
-    lines(col("Name"), secondLine ? col("Address2") : QString(), col("Address1"),
-          EZAGGlueLocation(zipValue, col("City")));
+    // The columns of the three address blocks, named once.
+    struct Block {
+        const char* prefix;
+        const char* columns[5]; // name, address 1, address 2, ZIP, city
+    };
+    static const Block blocks[] = {
+        {"CRE_", {"CRE_Name", "CRE_Address1", "CRE_Address2", "CRE_ZIP", "CRE_City"}},
+        {"BNK_", {"BNK_Name", "BNK_Address1", "BNK_Address2", "BNK_ZIP", "BNK_City"}},
+        {"DEB_", {"DEB_Name", "DEB_Address1", "DEB_Address2", "DEB_ZIP", "DEB_City"}},
+    };
+    const Block* block = nullptr;
+    for (const Block& b : blocks)
+        if (std::string_view(b.prefix) == prefix)
+            block = &b;
+    if (!block)
+        throw AppError(5, QStringLiteral("Unknown address block %1").arg(QLatin1String(prefix)));
+    auto col = [&](int i) { return fileText(column(block->columns[i]).toString()); };
+    const int16_t zipValue = zip(block->columns[3]);
+    lines(col(0), secondLine ? col(2) : QString(), col(1), EZAGGlueLocation(zipValue, col(4)));
 }
 
 void clsEZAGTransfer::communicationBlock() {

@@ -1,12 +1,18 @@
-// Marking the payments of a written order, on a real database file.
+// Marking the payments of a written order and reading its columns by name, on a real database
+// file.
 
 #include "PaymentMarker.h"
 #include "JetDatabase.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "RecordsetColumns.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -89,4 +95,33 @@ TEST_F(PaymentMarkerTest, AMissingPaymentIsRefusedAndNamed) {
     EXPECT_TRUE(marker.MarkAll({}));
     EXPECT_TRUE(marker.errorString().isEmpty());
     EXPECT_EQ(payments(), before);
+}
+
+TEST_F(PaymentMarkerTest, ColumnsByNameFollowTheNameNotWhereItIsKept) {
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(db.OpenRecordset(rs,
+                                 u"SELECT PAY_Id, PAY_State, PAY_AmountCHF FROM Payments "
+                                 "WHERE PAY_Id = 2"_qs,
+                                 8));
+    RecordsetColumns columns;
+    // One buffer holding one name after the other, as a name composed at run time would be.
+    char name[32];
+    const struct {
+        const char* name;
+        Variant value;
+    } cases[] = {
+        {"PAY_State", Variant::integer(int16_t(6))},
+        {"PAY_Id", Variant(int64_t(2))},
+        {"PAY_State", Variant::integer(int16_t(6))},
+        {"PAY_AmountCHF", Variant(Currency::fromRaw(1500000))},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            std::snprintf(name, sizeof name, "%s", c.name);
+            EXPECT_EQ(columns.value(*rs, name), c.value) << c.name;
+            EXPECT_EQ(columns.value(*rs, c.name), c.value) << c.name;
+        }
+    }
+    std::snprintf(name, sizeof name, "%s", "PAY_Missing");
+    EXPECT_THROW(columns.value(*rs, name), JetError);
 }
