@@ -1,5 +1,5 @@
 // Writing the DTA file of one bank order of 10,000 payments: the whole Transfer (payments
-// query, records, one row update per payment, file, total record, commit). Reports payments
+// query, records, the update marking the payments, file, total record, commit). Reports payments
 // per second, the process's peak resident memory, and the ratio to bare SQLite reading the
 // order's rows from the same file.
 
@@ -64,20 +64,20 @@ const char* const kBareSelect =
 
 void BM_DtaTransfer(benchmark::State& state) {
     const long before = peakRssKb();
-    double layer = 0, bare = 0;
+    Timing layer, bare;
     for (auto _ : state) {
         state.PauseTiming();
         auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + orderSql());
         const QString file = testDb->home().file(QStringLiteral("order.dta"));
-        bare += bareSelectSeconds(*testDb, kBareSelect);
+        bare += bareSelectTiming(*testDb, kBareSelect);
         state.ResumeTiming();
 
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch watch;
         clsDTATransfer writer(db.get());
         writer.setShowProgress(false);
         const bool ok = writer.Transfer(file, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 50,
                                         QDateTime());
-        layer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        layer += watch.elapsed();
 
         state.PauseTiming();
         if (!ok || QFile(file).size() < qint64(kPayments * 3 + 1) * 128)
@@ -93,21 +93,20 @@ void BM_DtaTransfer(benchmark::State& state) {
 }
 BENCHMARK(BM_DtaTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What the database layer alone costs the writer: its payments query opened as a dynaset and
-// every value of every row read as the writer reads them, nothing written. The rest of
-// BM_DtaTransfer is the writer's.
+// What the database layer alone costs the writer: its payments query opened and every value of
+// every row read, nothing written. The rest of BM_DtaTransfer is the writer's.
 void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
-    double layer = 0, bare = 0;
+    Timing layer, bare;
     for (auto _ : state) {
         state.PauseTiming();
         auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + orderSql());
-        bare += bareSelectSeconds(*testDb, kBareSelect);
+        bare += bareSelectTiming(*testDb, kBareSelect);
         state.ResumeTiming();
 
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch watch;
         std::shared_ptr<JetRecordset> rs;
         int64_t rows = 0;
-        if (db->OpenRecordset(rs, clsDTATransfer::PaymentsSql(50), 4)) {
+        if (db->OpenRecordset(rs, clsDTATransfer::PaymentsSql(50), state.range(0) ? 4 : 8)) {
             if (state.range(0)) {
                 rs->MoveLast();
                 rs->MoveFirst();
@@ -120,7 +119,7 @@ void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
             }
             rs->Close();
         }
-        layer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        layer += watch.elapsed();
 
         state.PauseTiming();
         if (rows != kPayments)
@@ -132,7 +131,7 @@ void BM_DtaOrderRowsThroughLayer(benchmark::State& state) {
     }
     reportRatio(state, layer, bare);
 }
-// Argument 1: moved to the last row first, as the writer does; 0: read forward only.
+// Argument 1: a snapshot, moved to the last row first; 0: forward only, as the writer reads it.
 BENCHMARK(BM_DtaOrderRowsThroughLayer)
     ->Arg(1)
     ->Arg(0)

@@ -1,6 +1,6 @@
 // Writing the EZAG file of one postal order of 10,000 payments: the whole Transfer (payments
-// query, records, one update per payment, file, commit). Reports payments per second, the
-// process's peak resident memory, and the ratio to bare SQLite reading the order's rows from
+// query, records, the updates marking the payments, file, commit). Reports payments per second,
+// the process's peak resident memory, and the ratio to bare SQLite reading the order's rows from
 // the same file.
 
 #include "WriterBenchSupport.h"
@@ -71,19 +71,19 @@ const char* const kBareSelect =
 
 void BM_EzagTransfer(benchmark::State& state) {
     const long before = peakRssKb();
-    double layer = 0, bare = 0;
+    Timing layer, bare;
     for (auto _ : state) {
         state.PauseTiming();
         auto [testDb, db] = openOrderDatabase(orderSql());
         const QString file = testDb->home().file(QStringLiteral("order.ezag"));
-        bare += bareSelectSeconds(*testDb, kBareSelect);
+        bare += bareSelectTiming(*testDb, kBareSelect);
         state.ResumeTiming();
 
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch watch;
         clsEZAGTransfer writer(*db);
         const bool ok = writer.Transfer(file, 50, QDateTime(), QStringLiteral("501"),
                                         QStringLiteral("\r\n"), true);
-        layer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        layer += watch.elapsed();
 
         state.PauseTiming();
         if (!ok || QFile(file).size() != qint64(kPayments + 4) * 702)

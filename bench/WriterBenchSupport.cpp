@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 
 BenchOrderDatabase openOrderDatabase(const QString& fixtureSql) {
     BenchOrderDatabase out;
@@ -17,9 +18,26 @@ BenchOrderDatabase openOrderDatabase(const QString& fixtureSql) {
     return out;
 }
 
-double bareSelectSeconds(const TestDatabase& file, const char* sql) {
+namespace {
+Timing now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return Timing{
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+        double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};
+}
+} // namespace
+
+Stopwatch::Stopwatch() : m_start(now()) {}
+
+Timing Stopwatch::elapsed() const {
+    const Timing end = now();
+    return Timing{end.wall - m_start.wall, end.cpu - m_start.cpu};
+}
+
+Timing bareSelectTiming(const TestDatabase& file, const char* sql) {
     sqlite3* db = file.openConnection();
-    const auto start = std::chrono::steady_clock::now();
+    const Stopwatch watch;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW)
@@ -27,17 +45,19 @@ double bareSelectSeconds(const TestDatabase& file, const char* sql) {
                 benchmark::DoNotOptimize(sqlite3_column_text(st, i));
     }
     sqlite3_finalize(st);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Timing timing = watch.elapsed();
     sqlite3_close(db);
-    return seconds;
+    return timing;
 }
 
-void reportRatio(benchmark::State& state, double layerSeconds, double bareSeconds) {
+void reportRatio(benchmark::State& state, const Timing& layer, const Timing& bare) {
     const double n = double(state.iterations());
-    state.counters["layer_ms"] = layerSeconds * 1e3 / n;
-    state.counters["bare_ms"] = bareSeconds * 1e3 / n;
-    state.counters["ratio"] = bareSeconds > 0 ? layerSeconds / bareSeconds : 0;
+    state.counters["layer_ms"] = layer.wall * 1e3 / n;
+    state.counters["bare_ms"] = bare.wall * 1e3 / n;
+    state.counters["ratio"] = bare.wall > 0 ? layer.wall / bare.wall : 0;
+    state.counters["layer_cpu_ms"] = layer.cpu * 1e3 / n;
+    state.counters["bare_cpu_ms"] = bare.cpu * 1e3 / n;
+    state.counters["cpu_ratio"] = bare.cpu > 0 ? layer.cpu / bare.cpu : 0;
 }
 
 long peakRssKb() {

@@ -17,9 +17,30 @@ struct BenchOrderDatabase {
 BenchOrderDatabase openOrderDatabase(const QString& fixtureSql);
 long peakRssKb();
 
-// Seconds bare SQLite takes for sql on the file (own connection): prepare, every row, every
-// column read as text. The floor a writer's time is measured against.
-double bareSelectSeconds(const TestDatabase& file, const char* sql);
+// Wall-clock and this thread's CPU seconds of a stretch of work. On a busy machine the CPU time
+// shows the work itself, without the time the thread waited for a core (or for the disk).
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+    Timing& operator+=(const Timing& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+class Stopwatch {
+public:
+    Stopwatch();
+    Timing elapsed() const;
 
-// Reports a writer's time per run against the floor's ("bare_ms", "ratio").
-void reportRatio(benchmark::State& state, double layerSeconds, double bareSeconds);
+private:
+    Timing m_start;
+};
+
+// The time bare SQLite takes for sql on the file (own connection): prepare, every row, every
+// column read as text. The floor a writer's time is measured against.
+Timing bareSelectTiming(const TestDatabase& file, const char* sql);
+
+// Reports a writer's time per run against the floor's: wall clock ("layer_ms", "bare_ms",
+// "ratio") and CPU ("layer_cpu_ms", "bare_cpu_ms", "cpu_ratio").
+void reportRatio(benchmark::State& state, const Timing& layer, const Timing& bare);

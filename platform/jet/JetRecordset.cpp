@@ -174,6 +174,9 @@ void JetRecordset::resetState() {
     m_pages.clear();
     m_pageOrder.clear();
     m_pos = -1;
+    m_streaming = false;
+    m_current.clear();
+    m_currentRead.clear();
     m_noMatch = false;
     m_editMode = Jet::dbEditNone;
     m_buffer.clear();
@@ -281,10 +284,16 @@ void JetRecordset::open() {
     if (!m_bases.empty() && CriteriaRewriter::endsInOrderBy(m_cursorSql))
         orderTotally(attached.isEmpty() && m_db->Exclusive());
     m_open = true;
+    m_streaming = m_type == Jet::dbOpenForwardOnly;
+    if (m_streaming) {
+        m_current.assign(m_columns.size(), Variant(Variant::Null));
+        m_currentRead.assign(m_columns.size(), 0);
+    }
     stepOne();
-    // In a shared database a pending read would keep other programs from writing; an
-    // attached file is detached once its rows are read.
-    if (!m_db->Exclusive() || !attached.isEmpty())
+    // In a shared database a pending read would keep other programs from writing (inside a
+    // transaction this connection holds the file already); an attached file is detached once
+    // its rows are read.
+    if ((!m_db->Exclusive() && !(m_streaming && m_db->inTransaction())) || !attached.isEmpty())
         drain();
     m_pos = m_rows > 0 ? 0 : -1;
 }
@@ -574,12 +583,21 @@ void JetRecordset::stepOne() {
             release(m_cursor);
             release(m_pageHold);
             finishReading();
+            if (m_streaming)
+                m_pos = m_rows; // the row before is gone with the statement
             throw;
         }
         release(m_pageHold);
         if (!row) {
             release(m_cursor);
             finishReading();
+            return;
+        }
+        if (m_streaming) {
+            // The row stays in the statement until the next step.
+            std::fill(m_currentRead.begin(), m_currentRead.end(), 0);
+            m_deleted.push_back(0);
+            ++m_rows;
             return;
         }
         sqlite3_stmt* s = m_cursor.get();
@@ -662,8 +680,24 @@ bool JetRecordset::reach(long index) {
 }
 
 void JetRecordset::drain() {
+    if (m_streaming)
+        bufferPending();
     while (!m_complete)
         stepOne();
+}
+
+void JetRecordset::bufferPending() {
+    // From here on the rows are kept as a snapshot keeps them. The rows already passed are
+    // not kept (a forward-only recordset never returns to them): their offsets point at the
+    // current row's values.
+    m_streaming = false;
+    m_current.clear();
+    m_currentRead.clear();
+    if (m_complete || m_rows == 0)
+        return;
+    m_storedOffsets.assign(size_t(m_rows), m_storedArena.size());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        JetValue::appendRaw(m_cursor.get(), int(i), m_storedArena);
 }
 
 void JetRecordset::loadPage(long page) {
@@ -762,6 +796,18 @@ void JetRecordset::loadPage(long page) {
 }
 
 const JetRecordset::Row& JetRecordset::rowValues(long index) {
+    if (m_streaming) {
+        // Only the current row is at hand (forward-only rows are read at it, one by one).
+        if (index != m_rows - 1 || m_complete)
+            JetFailure::raise(3021);
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            if (!m_currentRead[c]) {
+                m_current[c] = JetValue::read(m_cursor.get(), int(c), m_columns[c].fieldType);
+                m_currentRead[c] = 1;
+            }
+        }
+        return m_current;
+    }
     const long page = index / PageSize;
     // Reading forward, the page is filled from the cursor first: it is then fetched once, not
     // again for every row the cursor adds to it. Page 0 ends where the first-page cursor does.
@@ -930,6 +976,8 @@ long JetRecordset::AbsolutePosition() const {
 
 void JetRecordset::SetAbsolutePosition(long position) {
     checkOpen();
+    if (m_type == Jet::dbOpenForwardOnly)
+        JetFailure::raise(3251);
     if (position < 0)
         JetFailure::raise(3001);
     long live = -1;
@@ -1041,6 +1089,17 @@ Variant JetRecordset::Value(int index) {
     if (m_editMode != Jet::dbEditNone)
         return m_buffer[size_t(index)];
     checkCurrent();
+    if (m_streaming) {
+        // Each value converted once, when it is first asked for.
+        const size_t c = size_t(index);
+        if (m_pos != m_rows - 1 || m_complete)
+            JetFailure::raise(3021);
+        if (!m_currentRead[c]) {
+            m_current[c] = JetValue::read(m_cursor.get(), index, m_columns[c].fieldType);
+            m_currentRead[c] = 1;
+        }
+        return m_current[c];
+    }
     const Row& row = rowValues(m_pos);
     if (m_deleted[size_t(m_pos)])
         JetFailure::raise(3167);

@@ -11,6 +11,11 @@
 // selected and cannot be written.
 //
 // A snapshot or forward-only recordset keeps the values as selected and cannot be written.
+// A forward-only recordset reads its rows once, in order, straight from its statement: only
+// the current row is held. Before a write on the connection (and for MoveLast) it reads the
+// rows still pending into memory, as the other types do, and goes on from there; so do those
+// opened in a shared database outside a transaction. It has no bookmarks and no absolute
+// position, and cannot move back.
 //
 // Rows are fetched as they are reached (RecordCount counts the rows reached so far; after
 // MoveLast it is exact, as with DAO). Before any write on the connection the pending rows are
@@ -194,6 +199,8 @@ private:
     bool reach(long index);
     void drain(); // fetches every pending row and releases the cursor
     void stepOne();
+    // Forward-only: keeps the current row and the rows still pending in memory.
+    void bufferPending();
     void finishReading();
     void shareLastRow();
     void leaveGroup();
@@ -276,6 +283,12 @@ private:
     std::vector<long> m_pageOrder;
 
     long m_pos = -1; // -1 before the first row; m_rows after the last
+
+    // Forward-only while read from the statement: the current row is the cursor's row
+    // m_rows - 1; its values converted so far.
+    bool m_streaming = false;
+    Row m_current;
+    std::vector<uint8_t> m_currentRead;
     bool m_noMatch = false;
 
     int m_editMode = 0;

@@ -136,22 +136,25 @@ struct Raw {
 };
 
 Raw rawOf(sqlite3_stmt* stmt, int column) {
+    // One call into the statement (each takes the connection's mutex); the value is read on
+    // this thread, the connection's own, before the statement moves on.
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
     Raw r;
-    r.storage = sqlite3_column_type(stmt, column);
+    r.storage = sqlite3_value_type(v);
     switch (r.storage) {
     case SQLITE_INTEGER:
-        r.i = sqlite3_column_int64(stmt, column);
+        r.i = sqlite3_value_int64(v);
         break;
     case SQLITE_FLOAT:
-        r.d = sqlite3_column_double(stmt, column);
+        r.d = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT:
-        r.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        r.size = sqlite3_column_bytes(stmt, column);
+        r.data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        r.size = sqlite3_value_bytes(v);
         break;
     case SQLITE_BLOB:
-        r.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        r.size = sqlite3_column_bytes(stmt, column);
+        r.data = static_cast<const char*>(sqlite3_value_blob(v));
+        r.size = sqlite3_value_bytes(v);
         break;
     default:
         break;

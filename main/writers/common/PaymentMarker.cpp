@@ -11,49 +11,69 @@
 
 #include <exception>
 
+namespace {
+
+// The ids as one bound JSON array.
+QString idsJson(const std::vector<int64_t>& ids) {
+    QString json;
+    json.reserve(qsizetype(ids.size()) * 8 + 2);
+    json += u'[';
+    for (const int64_t id : ids) {
+        if (json.size() > 1)
+            json += u',';
+        json += QString::number(id);
+    }
+    json += u']';
+    return json;
+}
+
+} // namespace
+
 PaymentMarker::PaymentMarker(clsDatabase& db, bool withDueDate)
     : m_db(db), m_withDueDate(withDueDate) {}
 
-PaymentMarker::~PaymentMarker() = default;
-
-bool PaymentMarker::Mark(int64_t paymentId, int32_t hostId, const QDateTime& dueDate) {
+bool PaymentMarker::MarkAll(const std::vector<int64_t>& ids, int32_t firstNumber,
+                            const QDateTime& dueDate) {
     m_error.clear();
+    if (ids.empty())
+        return true;
+    const QString json = idsJson(ids);
+    QString failedId = QString::number(ids.front());
     try {
         const auto database = m_db.Database();
         // Open recordsets read their remaining rows first, as before any write.
         database->prepareForWrite();
-        if (!m_statement) {
-            m_statement = std::make_unique<SqliteStatement>(
-                database->handle(),
-                m_withDueDate ? QStringLiteral("UPDATE Payments SET PAY_HostId = ?1, PAY_State = "
-                                               "?2, PAY_DueDate = ?4 WHERE PAY_Id = ?3")
-                              : QStringLiteral("UPDATE Payments SET PAY_HostId = ?1, PAY_State = "
-                                               "?2 WHERE PAY_Id = ?3"),
-                JetFailure::Context::Update);
-        }
-        SqliteStatement& st = *m_statement;
-        st.reset();
-        st.bind(1, Variant(int64_t(hostId)));
+        sqlite3* handle = database->handle();
+        SqliteStatement st(
+            handle,
+            QStringLiteral("UPDATE Payments SET PAY_HostId = ?4 + m.key, PAY_State = ?2") +
+                (m_withDueDate ? QStringLiteral(", PAY_DueDate = ?3") : QString()) +
+                QStringLiteral(" FROM json_each(?1) AS m WHERE Payments.PAY_Id = m.value"),
+            JetFailure::Context::Update);
+        st.bindText(1, json);
         st.bind(2, Variant(int64_t(StateTransmitted)));
-        st.bind(3, Variant(paymentId));
         if (m_withDueDate)
-            st.bind(4, Variant(dueDate));
+            st.bind(3, Variant(dueDate));
+        st.bind(4, Variant(int64_t(firstNumber)));
         st.step();
-        const int changed = sqlite3_changes(database->handle());
-        st.reset();
-        if (changed == 1)
+        if (size_t(sqlite3_changes64(handle)) == ids.size())
             return true;
-        m_error = writerText(
-            20010, "Payment %1 could not be marked as transmitted: %2",
-            {QString::number(paymentId), writerText(20011, "the payment no longer exists.")});
+        // Name the first payment that is gone.
+        SqliteStatement missing(handle,
+                                QStringLiteral("SELECT value FROM json_each(?1) WHERE NOT EXISTS "
+                                               "(SELECT 1 FROM Payments WHERE PAY_Id = value) "
+                                               "ORDER BY key LIMIT 1"));
+        missing.bindText(1, json);
+        if (missing.step())
+            failedId = QString::number(sqlite3_column_int64(missing.get(), 0));
+        m_error = writerText(20010, "Payment %1 could not be marked as transmitted: %2",
+                             {failedId, writerText(20011, "the payment no longer exists.")});
     } catch (const std::exception& e) {
         QString why = QString::fromLocal8Bit(e.what());
         if (const auto* jet = dynamic_cast<const JetError*>(&e))
             why = QStringLiteral("%1 %2").arg(jet->Number).arg(jet->Description);
-        if (m_statement)
-            m_statement->reset();
-        m_error = writerText(20010, "Payment %1 could not be marked as transmitted: %2",
-                             {QString::number(paymentId), why});
+        m_error =
+            writerText(20010, "Payment %1 could not be marked as transmitted: %2", {failedId, why});
     }
     return false;
 }

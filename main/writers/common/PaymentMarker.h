@@ -1,33 +1,31 @@
 #pragma once
-// Marks the payments of a written order as transmitted: running number and state 6 (and, when
-// asked, a new due date), through one prepared statement whose values are bound anew for each
-// payment. Runs inside the writer's transaction.
+// Marks the payments of a written order as transmitted: each its running number and state 6
+// (and, when asked, a new due date), in one UPDATE of all of them. Runs inside the writer's
+// transaction; when not every payment was changed it refuses, and the writer rolls back.
 
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 class clsDatabase;
-class SqliteStatement;
 
 class PaymentMarker {
 public:
     static constexpr int32_t StateTransmitted = 6;
 
-    // withDueDate: every payment also gets the due date given to Mark.
+    // withDueDate: every payment also gets the due date given to MarkAll.
     PaymentMarker(clsDatabase& db, bool withDueDate);
-    ~PaymentMarker();
-    PaymentMarker(const PaymentMarker&) = delete;
-    PaymentMarker& operator=(const PaymentMarker&) = delete;
 
-    // False with errorString() when the row is missing or the database refuses.
-    bool Mark(int64_t paymentId, int32_t hostId, const QDateTime& dueDate = QDateTime());
+    // ids: the payments written, in their order; ids[i] gets the number firstNumber + i.
+    // False with errorString() when a payment is missing or the database refuses; the rows
+    // already changed are then left to the caller's rollback.
+    bool MarkAll(const std::vector<int64_t>& ids, int32_t firstNumber = 1,
+                 const QDateTime& dueDate = QDateTime());
     const QString& errorString() const { return m_error; }
 
 private:
     clsDatabase& m_db;
     bool m_withDueDate;
-    std::unique_ptr<SqliteStatement> m_statement;
     QString m_error;
 };

@@ -18,6 +18,19 @@ public:
     void clear();
 
 private:
+    // Looked up by the name as given, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     const JetRecordset* m_recordset = nullptr;
-    std::unordered_map<std::string, int> m_index;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
+    // The names are nearly always literals: found by their address first, then compared.
+    struct Known {
+        std::string_view name; // a key of m_index
+        int index = -1;
+    };
+    std::unordered_map<const char*, Known> m_byAddress;
 };

@@ -63,30 +63,35 @@ void clsConvertECM6::buildLatin1() {
     }
 }
 
-void clsConvertECM6::appendChar(QString& out, QChar ch) const {
+clsConvertECM6::Entry clsConvertECM6::entryOf(QChar ch) const {
     const char16_t u = ch.unicode();
-    Entry entry{0, false};
-    if (u < 256) {
-        entry = m_latin1[u];
-    } else {
-        // Characters outside Windows-1252 are treated as any sign outside the table.
-        const int code = windows1252Code(ch);
-        const int16_t pos = code < 0 ? int16_t(-1) : FindChr(uint8_t(code));
-        if (pos > 0 && pos < TableSize)
-            entry = m_table[size_t(pos)];
-    }
-    if (entry.replacement == 0) {
-        out.append(u' ');
-        return;
-    }
-    out.append(QLatin1Char(entry.replacement));
-    if (entry.followedByE)
-        out.append(u'E');
+    if (u < 256)
+        return m_latin1[u];
+    // Characters outside Windows-1252 are treated as any sign outside the table.
+    const int code = windows1252Code(ch);
+    const int16_t pos = code < 0 ? int16_t(-1) : FindChr(uint8_t(code));
+    if (pos > 0 && pos < TableSize)
+        return m_table[size_t(pos)];
+    return Entry{0, false};
 }
 
 void clsConvertECM6::AppendConverted(QString& out, QStringView text) const {
-    for (QChar ch : text)
-        appendChar(out, ch);
+    // At most two characters for each: written in place, then cut to what was written.
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* p = begin + start;
+    for (QChar ch : text) {
+        const Entry entry = entryOf(ch);
+        if (entry.replacement == 0) {
+            *p++ = u' ';
+            continue;
+        }
+        *p++ = char16_t(uint8_t(entry.replacement));
+        if (entry.followedByE)
+            *p++ = u'E';
+    }
+    out.resize(p - begin);
 }
 
 int16_t clsConvertECM6::FindChr(uint8_t vbytChr) const {

@@ -27,7 +27,7 @@ private:
     };
     // The table entry of a Latin-1 character, looked up once instead of per character.
     void buildLatin1();
-    void appendChar(QString& out, QChar ch) const;
+    Entry entryOf(QChar ch) const;
 
     std::unique_ptr<clsConvertString> m_allowed;
     std::array<Entry, TableSize> m_table{};

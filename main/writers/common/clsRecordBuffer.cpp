@@ -83,8 +83,20 @@ bool clsRecordBuffer::WriteLong(int32_t vlData, int16_t vnWidth) {
 
 bool clsRecordBuffer::WriteDate(const QDateTime& vdtDate) {
     QString text;
-    if (vdtDate.isValid() && vdtDate != Variant::zeroDate())
-        text = vdtDate.date().toString(QStringLiteral("yyMMdd"));
+    if (vdtDate.isValid() && vdtDate != Variant::zeroDate()) {
+        const QDate date = vdtDate.date();
+        if (date.year() >= 0 && date.year() <= 9999) {
+            // "yyMMdd" without a locale's formatter: every record of a file carries a date.
+            const int parts[] = {date.year() % 100, date.month(), date.day()};
+            text.resize(6);
+            for (int i = 0; i < 3; ++i) {
+                text[2 * i] = QChar(u'0' + parts[i] / 10);
+                text[2 * i + 1] = QChar(u'0' + parts[i] % 10);
+            }
+        } else {
+            text = date.toString(QStringLiteral("yyMMdd"));
+        }
+    }
     return WriteString(text, 6, QStringLiteral(" "), 0);
 }
 
@@ -94,40 +106,59 @@ bool clsRecordBuffer::WriteBoolean(bool vbData) {
 }
 
 QString clsRecordBuffer::formatAmount(Currency amount, const QString& format) {
+    // Read in place (every payment's amount is formatted): "#" and "0" before an optional
+    // point, "0" after it.
     const qsizetype point = format.indexOf(u'.');
-    const QString intPart = point < 0 ? format : format.left(point);
-    const QString decPart = point < 0 ? QString() : format.mid(point + 1);
-    for (QChar ch : intPart) {
+    const qsizetype intSize = point < 0 ? format.size() : point;
+    qsizetype firstZero = -1;
+    for (qsizetype i = 0; i < intSize; ++i) {
+        const QChar ch = format.at(i);
         if (ch != u'#' && ch != u'0')
             throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
+        if (ch == u'0' && firstZero < 0)
+            firstZero = i;
     }
-    for (QChar ch : decPart) {
-        if (ch != u'0')
+    for (qsizetype i = point < 0 ? format.size() : point + 1; i < format.size(); ++i) {
+        if (format.at(i) != u'0')
             throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
     }
-    const int decimals = int(decPart.size());
+    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
     if (decimals > 4)
         throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
     // Extra decimals are rounded half away from zero.
-    const Currency rounded = amount.rounded(decimals);
-    QString fixed = rounded.toFixed(decimals);
-    const bool negative = fixed.startsWith(u'-');
-    if (negative)
-        fixed.remove(0, 1);
-    const qsizetype dot = fixed.indexOf(u'.');
-    QString digits = dot < 0 ? fixed : fixed.left(dot);
-    const QString fraction = dot < 0 ? QString() : fixed.mid(dot + 1);
+    const int64_t value = amount.rounded(decimals).raw();
+    const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    uint64_t whole = magnitude / uint64_t(Currency::Scale);
+    uint64_t fraction = magnitude % uint64_t(Currency::Scale);
+    for (int i = decimals; i < 4; ++i)
+        fraction /= 10;
     // The leftmost "0" placeholder fixes the least number of integer digits shown.
-    const qsizetype firstZero = intPart.indexOf(u'0');
-    const qsizetype minDigits = firstZero < 0 ? 0 : intPart.size() - firstZero;
-    if (digits == QStringLiteral("0") && minDigits == 0)
-        digits.clear();
-    if (digits.size() < minDigits)
-        digits = QString(minDigits - digits.size(), u'0') + digits;
-    QString text = negative ? QStringLiteral("-") : QString();
-    text += digits;
-    if (point >= 0)
-        text += u'.' + fraction;
+    const qsizetype minDigits = firstZero < 0 ? 0 : intSize - firstZero;
+    char16_t digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (count == 1 && digits[0] == u'0' && minDigits == 0)
+        count = 0;
+    QString text;
+    text.reserve(1 + std::max<qsizetype>(count, minDigits) + 1 + decimals);
+    if (value < 0 && magnitude / uint64_t(Currency::Scale) + fraction != 0)
+        text += u'-';
+    for (qsizetype i = count; i < minDigits; ++i)
+        text += u'0';
+    while (count > 0)
+        text += QChar(digits[--count]);
+    if (point >= 0) {
+        text += u'.';
+        char16_t decimalsText[4];
+        for (int i = decimals - 1; i >= 0; --i) {
+            decimalsText[i] = char16_t(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        text.append(reinterpret_cast<const QChar*>(decimalsText), decimals);
+    }
     return text;
 }
 
@@ -201,7 +232,11 @@ bool clsRecordBuffer::WriteText(int16_t vnWidth, const QList<Variant>& rvntText)
 }
 
 void clsRecordBuffer::Clear() {
-    m_buffer.clear();
+    // Emptied, not released: the next record is built in the same memory (unless a caller
+    // still holds the last one).
+    m_buffer.resize(0);
+    if (m_buffer.capacity() < m_capacity)
+        m_buffer.reserve(m_capacity);
 }
 
 void clsRecordBuffer::Fill() {

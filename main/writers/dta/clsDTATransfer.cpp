@@ -57,20 +57,8 @@ QString middlePart(const QString& account) {
     return account.mid(3, account.size() - 5);
 }
 
-const QString kPaymentsSql = QStringLiteral(
-    "SELECT DISTINCTROW Payments.PAY_Id, BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, "
-    "DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, "
-    "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
-    "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, "
-    "PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, "
-    "PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, "
-    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_HostId, PAY_CurrencyCode, "
-    "CRE_PostAccountNr, CRE_BankAccountNr, "
-    "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City,  "
-    "BOK_Text, "
-    "Banks.BNK_ClearingNr, Banks.BNK_PostAccountNr, Banks.BNK_Name, Banks.BNK_Address1, "
-    "Banks.BNK_Address2, "
-    "Banks.BNK_ZIP, Banks.BNK_City, Banks.BNK_SWIFT  "
+// The rows of the order's payments from bank debit accounts.
+const QString kPaymentsFrom = QStringLiteral(
     "FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN "
     "((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) INNER JOIN "
     "((Banks AS BanksDebitor INNER JOIN Debitors ON BanksDebitor.BNK_Id = Debitors.DEB_BankId) "
@@ -80,8 +68,26 @@ const QString kPaymentsSql = QStringLiteral(
     "ON Debitors.DEB_Id = Payments.PAY_DebitorId) "
     "ON Creditors.CRE_Id = Payments.PAY_CreditorId) "
     "ON SubOrders.SOD_Id = Payments.PAY_SubOrderId "
-    "WHERE (ORD_Id=%1) And (Debitors.DEB_BankId Is Not Null) "
-    "ORDER BY BanksDebitor.BNK_ClearingNr, PAY_DueDate;");
+    "WHERE (ORD_Id=%1) And (Debitors.DEB_BankId Is Not Null) ");
+
+const QString kPaymentsSql =
+    QStringLiteral(
+        "SELECT DISTINCTROW Payments.PAY_Id, BanksDebitor.BNK_ClearingNr as DEBBNK_ClearingNr, "
+        "DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, "
+        "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, "
+        "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr, "
+        "PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4, "
+        "PAY_Instruction1, PAY_Instruction2, PAY_Instruction3, PAY_Instruction4, "
+        "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_HostId, PAY_CurrencyCode, "
+        "CRE_PostAccountNr, CRE_BankAccountNr, "
+        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City,  "
+        "BOK_Text, "
+        "Banks.BNK_ClearingNr, Banks.BNK_PostAccountNr, Banks.BNK_Name, Banks.BNK_Address1, "
+        "Banks.BNK_Address2, "
+        "Banks.BNK_ZIP, Banks.BNK_City, Banks.BNK_SWIFT  ") +
+    kPaymentsFrom + QStringLiteral("ORDER BY BanksDebitor.BNK_ClearingNr, PAY_DueDate;");
+
+const QString kPaymentsCountSql = QStringLiteral("SELECT Count(*) AS N ") + kPaymentsFrom;
 
 // The rows the writer marks: every payment of the order (those of postal debit accounts are
 // left as they are, since they are not in the file).
@@ -169,13 +175,21 @@ QDateTime clsDTATransfer::dueDate() {
     return column("PAY_DueDate").toDate();
 }
 
-bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId) {
+bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId, long* payments) {
     const QString id = QString::number(orderId);
-    m_columns.clear();
-    // Read once, front to back: the rows are marked afterwards in one pass.
-    if (!m_database->OpenRecordset(m_payments, PaymentsSql(orderId), 4))
+    Recordset count;
+    if (!m_database->OpenRecordset(count, kPaymentsCountSql.arg(id), 4))
         return false;
+    *payments = long(count->Value(0).toLong());
+    count->Close();
     return m_database->OpenRecordset(m_order, kOrderSql.arg(id), 2);
+}
+
+bool clsDTATransfer::OpenPayments(int32_t orderId) {
+    m_columns.clear();
+    // Read once, front to back, inside the transaction that marks them: straight from the
+    // statement, nothing kept but the current row.
+    return m_database->OpenRecordset(m_payments, PaymentsSql(orderId), 8);
 }
 
 Variant clsDTATransfer::column(const char* name) {
@@ -382,14 +396,15 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         m_payments.reset();
         m_order.reset();
     };
-    if (!OpenOrderRecordsets(vlOrderId)) {
+    long payments = 0;
+    if (!OpenOrderRecordsets(vlOrderId, &payments)) {
         fail(writerText(20017, "The payments of the order cannot be read: %1",
                         {m_database->LastErrorDescription()}),
              true);
         closeRecordsets();
         return false;
     }
-    if (m_payments->IsEOF()) {
+    if (payments == 0) {
         fail(writerText(20018,
                         "The order holds no payments of bank accounts; no DTA file was written."),
              true);
@@ -413,9 +428,7 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         closeRecordsets();
         return false;
     }
-    m_payments->MoveLast();
-    m_payments->MoveFirst();
-    progress.setMax(int32_t(m_payments->RecordCount()));
+    progress.setMax(int32_t(payments));
 
     if (!m_database->BeginTrans()) {
         fail(writerText(20030, "The database refused to start a transaction: %1",
@@ -430,12 +443,22 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
     bool ok = true;
     bool committed = false;
     try {
+        if (!OpenPayments(vlOrderId)) {
+            m_lastFailure = writerText(20017, "The payments of the order cannot be read: %1",
+                                       {m_database->LastErrorDescription()});
+            ok = false;
+        } else if (m_payments->IsEOF()) {
+            // Changed by another program since they were counted.
+            m_lastFailure = writerText(
+                20018, "The order holds no payments of bank accounts; no DTA file was written.");
+            ok = false;
+        }
         int32_t running = 1;
-        std::vector<std::pair<int64_t, int32_t>> numbers;
-        numbers.reserve(size_t(m_payments->RecordCount()));
+        std::vector<int64_t> written; // numbered from 1 in this order
+        written.reserve(size_t(payments));
         QElapsedTimer sinceEvents;
         sinceEvents.start();
-        while (!m_payments->IsEOF()) {
+        while (ok && !m_payments->IsEOF()) {
             m_builder->Clear();
             if (!writePayment(running)) {
                 m_lastFailure =
@@ -443,7 +466,7 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 ok = false;
                 break;
             }
-            numbers.emplace_back(column("PAY_Id").toLong(), running);
+            written.push_back(column("PAY_Id").toLong());
             // The window and the event loop at most every 50 ms, not once per payment.
             if (sinceEvents.hasExpired(50)) {
                 progress.setValue(running);
@@ -456,12 +479,9 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         progress.setValue(running - 1);
         if (ok) {
             PaymentMarker marker(*m_database, m_dueOverride.isValid());
-            for (const auto& [id, number] : numbers) {
-                if (!marker.Mark(id, number, m_dueOverride)) {
-                    m_lastFailure = marker.errorString();
-                    ok = false;
-                    break;
-                }
+            if (!marker.MarkAll(written, 1, m_dueOverride)) {
+                m_lastFailure = marker.errorString();
+                ok = false;
             }
         }
         if (ok) {

@@ -47,7 +47,9 @@ public:
 
 private:
     using Recordset = std::shared_ptr<JetRecordset>;
-    bool OpenOrderRecordsets(int32_t orderId);
+    // The order's recordset and the number of its payments in the file.
+    bool OpenOrderRecordsets(int32_t orderId, long* payments);
+    bool OpenPayments(int32_t orderId);
     bool writePayment(int32_t runningNumber);
     QDateTime dueDate();
     void SetMoney(const QDateTime& valuta, Currency amount);

@@ -230,11 +230,25 @@ void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString&
 }
 
 void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
-    const std::string p(prefix);
-    auto col = [&](const char* name) { return fileText(column(p + name).toString()); };
-    const int16_t zipValue = zip((p + "ZIP").c_str());
-    lines(col("Name"), secondLine ? col("Address2") : QString(), col("Address1"),
-          EZAGGlueLocation(zipValue, col("City")));
+    // The columns of the three address blocks, named once.
+    struct Block {
+        const char* prefix;
+        const char* columns[5]; // name, address 1, address 2, ZIP, city
+    };
+    static const Block blocks[] = {
+        {"CRE_", {"CRE_Name", "CRE_Address1", "CRE_Address2", "CRE_ZIP", "CRE_City"}},
+        {"BNK_", {"BNK_Name", "BNK_Address1", "BNK_Address2", "BNK_ZIP", "BNK_City"}},
+        {"DEB_", {"DEB_Name", "DEB_Address1", "DEB_Address2", "DEB_ZIP", "DEB_City"}},
+    };
+    const Block* block = nullptr;
+    for (const Block& b : blocks)
+        if (std::string_view(b.prefix) == prefix)
+            block = &b;
+    if (!block)
+        throw AppError(5, QStringLiteral("Unknown address block %1").arg(QLatin1String(prefix)));
+    auto col = [&](int i) { return fileText(column(block->columns[i]).toString()); };
+    const int16_t zipValue = zip(block->columns[3]);
+    lines(col(0), secondLine ? col(2) : QString(), col(1), EZAGGlueLocation(zipValue, col(4)));
 }
 
 void clsEZAGTransfer::communicationBlock() {
@@ -449,17 +463,21 @@ bool clsEZAGTransfer::WriteTransaction97() {
 }
 
 bool clsEZAGTransfer::FlushRecord() {
-    QString record = m_buffer->Buffer();
-    if (m_fixLength && record.size() < RecordLength)
-        record += QString(RecordLength - record.size(), u' ');
+    // The built record itself, copied only when it must be padded.
+    const QString* record = &m_buffer->Buffer();
+    QString padded;
+    if (m_fixLength && record->size() < RecordLength) {
+        padded = *record + QString(RecordLength - record->size(), u' ');
+        record = &padded;
+    }
     // Every record must come out whole: a record of another length would shift every
     // following one for the postal bank.
-    if (record.size() != RecordLength || m_buffer->LastError() != 0) {
+    if (record->size() != RecordLength || m_buffer->LastError() != 0) {
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(24002));
         return fail(writerText(20046, "A record of %1 characters was built instead of %2.",
-                               {QString::number(record.size()), QString::number(RecordLength)}));
+                               {QString::number(record->size()), QString::number(RecordLength)}));
     }
-    toWindows1252(m_recordBytes, record, m_recordTerminator);
+    toWindows1252(m_recordBytes, *record, m_recordTerminator);
     if (!m_file->write(m_recordBytes)) {
         // 61: the run-time error of a full disk or a failed write.
         MLog::WriteLog(QStringLiteral("WriteTransaction Error %1").arg(61));
@@ -478,12 +496,6 @@ bool clsEZAGTransfer::execute(const QString& sql) {
     if (m_db.Database()->RecordsAffected() != 1)
         return fail(writerText(20047, "A row to be marked is missing: %1", {sql}));
     return true;
-}
-
-bool clsEZAGTransfer::markPayment(int64_t paymentId, int32_t hostNumber) {
-    if (m_marker->Mark(paymentId, hostNumber))
-        return true;
-    return fail(m_marker->errorString());
 }
 
 bool clsEZAGTransfer::fail(const QString& description) {
@@ -509,39 +521,60 @@ void clsEZAGTransfer::closeRecordsets() {
     }
 }
 
+namespace {
+
+// The rows of the order's payments, in the order of the file.
+QString paymentsFrom(const QString& id) {
+    return QStringLiteral("FROM ") +
+           QStringLiteral("(Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
+                          "INNER JOIN ") +
+           QStringLiteral("((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) "
+                          "INNER JOIN ") +
+           QStringLiteral("(Debitors INNER JOIN ") +
+           QStringLiteral("(BookingTexts RIGHT JOIN Payments ") +
+           QStringLiteral("ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ") +
+           QStringLiteral("ON Debitors.DEB_Id = Payments.PAY_DebitorId) ") +
+           QStringLiteral("ON Creditors.CRE_Id = Payments.PAY_CreditorId) ") +
+           QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
+           QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ");
+}
+
+QString paymentsSql(const QString& id) {
+    return QStringLiteral("SELECT DISTINCTROW ") +
+           QStringLiteral("DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, "
+                          "DEB_ZIP, DEB_City, ") +
+           QStringLiteral(
+               "PAY_Id, PAY_SubOrderId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, ") +
+           QStringLiteral("PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  ") +
+           QStringLiteral("PAY_Communication1, PAY_Communication2, PAY_Communication3, "
+                          "PAY_Communication4, PAY_Communication5, ") +
+           QStringLiteral(
+               "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, ") +
+           QStringLiteral("PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, ") +
+           QStringLiteral("PAY_ErrorCode, PAY_HostId,  ") + QStringLiteral("BOK_Text,  ") +
+           QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, "
+                          "CRE_Address2, CRE_ZIP, CRE_City,  ") +
+           QStringLiteral("BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, "
+                          "BNK_Address2, BNK_ZIP, BNK_City , BNK_Foreign, BNK_SWIFT, ") +
+           QStringLiteral("SOD_Id, SOD_ReferenceId ") + paymentsFrom(id) +
+           QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
+}
+
+} // namespace
+
+bool clsEZAGTransfer::OpenPayments(int32_t vlOrderId) {
+    m_columns.clear();
+    // Read once, front to back, straight from the statement (nothing kept but the current
+    // row): the writes of the order wait until the last row is read.
+    if (!m_db.OpenRecordset(m_rsPayments, paymentsSql(QString::number(vlOrderId)), 8))
+        return fail(m_db.LastErrorDescription());
+    return true;
+}
+
 bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
     const QString id = QString::number(vlOrderId);
-    const QString sql =
-        QStringLiteral("SELECT DISTINCTROW ") +
-        QStringLiteral("DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, "
-                       "DEB_ZIP, DEB_City, ") +
-        QStringLiteral("PAY_Id, PAY_SubOrderId, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, ") +
-        QStringLiteral("PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,  ") +
-        QStringLiteral("PAY_Communication1, PAY_Communication2, PAY_Communication3, "
-                       "PAY_Communication4, PAY_Communication5, ") +
-        QStringLiteral("PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery, ") +
-        QStringLiteral("PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, ") +
-        QStringLiteral("PAY_ErrorCode, PAY_HostId,  ") + QStringLiteral("BOK_Text,  ") +
-        QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, "
-                       "CRE_Address2, CRE_ZIP, CRE_City,  ") +
-        QStringLiteral("BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, "
-                       "BNK_ZIP, BNK_City , BNK_Foreign, BNK_SWIFT, ") +
-        QStringLiteral("SOD_Id, SOD_ReferenceId ") + QStringLiteral("FROM ") +
-        QStringLiteral("(Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
-                       "INNER JOIN ") +
-        QStringLiteral("((Banks RIGHT JOIN Creditors ON Banks.BNK_Id = Creditors.CRE_BankId) "
-                       "INNER JOIN ") +
-        QStringLiteral("(Debitors INNER JOIN ") +
-        QStringLiteral("(BookingTexts RIGHT JOIN Payments ") +
-        QStringLiteral("ON BookingTexts.BOK_Id = Payments.PAY_BookingTextId) ") +
-        QStringLiteral("ON Debitors.DEB_Id = Payments.PAY_DebitorId) ") +
-        QStringLiteral("ON Creditors.CRE_Id = Payments.PAY_CreditorId) ") +
-        QStringLiteral("ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
-        QStringLiteral("WHERE ORD_Id = ") + id + QStringLiteral(" ") +
-        QStringLiteral("ORDER BY SOD_Id, PAY_Id;");
-    m_columns.clear();
-    if (!m_db.OpenRecordset(m_rsPayments, sql, 2))
-        return fail(m_db.LastErrorDescription());
+    if (!OpenPayments(vlOrderId))
+        return false;
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
         closeRecordsets();
         return fail(
@@ -559,6 +592,10 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
     }
     m_rsPayments->MoveFirst();
     const QString contract = column("DEB_ContractId").toString();
+    // The rows are read again inside the writer's transaction.
+    m_rsPayments->Close();
+    m_rsPayments.reset();
+    m_columns.clear();
     if (!m_db.OpenRecordset(m_rsArchive,
                             QStringLiteral("SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId ") +
                                 QStringLiteral("FROM SADArchive ") +
@@ -574,24 +611,44 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
 
 int32_t clsEZAGTransfer::NextReferenceId(const QDateTime& vdtDueDate,
                                          const Variant& vvntContractId) {
-    m_rsArchive->FindFirst(QStringLiteral("SAD_DueDate=") + MSQL::SqlDate(Variant(vdtDueDate)));
-    int32_t number = 0;
+    // The numbers are written once every payment is read; until then a due date numbered in
+    // this write counts from its pending number.
+    const QString criteria = QStringLiteral("SAD_DueDate=") + MSQL::SqlDate(Variant(vdtDueDate));
+    for (ReferenceChange& change : m_referenceChanges) {
+        if (change.criteria != criteria)
+            continue;
+        if (change.number >= MaxPostalOrderNumber)
+            return 0;
+        return ++change.number;
+    }
+    m_rsArchive->FindFirst(criteria);
     if (m_rsArchive->NoMatch()) {
-        m_rsArchive->AddNew();
-        m_rsArchive->SetValue(QStringLiteral("SAD_DueDate"), Variant(vdtDueDate));
-        m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(1));
-        m_rsArchive->SetValue(QStringLiteral("SAD_ContractId"), vvntContractId);
-        m_rsArchive->Update();
+        m_referenceChanges.push_back({criteria, vdtDueDate, vvntContractId, 1, true});
         return 1;
     }
     const int64_t current = m_rsArchive->Value(QStringLiteral("SAD_ReferenceId")).toLong();
     if (current >= MaxPostalOrderNumber)
         return 0;
-    number = int32_t(current + 1);
-    m_rsArchive->Edit();
-    m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(number));
-    m_rsArchive->Update();
-    return number;
+    m_referenceChanges.push_back(
+        {criteria, vdtDueDate, vvntContractId, int32_t(current + 1), false});
+    return int32_t(current + 1);
+}
+
+void clsEZAGTransfer::writeReferenceChanges() {
+    for (const ReferenceChange& change : m_referenceChanges) {
+        if (change.added) {
+            m_rsArchive->AddNew();
+            m_rsArchive->SetValue(QStringLiteral("SAD_DueDate"), Variant(change.dueDate));
+            m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(change.number));
+            m_rsArchive->SetValue(QStringLiteral("SAD_ContractId"), change.contractId);
+        } else {
+            m_rsArchive->FindFirst(change.criteria);
+            m_rsArchive->Edit();
+            m_rsArchive->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(change.number));
+        }
+        m_rsArchive->Update();
+    }
+    m_referenceChanges.clear();
 }
 
 bool clsEZAGTransfer::OpenEZAGFile(const QString& rstrFilename) {
@@ -679,7 +736,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         showCritical(m_lastErrorDescription);
         return false;
     }
-    m_marker = std::make_unique<PaymentMarker>(m_db, false);
     m_fileId = vstrFileId;
     m_recordTerminator = vstrRecordTerminator;
     m_fixLength = vblnFixLengthRecord;
@@ -689,7 +745,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         fail(m_db.LastErrorDescription());
         m_file->abandon();
         handOver.End();
-        m_marker.reset();
         closeRecordsets();
         if (window)
             window->close();
@@ -701,10 +756,28 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     QString message; // shown after the progress window is gone
     bool committed = false;
     try {
-        m_rsPayments->MoveLast();
-        if (window)
-            window->SetMax(int32_t(m_rsPayments->RecordCount()));
-        m_rsPayments->MoveFirst();
+        if (window) {
+            std::shared_ptr<JetRecordset> count;
+            if (m_db.OpenRecordset(count,
+                                   QStringLiteral("SELECT Count(*) AS N ") +
+                                       paymentsFrom(QString::number(vlOrderId)),
+                                   4)) {
+                window->SetMax(int32_t(count->Value(0).toLong()));
+                count->Close();
+            }
+        }
+        m_referenceChanges.clear();
+        std::vector<std::pair<int32_t, int32_t>> subOrderNumbers;
+        // The payments of each sub-order, numbered from 1 in this order.
+        std::vector<std::vector<int64_t>> written;
+        if (!OpenPayments(vlOrderId))
+            throw AppError(0, m_lastErrorDescription);
+        if (m_rsPayments->IsEOF()) {
+            // Changed by another program since the order was opened.
+            message =
+                writerText(20041, "The order %1 holds no payments.", {QString::number(vlOrderId)});
+            fail(message);
+        }
 
         m_subOrder = 0;
         m_postalOrderNumber = 0;
@@ -714,7 +787,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         m_currency.clear();
         m_sequence = 0;
         m_paymentCount = 0;
-        m_hostNumber = 0;
         m_buffer->Clear();
         bool firstHeader = true;
         result = !m_rsPayments->IsEOF();
@@ -748,15 +820,12 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 m_currency = fileText(column("PAY_CurrencyCode").toString());
                 m_sequence = 0;
                 m_paymentCount = 0;
-                m_hostNumber = 0;
+                written.emplace_back();
                 m_total = Currency();
                 result = WriteTransaction00(firstHeader ? m_fileId : QStringLiteral("036"));
                 firstHeader = false;
                 if (result && stored.toLong() != m_postalOrderNumber)
-                    result = execute(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = %1 "
-                                                    "WHERE SOD_Id = %2;")
-                                         .arg(m_postalOrderNumber)
-                                         .arg(m_subOrder));
+                    subOrderNumbers.emplace_back(m_subOrder, m_postalOrderNumber);
                 if (!result)
                     break;
             }
@@ -779,12 +848,8 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             result = writePaymentRecord(recordType);
             if (!result)
                 break;
-            // Marked by key with one short statement: editing through the joined list would
-            // make it read its rows again after every payment.
-            m_hostNumber += 1;
-            result = markPayment(column("PAY_Id").toLong(), m_hostNumber);
-            if (!result)
-                break;
+            // Marked together once every payment is read.
+            written.back().push_back(column("PAY_Id").toLong());
 
             if (m_sequence >= g_sequenceLimit) {
                 message = resText(ResMaxTransactions,
@@ -813,6 +878,23 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         }
         if (window)
             window->SetValue(done);
+
+        // The order's writes, now that its rows are read.
+        if (result) {
+            writeReferenceChanges();
+            for (const auto& [subOrder, number] : subOrderNumbers) {
+                result = execute(QStringLiteral("UPDATE SubOrders SET SOD_ReferenceId = %1 "
+                                                "WHERE SOD_Id = %2;")
+                                     .arg(number)
+                                     .arg(subOrder));
+                if (!result)
+                    break;
+            }
+        }
+        PaymentMarker marker(m_db, false);
+        for (size_t i = 0; result && i < written.size(); ++i)
+            if (!marker.MarkAll(written[i], 1))
+                result = fail(marker.errorString());
 
         // The total record is part of the file: without it nothing is committed.
         if (result)
@@ -856,7 +938,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
 
     if (window)
         window->close();
-    m_marker.reset();
     if (result) {
         OrderFileHandOver::reached(OrderFileHandOver::Step::Committed);
         if (m_file->publish()) {

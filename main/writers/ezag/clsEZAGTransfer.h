@@ -18,10 +18,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class clsDatabase;
 class JetRecordset;
-class PaymentMarker;
 
 class clsEZAGTransfer {
 public:
@@ -72,12 +72,15 @@ private:
     enum PaymentKind { KindUnknown = 0 };
 
     bool OpenOrderRecordsets(int32_t vlOrderId);
+    bool OpenPayments(int32_t vlOrderId);
+    // The postal order number of a due date; the change it makes to the archive is kept in
+    // m_referenceChanges until writeReferenceChanges.
     int32_t NextReferenceId(const QDateTime& vdtDueDate, const Variant& vvntContractId);
+    void writeReferenceChanges();
     bool OpenEZAGFile(const QString& rstrFilename);
     void closeRecordsets();
     // Runs an action statement that must change exactly one row.
     bool execute(const QString& sql);
-    bool markPayment(int64_t paymentId, int32_t hostNumber);
 
     // The record type a payment row gets, 0 when the file has no layout for it.
     int recordTypeOf(int paymentType, int subType) const;
@@ -130,7 +133,15 @@ private:
     RecordsetColumns m_columns;
     std::shared_ptr<JetRecordset> m_rsArchive;
     std::unique_ptr<AtomicFileWriter> m_file;
-    std::unique_ptr<PaymentMarker> m_marker;
+    // A number given to a due date of the archive, written after the payments are read.
+    struct ReferenceChange {
+        QString criteria; // finds the archive row of the due date
+        QDateTime dueDate;
+        Variant contractId;
+        int32_t number = 0;
+        bool added = false; // a new row for the due date
+    };
+    std::vector<ReferenceChange> m_referenceChanges;
 
     QString m_fileId;
     QString m_recordTerminator;
@@ -146,7 +157,6 @@ private:
     int32_t m_sequence = 0;
     int32_t m_paymentCount = 0;
     Currency m_total;
-    int32_t m_hostNumber = 0;
     qint64 m_recordsWritten = 0;
 
     QString m_lastErrorDescription;

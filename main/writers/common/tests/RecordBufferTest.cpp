@@ -229,3 +229,56 @@ TEST(RecordBufferTest, PiecewiseConversionMatchesWholeField) {
         }
     }
 }
+
+TEST(RecordBufferTest, DatesAsSixDigits) {
+    struct Case {
+        QDate date;
+        const char* text;
+    } cases[] = {
+        {QDate(1999, 12, 31), "991231"}, {QDate(2000, 1, 1), "000101"},
+        {QDate(2024, 11, 9), "241109"},  {QDate(1900, 10, 10), "001010"},
+        {QDate(9999, 2, 28), "990228"},
+    };
+    for (const Case& c : cases) {
+        clsRecordBuffer buffer;
+        buffer.Create(128, 6);
+        buffer.WriteDate(Variant::naive(c.date));
+        EXPECT_EQ(buffer.Buffer(), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(buffer.Buffer(), c.date.toString(u"yyMMdd"_qs)) << c.text;
+    }
+}
+
+TEST(RecordBufferTest, AmountsByTheirFormat) {
+    struct Case {
+        int64_t raw; // ten-thousandths
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {1234560, "00000000000.00", "00000000123.46"}, // rounded half away from zero
+        {1234550, "0.0", "123.5"},
+        {0, "#########.00", ".00"},
+        {0, "0.00", "0.00"},
+        {-55000, "###", "-6"},
+        {-40, "0.00", "0.00"}, // no sign for an amount rounded to zero
+        {-1234567, "0000.00", "-0123.46"},
+        {12345678, "0.0000", "1234.5678"},
+        {70000, "000.", "007."},
+        {123450, "#0.0", "12.3"},
+        {5000, "#", "1"},
+        {9223372036854775807LL, "0.00", "922337203685477.58"},
+        {-9223372036854775807LL, "0.0000", "-922337203685477.5807"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            clsRecordBuffer::formatAmount(Currency::fromRaw(c.raw), QString::fromLatin1(c.format)),
+            QString::fromLatin1(c.text))
+            << c.format << " " << c.raw;
+    for (const char* bad : {"0,00", "0.00000", "0.#0", "x"}) {
+        try {
+            clsRecordBuffer::formatAmount(Currency::fromRaw(1), QString::fromLatin1(bad));
+            ADD_FAILURE() << bad;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Number, 5) << bad;
+        }
+    }
+}
