@@ -165,7 +165,7 @@ TEST_F(CreateOrderDialogTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) 
         d.txtORD_Filename->setText(file);
         d.cmdOK->click();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_TRUE(d.txtORD_Filename->hasFocus() || !d.isActiveWindow());
+        EXPECT_EQ(d.focusWidget(), d.txtORD_Filename);
     });
     EXPECT_EQ(out.result, 2);
     answers.queue(MQLGlobal::vbYes);
@@ -213,7 +213,7 @@ TEST_F(CreateOrderDialogTest, PostalFileOfAnExistingOrderHidesTheOptions) {
         [&](FCreateOrder& d) {
             EXPECT_TRUE(d.fraOptions->isHidden());
             EXPECT_TRUE(d.txtORD_Description->isReadOnly());
-            EXPECT_TRUE(d.txtORD_Filename->hasFocus());
+            EXPECT_EQ(d.focusWidget(), d.txtORD_Filename);
             EXPECT_EQ(d.windowTitle(), GetResText(887));
             shorter = fullHeight - d.height();
             okMovedBy = full.cmdOK->y() - d.cmdOK->y();
