@@ -1,5 +1,8 @@
 #include "FCreateOrder.h"
 
+#include <QStyle>
+#include <algorithm>
+
 #include "AppError.h"
 #include "COrvexa.h"
 #include "ComRuntime.h"
@@ -189,7 +192,12 @@ void FCreateOrder::LoadCaptions() {
     cmdCancel->setText(GetResText(11));
     grdsCurrencyAmount->setUpdatesEnabled(false);
     grdsCurrencyAmount->setHorizontalHeaderLabels({GetResText(973), GetResText(962)});
-    grdsCurrencyAmount->setColumnWidth(0, modSystemMetrics::pixelsX(this, CurrencyColumnWidth));
+    // The design width is too narrow for some languages' heading: widen to fit it.
+    const int headingWidth =
+        grdsCurrencyAmount->horizontalHeader()->fontMetrics().horizontalAdvance(GetResText(973)) +
+        2 * grdsCurrencyAmount->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    grdsCurrencyAmount->setColumnWidth(
+        0, std::max(modSystemMetrics::pixelsX(this, CurrencyColumnWidth), headingWidth));
     grdsCurrencyAmount->setUpdatesEnabled(true);
 }
 
