@@ -5,6 +5,7 @@
 #include "COrvexa.h"
 #include "JetError.h"
 #include "JetRecordset.h"
+#include "MDateFunctions.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
@@ -160,7 +161,8 @@ QStringList BalanceStore::DisplayRow(const BalanceRow& row) {
     if (!ok || !date.isValid() || date.date() < QDate(2000, 1, 1))
         return {row.AccountNr, QString(), QString()};
     return {row.AccountNr, modCheck::FormatAmount(row.Saldo),
-            QLocale().toString(date, QLocale::ShortFormat)};
+            MDateFunctions::FormatDate(Variant(date)) + u' ' +
+                date.time().toString(QStringLiteral("HH:mm"))};
 }
 
 int32_t BalanceStore::Update(COrvexa* host, const QString& bankText, long bankId) {

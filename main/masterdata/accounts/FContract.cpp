@@ -136,6 +136,8 @@ void FContract::SelectInstitute(int index) {
     COrvexa* host = modGlobal::Orvexa();
     m_institute.reset();
     if (host && index >= 0 && index < m_cboInstitute->count()) {
+        if (m_cboInstitute->currentIndex() != index)
+            m_cboInstitute->setCurrentIndex(index);
         const int position = m_cboInstitute->itemData(index).toInt();
         if (position >= 0 && position < host->Institutes().size())
             m_institute = host->Institutes()[position];

@@ -5,6 +5,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
+#include "MDateFunctions.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "frmBankList.h"
@@ -203,6 +204,10 @@ void frmDebitor::build() {
     account->addWidget(label(m_fraAccount, "lblDEB_ESRNr"), 4, 0);
     account->addWidget(addBox(m_fraAccount, "txtDEB_ESRNr", 11), 4, 1, 1, 2);
     account->setColumnStretch(2, 1);
+    // Room for a whole account number and a currency's name.
+    const QFontMetrics metrics(font());
+    Box("txtDEB_AccountNr")->setMinimumWidth(metrics.horizontalAdvance(QString(24, u'0')) + 12);
+    m_currencyDescription->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Schweizer Franken ")));
     lower->addWidget(m_fraAccount, 1);
 
     auto* right = new QVBoxLayout;
@@ -482,7 +487,7 @@ void frmDebitor::LoadAccount() {
     const QDateTime when = date.isNull() ? QDateTime() : date.toDate(&ok);
     if (ok && when.isValid() && when.date() >= QDate(2000, 1, 1)) {
         Box("txtSaldo")->setText(modCheck::FormatAmount(fieldValue(rs, QStringLiteral("DEB_Saldo"))));
-        Box("txtSaldoDate")->setText(QLocale().toString(when.date(), QLocale::ShortFormat));
+        Box("txtSaldoDate")->setText(MDateFunctions::FormatDate(Variant(when)));
     }
 
     clsDatabase* db = modGlobal::Database();

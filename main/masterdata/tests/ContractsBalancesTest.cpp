@@ -56,9 +56,22 @@ TEST(ContractsWindow, ListsTheInstitutesInGermanAndHidesThePlaceholders) {
     EXPECT_EQ(w.ChosenInstitute()->Key(), QStringLiteral("CALVENSTROM"));
     EXPECT_EQ(gridColumn(w.Grid(), 0), QStringList{QStringLiteral("777001")});
     EXPECT_EQ(gridColumn(w.Grid(), 2), QStringList{QStringLiteral("PROFESSIONAL")});
-    w.SelectInstitute(1);
-    EXPECT_EQ(gridColumn(w.Grid(), 0), QStringList{QStringLiteral("B-1")});
     accountstest::screenshot(&w, QStringLiteral("FContract_F.png"));
+    w.SelectInstitute(1);
+    EXPECT_EQ(w.InstituteList()->currentText(), QStringLiteral("Testbank"));
+    EXPECT_EQ(gridColumn(w.Grid(), 0), QStringList{QStringLiteral("B-1")});
+}
+
+TEST(ContractsWindow, ScreenshotsInGermanItalianAndEnglish) {
+    for (const auto& [language, letter] : {std::pair{modResourceString::LanguageGerman, "D"},
+                                           std::pair{modResourceString::LanguageItalian, "I"},
+                                           std::pair{modResourceString::LanguageEnglish, "E"}}) {
+        Session s(kContracts, language);
+        Plugin p(s);
+        FContract w;
+        w.Load();
+        accountstest::screenshot(&w, QStringLiteral("FContract_%1.png").arg(letter));
+    }
 }
 
 TEST(ContractsWindow, WithoutPluginsTheListsStayEmpty) {
@@ -261,6 +274,7 @@ TEST(BalancesWindow, DownloadedBalancesAreShownAndStoredExactly) {
               (QStringList{modCheck::FormatAmount(Variant(*Currency::parse(u"12345.65"))),
                            QString()}));
     EXPECT_FALSE(w.Grid()->item(0, 2)->text().isEmpty());
+    accountstest::screenshot(&w, QStringLiteral("FAccountTotalsSelectBank_D.png"));
     EXPECT_EQ(s.rows(QStringLiteral("SELECT DEB_Saldo, DEB_SaldoDateTime FROM Debitors WHERE "
                                     "DEB_Id IN (21,22,23) ORDER BY DEB_Id;")),
               (QStringList{QStringLiteral("12345.65|2026-12-13 08:30:00"),
