@@ -84,9 +84,9 @@ bool ConfirmDeletion(ListGrid* grid, int nameColumn, int16_t oneText, int16_t ma
 
 const QStringList& MenuEntries() {
     static const QStringList names{
-        QStringLiteral("mnuToolsDataDebitors"), QStringLiteral("mnuToolsDataBanks"), QStringLiteral("mnuToolsDataCreditors"),
-        QStringLiteral("mnuToolsDataZIP"), QStringLiteral("mnuToolsDataBookingTexts"),
-        QStringLiteral("mnuToolsDataSortcriterias")};
+        QStringLiteral("mnuToolsDataDebitors"),     QStringLiteral("mnuToolsDataBanks"),
+        QStringLiteral("mnuToolsDataCreditors"),    QStringLiteral("mnuToolsDataZIP"),
+        QStringLiteral("mnuToolsDataBookingTexts"), QStringLiteral("mnuToolsDataSortcriterias")};
     return names;
 }
 

@@ -84,8 +84,8 @@ QList<BalanceBank> BalanceStore::CandidateBanks(COrvexa* host) {
                            "Banks.BNK_Id ORDER BY BNK_Name;"),
             4)) {
         fail(m_db.LastError(), m_db.LastErrorDescription());
-        MLog::WriteLog(QStringLiteral("Error in OpenRecordset (Banks). Error #%1")
-                           .arg(m_db.LastError()));
+        MLog::WriteLog(
+            QStringLiteral("Error in OpenRecordset (Banks). Error #%1").arg(m_db.LastError()));
         return banks;
     }
     try {
@@ -177,8 +177,8 @@ int32_t BalanceStore::Update(COrvexa* host, const QString& bankText, long bankId
         MQLGlobal::ShowMessage(
             modResourceString::GetResText(1070),
             modResourceString::GetResTextArgs(
-                20701, {{QStringLiteral("%1"), Variant(QString::number(m_errorNumber) + u' ' +
-                                                       m_errorText)}}),
+                20701, {{QStringLiteral("%1"),
+                         Variant(QString::number(m_errorNumber) + u' ' + m_errorText)}}),
             MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         return 2;
     }

@@ -34,8 +34,7 @@ public:
     static QString DisplayName(const ContractRow& row);
 
     // False when any step failed; nothing is then changed (ErrorNumber / ErrorText say why).
-    bool DeleteContract(long contractId, const QString& contractType,
-                        const QString& instituteKey);
+    bool DeleteContract(long contractId, const QString& contractType, const QString& instituteKey);
 
     long ErrorNumber() const { return m_errorNumber; }
     QString ErrorText() const { return m_errorText; }

@@ -111,10 +111,9 @@ void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
     if (!banks->NoMatch()) {
         bool invalid = banks->Value(QStringLiteral("BNK_Invalid")).toBool();
         if (invalid) {
-            invalid = MQLGlobal::ShowMessage(modResourceString::GetResText(1446),
-                                             modResourceString::GetResText(1445),
-                                             MQLGlobal::vbInformation,
-                                             MQLGlobal::vbYesNo) == MQLGlobal::vbNo;
+            invalid = MQLGlobal::ShowMessage(
+                          modResourceString::GetResText(1446), modResourceString::GetResText(1445),
+                          MQLGlobal::vbInformation, MQLGlobal::vbYesNo) == MQLGlobal::vbNo;
         }
         banks->Edit();
         banks->SetValue(QStringLiteral("BNK_Invalid"), Variant(invalid));
@@ -143,7 +142,8 @@ void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
         account->AddNew();
     }
     account->SetValue(QStringLiteral("DEB_ContractId"), Variant(Variant::Null));
-    account->SetValue(QStringLiteral("DEB_ClientId"), Variant(int64_t(modGlobal::CurrentClientId())));
+    account->SetValue(QStringLiteral("DEB_ClientId"),
+                      Variant(int64_t(modGlobal::CurrentClientId())));
     account->SetValue(QStringLiteral("DEB_BankId"), Variant(int64_t(m_bankId)));
     account->SetValue(QStringLiteral("DEB_AccountNr"), Variant(entry.AccountNr));
     account->SetValue(QStringLiteral("DEB_Description1"), Variant(entry.Description));

@@ -10,8 +10,8 @@ class clsDatabase;
 
 // What the editor's boxes hold when the user confirms.
 struct DebitorEntry {
-    int Mode = 0;     // 0 new, 1 modify
-    int Kind = 1;     // 1 bank account, 2 postal account
+    int Mode = 0;       // 0 new, 1 modify
+    int Kind = 1;       // 1 bank account, 2 postal account
     long DebitorId = 0; // DEB_Id of the account to modify
     QString ClearingNr;
     QString BankName;

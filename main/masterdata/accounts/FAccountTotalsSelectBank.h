@@ -29,7 +29,9 @@ public:
     int32_t Update();
 
     // Called after a successful update (the opening window refreshes its lists).
-    void SetAfterUpdate(std::function<void()> afterUpdate) { m_afterUpdate = std::move(afterUpdate); }
+    void SetAfterUpdate(std::function<void()> afterUpdate) {
+        m_afterUpdate = std::move(afterUpdate);
+    }
 
     QComboBox* BankList() const { return m_cbosBankList; }
     QTableWidget* Grid() const { return m_grid; }

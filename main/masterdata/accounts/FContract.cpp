@@ -117,8 +117,9 @@ void FContract::Load() {
         for (int i = 0; i < institutes.size(); ++i)
             if (institutes[i]->Visible())
                 names.append({institutes[i]->Institute(7), i});
-        std::sort(names.begin(), names.end(),
-                  [](const auto& a, const auto& b) { return a.first.localeAwareCompare(b.first) < 0; });
+        std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+            return a.first.localeAwareCompare(b.first) < 0;
+        });
         for (const auto& [name, index] : names)
             m_cboInstitute->addItem(name, index);
         if (m_cboInstitute->count() > 0) {
@@ -229,8 +230,8 @@ void FContract::Delete() {
         MQLGlobal::ShowMessage(
             res(1070),
             modResourceString::GetResTextArgs(
-                20702, {{QStringLiteral("%1"), Variant(QString::number(store.ErrorNumber()) +
-                                                       u' ' + store.ErrorText())}}),
+                20702, {{QStringLiteral("%1"), Variant(QString::number(store.ErrorNumber()) + u' ' +
+                                                       store.ErrorText())}}),
             MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     }
     RefreshContracts(0);

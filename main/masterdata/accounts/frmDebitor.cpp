@@ -207,7 +207,8 @@ void frmDebitor::build() {
     // Room for a whole account number and a currency's name.
     const QFontMetrics metrics(font());
     Box("txtDEB_AccountNr")->setMinimumWidth(metrics.horizontalAdvance(QString(24, u'0')) + 12);
-    m_currencyDescription->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Schweizer Franken ")));
+    m_currencyDescription->setMinimumWidth(
+        metrics.horizontalAdvance(QStringLiteral("Schweizer Franken ")));
     lower->addWidget(m_fraAccount, 1);
 
     auto* right = new QVBoxLayout;
@@ -315,10 +316,10 @@ void frmDebitor::LoadCaptions() {
     m_optPrivate->setText(res(1432));
     m_optBusiness->setText(res(1431));
     const QList<QPair<const char*, int16_t>> captions{
-        {"lblBNK_ClearingNr", 368}, {"lblBNK_Name", 370},       {"lblBNK_Address", 367},
-        {"lblBNK_Location", 369},   {"lblDEB_Name", 378},       {"lblDEB_Address", 374},
-        {"lblDEB_Location", 377},   {"lblDEB_AccountNr", 373},  {"lblCurrency", 372},
-        {"lblDEB_Description1", 375}, {"lblDEB_ESRNr", 376},    {"lblSaldo", 379},
+        {"lblBNK_ClearingNr", 368},   {"lblBNK_Name", 370},      {"lblBNK_Address", 367},
+        {"lblBNK_Location", 369},     {"lblDEB_Name", 378},      {"lblDEB_Address", 374},
+        {"lblDEB_Location", 377},     {"lblDEB_AccountNr", 373}, {"lblCurrency", 372},
+        {"lblDEB_Description1", 375}, {"lblDEB_ESRNr", 376},     {"lblSaldo", 379},
         {"lblSaldoDate", 380}};
     for (const auto& [name, number] : captions)
         findChild<QLabel*>(QString::fromLatin1(name))->setText(res(number));
@@ -366,8 +367,8 @@ void frmDebitor::SelectCurrency(const QString& code) {
 
 void frmDebitor::ShowCurrencyDescription() {
     const int row = m_currency->currentIndex();
-    m_currencyDescription->setText(
-        row < 0 ? QString() : m_currency->model()->index(row, 1).data().toString());
+    m_currencyDescription->setText(row < 0 ? QString()
+                                           : m_currency->model()->index(row, 1).data().toString());
 }
 
 void frmDebitor::Load(std::shared_ptr<JetRecordset> rdsDebitors, int vnDebMode,
@@ -408,8 +409,7 @@ void frmDebitor::Load(std::shared_ptr<JetRecordset> rdsDebitors, int vnDebMode,
         for (QLineEdit* box : findChildren<QLineEdit*>())
             box->setReadOnly(true);
         for (QWidget* w : std::initializer_list<QWidget*>{m_optBank, m_optPost, m_optPrivate,
-                                                          m_optBusiness, m_currency,
-                                                          m_cmdBankList})
+                                                          m_optBusiness, m_currency, m_cmdBankList})
             w->setEnabled(false);
         m_cmdOK->hide();
         m_cmdOK->setDefault(false);
@@ -486,7 +486,8 @@ void frmDebitor::LoadAccount() {
     bool ok = false;
     const QDateTime when = date.isNull() ? QDateTime() : date.toDate(&ok);
     if (ok && when.isValid() && when.date() >= QDate(2000, 1, 1)) {
-        Box("txtSaldo")->setText(modCheck::FormatAmount(fieldValue(rs, QStringLiteral("DEB_Saldo"))));
+        Box("txtSaldo")
+            ->setText(modCheck::FormatAmount(fieldValue(rs, QStringLiteral("DEB_Saldo"))));
         Box("txtSaldoDate")->setText(MDateFunctions::FormatDate(Variant(when)));
     }
 
@@ -525,7 +526,8 @@ void frmDebitor::ShowContractLabel(const QString& contractNr) {
         return;
     }
     m_lblContract->setText(
-        u' ' + modResourceString::GetResTextArgs(371, {{QStringLiteral("%1"), Variant(contractNr)}}) +
+        u' ' +
+        modResourceString::GetResTextArgs(371, {{QStringLiteral("%1"), Variant(contractNr)}}) +
         u' ');
     m_lblContract->show();
 }
@@ -670,8 +672,8 @@ bool frmDebitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmDebitor::incomplete(int16_t message, QLineEdit* focus) {
-    MQLGlobal::ShowMessage(res(modCheck::MsgDataIncomplete), res(message),
-                           MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(res(modCheck::MsgDataIncomplete), res(message), MQLGlobal::vbInformation,
+                           MQLGlobal::vbOKOnly);
     if (focus)
         focus->setFocus();
     return false;
@@ -835,8 +837,7 @@ void frmDebitor::AskFollowUp(int k) {
         }
     }
     if (modGlobal::CurrentUserId() > 0)
-        MQLGlobal::ShowMessage(res(1349), res(1596), MQLGlobal::vbInformation,
-                               MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(res(1349), res(1596), MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
 }
 
 int frmDebitor::Execute(std::shared_ptr<JetRecordset>& rdsDebitors, int vnDebMode,

@@ -33,8 +33,8 @@ public:
     void SetOnlyBank(bool vblnOnlyBank) { m_onlyBank = vblnOnlyBank; }
 
     // Loads the window for a mode without showing it (what Execute does before showing).
-    void Load(std::shared_ptr<JetRecordset> rdsDebitors, int vnDebMode,
-              bool vblnContractsActivated, int vintDebitorType = 0);
+    void Load(std::shared_ptr<JetRecordset> rdsDebitors, int vnDebMode, bool vblnContractsActivated,
+              int vintDebitorType = 0);
     // The OK command: checks, save, follow-up questions. True when the account was saved.
     bool Confirm();
     int Result() const { return m_result; }
@@ -46,7 +46,7 @@ public:
     static void SetBankConfigurationOpener(BankConfigurationOpener opener);
 
     QLineEdit* Box(const char* name) const;
-    QRadioButton* KindOption(int kind) const;    // 1 bank, 2 postal
+    QRadioButton* KindOption(int kind) const;      // 1 bank, 2 postal
     QRadioButton* ContractOption(int index) const; // 0 private, 1 business
     QComboBox* Currency() const { return m_currency; }
     QPushButton* Button(const char* name) const;

@@ -79,8 +79,8 @@ public:
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 cells << (sqlite3_column_type(st, c) == SQLITE_NULL
                               ? QStringLiteral("<null>")
-                              : QString::fromUtf8(reinterpret_cast<const char*>(
-                                    sqlite3_column_text(st, c))));
+                              : QString::fromUtf8(
+                                    reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
             out << cells.join(u'|');
         }
         sqlite3_finalize(st);

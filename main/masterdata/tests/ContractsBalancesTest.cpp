@@ -109,11 +109,11 @@ TEST(ContractsWindow, DeletingAskedWithTheAccountsAndMovesThemInOneStep) {
         w.Delete();
         ASSERT_EQ(answers.count(), 1);
         const MQLGlobal::MessageRequest& q = answers.last();
-        EXPECT_EQ(q.style, MQLGlobal::vbInformation | MQLGlobal::vbYesNo |
-                               MQLGlobal::vbDefaultButton2);
+        EXPECT_EQ(q.style,
+                  MQLGlobal::vbInformation | MQLGlobal::vbYesNo | MQLGlobal::vbDefaultButton2);
         if (c.institute == 0) {
-            EXPECT_TRUE(q.prompt.contains(QStringLiteral(
-                "80-5000-9 (Post Geschäft)\r\n80-6000-5 (Löhne)\r\n")));
+            EXPECT_TRUE(q.prompt.contains(
+                QStringLiteral("80-5000-9 (Post Geschäft)\r\n80-6000-5 (Löhne)\r\n")));
             EXPECT_TRUE(q.prompt.contains(QStringLiteral("777001 (Geschäft)")));
         } else {
             // A blank description: the number alone.
@@ -121,21 +121,23 @@ TEST(ContractsWindow, DeletingAskedWithTheAccountsAndMovesThemInOneStep) {
         }
         QString expected = QString::fromLatin1(c.accountsAfter);
         // The postal accounts go to the client's business placeholder, made as the shell names it.
-        expected.replace(u'P', s.value(QStringLiteral(
-                                   "SELECT CON_Id FROM Contracts WHERE CON_ClientId=1 AND "
-                                   "CON_ContractNr='PROFESSIONAL_CALVENSTROM';")));
+        expected.replace(
+            u'P', s.value(QStringLiteral("SELECT CON_Id FROM Contracts WHERE CON_ClientId=1 AND "
+                                         "CON_ContractNr='PROFESSIONAL_CALVENSTROM';")));
         EXPECT_EQ(s.rows(QStringLiteral("SELECT DEB_ContractId FROM Debitors WHERE DEB_Id IN "
                                         "(6,7,8) ORDER BY DEB_Id;"))
                       .join(u'|'),
                   expected);
-        EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Contracts WHERE CON_Id IN (12,14);")),
-                  c.deleted ? QStringLiteral("1") : QStringLiteral("2"));
+        EXPECT_EQ(
+            s.value(QStringLiteral("SELECT count(*) FROM Contracts WHERE CON_Id IN (12,14);")),
+            c.deleted ? QStringLiteral("1") : QStringLiteral("2"));
         EXPECT_EQ(w.Grid()->rowCount(), c.deleted ? 0 : 1);
     }
 }
 
 TEST(ContractsWindow, AContractWithoutAccountsIsConfirmedWith1539) {
-    Session s(kContracts + QStringLiteral("UPDATE Debitors SET DEB_ContractId=NULL WHERE DEB_Id=8;"));
+    Session s(kContracts +
+              QStringLiteral("UPDATE Debitors SET DEB_ContractId=NULL WHERE DEB_Id=8;"));
     Plugin p(s);
     FContract w;
     w.Load();
@@ -145,8 +147,8 @@ TEST(ContractsWindow, AContractWithoutAccountsIsConfirmedWith1539) {
     w.Delete();
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().prompt,
-              modResourceString::GetResTextArgs(1539, {{QStringLiteral("%1"),
-                                                        Variant(QStringLiteral("B-1"))}}));
+              modResourceString::GetResTextArgs(
+                  1539, {{QStringLiteral("%1"), Variant(QStringLiteral("B-1"))}}));
     EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Contracts WHERE CON_Id=14;")),
               QStringLiteral("0"));
 }
@@ -238,7 +240,8 @@ TEST(BalancesWindow, OffersOnlyBanksWhosePluginConnectionDownloadsBalances) {
     ASSERT_EQ(w.Banks().size(), 1);
     EXPECT_EQ(w.Banks().front().BankText, QStringLiteral("Testbank Marktgasse 1"));
     EXPECT_EQ(w.Banks().front().Location, QStringLiteral("3011 Bern"));
-    EXPECT_EQ(gridColumn(w.Grid(), 0), (QStringList{QStringLiteral("CH-A"), QStringLiteral("CH-B")}));
+    EXPECT_EQ(gridColumn(w.Grid(), 0),
+              (QStringList{QStringLiteral("CH-A"), QStringLiteral("CH-B")}));
     // A balance dated before 2000 is not shown.
     EXPECT_EQ(gridColumn(w.Grid(), 1), (QStringList{QString(), QString()}));
 }
@@ -270,9 +273,9 @@ TEST(BalancesWindow, DownloadedBalancesAreShownAndStoredExactly) {
     EXPECT_EQ(answers.count(), 0);
     EXPECT_TRUE(refreshed);
     EXPECT_EQ(p.control->calls.last(), QStringLiteral("AccountTotals(recordset,TESTBANK)"));
-    EXPECT_EQ(gridColumn(w.Grid(), 1),
-              (QStringList{modCheck::FormatAmount(Variant(*Currency::parse(u"12345.65"))),
-                           QString()}));
+    EXPECT_EQ(
+        gridColumn(w.Grid(), 1),
+        (QStringList{modCheck::FormatAmount(Variant(*Currency::parse(u"12345.65"))), QString()}));
     EXPECT_FALSE(w.Grid()->item(0, 2)->text().isEmpty());
     accountstest::screenshot(&w, QStringLiteral("FAccountTotalsSelectBank_D.png"));
     EXPECT_EQ(s.rows(QStringLiteral("SELECT DEB_Saldo, DEB_SaldoDateTime FROM Debitors WHERE "
@@ -293,7 +296,8 @@ TEST(BalancesWindow, APluginFailureOrAFailedSaveWritesNothing) {
             p.control->results[QStringLiteral("AccountTotals")] = 2;
         FAccountTotalsSelectBank w;
         ASSERT_TRUE(w.Load());
-        const QString before = s.rows(QStringLiteral("SELECT * FROM Debitors ORDER BY 1;")).join(u'\n');
+        const QString before =
+            s.rows(QStringLiteral("SELECT * FROM Debitors ORDER BY 1;")).join(u'\n');
         if (!pluginFails)
             s.failOn(QStringLiteral("UPDATE"), QStringLiteral("Debitors"));
         ScopedMessageAnswers answers;
@@ -311,7 +315,8 @@ TEST(BalanceStore, TextBalancesInAUsersFormAreStoredAsAmounts) {
     // As a plug-in may leave them: a grouped text, and a date kept as text.
     s.rows(QStringLiteral("UPDATE UserDebitors SET USD_Saldo='-1''234.50', "
                           "USD_SaldoDateTime='2026-01-02 00:00:00' WHERE USD_DebitorId=21;"));
-    s.rows(QStringLiteral("UPDATE UserDebitors SET USD_Saldo='kein Betrag' WHERE USD_DebitorId=22;"));
+    s.rows(
+        QStringLiteral("UPDATE UserDebitors SET USD_Saldo='kein Betrag' WHERE USD_DebitorId=22;"));
     ASSERT_TRUE(store.OpenAccounts(20));
     EXPECT_FALSE(store.SaveBalances()) << "a balance that is no amount fails the whole save";
     EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_Saldo FROM Debitors WHERE DEB_Id=21;")),
@@ -334,7 +339,8 @@ TEST(AccountsHelp, EveryWindowOpensItsOwnPageInEveryLanguage) {
         const long context = MHelp::HelpContextOf(w);
         EXPECT_GE(context, 20700);
         for (const char* file : {"Q9D.HLP", "Q9F.HLP", "Q9I.HLP", "Q9E.HLP"}) {
-            const QString page = MHelp::HelpPagePath(s.testDb.home().file(QLatin1String(file)), context);
+            const QString page =
+                MHelp::HelpPagePath(s.testDb.home().file(QLatin1String(file)), context);
             EXPECT_TRUE(page.endsWith(QStringLiteral("/%1.html").arg(context))) << file;
         }
     }

@@ -89,7 +89,7 @@ TEST(DebitorEditor, PostalChecksFireInOrder) {
         const char* text;
         int16_t message;
     } steps[] = {
-        {nullptr, nullptr, 1476},           // empty account number
+        {nullptr, nullptr, 1476},             // empty account number
         {"txtDEB_AccountNr", "80-2-4", 1476}, // wrong check digit
         {"txtDEB_AccountNr", "80-2-2", 1738},
         {"txtDEB_Name", "Muster AG", 1476}, // the participant number, before the place
@@ -154,7 +154,8 @@ TEST(DebitorEditor, ViewModeShowsTheAccountAndChangesNothing) {
     EXPECT_EQ(w.Box("txtDEB_AccountNr")->text(), QStringLiteral("80-12345-6"));
     EXPECT_EQ(w.Box("txtDEB_Location")->text(), QStringLiteral("8001 Zürich"));
     EXPECT_EQ(w.Box("txtDEB_ESRNr")->text(), QStringLiteral("01-12345-4"));
-    EXPECT_EQ(w.Box("txtSaldo")->text(), modCheck::FormatAmount(Variant(QStringLiteral("1'234.50"))));
+    EXPECT_EQ(w.Box("txtSaldo")->text(),
+              modCheck::FormatAmount(Variant(QStringLiteral("1'234.50"))));
     EXPECT_FALSE(w.Box("txtSaldoDate")->text().isEmpty());
     EXPECT_TRUE(w.ContractLabel()->isVisible());
     EXPECT_EQ(w.ContractLabel()->text().trimmed(), QStringLiteral("Vertrag: 123456"));
@@ -189,7 +190,8 @@ TEST(DebitorEditor, ModifyLoadsTheBankAndSavesThroughTheCallersList) {
     EXPECT_TRUE(w.Confirm());
     EXPECT_EQ(answers.count(), 0) << "no questions after a modification";
     EXPECT_EQ(accounts->Value(QStringLiteral("DEB_Id")).toLong(), 2);
-    EXPECT_EQ(accounts->Value(QStringLiteral("DEB_Description1")).toString(), QStringLiteral("Neu"));
+    EXPECT_EQ(accounts->Value(QStringLiteral("DEB_Description1")).toString(),
+              QStringLiteral("Neu"));
 }
 
 TEST(DebitorEditor, NewPostalAccountAsksForAContractAndIsRememberedAsTheNextKind) {

@@ -2,8 +2,8 @@
 // the postal placeholder contracts, the ESRInfo row, and a failure at any step leaving the
 // file as it was.
 
-#include "AccountsTestSupport.h"
 #include "DebitorSave.h"
+#include "AccountsTestSupport.h"
 #include "ScopedMessageAnswers.h"
 
 using accountstest::Session;
@@ -120,7 +120,8 @@ TEST(DebitorSave, PostalAccountCreatesThePlaceholderContractOnceAndReusesIt) {
     EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_ZIP, "
                                      "DEB_City, DEB_CurrencyCode FROM Debitors WHERE DEB_Id=") +
                       QString::number(first.DebitorId())),
-              QString::number(first.ContractId()) + QStringLiteral("|<null>|80-2-2|0|Uetliberg|EUR"));
+              QString::number(first.ContractId()) +
+                  QStringLiteral("|<null>|80-2-2|0|Uetliberg|EUR"));
     EXPECT_TRUE(made.front().startsWith(QString::number(first.ContractId()) + u'|'));
     // An empty participant number is kept as an empty text: the row is there.
     EXPECT_EQ(s.value(QStringLiteral("SELECT '[' || ESI_ESRNr || ']' FROM ESRInfo WHERE "
@@ -200,24 +201,24 @@ TEST(DebitorSave, AFailureAtAnyStepLeavesTheDatabaseAsBefore) {
         int kind;
         int mode;
     } cases[] = {
-        {"UPDATE", "Banks", 1, 0},     {"INSERT", "Banks", 1, 0},
-        {"INSERT", "Debitors", 1, 0},  {"UPDATE", "Debitors", 1, 1},
-        {"INSERT", "ESRInfo", 1, 0},   {"UPDATE", "ESRInfo", 2, 1},
-        {"INSERT", "Debitors", 2, 0},  {"INSERT", "ESRInfo", 2, 0},
+        {"UPDATE", "Banks", 1, 0},        {"INSERT", "Banks", 1, 0},
+        {"INSERT", "Debitors", 1, 0},     {"UPDATE", "Debitors", 1, 1},
+        {"INSERT", "ESRInfo", 1, 0},      {"UPDATE", "ESRInfo", 2, 1},
+        {"INSERT", "Debitors", 2, 0},     {"INSERT", "ESRInfo", 2, 0},
         {"INSERT", "UserDebitors", 1, 0}, {"INSERT", "UserDebitors", 2, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.operation) + " " + c.table + " kind " +
-                     std::to_string(c.kind) + " mode " + std::to_string(c.mode));
+        SCOPED_TRACE(std::string(c.operation) + " " + c.table + " kind " + std::to_string(c.kind) +
+                     " mode " + std::to_string(c.mode));
         Session s;
         ScopedMessageAnswers answers;
         // The new-bank case needs an unknown clearing number; the others update bank 1.
-        DebitorEntry e = c.kind == 1 ? bankEntry(QString::fromLatin1(
-                                           QByteArray(c.operation) == "INSERT" &&
-                                                   QByteArray(c.table) == "Banks"
-                                               ? "4711"
-                                               : "700"))
-                                     : postalEntry(QStringLiteral("PROFESSIONAL"));
+        DebitorEntry e = c.kind == 1
+                             ? bankEntry(QString::fromLatin1(QByteArray(c.operation) == "INSERT" &&
+                                                                     QByteArray(c.table) == "Banks"
+                                                                 ? "4711"
+                                                                 : "700"))
+                             : postalEntry(QStringLiteral("PROFESSIONAL"));
         e.Mode = c.mode;
         e.DebitorId = c.kind == 1 ? 2 : 1;
         const QStringList before = s.state();

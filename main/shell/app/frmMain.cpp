@@ -107,9 +107,8 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileExport",   "mnuFileBackup",      "mnuFileRestore",
-    "mnuToolsPost",    "mnuToolsBank",       "mnuToolsOptions",
-    "mnuToolsESRManager",
+    "mnuFileExport", "mnuFileBackup",   "mnuFileRestore",     "mnuToolsPost",
+    "mnuToolsBank",  "mnuToolsOptions", "mnuToolsESRManager",
 };
 
 QString res(int16_t number) {
@@ -182,7 +181,10 @@ void frmMain::buildMenus() {
     tools->menuAction()->setObjectName(QStringLiteral("mnuTools"));
     addCommand(tools, QStringLiteral("mnuToolsPost"));
     addCommand(tools, QStringLiteral("mnuToolsBank"));
-    connect(addCommand(tools, QStringLiteral("mnuToolsContract")), &QAction::triggered, this,
+    // Off until the user's rights find an institute to offer.
+    QAction* contracts = addCommand(tools, QStringLiteral("mnuToolsContract"));
+    contracts->setEnabled(false);
+    connect(contracts, &QAction::triggered, this,
             [this] { masterdata::ExecuteMenuEntry(QStringLiteral("mnuToolsContract"), this); });
     tools->addSeparator();
     addCommand(tools, QStringLiteral("mnuToolsCommunicationInternet"), &frmMain::toolsInternet);
