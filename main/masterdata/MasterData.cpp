@@ -1,5 +1,9 @@
 #include "MasterData.h"
 
+#include "CInstituteItem.h"
+#include "COrvexa.h"
+#include "FAccountTotalsSelectBank.h"
+#include "FContract.h"
 #include "FOptionListEditor.h"
 #include "FToolsDataBanks.h"
 #include "FToolsDataCreditors.h"
@@ -8,6 +12,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
+#include "frmDebitor.h"
 #include "frmIoPrint.h"
 #include "modCheckZipCity.h"
 #include "modGlobal.h"
@@ -79,14 +84,31 @@ bool ConfirmDeletion(ListGrid* grid, int nameColumn, int16_t oneText, int16_t ma
 
 const QStringList& MenuEntries() {
     static const QStringList names{
-        QStringLiteral("mnuToolsDataBanks"), QStringLiteral("mnuToolsDataCreditors"),
-        QStringLiteral("mnuToolsDataZIP"), QStringLiteral("mnuToolsDataBookingTexts"),
-        QStringLiteral("mnuToolsDataSortcriterias")};
+        QStringLiteral("mnuToolsDataDebitors"),     QStringLiteral("mnuToolsDataBanks"),
+        QStringLiteral("mnuToolsDataCreditors"),    QStringLiteral("mnuToolsDataZIP"),
+        QStringLiteral("mnuToolsDataBookingTexts"), QStringLiteral("mnuToolsDataSortcriterias")};
     return names;
 }
 
+bool ContractsActivated() {
+    const COrvexa* host = modGlobal::Orvexa();
+    if (!host || !host->IsAvailable(QString()))
+        return false;
+    for (const auto& institute : host->Institutes())
+        if (institute->Visible())
+            return true;
+    return false;
+}
+
 bool ExecuteMenuEntry(const QString& menuName, QWidget* parent) {
-    if (menuName == QLatin1String("mnuToolsDataBanks")) {
+    if (menuName == QLatin1String("mnuToolsDataDebitors")) {
+        std::shared_ptr<JetRecordset> none;
+        frmDebitor(parent).Execute(none, 0, ContractsActivated(), 1);
+    } else if (menuName == QLatin1String("mnuToolsContract")) {
+        FContract(parent).Execute();
+    } else if (menuName == QLatin1String("mnuToolsUpdateAccountTotals")) {
+        FAccountTotalsSelectBank(parent).Execute(parent);
+    } else if (menuName == QLatin1String("mnuToolsDataBanks")) {
         FToolsDataBanks(parent).Execute();
     } else if (menuName == QLatin1String("mnuToolsDataCreditors")) {
         FToolsDataCreditors(parent).Execute();

@@ -36,10 +36,16 @@ bool PrintList(QWidget* parent, const std::shared_ptr<JetRecordset>& recordset, 
 bool ConfirmDeletion(ListGrid* grid, int nameColumn, int16_t oneText, int16_t manyText,
                      int16_t titleText);
 
-// The menu entries of the master data ("mnuToolsDataBanks", "mnuToolsDataCreditors",
-// "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias").
+// The menu entries of the master data ("mnuToolsDataDebitors", "mnuToolsDataBanks",
+// "mnuToolsDataCreditors", "mnuToolsDataZIP", "mnuToolsDataBookingTexts",
+// "mnuToolsDataSortcriterias").
 const QStringList& MenuEntries();
+// True when an installed plug-in offers an institute for contracts: new debit accounts are then
+// followed by the question about their contract or connection.
+bool ContractsActivated();
 // Opens the window of a menu entry modally (a new instance each time); false for another name.
+// Also "mnuToolsContract" (contracts) and "mnuToolsUpdateAccountTotals" (balances); the
+// debit-account entry adds a new account.
 bool ExecuteMenuEntry(const QString& menuName, QWidget* parent);
 
 } // namespace masterdata

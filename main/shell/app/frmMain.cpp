@@ -87,6 +87,7 @@ constexpr MenuCaption kCaptions[] = {
     {"mnuToolsCommunicationInternet", 1020},
     {"mnuToolsDisconnect", 1028},
     {"mnuToolsData", 1022},
+    {"mnuToolsDataDebitors", 20700},
     {"mnuToolsDataBanks", 1023},
     {"mnuToolsDataCreditors", 1025},
     {"mnuToolsDataZIP", 1027},
@@ -106,9 +107,8 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileExport",   "mnuFileBackup",      "mnuFileRestore",
-    "mnuToolsPost",    "mnuToolsBank",       "mnuToolsContract",
-    "mnuToolsOptions", "mnuToolsESRManager", "mnuToolsUpdateAccountTotals",
+    "mnuFileExport", "mnuFileBackup",   "mnuFileRestore",     "mnuToolsPost",
+    "mnuToolsBank",  "mnuToolsOptions", "mnuToolsESRManager",
 };
 
 QString res(int16_t number) {
@@ -181,7 +181,11 @@ void frmMain::buildMenus() {
     tools->menuAction()->setObjectName(QStringLiteral("mnuTools"));
     addCommand(tools, QStringLiteral("mnuToolsPost"));
     addCommand(tools, QStringLiteral("mnuToolsBank"));
-    addCommand(tools, QStringLiteral("mnuToolsContract"));
+    // Off until the user's rights find an institute to offer.
+    QAction* contracts = addCommand(tools, QStringLiteral("mnuToolsContract"));
+    contracts->setEnabled(false);
+    connect(contracts, &QAction::triggered, this,
+            [this] { masterdata::ExecuteMenuEntry(QStringLiteral("mnuToolsContract"), this); });
     tools->addSeparator();
     addCommand(tools, QStringLiteral("mnuToolsCommunicationInternet"), &frmMain::toolsInternet);
     QAction* disconnectEntry = addCommand(tools, QStringLiteral("mnuToolsDisconnect"));
@@ -198,7 +202,10 @@ void frmMain::buildMenus() {
     addCommand(tools, QStringLiteral("mnuToolsOptions"));
     tools->addSeparator();
     addCommand(tools, QStringLiteral("mnuToolsESRManager"));
-    addCommand(tools, QStringLiteral("mnuToolsUpdateAccountTotals"));
+    connect(addCommand(tools, QStringLiteral("mnuToolsUpdateAccountTotals")), &QAction::triggered,
+            this, [this] {
+                masterdata::ExecuteMenuEntry(QStringLiteral("mnuToolsUpdateAccountTotals"), this);
+            });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("mnuHelp"));
     help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace modResourceString;
 
 extern const StringTableData fixtureStringTable; // tests/fixtures/chains.tsv, block 320
@@ -82,6 +84,10 @@ TEST(ResourceString, EveryMainTextHasAllFourLanguages) {
     for (std::size_t i = 0; i < t.count; ++i) {
         const int id = t.entries[i].id;
         if (id >= t.blockSize && (id < ownFirst || id >= ownFirst + t.blockSize))
+            continue;
+        // The second piece of a long German text: a translation may fit in one entry.
+        const char* before = rawEntry(t, id - 1);
+        if (before && *before && before[std::strlen(before) - 1] == '\x1f')
             continue;
         for (int k = 1; k < 4; ++k)
             EXPECT_NE(rawEntry(t, id + k * t.blockSize), nullptr) << id << " language " << k;

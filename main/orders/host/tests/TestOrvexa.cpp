@@ -130,6 +130,8 @@ qint32 TestCorvexa::AccountTotals(std::shared_ptr<JetRecordset>& recordset,
           QStringLiteral("(%1,%2)").arg(recordset ? QStringLiteral("recordset") : QString(),
                                         instituteKey));
     control().receivedRecordset = recordset;
+    if (control().duringAccountTotals)
+        control().duringAccountTotals(recordset);
     if (control().replacementRecordset)
         recordset = control().replacementRecordset;
     return control().result(QStringLiteral("AccountTotals"));

@@ -32,6 +32,8 @@ struct TestOrvexaControl {
 
     // Run once inside Configure, as a plug-in's window might call the program back.
     std::function<void()> duringConfigure;
+    // Run inside AccountTotals with the recordset received, as a plug-in writes the balances.
+    std::function<void(std::shared_ptr<JetRecordset>&)> duringAccountTotals;
 
     qint32 result(const QString& member) const { return results.value(member, 1); }
 };

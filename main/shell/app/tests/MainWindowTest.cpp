@@ -86,9 +86,8 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name :
-         {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost", "mnuToolsBank",
-          "mnuToolsContract", "mnuToolsOptions", "mnuToolsESRManager"}) {
+    for (const char* name : {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
+                             "mnuToolsBank", "mnuToolsOptions", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
@@ -97,8 +96,11 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     for (const char* name :
          {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics",
           "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks", "mnuToolsDataCreditors",
-          "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
+          "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias",
+          "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
+    // Without an institute to offer, the contracts entry stays off.
+    EXPECT_FALSE(main->action(QStringLiteral("mnuToolsContract"))->isEnabled());
     QAction* disconnectEntry = main->action(QStringLiteral("mnuToolsDisconnect"));
     main->EnableOnline(true);
     EXPECT_FALSE(disconnectEntry->isVisible());
@@ -407,8 +409,8 @@ TEST(MainWindow, PluginHostLivesFromLoadToUnloadAndTellsTheMenuItsInstitutes) {
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->Components().size(), 2);
     EXPECT_TRUE(RightsProbe().contractsEnabled());
-    // The contracts window is not part of this build: the main window keeps its entry off.
-    EXPECT_FALSE(modMain::MainWindow()->action(QStringLiteral("mnuToolsContract"))->isEnabled());
+    // The contracts entry follows the rights: on while an institute is offered.
+    EXPECT_TRUE(modMain::MainWindow()->action(QStringLiteral("mnuToolsContract"))->isEnabled());
 
     modMain::MainWindow()->Unload();
     EXPECT_EQ(modGlobal::Orvexa(), nullptr);
