@@ -44,8 +44,8 @@ long keyOfLastModified(JetRecordset& rs, const QString& keyField) {
 } // namespace
 
 bool DebitorSave::IsPlaceholderContractNr(const QString& contractNr) {
-    // The shell names its placeholders type + "_CALVENSTROM"; older data may hold the number
-    // the other way round. Both are the client's placeholder, never a real contract.
+    // Placeholders are named "CALVENSTROM_" + type; an earlier build wrote the number the other
+    // way round. Both are the client's placeholder, never a real contract.
     static const QStringList numbers{
         QStringLiteral("LIGHT_CALVENSTROM"), QStringLiteral("PROFESSIONAL_CALVENSTROM"),
         QStringLiteral("CALVENSTROM_LIGHT"), QStringLiteral("CALVENSTROM_PROFESSIONAL")};

@@ -120,10 +120,10 @@ TEST(ContractsWindow, DeletingAskedWithTheAccountsAndMovesThemInOneStep) {
             EXPECT_TRUE(q.prompt.contains(QStringLiteral("Vertrag B-1 zugeordnet")));
         }
         QString expected = QString::fromLatin1(c.accountsAfter);
-        // The postal accounts go to the client's business placeholder, made as the shell names it.
+        // The postal accounts go to the client's business placeholder the fixture already holds.
         expected.replace(
             u'P', s.value(QStringLiteral("SELECT CON_Id FROM Contracts WHERE CON_ClientId=1 AND "
-                                         "CON_ContractNr='PROFESSIONAL_CALVENSTROM';")));
+                                         "CON_ContractNr='CALVENSTROM_PROFESSIONAL';")));
         EXPECT_EQ(s.rows(QStringLiteral("SELECT DEB_ContractId FROM Debitors WHERE DEB_Id IN "
                                         "(6,7,8) ORDER BY DEB_Id;"))
                       .join(u'|'),

@@ -166,7 +166,7 @@ TEST(DebitorSave, ModifiedPostalAccountKeepsAPluginContractOfItsTypeOnly) {
             EXPECT_EQ(s.value(QStringLiteral("SELECT CON_ContractNr, CON_Type FROM Contracts "
                                              "WHERE CON_Id=") +
                               contract),
-                      QString::fromLatin1(c.type) + QStringLiteral("_CALVENSTROM|") +
+                      QStringLiteral("CALVENSTROM_") + QString::fromLatin1(c.type) + u'|' +
                           QString::fromLatin1(c.type));
         }
         // The modified account's ESRInfo row is made when it was missing.

@@ -162,10 +162,15 @@ int32_t GetPostContractId(const QString& vstrContractType) {
     clsDatabase* db = modGlobal::Database();
     if (!db)
         return -1;
-    const QString contractNr = vstrContractType + u'_' + QLatin1String(kPostInstitute);
+    // Placeholders are named institute + "_" + type, the name order transmission looks for;
+    // an earlier build wrote type + "_" + institute, so such a row is still found.
+    const QString contractNr = QLatin1String(kPostInstitute) + u'_' + vstrContractType;
+    const QString olderNr = vstrContractType + u'_' + QLatin1String(kPostInstitute);
     const QString sql = QStringLiteral("SELECT CON_Id ") + QStringLiteral("FROM Contracts ") +
-                        QStringLiteral("WHERE CON_ContractNr='") + modCheck::QuoteSql(contractNr) +
-                        QStringLiteral("' AND ") + QStringLiteral("CON_Institute='") +
+                        QStringLiteral("WHERE CON_ContractNr IN ('") +
+                        modCheck::QuoteSql(contractNr) + QStringLiteral("', '") +
+                        modCheck::QuoteSql(olderNr) + QStringLiteral("') AND ") +
+                        QStringLiteral("CON_Institute='") +
                         QLatin1String(kPostInstitute) + QStringLiteral("' AND ") +
                         QStringLiteral("CON_Type='") + modCheck::QuoteSql(vstrContractType) +
                         QStringLiteral("' AND ") + QStringLiteral("CON_ClientId=") +
@@ -205,7 +210,7 @@ int32_t CreatePostContract(const QString& vstrContractType) {
         const int32_t id = int32_t(rs->Value(QStringLiteral("CON_Id")).toLong());
         rs->SetValue(QStringLiteral("CON_ClientId"), Variant(int64_t(clientId)));
         rs->SetValue(QStringLiteral("CON_ContractNr"),
-                     Variant(vstrContractType + u'_' + QLatin1String(kPostInstitute)));
+                     Variant(QLatin1String(kPostInstitute) + u'_' + vstrContractType));
         rs->SetValue(QStringLiteral("CON_Institute"), Variant(QString::fromLatin1(kPostInstitute)));
         rs->SetValue(QStringLiteral("CON_Type"), Variant(vstrContractType));
         rs->Update();

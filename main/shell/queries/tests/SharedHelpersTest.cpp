@@ -109,7 +109,7 @@ TEST_F(SharedHelpers, PlaceholderContractsPerClientAndType) {
     EXPECT_EQ(column(QStringLiteral("SELECT CON_ContractNr FROM Contracts WHERE CON_Institute = "
                                     "'CALVENSTROM' AND CON_ClientId = 1;"),
                      QStringLiteral("CON_ContractNr")),
-              QStringList{"LIGHT_CALVENSTROM"});
+              QStringList{"CALVENSTROM_LIGHT"});
 
     const int32_t professional = GetPostContractId(QStringLiteral("PROFESSIONAL"));
     EXPECT_GT(professional, 0);
@@ -133,6 +133,16 @@ TEST_F(SharedHelpers, PlaceholderContractsPerClientAndType) {
                                     "'CALVENSTROM';"),
                      QStringLiteral("N")),
               QStringList{"4"});
+
+    // A placeholder an earlier build named type + "_" + institute is found, not doubled.
+    modGlobal::SetCurrentClient(3, QStringLiteral("Dritt AG"));
+    ASSERT_TRUE(modGlobal::Database()->Execute(QStringLiteral(
+        "INSERT INTO Contracts (CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
+        "VALUES (3, 'PROFESSIONAL_CALVENSTROM', 'CALVENSTROM', 'PROFESSIONAL');")));
+    const int32_t older = GetPostContractId(QStringLiteral("PROFESSIONAL"));
+    EXPECT_EQ(column(QStringLiteral("SELECT CON_Id FROM Contracts WHERE CON_ClientId = 3;"),
+                     QStringLiteral("CON_Id")),
+              QStringList{QString::number(older)});
 
     modGlobal::SetDatabase(nullptr);
     EXPECT_EQ(GetPostContractId(QStringLiteral("LIGHT")), -1);
