@@ -14,6 +14,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSelectClient.h"
+#include "frmSendOrders.h"
 #include "frmStartupScreen.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
@@ -155,6 +156,8 @@ void registerWindows() {
         window->Load();
         return window;
     });
+    modGlobal::RegisterWorkWindow(modGlobal::SendOrdersIndex,
+                                  []() -> QWidget* { return new frmSendOrders; });
     modGlobal::setRefreshMainUIHooks([](int slot) { return modGlobal::GetWorkWindow(slot); },
                                      [](QWidget* window) {
                                          WidgetRightsWindow rights(window);
