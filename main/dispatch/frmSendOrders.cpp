@@ -512,7 +512,7 @@ void frmSendOrders::InitGrids() {
         c << described(QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("PAY_BeneficiaryCity"),
                        kCitySort, 2000, Qt::AlignLeft,
                        [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true, 1);
-        c << sortColumn(QStringLiteral("CURRENCY"), 800, Qt::AlignRight,
+        c << sortColumn(QStringLiteral("CURRENCY"), 1000, Qt::AlignRight,
                         QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), currencyCell);
         c << described(QStringLiteral("PAY_AmountCHF"), QStringLiteral("PAY_AmountCHF"), kAmountSort,
                        2000, Qt::AlignRight, [](JetRecordset& r) { return PaymentCells::Amount(r); },
@@ -602,7 +602,7 @@ void frmSendOrders::InitGrids() {
         c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
                         QStringLiteral("USD_AccountNr"), plain("USD_AccountNr"));
         // Count and total: an order for one bank shows its own, any other its sub-order's.
-        c << column(QStringLiteral("TotPayments"), 800, Qt::AlignLeft, [](JetRecordset& r) {
+        c << column(QStringLiteral("TotPayments"), 1500, Qt::AlignLeft, [](JetRecordset& r) {
             return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
                                                                : number(r, "SOD_TotPayments"));
         });
@@ -668,7 +668,7 @@ void frmSendOrders::InitGrids() {
             c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width,
                            align, std::move(format), visible, int(c.size()));
         };
-        add("HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 800,
+        add("HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1200,
             Qt::AlignLeft,
             [this, tab](JetRecordset& r) {
                 const int16_t state = Selected(tab).OrdState;
@@ -679,11 +679,11 @@ void frmSendOrders::InitGrids() {
             [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true);
         add("BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
             [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true);
-        add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), 800,
+        add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), 1000,
             Qt::AlignLeft, currencyCell, true);
         add("AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
             [](JetRecordset& r) { return PaymentCells::Amount(r); }, true);
-        add("DUEDATE", "PAY_DueDate", QStringLiteral("PAY_DueDate"), 1000, Qt::AlignLeft, dueCell,
+        add("DUEDATE", "PAY_DueDate", QStringLiteral("PAY_DueDate"), 1300, Qt::AlignLeft, dueCell,
             true);
         add("BANKPOST", "BNK_Name", QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), 2500,
             Qt::AlignLeft, bankCell, true);
@@ -1024,7 +1024,9 @@ void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
     setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments && road);
     setCommand({"mnuEditRemovePayment"}, c.removePayments);
     setCommand({"mnuFilePrint", "Print"}, c.print);
-    setCommand({"mnuViewDetail", "Detail"}, c.detail);
+    // Showing one payment needs the payment entry dialog, which is not part of the program
+    // yet: the command is there and stays disabled.
+    setCommand({"mnuViewDetail", "Detail"}, c.detail && false);
     // Re-using payments comes with the order state changes.
     setCommand({"mnuEditReUsePayments"}, false);
     QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));

@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -110,6 +112,42 @@ TEST_F(SendOrdersWindow, OwnOrdersListSubOrdersAndTheirState) {
     EXPECT_EQ(g->listModel()->data(g->listModel()->index(g->CurrentRow(), 0),
                                    ListGridModel::RawValueRole).toInt(), 4);
     EXPECT_EQ(g->listModel()->data(g->listModel()->index(g->CurrentRow(), 0)).toString(), "");
+}
+
+TEST_F(SendOrdersWindow, RowsShowDeletedPaymentsRedAndDuePaymentsBold) {
+    f.db.Execute("UPDATE Payments SET PAY_State=7 WHERE PAY_Id=132;");
+    // Due within the reminder days: payment 3 (today) bold, payment 4 (in three days) not.
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime') || ' 00:00:00' WHERE PAY_Id=3");
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime', '+3 days') || ' 00:00:00' WHERE PAY_Id=4");
+    modGlobal::SetRemindPaymentsEnabled(true);
+    modGlobal::SetRemindPaymentDays(1);
+    frmSendOrders w;
+    w.show();
+    auto font = [&](const char* gridName, const char* field, long key) {
+        pick(w, gridName, field, key);
+        ListGrid* g = w.grid(gridName);
+        return g->listModel()->data(g->listModel()->index(g->CurrentRow(), 1), Qt::FontRole);
+    };
+    EXPECT_TRUE(font("grdsREADYPayments", "PAY_Id", 3).value<QFont>().bold());
+    EXPECT_FALSE(font("grdsREADYPayments", "PAY_Id", 4).isValid());
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 13);
+    w.RefreshTab(1);
+    ListGrid* payments = w.grid("grdsPayments");
+    auto colour = [&](long key) {
+        pick(w, "grdsPayments", "PAY_Id", key);
+        return payments->listModel()->data(payments->listModel()->index(payments->CurrentRow(), 2),
+                                           Qt::ForegroundRole);
+    };
+    EXPECT_EQ(colour(132).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(colour(131).isValid());
+    // The file number shows once the order's file is written (state 3).
+    EXPECT_EQ(payments->listModel()->data(payments->listModel()->index(payments->CurrentRow(), 0))
+                  .toString(),
+              "1");
+    modGlobal::SetRemindPaymentsEnabled(false);
 }
 
 TEST_F(SendOrdersWindow, DeletingAnOwnOrderGivesItsPaymentsBackAsErroneous) {
