@@ -1,0 +1,588 @@
+#include "MCreateOrder.h"
+
+#include "AppError.h"
+#include "CBankEntries.h"
+#include "COrvexa.h"
+#include "FCreateOrder.h"
+#include "JetDatabase.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "MQLGlobal.h"
+#include "MSQL.h"
+#include "clsDatabase.h"
+#include "clsMousePointer.h"
+#include "modCheck.h"
+#include "modGlobal.h"
+#include "modGlobalHelpers.h"
+#include "modGlobalPayments.h"
+#include "modResourceString.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+namespace MCreateOrder {
+
+namespace {
+
+int16_t g_currentOrderType = DialogBankOrder;
+
+using modResourceString::GetResText;
+
+// Runs fn on every selected payment (on every row from the first without a selection), with
+// the recordset positioned on it. fn returns false to stop.
+void forEachPayment(const Recordset& rds, const Selection* sel, const std::function<bool()>& fn) {
+    if (!rds)
+        return;
+    if (sel) {
+        for (const QByteArray& bookmark : *sel) {
+            rds->SetBookmark(bookmark);
+            if (!fn())
+                return;
+        }
+        return;
+    }
+    if (rds->IsBOF() && rds->IsEOF())
+        return;
+    rds->MoveFirst();
+    while (!rds->IsEOF()) {
+        if (!fn())
+            return;
+        rds->MoveNext();
+    }
+}
+
+// Positions the recordset on the first selected payment; false when there is none.
+bool moveToFirst(const Recordset& rds, const Selection* sel) {
+    if (!rds)
+        return false;
+    if (sel) {
+        if (sel->isEmpty())
+            return false;
+        rds->SetBookmark(sel->first());
+        return true;
+    }
+    if (rds->IsBOF() && rds->IsEOF())
+        return false;
+    rds->MoveFirst();
+    return true;
+}
+
+QString text(const Recordset& rds, const char* column) {
+    return rds->Value(QString::fromLatin1(column)).toString();
+}
+
+QString describe(const std::exception& e) {
+    if (auto* jet = dynamic_cast<const JetError*>(&e))
+        return QStringLiteral("%1 (%2)").arg(jet->Description).arg(jet->Number);
+    if (auto* app = dynamic_cast<const AppError*>(&e))
+        return QStringLiteral("%1 (%2)").arg(app->Description).arg(app->Number);
+    return QString::fromStdString(e.what());
+}
+
+// The order could not be written; nothing of it is left.
+void reportFailure(const QString& detail) {
+    MQLGlobal::ShowMessage(GetResText(1430),
+                           GetResText(21300).replace(QStringLiteral("%1"), detail),
+                           MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+}
+
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
+
+} // namespace
+
+int16_t CurrentOrderType() {
+    return g_currentOrderType;
+}
+
+void SetCurrentOrderType(int16_t vintType) {
+    g_currentOrderType = vintType;
+}
+
+QString JoinPath(const QString& vstrDirectory, const QString& vstrFilename) {
+    if (vstrDirectory.isEmpty() || isSeparator(vstrDirectory.back()))
+        return vstrDirectory + vstrFilename;
+    return vstrDirectory + u'/' + vstrFilename;
+}
+
+QString MakeFileName(const QString& vstrText, const QString& vstrExtension) {
+    static const QString punctuation = QStringLiteral("$%'-_@{}~!#()");
+    auto allowed = [](QChar c) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            return true;
+        if (punctuation.contains(c))
+            return true;
+        return (u >= 0xC0 && u <= 0xCF) || (u >= 0xD1 && u <= 0xD6) || (u >= 0xD9 && u <= 0xDD) ||
+               u == 0xDF || (u >= 0xE0 && u <= 0xEF) || (u >= 0xF1 && u <= 0xF6) ||
+               (u >= 0xF9 && u <= 0xFD) || u == 0xFF;
+    };
+    QString kept;
+    for (QChar c : vstrText) {
+        if (!allowed(c))
+            continue;
+        kept += c;
+        if (kept.size() == 8)
+            break;
+    }
+    return kept.isEmpty() ? QString() : kept + vstrExtension;
+}
+
+void GetDefaultOrderFile(const QString& vstrDescription, QString& rstrDirectory,
+                         QString& rstrFilename) {
+    if (g_currentOrderType == DialogPostalOrder) {
+        rstrDirectory = modGlobal::GetEZAGDirectory();
+        rstrFilename = MakeFileName(vstrDescription, QStringLiteral(".ezag"));
+        return;
+    }
+    rstrDirectory = modGlobal::GetDTADirectory();
+    rstrFilename = g_currentOrderType == DialogDisketteOrder
+                       ? QStringLiteral("dtalsv.dta")
+                       : MakeFileName(vstrDescription, QStringLiteral(".dta"));
+}
+
+void GetNextOrderDescription(QString& rstrDescription) {
+    GetNextOrderDescription(rstrDescription, QDate::currentDate());
+}
+
+void GetNextOrderDescription(QString& rstrDescription, const QDate& vdatToday) {
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return;
+    const QString prefix = vdatToday.toString(QStringLiteral("yyMMdd"));
+    const QString client = QString::number(modGlobal::CurrentClientId());
+    const QString sql =
+        QStringLiteral("SELECT Max(ORD_Description) AS MaxValue_Description FROM Orders WHERE "
+                       "(ORD_Description Like '%1##') AND ORD_ClientId=%2 UNION ALL SELECT "
+                       "Max(ORD_Description) AS MaxValue_Description FROM Archive WHERE "
+                       "(ORD_Description Like '%1##') AND CLI_Id=%2;")
+            .arg(prefix, client);
+    std::shared_ptr<JetRecordset> rs;
+    if (!db->OpenRecordset(rs, sql, 4))
+        return;
+    QString highest = QStringLiteral("00");
+    try {
+        while (!rs->IsEOF()) {
+            const QString number = rs->Value(0).toString().mid(6);
+            if (!number.isEmpty() && number > highest)
+                highest = number;
+            rs->MoveNext();
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    const int value = highest.toInt();
+    if (value < 99)
+        rstrDescription = prefix + QStringLiteral("%1").arg(value + 1, 2, 10, QLatin1Char('0'));
+}
+
+int16_t GetSelectionKind(const Recordset& rdsPayments, const Selection* vSelection) {
+    int16_t kind = 0;
+    bool first = true;
+    forEachPayment(rdsPayments, vSelection, [&] {
+        const int16_t own =
+            rdsPayments->Value(QStringLiteral("PAY_SubType")).toLong() < 200 ? 2 : 1;
+        if (first) {
+            kind = own;
+            first = false;
+            return true;
+        }
+        if (own != kind) {
+            kind = 0;
+            return false;
+        }
+        return true;
+    });
+    return kind;
+}
+
+QString GetCommonBankName(const Recordset& rdsPayments, const Selection* vSelection) {
+    if (!moveToFirst(rdsPayments, vSelection))
+        return QString();
+    if (rdsPayments->Value(QStringLiteral("USD_BankId")).isNull())
+        return GetResText(1385);
+    const QString clearing = text(rdsPayments, "BNK_ClearingNr");
+    bool several = false;
+    QString name;
+    forEachPayment(rdsPayments, vSelection, [&] {
+        if (text(rdsPayments, "BNK_ClearingNr") != clearing) {
+            several = true;
+            return false;
+        }
+        name = text(rdsPayments, "BNK_Name") + u' ' + text(rdsPayments, "BNK_Address1");
+        return true;
+    });
+    return several ? GetResText(1067) : name;
+}
+
+QString GetSelectionInstitute(const Recordset& rdsPayments, const Selection* vSelection) {
+    COrvexa* host = modGlobal::Orvexa();
+    if (!host || !moveToFirst(rdsPayments, vSelection) ||
+        rdsPayments->Value(QStringLiteral("USD_BankId")).isNull())
+        return QString();
+    try {
+        QStringList keys;
+        QStringList names;
+        forEachPayment(rdsPayments, vSelection, [&] {
+            const QString name = text(rdsPayments, "BNK_Name");
+            if (!names.contains(name)) {
+                names << name;
+                keys << (name + u' ' + text(rdsPayments, "BNK_Address1")).trimmed();
+            }
+            return true;
+        });
+        const int32_t index = host->SearchIndexInstitutes(names);
+        if (index < 1 || index > names.size())
+            return QString();
+        CBankEntries entries;
+        entries.Initialize();
+        const std::shared_ptr<clsBankEntry> entry = entries.Search(keys.at(index - 1));
+        if (!entry || entry->ConnectionType() != 2)
+            return QString();
+        return host->SearchInstitute(names.at(index - 1));
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+bool HasMixedContracts(const Recordset& rdsPayments, const Selection* vSelection) {
+    if (!moveToFirst(rdsPayments, vSelection))
+        return false;
+    const QString contract = text(rdsPayments, "USD_ContractId");
+    bool mixed = false;
+    forEachPayment(rdsPayments, vSelection, [&] {
+        mixed = text(rdsPayments, "USD_ContractId") != contract;
+        return !mixed;
+    });
+    return mixed;
+}
+
+Currency SumSelectedCHF(const Recordset& rdsPayments, const Selection* vSelection) {
+    Currency total;
+    forEachPayment(rdsPayments, vSelection, [&] {
+        if (rdsPayments->Value(QStringLiteral("PAY_AmountInCHF")).toBool())
+            total += rdsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency();
+        return true;
+    });
+    return total;
+}
+
+Currency SumAllCHF(const Recordset& rdsPayments) {
+    const Currency total = SumSelectedCHF(rdsPayments, nullptr);
+    if (rdsPayments && !(rdsPayments->IsBOF() && rdsPayments->IsEOF()))
+        rdsPayments->MoveFirst();
+    return total;
+}
+
+int32_t GetPostSubOrder(const Recordset& rdsPayments, const Recordset& rdsSubOrders,
+                        int32_t vlngOrderId) {
+    const Variant dueDate = rdsPayments->Value(QStringLiteral("PAY_DueDate"));
+    const QString currency = text(rdsPayments, "PAY_CurrencyCode");
+    const Variant debitor = rdsPayments->Value(QStringLiteral("USD_DebitorId"));
+    const QString criteria =
+        QStringLiteral("SOD_OrderId=%1 AND SOD_DueDate=%2 AND %3 AND SOD_DebitorId=%4")
+            .arg(vlngOrderId)
+            .arg(MSQL::SqlDate(dueDate),
+                 modCheck::SqlEquals(QStringLiteral("SOD_CurrencyCode"), currency))
+            .arg(debitor.toLong());
+    if (!(rdsSubOrders->IsBOF() && rdsSubOrders->IsEOF())) {
+        rdsSubOrders->FindFirst(criteria);
+        if (!rdsSubOrders->NoMatch())
+            return int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+    }
+    try {
+        rdsSubOrders->AddNew();
+        rdsSubOrders->SetValue(QStringLiteral("SOD_OrderId"), Variant(vlngOrderId));
+        rdsSubOrders->SetValue(QStringLiteral("SOD_ReferenceId"), Variant(Variant::Null));
+        rdsSubOrders->SetValue(QStringLiteral("SOD_DueDate"), dueDate);
+        rdsSubOrders->SetValue(QStringLiteral("SOD_CurrencyCode"), Variant(currency));
+        rdsSubOrders->SetValue(QStringLiteral("SOD_DebitorId"), debitor);
+        rdsSubOrders->SetValue(QStringLiteral("SOD_TaxAccountNr"),
+                               rdsPayments->Value(QStringLiteral("USD_AccountNr")));
+        rdsSubOrders->SetValue(QStringLiteral("SOD_TotAmount"), Variant(Currency()));
+        const int32_t id = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+        rdsSubOrders->Update();
+        return id;
+    } catch (const std::exception&) {
+        if (rdsSubOrders->EditMode() != 0)
+            rdsSubOrders->CancelUpdate();
+        return 0;
+    }
+}
+
+bool AssignPaymentsToOrder(const Recordset& rdsPayments, const Selection* vSelection,
+                           const Recordset& rdsSubOrders, int32_t vlngOrderId, int16_t vintState,
+                           int32_t vlngOrderType, const QDateTime& vdatDueDate) {
+    clsDatabase* db = modGlobal::Database();
+    if (!db || !rdsPayments)
+        return false;
+    const bool withDueDate = vdatDueDate.isValid();
+    // Rows from the current one on when there is no selection.
+    auto visit = [&](const std::function<bool()>& fn) {
+        if (vSelection) {
+            for (const QByteArray& bookmark : *vSelection) {
+                rdsPayments->SetBookmark(bookmark);
+                if (!fn())
+                    return false;
+            }
+            return true;
+        }
+        while (!rdsPayments->IsEOF()) {
+            if (!fn())
+                return false;
+            rdsPayments->MoveNext();
+        }
+        return true;
+    };
+
+    if ((vlngOrderType & ~OrderTypeImported) == OrderTypeEZAG) {
+        return visit([&] {
+            rdsPayments->Edit();
+            rdsPayments->SetValue(QStringLiteral("PAY_State"), Variant::integer(vintState));
+            if (withDueDate)
+                rdsPayments->SetValue(QStringLiteral("PAY_DueDate"), Variant(vdatDueDate));
+            if (vlngOrderId != 0) {
+                const int32_t subOrder = GetPostSubOrder(rdsPayments, rdsSubOrders, vlngOrderId);
+                if (subOrder < 1) {
+                    rdsPayments->CancelUpdate();
+                    return false;
+                }
+                rdsPayments->SetValue(QStringLiteral("PAY_SubOrderId"), Variant(subOrder));
+            } else {
+                rdsPayments->SetValue(QStringLiteral("PAY_SubOrderId"), Variant(Variant::Null));
+            }
+            rdsPayments->Update();
+            return true;
+        });
+    }
+
+    QString subOrder = QStringLiteral("NULL");
+    if (vlngOrderId != 0) {
+        if (!rdsSubOrders)
+            return false;
+        if (rdsSubOrders->IsBOF() && rdsSubOrders->IsEOF()) {
+            rdsSubOrders->AddNew();
+            rdsSubOrders->SetValue(QStringLiteral("SOD_OrderId"), Variant(vlngOrderId));
+            subOrder = QString::number(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+            rdsSubOrders->Update();
+        } else {
+            rdsSubOrders->FindFirst(QStringLiteral("SOD_OrderId=%1").arg(vlngOrderId));
+            if (rdsSubOrders->NoMatch())
+                return false;
+            subOrder = QString::number(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+        }
+    }
+    const QString dueDate =
+        withDueDate ? QStringLiteral(", PAY_DueDate=") + MSQL::SqlDate(Variant(vdatDueDate))
+                    : QString();
+    // Every payment must really move: a statement that fails or finds no row fails the whole.
+    return visit([&] {
+        const QString sql = QStringLiteral("UPDATE Payments SET PAY_SubOrderId=%1, PAY_State=%2%3 "
+                                           "WHERE PAY_Id=%4;")
+                                .arg(subOrder)
+                                .arg(vintState)
+                                .arg(dueDate)
+                                .arg(rdsPayments->Value(QStringLiteral("PAY_Id")).toLong());
+        if (!db->Execute(sql, Variant(128)))
+            return false;
+        return db->Database()->RecordsAffected() == 1;
+    });
+}
+
+int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* vSelection,
+                                bool& rblnTransmitNow, bool vblnDisketteMode, int32_t& rlngOptions,
+                                const QString& vstrOriginalFileName, int32_t vlngOrderType,
+                                QWidget* vfrmParent) {
+    clsDatabase* db = modGlobal::Database();
+    if (!db || !rdsPayments)
+        return 0;
+    if (vSelection && vSelection->isEmpty())
+        return 0;
+
+    QString description;
+    GetNextOrderDescription(description);
+    const int16_t kind = GetSelectionKind(rdsPayments, vSelection);
+    QString fileName;
+    QDateTime dueDate;
+    QString componentKey;
+
+    if (!vSelection) {
+        if (kind == 1)
+            g_currentOrderType = DialogBankOrder;
+        else if (kind == 2)
+            g_currentOrderType = DialogPostalOrder;
+        QString directory;
+        QString file;
+        GetDefaultOrderFile(description, directory, file);
+        fileName = JoinPath(directory, file);
+    } else {
+        const QString title = QStringLiteral("QUILLORA");
+        switch (kind) {
+        case 1:
+            if (!vblnDisketteMode) {
+                if (GetCommonBankName(rdsPayments, vSelection) != GetResText(1067)) {
+                    componentKey = GetSelectionInstitute(rdsPayments, vSelection);
+                } else if (MQLGlobal::ShowMessage(GetResText(1395), GetResText(1579),
+                                                  MQLGlobal::vbQuestion,
+                                                  MQLGlobal::vbYesNo) != MQLGlobal::vbYes) {
+                    return 0;
+                }
+                g_currentOrderType = DialogBankOrder;
+            } else {
+                QString sender;
+                QString order;
+                MTransmitOrder::GetDTAIdentifications(sender, order);
+                if (sender.isEmpty() || order.isEmpty()) {
+                    MQLGlobal::ShowMessage(title, GetResText(1665), MQLGlobal::vbInformation,
+                                           MQLGlobal::vbOKOnly);
+                    return 0;
+                }
+                g_currentOrderType = DialogDisketteOrder;
+            }
+            break;
+        case 2:
+            if (vblnDisketteMode) {
+                MQLGlobal::ShowMessage(title, GetResText(1714), MQLGlobal::vbInformation,
+                                       MQLGlobal::vbOKOnly);
+                return 0;
+            }
+            if (HasMixedContracts(rdsPayments, vSelection)) {
+                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580), MQLGlobal::vbExclamation,
+                                       MQLGlobal::vbOKOnly);
+                return 0;
+            }
+            g_currentOrderType = DialogPostalOrder;
+            break;
+        default:
+            MQLGlobal::ShowMessage(GetResText(1430), GetResText(1590), MQLGlobal::vbExclamation,
+                                   MQLGlobal::vbOKOnly);
+            return 0;
+        }
+
+        FCreateOrder dialog(vfrmParent);
+        dialog.setDialogMode(0);
+        dialog.setOrderType(g_currentOrderType);
+        if (vblnDisketteMode)
+            rlngOptions |= OptionDiskette;
+        const QList<modGlobal::CurrencyTotalsEntry> totals =
+            modGlobal::CurrencyTotals(rdsPayments, QStringLiteral("USD_BankId"), *vSelection);
+        if (dialog.Execute(totals, int16_t(vSelection->size()), description, fileName, dueDate,
+                           rlngOptions, componentKey) != 1)
+            return 0;
+    }
+    const bool withDueDate = (rlngOptions & OptionDueDate) != 0 && dueDate.isValid();
+
+    clsMousePointer::Instance().Hourglass();
+    struct Restore {
+        ~Restore() { clsMousePointer::Instance().Default(); }
+    } restore;
+
+    if (!db->BeginTrans()) {
+        reportFailure(db->LastErrorDescription());
+        return 0;
+    }
+    int32_t orderId = 0;
+    QString failure;
+    try {
+        std::shared_ptr<JetRecordset> orders;
+        if (!db->OpenRecordset(orders,
+                               QStringLiteral("SELECT ORD_Id, ORD_ClientId, ORD_Description, "
+                                              "ORD_BuildDate, ORD_TotPayments, ORD_TotAmountCHF, "
+                                              "ORD_State, ORD_Type, ORD_Filename, "
+                                              "ORD_OriginalFileName FROM Orders WHERE ORD_Id=0;"),
+                               2))
+            throw AppError(db->LastError(), db->LastErrorDescription());
+        orders->AddNew();
+        orderId = int32_t(orders->Value(QStringLiteral("ORD_Id")).toLong());
+        orders->SetValue(QStringLiteral("ORD_ClientId"),
+                         Variant(int64_t(modGlobal::CurrentClientId())));
+        orders->SetValue(QStringLiteral("ORD_Description"), Variant(description));
+        orders->SetValue(QStringLiteral("ORD_BuildDate"),
+                         Variant(Variant::naive(QDate::currentDate())));
+        int32_t orderType = 0;
+        long count = 0;
+        Currency total;
+        if (!vSelection) {
+            rdsPayments->MoveLast();
+            count = rdsPayments->RecordCount();
+            rdsPayments->MoveFirst();
+            total = SumAllCHF(rdsPayments);
+            orderType = vlngOrderType;
+        } else {
+            count = vSelection->size();
+            total = SumSelectedCHF(rdsPayments, vSelection);
+            const QString bank = GetCommonBankName(rdsPayments, vSelection);
+            orderType = bank == GetResText(1385)   ? OrderTypeEZAG
+                        : bank == GetResText(1067) ? OrderTypeDTAClearings
+                                                   : OrderTypeDTA;
+        }
+        orders->SetValue(QStringLiteral("ORD_TotPayments"), Variant(int64_t(count)));
+        // The amount as the lists show it: two decimals.
+        orders->SetValue(QStringLiteral("ORD_TotAmountCHF"), Variant(total.rounded(2)));
+        orders->SetValue(QStringLiteral("ORD_State"), Variant::integer(OrderStateCreated));
+        orders->SetValue(QStringLiteral("ORD_Type"), Variant::integer(int16_t(orderType)));
+        orders->SetValue(QStringLiteral("ORD_FileName"), Variant(fileName));
+        orders->SetValue(QStringLiteral("ORD_OriginalFileName"), Variant(vstrOriginalFileName));
+        orders->Update();
+
+        std::shared_ptr<JetRecordset> subOrders;
+        if (!db->OpenRecordset(subOrders,
+                               QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, "
+                                              "SOD_DueDate, SOD_CurrencyCode, SOD_DebitorId, "
+                                              "SOD_TaxAccountNr, SOD_TotAmount FROM SubOrders "
+                                              "WHERE SOD_OrderId=%1;")
+                                   .arg(orderId),
+                               2))
+            throw AppError(db->LastError(), db->LastErrorDescription());
+        if (!vSelection)
+            rdsPayments->MoveFirst();
+        if (!AssignPaymentsToOrder(rdsPayments, vSelection, subOrders, orderId, PaymentStateInOrder,
+                                   orderType, withDueDate ? dueDate : QDateTime()))
+            failure = db->LastErrorDescription().isEmpty() ? GetResText(21301)
+                                                           : db->LastErrorDescription();
+    } catch (const std::exception& e) {
+        failure = describe(e);
+    }
+    if (failure.isEmpty() && !db->CommitTrans())
+        failure = db->LastErrorDescription();
+    if (!failure.isEmpty()) {
+        if (rdsPayments->EditMode() != 0)
+            rdsPayments->CancelUpdate();
+        db->Rollback();
+        reportFailure(failure);
+        return 0;
+    }
+    rblnTransmitNow = (rlngOptions & OptionTransmitNow) != 0;
+    return orderId;
+}
+
+} // namespace MCreateOrder
+
+namespace MTransmitOrder {
+
+void GetDTAIdentifications(QString& rstrSenderId, QString& rstrOrderId) {
+    rstrSenderId.clear();
+    rstrOrderId.clear();
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return;
+    std::shared_ptr<JetRecordset> rs;
+    if (!db->OpenRecordset(rs,
+                           QStringLiteral("SELECT DTA_SenderIdentification, "
+                                          "DTA_OrderIdentification FROM Telekurs WHERE "
+                                          "DTA_ClientId=%1;")
+                               .arg(modGlobal::CurrentClientId()),
+                           4))
+        return;
+    if (!rs->IsEOF()) {
+        rstrSenderId = rs->Value(0).toString();
+        rstrOrderId = rs->Value(1).toString();
+    }
+    rs->Close();
+}
+
+} // namespace MTransmitOrder
