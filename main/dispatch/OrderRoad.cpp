@@ -1,18 +1,22 @@
 #include "OrderRoad.h"
 
-#include <QString>
+#include "MCreateOrder.h"
 
-// Order creation is not part of this program yet: the commands that need it stay disabled.
 namespace OrderRoad {
 
-bool Available() {
+// Writing and handing on come with order transmission; until then those commands stay
+// disabled.
+bool TransmissionAvailable() {
     return false;
 }
 
-int32_t CreateOrder(std::shared_ptr<JetRecordset>&, ListGrid*, bool, bool& rblnTransmit,
-                    int32_t&, QWidget*) {
+int32_t CreateOrder(const std::shared_ptr<JetRecordset>& rdsReady,
+                    const QList<QByteArray>& vSelection, bool vblnDiskette, bool& rblnTransmit,
+                    int32_t& rlngOptions, QWidget* parent) {
     rblnTransmit = false;
-    return 0;
+    const MCreateOrder::Selection selection = vSelection;
+    return MCreateOrder::CreateOrderFromPayments(rdsReady, &selection, rblnTransmit, vblnDiskette,
+                                                 rlngOptions, QString(), 0, parent);
 }
 
 int32_t TransmitOrder(int32_t, bool, bool, bool, int16_t&, QString&, QWidget*) {

@@ -1,27 +1,29 @@
 #pragma once
 // What the dispatch window needs of order creation and transmission: making an order of the
-// chosen ready payments, writing an order's file and handing it on, and putting more payments
-// into an order. Available once order creation is part of the program.
+// chosen ready payments, writing an order's file and handing it on. Creation is part of the
+// program; writing and handing on join it with order transmission.
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
 
 class JetRecordset;
-class ListGrid;
 class QWidget;
 
 namespace OrderRoad {
 
-// Whether this program can create and write orders.
-bool Available();
+// Whether this program can write orders' files and hand them on.
+bool TransmissionAvailable();
 
-// Creates an order of the grid's selected ready payments through the create-order dialog.
-// Returns the new order id, 0 when nothing was made; rblnTransmit says the dialog asked to
-// write it at once, rlngOptions holds the dialog's options.
-int32_t CreateOrder(std::shared_ptr<JetRecordset>& rdsReady, ListGrid* grdsReady, bool vblnDiskette,
-                    bool& rblnTransmit, int32_t& rlngOptions, QWidget* parent);
+// Creates an order of the selected ready payments through the create-order dialog. Returns
+// the new order id, 0 when nothing was made; rblnTransmit says the dialog asked to write it
+// at once, rlngOptions holds the dialog's options.
+int32_t CreateOrder(const std::shared_ptr<JetRecordset>& rdsReady,
+                    const QList<QByteArray>& vSelection, bool vblnDiskette, bool& rblnTransmit,
+                    int32_t& rlngOptions, QWidget* parent);
 
 // Writes the order's file: 0 written, 1 not written, 3 unknown type; the order's type (without
 // the import flag) and the file name come back.

@@ -7,6 +7,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
+#include "MCreateOrder.h"
 #include "MDateFunctions.h"
 #include "MHelp.h"
 #include "MQLFile.h"
@@ -26,6 +27,7 @@
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
 #include "frmOptionList.h"
+#include "frmPaymentsList.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
 #include "modGlobal.h"
@@ -1012,16 +1014,16 @@ void frmSendOrders::setCommand(const QStringList& controls, bool enabled) {
 }
 
 void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
-    // Creating and writing orders need the order road; without it they stay disabled.
+    // Writing orders needs order transmission; without it those commands stay disabled.
     const bool road = OrderRoadAvailable();
-    setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder && road);
+    setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder);
     setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit && road);
     setCommand({"mnuEditDTAFloppy"}, c.diskette && road);
     setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
     // The export to the money program comes with the export part of the program.
     setCommand({"mnuEditMoneyExport", "Money"}, false);
     setCommand({"mnuEditRemove"}, c.removeOrder);
-    setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments && road);
+    setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments);
     setCommand({"mnuEditRemovePayment"}, c.removePayments);
     setCommand({"mnuFilePrint", "Print"}, c.print);
     // Showing one payment needs the payment entry dialog, which is not part of the program
@@ -1397,7 +1399,7 @@ void frmSendOrders::LoadCaptions() {
 // Commands ------------------------------------------------------------------------------------
 
 bool frmSendOrders::OrderRoadAvailable() {
-    return OrderRoad::Available();
+    return OrderRoad::TransmissionAvailable();
 }
 
 void frmSendOrders::showActionFailure(const QString& problem) {
@@ -1420,17 +1422,17 @@ QList<int32_t> frmSendOrders::selectedPaymentIds(int tab) {
 void frmSendOrders::cmdCreateOrder_Click() {
     Disabled off(this);
     ListGrid* g = m_grids[0];
-    if (!OrderRoad::Available() || !m_rs[0] || g->Rows() == 0 ||
-        (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+    if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
         return;
     if (g->SelBookmarks().isEmpty())
         g->SelBookmarksAdd(g->Bookmark());
     bool transmit = false;
     int32_t options = 0;
-    const int32_t id = OrderRoad::CreateOrder(m_rs[0], g, false, transmit, options, this);
+    const int32_t id =
+        OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), false, transmit, options, this);
     if (id == 0)
         return;
-    if (transmit) {
+    if (transmit && OrderRoad::TransmissionAvailable()) {
         int16_t type = 0;
         QString file;
         const int32_t written = OrderRoad::TransmitOrder(id, false, false, false, type, file, this);
@@ -1447,7 +1449,7 @@ void frmSendOrders::cmdTransmit_Click() {
     if (m_tab == 0)
         return;
     ListGrid* g = orderGrid(m_tab);
-    if (OrderRoad::Available() && g->SelBookmarks().size() == 1) {
+    if (OrderRoad::TransmissionAvailable() && g->SelBookmarks().size() == 1) {
         const int list = m_tab == 2 ? 3 : 1;
         int32_t ordId = 0;
         try {
@@ -1472,7 +1474,7 @@ void frmSendOrders::cmdTransmit_Click() {
 
 void frmSendOrders::cmdDTAFloppy_Click() {
     Disabled off(this);
-    if (!OrderRoad::Available())
+    if (!OrderRoad::TransmissionAvailable())
         return;
     int32_t ordId = 0;
     bool showDialog = true;
@@ -1496,7 +1498,7 @@ void frmSendOrders::cmdDTAFloppy_Click() {
             g->SelBookmarksAdd(g->Bookmark());
         bool transmit = false;
         int32_t options = 0;
-        ordId = OrderRoad::CreateOrder(m_rs[0], g, true, transmit, options, this);
+        ordId = OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), true, transmit, options, this);
         showDialog = false;
         print = (options & 8) != 0;
     }
@@ -1512,9 +1514,150 @@ void frmSendOrders::cmdDTAFloppy_Click() {
 }
 
 void frmSendOrders::cmdAdd_Click() {
-    // Putting payments into an order comes with order creation.
-    if (!OrderRoad::Available())
+    if ((m_tab == 1 || m_tab == 2) && orderGrid(m_tab)->CurrentRow() >= 0)
+        AddPaymentsToOrder(m_tab);
+}
+
+void frmSendOrders::AddPaymentsToOrder(int tab) {
+    Disabled off(this);
+    ListGrid* orders = orderGrid(tab);
+    ListGrid* payments = paymentsGrid(tab);
+    const bool ordersSelected = !orders->SelBookmarks().isEmpty();
+    const bool paymentsSelected = !payments->SelBookmarks().isEmpty();
+    const int list = tab == 2 ? 3 : 1;
+    SelectedOrder& order = m_sel[tab == 2 ? 1 : 0];
+    int32_t ordId = 0;
+    long count = 0;
+    Currency total;
+    try {
+        m_rs[list]->SetBookmark(orders->Bookmark());
+        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        count = long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
+        const Variant chf = m_rs[list]->Value(QStringLiteral("ORD_TotAmountCHF"));
+        total = chf.isNull() ? Currency() : chf.toCurrency();
+    } catch (const JetError&) {
         return;
+    }
+    const int16_t kind = int16_t(order.OrdType & ~8);
+    const bool bank = kind == 0 || kind == 2;
+    frmPaymentsList picker(this);
+    if (picker.Execute(bank ? frmPaymentsList::DebitBank : frmPaymentsList::DebitPostal,
+                       m_views[0]) != 1)
+        return;
+    const MCreateOrder::Selection chosen = picker.grdsPayments()->SelBookmarks();
+    std::shared_ptr<JetRecordset> listed = picker.mdsPayments();
+    if (chosen.isEmpty() || !listed) {
+        picker.Unload();
+        return;
+    }
+    std::shared_ptr<JetRecordset>& orderPayments = m_rs[tab == 2 ? 4 : 2];
+    try {
+        if (bank && kind != 2) {
+            // Payments of another clearing number make an order for several banks.
+            QString orderClearing;
+            if (orderPayments && payments->Rows() > 0) {
+                orderPayments->MoveFirst();
+                orderClearing = orderPayments->Value(QStringLiteral("BNK_ClearingNr")).toString();
+            }
+            listed->SetBookmark(chosen.first());
+            const QString chosenClearing = listed->Value(QStringLiteral("BNK_ClearingNr")).toString();
+            if (MCreateOrder::GetCommonBankName(listed, &chosen) == GetResText(1067) ||
+                chosenClearing != orderClearing) {
+                const QString prompt =
+                    chosen.size() == 1
+                        ? GetResText(1584)
+                        : GetResTextArgs(1583, {{QStringLiteral("%1"),
+                                                 Variant(QString::number(chosen.size()))}});
+                if (MQLGlobal::ShowMessage(GetResText(1395), prompt, MQLGlobal::vbQuestion,
+                                           MQLGlobal::vbYesNo | MQLGlobal::vbDefaultButton2) !=
+                    MQLGlobal::vbYes) {
+                    picker.Unload();
+                    return;
+                }
+                order.OrdType = tab == 2 ? 10 : 2;
+            }
+        } else if (!bank) {
+            // A postal order takes payments of its own contract only.
+            listed->SetBookmark(chosen.first());
+            const Variant chosenContract = listed->Value(QStringLiteral("USD_ContractId"));
+            Variant orderContract;
+            if (orderPayments && payments->CurrentRow() >= 0) {
+                orderPayments->SetBookmark(payments->Bookmark());
+                orderContract = orderPayments->Value(QStringLiteral("USD_ContractId"));
+            }
+            if (chosenContract.toLong() != orderContract.toLong() ||
+                MCreateOrder::HasMixedContracts(listed, &chosen)) {
+                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580),
+                                       MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+                picker.Unload();
+                return;
+            }
+        }
+    } catch (const JetError&) {
+        picker.Unload();
+        return;
+    }
+    clsDatabase* db = modGlobal::Database();
+    int32_t keep = 0;
+    bool done = false;
+    {
+        Hourglass wait;
+        if (db->BeginTrans()) {
+            count += chosen.size();
+            total += MCreateOrder::SumSelectedCHF(listed, &chosen);
+            // The order's new count and total go with the payments or not at all.
+            bool ok = db->Execute(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, "
+                                                 "ORD_TotAmountCHF=%2, ORD_Type=%3 WHERE ORD_Id=%4;")
+                                      .arg(count)
+                                      .arg(total.toFixed(3))
+                                      .arg(order.OrdType)
+                                      .arg(ordId),
+                                  128);
+            std::shared_ptr<JetRecordset> subOrders;
+            if (ok)
+                ok = db->OpenRecordset(
+                    subOrders,
+                    QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, "
+                                   "SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, "
+                                   "SOD_TotAmount FROM SubOrders WHERE SOD_Id=") +
+                        QString::number(CurrentSubOrderId(tab)) + u';',
+                    2);
+            try {
+                if (picker.grdsPayments()->CurrentRow() >= 0) {
+                    listed->SetBookmark(picker.grdsPayments()->Bookmark());
+                    keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
+                }
+                if (ok)
+                    ok = MCreateOrder::AssignPaymentsToOrder(listed, &chosen, subOrders, ordId, 4,
+                                                             order.OrdType);
+            } catch (const JetError&) {
+                ok = false;
+            }
+            if (subOrders)
+                subOrders->Close();
+            done = ok && db->CommitTrans();
+            if (!done)
+                db->Rollback();
+        }
+    }
+    picker.Unload();
+    if (!done) {
+        order.OrdType = int16_t(m_rs[list] ? m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong()
+                                           : order.OrdType);
+        showActionFailure(db->LastErrorDescription());
+        return;
+    }
+    RefreshList(0);
+    RefreshList(tab, CurrentSubOrderId(tab));
+    ReloadOrderPayments(tab, keep);
+    if (ordersSelected)
+        SetCommandState(m_tab);
+    if (paymentsSelected)
+        SetPaymentsCommandState(tab);
+    if (ordersSelected)
+        orders->setFocus();
+    else if (paymentsSelected)
+        payments->setFocus();
 }
 
 void frmSendOrders::cmdRemove_Click() {

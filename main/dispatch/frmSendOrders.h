@@ -118,6 +118,7 @@ private:
     void PaymentGridFocus(int tab);
     void KindOptionClicked(int tab);
     void AcceptedBoxClicked(int tab);
+    void AddPaymentsToOrder(int tab);
     void DeleteSelectedOrder(int tab);
     void RemoveSelectedPayments(int tab);
     void ArchiveSelectedOrder(int tab);

@@ -6,6 +6,8 @@
 #include "ListGrid.h"
 #include "MQLGlobal.h"
 #include "ScopedMessageAnswers.h"
+#include "FCreateOrder.h"
+#include "frmPaymentsList.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,28 @@ void pick(frmSendOrders& w, const char* gridName, const char* field, long key) {
     g->SelBookmarksAdd(b);
 }
 
+// Answers the next modal window of type W with act.
+template <typename W> class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(W&)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            m_timer.stop();
+            ++count;
+            m_act(*window);
+        });
+        m_timer.start();
+    }
+    int count = 0;
+
+private:
+    std::function<void(W&)> m_act;
+    QTimer m_timer;
+};
+
 class SendOrdersWindow : public ::testing::Test {
 protected:
     DispatchFixture f;
@@ -68,8 +93,9 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     EXPECT_FALSE(w.OrdersRecordset(2));
     EXPECT_TRUE(w.ReadyTotalText().startsWith(" 6  Zahlungen")) << w.ReadyTotalText().toStdString();
     EXPECT_NE(w.CurrentPaymentId(), 0);
-    // The order commands that need order creation are there and disabled.
-    EXPECT_FALSE(w.button("cmdCreateOrder")->isEnabled());
+    // Creating is on; writing a diskette waits for order transmission.
+    EXPECT_TRUE(w.button("cmdCreateOrder")->isEnabled());
+    EXPECT_FALSE(w.action("mnuEditDTAFloppy")->isEnabled());
     EXPECT_TRUE(w.action("mnuFilePrint")->isEnabled());
     // Post: only the postal account's payment.
     w.option("optPayPost")->click();
@@ -238,4 +264,79 @@ TEST_F(SendOrdersWindow, ScreenshotsOfTheTabsInGermanAndFrench) {
         EXPECT_EQ(w.windowTitle().isEmpty(), false);
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+TEST_F(SendOrdersWindow, CreatesAnOrderFromThreeReadyPayments) {
+    // The generated payment 1001 is a postal instruction paid from the bank account.
+    f.db.Execute("UPDATE Payments SET PAY_SubType=203 WHERE PAY_Id=1001;");
+    frmSendOrders w;
+    w.show();
+    ASSERT_TRUE(w.button("cmdCreateOrder")->isEnabled());
+    pick(w, "grdsREADYPayments", "PAY_Id", 3);
+    ListGrid* ready = w.grid("grdsREADYPayments");
+    for (long id : {4, 1001}) {
+        std::shared_ptr<JetRecordset> rs = ready->Recordset();
+        rs->FindFirst(QStringLiteral("PAY_Id=%1").arg(id));
+        ready->SelBookmarksAdd(rs->Bookmark());
+    }
+    ModalAnswer<FCreateOrder> dialog([](FCreateOrder& d) { d.cmdOK->click(); });
+    ScopedMessageAnswers answers;
+    w.button("cmdCreateOrder")->click();
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(dialog.count, 1);
+    EXPECT_TRUE(w.isEnabled());
+    const QString order = f.column("SELECT max(ORD_Id) FROM Orders");
+    EXPECT_EQ(f.column("SELECT ORD_State || ':' || ORD_Type || ':' || ORD_TotPayments FROM Orders "
+                       "WHERE ORD_Id=" + order),
+              "1:0:3");
+    EXPECT_EQ(f.column("SELECT group_concat(PAY_Id) FROM (SELECT PAY_Id FROM Payments JOIN "
+                       "SubOrders ON PAY_SubOrderId=SOD_Id WHERE PAY_State=4 AND SOD_OrderId=" +
+                       order + " ORDER BY 1)"),
+              "3,4,1001");
+    QStringList readyIds = keysOf(w, "grdsREADYPayments", "PAY_Id");
+    readyIds.sort();
+    EXPECT_EQ(readyIds, QStringList({"1002", "1003", "6"}));
+    EXPECT_TRUE(keysOf(w, "grdsOrders", "ORD_Id").contains(order));
+}
+
+TEST_F(SendOrdersWindow, AddingPaymentsOfAnotherClearingNumberAsksAndMakesAnOrderForSeveralBanks) {
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1);
+    ASSERT_EQ(w.Selected(1).OrdType, 0);
+    // Payment 6 is on the EUR account of another bank (clearing 230, the order's is 700).
+    ModalAnswer<frmPaymentsList> picker([](frmPaymentsList& p) {
+        ListGrid* g = p.grdsPayments();
+        std::shared_ptr<JetRecordset> rs = p.mdsPayments();
+        rs->FindFirst("PAY_Id=6");
+        g->SelBookmarksRemoveAll();
+        g->SetCurrentBookmark(rs->Bookmark());
+        g->SelBookmarksAdd(rs->Bookmark());
+        p.cmdOK()->click();
+    });
+    ScopedMessageAnswers answers({MQLGlobal::vbNo});
+    w.cmdAdd_Click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains("Clearing")) << answers.last().prompt.toStdString();
+    EXPECT_EQ(f.column("SELECT PAY_State FROM Payments WHERE PAY_Id=6"), "3"); // No: unchanged
+
+    ModalAnswer<frmPaymentsList> again([](frmPaymentsList& p) {
+        std::shared_ptr<JetRecordset> rs = p.mdsPayments();
+        rs->FindFirst("PAY_Id=6");
+        p.grdsPayments()->SelBookmarksRemoveAll();
+        p.grdsPayments()->SelBookmarksAdd(rs->Bookmark());
+        p.cmdOK()->click();
+    });
+    answers.queue(MQLGlobal::vbYes);
+    w.cmdAdd_Click();
+    EXPECT_EQ(f.column("SELECT ORD_Type || ':' || ORD_TotPayments || ':' || printf('%.2f', "
+                       "ORD_TotAmountCHF) FROM Orders WHERE ORD_Id=10"),
+              "2:6:100.00"); // the foreign payment is not in the CHF total
+    EXPECT_EQ(f.column("SELECT PAY_State || ':' || PAY_SubOrderId FROM Payments WHERE PAY_Id=6"),
+              "4:10");
+    EXPECT_EQ(w.Selected(1).OrdType, 2);
+    EXPECT_FALSE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("6"));
+    EXPECT_TRUE(w.isEnabled());
 }
