@@ -1,6 +1,8 @@
 #include "OrdersFixture.h"
 
+#include "COrvexa.h"
 #include "MQLGlobal.h"
+#include "TestPlugin.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -331,6 +333,82 @@ TEST_F(CreateOrderTest, DefaultOrderFileFollowsTheOrderType) {
     MCreateOrder::SetCurrentOrderType(0);
     MCreateOrder::GetDefaultOrderFile(QStringLiteral("Mai/Juni"), dir, file);
     EXPECT_EQ(dir + u'|' + file, dtaFolder + QStringLiteral("|MaiJuni.dta"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreateOrderTest, TakingPaymentsOutLeavesTheSubOrders) {
+    const int32_t id = create({20, 21, 22});
+    ASSERT_GT(id, 0);
+    const QStringList subsBefore = subOrders(id);
+    std::shared_ptr<JetRecordset> inOrder;
+    modGlobal::OpenOrderPaymentsRecordset(inOrder, QStringLiteral("PAY_Id"), QString(), id, 2);
+    ASSERT_TRUE(inOrder);
+    const MCreateOrder::Selection out = select(inOrder, {21, 22});
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(MCreateOrder::AssignPaymentsToOrder(inOrder, &out, nullptr, 0, 3, 1));
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_EQ(subOrders(id), subsBefore);
+    const QStringList moved = payments(QStringLiteral("20, 21, 22"));
+    ASSERT_EQ(moved.size(), 3);
+    EXPECT_EQ(moved.at(0).section(u'|', 1, 1), QStringLiteral("4"));
+    EXPECT_EQ(moved.at(1), QStringLiteral("21|3|2030-05-06 00:00:00|"));
+    EXPECT_EQ(moved.at(2), QStringLiteral("22|3|2030-05-13 00:00:00|"));
+}
+
+class CreateOrderPluginTest : public CreateOrderTest {
+protected:
+    void SetUp() override {
+        CreateOrderTest::SetUp();
+        plugin.install(testDb.home().path());
+        host = std::make_unique<COrvexa>();
+        modGlobal::SetOrvexa(host.get());
+    }
+    void TearDown() override {
+        modGlobal::SetOrvexa(nullptr);
+        host.reset();
+        CreateOrderTest::TearDown();
+    }
+    TestPlugin plugin;
+    std::unique_ptr<COrvexa> host;
+};
+
+TEST_F(CreateOrderPluginTest, TheBanksPluginAdaptsTheDialogOfAOneBankOrder) {
+    const QString bank = QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9");
+    const struct {
+        int type;
+        QList<int> ids;
+        const char* key;
+    } cases[] = {
+        {2, {3, 4}, "QLTEST"}, // connector plug-in
+        {1, {3}, ""},          // the bank's page in the browser
+        {2, {3, 25}, ""},      // two clearing numbers (asked, Yes): no plug-in
+    };
+    for (const auto& c : cases) {
+        TestPlugin::bankEntry(bank, c.type, QStringLiteral("QLTEST"));
+        plugin.control->calls.clear();
+        answers.queue(MQLGlobal::vbYes);
+        // Each case on the same payments: the caller's transaction takes the order back.
+        ASSERT_TRUE(db.BeginTrans());
+        QString title;
+        const int32_t id = create(c.ids, [&](FCreateOrder& d) {
+            title = d.windowTitle();
+            d.txtORD_Description->setText(
+                QStringLiteral("Order%1").arg(c.ids.size() * 10 + c.type));
+        });
+        ASSERT_GT(id, 0) << c.key;
+        const QStringList customize = plugin.control->calls.filter(QStringLiteral("Customize"));
+        if (*c.key) {
+            EXPECT_EQ(customize, QStringList{QStringLiteral("Customize(FCreateOrder,)")});
+            EXPECT_TRUE(title.contains(QStringLiteral("Test bank"))) << title.toStdString();
+        } else {
+            EXPECT_TRUE(customize.isEmpty()) << customize.join(u' ').toStdString();
+            EXPECT_EQ(title, GetResText(334));
+        }
+        ASSERT_TRUE(db.Rollback());
+    }
 }
 
 } // namespace

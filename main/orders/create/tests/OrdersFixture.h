@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPointer>
@@ -94,6 +95,8 @@ protected:
                 << db.LastErrorDescription().toStdString();
         dtaFolder = testDb.home().file(QStringLiteral("dta"));
         ezagFolder = testDb.home().file(QStringLiteral("ezag"));
+        ASSERT_TRUE(QDir().mkpath(dtaFolder));
+        ASSERT_TRUE(QDir().mkpath(ezagFolder));
         ASSERT_TRUE(modRegistryApp::SetDTADirectory(dtaFolder));
         ASSERT_TRUE(modRegistryApp::SetEZAGDirectory(ezagFolder));
     }

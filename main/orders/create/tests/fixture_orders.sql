@@ -14,3 +14,8 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, P
     (22, 1, 3, 'CHF', 'CHF', 3, 103, 3, '2030-05-13 00:00:00', 30.3, 0, -1, 'U22'),
     (23, 1, 3, 'EUR', 'EUR', 3, 103, 3, '2030-05-13 00:00:00', 0, 40, 0, 'U23'),
     (24, 5, 3, 'CHF', 'CHF', 3, 103, 3, '2030-05-06 00:00:00', 50, 0, -1, 'U24');
+-- A bank payment charged to the account at the second bank (another clearing number).
+INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, PAY_CurrencyCodeRecipient,
+                      PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC,
+                      PAY_AmountInCHF, PAY_Communication1, PAY_UUID) VALUES
+    (25, 3, 2, 'CHF', 'CHF', 7, 207, 3, '2030-05-06 00:00:00', 99.95, 0, -1, 'Wartung', 'U25');
