@@ -1,13 +1,12 @@
 #include "OrderRoad.h"
 
 #include "MCreateOrder.h"
+#include "MTransmitOrder.h"
 
 namespace OrderRoad {
 
-// Writing and handing on come with order transmission; until then those commands stay
-// disabled.
 bool TransmissionAvailable() {
-    return false;
+    return true;
 }
 
 int32_t CreateOrder(const std::shared_ptr<JetRecordset>& rdsReady,
@@ -19,10 +18,14 @@ int32_t CreateOrder(const std::shared_ptr<JetRecordset>& rdsReady,
                                                  rlngOptions, QString(), 0, parent);
 }
 
-int32_t TransmitOrder(int32_t, bool, bool, bool, int16_t&, QString&, QWidget*) {
-    return 1;
+int32_t TransmitOrder(int32_t vlngOrderId, bool vblnShowDialog, bool vblnDiskette,
+                      bool vblnPrintDTA, int16_t& rintOrderType, QString& rstrFileName, QWidget*) {
+    return MTransmitOrder::TransmitOrder(vlngOrderId, rintOrderType, rstrFileName, vblnShowDialog,
+                                         vblnDiskette, vblnPrintDTA);
 }
 
-void SendOrder(int32_t, const QString&, int, QWidget*) {}
+void SendOrder(int32_t vlngOrderId, const QString& vstrFileName, int vintKind, QWidget*) {
+    MTransmitOrder::SendOrder(vlngOrderId, vstrFileName, int16_t(vintKind));
+}
 
 } // namespace OrderRoad

@@ -1,7 +1,7 @@
 #pragma once
 // What the dispatch window needs of order creation and transmission: making an order of the
 // chosen ready payments, writing an order's file and handing it on. Creation is part of the
-// program; writing and handing on join it with order transmission.
+// program, and so are writing and handing on.
 
 #include <QByteArray>
 #include <QList>
