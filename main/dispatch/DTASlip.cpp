@@ -55,11 +55,13 @@ bool sumOf(clsDatabase& db, int32_t order, int32_t debitor, const QString& kinds
     std::shared_ptr<JetRecordset> rs;
     const QString sql =
         QStringLiteral("SELECT SUM(PAY_AmountCHF) AS Amount ") +
-        QStringLiteral("FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
-                       "INNER JOIN ") +
+        QStringLiteral(
+            "FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
+            "INNER JOIN ") +
         QStringLiteral("Payments ON SubOrders.SOD_Id=Payments.PAY_SubOrderID ") +
-        QStringLiteral("WHERE ORD_ID=") + QString::number(order) + QStringLiteral(" AND PAY_DebitorId=") +
-        QString::number(debitor) + QStringLiteral(" AND ") + kinds + u';';
+        QStringLiteral("WHERE ORD_ID=") + QString::number(order) +
+        QStringLiteral(" AND PAY_DebitorId=") + QString::number(debitor) + QStringLiteral(" AND ") +
+        kinds + u';';
     if (!db.OpenRecordset(rs, sql, 4))
         return false;
     Currency total;
@@ -124,8 +126,9 @@ bool DTASlip::Fill(const QDateTime& vdtDueDate, int32_t vlngOrderId, int32_t vln
                        "FirsOfORD_Id, ") +
         QStringLiteral("First(Payments.PAY_CurrencyCode) AS FirstOfPAY_CurrencyCode, "
                        "Sum(IIf(PAY_AmountInCHF, PAY_AmountCHF,PAY_AmountFC)) AS Espr2 ") +
-        QStringLiteral("FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
-                       "INNER JOIN ") +
+        QStringLiteral(
+            "FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
+            "INNER JOIN ") +
         QStringLiteral("Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId ") +
         QStringLiteral("WHERE ORD_ID=") + order + QStringLiteral(" AND PAY_DebitorId=") + debitor +
         QStringLiteral(" AND ") + QStringLiteral("(PAY_Type=4 OR PAY_Type=5) ") +
@@ -156,8 +159,9 @@ bool DTASlip::Fill(const QDateTime& vdtDueDate, int32_t vlngOrderId, int32_t vln
         QStringLiteral("USD_AccountNr, USD_Name, USD_Address1, USD_Address2, USD_ZIP, USD_City, "
                        "BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, ") +
         esr + QStringLiteral(", ") + domestic + QStringLiteral(" ") +
-        QStringLiteral("FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
-                       "INNER JOIN ") +
+        QStringLiteral(
+            "FROM (Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) "
+            "INNER JOIN ") +
         QStringLiteral("((Payments INNER JOIN UserDebitors ON Payments.PAY_DebitorId = "
                        "UserDebitors.USD_DebitorId) INNER JOIN ") +
         QStringLiteral("Banks ON UserDebitors.USD_BankId = Banks.BNK_Id) ") +
@@ -175,12 +179,12 @@ ReportFormulas DTASlip::Formulas() {
     static const struct {
         const char* name;
         int16_t text;
-    } labels[] = {{"Title", 1287},        {"LocationDate", 1279}, {"Debitor", 1275},
-                  {"DebitorBank", 1276},  {"Currency", 1274},     {"Account", 1272},
-                  {"Please", 1283},       {"PaymentsCHF", 1281},  {"TransferType", 1289},
-                  {"Amount", 1273},       {"Total", 1288},        {"PaymentsFC", 1282},
-                  {"SendDisk", 1284},     {"SenderId", 1285},     {"OrderId", 1280},
-                  {"DiskDate", 1277},     {"DueDate", 1278},      {"Signature", 1286}};
+    } labels[] = {{"Title", 1287},       {"LocationDate", 1279}, {"Debitor", 1275},
+                  {"DebitorBank", 1276}, {"Currency", 1274},     {"Account", 1272},
+                  {"Please", 1283},      {"PaymentsCHF", 1281},  {"TransferType", 1289},
+                  {"Amount", 1273},      {"Total", 1288},        {"PaymentsFC", 1282},
+                  {"SendDisk", 1284},    {"SenderId", 1285},     {"OrderId", 1280},
+                  {"DiskDate", 1277},    {"DueDate", 1278},      {"Signature", 1286}};
     ReportFormulas f;
     int index = 0;
     for (const auto& l : labels)
@@ -198,8 +202,10 @@ ReportFormulas DTASlip::Formulas() {
         if (!rs->IsEOF()) {
             const Variant sender = rs->Value(0);
             const Variant orderId = rs->Value(1);
-            f.Set(18, QStringLiteral("fldSenderId"), sender.isNull() ? QString() : sender.toString());
-            f.Set(19, QStringLiteral("fldOrderId"), orderId.isNull() ? QString() : orderId.toString());
+            f.Set(18, QStringLiteral("fldSenderId"),
+                  sender.isNull() ? QString() : sender.toString());
+            f.Set(19, QStringLiteral("fldOrderId"),
+                  orderId.isNull() ? QString() : orderId.toString());
         }
         rs->Close();
     }
@@ -244,10 +250,11 @@ bool DTASlip::PrintOne(int32_t orderId, int32_t debitorId, QPrinter* printer, QW
         const ReportData data = Currencies();
         ReportRenderer renderer(layout, data, formulas.toHash(), PrintReport::Options());
         if (!pdfFolder().isEmpty())
-            result = ReportOutput::toPdf(renderer,
-                                         QDir(pdfFolder()).filePath(
-                                             QStringLiteral("DTASlip-%1-%2.pdf").arg(orderId).arg(debitorId)),
-                                         GetResText(1287));
+            result = ReportOutput::toPdf(
+                renderer,
+                QDir(pdfFolder())
+                    .filePath(QStringLiteral("DTASlip-%1-%2.pdf").arg(orderId).arg(debitorId)),
+                GetResText(1287));
         else if (PrintReport::DestinationFromSettings() == PrintReport::Destination::Preview)
             result = ReportOutput::preview(renderer, QStringLiteral("Quillora"), parent);
         else

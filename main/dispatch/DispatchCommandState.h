@@ -9,10 +9,10 @@ namespace DispatchCommandState {
 
 // What the decision reads of the window.
 struct TabInputs {
-    int tab = 0;               // visible tab, 0 to 2
-    bool hasSelection = false; // current key set and the upper grid has a selected row
-    int16_t ordState = 0;      // of the tab's selected order
-    int16_t ordType = 0;       // as stored (imported orders carry 8)
+    int tab = 0;                            // visible tab, 0 to 2
+    bool hasSelection = false;              // current key set and the upper grid has a selected row
+    int16_t ordState = 0;                   // of the tab's selected order
+    int16_t ordType = 0;                    // as stored (imported orders carry 8)
     bool orderGridPaymentsHaveRows = false; // the tab's lower grid shows payments
     bool remindPaymentsEnabled = false;
 };

@@ -59,12 +59,11 @@ OrderActions::Result OrderActions::DeleteOrder(int32_t vlngOrderId, int32_t vlng
     }
     // The schema removes the order's sub-orders with it, and with a sub-order the payments
     // still in it (an imported order's staged payments): nothing is left pointing at nothing.
-    const QString del =
-        vblnWholeOrder
-            ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=") +
-                  QString::number(vlngOrderId) + u';'
-            : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=") +
-                  QString::number(vlngSubOrderId) + u';';
+    const QString del = vblnWholeOrder
+                            ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=") +
+                                  QString::number(vlngOrderId) + u';'
+                            : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=") +
+                                  QString::number(vlngSubOrderId) + u';';
     if (!exec(del))
         return fail();
     if (m_db.Database()->RecordsAffected() != 1)
@@ -74,8 +73,7 @@ OrderActions::Result OrderActions::DeleteOrder(int32_t vlngOrderId, int32_t vlng
     return Result{true, 0, QString()};
 }
 
-OrderActions::Result OrderActions::RemoveAllPayments(int32_t vlngOrderId,
-                                                     int32_t vlngSubOrderId) {
+OrderActions::Result OrderActions::RemoveAllPayments(int32_t vlngOrderId, int32_t vlngSubOrderId) {
     if (!m_db.BeginTrans())
         return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
     if (!exec(QStringLiteral("UPDATE Payments SET PAY_SubOrderId = Null, PAY_State = 3 WHERE "
@@ -145,8 +143,9 @@ OrderActions::Result OrderActions::Archive(int32_t vlngOrderId, int32_t vlngSubO
     if (!modGlobal::ArchiveOrders({id}, !vblnWholeOrder))
         return fail(modGlobal::ArchiveProblem());
     // The archived payments go with their order or sub-order.
-    const QString del = vblnWholeOrder ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=")
-                                       : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=");
+    const QString del = vblnWholeOrder
+                            ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=")
+                            : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=");
     if (!exec(del + QString::number(id) + u';'))
         return fail();
     if (m_db.Database()->RecordsAffected() != 1)

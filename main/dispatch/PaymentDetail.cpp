@@ -51,15 +51,24 @@ long number(JetRecordset& rs, const char* name) {
 
 QString KindText(long type) {
     switch (type) {
-    case 1: return GetResText(1372);
-    case 6: return GetResText(1373);
-    case 2: return GetResText(1374);
-    case 7: return GetResText(1363);
-    case 8: return GetResText(1375);
-    case 3: return GetResText(1384);
-    case 4: return GetResText(1361);
-    case 5: return GetResText(1362);
-    default: return QString();
+    case 1:
+        return GetResText(1372);
+    case 6:
+        return GetResText(1373);
+    case 2:
+        return GetResText(1374);
+    case 7:
+        return GetResText(1363);
+    case 8:
+        return GetResText(1375);
+    case 3:
+        return GetResText(1384);
+    case 4:
+        return GetResText(1361);
+    case 5:
+        return GetResText(1362);
+    default:
+        return QString();
     }
 }
 

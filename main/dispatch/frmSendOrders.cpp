@@ -274,8 +274,9 @@ void frmSendOrders::buildMenus() {
         ListGrid* g = m_tab == 0 ? m_grids[0] : orderGrid(m_tab);
         if (m_tab != 0 && paymentsGrid(m_tab)->hasFocus())
             g = paymentsGrid(m_tab);
-        const int list = g == m_grids[0] ? 0 : (g == orderGrid(m_tab) ? (m_tab == 2 ? 3 : 1)
-                                                                        : (m_tab == 2 ? 4 : 2));
+        const int list =
+            g == m_grids[0] ? 0
+                            : (g == orderGrid(m_tab) ? (m_tab == 2 ? 3 : 1) : (m_tab == 2 ? 4 : 2));
         m_views[list]->SelectAll(g, m_rs[list], false);
     });
     add(edit, "mnuEditSelectAllDuedPayments",
@@ -294,14 +295,14 @@ void frmSendOrders::buildMenus() {
             RefreshList(0);
         else
             ReloadOrderPayments(m_tab, 0);
-        v->SetFilterButton(action(QStringLiteral("Filter")), action(QStringLiteral("mnuViewFilter")));
+        v->SetFilterButton(action(QStringLiteral("Filter")),
+                           action(QStringLiteral("mnuViewFilter")));
     });
     filter->setCheckable(true);
 
     QMenu* tools = menu("mnuTools");
-    for (const char* name :
-         {"mnuToolsPost", "mnuToolsBank", "mnuToolsContract", "mnuToolsCommunicationInternet",
-          "mnuToolsDisconnect"})
+    for (const char* name : {"mnuToolsPost", "mnuToolsBank", "mnuToolsContract",
+                             "mnuToolsCommunicationInternet", "mnuToolsDisconnect"})
         add(tools, name);
     QMenu* data = tools->addMenu(QString());
     data->setObjectName(QStringLiteral("mnuToolsData"));
@@ -347,8 +348,9 @@ void frmSendOrders::buildToolbar() {
     m_toolbar->addSeparator();
     add("Detail", [this] { ShowPaymentDetail(); });
     add("Print", [this] { PrintList(); });
-    add("Filter", [this] { action(QStringLiteral("mnuViewFilter"))->trigger(); })
-        ->setCheckable(true);
+    add("Filter", [this] {
+        action(QStringLiteral("mnuViewFilter"))->trigger();
+    })->setCheckable(true);
     add("Online", {})->setEnabled(false);
     auto* stretch = new QWidget(m_toolbar);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -474,8 +476,7 @@ void frmSendOrders::buildBody() {
     });
     connect(makeButton("cmdDTAFloppy", false), &QPushButton::clicked, this,
             &frmSendOrders::cmdDTAFloppy_Click);
-    connect(makeButton("cmdAdd", false), &QPushButton::clicked, this,
-            &frmSendOrders::cmdAdd_Click);
+    connect(makeButton("cmdAdd", false), &QPushButton::clicked, this, &frmSendOrders::cmdAdd_Click);
     connect(makeButton("cmdRemove", false), &QPushButton::clicked, this,
             &frmSendOrders::cmdRemove_Click);
     layout->addLayout(buttons);
@@ -487,7 +488,8 @@ void frmSendOrders::buildBody() {
 // Grids ----------------------------------------------------------------------------------------
 
 void frmSendOrders::SetupGrid(ListGrid* g, int filterMode) {
-    const int list = int(std::find(std::begin(m_grids), std::end(m_grids), g) - std::begin(m_grids));
+    const int list =
+        int(std::find(std::begin(m_grids), std::end(m_grids), g) - std::begin(m_grids));
     auto* v = new clsGridView(this);
     v->Initialize(HKEY_CURRENT_USER,
                   modRegistryApp::GetRegistryRoot() + QStringLiteral("GridView\\") + objectName() +
@@ -500,7 +502,9 @@ void frmSendOrders::SetupGrid(ListGrid* g, int filterMode) {
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& pos) {
         if (!g->SelBookmarks().isEmpty())
-            menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit"))->popup(g->viewport()->mapToGlobal(pos));
+            menuBar()
+                ->findChild<QMenu*>(QStringLiteral("mnuEdit"))
+                ->popup(g->viewport()->mapToGlobal(pos));
     });
 }
 
@@ -508,45 +512,49 @@ void frmSendOrders::InitGrids() {
     // Ready payments.
     {
         QList<ListColumn> c;
-        c << described(QStringLiteral("PAY_BeneficiaryName"), QStringLiteral("PAY_BeneficiaryName"),
-                       kBenefSort, 2000, Qt::AlignLeft,
-                       [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true, 0);
-        c << described(QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("PAY_BeneficiaryCity"),
-                       kCitySort, 2000, Qt::AlignLeft,
-                       [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true, 1);
+        c << described(
+            QStringLiteral("PAY_BeneficiaryName"), QStringLiteral("PAY_BeneficiaryName"),
+            kBenefSort, 2000, Qt::AlignLeft,
+            [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true, 0);
+        c << described(
+            QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("PAY_BeneficiaryCity"), kCitySort,
+            2000, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true, 1);
         c << sortColumn(QStringLiteral("CURRENCY"), 1000, Qt::AlignRight,
                         QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), currencyCell);
-        c << described(QStringLiteral("PAY_AmountCHF"), QStringLiteral("PAY_AmountCHF"), kAmountSort,
-                       2000, Qt::AlignRight, [](JetRecordset& r) { return PaymentCells::Amount(r); },
-                       true, 3);
+        c << described(
+            QStringLiteral("PAY_AmountCHF"), QStringLiteral("PAY_AmountCHF"), kAmountSort, 2000,
+            Qt::AlignRight, [](JetRecordset& r) { return PaymentCells::Amount(r); }, true, 3);
         c << sortColumn(QStringLiteral("PAY_DueDate"), 1500, Qt::AlignHCenter,
                         QStringLiteral("PAY_DueDate"), dueCell);
         c.last().field = QStringLiteral("PAY_DueDate");
         c << sortColumn(QStringLiteral("BANKPOST"), 1500, Qt::AlignLeft,
                         QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), bankCell);
-        c << sortColumn(QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft, QStringLiteral("BOK_Text"),
-                        [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
-        c << sortColumn(QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft, QStringLiteral("SCT_Text"),
-                        [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
-        c << sortColumn(QStringLiteral("PAY_State"), 1500, Qt::AlignLeft, QStringLiteral("PAY_State"),
-                        [](JetRecordset& r) {
-                            return PaymentCells::PaymentStateText(number(r, "PAY_State"));
-                        },
-                        false);
-        c << sortColumn(QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft, QStringLiteral("PAY_Type"),
-                        [](JetRecordset& r) {
-                            return PaymentCells::PaymentTypeText(number(r, "PAY_Type"));
-                        },
-                        false);
-        c << sortColumn(QStringLiteral("CRE_AccountNr"), 1500, Qt::AlignLeft,
-                        QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
-                        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-        c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
-                        QStringLiteral("USD_AccountNr"),
-                        [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
-        c << sortColumn(QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft,
-                        QStringLiteral("USD_Description1"),
-                        [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
+        c << sortColumn(
+            QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft, QStringLiteral("BOK_Text"),
+            [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
+        c << sortColumn(
+            QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft, QStringLiteral("SCT_Text"),
+            [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
+        c << sortColumn(
+            QStringLiteral("PAY_State"), 1500, Qt::AlignLeft, QStringLiteral("PAY_State"),
+            [](JetRecordset& r) { return PaymentCells::PaymentStateText(number(r, "PAY_State")); },
+            false);
+        c << sortColumn(
+            QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft, QStringLiteral("PAY_Type"),
+            [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
+            false);
+        c << sortColumn(
+            QStringLiteral("CRE_AccountNr"), 1500, Qt::AlignLeft,
+            QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
+            [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
+        c << sortColumn(
+            QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft, QStringLiteral("USD_AccountNr"),
+            [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
+        c << sortColumn(
+            QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft,
+            QStringLiteral("USD_Description1"),
+            [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
         c << sortColumn(QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, QStringLiteral("CTY_Name"),
                         countryCell, false);
         m_grids[0]->setColumns(c);
@@ -558,7 +566,7 @@ void frmSendOrders::InitGrids() {
             const Variant due = r.Value(QStringLiteral("PAY_DueDate"));
             const QDate limit = QDate::currentDate().addDays(modGlobal::RemindPaymentDays());
             return !due.isNull() && due.toDate().date() <= limit ? ListGridModel::RowStyle::Bold
-                                                                  : ListGridModel::RowStyle::Normal;
+                                                                 : ListGridModel::RowStyle::Normal;
         });
         SetupGrid(m_grids[0], 2);
         m_grids[0]->setOpener([this] { return OpenList(0); });
@@ -567,11 +575,10 @@ void frmSendOrders::InitGrids() {
                     if (!m_refreshing)
                         ShowReadyPaymentsTotals();
                 });
-        connect(m_grids[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] {
-                    if (!m_refreshing)
-                        ShowReadyPaymentsTotals();
-                });
+        connect(m_grids[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (!m_refreshing)
+                ShowReadyPaymentsTotals();
+        });
         connect(m_grids[0], &QAbstractItemView::doubleClicked, this,
                 [this] { ShowPaymentDetail(); });
     }
@@ -579,16 +586,14 @@ void frmSendOrders::InitGrids() {
     for (int tab : {1, 2}) {
         const bool imported = tab == 2;
         QList<ListColumn> c;
-        auto plain = [](const char* f) {
-            return [f](JetRecordset& r) { return field(r, f); };
-        };
+        auto plain = [](const char* f) { return [f](JetRecordset& r) { return field(r, f); }; };
         auto date = [](const char* f) {
             return [f](JetRecordset& r) {
                 return MDateFunctions::FormatDate(r.Value(QString::fromLatin1(f)));
             };
         };
-        c << sortColumn(QStringLiteral("ORD_State"), 900, Qt::AlignHCenter, QStringLiteral("ORD_State"),
-                        [](JetRecordset&) { return QString(); });
+        c << sortColumn(QStringLiteral("ORD_State"), 900, Qt::AlignHCenter,
+                        QStringLiteral("ORD_State"), [](JetRecordset&) { return QString(); });
         c.last().field = QStringLiteral("ORD_State");
         c << sortColumn(QStringLiteral("SOD_ReferenceId"), 1200, Qt::AlignLeft,
                         QStringLiteral("SOD_ReferenceId"), [](JetRecordset& r) {
@@ -606,7 +611,7 @@ void frmSendOrders::InitGrids() {
         // Count and total: an order for one bank shows its own, any other its sub-order's.
         c << column(QStringLiteral("TotPayments"), 1500, Qt::AlignLeft, [](JetRecordset& r) {
             return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
-                                                               : number(r, "SOD_TotPayments"));
+                                                              : number(r, "SOD_TotPayments"));
         });
         c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight, [](JetRecordset& r) {
             if (number(r, "ORD_Type") == 0)
@@ -670,43 +675,54 @@ void frmSendOrders::InitGrids() {
             c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width,
                            align, std::move(format), visible, int(c.size()));
         };
-        add("HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1200,
+        add(
+            "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1200,
             Qt::AlignLeft,
             [this, tab](JetRecordset& r) {
                 const int16_t state = Selected(tab).OrdState;
                 return state == 3 || state == 4 ? field(r, "PAY_HostId") : QString();
             },
             true);
-        add("BENEFNAME", "PAY_BeneficiaryName", kBenefSort, 2000, Qt::AlignLeft,
+        add(
+            "BENEFNAME", "PAY_BeneficiaryName", kBenefSort, 2000, Qt::AlignLeft,
             [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true);
-        add("BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
+        add(
+            "BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
             [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true);
-        add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), 1000,
-            Qt::AlignLeft, currencyCell, true);
-        add("AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
+        add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"),
+            1000, Qt::AlignLeft, currencyCell, true);
+        add(
+            "AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
             [](JetRecordset& r) { return PaymentCells::Amount(r); }, true);
         add("DUEDATE", "PAY_DueDate", QStringLiteral("PAY_DueDate"), 1300, Qt::AlignLeft, dueCell,
             true);
         add("BANKPOST", "BNK_Name", QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), 2500,
             Qt::AlignLeft, bankCell, true);
         if (own) {
-            add("BOOKINGTEXT", "BOK_Text", QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft,
+            add(
+                "BOOKINGTEXT", "BOK_Text", QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft,
                 [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
-            add("SORTCRITERIA", "SCT_Text", QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft,
+            add(
+                "SORTCRITERIA", "SCT_Text", QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft,
                 [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
         }
-        add("STATE", "PAY_State", QStringLiteral("PAY_State"), 1500, Qt::AlignLeft,
+        add(
+            "STATE", "PAY_State", QStringLiteral("PAY_State"), 1500, Qt::AlignLeft,
             [](JetRecordset& r) { return PaymentCells::PaymentStateText(number(r, "PAY_State")); },
             false);
-        add("TYPE", "PAY_Type", QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft,
+        add(
+            "TYPE", "PAY_Type", QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft,
             [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
             false);
-        add("CREACCOUNTNR", "CRE_PostAccountNr", QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
-            1500, Qt::AlignLeft, [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
-            false);
-        add("USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+        add(
+            "CREACCOUNTNR", "CRE_PostAccountNr",
+            QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), 1500, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
+        add(
+            "USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
             [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
-        add("USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
+        add(
+            "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
             Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
         add("CTYNAME", "CTY_Name", QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, countryCell,
             false);
@@ -717,7 +733,7 @@ void frmSendOrders::InitGrids() {
         // Payments the bank deleted are drawn in red.
         g->listModel()->setRowStyle([](JetRecordset& r) {
             return number(r, "PAY_State") == 7 ? ListGridModel::RowStyle::Deleted
-                                                : ListGridModel::RowStyle::Normal;
+                                               : ListGridModel::RowStyle::Normal;
         });
         SetupGrid(g, 2);
         g->setOpener([this, tab] { return OpenSubOrderPayments(tab); });
@@ -736,9 +752,8 @@ void frmSendOrders::InitGrids() {
 // Lists ----------------------------------------------------------------------------------------
 
 int frmSendOrders::kindOf(int tab) const {
-    static const char* const names[3][2] = {{"optPayBank", "optPayPost"},
-                                            {"optORDBank", "optORDPost"},
-                                            {"optExtBank", "optExtPost"}};
+    static const char* const names[3][2] = {
+        {"optPayBank", "optPayPost"}, {"optORDBank", "optORDPost"}, {"optExtBank", "optExtPost"}};
     if (tab == 0) {
         // The ready list tests Post first.
         if (m_options.value(QString::fromLatin1(names[0][1]))->isChecked())
@@ -770,10 +785,9 @@ std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
     } else {
         const int tab = list == 3 ? 2 : 1;
         db->OpenRecordset(opened,
-                          DispatchQueries::OrdersQuery(tab == 2, kindOf(tab),
-                                                       m_chkAccepted[tab - 1]->isChecked(),
-                                                       modGlobal::CurrentClientId(),
-                                                       m_views[list]->GetSortString()),
+                          DispatchQueries::OrdersQuery(
+                              tab == 2, kindOf(tab), m_chkAccepted[tab - 1]->isChecked(),
+                              modGlobal::CurrentClientId(), m_views[list]->GetSortString()),
                           2);
     }
     m_views[list]->setSngStartKeyPressedTime(-1);
@@ -1173,7 +1187,8 @@ bool frmSendOrders::eventFilter(QObject* watched, QEvent* event) {
                 const char* names[3][3] = {{"", "", ""},
                                            {"optORDAll", "optORDBank", "optORDPost"},
                                            {"optEXTAll", "optExtBank", "optExtPost"}};
-                m_options.value(QString::fromLatin1(names[tab][kind]))->setFocus(Qt::TabFocusReason);
+                m_options.value(QString::fromLatin1(names[tab][kind]))
+                    ->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (watched == paymentsGrid(tab) &&
@@ -1375,11 +1390,11 @@ void frmSendOrders::LoadCaptions() {
     static const struct {
         const char* key;
         int16_t text;
-    } payments[] = {{"HOSTID", 976},         {"BENEFNAME", 971},    {"BENEFLOCATION", 970},
-                    {"CURRENCY", 973},       {"AMOUNT", 962},       {"DUEDATE", 974},
-                    {"BANKPOST", 963},       {"BOOKINGTEXT", 966},  {"SORTCRITERIA", 979},
-                    {"STATE", 980},          {"TYPE", 981},         {"CREACCOUNTNR", 969},
-                    {"USDACCOUNTNR", 982},   {"USDDESCRIPTION", 983}, {"CTYNAME", 972}};
+    } payments[] = {{"HOSTID", 976},       {"BENEFNAME", 971},      {"BENEFLOCATION", 970},
+                    {"CURRENCY", 973},     {"AMOUNT", 962},         {"DUEDATE", 974},
+                    {"BANKPOST", 963},     {"BOOKINGTEXT", 966},    {"SORTCRITERIA", 979},
+                    {"STATE", 980},        {"TYPE", 981},           {"CREACCOUNTNR", 969},
+                    {"USDACCOUNTNR", 982}, {"USDDESCRIPTION", 983}, {"CTYNAME", 972}};
     for (int list : {4, 2}) {
         ListGrid* g = m_grids[list];
         g->SetRedraw(false);
@@ -1560,7 +1575,8 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
                 orderClearing = orderPayments->Value(QStringLiteral("BNK_ClearingNr")).toString();
             }
             listed->SetBookmark(chosen.first());
-            const QString chosenClearing = listed->Value(QStringLiteral("BNK_ClearingNr")).toString();
+            const QString chosenClearing =
+                listed->Value(QStringLiteral("BNK_ClearingNr")).toString();
             if (MCreateOrder::GetCommonBankName(listed, &chosen) == GetResText(1067) ||
                 chosenClearing != orderClearing) {
                 const QString prompt =
@@ -1587,8 +1603,8 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
             }
             if (chosenContract.toLong() != orderContract.toLong() ||
                 MCreateOrder::HasMixedContracts(listed, &chosen)) {
-                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580),
-                                       MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580), MQLGlobal::vbExclamation,
+                                       MQLGlobal::vbOKOnly);
                 picker.Unload();
                 return;
             }
@@ -1606,13 +1622,14 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
             count += chosen.size();
             total += MCreateOrder::SumSelectedCHF(listed, &chosen);
             // The order's new count and total go with the payments or not at all.
-            bool ok = db->Execute(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, "
-                                                 "ORD_TotAmountCHF=%2, ORD_Type=%3 WHERE ORD_Id=%4;")
-                                      .arg(count)
-                                      .arg(total.toFixed(3))
-                                      .arg(order.OrdType)
-                                      .arg(ordId),
-                                  128);
+            bool ok =
+                db->Execute(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, "
+                                           "ORD_TotAmountCHF=%2, ORD_Type=%3 WHERE ORD_Id=%4;")
+                                .arg(count)
+                                .arg(total.toFixed(3))
+                                .arg(order.OrdType)
+                                .arg(ordId),
+                            128);
             std::shared_ptr<JetRecordset> subOrders;
             if (ok)
                 ok = db->OpenRecordset(
@@ -1741,7 +1758,8 @@ void frmSendOrders::RemoveSelectedPayments(int tab) {
     else if (ids.size() == 1)
         prompt = GetResText(1589);
     else
-        prompt = GetResTextArgs(1587, {{QStringLiteral("%1"), Variant(QString::number(ids.size()))}});
+        prompt =
+            GetResTextArgs(1587, {{QStringLiteral("%1"), Variant(QString::number(ids.size()))}});
     if (MQLGlobal::ShowMessage(GetResText(1113), prompt, MQLGlobal::vbQuestion,
                                MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
         return;
@@ -1809,9 +1827,10 @@ void frmSendOrders::ArchiveSelectedOrder(int tab) {
     OrderActions actions(*modGlobal::Database());
     const OrderActions::Result result = actions.Archive(ordId, sodId, whole);
     if (!result.ok) {
-        MQLGlobal::ShowMessage(GetResText(1111),
-                               GetResTextArgs(20600, {{QStringLiteral("%1"), Variant(result.problem)}}),
-                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(
+            GetResText(1111),
+            GetResTextArgs(20600, {{QStringLiteral("%1"), Variant(result.problem)}}),
+            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return;
     }
     RefreshList(tab);
@@ -1849,9 +1868,9 @@ void frmSendOrders::cmdView_Click() {
         return;
     }
     frmOptionList choice(this);
-    const int16_t option = choice.Execute(
-        GetResText(1677), QString(), paymentsGrid(m_tab)->SelBookmarks().isEmpty() ? 0 : 1,
-        {Variant(GetResText(1668)), Variant(GetResText(1669))});
+    const int16_t option = choice.Execute(GetResText(1677), QString(),
+                                          paymentsGrid(m_tab)->SelBookmarks().isEmpty() ? 0 : 1,
+                                          {Variant(GetResText(1668)), Variant(GetResText(1669))});
     if (option < 0)
         return;
     if (option == 0) {
@@ -1957,8 +1976,9 @@ void frmSendOrders::PrintOrder(int tab) {
         const int state = s.OrdState;
         if (state == 1 || state == 3 || state == 4) {
             f.Set(1, QStringLiteral("OrderState"),
-                  state == 1 ? QStringLiteral("BUILD")
-                             : (state == 3 ? QStringLiteral("EXECUTED") : QStringLiteral("ACCEPTED")));
+                  state == 1
+                      ? QStringLiteral("BUILD")
+                      : (state == 3 ? QStringLiteral("EXECUTED") : QStringLiteral("ACCEPTED")));
             f.Set(2, QStringLiteral("AccountType"), GetResText(dta ? 1392 : 1393));
             f.Set(3, QStringLiteral("OrderDate"), GetResText(state == 1 ? 1252 : 1270));
             f.Set(4, QStringLiteral("ReferenceId"), dta ? QString() : GetResText(1267));

@@ -51,23 +51,27 @@ TEST(DTASlip, EachDebitAccountGetsItsOwnStagingRows) {
     ASSERT_TRUE(slip.Fill(QDateTime(), 13, 2));
     // Domestic bank transfers count with the other domestic payments, as in the file.
     EXPECT_EQ(staged(f, "SELECT ORD_Id || '|' || USD_AccountNr || '|' || USD_Name || '|' || "
-                        "BNK_Name || '|' || printf('%.2f', AmountTA826) || '|' || printf('%.2f', AmountTA827) || '|' || "
+                        "BNK_Name || '|' || printf('%.2f', AmountTA826) || '|' || printf('%.2f', "
+                        "AmountTA827) || '|' || "
                         "PAY_DueDate FROM print.DTAHdr"),
               "13|CH2300700110012345678|Muster AG|Zürcher Kantonalbank|100.00|200.00|2024-04-22 "
               "00:00:00");
-    EXPECT_EQ(staged(f, "SELECT SortOrder || ' ' || CurrencyCode || ' ' || printf('%.2f', Amount) FROM "
-                        "print.DTADtl ORDER BY SortOrder, CurrencyCode"),
-              "1 USD 50.00");
+    EXPECT_EQ(
+        staged(f, "SELECT SortOrder || ' ' || CurrencyCode || ' ' || printf('%.2f', Amount) FROM "
+                  "print.DTADtl ORDER BY SortOrder, CurrencyCode"),
+        "1 USD 50.00");
 
     // The next account empties the tables first; a given due date replaces the payments'.
     ASSERT_TRUE(slip.Fill(QDateTime(QDate(2024, 5, 2), QTime(0, 0)), 13, 3));
-    EXPECT_EQ(staged(f, "SELECT USD_AccountNr || '|' || BNK_Name || '|' || printf('%.2f', AmountTA826) "
-                        "|| '|' || printf('%.2f', AmountTA827) || '|' || PAY_DueDate FROM "
-                        "print.DTAHdr"),
-              "CH1000230000123456789|UBS Switzerland AG|0.00|15.00|2024-05-02 00:00:00");
-    EXPECT_EQ(staged(f, "SELECT SortOrder || ' ' || CurrencyCode || ' ' || printf('%.2f', Amount) FROM "
-                        "print.DTADtl ORDER BY SortOrder, CurrencyCode"),
-              "0 CHF 25.00,1 EUR 70.00");
+    EXPECT_EQ(
+        staged(f, "SELECT USD_AccountNr || '|' || BNK_Name || '|' || printf('%.2f', AmountTA826) "
+                  "|| '|' || printf('%.2f', AmountTA827) || '|' || PAY_DueDate FROM "
+                  "print.DTAHdr"),
+        "CH1000230000123456789|UBS Switzerland AG|0.00|15.00|2024-05-02 00:00:00");
+    EXPECT_EQ(
+        staged(f, "SELECT SortOrder || ' ' || CurrencyCode || ' ' || printf('%.2f', Amount) FROM "
+                  "print.DTADtl ORDER BY SortOrder, CurrencyCode"),
+        "0 CHF 25.00,1 EUR 70.00");
 
     // The client's own identifications, as its DTA files carry them.
     const ReportFormulas formulas = slip.Formulas();
@@ -93,13 +97,12 @@ TEST(DTASlip, PrintsOneSlipPerDebitAccount) {
     EXPECT_EQ(answers.count(), 0);
     const QString first = pdfText(QDir(out.dir.path()).filePath("DTASlip-13-2.pdf"));
     const QString second = pdfText(QDir(out.dir.path()).filePath("DTASlip-13-3.pdf"));
-    for (const char* text : {"Zahlungsauftrag", "Muster AG", "Zürcher Kantonalbank",
-                             "CH2300700110012345678", "100.00", "200.00", "USD", "50.00", "MUSTR",
-                             "ORD01", "22.04.2024"})
-        EXPECT_TRUE(first.contains(QString::fromUtf8(text))) << text << "\n"
-                                                             << first.toStdString();
-    for (const char* text : {"UBS Switzerland AG", "CH1000230000123456789", "EUR", "70.00",
-                             "25.00", "15.00"})
+    for (const char* text :
+         {"Zahlungsauftrag", "Muster AG", "Zürcher Kantonalbank", "CH2300700110012345678", "100.00",
+          "200.00", "USD", "50.00", "MUSTR", "ORD01", "22.04.2024"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(text))) << text << "\n" << first.toStdString();
+    for (const char* text :
+         {"UBS Switzerland AG", "CH1000230000123456789", "EUR", "70.00", "25.00", "15.00"})
         EXPECT_TRUE(second.contains(QString::fromUtf8(text))) << text << "\n"
                                                               << second.toStdString();
     EXPECT_FALSE(second.contains("Zürcher Kantonalbank"));

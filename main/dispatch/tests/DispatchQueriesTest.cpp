@@ -76,9 +76,9 @@ TEST(DispatchQueries, ReadyConditionTestsPostThenBankAndAddsTheFilter) {
               "(PAY_State =3)");
     EXPECT_EQ(DispatchQueries::ReadyPaymentsCondition(DispatchQueries::KindBank, ""),
               "(NOT ISNULL(USD_BankId) AND PAY_State =3)");
-    EXPECT_EQ(DispatchQueries::ReadyPaymentsCondition(DispatchQueries::KindPost,
-                                                      "(PAY_AmountCHF >= 10)"),
-              "(ISNULL(USD_BankId) AND PAY_State =3) AND (PAY_AmountCHF >= 10)");
+    EXPECT_EQ(
+        DispatchQueries::ReadyPaymentsCondition(DispatchQueries::KindPost, "(PAY_AmountCHF >= 10)"),
+        "(ISNULL(USD_BankId) AND PAY_State =3) AND (PAY_AmountCHF >= 10)");
     EXPECT_EQ(DispatchQueries::SubOrderCountQuery(14),
               "SELECT COUNT(SOD_Id) AS CountSubOrders FROM Orders INNER JOIN SubOrders ON "
               "Orders.ORD_Id = SubOrders.SOD_OrderId WHERE ORD_Id=14;");
@@ -102,10 +102,9 @@ TEST(DispatchQueries, OrderListsListOneRowPerSubOrderOfTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subOrders.toStdString());
-        QStringList ids = idsOf(f.db,
-                                DispatchQueries::OrdersQuery(c.imported, c.kind, c.accepted, 1,
-                                                             "SOD_Id Asc"),
-                                "SOD_Id");
+        QStringList ids = idsOf(
+            f.db, DispatchQueries::OrdersQuery(c.imported, c.kind, c.accepted, 1, "SOD_Id Asc"),
+            "SOD_Id");
         EXPECT_EQ(ids.join(','), c.subOrders);
     }
 }

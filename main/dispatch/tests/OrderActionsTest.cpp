@@ -1,8 +1,8 @@
 // The order changes of the dispatch commands on the fixture database: each wholly done or,
 // on failure, not at all.
 
-#include "DispatchTestSupport.h"
 #include "OrderActions.h"
+#include "DispatchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ QString everything(DispatchFixture& f) {
     return f.column("SELECT group_concat(ORD_Id || ':' || ORD_State || ':' || ORD_Type || ':' || "
                     "ORD_TotPayments || ':' || ORD_TotAmountCHF) FROM (SELECT * FROM Orders "
                     "ORDER BY ORD_Id)") +
-           "|" + f.column("SELECT group_concat(SOD_Id) FROM (SELECT SOD_Id FROM SubOrders ORDER BY 1)") +
+           "|" +
+           f.column("SELECT group_concat(SOD_Id) FROM (SELECT SOD_Id FROM SubOrders ORDER BY 1)") +
            "|" +
            f.column("SELECT group_concat(PAY_Id || ':' || PAY_State || ':' || "
                     "ifnull(PAY_SubOrderId, '-') || ':' || ifnull(PAY_HostId, '-')) FROM (SELECT * "
@@ -44,9 +45,10 @@ TEST(OrderActions, DeletingOneSubOrderKeepsTheOthers) {
     EXPECT_EQ(actions.SubOrderCount(14), 3);
     ASSERT_TRUE(actions.DeleteOrder(14, 15, false, true).ok);
     EXPECT_EQ(f.column("SELECT group_concat(SOD_Id) FROM SubOrders WHERE SOD_OrderId=14"), "14,16");
-    EXPECT_EQ(f.column("SELECT group_concat(PAY_Id || ':' || PAY_State || ':' || "
-                       "ifnull(PAY_SubOrderId,'-')) FROM Payments WHERE PAY_Id BETWEEN 141 AND 143"),
-              "141:4:14,142:5:-,143:4:16");
+    EXPECT_EQ(
+        f.column("SELECT group_concat(PAY_Id || ':' || PAY_State || ':' || "
+                 "ifnull(PAY_SubOrderId,'-')) FROM Payments WHERE PAY_Id BETWEEN 141 AND 143"),
+        "141:4:14,142:5:-,143:4:16");
 }
 
 TEST(OrderActions, DeletingAnImportedOrderTakesItsStagedPaymentsWithIt) {
@@ -78,9 +80,10 @@ TEST(OrderActions, TakingTwoOfFivePaymentsOutLowersTheTotals) {
     EXPECT_EQ(f.column("SELECT ORD_TotPayments || ':' || printf('%.2f', ORD_TotAmountCHF) FROM "
                        "Orders WHERE ORD_Id=10"),
               "3:80.00");
-    EXPECT_EQ(f.column("SELECT group_concat(PAY_Id || ':' || PAY_State || ':' || "
-                       "ifnull(PAY_SubOrderId,'-')) FROM Payments WHERE PAY_Id BETWEEN 101 AND 105"),
-              "101:4:10,102:3:-,103:4:10,104:4:10,105:3:-");
+    EXPECT_EQ(
+        f.column("SELECT group_concat(PAY_Id || ':' || PAY_State || ':' || "
+                 "ifnull(PAY_SubOrderId,'-')) FROM Payments WHERE PAY_Id BETWEEN 101 AND 105"),
+        "101:4:10,102:3:-,103:4:10,104:4:10,105:3:-");
     // A payment that is not in the sub-order any more refuses the whole change.
     const QString before = everything(f);
     EXPECT_FALSE(actions.RemovePayments(10, 10, {101, 102}).ok);

@@ -1,15 +1,15 @@
 // The detail text of the current ready payment: who entered, signed and released it, or the
 // orderer and the beneficiary's bank.
 
+#include "PaymentDetail.h"
 #include "DispatchTestSupport.h"
 #include "JetRecordset.h"
-#include "PaymentDetail.h"
 #include "modGlobalPayments.h"
 
 #include <gtest/gtest.h>
 
-using PaymentDetail::Signature;
 using dispatchtest::DispatchFixture;
+using PaymentDetail::Signature;
 
 namespace {
 
@@ -43,8 +43,9 @@ TEST(PaymentDetail, LinesFollowTheSignatures) {
         QString tail;
     };
     const Case cases[] = {
-        {{}, "\tAuftraggeber:\tMuster AG, 8001 Zürich\r\n\tBank des Begünst.:\tZKB Bahnhofstrasse "
-             "9, 8001 Zürich"},
+        {{},
+         "\tAuftraggeber:\tMuster AG, 8001 Zürich\r\n\tBank des Begünst.:\tZKB Bahnhofstrasse "
+         "9, 8001 Zürich"},
         {{sig("Hans Müller", 1)},
          "\tErfasst von: Hans Müller \t am 01.04.2024\r\n\tBank des Begünst.:\tZKB Bahnhofstrasse "
          "9, 8001 Zürich"},

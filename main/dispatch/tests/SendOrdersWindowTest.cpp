@@ -2,24 +2,24 @@
 // refreshes, the order commands through the message helper, and screenshots of its tabs.
 
 #include "DispatchTestSupport.h"
+#include "FCreateOrder.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MQLGlobal.h"
 #include "ScopedMessageAnswers.h"
-#include "FCreateOrder.h"
 #include "frmPaymentsList.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QMenu>
-#include <QMenuBar>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QDir>
 #include <QFont>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -93,9 +93,10 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     EXPECT_FALSE(w.OrdersRecordset(2));
     EXPECT_TRUE(w.ReadyTotalText().startsWith(" 6  Zahlungen")) << w.ReadyTotalText().toStdString();
     EXPECT_NE(w.CurrentPaymentId(), 0);
-    // Creating is on; writing a diskette waits for order transmission.
+    // A ready payment is current: create, diskette and print are on, the order commands off.
     EXPECT_TRUE(w.button("cmdCreateOrder")->isEnabled());
-    EXPECT_FALSE(w.action("mnuEditDTAFloppy")->isEnabled());
+    EXPECT_TRUE(w.action("mnuEditDTAFloppy")->isEnabled());
+    EXPECT_FALSE(w.action("mnuEditRemove")->isEnabled());
     EXPECT_TRUE(w.action("mnuFilePrint")->isEnabled());
     // Post: only the postal account's payment.
     w.option("optPayPost")->click();
@@ -135,8 +136,10 @@ TEST_F(SendOrdersWindow, OwnOrdersListSubOrdersAndTheirState) {
     // The state column carries the state for its picture.
     ListGrid* g = w.grid("grdsOrders");
     pick(w, "grdsOrders", "SOD_Id", 11);
-    EXPECT_EQ(g->listModel()->data(g->listModel()->index(g->CurrentRow(), 0),
-                                   ListGridModel::RawValueRole).toInt(), 4);
+    EXPECT_EQ(g->listModel()
+                  ->data(g->listModel()->index(g->CurrentRow(), 0), ListGridModel::RawValueRole)
+                  .toInt(),
+              4);
     EXPECT_EQ(g->listModel()->data(g->listModel()->index(g->CurrentRow(), 0)).toString(), "");
 }
 
@@ -170,7 +173,8 @@ TEST_F(SendOrdersWindow, RowsShowDeletedPaymentsRedAndDuePaymentsBold) {
     EXPECT_EQ(colour(132).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(colour(131).isValid());
     // The file number shows once the order's file is written (state 3).
-    EXPECT_EQ(payments->listModel()->data(payments->listModel()->index(payments->CurrentRow(), 0))
+    EXPECT_EQ(payments->listModel()
+                  ->data(payments->listModel()->index(payments->CurrentRow(), 0))
                   .toString(),
               "1");
     modGlobal::SetRemindPaymentsEnabled(false);
@@ -187,10 +191,11 @@ TEST_F(SendOrdersWindow, DeletingAnOwnOrderGivesItsPaymentsBackAsErroneous) {
     ASSERT_EQ(answers.count(), 1);
     EXPECT_TRUE(answers.last().prompt.contains("Mehrere Banken"));
     EXPECT_TRUE(w.isEnabled());
-    EXPECT_EQ(f.column("SELECT group_concat(DISTINCT PAY_State || ':' || ifnull(PAY_SubOrderId,'-') "
-                       "|| ':' || ifnull(PAY_HostId,'-')) FROM Payments WHERE PAY_Id BETWEEN 131 "
-                       "AND 136"),
-              "5:-:-");
+    EXPECT_EQ(
+        f.column("SELECT group_concat(DISTINCT PAY_State || ':' || ifnull(PAY_SubOrderId,'-') "
+                 "|| ':' || ifnull(PAY_HostId,'-')) FROM Payments WHERE PAY_Id BETWEEN 131 "
+                 "AND 136"),
+        "5:-:-");
     EXPECT_FALSE(keysOf(w, "grdsOrders", "ORD_Id").contains("13"));
     EXPECT_FALSE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("131"));
 }
@@ -244,7 +249,8 @@ TEST_F(SendOrdersWindow, ArchivingAnAcceptedOrderAsksWithItsPaymentCount) {
 TEST_F(SendOrdersWindow, ScreenshotsOfTheTabsInGermanAndFrench) {
     modGlobal::SetRemindPaymentsEnabled(true);
     modGlobal::SetRemindPaymentDays(400);
-    for (int16_t language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench}) {
+    for (int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench}) {
         modResourceString::SetLanguage(language);
         modGlobal::BuildPaymentQuery();
         frmSendOrders w;
@@ -287,7 +293,8 @@ TEST_F(SendOrdersWindow, CreatesAnOrderFromThreeReadyPayments) {
     EXPECT_TRUE(w.isEnabled());
     const QString order = f.column("SELECT max(ORD_Id) FROM Orders");
     EXPECT_EQ(f.column("SELECT ORD_State || ':' || ORD_Type || ':' || ORD_TotPayments FROM Orders "
-                       "WHERE ORD_Id=" + order),
+                       "WHERE ORD_Id=" +
+                       order),
               "1:0:3");
     EXPECT_EQ(f.column("SELECT group_concat(PAY_Id) FROM (SELECT PAY_Id FROM Payments JOIN "
                        "SubOrders ON PAY_SubOrderId=SOD_Id WHERE PAY_State=4 AND SOD_OrderId=" +
