@@ -409,9 +409,6 @@ void frmSendOrders::buildBody() {
     m_txtDetail->setReadOnly(true);
     m_txtDetail->setWordWrapMode(QTextOption::NoWrap);
     m_txtDetail->setFixedHeight(885 / kTwipsPerPixel + 16);
-    // Tab stops 2 and 33 dialog units (a quarter of the average character width each).
-    const int unit = m_txtDetail->fontMetrics().averageCharWidth();
-    m_txtDetail->setTabStopDistance(std::max(1, 31 * unit / 4));
     readyLayout->addWidget(m_txtDetail);
     m_tabs->addTab(ready, QString());
 
@@ -609,7 +606,7 @@ void frmSendOrders::InitGrids() {
         c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
                         QStringLiteral("USD_AccountNr"), plain("USD_AccountNr"));
         // Count and total: an order for one bank shows its own, any other its sub-order's.
-        c << column(QStringLiteral("TotPayments"), 1500, Qt::AlignLeft, [](JetRecordset& r) {
+        c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft, [](JetRecordset& r) {
             return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
                                                               : number(r, "SOD_TotPayments"));
         });
@@ -676,7 +673,7 @@ void frmSendOrders::InitGrids() {
                            align, std::move(format), visible, int(c.size()));
         };
         add(
-            "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1200,
+            "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1500,
             Qt::AlignLeft,
             [this, tab](JetRecordset& r) {
                 const int16_t state = Selected(tab).OrdState;
@@ -1405,6 +1402,15 @@ void frmSendOrders::LoadCaptions() {
         }
         g->SetRedraw(true);
     }
+    // The detail's two tab stops: a small indent, then past the longest label of the language.
+    const QFontMetrics metrics = m_txtDetail->fontMetrics();
+    int label = 0;
+    for (int16_t number : {int16_t(1296), int16_t(1117), int16_t(1290)})
+        label = std::max(label, metrics.horizontalAdvance(GetResText(number)));
+    QTextOption stops = m_txtDetail->document()->defaultTextOption();
+    const qreal indent = metrics.averageCharWidth();
+    stops.setTabArray({indent, indent + label + 2 * metrics.averageCharWidth()});
+    m_txtDetail->document()->setDefaultTextOption(stops);
     m_actions.value(QStringLiteral("mnuEditMoneyExport"))->setVisible(modGlobal::MoneyAvailable());
     m_actions.value(QStringLiteral("Money"))->setVisible(modGlobal::MoneyAvailable());
     if (auto* navigation = findChild<ctlToolBar*>())
