@@ -106,6 +106,11 @@ TEST(DTASlip, PrintsOneSlipPerDebitAccount) {
         EXPECT_TRUE(second.contains(QString::fromUtf8(text))) << text << "\n"
                                                               << second.toStdString();
     EXPECT_FALSE(second.contains("Zürcher Kantonalbank"));
+    // A picture of the first slip beside the window's screenshots.
+    QDir().mkpath(QL_SCREENSHOT_DIR);
+    QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile",
+                                   QDir(out.dir.path()).filePath("DTASlip-13-2.pdf"),
+                                   QString(QL_SCREENSHOT_DIR) + "/DTASlip"});
 
     // A cancelled printer dialog prints nothing.
     DTASlip::setPrinterDialog([](QPrinter&) { return false; });
