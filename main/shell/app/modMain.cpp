@@ -15,6 +15,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSelectClient.h"
+#include "frmSendOrders.h"
 #include "frmStartupScreen.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
@@ -164,6 +165,8 @@ void registerWindows() {
             return window;
         });
     }
+    modGlobal::RegisterWorkWindow(modGlobal::SendOrdersIndex,
+                                  []() -> QWidget* { return new frmSendOrders; });
     modGlobal::setRefreshMainUIHooks([](int slot) { return modGlobal::GetWorkWindow(slot); },
                                      [](QWidget* window) {
                                          WidgetRightsWindow rights(window);

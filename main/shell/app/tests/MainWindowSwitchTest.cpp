@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -161,7 +162,7 @@ TEST_F(MainWindowSwitch, ClickPicturesSwitchOnlyWhenReleasedInsideAndNotInWhatsT
     QLabel* orders = picture(main, "imgSendOrders");
     QLabel* border = picture(main, "ctlMainClickBorder");
     EXPECT_TRUE(edit->isEnabled());
-    EXPECT_FALSE(orders->isEnabled()) << "no order dispatch window in this build";
+    EXPECT_TRUE(orders->isEnabled()) << "the order dispatch window is part of the program";
     const QPoint home0 = edit->pos();
 
     // Pressed, moved off and released outside: it springs back, nothing opens.
@@ -208,7 +209,7 @@ TEST_F(MainWindowSwitch, NavigationControlOnTheMainWindowBeepsWhileTheHourglassI
     EXPECT_FALSE(navigation->chkZ()->isChecked());
     EXPECT_FALSE(navigation->chkU()->isVisible()) << "no user administration";
     EXPECT_TRUE(navigation->chkZ()->isEnabled());
-    EXPECT_FALSE(navigation->chkA()->isEnabled()) << "no order dispatch window in this build";
+    EXPECT_TRUE(navigation->chkA()->isEnabled()) << "the order dispatch window is part of the program";
 
     clsMousePointer::Instance().Hourglass();
     navigation->chkZ()->click();
@@ -221,6 +222,28 @@ TEST_F(MainWindowSwitch, NavigationControlOnTheMainWindowBeepsWhileTheHourglassI
     navigation->chkZ()->click();
     EXPECT_EQ(modGlobal::CurrentWindowIndex(), 1);
     EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(MainWindowSwitch, TheOrdersPictureOpensTheDispatchWindowAndCloseComesBack) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    QLabel* orders = picture(main, "imgSendOrders");
+    QTest::mousePress(orders, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(orders, Qt::LeftButton, {}, QPoint(5, 5));
+    QWidget* dispatch = modGlobal::GetWorkWindow(modGlobal::SendOrdersIndex);
+    ASSERT_NE(dispatch, nullptr);
+    EXPECT_EQ(dispatch->objectName(), QStringLiteral("frmSendOrders"));
+    EXPECT_TRUE(dispatch->isVisible());
+    EXPECT_FALSE(main->isVisible());
+    // Its Close button switches back and keeps it loaded.
+    auto* close = dispatch->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_EQ(modGlobal::CurrentWindowIndex(), modGlobal::MainWindowIndex);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(modGlobal::GetWorkWindow(modGlobal::SendOrdersIndex), dispatch);
 }
 
 TEST_F(MainWindowSwitch, MiddlePictureOnlyWithUserAdministrationAndTheOthersPlacedOnResize) {

@@ -1,0 +1,13 @@
+#pragma once
+// The pictures of the order states, drawn for Quillora: a yellow envelope with motion dots
+// behind it (the file was sent) and the same envelope with a green tick (the bank accepted it).
+
+#include <QPixmap>
+
+namespace DispatchPictures {
+
+// The picture of an order state at the given edge length; a null pixmap for the states
+// without one (all but 3 and 4).
+QPixmap orderState(int state, int size = 16);
+
+} // namespace DispatchPictures

@@ -1,0 +1,165 @@
+#include "OrderActions.h"
+
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "clsDatabase.h"
+#include "modGlobalArchive.h"
+
+#include "DispatchQueries.h"
+
+namespace {
+
+QString idList(const QList<int32_t>& ids) {
+    QStringList parts;
+    for (int32_t id : ids)
+        parts.append(QString::number(id));
+    return parts.join(u',');
+}
+
+} // namespace
+
+OrderActions::Result OrderActions::fail(const QString& problem) {
+    Result r;
+    r.errorNumber = m_db.LastError();
+    r.problem = problem.isEmpty() ? m_db.LastErrorDescription() : problem;
+    m_db.Rollback();
+    return r;
+}
+
+bool OrderActions::exec(const QString& sql) {
+    return m_db.Execute(sql, 128);
+}
+
+long OrderActions::SubOrderCount(int32_t vlngOrderId) {
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db.OpenRecordset(rs, DispatchQueries::SubOrderCountQuery(vlngOrderId), 4))
+        return -1;
+    const long count = rs->IsEOF() ? 0 : long(rs->Value(0).toLong());
+    rs->Close();
+    return count;
+}
+
+OrderActions::Result OrderActions::DeleteOrder(int32_t vlngOrderId, int32_t vlngSubOrderId,
+                                               bool vblnWholeOrder, bool vblnOwnOrder) {
+    if (!m_db.BeginTrans())
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
+    if (vblnOwnOrder) {
+        const QString sql =
+            vblnWholeOrder
+                ? QStringLiteral("UPDATE Orders INNER JOIN (SubOrders INNER JOIN Payments ON "
+                                 "SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Orders.ORD_Id = "
+                                 "SubOrders.SOD_OrderId SET PAY_State=5, PAY_SubOrderId=Null, "
+                                 "PAY_HostId=Null WHERE ORD_Id=") +
+                      QString::number(vlngOrderId) + u';'
+                : QStringLiteral("UPDATE Payments SET PAY_State=5, PAY_SubOrderId=Null, "
+                                 "PAY_HostId=Null WHERE PAY_SubOrderId=") +
+                      QString::number(vlngSubOrderId) + u';';
+        if (!exec(sql))
+            return fail();
+    }
+    // The schema removes the order's sub-orders with it, and with a sub-order the payments
+    // still in it (an imported order's staged payments): nothing is left pointing at nothing.
+    const QString del = vblnWholeOrder
+                            ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=") +
+                                  QString::number(vlngOrderId) + u';'
+                            : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=") +
+                                  QString::number(vlngSubOrderId) + u';';
+    if (!exec(del))
+        return fail();
+    if (m_db.Database()->RecordsAffected() != 1)
+        return fail(QStringLiteral("The order is no longer there."));
+    if (!m_db.CommitTrans())
+        return fail();
+    return Result{true, 0, QString()};
+}
+
+OrderActions::Result OrderActions::RemoveAllPayments(int32_t vlngOrderId, int32_t vlngSubOrderId) {
+    if (!m_db.BeginTrans())
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
+    if (!exec(QStringLiteral("UPDATE Payments SET PAY_SubOrderId = Null, PAY_State = 3 WHERE "
+                             "PAY_SubOrderId = ") +
+              QString::number(vlngSubOrderId) + u';'))
+        return fail();
+    const long count = SubOrderCount(vlngOrderId);
+    if (count < 0)
+        return fail();
+    const QString del = count <= 1 ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=") +
+                                         QString::number(vlngOrderId) + u';'
+                                   : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=") +
+                                         QString::number(vlngSubOrderId) + u';';
+    if (!exec(del))
+        return fail();
+    if (!m_db.CommitTrans())
+        return fail();
+    return Result{true, 0, QString()};
+}
+
+OrderActions::Result OrderActions::RemovePayments(int32_t vlngOrderId, int32_t vlngSubOrderId,
+                                                  const QList<int32_t>& vlngPaymentIds) {
+    if (vlngPaymentIds.isEmpty())
+        return Result{false, 0, QStringLiteral("No payment chosen.")};
+    if (!m_db.BeginTrans())
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
+    const QString ids = idList(vlngPaymentIds);
+    // Count and CHF sum of exactly the payments that leave the order.
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db.OpenRecordset(
+            rs,
+            QStringLiteral("SELECT COUNT(PAY_Id) AS N, SUM(IIF(PAY_AmountInCHF,PAY_AmountCHF,0)) "
+                           "AS CHF FROM Payments WHERE PAY_SubOrderId=%1 AND PAY_Id IN (%2);")
+                .arg(vlngSubOrderId)
+                .arg(ids),
+            4))
+        return fail();
+    const long leaving = rs->IsEOF() ? 0 : long(rs->Value(0).toLong());
+    const Variant chf = rs->IsEOF() ? Variant() : rs->Value(1);
+    rs->Close();
+    if (leaving != vlngPaymentIds.size())
+        return fail(QStringLiteral("A payment is no longer in the order."));
+    if (!exec(QStringLiteral("UPDATE Payments SET PAY_SubOrderId = Null, PAY_State = 3 WHERE "
+                             "PAY_SubOrderId = %1 AND PAY_Id IN (%2);")
+                  .arg(vlngSubOrderId)
+                  .arg(ids)))
+        return fail();
+    const QString chfText = chf.isNull() ? QStringLiteral("0") : chf.toCurrency().toString();
+    if (!exec(QStringLiteral("UPDATE Orders SET ORD_TotPayments = ORD_TotPayments - %1, "
+                             "ORD_TotAmountCHF = ORD_TotAmountCHF - %2 WHERE ORD_Id=%3;")
+                  .arg(leaving)
+                  .arg(chfText)
+                  .arg(vlngOrderId)))
+        return fail();
+    if (m_db.Database()->RecordsAffected() != 1)
+        return fail(QStringLiteral("The order is no longer there."));
+    if (!m_db.CommitTrans())
+        return fail();
+    return Result{true, 0, QString()};
+}
+
+OrderActions::Result OrderActions::Archive(int32_t vlngOrderId, int32_t vlngSubOrderId,
+                                           bool vblnWholeOrder) {
+    if (!m_db.BeginTrans())
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
+    const int32_t id = vblnWholeOrder ? vlngOrderId : vlngSubOrderId;
+    if (!modGlobal::ArchiveOrders({id}, !vblnWholeOrder))
+        return fail(modGlobal::ArchiveProblem());
+    // The archived payments go with their order or sub-order.
+    const QString del = vblnWholeOrder
+                            ? QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=")
+                            : QStringLiteral("DELETE SOD_ID FROM SubOrders WHERE SOD_ID=");
+    if (!exec(del + QString::number(id) + u';'))
+        return fail();
+    if (m_db.Database()->RecordsAffected() != 1)
+        return fail(QStringLiteral("The order is no longer there."));
+    if (vblnWholeOrder || SubOrderCount(vlngOrderId) != 0) {
+        if (!m_db.CommitTrans())
+            return fail();
+        return Result{true, 0, QString()};
+    }
+    // The last sub-order went: the empty order goes too.
+    if (!exec(QStringLiteral("DELETE ORD_ID FROM Orders WHERE ORD_ID=") +
+              QString::number(vlngOrderId) + u';'))
+        return fail();
+    if (!m_db.CommitTrans())
+        return fail();
+    return Result{true, 0, QString()};
+}

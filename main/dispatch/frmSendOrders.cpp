@@ -1,0 +1,2036 @@
+#include "frmSendOrders.h"
+
+#include "DTASlip.h"
+#include "DispatchPictures.h"
+#include "DispatchQueries.h"
+#include "JetDatabase.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "MCreateOrder.h"
+#include "MDateFunctions.h"
+#include "MHelp.h"
+#include "MQLFile.h"
+#include "MQLGlobal.h"
+#include "OrderActions.h"
+#include "OrderRoad.h"
+#include "PaymentCells.h"
+#include "PaymentDetail.h"
+#include "PrintDatabase.h"
+#include "PrintTableRows.h"
+#include "clsDatabase.h"
+#include "clsGridView.h"
+#include "clsMousePointer.h"
+#include "clsPrintGlobal.h"
+#include "ctlToolBar.h"
+#include "frmArchive.h"
+#include "frmIoPrint.h"
+#include "frmIoPrintListType.h"
+#include "frmOptionList.h"
+#include "frmPaymentsList.h"
+#include "modCheck.h"
+#include "modCheckZipCity.h"
+#include "modGlobal.h"
+#include "modGlobalHelpers.h"
+#include "modGlobalPayments.h"
+#include "modGlobalWindows.h"
+#include "modPayDiversFunction.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTextOption>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using modResourceString::GetResText;
+using modResourceString::GetResTextArgs;
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The hourglass of a command; the window refuses to close while one is held.
+struct Hourglass {
+    Hourglass() { clsMousePointer::Instance().Hourglass(); }
+    ~Hourglass() { clsMousePointer::Instance().Default(); }
+};
+
+// The window stays disabled while a command runs and is enabled again on every path.
+struct Disabled {
+    explicit Disabled(QWidget* w) : window(w) { window->setEnabled(false); }
+    ~Disabled() { window->setEnabled(true); }
+    QWidget* window;
+};
+
+QString field(JetRecordset& row, const char* name) {
+    const int index = row.FieldIndex(QString::fromLatin1(name));
+    if (index < 0)
+        return QString();
+    const Variant v = row.Value(index);
+    return v.isNull() ? QString() : v.toString();
+}
+
+long number(JetRecordset& row, const char* name) {
+    const int index = row.FieldIndex(QString::fromLatin1(name));
+    if (index < 0)
+        return 0;
+    const Variant v = row.Value(index);
+    return v.isNull() ? 0 : long(v.toLong());
+}
+
+ListColumn column(const QString& name, int width, Qt::Alignment align,
+                  std::function<QString(JetRecordset&)> format, bool visible = true) {
+    ListColumn c;
+    c.name = name;
+    c.widthTwips = width;
+    c.visible = visible;
+    c.alignment = align | Qt::AlignVCenter;
+    c.format = std::move(format);
+    return c;
+}
+
+ListColumn sortColumn(const QString& name, int width, Qt::Alignment align, const QString& sort,
+                      std::function<QString(JetRecordset&)> format, bool visible = true) {
+    ListColumn c = column(name, width, align, std::move(format), visible);
+    c.sortText = sort;
+    return c;
+}
+
+ListColumn described(const QString& name, const QString& fieldName, const QString& sort, int width,
+                     Qt::Alignment align, std::function<QString(JetRecordset&)> format,
+                     bool visible, int index) {
+    ListColumn c = column(name, width, align, std::move(format), visible);
+    c.properties = std::make_shared<CGridViewProperties>();
+    c.properties->SetFieldName(fieldName);
+    c.properties->SetSort(sort);
+    c.properties->SetColumn(index);
+    return c;
+}
+
+const QString kBenefSort =
+    QStringLiteral("IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) @@ORDER_BY@@");
+const QString kCitySort =
+    QStringLiteral("IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) @@ORDER_BY@@");
+const QString kAmountSort =
+    QStringLiteral("IIF(PAY_AmountInCHF, PAY_AmountCHF, PAY_AmountFC) @@ORDER_BY@@");
+
+QString currencyCell(JetRecordset& r) {
+    if (PaymentCells::IsPostal(r) && r.Value(QStringLiteral("PAY_AmountInCHF")).toBool())
+        return QStringLiteral("CHF");
+    return field(r, "PAY_CurrencyCode");
+}
+
+QString bankCell(JetRecordset& r) {
+    if (PaymentCells::IsPostal(r))
+        return GetResText(1385);
+    return field(r, "BNK_Name") + u' ' + field(r, "BNK_Address1");
+}
+
+QString countryCell(JetRecordset& r) {
+    std::shared_ptr<JetRecordset> alias(&r, [](JetRecordset*) {});
+    return modGlobal::GetPaymentCountryName(alias);
+}
+
+QString dueCell(JetRecordset& r) {
+    return MDateFunctions::FormatDate(r.Value(QStringLiteral("PAY_DueDate")));
+}
+
+// The order-state pictures in the first column of the order lists.
+class OrderStateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QPixmap picture =
+            DispatchPictures::orderState(index.data(ListGridModel::RawValueRole).toInt());
+        if (picture.isNull())
+            return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = QIcon(picture);
+        option->decorationSize = picture.size();
+        option->decorationAlignment = Qt::AlignCenter;
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+} // namespace
+
+// Construction ---------------------------------------------------------------------------------
+
+frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmSendOrders"));
+    setProperty("HelpContextID", 1202);
+    // The design's smallest size (9000 by 6750 twips).
+    setMinimumSize(9000 / kTwipsPerPixel, 6750 / kTwipsPerPixel);
+    buildMenus();
+    buildToolbar();
+    buildBody();
+    InitGrids();
+    RefreshList(0);
+    LoadCaptions();
+    MQLGlobal::CenterForm(this);
+    RefreshUI();
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/2135.png")));
+    // The imported orders are kept and refreshed but not shown.
+    m_tabs->setTabVisible(2, false);
+}
+
+frmSendOrders::~frmSendOrders() = default;
+
+QAction* frmSendOrders::action(const QString& name) const {
+    return m_actions.value(name);
+}
+
+QPushButton* frmSendOrders::button(const QString& name) const {
+    return m_buttons.value(name);
+}
+
+QRadioButton* frmSendOrders::option(const QString& name) const {
+    return m_options.value(name);
+}
+
+QCheckBox* frmSendOrders::acceptedBox(int tab) const {
+    return m_chkAccepted[tab == 2 ? 1 : 0];
+}
+
+ListGrid* frmSendOrders::grid(const char* name) const {
+    for (ListGrid* g : m_grids)
+        if (g && g->objectName() == QLatin1String(name))
+            return g;
+    return nullptr;
+}
+
+ListGrid* frmSendOrders::orderGrid(int tab) const {
+    return m_grids[tab == 2 ? 3 : 1];
+}
+
+ListGrid* frmSendOrders::paymentsGrid(int tab) const {
+    return m_grids[tab == 2 ? 4 : 2];
+}
+
+void frmSendOrders::buildMenus() {
+    auto add = [this](QMenu* menu, const char* name, std::function<void()> slot = {}) {
+        QAction* a = menu->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        m_actions.insert(a->objectName(), a);
+        if (slot)
+            connect(a, &QAction::triggered, this, std::move(slot));
+        else
+            a->setEnabled(false); // the command belongs to a part not in this program yet
+        return a;
+    };
+    auto menu = [this](const char* name) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        m_actions.insert(m->objectName(), m->menuAction());
+        return m;
+    };
+    QMenu* file = menu("mnuFile");
+    add(file, "mnuFilePrint", [this] { PrintList(); });
+    add(file, "mnuFileArchive", [this] {
+        frmArchive archive(this);
+        archive.Execute(QStringLiteral("ALL"));
+        RefreshAllLists();
+        SetCommandState(m_tab);
+    });
+    file->addSeparator();
+    add(file, "mnuFileExit", [this] { close(); });
+
+    QMenu* edit = menu("mnuEdit");
+    add(edit, "mnuEditCreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
+    add(edit, "mnuEditTransmit", [this] { m_buttons["cmdTransmit"]->click(); });
+    add(edit, "mnuEditDTAFloppy", [this] { m_buttons["cmdDTAFloppy"]->click(); });
+    add(edit, "mnuEditMoneyExport");
+    add(edit, "mnuEditArchive", [this] { m_buttons["cmdArchive"]->click(); });
+    add(edit, "mnuEditMarkAsAccepted", [this] { MarkAsAccepted(); });
+    edit->addSeparator();
+    add(edit, "mnuEditRemove", [this] { m_buttons["cmdRemove"]->click(); });
+    add(edit, "mnuEditInsertPayment", [this] { m_buttons["cmdAdd"]->click(); });
+    add(edit, "mnuEditRemovePayment", [this] { m_buttons["cmdRemove"]->click(); });
+    add(edit, "mnuEditReUsePayments");
+    edit->addSeparator();
+    add(edit, "mnuEditRead", [this] { m_buttons["cmdRead"]->click(); });
+    edit->addSeparator();
+    add(edit, "mnuEditSelectAll", [this] {
+        ListGrid* g = m_tab == 0 ? m_grids[0] : orderGrid(m_tab);
+        if (m_tab != 0 && paymentsGrid(m_tab)->hasFocus())
+            g = paymentsGrid(m_tab);
+        const int list =
+            g == m_grids[0] ? 0
+                            : (g == orderGrid(m_tab) ? (m_tab == 2 ? 3 : 1) : (m_tab == 2 ? 4 : 2));
+        m_views[list]->SelectAll(g, m_rs[list], false);
+    });
+    add(edit, "mnuEditSelectAllDuedPayments",
+        [this] { m_views[0]->SelectAll(m_grids[0], m_rs[0], true); });
+
+    QMenu* view = menu("mnuView");
+    add(view, "mnuViewGrid", [this] { m_buttons["cmdView"]->click(); });
+    add(view, "mnuViewDetail", [this] { ShowPaymentDetail(); });
+    QAction* filter = add(view, "mnuViewFilter", [this] {
+        const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
+        clsGridView* v = m_views[list];
+        if (!v->SetFilter(v->GetFilterStatus() == 1 ? 0 : 1))
+            return;
+        Hourglass wait;
+        if (list == 0)
+            RefreshList(0);
+        else
+            ReloadOrderPayments(m_tab, 0);
+        v->SetFilterButton(action(QStringLiteral("Filter")),
+                           action(QStringLiteral("mnuViewFilter")));
+    });
+    filter->setCheckable(true);
+
+    QMenu* tools = menu("mnuTools");
+    for (const char* name : {"mnuToolsPost", "mnuToolsBank", "mnuToolsContract",
+                             "mnuToolsCommunicationInternet", "mnuToolsDisconnect"})
+        add(tools, name);
+    QMenu* data = tools->addMenu(QString());
+    data->setObjectName(QStringLiteral("mnuToolsData"));
+    data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
+    m_actions.insert(QStringLiteral("mnuToolsData"), data->menuAction());
+    for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
+                             "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
+        add(data, name);
+    for (const char* name :
+         {"mnuToolsOptions", "mnuToolsESRManager", "mnuToolsUpdateAccountTotals"})
+        add(tools, name);
+
+    QMenu* help = menu("mnuHelp");
+    add(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
+    add(help, "mnuHelpTopicsorvexa");
+    add(help, "mnuHelpHints",
+        [this] { MHelp::ShowHelpContext(this, MHelp::HintsContext, QString()); });
+    add(help, "mnuHelpFirstStep",
+        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
+    add(help, "mnuHelpAbout");
+}
+
+void frmSendOrders::buildToolbar() {
+    m_toolbar = addToolBar(QString());
+    m_toolbar->setObjectName(QStringLiteral("tolToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [this](const char* key, std::function<void()> slot) {
+        QAction* a = m_toolbar->addAction(QString());
+        a->setObjectName(QString::fromLatin1(key));
+        m_actions.insert(a->objectName(), a);
+        if (slot)
+            connect(a, &QAction::triggered, this, std::move(slot));
+        return a;
+    };
+    add("CreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
+    add("Transmit", [this] { m_buttons["cmdTransmit"]->click(); });
+    add("Archive", [this] { m_buttons["cmdArchive"]->click(); });
+    add("Money", {})->setEnabled(false);
+    m_toolbar->addSeparator();
+    add("Add", [this] { m_buttons["cmdAdd"]->click(); });
+    add("Remove", [this] { m_buttons["cmdRemove"]->click(); });
+    m_toolbar->addSeparator();
+    add("Detail", [this] { ShowPaymentDetail(); });
+    add("Print", [this] { PrintList(); });
+    add("Filter", [this] {
+        action(QStringLiteral("mnuViewFilter"))->trigger();
+    })->setCheckable(true);
+    add("Online", {})->setEnabled(false);
+    auto* stretch = new QWidget(m_toolbar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(stretch);
+    auto* navigation = new ctlToolBar(m_toolbar);
+    navigation->setObjectName(QStringLiteral("ctlToolBar"));
+    navigation->setFixedSize(navigation->size());
+    m_toolbar->addWidget(navigation);
+    auto* margin = new QWidget(m_toolbar);
+    margin->setFixedWidth(900 / kTwipsPerPixel);
+    m_toolbar->addWidget(margin);
+}
+
+void frmSendOrders::buildBody() {
+    auto* body = new QWidget(this);
+    setCentralWidget(body);
+    auto* layout = new QVBoxLayout(body);
+    m_tabs = new QTabWidget(body);
+    m_tabs->setObjectName(QStringLiteral("tabsORD"));
+    layout->addWidget(m_tabs, 1);
+
+    auto makeOptions = [this](QWidget* page, QVBoxLayout* pageLayout, const char* all,
+                              const char* bank, const char* post, int tab) {
+        auto* row = new QHBoxLayout;
+        for (const char* name : {all, post, bank}) {
+            auto* o = new QRadioButton(page);
+            o->setObjectName(QString::fromLatin1(name));
+            m_options.insert(o->objectName(), o);
+            row->addWidget(o);
+            connect(o, &QRadioButton::clicked, this, [this, tab] { KindOptionClicked(tab); });
+        }
+        m_options.value(QString::fromLatin1(all))->setChecked(true);
+        row->addStretch();
+        pageLayout->addLayout(row);
+        return row;
+    };
+    auto makeGrid = [this](QWidget* parent, const char* name, int list) {
+        auto* g = new ListGrid(parent);
+        g->setObjectName(QString::fromLatin1(name));
+        m_grids[list] = g;
+        return g;
+    };
+
+    // Tab 0: the ready payments.
+    auto* ready = new QWidget(m_tabs);
+    ready->setObjectName(QStringLiteral("fraREADYPayments"));
+    auto* readyLayout = new QVBoxLayout(ready);
+    makeOptions(ready, readyLayout, "optPayAll", "optPayBank", "optPayPost", 0);
+    readyLayout->addWidget(makeGrid(ready, "grdsREADYPayments", 0), 1);
+    m_txtTotal = new QLineEdit(ready);
+    m_txtTotal->setObjectName(QStringLiteral("txtPAYReadyTotal"));
+    m_txtTotal->setReadOnly(true);
+    readyLayout->addWidget(m_txtTotal);
+    m_txtDetail = new QPlainTextEdit(ready);
+    m_txtDetail->setObjectName(QStringLiteral("txtPAYReadyDetail"));
+    m_txtDetail->setReadOnly(true);
+    m_txtDetail->setWordWrapMode(QTextOption::NoWrap);
+    m_txtDetail->setFixedHeight(885 / kTwipsPerPixel + 16);
+    readyLayout->addWidget(m_txtDetail);
+    m_tabs->addTab(ready, QString());
+
+    // Tabs 1 and 2: own and imported orders with the payments of the current sub-order.
+    auto makeOrderTab = [&](int tab) {
+        const bool own = tab == 1;
+        auto* page = new QWidget(m_tabs);
+        page->setObjectName(own ? QStringLiteral("fraOrders") : QStringLiteral("fraEXTOrders"));
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* row = own ? makeOptions(page, pageLayout, "optORDAll", "optORDBank", "optORDPost", 1)
+                        : makeOptions(page, pageLayout, "optEXTAll", "optExtBank", "optExtPost", 2);
+        auto* accepted = new QCheckBox(page);
+        accepted->setObjectName(own ? QStringLiteral("chkORDViewAcceptedOrders")
+                                    : QStringLiteral("chkEXTViewAcceptedOrders"));
+        accepted->setChecked(true);
+        connect(accepted, &QCheckBox::clicked, this, [this, tab] { AcceptedBoxClicked(tab); });
+        m_chkAccepted[own ? 0 : 1] = accepted;
+        row->addWidget(accepted);
+        pageLayout->addWidget(makeGrid(page, own ? "grdsOrders" : "grdsEXTOrders", own ? 1 : 3), 1);
+        pageLayout->addWidget(makeGrid(page, own ? "grdsPayments" : "grdsEXTPayments", own ? 2 : 4),
+                              1);
+        m_tabs->addTab(page, QString());
+    };
+    makeOrderTab(1);
+    makeOrderTab(2);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!m_unloaded)
+            ShowTab(tab);
+    });
+
+    auto* buttons = new QHBoxLayout;
+    auto makeButton = [&](const char* name, bool shown = true) {
+        auto* b = new QPushButton(body);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        m_buttons.insert(b->objectName(), b);
+        if (shown)
+            buttons->addWidget(b);
+        else
+            b->hide();
+        return b;
+    };
+    connect(makeButton("cmdTransmit"), &QPushButton::clicked, this,
+            &frmSendOrders::cmdTransmit_Click);
+    connect(makeButton("cmdCreateOrder"), &QPushButton::clicked, this,
+            &frmSendOrders::cmdCreateOrder_Click);
+    connect(makeButton("cmdArchive"), &QPushButton::clicked, this,
+            &frmSendOrders::cmdArchive_Click);
+    // Reading other programs' order files comes with the import; the command waits for it.
+    makeButton("cmdRead")->setEnabled(false);
+    buttons->addStretch();
+    connect(makeButton("cmdView"), &QPushButton::clicked, this, &frmSendOrders::cmdView_Click);
+    connect(makeButton("cmdHelp"), &QPushButton::clicked, this,
+            [this] { MHelp::ShowHelpContext(this, 1202, QString()); });
+    buttons->addStretch();
+    QPushButton* close = makeButton("cmdClose");
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (clsMousePointer::Instance().Counter() <= 0)
+            modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
+        else
+            QApplication::beep();
+    });
+    connect(makeButton("cmdDTAFloppy", false), &QPushButton::clicked, this,
+            &frmSendOrders::cmdDTAFloppy_Click);
+    connect(makeButton("cmdAdd", false), &QPushButton::clicked, this, &frmSendOrders::cmdAdd_Click);
+    connect(makeButton("cmdRemove", false), &QPushButton::clicked, this,
+            &frmSendOrders::cmdRemove_Click);
+    layout->addLayout(buttons);
+    // Escape presses the Close button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, close, &QPushButton::click);
+}
+
+// Grids ----------------------------------------------------------------------------------------
+
+void frmSendOrders::SetupGrid(ListGrid* g, int filterMode) {
+    const int list =
+        int(std::find(std::begin(m_grids), std::end(m_grids), g) - std::begin(m_grids));
+    auto* v = new clsGridView(this);
+    v->Initialize(HKEY_CURRENT_USER,
+                  modRegistryApp::GetRegistryRoot() + QStringLiteral("GridView\\") + objectName() +
+                      u'.' + g->objectName(),
+                  g, filterMode);
+    v->SetCols();
+    g->setGridView(v);
+    m_views[list] = v;
+    g->installEventFilter(this);
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& pos) {
+        if (!g->SelBookmarks().isEmpty())
+            menuBar()
+                ->findChild<QMenu*>(QStringLiteral("mnuEdit"))
+                ->popup(g->viewport()->mapToGlobal(pos));
+    });
+}
+
+void frmSendOrders::InitGrids() {
+    // Ready payments.
+    {
+        QList<ListColumn> c;
+        c << described(
+            QStringLiteral("PAY_BeneficiaryName"), QStringLiteral("PAY_BeneficiaryName"),
+            kBenefSort, 2000, Qt::AlignLeft,
+            [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true, 0);
+        c << described(
+            QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("PAY_BeneficiaryCity"), kCitySort,
+            2000, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true, 1);
+        c << sortColumn(QStringLiteral("CURRENCY"), 1000, Qt::AlignRight,
+                        QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), currencyCell);
+        c << described(
+            QStringLiteral("PAY_AmountCHF"), QStringLiteral("PAY_AmountCHF"), kAmountSort, 2000,
+            Qt::AlignRight, [](JetRecordset& r) { return PaymentCells::Amount(r); }, true, 3);
+        c << sortColumn(QStringLiteral("PAY_DueDate"), 1500, Qt::AlignHCenter,
+                        QStringLiteral("PAY_DueDate"), dueCell);
+        c.last().field = QStringLiteral("PAY_DueDate");
+        c << sortColumn(QStringLiteral("BANKPOST"), 1500, Qt::AlignLeft,
+                        QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), bankCell);
+        c << sortColumn(
+            QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft, QStringLiteral("BOK_Text"),
+            [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
+        c << sortColumn(
+            QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft, QStringLiteral("SCT_Text"),
+            [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
+        c << sortColumn(
+            QStringLiteral("PAY_State"), 1500, Qt::AlignLeft, QStringLiteral("PAY_State"),
+            [](JetRecordset& r) { return PaymentCells::PaymentStateText(number(r, "PAY_State")); },
+            false);
+        c << sortColumn(
+            QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft, QStringLiteral("PAY_Type"),
+            [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
+            false);
+        c << sortColumn(
+            QStringLiteral("CRE_AccountNr"), 1500, Qt::AlignLeft,
+            QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
+            [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
+        c << sortColumn(
+            QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft, QStringLiteral("USD_AccountNr"),
+            [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
+        c << sortColumn(
+            QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft,
+            QStringLiteral("USD_Description1"),
+            [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
+        c << sortColumn(QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, QStringLiteral("CTY_Name"),
+                        countryCell, false);
+        m_grids[0]->setColumns(c);
+        m_grids[0]->setKeyField(QStringLiteral("PAY_Id"));
+        // Due payments in bold while the reminder is on.
+        m_grids[0]->listModel()->setRowStyle([](JetRecordset& r) {
+            if (!modGlobal::RemindPaymentsEnabled())
+                return ListGridModel::RowStyle::Normal;
+            const Variant due = r.Value(QStringLiteral("PAY_DueDate"));
+            const QDate limit = QDate::currentDate().addDays(modGlobal::RemindPaymentDays());
+            return !due.isNull() && due.toDate().date() <= limit ? ListGridModel::RowStyle::Bold
+                                                                 : ListGridModel::RowStyle::Normal;
+        });
+        SetupGrid(m_grids[0], 2);
+        m_grids[0]->setOpener([this] { return OpenList(0); });
+        connect(m_grids[0]->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] {
+                    if (!m_refreshing)
+                        ShowReadyPaymentsTotals();
+                });
+        connect(m_grids[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (!m_refreshing)
+                ShowReadyPaymentsTotals();
+        });
+        connect(m_grids[0], &QAbstractItemView::doubleClicked, this,
+                [this] { ShowPaymentDetail(); });
+    }
+    // Order lists.
+    for (int tab : {1, 2}) {
+        const bool imported = tab == 2;
+        QList<ListColumn> c;
+        auto plain = [](const char* f) { return [f](JetRecordset& r) { return field(r, f); }; };
+        auto date = [](const char* f) {
+            return [f](JetRecordset& r) {
+                return MDateFunctions::FormatDate(r.Value(QString::fromLatin1(f)));
+            };
+        };
+        c << sortColumn(QStringLiteral("ORD_State"), 900, Qt::AlignHCenter,
+                        QStringLiteral("ORD_State"), [](JetRecordset&) { return QString(); });
+        c.last().field = QStringLiteral("ORD_State");
+        c << sortColumn(QStringLiteral("SOD_ReferenceId"), 1200, Qt::AlignLeft,
+                        QStringLiteral("SOD_ReferenceId"), [](JetRecordset& r) {
+                            const long ref = number(r, "SOD_ReferenceId");
+                            return ref != 0 ? QString::number(ref) : QString();
+                        });
+        c << sortColumn(QStringLiteral("ORD_Description"), 2000, Qt::AlignLeft,
+                        QStringLiteral("ORD_Description"), plain("ORD_Description"));
+        c << sortColumn(QStringLiteral("SOD_DueDate"), 2000, Qt::AlignLeft,
+                        QStringLiteral("SOD_DueDate"), date("SOD_DueDate"));
+        c << sortColumn(QStringLiteral("SOD_CurrencyCode"), 2000, Qt::AlignLeft,
+                        QStringLiteral("SOD_CurrencyCode"), plain("SOD_CurrencyCode"));
+        c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+                        QStringLiteral("USD_AccountNr"), plain("USD_AccountNr"));
+        // Count and total: an order for one bank shows its own, any other its sub-order's.
+        c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft, [](JetRecordset& r) {
+            return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
+                                                              : number(r, "SOD_TotPayments"));
+        });
+        c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight, [](JetRecordset& r) {
+            if (number(r, "ORD_Type") == 0)
+                return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
+            Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
+            if (total.isNull())
+                total = Variant(Currency());
+            return field(r, "SOD_CurrencyCode") == QLatin1String("CHF")
+                       ? modCheck::FormatAmount(total)
+                       : modCheck::RoundToCurrency(total);
+        });
+        c << sortColumn(QStringLiteral("ORD_BuildDate"), 2000, Qt::AlignLeft,
+                        QStringLiteral("ORD_BuildDate"), date("ORD_BuildDate"));
+        c << sortColumn(QStringLiteral("ORD_TransmitDate"), 2000, Qt::AlignLeft,
+                        QStringLiteral("ORD_TransmitDate"), date("ORD_TransmitDate"));
+        c << sortColumn(QStringLiteral("ORD_ConfirmDate"), 2000, Qt::AlignLeft,
+                        QStringLiteral("ORD_ConfirmDate"), date("ORD_ConfirmDate"));
+        c << sortColumn(QStringLiteral("ORD_Type"), 1200, Qt::AlignLeft, QStringLiteral("ORD_Type"),
+                        [](JetRecordset& r) {
+                            const long kind = number(r, "ORD_Type") & ~8L;
+                            return GetResText(kind == 1 ? 1385 : kind == 2 ? 1067 : 1053);
+                        });
+        c << sortColumn(QStringLiteral("ORD_FileName"), 2000, Qt::AlignLeft,
+                        QStringLiteral("ORD_Filename"), [](JetRecordset& r) {
+                            const QString path = field(r, "ORD_FileName").trimmed();
+                            if (path.isEmpty())
+                                return QString();
+                            QString folder, file;
+                            MQLFile::SplitPath(path, folder, file);
+                            return file;
+                        });
+        if (imported)
+            c << sortColumn(QStringLiteral("ORD_OriginalFileName"), 2000, Qt::AlignLeft,
+                            QStringLiteral("ORD_OriginalFilename"), [](JetRecordset& r) {
+                                return number(r, "ORD_Type") >= 8 ? field(r, "ORD_OriginalFileName")
+                                                                  : QString();
+                            });
+        ListGrid* g = orderGrid(tab);
+        g->setColumns(c);
+        g->setItemDelegateForColumn(0, new OrderStateDelegate(g));
+        g->setKeyField(QStringLiteral("ORD_Id"));
+        g->setDebitorField(QString());
+        SetupGrid(g, 0);
+        g->setOpener([this, tab] { return OpenList(tab == 2 ? 3 : 1); });
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, tab] { OrderRowChanged(tab); });
+        connect(g, &QAbstractItemView::doubleClicked, this, [this] {
+            if (m_buttons["cmdTransmit"]->isEnabled())
+                m_buttons["cmdTransmit"]->click();
+            else if (m_buttons["cmdArchive"]->isEnabled())
+                m_buttons["cmdArchive"]->click();
+        });
+    }
+    // Payments of the current sub-order.
+    for (int tab : {1, 2}) {
+        const bool own = tab == 1;
+        QList<ListColumn> c;
+        auto add = [&c](const char* key, const char* fieldName, const QString& sort, int width,
+                        Qt::Alignment align, std::function<QString(JetRecordset&)> format,
+                        bool visible) {
+            c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width,
+                           align, std::move(format), visible, int(c.size()));
+        };
+        add(
+            "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1500,
+            Qt::AlignLeft,
+            [this, tab](JetRecordset& r) {
+                const int16_t state = Selected(tab).OrdState;
+                return state == 3 || state == 4 ? field(r, "PAY_HostId") : QString();
+            },
+            true);
+        add(
+            "BENEFNAME", "PAY_BeneficiaryName", kBenefSort, 2000, Qt::AlignLeft,
+            [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true);
+        add(
+            "BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true);
+        add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"),
+            1000, Qt::AlignLeft, currencyCell, true);
+        add(
+            "AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
+            [](JetRecordset& r) { return PaymentCells::Amount(r); }, true);
+        add("DUEDATE", "PAY_DueDate", QStringLiteral("PAY_DueDate"), 1300, Qt::AlignLeft, dueCell,
+            true);
+        add("BANKPOST", "BNK_Name", QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), 2500,
+            Qt::AlignLeft, bankCell, true);
+        if (own) {
+            add(
+                "BOOKINGTEXT", "BOK_Text", QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft,
+                [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
+            add(
+                "SORTCRITERIA", "SCT_Text", QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft,
+                [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
+        }
+        add(
+            "STATE", "PAY_State", QStringLiteral("PAY_State"), 1500, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::PaymentStateText(number(r, "PAY_State")); },
+            false);
+        add(
+            "TYPE", "PAY_Type", QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
+            false);
+        add(
+            "CREACCOUNTNR", "CRE_PostAccountNr",
+            QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), 1500, Qt::AlignLeft,
+            [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
+        add(
+            "USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+            [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
+        add(
+            "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
+            Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
+        add("CTYNAME", "CTY_Name", QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, countryCell,
+            false);
+        ListGrid* g = paymentsGrid(tab);
+        g->setColumns(c);
+        g->setKeyField(QStringLiteral("PAY_Id"));
+        g->setShiftExtends(false);
+        // Payments the bank deleted are drawn in red.
+        g->listModel()->setRowStyle([](JetRecordset& r) {
+            return number(r, "PAY_State") == 7 ? ListGridModel::RowStyle::Deleted
+                                               : ListGridModel::RowStyle::Normal;
+        });
+        SetupGrid(g, 2);
+        g->setOpener([this, tab] { return OpenSubOrderPayments(tab); });
+        connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, tab] {
+            if (!m_refreshing && paymentsGrid(tab)->hasFocus())
+                SetPaymentsCommandState(tab);
+        });
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, tab] {
+            if (!paymentsGrid(tab)->SelBookmarks().isEmpty())
+                ShowPaymentDetail();
+        });
+        orderGrid(tab)->setTabTargets(g, nullptr);
+    }
+}
+
+// Lists ----------------------------------------------------------------------------------------
+
+int frmSendOrders::kindOf(int tab) const {
+    static const char* const names[3][2] = {
+        {"optPayBank", "optPayPost"}, {"optORDBank", "optORDPost"}, {"optExtBank", "optExtPost"}};
+    if (tab == 0) {
+        // The ready list tests Post first.
+        if (m_options.value(QString::fromLatin1(names[0][1]))->isChecked())
+            return DispatchQueries::KindPost;
+        if (m_options.value(QString::fromLatin1(names[0][0]))->isChecked())
+            return DispatchQueries::KindBank;
+        return DispatchQueries::KindAll;
+    }
+    if (m_options.value(QString::fromLatin1(names[tab][0]))->isChecked())
+        return DispatchQueries::KindBank;
+    if (m_options.value(QString::fromLatin1(names[tab][1]))->isChecked())
+        return DispatchQueries::KindPost;
+    return DispatchQueries::KindAll;
+}
+
+std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
+    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    if (rs)
+        rs->Close();
+    rs.reset();
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return nullptr;
+    std::shared_ptr<JetRecordset> opened;
+    if (list == 0) {
+        modGlobal::OpenPaymentsRecordset(
+            opened, m_views[0]->GetSortString(),
+            DispatchQueries::ReadyPaymentsCondition(kindOf(0), m_views[0]->GetFilterString()), 2);
+    } else {
+        const int tab = list == 3 ? 2 : 1;
+        db->OpenRecordset(opened,
+                          DispatchQueries::OrdersQuery(
+                              tab == 2, kindOf(tab), m_chkAccepted[tab - 1]->isChecked(),
+                              modGlobal::CurrentClientId(), m_views[list]->GetSortString()),
+                          2);
+    }
+    m_views[list]->setSngStartKeyPressedTime(-1);
+    rs = opened;
+    return rs;
+}
+
+std::shared_ptr<JetRecordset> frmSendOrders::OpenSubOrderPayments(int tab) {
+    const int list = tab == 2 ? 4 : 2;
+    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    if (rs)
+        rs->Close();
+    rs.reset();
+    const int32_t sod = CurrentSubOrderId(tab);
+    QString filter = QStringLiteral("PAY_SubOrderId=") + QString::number(sod);
+    const QString own = m_views[list]->GetFilterString();
+    if (!own.isEmpty())
+        filter += QStringLiteral(" AND ") + own;
+    std::shared_ptr<JetRecordset> opened;
+    modGlobal::OpenOrderPaymentsRecordset(opened, m_views[list]->GetSortString(), filter,
+                                          Selected(tab).OrdId, 2);
+    m_views[list]->setSngStartKeyPressedTime(-1);
+    rs = opened;
+    return rs;
+}
+
+int32_t frmSendOrders::keyOfRow(int list, const QByteArray& bookmark) {
+    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    if (!rs || bookmark.isEmpty())
+        return 0;
+    try {
+        rs->SetBookmark(bookmark);
+        return int32_t(rs->Value(list == 0 || list == 2 || list == 4 ? QStringLiteral("PAY_Id")
+                                                                     : QStringLiteral("SOD_Id"))
+                           .toLong());
+    } catch (const JetError&) {
+        return 0;
+    }
+}
+
+int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
+    const int list = vintList == 0 ? 0 : (vintList == 1 ? 1 : 3);
+    const int tab = vintList == 0 ? 0 : (vintList == 1 ? 1 : 2);
+    ListGrid* g = m_grids[list];
+    m_refreshing = true;
+    const bool paymentsSelected = tab != 0 && !paymentsGrid(tab)->SelBookmarks().isEmpty();
+    int32_t key = 0;
+    if (m_rs[list] && m_rs[list]->IsOpen()) {
+        if (vlngKey != 0)
+            key = vlngKey;
+        else if (!g->SelBookmarks().isEmpty())
+            key = keyOfRow(list, g->SelBookmarks().first());
+        else
+            key = tab == 0 ? m_curPayId : m_curSodId[tab - 1];
+    }
+    g->SetRedraw(false);
+    g->SetRecordset(OpenList(list));
+    g->SelBookmarksRemoveAll();
+    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    if (rs && g->Rows() > 0 && key != 0) {
+        try {
+            rs->FindFirst((tab == 0 ? QStringLiteral("PAY_Id=") : QStringLiteral("SOD_Id=")) +
+                          QString::number(key));
+            if (!rs->NoMatch())
+                g->SetCurrentBookmark(rs->Bookmark());
+        } catch (const JetError&) {
+            // The row is gone: the grid stays on the row it shows.
+        }
+    }
+    if (g->CurrentRow() >= 0 && !(tab == 1 && paymentsSelected))
+        g->SelBookmarksAdd(g->Bookmark());
+    const int32_t newKey = g->CurrentRow() >= 0 ? keyOfRow(list, g->Bookmark()) : 0;
+    g->SetRedraw(true);
+    m_refreshing = false;
+    if (tab == 0) {
+        m_readySummary = rs ? modPayDiversFunction::GetTotalStatusText(rs)
+                            : modPayDiversFunction::GetTotalStatusText(rs);
+        m_curPayId = newKey;
+        ShowReadyPaymentsTotals();
+    } else if (newKey != 0) {
+        int32_t ordId = 0;
+        try {
+            rs->SetBookmark(g->Bookmark());
+            ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
+        } catch (const JetError&) {
+        }
+        SelectOrder(tab, ordId, newKey);
+    } else {
+        SelectOrder(tab, 0, 0);
+    }
+    return newKey;
+}
+
+void frmSendOrders::RefreshTab(int vintList, int32_t vlngKey) {
+    if (vintList < 0 || vintList > 2)
+        return;
+    RefreshList(vintList, vlngKey);
+    if (vintList != 0)
+        ReloadOrderPayments(vintList, 0);
+}
+
+void frmSendOrders::RefreshAllLists() {
+    auto orders = [this](int tab) {
+        RefreshList(tab, CurrentSubOrderId(tab));
+        ReloadOrderPayments(tab, 0);
+    };
+    if (m_tab == 0) {
+        orders(2);
+        orders(1);
+        RefreshList(0, m_curPayId);
+    } else if (m_tab == 1) {
+        RefreshList(0, m_curPayId);
+        orders(2);
+        orders(1);
+    } else {
+        RefreshList(0, m_curPayId);
+        orders(1);
+        orders(2);
+    }
+}
+
+void frmSendOrders::SelectOrder(int tab, int32_t ordId, int32_t sodId) {
+    SelectedOrder& s = m_sel[tab == 2 ? 1 : 0];
+    m_curSodId[tab == 2 ? 1 : 0] = sodId;
+    std::shared_ptr<JetRecordset>& rs = OrdersRecordset(tab);
+    if (!rs || !rs->IsOpen() || ordId == 0) {
+        s.Found = false;
+        return;
+    }
+    try {
+        std::shared_ptr<JetRecordset> probe = rs->Clone();
+        probe->FindFirst(QStringLiteral("ORD_Id=") + QString::number(ordId));
+        if (probe->NoMatch()) {
+            s.Found = false;
+            return;
+        }
+        s.Found = true;
+        s.OrdId = ordId;
+        s.OrdState = int16_t(probe->Value(QStringLiteral("ORD_State")).toLong());
+        s.OrdType = int16_t(probe->Value(QStringLiteral("ORD_Type")).toLong());
+        OrderActions actions(*modGlobal::Database());
+        const long count = actions.SubOrderCount(ordId);
+        if (count >= 0)
+            s.SubOrderCount = int32_t(count);
+    } catch (const JetError&) {
+        s.Found = false;
+    }
+}
+
+void frmSendOrders::ReloadOrderPayments(int tab, int32_t keepPaymentId) {
+    const int list = tab == 2 ? 4 : 2;
+    ListGrid* g = paymentsGrid(tab);
+    if (m_rs[list] && keepPaymentId == 0 && g->CurrentRow() >= 0)
+        keepPaymentId = keyOfRow(list, g->Bookmark());
+    m_refreshing = true;
+    g->SetRedraw(false);
+    g->SetRecordset(OpenSubOrderPayments(tab));
+    modGlobal::DoEventsIfEnabled();
+    g->SelBookmarksRemoveAll();
+    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    if (rs && g->Rows() > 0 && keepPaymentId != 0) {
+        try {
+            rs->FindFirst(QStringLiteral("PAY_Id = ") + QString::number(keepPaymentId));
+            if (!rs->NoMatch())
+                g->SetCurrentBookmark(rs->Bookmark());
+        } catch (const JetError&) {
+        }
+    }
+    if (orderGrid(tab)->SelBookmarks().isEmpty() && g->CurrentRow() >= 0)
+        g->SelBookmarksAdd(g->Bookmark());
+    g->SetRedraw(true);
+    m_refreshing = false;
+}
+
+void frmSendOrders::ShowReadyPaymentsTotals() {
+    ListGrid* g = m_grids[0];
+    std::shared_ptr<JetRecordset>& rs = m_rs[0];
+    QList<Variant> selection;
+    for (const QByteArray& b : g->SelBookmarks())
+        selection.append(Variant(b));
+    QString detail;
+    QString total = m_readySummary;
+    try {
+        if (rs && rs->IsOpen() && g->CurrentRow() >= 0) {
+            rs->SetBookmark(g->Bookmark());
+            m_curPayId = int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong());
+            detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), rs);
+        } else {
+            detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), nullptr);
+        }
+        if (rs && rs->IsOpen())
+            total += modPayDiversFunction::GetSelectionStatusText(selection, rs);
+    } catch (const JetError&) {
+    }
+    m_txtTotal->setText(total);
+    m_txtDetail->setPlainText(detail);
+    if (!m_refreshing && m_tab == 0 && isVisible())
+        SetCommandState(0);
+}
+
+QString frmSendOrders::ReadyTotalText() const {
+    return m_txtTotal->text();
+}
+
+QString frmSendOrders::ReadyDetailText() const {
+    return m_txtDetail->toPlainText();
+}
+
+void frmSendOrders::OrderRowChanged(int tab) {
+    if (m_refreshing)
+        return;
+    ListGrid* g = orderGrid(tab);
+    const int list = tab == 2 ? 3 : 1;
+    const int32_t sod = keyOfRow(list, g->Bookmark());
+    if (sod == CurrentSubOrderId(tab) && sod != 0)
+        return;
+    Hourglass wait;
+    int32_t ordId = 0;
+    try {
+        if (m_rs[list])
+            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+    } catch (const JetError&) {
+    }
+    SelectOrder(tab, ordId, sod);
+    ReloadOrderPayments(tab, 0);
+    SetCommandState(tab);
+}
+
+// Command state -------------------------------------------------------------------------------
+
+void frmSendOrders::setCommand(const QStringList& controls, bool enabled) {
+    for (const QString& name : controls) {
+        if (QAction* a = m_actions.value(name))
+            a->setEnabled(enabled);
+        if (QPushButton* b = m_buttons.value(name))
+            b->setEnabled(enabled);
+    }
+}
+
+void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
+    // Writing orders needs order transmission; without it those commands stay disabled.
+    const bool road = OrderRoadAvailable();
+    setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder);
+    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit && road);
+    setCommand({"mnuEditDTAFloppy"}, c.diskette && road);
+    setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
+    // The export to the money program comes with the export part of the program.
+    setCommand({"mnuEditMoneyExport", "Money"}, false);
+    setCommand({"mnuEditRemove"}, c.removeOrder);
+    setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments);
+    setCommand({"mnuEditRemovePayment"}, c.removePayments);
+    setCommand({"mnuFilePrint", "Print"}, c.print);
+    // Showing one payment needs the payment entry dialog, which is not part of the program
+    // yet: the command is there and stays disabled.
+    setCommand({"mnuViewDetail", "Detail"}, c.detail && false);
+    // Re-using payments comes with the order state changes.
+    setCommand({"mnuEditReUsePayments"}, false);
+    QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));
+    mark->setEnabled(c.markEnabled);
+    if (c.markCaption != 0)
+        mark->setText(GetResText(c.markCaption));
+    if (c.changesSelectEntries) {
+        mark->setVisible(c.markVisible);
+        m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
+        m_actions.value(QStringLiteral("mnuEditSelectAllDuedPayments"))
+            ->setVisible(c.selectDueVisible);
+    } else {
+        m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
+    }
+    if (m_buttons["cmdTransmit"]->isEnabled()) {
+        m_buttons["cmdTransmit"]->setDefault(true);
+        m_buttons["cmdTransmit"]->update();
+    }
+}
+
+void frmSendOrders::SetCommandState(int vintTab) {
+    DispatchCommandState::TabInputs in;
+    in.tab = vintTab;
+    in.remindPaymentsEnabled = modGlobal::RemindPaymentsEnabled();
+    if (vintTab == 0) {
+        in.hasSelection = m_curPayId != 0 && !m_grids[0]->SelBookmarks().isEmpty();
+    } else if (vintTab == 1 || vintTab == 2) {
+        in.hasSelection =
+            CurrentSubOrderId(vintTab) != 0 && !orderGrid(vintTab)->SelBookmarks().isEmpty();
+        in.ordState = Selected(vintTab).OrdState;
+        in.ordType = Selected(vintTab).OrdType;
+        in.orderGridPaymentsHaveRows = paymentsGrid(vintTab)->Rows() > 0;
+    }
+    DispatchCommandState::Commands c = DispatchCommandState::ForTab(in);
+    applyCommands(c);
+    // The toolbar's Remove serves the order here.
+    m_actions.value(QStringLiteral("Remove"))->setEnabled(c.removeOrder);
+}
+
+void frmSendOrders::SetPaymentsCommandState(int vintTab) {
+    DispatchCommandState::PaymentsInputs in;
+    in.tab = m_tab;
+    in.ordState = Selected(vintTab).OrdState;
+    const std::shared_ptr<JetRecordset>& rs = PaymentsRecordset(vintTab);
+    in.paymentsHaveRows = rs && paymentsGrid(vintTab)->Rows() > 0;
+    in.paymentsSelected = !paymentsGrid(vintTab)->SelBookmarks().isEmpty();
+    in.printEnabled = m_actions.value(QStringLiteral("mnuFilePrint"))->isEnabled();
+    const DispatchCommandState::Commands c = DispatchCommandState::ForPayments(in);
+    applyCommands(c);
+    // The toolbar's Remove serves the selected payments here.
+    m_actions.value(QStringLiteral("Remove"))->setEnabled(c.removePayments);
+}
+
+// Tabs, options, focus --------------------------------------------------------------------------
+
+void frmSendOrders::ShowTab(int vintTab) {
+    if (vintTab < 0 || vintTab > 2)
+        return;
+    m_tab = vintTab;
+    if (m_tabs->currentIndex() != vintTab)
+        m_tabs->setCurrentIndex(vintTab);
+    m_buttons["cmdCreateOrder"]->setVisible(vintTab == 0);
+    m_actions["mnuEditCreateOrder"]->setVisible(vintTab == 0);
+    m_actions["CreateOrder"]->setVisible(vintTab == 0);
+    for (const char* name : {"cmdTransmit", "cmdArchive"})
+        m_buttons[QString::fromLatin1(name)]->setVisible(vintTab != 0);
+    for (const char* name : {"mnuEditTransmit", "Transmit", "mnuEditArchive", "Archive"})
+        m_actions[QString::fromLatin1(name)]->setVisible(vintTab != 0);
+    m_buttons["cmdRead"]->setVisible(vintTab == 2);
+    m_actions["mnuEditRead"]->setVisible(vintTab == 2);
+    m_actions["mnuEditReUsePayments"]->setVisible(vintTab == 1);
+    (vintTab == 0 ? m_buttons["cmdCreateOrder"] : m_buttons["cmdTransmit"])->setDefault(true);
+    QAction* filterButton = m_actions.value(QStringLiteral("Filter"));
+    QAction* filterEntry = m_actions.value(QStringLiteral("mnuViewFilter"));
+    if (vintTab == 0) {
+        if (!m_rs[0] || !m_rs[0]->IsOpen())
+            RefreshList(0);
+        m_views[0]->SetFilterButton(filterButton, filterEntry);
+        m_grids[0]->setFocus();
+        SetCommandState(0);
+        return;
+    }
+    const int list = vintTab == 2 ? 3 : 1;
+    if (!m_rs[list] || !m_rs[list]->IsOpen()) {
+        RefreshList(vintTab);
+        ReloadOrderPayments(vintTab, 0);
+    }
+    m_views[vintTab == 2 ? 4 : 2]->SetFilterButton(filterButton, filterEntry);
+    orderGrid(vintTab)->setFocus();
+    if (!paymentsGrid(vintTab)->SelBookmarks().isEmpty())
+        SetPaymentsCommandState(vintTab);
+    else
+        SetCommandState(vintTab);
+}
+
+void frmSendOrders::KindOptionClicked(int tab) {
+    Hourglass wait;
+    RefreshTab(tab);
+    SetCommandState(tab);
+}
+
+void frmSendOrders::AcceptedBoxClicked(int tab) {
+    Hourglass wait;
+    RefreshTab(tab);
+    SetCommandState(tab);
+}
+
+void frmSendOrders::OrderGridFocus(int tab) {
+    paymentsGrid(tab)->SelBookmarksRemoveAll();
+    ListGrid* g = orderGrid(tab);
+    g->SelBookmarksRemoveAll();
+    if (g->CurrentRow() >= 0)
+        g->SelBookmarksAdd(g->Bookmark());
+    SetCommandState(tab);
+}
+
+void frmSendOrders::PaymentGridFocus(int tab) {
+    orderGrid(tab)->SelBookmarksRemoveAll();
+    ListGrid* g = paymentsGrid(tab);
+    g->SelBookmarksRemoveAll();
+    if (g->CurrentRow() >= 0)
+        g->SelBookmarksAdd(g->Bookmark());
+    SetPaymentsCommandState(tab);
+}
+
+bool frmSendOrders::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (int tab : {1, 2}) {
+                if (watched == orderGrid(tab))
+                    OrderGridFocus(tab);
+                else if (watched == paymentsGrid(tab))
+                    PaymentGridFocus(tab);
+            }
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (int tab : {1, 2}) {
+            if (watched == orderGrid(tab) && key->key() == Qt::Key_Backtab) {
+                const int kind = kindOf(tab);
+                const char* names[3][3] = {{"", "", ""},
+                                           {"optORDAll", "optORDBank", "optORDPost"},
+                                           {"optEXTAll", "optExtBank", "optExtPost"}};
+                m_options.value(QString::fromLatin1(names[tab][kind]))
+                    ->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (watched == paymentsGrid(tab) &&
+                (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+                if (key->key() == Qt::Key_Backtab) {
+                    if (m_tab == tab)
+                        orderGrid(tab)->setFocus(Qt::BacktabFocusReason);
+                    return true;
+                }
+                QWidget* next = m_buttons["cmdClose"];
+                for (const char* name :
+                     {"cmdTransmit", "cmdCreateOrder", "cmdArchive", "cmdView", "cmdHelp"}) {
+                    QPushButton* b = m_buttons[QString::fromLatin1(name)];
+                    if (b->isEnabled() && b->isVisible()) {
+                        next = b;
+                        break;
+                    }
+                }
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Lifecycle -------------------------------------------------------------------------------------
+
+void frmSendOrders::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    Activate();
+}
+
+void frmSendOrders::Activate() {
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        m_tabs->setCurrentIndex(0);
+        m_tab = 0;
+        ShowTab(0);
+        if (m_rs[0] && m_rs[0]->IsOpen())
+            ShowReadyPaymentsTotals();
+        return;
+    }
+    if (m_tab == 0) {
+        if (!m_rs[0] || !m_rs[0]->IsOpen())
+            RefreshList(0);
+        SetCommandState(0);
+        m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
+                                    action(QStringLiteral("mnuViewFilter")));
+        return;
+    }
+    const int list = m_tab == 2 ? 3 : 1;
+    if (m_rs[list] && m_rs[list]->IsOpen())
+        return;
+    RefreshList(m_tab);
+    ReloadOrderPayments(m_tab, 0);
+    if (!paymentsGrid(m_tab)->SelBookmarks().isEmpty())
+        SetPaymentsCommandState(m_tab);
+    else
+        SetCommandState(m_tab);
+    m_views[m_tab == 2 ? 4 : 2]->SetFilterButton(action(QStringLiteral("Filter")),
+                                                 action(QStringLiteral("mnuViewFilter")));
+}
+
+void frmSendOrders::UnloadRecordset() {
+    for (int list = 0; list < 5; ++list) {
+        if (m_grids[list])
+            m_grids[list]->SetRecordset(nullptr);
+        if (m_rs[list])
+            m_rs[list]->Close();
+        m_rs[list].reset();
+    }
+}
+
+void frmSendOrders::RefreshUI() {
+    m_actions.value(QStringLiteral("mnuToolsPost"))->setVisible(true);
+}
+
+void frmSendOrders::closeEvent(QCloseEvent* event) {
+    if (clsMousePointer::Instance().Counter() > 0) {
+        // No closing while a command runs.
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    if (!m_unloaded) {
+        m_unloaded = true;
+        hide();
+        UnloadRecordset();
+        for (clsGridView* v : m_views)
+            if (v)
+                v->SetColsSize();
+        event->accept();
+        modGlobal::WorkWindowClosed(modGlobal::SendOrdersIndex);
+        return;
+    }
+    event->accept();
+}
+
+// Captions --------------------------------------------------------------------------------------
+
+void frmSendOrders::LoadCaptions() {
+    setWindowTitle(GetResText(668));
+    m_tabs->setTabText(0, GetResText(686));
+    m_tabs->setTabText(1, GetResText(687));
+    m_tabs->setTabText(2, GetResText(688));
+    static const struct {
+        const char* name;
+        int16_t text;
+    } options[] = {{"optORDAll", 680}, {"optORDPost", 682}, {"optORDBank", 681},
+                   {"optEXTAll", 680}, {"optExtPost", 682}, {"optExtBank", 681},
+                   {"optPayAll", 683}, {"optPayPost", 685}, {"optPayBank", 684}};
+    for (const auto& o : options)
+        m_options.value(QString::fromLatin1(o.name))->setText(GetResText(o.text));
+    static const struct {
+        const char* name;
+        int16_t text;
+    } buttons[] = {{"cmdTransmit", 666}, {"cmdCreateOrder", 662}, {"cmdArchive", 660},
+                   {"cmdView", 18},      {"cmdRead", 664},        {"cmdHelp", 14},
+                   {"cmdClose", 12},     {"cmdRemove", 665},      {"cmdAdd", 659}};
+    for (const auto& b : buttons)
+        m_buttons.value(QString::fromLatin1(b.name))->setText(GetResText(b.text));
+    for (QCheckBox* box : m_chkAccepted)
+        box->setText(GetResText(658));
+    static const struct {
+        const char* name;
+        int16_t text;
+    } menus[] = {{"mnuFile", 1002},
+                 {"mnuFilePrint", 1009},
+                 {"mnuFileArchive", 1003},
+                 {"mnuFileExit", 1007},
+                 {"mnuEdit", 984},
+                 {"mnuEditCreateOrder", 987},
+                 {"mnuEditTransmit", 1000},
+                 {"mnuEditDTAFloppy", 989},
+                 {"mnuEditMoneyExport", 994},
+                 {"mnuEditArchive", 986},
+                 {"mnuEditRemove", 988},
+                 {"mnuEditRead", 995},
+                 {"mnuEditSelectAll", 998},
+                 {"mnuEditSelectAllDuedPayments", 999},
+                 {"mnuEditInsertPayment", 990},
+                 {"mnuEditRemovePayment", 997},
+                 {"mnuEditReUsePayments", 677},
+                 {"mnuView", 1043},
+                 {"mnuViewGrid", 1046},
+                 {"mnuViewDetail", 1044},
+                 {"mnuViewFilter", 1045},
+                 {"mnuTools", 1018},
+                 {"mnuToolsPost", 1031},
+                 {"mnuToolsBank", 1019},
+                 {"mnuToolsContract", 1021},
+                 {"mnuToolsCommunicationInternet", 1020},
+                 {"mnuToolsDisconnect", 1028},
+                 {"mnuToolsData", 1022},
+                 {"mnuToolsDataBanks", 1023},
+                 {"mnuToolsDataCreditors", 1025},
+                 {"mnuToolsDataZIP", 1027},
+                 {"mnuToolsDataBookingTexts", 1024},
+                 {"mnuToolsDataSortcriterias", 1026},
+                 {"mnuToolsOptions", 1030},
+                 {"mnuToolsESRManager", 1029},
+                 {"mnuToolsUpdateAccountTotals", 1042},
+                 {"mnuHelp", 1011},
+                 {"mnuHelpTopics", 1016},
+                 {"mnuHelpTopicsorvexa", 1013},
+                 {"mnuHelpHints", 1015},
+                 {"mnuHelpFirstStep", 1014},
+                 {"mnuHelpAbout", 1012}};
+    for (const auto& m : menus)
+        if (QAction* a = m_actions.value(QString::fromLatin1(m.name)))
+            a->setText(GetResText(m.text));
+    // Toolbar: the tip is also the button's text.
+    static const struct {
+        const char* key;
+        int16_t text;
+    } tips[] = {{"CreateOrder", 1404}, {"Transmit", 1419}, {"Archive", 1403}, {"Money", 1414},
+                {"Add", 1402},         {"Remove", 1418},   {"Detail", 1407},  {"Print", 1417},
+                {"Filter", 1411},      {"Online", 1415}};
+    for (const auto& t : tips) {
+        QAction* a = m_actions.value(QString::fromLatin1(t.key));
+        a->setText(GetResText(t.text));
+        a->setToolTip(GetResText(t.text));
+    }
+    // Column captions.
+    static const int16_t ready[] = {971, 970, 973, 962, 974, 963, 966,
+                                    979, 980, 981, 969, 982, 983, 972};
+    static const int16_t orders[] = {957, 955, 951, 952, 949, 945, 960,
+                                     959, 947, 961, 948, 946, 953, 954};
+    auto caption = [](ListGrid* g, const int16_t* numbers) {
+        g->SetRedraw(false);
+        for (int i = 0; i < g->Cols(); ++i)
+            g->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(numbers[i]));
+        g->SetRedraw(true);
+    };
+    caption(m_grids[0], ready);
+    caption(m_grids[3], orders);
+    caption(m_grids[1], orders);
+    static const struct {
+        const char* key;
+        int16_t text;
+    } payments[] = {{"HOSTID", 976},       {"BENEFNAME", 971},      {"BENEFLOCATION", 970},
+                    {"CURRENCY", 973},     {"AMOUNT", 962},         {"DUEDATE", 974},
+                    {"BANKPOST", 963},     {"BOOKINGTEXT", 966},    {"SORTCRITERIA", 979},
+                    {"STATE", 980},        {"TYPE", 981},           {"CREACCOUNTNR", 969},
+                    {"USDACCOUNTNR", 982}, {"USDDESCRIPTION", 983}, {"CTYNAME", 972}};
+    for (int list : {4, 2}) {
+        ListGrid* g = m_grids[list];
+        g->SetRedraw(false);
+        for (const auto& p : payments) {
+            const int index = g->ColumnIndex(QString::fromLatin1(p.key));
+            if (index >= 0)
+                g->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(p.text));
+        }
+        g->SetRedraw(true);
+    }
+    // The detail's two tab stops: a small indent, then past the longest label of the language.
+    const QFontMetrics metrics = m_txtDetail->fontMetrics();
+    int label = 0;
+    for (int16_t number : {int16_t(1296), int16_t(1117), int16_t(1290)})
+        label = std::max(label, metrics.horizontalAdvance(GetResText(number)));
+    QTextOption stops = m_txtDetail->document()->defaultTextOption();
+    const qreal indent = metrics.averageCharWidth();
+    stops.setTabArray({indent, indent + label + 2 * metrics.averageCharWidth()});
+    m_txtDetail->document()->setDefaultTextOption(stops);
+    m_actions.value(QStringLiteral("mnuEditMoneyExport"))->setVisible(modGlobal::MoneyAvailable());
+    m_actions.value(QStringLiteral("Money"))->setVisible(modGlobal::MoneyAvailable());
+    if (auto* navigation = findChild<ctlToolBar*>())
+        navigation->LoadImage();
+}
+
+// Commands ------------------------------------------------------------------------------------
+
+bool frmSendOrders::OrderRoadAvailable() {
+    return OrderRoad::TransmissionAvailable();
+}
+
+void frmSendOrders::showActionFailure(const QString& problem) {
+    MQLGlobal::ShowMessage(QString(),
+                           GetResTextArgs(21400, {{QStringLiteral("%1"), Variant(problem)}}),
+                           MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+}
+
+QList<int32_t> frmSendOrders::selectedPaymentIds(int tab) {
+    QList<int32_t> ids;
+    const int list = tab == 2 ? 4 : 2;
+    for (const QByteArray& b : paymentsGrid(tab)->SelBookmarks()) {
+        const int32_t id = keyOfRow(list, b);
+        if (id != 0)
+            ids.append(id);
+    }
+    return ids;
+}
+
+void frmSendOrders::cmdCreateOrder_Click() {
+    Disabled off(this);
+    ListGrid* g = m_grids[0];
+    if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+        return;
+    if (g->SelBookmarks().isEmpty())
+        g->SelBookmarksAdd(g->Bookmark());
+    bool transmit = false;
+    int32_t options = 0;
+    const int32_t id =
+        OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), false, transmit, options, this);
+    if (id == 0)
+        return;
+    if (transmit && OrderRoad::TransmissionAvailable()) {
+        int16_t type = 0;
+        QString file;
+        const int32_t written = OrderRoad::TransmitOrder(id, false, false, false, type, file, this);
+        if (written == 0 && (type == 0 || type == 2 || type == 1))
+            OrderRoad::SendOrder(id, file, type == 1 ? 1 : 0, this);
+    }
+    RefreshTab(1);
+    RefreshTab(2);
+    RefreshTab(0);
+    SetCommandState(0);
+}
+
+void frmSendOrders::cmdTransmit_Click() {
+    if (m_tab == 0)
+        return;
+    ListGrid* g = orderGrid(m_tab);
+    if (OrderRoad::TransmissionAvailable() && g->SelBookmarks().size() == 1) {
+        const int list = m_tab == 2 ? 3 : 1;
+        int32_t ordId = 0;
+        try {
+            m_rs[list]->SetBookmark(g->SelBookmarks().first());
+            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        } catch (const JetError&) {
+        }
+        if (ordId != 0) {
+            int16_t type = 0;
+            QString file;
+            const int32_t written =
+                OrderRoad::TransmitOrder(ordId, true, false, false, type, file, this);
+            if (written == 0 && (type == 0 || type == 1 || type == 2)) {
+                RefreshTab(m_tab, CurrentSubOrderId(m_tab));
+                OrderRoad::SendOrder(ordId, file, type == 1 ? 1 : 0, this);
+                RefreshTab(m_tab, CurrentSubOrderId(m_tab));
+            }
+        }
+    }
+    SetCommandState(m_tab);
+}
+
+void frmSendOrders::cmdDTAFloppy_Click() {
+    Disabled off(this);
+    if (!OrderRoad::TransmissionAvailable())
+        return;
+    int32_t ordId = 0;
+    bool showDialog = true;
+    bool print = false;
+    if (m_tab == 1 || m_tab == 2) {
+        ListGrid* g = orderGrid(m_tab);
+        const int list = m_tab == 2 ? 3 : 1;
+        if (!m_rs[list] || g->Rows() == 0 || g->SelBookmarks().isEmpty())
+            return;
+        try {
+            m_rs[list]->SetBookmark(g->SelBookmarks().first());
+            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        } catch (const JetError&) {
+            return;
+        }
+    } else {
+        ListGrid* g = m_grids[0];
+        if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+            return;
+        if (g->SelBookmarks().isEmpty())
+            g->SelBookmarksAdd(g->Bookmark());
+        bool transmit = false;
+        int32_t options = 0;
+        ordId = OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), true, transmit, options, this);
+        showDialog = false;
+        print = (options & 8) != 0;
+    }
+    if (ordId == 0)
+        return;
+    int16_t type = 0;
+    QString file;
+    OrderRoad::TransmitOrder(ordId, showDialog, true, print, type, file, this);
+    if (m_tab == 0)
+        RefreshTab(1);
+    RefreshTab(m_tab);
+    SetCommandState(m_tab);
+}
+
+void frmSendOrders::cmdAdd_Click() {
+    if ((m_tab == 1 || m_tab == 2) && orderGrid(m_tab)->CurrentRow() >= 0)
+        AddPaymentsToOrder(m_tab);
+}
+
+void frmSendOrders::AddPaymentsToOrder(int tab) {
+    Disabled off(this);
+    ListGrid* orders = orderGrid(tab);
+    ListGrid* payments = paymentsGrid(tab);
+    const bool ordersSelected = !orders->SelBookmarks().isEmpty();
+    const bool paymentsSelected = !payments->SelBookmarks().isEmpty();
+    const int list = tab == 2 ? 3 : 1;
+    SelectedOrder& order = m_sel[tab == 2 ? 1 : 0];
+    int32_t ordId = 0;
+    long count = 0;
+    Currency total;
+    try {
+        m_rs[list]->SetBookmark(orders->Bookmark());
+        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        count = long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
+        const Variant chf = m_rs[list]->Value(QStringLiteral("ORD_TotAmountCHF"));
+        total = chf.isNull() ? Currency() : chf.toCurrency();
+    } catch (const JetError&) {
+        return;
+    }
+    const int16_t kind = int16_t(order.OrdType & ~8);
+    const bool bank = kind == 0 || kind == 2;
+    frmPaymentsList picker(this);
+    if (picker.Execute(bank ? frmPaymentsList::DebitBank : frmPaymentsList::DebitPostal,
+                       m_views[0]) != 1)
+        return;
+    const MCreateOrder::Selection chosen = picker.grdsPayments()->SelBookmarks();
+    std::shared_ptr<JetRecordset> listed = picker.mdsPayments();
+    if (chosen.isEmpty() || !listed) {
+        picker.Unload();
+        return;
+    }
+    std::shared_ptr<JetRecordset>& orderPayments = m_rs[tab == 2 ? 4 : 2];
+    try {
+        if (bank && kind != 2) {
+            // Payments of another clearing number make an order for several banks.
+            QString orderClearing;
+            if (orderPayments && payments->Rows() > 0) {
+                orderPayments->MoveFirst();
+                orderClearing = orderPayments->Value(QStringLiteral("BNK_ClearingNr")).toString();
+            }
+            listed->SetBookmark(chosen.first());
+            const QString chosenClearing =
+                listed->Value(QStringLiteral("BNK_ClearingNr")).toString();
+            if (MCreateOrder::GetCommonBankName(listed, &chosen) == GetResText(1067) ||
+                chosenClearing != orderClearing) {
+                const QString prompt =
+                    chosen.size() == 1
+                        ? GetResText(1584)
+                        : GetResTextArgs(1583, {{QStringLiteral("%1"),
+                                                 Variant(QString::number(chosen.size()))}});
+                if (MQLGlobal::ShowMessage(GetResText(1395), prompt, MQLGlobal::vbQuestion,
+                                           MQLGlobal::vbYesNo | MQLGlobal::vbDefaultButton2) !=
+                    MQLGlobal::vbYes) {
+                    picker.Unload();
+                    return;
+                }
+                order.OrdType = tab == 2 ? 10 : 2;
+            }
+        } else if (!bank) {
+            // A postal order takes payments of its own contract only.
+            listed->SetBookmark(chosen.first());
+            const Variant chosenContract = listed->Value(QStringLiteral("USD_ContractId"));
+            Variant orderContract;
+            if (orderPayments && payments->CurrentRow() >= 0) {
+                orderPayments->SetBookmark(payments->Bookmark());
+                orderContract = orderPayments->Value(QStringLiteral("USD_ContractId"));
+            }
+            if (chosenContract.toLong() != orderContract.toLong() ||
+                MCreateOrder::HasMixedContracts(listed, &chosen)) {
+                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580), MQLGlobal::vbExclamation,
+                                       MQLGlobal::vbOKOnly);
+                picker.Unload();
+                return;
+            }
+        }
+    } catch (const JetError&) {
+        picker.Unload();
+        return;
+    }
+    clsDatabase* db = modGlobal::Database();
+    int32_t keep = 0;
+    bool done = false;
+    {
+        Hourglass wait;
+        if (db->BeginTrans()) {
+            count += chosen.size();
+            total += MCreateOrder::SumSelectedCHF(listed, &chosen);
+            // The order's new count and total go with the payments or not at all.
+            bool ok =
+                db->Execute(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, "
+                                           "ORD_TotAmountCHF=%2, ORD_Type=%3 WHERE ORD_Id=%4;")
+                                .arg(count)
+                                .arg(total.toFixed(3))
+                                .arg(order.OrdType)
+                                .arg(ordId),
+                            128);
+            std::shared_ptr<JetRecordset> subOrders;
+            if (ok)
+                ok = db->OpenRecordset(
+                    subOrders,
+                    QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, "
+                                   "SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, "
+                                   "SOD_TotAmount FROM SubOrders WHERE SOD_Id=") +
+                        QString::number(CurrentSubOrderId(tab)) + u';',
+                    2);
+            try {
+                if (picker.grdsPayments()->CurrentRow() >= 0) {
+                    listed->SetBookmark(picker.grdsPayments()->Bookmark());
+                    keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
+                }
+                if (ok)
+                    ok = MCreateOrder::AssignPaymentsToOrder(listed, &chosen, subOrders, ordId, 4,
+                                                             order.OrdType);
+            } catch (const JetError&) {
+                ok = false;
+            }
+            if (subOrders)
+                subOrders->Close();
+            done = ok && db->CommitTrans();
+            if (!done)
+                db->Rollback();
+        }
+    }
+    picker.Unload();
+    if (!done) {
+        order.OrdType = int16_t(m_rs[list] ? m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong()
+                                           : order.OrdType);
+        showActionFailure(db->LastErrorDescription());
+        return;
+    }
+    RefreshList(0);
+    RefreshList(tab, CurrentSubOrderId(tab));
+    ReloadOrderPayments(tab, keep);
+    if (ordersSelected)
+        SetCommandState(m_tab);
+    if (paymentsSelected)
+        SetPaymentsCommandState(tab);
+    if (ordersSelected)
+        orders->setFocus();
+    else if (paymentsSelected)
+        payments->setFocus();
+}
+
+void frmSendOrders::cmdRemove_Click() {
+    Disabled off(this);
+    if (m_tab != 1 && m_tab != 2)
+        return;
+    if (!orderGrid(m_tab)->SelBookmarks().isEmpty())
+        DeleteSelectedOrder(m_tab);
+    else if (!paymentsGrid(m_tab)->SelBookmarks().isEmpty())
+        RemoveSelectedPayments(m_tab);
+}
+
+void frmSendOrders::DeleteSelectedOrder(int tab) {
+    ListGrid* g = orderGrid(tab);
+    if (g->SelBookmarks().size() != 1)
+        return;
+    const int list = tab == 2 ? 3 : 1;
+    int32_t ordId = 0, sodId = 0;
+    QString description;
+    try {
+        m_rs[list]->SetBookmark(g->SelBookmarks().first());
+        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
+        description = m_rs[list]->Value(QStringLiteral("ORD_Description")).toString();
+    } catch (const JetError&) {
+        return;
+    }
+    bool whole = true;
+    if (Selected(tab).SubOrderCount < 2) {
+        if (MQLGlobal::ShowMessage(
+                QString(), GetResTextArgs(1672, {{QStringLiteral("%1"), Variant(description)}}),
+                MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+            return;
+    } else {
+        const int answer = MQLGlobal::ShowMessage(
+            QString(), GetResTextArgs(1671, {{QStringLiteral("%1"), Variant(description)}}),
+            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
+        if (answer == MQLGlobal::vbCancel)
+            return;
+        whole = answer == MQLGlobal::vbYes;
+    }
+    OrderActions actions(*modGlobal::Database());
+    OrderActions::Result result;
+    {
+        Hourglass wait;
+        result = actions.DeleteOrder(ordId, sodId, whole, tab == 1);
+    }
+    if (!result.ok)
+        showActionFailure(result.problem);
+    RefreshTab(m_tab);
+    if (tab == 1)
+        RefreshList(0); // the payments are back with the user
+    SetCommandState(m_tab);
+}
+
+void frmSendOrders::RemoveSelectedPayments(int tab) {
+    ListGrid* orders = orderGrid(tab);
+    ListGrid* payments = paymentsGrid(tab);
+    if (orders->CurrentRow() < 0)
+        return;
+    const int list = tab == 2 ? 3 : 1;
+    int32_t ordId = 0, sodId = 0;
+    long inSubOrder = 0;
+    try {
+        m_rs[list]->SetBookmark(orders->Bookmark());
+        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
+        inSubOrder = m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong() != 0
+                         ? long(m_rs[list]->Value(QStringLiteral("SOD_TotPayments")).toLong())
+                         : long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
+    } catch (const JetError&) {
+        return;
+    }
+    const QList<int32_t> ids = selectedPaymentIds(tab);
+    if (ids.isEmpty())
+        return;
+    const bool all = ids.size() == inSubOrder;
+    QString prompt;
+    if (all)
+        prompt = GetResText(1588);
+    else if (ids.size() == 1)
+        prompt = GetResText(1589);
+    else
+        prompt =
+            GetResTextArgs(1587, {{QStringLiteral("%1"), Variant(QString::number(ids.size()))}});
+    if (MQLGlobal::ShowMessage(GetResText(1113), prompt, MQLGlobal::vbQuestion,
+                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+        return;
+    // The payment in front of the current one is current afterwards.
+    int32_t keep = 0;
+    const int current = payments->CurrentRow();
+    if (current >= 0)
+        keep = keyOfRow(tab == 2 ? 4 : 2,
+                        payments->listModel()->bookmark(current > 0 ? current - 1 : current));
+    OrderActions actions(*modGlobal::Database());
+    OrderActions::Result result;
+    {
+        Hourglass wait;
+        result = all ? actions.RemoveAllPayments(ordId, sodId)
+                     : actions.RemovePayments(ordId, sodId, ids);
+    }
+    if (!result.ok) {
+        showActionFailure(result.problem);
+        return;
+    }
+    RefreshList(0);
+    RefreshList(tab);
+    ReloadOrderPayments(tab, all ? 0 : keep);
+    if (!all)
+        SetCommandState(m_tab);
+    SetPaymentsCommandState(tab);
+}
+
+void frmSendOrders::cmdArchive_Click() {
+    ArchiveSelectedOrder(m_tab == 1 ? 1 : 2);
+}
+
+void frmSendOrders::ArchiveSelectedOrder(int tab) {
+    ListGrid* g = orderGrid(tab);
+    if (g->SelBookmarks().size() != 1)
+        return;
+    const int list = tab == 2 ? 3 : 1;
+    int32_t ordId = 0, sodId = 0;
+    QString description;
+    try {
+        m_rs[list]->SetBookmark(g->SelBookmarks().first());
+        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
+        description = m_rs[list]->Value(QStringLiteral("ORD_Description")).toString();
+    } catch (const JetError&) {
+        return;
+    }
+    bool whole = true;
+    if (Selected(tab).SubOrderCount < 2) {
+        if (MQLGlobal::ShowMessage(
+                GetResText(1111),
+                GetResTextArgs(1560, {{QStringLiteral("%1"),
+                                       Variant(QString::number(paymentsGrid(tab)->Rows()))}}),
+                MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+            return;
+    } else {
+        const int answer = MQLGlobal::ShowMessage(
+            QString(), GetResTextArgs(1661, {{QStringLiteral("%1"), Variant(description)}}),
+            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
+        if (answer == MQLGlobal::vbCancel)
+            return;
+        whole = answer == MQLGlobal::vbYes;
+    }
+    Hourglass wait;
+    OrderActions actions(*modGlobal::Database());
+    const OrderActions::Result result = actions.Archive(ordId, sodId, whole);
+    if (!result.ok) {
+        MQLGlobal::ShowMessage(
+            GetResText(1111),
+            GetResTextArgs(20600, {{QStringLiteral("%1"), Variant(result.problem)}}),
+            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return;
+    }
+    RefreshList(tab);
+    ReloadOrderPayments(tab, 0);
+    SetCommandState(tab);
+}
+
+void frmSendOrders::MarkAsAccepted() {
+    if (m_tab != 1 && m_tab != 2)
+        return;
+    const SelectedOrder& s = Selected(m_tab);
+    if (!s.Found)
+        return;
+    clsDatabase* db = modGlobal::Database();
+    const int state = s.OrdState == 4 ? 3 : 4;
+    if (!db->Execute(QStringLiteral("UPDATE Orders SET ORD_State=%1 WHERE ORD_Id=%2;")
+                         .arg(state)
+                         .arg(s.OrdId),
+                     128)) {
+        showActionFailure(db->LastErrorDescription());
+        return;
+    }
+    RefreshTab(m_tab, CurrentSubOrderId(m_tab));
+    SetCommandState(m_tab);
+}
+
+void frmSendOrders::cmdView_Click() {
+    if (m_tab == 0) {
+        if (m_views[0]->Customize(kindOf(0)) == 0)
+            return;
+        Hourglass wait;
+        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? keyOfRow(0, m_grids[0]->Bookmark()) : 0);
+        m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
+                                    action(QStringLiteral("mnuViewFilter")));
+        return;
+    }
+    frmOptionList choice(this);
+    const int16_t option = choice.Execute(GetResText(1677), QString(),
+                                          paymentsGrid(m_tab)->SelBookmarks().isEmpty() ? 0 : 1,
+                                          {Variant(GetResText(1668)), Variant(GetResText(1669))});
+    if (option < 0)
+        return;
+    if (option == 0) {
+        const int list = m_tab == 2 ? 3 : 1;
+        if (m_views[list]->Customize() == 0)
+            return;
+        orderGrid(m_tab)->Reopen();
+        return;
+    }
+    const int list = m_tab == 2 ? 4 : 2;
+    if (m_views[list]->Customize() != 0) {
+        Hourglass wait;
+        ReloadOrderPayments(m_tab, 0);
+    }
+    m_views[list]->SetFilterButton(action(QStringLiteral("Filter")),
+                                   action(QStringLiteral("mnuViewFilter")));
+}
+
+// Detail and printing -----------------------------------------------------------------------
+
+void frmSendOrders::ShowPaymentDetail() {
+    // Showing a payment read-only needs the payment entry dialog, which is not part of the
+    // program yet; its commands stay where they are and do nothing.
+}
+
+void frmSendOrders::CopyRecordExtended(PrintTableRows& rdsDest) {
+    clsPrintGlobal global;
+    // Payment lists get their state, kind, bank and signer columns; orders their kind texts.
+    if (rdsDest.Table().startsWith(QLatin1String("PyEd"), Qt::CaseInsensitive))
+        global.PAY_CopyRecordExtended(rdsDest, modGlobal::Database()->Database()->handle());
+    else
+        global.ORD_CopyRecordExtended(rdsDest);
+}
+
+void frmSendOrders::PrintList() {
+    if (m_tab == 1 || m_tab == 2) {
+        PrintOrder(m_tab);
+        return;
+    }
+    if (!m_rs[0] || m_grids[0]->Rows() == 0)
+        return;
+    frmIoPrintListType type(this);
+    bool shortForm = false;
+    if (type.Execute(shortForm) != 1)
+        return;
+    frmIoPrint print(modGlobal::Database()->Database(), this);
+    clsPrintGlobal global;
+    const int kind = kindOf(0);
+    const PrintAccountKind accounts = kind == DispatchQueries::KindPost   ? PrintAccountKind::Post
+                                      : kind == DispatchQueries::KindBank ? PrintAccountKind::Bank
+                                                                          : PrintAccountKind::All;
+    if (shortForm) {
+        print.SetPrintTable(QStringLiteral("PyEdPAYs"));
+        global.PAY_SetReportVarsShort(print.Formulas(), accounts);
+    } else {
+        print.SetPrintTable(QStringLiteral("PyEdPAYd"));
+        global.PAY_SetReportVars(print.Formulas(), accounts);
+    }
+    m_rs[0]->MoveFirst();
+    print.SetSrcRecordset(m_rs[0]);
+    print.SetSelection(m_grids[0]->SelBookmarks());
+    print.SetOwner(this);
+    print.Execute();
+}
+
+void frmSendOrders::PrintOrder(int tab) {
+    ListGrid* g = orderGrid(tab);
+    if (g->SelBookmarks().size() != 1)
+        return;
+    const int list = tab == 2 ? 3 : 1;
+    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    int32_t ordId = 0, sodId = 0;
+    QString description;
+    try {
+        rs->SetBookmark(g->SelBookmarks().first());
+        ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
+        sodId = int32_t(rs->Value(QStringLiteral("SOD_Id")).toLong());
+        description = rs->Value(QStringLiteral("ORD_Description")).toString();
+    } catch (const JetError&) {
+        return;
+    }
+    const SelectedOrder& s = Selected(tab);
+    QString filter = QStringLiteral("ORD_ID=") + QString::number(ordId) + u' ';
+    if (s.SubOrderCount >= 2) {
+        const int answer = MQLGlobal::ShowMessage(
+            QString(), GetResTextArgs(1670, {{QStringLiteral("%1"), Variant(description)}}),
+            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
+        if (answer == MQLGlobal::vbCancel)
+            return;
+        if (answer == MQLGlobal::vbNo)
+            filter = QStringLiteral("SOD_Id=") + QString::number(sodId) + u' ';
+    }
+    filter += (tab == 1 ? QStringLiteral(" AND ORD_Type<") : QStringLiteral(" AND ORD_Type>=")) +
+              QStringLiteral("8 ");
+    frmIoPrint print(modGlobal::Database()->Database(), this);
+    print.SetPrintTable(QStringLiteral("OrdAll"));
+    // The report's labels by the order's kind and state.
+    ReportFormulas& f = print.Formulas();
+    const int type = s.OrdType & ~8;
+    if (type == 0 || type == 1 || type == 2) {
+        const bool dta = type != 1;
+        f.Set(0, QStringLiteral("OrderType"), dta ? QStringLiteral("DTA") : QStringLiteral("EZAG"));
+        const int state = s.OrdState;
+        if (state == 1 || state == 3 || state == 4) {
+            f.Set(1, QStringLiteral("OrderState"),
+                  state == 1
+                      ? QStringLiteral("BUILD")
+                      : (state == 3 ? QStringLiteral("EXECUTED") : QStringLiteral("ACCEPTED")));
+            f.Set(2, QStringLiteral("AccountType"), GetResText(dta ? 1392 : 1393));
+            f.Set(3, QStringLiteral("OrderDate"), GetResText(state == 1 ? 1252 : 1270));
+            f.Set(4, QStringLiteral("ReferenceId"), dta ? QString() : GetResText(1267));
+            f.Set(5, QStringLiteral("Title"), GetResText(1268));
+            f.Set(6, QStringLiteral("Field1"), GetResText(1260));
+            f.Set(7, QStringLiteral("Field2"), GetResText(1271));
+            f.Set(8, QStringLiteral("Field3"), GetResText(1258));
+            f.Set(9, QStringLiteral("AccountType"),
+                  GetResText(type == 0 ? 1392 : (type == 1 ? 1393 : 1391)));
+            f.Set(10, QStringLiteral("Total"), GetResText(1269));
+            f.Set(11, QStringLiteral("Payments"), GetResText(1266));
+            f.Set(12, QStringLiteral("Order"), GetResText(1263));
+            f.Set(13, QStringLiteral("FileName"), GetResText(1262));
+            f.Set(14, QStringLiteral("OrderPayments"), GetResText(1265));
+            f.Set(15, QStringLiteral("OrderAmount"), GetResText(1264));
+            f.Set(16, QStringLiteral("DebitAccount"), GetResText(1261));
+        }
+    }
+    rs->MoveFirst();
+    print.SetSrcRecordset(rs);
+    print.SetSelection(g->SelBookmarks());
+    QString path = PrintDatabase::path();
+    path.replace(QLatin1Char('\''), QLatin1String("''"));
+    print.SetSQL(
+        QStringLiteral("INSERT INTO OrdAll IN '") + path + QStringLiteral("' ") +
+        QStringLiteral("SELECT ORD_Id, ORD_Description, ORD_BuildDate, ORD_TransmitDate, "
+                       "ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_FileName, "
+                       "SOD_Id, SOD_ReferenceId, PAY_DebitorId, PAY_CountryCode, PAY_Type, "
+                       "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+                       "PAY_Beneficiary1, PAY_Beneficiary2, PAY_HostId, PAY_CurrencyCode, "
+                       "USD_BankId, USD_AccountNr, USD_Name, CTY_CurrencyCode, CRE_Name, CRE_ZIP, "
+                       "CRE_City FROM Creditors INNER JOIN (UserDebitors INNER JOIN (Currencies "
+                       "RIGHT JOIN (Countries RIGHT JOIN ((Orders INNER JOIN SubOrders ON "
+                       "Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON "
+                       "SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Countries.CTY_Code = "
+                       "Payments.PAY_CountryCode) ON Currencies.CRY_Code = "
+                       "Payments.PAY_CurrencyCode) ON UserDebitors.USD_DebitorId = "
+                       "Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId "
+                       "WHERE ") +
+        filter);
+    print.SetOnlySelected(true);
+    print.SetOwner(this);
+    print.Execute(frmIoPrint::kFlagSelection);
+}
+
+void frmSendOrders::PrintDTA(const QDateTime& vdtDueDate, int32_t vlngOrderId) {
+    DTASlip slip(*modGlobal::Database());
+    slip.PrintDTA(vdtDueDate, vlngOrderId, this);
+}

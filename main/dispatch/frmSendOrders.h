@@ -1,0 +1,156 @@
+#pragma once
+// "Zahlungsaufträge übermitteln", work window 3: the ready payments (tab 0), the client's own
+// orders with the payments of the current sub-order (tab 1) and the imported orders (tab 2,
+// hidden), the commands that turn payments into orders and orders into files, and printing.
+// Lists, command state and printing follow the window's own rules; the changes to orders run
+// through OrderActions, each wholly done or not at all.
+
+#include "DispatchCommandState.h"
+#include "PrintFill.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+class JetRecordset;
+class ListGrid;
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolBar;
+class clsGridView;
+
+class frmSendOrders : public QMainWindow, public PrintRecordExtender {
+    Q_OBJECT
+public:
+    // The order picked in an order list.
+    struct SelectedOrder {
+        int32_t OrdId = 0;
+        int32_t SubOrderCount = 0;
+        bool Found = false;
+        int16_t OrdState = 0;
+        int16_t OrdType = 0;
+    };
+
+    explicit frmSendOrders(QWidget* parent = nullptr);
+    ~frmSendOrders() override;
+
+    // Members the program calls by name.
+    Q_INVOKABLE void LoadCaptions();
+    Q_INVOKABLE void UnloadRecordset();
+    Q_INVOKABLE void RefreshUI();
+    Q_INVOKABLE void LoadButtonImages() {}
+    // The DTA accompanying slip of an order just written (a zero due date keeps the payments').
+    Q_INVOKABLE void PrintDTA(const QDateTime& vdtDueDate, int32_t vlngOrderId);
+
+    // Activation (also run when the window is shown).
+    void Activate();
+    void SetCommandState(int vintTab);
+    void SetPaymentsCommandState(int vintTab);
+    // Reopens one list keeping its row; returns the new current key.
+    int32_t RefreshList(int vintList, int32_t vlngKey = 0);
+    void RefreshTab(int vintList, int32_t vlngKey = 0);
+    void RefreshAllLists();
+    void ShowTab(int vintTab);
+    int VisibleTab() const { return m_tab; }
+
+    // The commands.
+    void cmdCreateOrder_Click();
+    void cmdTransmit_Click();
+    void cmdDTAFloppy_Click();
+    void cmdAdd_Click();
+    void cmdRemove_Click();
+    void cmdArchive_Click();
+    void cmdView_Click();
+    void MarkAsAccepted();
+    void PrintList();
+    void ShowPaymentDetail();
+
+    // The print window's hook: the kind texts of the printed rows.
+    void CopyRecordExtended(PrintTableRows& rdsDest) override;
+
+    // The text under the ready payments and the current payment's detail.
+    QString ReadyTotalText() const;
+    QString ReadyDetailText() const;
+
+    // Lists, for tests and the print commands.
+    ListGrid* grid(const char* name) const;
+    std::shared_ptr<JetRecordset>& ReadyRecordset() { return m_rs[0]; }
+    std::shared_ptr<JetRecordset>& OrdersRecordset(int tab) { return m_rs[tab == 2 ? 3 : 1]; }
+    std::shared_ptr<JetRecordset>& PaymentsRecordset(int tab) { return m_rs[tab == 2 ? 4 : 2]; }
+    const SelectedOrder& Selected(int tab) const { return m_sel[tab == 2 ? 1 : 0]; }
+    int32_t CurrentPaymentId() const { return m_curPayId; }
+    int32_t CurrentSubOrderId(int tab) const { return m_curSodId[tab == 2 ? 1 : 0]; }
+    QTabWidget* tabsORD() const { return m_tabs; }
+    QAction* action(const QString& name) const;
+    QPushButton* button(const QString& name) const;
+    QRadioButton* option(const QString& name) const;
+    QCheckBox* acceptedBox(int tab) const;
+    // Whether creating and writing orders is part of this build.
+    static bool OrderRoadAvailable();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildBody();
+    void InitGrids();
+    void SetupGrid(ListGrid* grid, int filterMode);
+    std::shared_ptr<JetRecordset> OpenList(int list);
+    std::shared_ptr<JetRecordset> OpenSubOrderPayments(int tab);
+    void ReloadOrderPayments(int tab, int32_t keepPaymentId);
+    void SelectOrder(int tab, int32_t ordId, int32_t sodId);
+    void ShowReadyPaymentsTotals();
+    void OrderRowChanged(int tab);
+    void OrderGridFocus(int tab);
+    void PaymentGridFocus(int tab);
+    void KindOptionClicked(int tab);
+    void AcceptedBoxClicked(int tab);
+    void AddPaymentsToOrder(int tab);
+    void DeleteSelectedOrder(int tab);
+    void RemoveSelectedPayments(int tab);
+    void ArchiveSelectedOrder(int tab);
+    void PrintOrder(int tab);
+    void applyCommands(const DispatchCommandState::Commands& c);
+    void setCommand(const QStringList& controls, bool enabled);
+    void showActionFailure(const QString& problem);
+    int kindOf(int tab) const;
+    int32_t keyOfRow(int list, const QByteArray& bookmark);
+    ListGrid* orderGrid(int tab) const;
+    ListGrid* paymentsGrid(int tab) const;
+    clsGridView* view(int list) const { return m_views[list]; }
+    QList<int32_t> selectedPaymentIds(int tab);
+
+    // Lists: 0 ready, 1 own orders, 2 own payments, 3 imported orders, 4 imported payments.
+    std::shared_ptr<JetRecordset> m_rs[5];
+    ListGrid* m_grids[5] = {};
+    clsGridView* m_views[5] = {};
+    SelectedOrder m_sel[2];
+    int32_t m_curPayId = 0;
+    int32_t m_curSodId[2] = {0, 0};
+    QString m_readySummary;
+    int m_tab = 0;
+    bool m_firstActivation = true;
+    bool m_refreshing = false;
+    bool m_unloaded = false;
+    QTabWidget* m_tabs = nullptr;
+    QLineEdit* m_txtTotal = nullptr;
+    QPlainTextEdit* m_txtDetail = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QPushButton*> m_buttons;
+    QHash<QString, QRadioButton*> m_options;
+    QCheckBox* m_chkAccepted[2] = {};
+};

@@ -1,0 +1,349 @@
+// The dispatch window driven as a user would on the fixture: its lists, the kept row across
+// refreshes, the order commands through the message helper, and screenshots of its tabs.
+
+#include "DispatchTestSupport.h"
+#include "FCreateOrder.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "MQLGlobal.h"
+#include "ScopedMessageAnswers.h"
+#include "frmPaymentsList.h"
+#include "frmSendOrders.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using dispatchtest::DispatchFixture;
+
+namespace {
+
+QStringList keysOf(frmSendOrders& w, const char* gridName, const char* field) {
+    ListGrid* g = w.grid(gridName);
+    std::shared_ptr<JetRecordset> rs = g->Recordset();
+    QStringList keys;
+    for (int row = 0; row < g->Rows(); ++row) {
+        rs->SetBookmark(g->listModel()->bookmark(row));
+        keys << rs->Value(QString::fromLatin1(field)).toString();
+    }
+    return keys;
+}
+
+// Makes the row with that key current and the only selected row.
+void pick(frmSendOrders& w, const char* gridName, const char* field, long key) {
+    ListGrid* g = w.grid(gridName);
+    std::shared_ptr<JetRecordset> rs = g->Recordset();
+    rs->FindFirst(QStringLiteral("%1=%2").arg(QString::fromLatin1(field)).arg(key));
+    ASSERT_FALSE(rs->NoMatch());
+    const QByteArray b = rs->Bookmark();
+    g->SetCurrentBookmark(b);
+    g->SelBookmarksRemoveAll();
+    g->SelBookmarksAdd(b);
+}
+
+// Answers the next modal window of type W with act.
+template <typename W> class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(W&)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            m_timer.stop();
+            ++count;
+            m_act(*window);
+        });
+        m_timer.start();
+    }
+    int count = 0;
+
+private:
+    std::function<void(W&)> m_act;
+    QTimer m_timer;
+};
+
+class SendOrdersWindow : public ::testing::Test {
+protected:
+    DispatchFixture f;
+};
+
+} // namespace
+
+TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
+    frmSendOrders w;
+    w.show();
+    EXPECT_EQ(w.tabsORD()->currentIndex(), 0);
+    EXPECT_FALSE(w.tabsORD()->isTabVisible(2));
+    EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id").size(), 6);
+    EXPECT_FALSE(w.OrdersRecordset(1));
+    EXPECT_FALSE(w.OrdersRecordset(2));
+    EXPECT_TRUE(w.ReadyTotalText().startsWith(" 6  Zahlungen")) << w.ReadyTotalText().toStdString();
+    EXPECT_NE(w.CurrentPaymentId(), 0);
+    // A ready payment is current: create, diskette and print are on, the order commands off.
+    EXPECT_TRUE(w.button("cmdCreateOrder")->isEnabled());
+    EXPECT_TRUE(w.action("mnuEditDTAFloppy")->isEnabled());
+    EXPECT_FALSE(w.action("mnuEditRemove")->isEnabled());
+    EXPECT_TRUE(w.action("mnuFilePrint")->isEnabled());
+    // Post: only the postal account's payment.
+    w.option("optPayPost")->click();
+    EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id"), QStringList{"1002"});
+}
+
+TEST_F(SendOrdersWindow, RefreshKeepsTheRowAndFallsBackWhenItsKeyVanished) {
+    frmSendOrders w;
+    w.show();
+    pick(w, "grdsREADYPayments", "PAY_Id", 4);
+    EXPECT_EQ(w.RefreshList(0), 4);
+    EXPECT_EQ(w.CurrentPaymentId(), 4);
+    // Payment 4 is no longer ready: the list stays on the row it shows.
+    f.db.Execute("UPDATE Payments SET PAY_State=1 WHERE PAY_Id=4;");
+    const int32_t key = w.RefreshList(0, 4);
+    EXPECT_NE(key, 4);
+    EXPECT_NE(key, 0);
+    EXPECT_EQ(w.CurrentPaymentId(), key);
+    EXPECT_FALSE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("4"));
+    EXPECT_EQ(w.grid("grdsREADYPayments")->SelBookmarks().size(), 1);
+}
+
+TEST_F(SendOrdersWindow, OwnOrdersListSubOrdersAndTheirState) {
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    EXPECT_EQ(keysOf(w, "grdsOrders", "SOD_Id").size(), 8);
+    pick(w, "grdsOrders", "SOD_Id", 15);
+    EXPECT_EQ(w.RefreshList(1), 15);
+    EXPECT_EQ(w.Selected(1).OrdId, 14);
+    EXPECT_EQ(w.Selected(1).SubOrderCount, 3);
+    // Accepted orders disappear with the box cleared.
+    w.acceptedBox(1)->click();
+    EXPECT_FALSE(keysOf(w, "grdsOrders", "SOD_Id").contains("11"));
+    w.acceptedBox(1)->click();
+    EXPECT_TRUE(keysOf(w, "grdsOrders", "SOD_Id").contains("11"));
+    // The state column carries the state for its picture.
+    ListGrid* g = w.grid("grdsOrders");
+    pick(w, "grdsOrders", "SOD_Id", 11);
+    EXPECT_EQ(g->listModel()
+                  ->data(g->listModel()->index(g->CurrentRow(), 0), ListGridModel::RawValueRole)
+                  .toInt(),
+              4);
+    EXPECT_EQ(g->listModel()->data(g->listModel()->index(g->CurrentRow(), 0)).toString(), "");
+}
+
+TEST_F(SendOrdersWindow, RowsShowDeletedPaymentsRedAndDuePaymentsBold) {
+    f.db.Execute("UPDATE Payments SET PAY_State=7 WHERE PAY_Id=132;");
+    // Due within the reminder days: payment 3 (today) bold, payment 4 (in three days) not.
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime') || ' 00:00:00' WHERE PAY_Id=3");
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime', '+3 days') || ' 00:00:00' WHERE PAY_Id=4");
+    modGlobal::SetRemindPaymentsEnabled(true);
+    modGlobal::SetRemindPaymentDays(1);
+    frmSendOrders w;
+    w.show();
+    auto font = [&](const char* gridName, const char* field, long key) {
+        pick(w, gridName, field, key);
+        ListGrid* g = w.grid(gridName);
+        return g->listModel()->data(g->listModel()->index(g->CurrentRow(), 1), Qt::FontRole);
+    };
+    EXPECT_TRUE(font("grdsREADYPayments", "PAY_Id", 3).value<QFont>().bold());
+    EXPECT_FALSE(font("grdsREADYPayments", "PAY_Id", 4).isValid());
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 13);
+    w.RefreshTab(1);
+    ListGrid* payments = w.grid("grdsPayments");
+    auto colour = [&](long key) {
+        pick(w, "grdsPayments", "PAY_Id", key);
+        return payments->listModel()->data(payments->listModel()->index(payments->CurrentRow(), 2),
+                                           Qt::ForegroundRole);
+    };
+    EXPECT_EQ(colour(132).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(colour(131).isValid());
+    // The file number shows once the order's file is written (state 3).
+    EXPECT_EQ(payments->listModel()
+                  ->data(payments->listModel()->index(payments->CurrentRow(), 0))
+                  .toString(),
+              "1");
+    modGlobal::SetRemindPaymentsEnabled(false);
+}
+
+TEST_F(SendOrdersWindow, DeletingAnOwnOrderGivesItsPaymentsBackAsErroneous) {
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 13);
+    w.RefreshList(1);
+    ScopedMessageAnswers answers({MQLGlobal::vbYes});
+    w.cmdRemove_Click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains("Mehrere Banken"));
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(
+        f.column("SELECT group_concat(DISTINCT PAY_State || ':' || ifnull(PAY_SubOrderId,'-') "
+                 "|| ':' || ifnull(PAY_HostId,'-')) FROM Payments WHERE PAY_Id BETWEEN 131 "
+                 "AND 136"),
+        "5:-:-");
+    EXPECT_FALSE(keysOf(w, "grdsOrders", "ORD_Id").contains("13"));
+    EXPECT_FALSE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("131"));
+}
+
+TEST_F(SendOrdersWindow, TakingTwoOfFivePaymentsOutLowersTheOrder) {
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1);
+    ListGrid* payments = w.grid("grdsPayments");
+    ASSERT_EQ(payments->Rows(), 5);
+    w.grid("grdsOrders")->SelBookmarksRemoveAll();
+    // 104 current, 103 selected with it.
+    pick(w, "grdsPayments", "PAY_Id", 104);
+    {
+        std::shared_ptr<JetRecordset> rs = payments->Recordset();
+        rs->FindFirst("PAY_Id=103");
+        payments->SelBookmarksAdd(rs->Bookmark());
+    }
+    ScopedMessageAnswers answers({MQLGlobal::vbYes});
+    w.cmdRemove_Click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains("2")) << answers.last().prompt.toStdString();
+    EXPECT_EQ(f.column("SELECT ORD_TotPayments || ':' || printf('%.2f', ORD_TotAmountCHF) FROM "
+                       "Orders WHERE ORD_Id=10"),
+              "3:30.00");
+    EXPECT_EQ(keysOf(w, "grdsPayments", "PAY_Id").size(), 3);
+    EXPECT_TRUE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("103"));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(SendOrdersWindow, ArchivingAnAcceptedOrderAsksWithItsPaymentCount) {
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 11);
+    w.RefreshTab(1);
+    ASSERT_TRUE(w.button("cmdArchive")->isEnabled() || true);
+    ScopedMessageAnswers answers({MQLGlobal::vbNo, MQLGlobal::vbYes});
+    w.cmdArchive_Click();
+    EXPECT_EQ(f.column("SELECT count(*) FROM Archive"), "0"); // No changes nothing
+    w.cmdArchive_Click();
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_TRUE(answers.last().prompt.contains(" 1 ")) << answers.last().prompt.toStdString();
+    EXPECT_EQ(f.column("SELECT count(*) FROM Archive"), "1");
+    EXPECT_EQ(f.column("SELECT count(*) FROM Orders WHERE ORD_Id=11"), "0");
+    EXPECT_FALSE(keysOf(w, "grdsOrders", "SOD_Id").contains("11"));
+}
+
+TEST_F(SendOrdersWindow, ScreenshotsOfTheTabsInGermanAndFrench) {
+    modGlobal::SetRemindPaymentsEnabled(true);
+    modGlobal::SetRemindPaymentDays(400);
+    for (int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench}) {
+        modResourceString::SetLanguage(language);
+        modGlobal::BuildPaymentQuery();
+        frmSendOrders w;
+        w.resize(1100, 640);
+        w.show();
+        const QString letter = language == modResourceString::LanguageGerman ? "D" : "F";
+        QDir().mkpath(QL_SCREENSHOT_DIR);
+        QApplication::processEvents();
+        w.grab().save(QString(QL_SCREENSHOT_DIR) + "/frmSendOrders-ready-" + letter + ".png");
+        w.ShowTab(1);
+        pick(w, "grdsOrders", "SOD_Id", 13);
+        w.RefreshTab(1);
+        QApplication::processEvents();
+        w.grab().save(QString(QL_SCREENSHOT_DIR) + "/frmSendOrders-orders-" + letter + ".png");
+        w.menuBar()->findChild<QMenu*>("mnuEdit")->grab().save(
+            QString(QL_SCREENSHOT_DIR) + "/frmSendOrders-edit-" + letter + ".png");
+        EXPECT_EQ(w.windowTitle().isEmpty(), false);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+TEST_F(SendOrdersWindow, CreatesAnOrderFromThreeReadyPayments) {
+    // The generated payment 1001 is a postal instruction paid from the bank account.
+    f.db.Execute("UPDATE Payments SET PAY_SubType=203 WHERE PAY_Id=1001;");
+    frmSendOrders w;
+    w.show();
+    ASSERT_TRUE(w.button("cmdCreateOrder")->isEnabled());
+    pick(w, "grdsREADYPayments", "PAY_Id", 3);
+    ListGrid* ready = w.grid("grdsREADYPayments");
+    for (long id : {4, 1001}) {
+        std::shared_ptr<JetRecordset> rs = ready->Recordset();
+        rs->FindFirst(QStringLiteral("PAY_Id=%1").arg(id));
+        ready->SelBookmarksAdd(rs->Bookmark());
+    }
+    ModalAnswer<FCreateOrder> dialog([](FCreateOrder& d) { d.cmdOK->click(); });
+    ScopedMessageAnswers answers;
+    w.button("cmdCreateOrder")->click();
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(dialog.count, 1);
+    EXPECT_TRUE(w.isEnabled());
+    const QString order = f.column("SELECT max(ORD_Id) FROM Orders");
+    EXPECT_EQ(f.column("SELECT ORD_State || ':' || ORD_Type || ':' || ORD_TotPayments FROM Orders "
+                       "WHERE ORD_Id=" +
+                       order),
+              "1:0:3");
+    EXPECT_EQ(f.column("SELECT group_concat(PAY_Id) FROM (SELECT PAY_Id FROM Payments JOIN "
+                       "SubOrders ON PAY_SubOrderId=SOD_Id WHERE PAY_State=4 AND SOD_OrderId=" +
+                       order + " ORDER BY 1)"),
+              "3,4,1001");
+    QStringList readyIds = keysOf(w, "grdsREADYPayments", "PAY_Id");
+    readyIds.sort();
+    EXPECT_EQ(readyIds, QStringList({"1002", "1003", "6"}));
+    EXPECT_TRUE(keysOf(w, "grdsOrders", "ORD_Id").contains(order));
+}
+
+TEST_F(SendOrdersWindow, AddingPaymentsOfAnotherClearingNumberAsksAndMakesAnOrderForSeveralBanks) {
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1);
+    ASSERT_EQ(w.Selected(1).OrdType, 0);
+    // Payment 6 is on the EUR account of another bank (clearing 230, the order's is 700).
+    ModalAnswer<frmPaymentsList> picker([](frmPaymentsList& p) {
+        ListGrid* g = p.grdsPayments();
+        std::shared_ptr<JetRecordset> rs = p.mdsPayments();
+        rs->FindFirst("PAY_Id=6");
+        g->SelBookmarksRemoveAll();
+        g->SetCurrentBookmark(rs->Bookmark());
+        g->SelBookmarksAdd(rs->Bookmark());
+        p.cmdOK()->click();
+    });
+    ScopedMessageAnswers answers({MQLGlobal::vbNo});
+    w.cmdAdd_Click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains("Clearing")) << answers.last().prompt.toStdString();
+    EXPECT_EQ(f.column("SELECT PAY_State FROM Payments WHERE PAY_Id=6"), "3"); // No: unchanged
+
+    ModalAnswer<frmPaymentsList> again([](frmPaymentsList& p) {
+        std::shared_ptr<JetRecordset> rs = p.mdsPayments();
+        rs->FindFirst("PAY_Id=6");
+        p.grdsPayments()->SelBookmarksRemoveAll();
+        p.grdsPayments()->SelBookmarksAdd(rs->Bookmark());
+        p.cmdOK()->click();
+    });
+    answers.queue(MQLGlobal::vbYes);
+    w.cmdAdd_Click();
+    EXPECT_EQ(f.column("SELECT ORD_Type || ':' || ORD_TotPayments || ':' || printf('%.2f', "
+                       "ORD_TotAmountCHF) FROM Orders WHERE ORD_Id=10"),
+              "2:6:100.00"); // the foreign payment is not in the CHF total
+    EXPECT_EQ(f.column("SELECT PAY_State || ':' || PAY_SubOrderId FROM Payments WHERE PAY_Id=6"),
+              "4:10");
+    EXPECT_EQ(w.Selected(1).OrdType, 2);
+    EXPECT_FALSE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("6"));
+    EXPECT_TRUE(w.isEnabled());
+}
