@@ -446,6 +446,7 @@ TEST_F(EditPaymentsCommandTest, DebitAccountStillInUseIsNeverDeleted) {
         grid->SelBookmarksAdd(grid->Bookmark());
         ASSERT_TRUE(w.cmdDelete()->isEnabled());
         EXPECT_FALSE(w.cmdAdd()->isEnabled()) << "the account editor is not in this build";
+        EXPECT_FALSE(w.action(QStringLiteral("Detail"))->isEnabled());
         ScopedMessageAnswers answers({MQLGlobal::vbYes});
         w.cmdDelete()->click();
         ASSERT_GE(answers.count(), 1);
