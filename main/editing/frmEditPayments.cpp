@@ -1,10 +1,12 @@
 #include "frmEditPayments.h"
 
 #include "EditPaymentsColumns.h"
+#include "EditPaymentsCommands.h"
 #include "EditPaymentsLayout.h"
 #include "EditPaymentsPrint.h"
 #include "EditPaymentsTotals.h"
 #include "EditingPictures.h"
+#include "FPayFrame.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -25,8 +27,10 @@
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
 #include "modGlobal.h"
+#include "modGlobalHelpers.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
+#include "modGridView.h"
 #include "modPayDiversFunction.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -123,20 +127,9 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"-", "", 0}};
 
 // Entries whose windows or commands this build does not have yet.
-const char* const kNotBuilt[] = {"mnuEditAdd",
-                                 "mnuEditModify",
-                                 "mnuEditDelete",
-                                 "mnuViewDetail",
-                                 "mnuToolsPost",
-                                 "mnuToolsBank",
-                                 "mnuToolsContract",
-                                 "mnuToolsOptions",
-                                 "mnuToolsESRManager",
-                                 "mnuToolsUpdateAccountTotals",
-                                 "Add",
-                                 "Edit",
-                                 "Delete",
-                                 "Detail"};
+const char* const kNotBuilt[] = {"mnuToolsPost",       "mnuToolsBank",
+                                 "mnuToolsContract",   "mnuToolsOptions",
+                                 "mnuToolsESRManager", "mnuToolsUpdateAccountTotals"};
 
 const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
 const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
@@ -238,6 +231,7 @@ void frmEditPayments::buildMenus() {
     on("mnuEditModify", [this] { m_cmdModify->click(); });
     on("mnuEditDelete", [this] { m_cmdDelete->click(); });
     on("mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
+    on("mnuViewDetail", [this] { ShowDetail(); });
     on("mnuViewGrid", [this] { m_cmdView->click(); });
     on("mnuViewFilter", [this] { mnuViewFilter_Click(); });
     on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
@@ -289,6 +283,7 @@ void frmEditPayments::buildToolBar() {
             [this] { m_cmdModify->click(); });
     connect(action(QStringLiteral("Delete")), &QAction::triggered, this,
             [this] { m_cmdDelete->click(); });
+    connect(action(QStringLiteral("Detail")), &QAction::triggered, this, [this] { ShowDetail(); });
     action(QStringLiteral("Online"))->setEnabled(false);
 
     // The navigation control at the right, 900 twips from the edge; the hint picture in that
@@ -355,6 +350,8 @@ void frmEditPayments::buildBody() {
         if (tab < 3)
             connect(grid, &QAbstractItemView::doubleClicked, this,
                     [this] { m_cmdModify->click(); });
+        else
+            connect(grid, &QAbstractItemView::doubleClicked, this, [this] { ShowDetail(); });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
             if (QMenu* edit = findChild<QMenu*>(QStringLiteral("mnuEditMenu")))
@@ -414,6 +411,9 @@ void frmEditPayments::buildBody() {
     m_cmdModify->setEnabled(false);
     m_cmdModify->setDefault(true);
     m_cmdDelete->setEnabled(false);
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(m_cmdModify, &QPushButton::clicked, this, [this] { cmdModify_Click(); });
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(m_cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
     connect(m_cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
@@ -962,9 +962,277 @@ void frmEditPayments::DisableCommandsNotBuilt() {
     for (const char* name : kNotBuilt)
         if (QAction* act = action(QString::fromLatin1(name)))
             act->setEnabled(false);
-    // The commands behind these buttons come with the payment entry dialog.
-    for (QPushButton* button : {m_cmdAdd, m_cmdModify, m_cmdDelete})
-        button->setEnabled(false);
+    // The debit-account editor is not part of this build: on its tab only delete works.
+    if (m_tabs && m_tabs->currentIndex() == 2) {
+        m_cmdAdd->setEnabled(false);
+        m_cmdModify->setEnabled(false);
+        for (const char* name :
+             {"mnuEditAdd", "Add", "mnuEditModify", "Edit", "mnuViewDetail", "Detail"})
+            action(QString::fromLatin1(name))->setEnabled(false);
+    }
+}
+
+// Payment commands ---------------------------------------------------------------------------
+
+void frmEditPayments::cmdAdd_Click() {
+    switch (m_tabs->currentIndex()) {
+    case 0:
+        if (!m_userDebitors || (m_userDebitors->IsBOF() && m_userDebitors->IsEOF())) {
+            MQLGlobal::ShowMessage(GetResText(1598), GetResText(1599), MQLGlobal::vbInformation,
+                                   MQLGlobal::vbOKOnly);
+            return;
+        }
+        addPayment(0);
+        break;
+    case 1:
+        addPayment(1);
+        break;
+    default:
+        break; // accounts: the account editor is not part of this build; archive: nothing
+    }
+}
+
+void frmEditPayments::addPayment(int vintTab) {
+    int result = 2;
+    {
+        FPayFrame dialog(this);
+        m_payFrame = &dialog;
+        setEnabled(false);
+        dialog.setEnabled(true);
+        Recordset none;
+        // Modeless: the call returns when the dialog has been closed.
+        result = vintTab == 0 ? dialog.Execute(m_payments, 0, none, false)
+                              : dialog.Execute(m_payments, 0, m_ptm, true);
+        m_payFrame = nullptr;
+    }
+    if (result == 1) {
+        Recordset& rs = recordset(vintTab);
+        ListGrid* grid = m_grids[vintTab];
+        if (rs && rs->IsOpen()) {
+            // The payment saved last becomes the current and only selected row.
+            const QByteArray last = rs->LastModified();
+            grid->SetRedraw(false);
+            grid->SetRecordset(rs);
+            modGlobal::DoEventsIfEnabled();
+            if (!last.isEmpty() && grid->SetCurrentBookmark(last)) {
+                grid->SelBookmarksRemoveAll();
+                grid->SelBookmarksAdd(last);
+            }
+            grid->SetRedraw(true);
+        }
+        if (vintTab == 0) {
+            RefreshPayments(true);
+            SetCommandState(RowCount(0));
+            // The dialog may have copied the payment into the templates.
+            if (m_ptm)
+                RefreshPTM();
+            if (m_debitors)
+                RefreshDebitors(false);
+        } else {
+            RefreshPTM();
+            SetCommandState(RowCount(1));
+        }
+    }
+    setEnabled(true);
+    activateWindow();
+}
+
+void frmEditPayments::cmdModify_Click() {
+    if (QWidget* active = QApplication::activeWindow())
+        active->repaint();
+    const int tab = m_tabs->currentIndex();
+    if (tab == 0 || tab == 1)
+        modifyPayment(tab);
+    // accounts: the account editor is not part of this build; archive: nothing
+}
+
+void frmEditPayments::modifyPayment(int vintTab) {
+    Recordset& rs = recordset(vintTab);
+    if (!rs || !rs->IsOpen() || RowCount(vintTab) < 1)
+        return;
+    const QByteArray current = m_grids[vintTab]->Bookmark();
+    if (current.isEmpty())
+        return;
+    rs->SetBookmark(current);
+    if (vintTab == 0) {
+        // A payment in an order is changed only through its order.
+        if (!rs->Value(QStringLiteral("PAY_SubOrderId")).isNull()) {
+            MQLGlobal::ShowMessage(GetResText(1715), GetResText(1602), MQLGlobal::vbInformation,
+                                   MQLGlobal::vbOKOnly);
+            return;
+        }
+        const long user = modGlobal::CurrentUserId();
+        if (user != 0) {
+            const auto check = EditPaymentsCommands::CheckModify(
+                user, long(rs->Value(QStringLiteral("USD_Right")).toLong()),
+                long(rs->Value(QStringLiteral("PAY_State")).toLong()));
+            if (check.wrongRight)
+                MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
+                                       QStringLiteral("(frmEditPayments) PAY_State is set to "
+                                                      "ENTERED."),
+                                       MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+            if (check.ask &&
+                MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
+                                       MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+                return;
+        }
+    }
+    runEntryDialog(vintTab, 1);
+    if (m_dialogResult == 1) {
+        if (vintTab == 0) {
+            RefreshPayments(true);
+            if (m_ptm)
+                RefreshPTM();
+        } else {
+            RefreshPTM();
+        }
+    }
+    activateWindow();
+}
+
+// The entry dialog, modal, on the tab's current row: 1 modify, 2 view, 4 view from the archive.
+void frmEditPayments::runEntryDialog(int vintTab, int16_t vintMode) {
+    FPayFrame dialog(this);
+    m_payFrame = &dialog;
+    Recordset none;
+    switch (vintTab) {
+    case 0:
+        m_dialogResult = vintMode == 1 ? dialog.Execute(m_payments, 1, m_ptm, false)
+                                       : dialog.Execute(m_payments, vintMode, none, false);
+        break;
+    case 1:
+        m_dialogResult = vintMode == 1 ? dialog.Execute(m_payments, 1, m_ptm, true)
+                                       : dialog.Execute(m_ptm, vintMode, m_ptm, true);
+        break;
+    default:
+        m_dialogResult = dialog.Execute(m_archive, vintMode, none, false);
+        break;
+    }
+    m_payFrame = nullptr;
+}
+
+void frmEditPayments::ShowDetail() {
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3 || tab == 2)
+        return; // the account editor is not part of this build
+    Recordset& rs = recordset(tab);
+    const QByteArray current = m_grids[tab]->Bookmark();
+    if (!rs || !rs->IsOpen() || current.isEmpty())
+        return;
+    rs->SetBookmark(current);
+    setEnabled(false);
+    runEntryDialog(tab, tab == 3 ? 4 : 2);
+    setEnabled(true);
+    activateWindow();
+}
+
+void frmEditPayments::cmdDelete_Click() {
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab > 3)
+        return;
+    if (tab == 2) {
+        deleteDebitors();
+        return;
+    }
+    try {
+        ListGrid* grid = m_grids[tab];
+        const long selected = grid->SelBookmarks().size();
+        const QString question =
+            GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(tab, selected)))
+                .replace(QStringLiteral("%1"), QString::number(selected));
+        if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
+                                   MQLGlobal::vbYesNo) == MQLGlobal::vbYes) {
+            Hourglass busy;
+            // Payments in an order stay; the order check names them.
+            modGridView::DeleteSelectedRows(grid, recordset(tab), tab == 0);
+            if (RowCount(tab) < 1) {
+                m_cmdDelete->setEnabled(false);
+                action(QStringLiteral("Detail"))->setEnabled(false);
+                if (tab < 2)
+                    m_cmdModify->setEnabled(false);
+            }
+        }
+        SetCommandState(RowCount(tab));
+        if (tab == 0)
+            ShowPayTotals(true);
+        else if (tab == 1)
+            ShowPTMTotals(true);
+    } catch (const JetError& e) {
+        clsMousePointer::Instance().Default();
+        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
+    } catch (const std::exception& e) {
+        clsMousePointer::Instance().Default();
+        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
+        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
+    }
+}
+
+void frmEditPayments::deleteDebitors() {
+    try {
+        ListGrid* grid = m_grids[2];
+        const QByteArray current = grid->Bookmark();
+        if (m_debitors && !current.isEmpty())
+            m_debitors->SetBookmark(current);
+        const long selected = grid->SelBookmarks().size();
+        const QString question =
+            GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(2, selected)))
+                .replace(QStringLiteral("%1"), QString::number(selected));
+        if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
+                                   MQLGlobal::vbYesNo) == MQLGlobal::vbYes &&
+            m_debitors && !current.isEmpty()) {
+            if (!m_payments || !m_payments->IsOpen()) {
+                CountDebitors();
+                RefreshPayments(false);
+            }
+            const long id = long(m_debitors->Value(QStringLiteral("DEB_Id")).toLong());
+            if (!DebitorHasPayments(m_payments, int32_t(id))) {
+                // Every selected account, against every payment and order of the database:
+                // an account still in use is never deleted.
+                QList<long> ids{id};
+                for (const QByteArray& bookmark : grid->SelBookmarks()) {
+                    m_debitors->SetBookmark(bookmark);
+                    ids << long(m_debitors->Value(QStringLiteral("DEB_Id")).toLong());
+                }
+                m_debitors->SetBookmark(current);
+                const auto used = EditPaymentsCommands::FirstDebitorInUse(ids);
+                if (used.use != EditPaymentsCommands::DebitorUse::None) {
+                    MQLGlobal::ShowMessage(
+                        GetResText(1522),
+                        GetResText(int16_t(EditPaymentsCommands::DebitorInUseText(used.use))),
+                        MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+                } else {
+                    Hourglass busy;
+                    modGridView::DeleteSelectedRows(grid, m_debitors, false);
+                    if (RowCount(2) < 1) {
+                        m_cmdDelete->setEnabled(false);
+                        m_cmdModify->setEnabled(false);
+                        action(QStringLiteral("Detail"))->setEnabled(false);
+                    }
+                    modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId());
+                }
+            }
+        }
+        CountDebitors();
+        SetCommandState(RowCount(2));
+    } catch (const JetError& e) {
+        clsMousePointer::Instance().Default();
+        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
+    } catch (const std::exception& e) {
+        clsMousePointer::Instance().Default();
+        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
+        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
+    }
+}
+
+bool frmEditPayments::DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId) {
+    if (!rdsPayments || !rdsPayments->IsOpen())
+        return false;
+    rdsPayments->FindFirst(QStringLiteral("PAY_DebitorId = ") + QString::number(vlngDebitorId));
+    if (rdsPayments->NoMatch())
+        return false;
+    MQLGlobal::ShowMessage(GetResText(1522), GetResText(1600), MQLGlobal::vbInformation,
+                           MQLGlobal::vbOKOnly);
+    return true;
 }
 
 void frmEditPayments::EnableOnline(bool /*vbOnline*/) {

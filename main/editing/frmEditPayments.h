@@ -92,6 +92,21 @@ public:
     QPlainTextEdit* overviewBox(int vintTab) const;
     QFrame* frame(int vintTab) const { return m_frames[vintTab]; }
 
+    // The payment commands of the tab shown; the buttons, menu entries, toolbar keys and a
+    // double click lead here.
+    void cmdAdd_Click();
+    void cmdModify_Click();
+    void cmdDelete_Click();
+    void ShowDetail();
+    // True (after telling the user) when rdsPayments holds a payment of the debit account.
+    bool DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId);
+    // The result of the last editor opened from the window (1 saved).
+    int DialogResult() const { return m_dialogResult; }
+    // The entry dialog while a call into it runs, else null.
+    class FPayFrame* PayFrame() const {
+        return m_payFrame;
+    }
+
     // Re-open one tab; RefreshPTM and RefreshArchive always keep the current row.
     void RefreshPayments(bool vblnKeepCurrentRow);
     void RefreshPTM();
@@ -137,6 +152,10 @@ private:
     void SetFilterButton(int vintTab);
     void FocusFirstCommandButton();
     void Unload();
+    void addPayment(int vintTab);
+    void modifyPayment(int vintTab);
+    void deleteDebitors();
+    void runEntryDialog(int vintTab, int16_t vintMode);
     EditPaymentsQueries::AccountKind kindOf(int vintTab) const;
 
     Recordset m_payments;
@@ -150,6 +169,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     int m_dialogResult = 3;
+    class FPayFrame* m_payFrame = nullptr;
     QString m_payTotalText;
     QString m_ptmTotalText;
     long m_debitorCount = 0;

@@ -151,7 +151,9 @@ TEST_F(EditPaymentsWindow, LoadingFillsOnlyThePaymentsTabAndTabsOpenOnFirstShowi
             EXPECT_EQ(w.option(other, AccountKind::Bank)->isEnabled(), other == t.tab);
         }
         EXPECT_EQ(w.action(QStringLiteral("Print"))->isEnabled(), t.rows > 0);
-        EXPECT_FALSE(w.cmdAdd()->isEnabled()) << "adding comes with the entry dialog";
+        // Payments and templates are added here; accounts in their editor, not the archive.
+        EXPECT_EQ(w.cmdAdd()->isEnabled(), t.tab < 2) << t.tab;
+        EXPECT_EQ(w.cmdDelete()->isEnabled(), t.rows > 0) << t.tab;
     }
 
     // Leaving for another work window closes every list; coming back reopens the shown one.
@@ -399,7 +401,7 @@ TEST_F(EditPaymentsWindow, HeaderClicksKeysAndRowStylesOfTheLists) {
         grid->listModel()->index(erroneous == 0 ? 1 : 0, 0).data(Qt::ForegroundRole).isValid());
     // Tab goes to the first usable button, Shift+Tab back to the option that is set.
     QTest::keyClick(grid, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w.cmdView()) << "add, modify and delete are off";
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdAdd());
     grid->setFocus();
     w.option(0, AccountKind::All)->setChecked(true);
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
