@@ -8,11 +8,13 @@
 // screen; the whole ordered result for the re-sort; the keys of every row for Select All), and
 // the ratio is printed.
 
+#include "BenchSupport.h"
 #include "DbResources.h"
 #include "EditPaymentsQueries.h"
 #include "EditPaymentsTotals.h"
 #include "JetDatabase.h"
 #include "JetSqlFunctions.h"
+#include "ListBenchSupport.h"
 #include "ListTestSupport.h"
 #include "ScopedMessageAnswers.h"
 #include "clsGridView.h"
@@ -43,26 +45,13 @@ Data& data() {
     static Data d = [] {
         Data out;
         out.fixture = std::make_unique<listtest::ListFixture>(kPayments);
-        out.bare = out.fixture->testDb.openConnection();
-        registerJetFunctions(out.bare);
-        sqlite3_exec(out.bare, DbResources::tempTablesSql().toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
-        sqlite3_exec(out.bare,
-                     "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, "
-                     "USD_BankId, USD_AccountNr, USD_Description1, USD_Right) SELECT DEB_Id, "
-                     "DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, "
-                     "3 FROM Debitors WHERE DEB_ClientId = 1;",
-                     nullptr, nullptr, nullptr);
+        out.bare = benchsupport::openBareListConnection(*out.fixture);
         return out;
     }();
     return d;
 }
 
-template <typename F> double seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::seconds;
 
 QString translated(const QString& jet) {
     return modGlobal::Database()->Database()->translator().translate(jet).sql;
@@ -228,11 +217,5 @@ BENCHMARK(BM_EditWindowSelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    data().fixture.reset();
-    return 0;
+    return benchsupport::runOffscreen(argc, argv, false, [] { data().fixture.reset(); });
 }

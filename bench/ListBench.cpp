@@ -9,9 +9,11 @@
 // re-sort the same join, the whole ordered result stepped to the current payment), and the
 // ratio is printed.
 
+#include "BenchSupport.h"
 #include "DbResources.h"
 #include "JetDatabase.h"
 #include "JetSqlFunctions.h"
+#include "ListBenchSupport.h"
 #include "ListTestSupport.h"
 
 #include <QApplication>
@@ -38,18 +40,7 @@ Data& data() {
     static Data d = [] {
         Data out;
         out.fixture = std::make_unique<listtest::ListFixture>(kPayments);
-        out.bare = out.fixture->testDb.openConnection();
-        // The functions and the collation the translated SQL calls, and the connection's own
-        // debit accounts table as the program makes it.
-        registerJetFunctions(out.bare);
-        sqlite3_exec(out.bare, DbResources::tempTablesSql().toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
-        sqlite3_exec(out.bare,
-                     "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, "
-                     "USD_BankId, USD_AccountNr, USD_Description1, USD_Right) SELECT DEB_Id, "
-                     "DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, "
-                     "3 FROM Debitors WHERE DEB_ClientId = 1;",
-                     nullptr, nullptr, nullptr);
+        out.bare = benchsupport::openBareListConnection(*out.fixture);
         return out;
     }();
     return d;
@@ -111,11 +102,7 @@ void paint(listtest::PaymentsWindow& window) {
     benchmark::DoNotOptimize(window.grid->viewport()->grab());
 }
 
-template <typename F> double seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::seconds;
 
 // Sorts the window's list ascending by a column through header clicks.
 void sortBy(listtest::PaymentsWindow& window, int column) {
@@ -270,11 +257,5 @@ BENCHMARK(BM_ListHeaderClickResort)->Unit(benchmark::kMillisecond)->Iterations(6
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    data().fixture.reset();
-    return 0;
+    return benchsupport::runOffscreen(argc, argv, false, [] { data().fixture.reset(); });
 }

@@ -6,6 +6,7 @@
 // Each against the floor in the same run: bare SQLite on the same file running the same query
 // (count, the ordered rows stepped to the one found) and the ratio printed.
 
+#include "BenchSupport.h"
 #include "DbResources.h"
 #include "FToolsDataCreditors.h"
 #include "JetRecordset.h"
@@ -34,11 +35,7 @@ namespace {
 
 constexpr int kCreditors = 20000;
 
-template <typename F> double seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::seconds;
 
 void openSession(clsDatabase& db, const QString& path) {
     if (!db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false) ||
@@ -203,11 +200,5 @@ BENCHMARK(BM_CreditorTypeAheadPerKeystroke)->Unit(benchmark::kMillisecond)->Iter
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUILLORA_TEST_MODE", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runOffscreen(argc, argv, true);
 }

@@ -7,6 +7,7 @@
 // Each against the floor in the same run: bare SQLite on the same file running the query the
 // step needs, and the ratio printed. The aim is no visible delay: well under 50 ms a step.
 
+#include "BenchSupport.h"
 #include "DbResources.h"
 #include "JetRecordset.h"
 #include "PostalPayees.h"
@@ -33,11 +34,7 @@ constexpr int kBanks = 10000;
 constexpr int kCreditors = 20000;
 constexpr int kMemoryRows = 10000;
 
-template <typename F> double seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchsupport::seconds;
 
 // Banks with clearing numbers 10001..; creditors alternately paid to a postal account and to a
 // bank account (KTO-000002, KTO-000004, ...); creditor 1 of the fixture remembers 10,000
@@ -202,11 +199,5 @@ BENCHMARK(BM_BeneficiaryProposal)->Unit(benchmark::kMillisecond)->Iterations(10)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUILLORA_TEST_MODE", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runOffscreen(argc, argv, true);
 }

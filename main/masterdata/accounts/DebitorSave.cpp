@@ -146,16 +146,7 @@ void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
                       Variant(int64_t(modGlobal::CurrentClientId())));
     account->SetValue(QStringLiteral("DEB_BankId"), Variant(int64_t(m_bankId)));
     account->SetValue(QStringLiteral("DEB_AccountNr"), Variant(entry.AccountNr));
-    account->SetValue(QStringLiteral("DEB_Description1"), Variant(entry.Description));
-    account->SetValue(QStringLiteral("DEB_Name"), Variant(entry.Name));
-    account->SetValue(QStringLiteral("DEB_Address1"), Variant(entry.Address1));
-    account->SetValue(QStringLiteral("DEB_Address2"), Variant(entry.Address2));
-    setLocation(*account, QStringLiteral("DEB_ZIP"), QStringLiteral("DEB_City"), entry.Location);
-    account->SetValue(QStringLiteral("DEB_CurrencyCode"), Variant(entry.CurrencyCode));
-    account->Update();
-    m_debitorId = keyOfLastModified(*account, QStringLiteral("DEB_Id"));
-    account->Close();
-    SaveESRInfo(entry.ESRNr);
+    finishAccount(*account, entry);
 }
 
 bool DebitorSave::SavePostalAccount(const DebitorEntry& entry) {
@@ -199,17 +190,21 @@ bool DebitorSave::SavePostalAccount(const DebitorEntry& entry) {
     m_contractId = contract;
     account->SetValue(QStringLiteral("DEB_ContractId"), Variant(int64_t(contract)));
     account->SetValue(QStringLiteral("DEB_AccountNr"), Variant(entry.AccountNr.trimmed()));
-    account->SetValue(QStringLiteral("DEB_Description1"), Variant(entry.Description));
-    account->SetValue(QStringLiteral("DEB_Name"), Variant(entry.Name));
-    account->SetValue(QStringLiteral("DEB_Address1"), Variant(entry.Address1));
-    account->SetValue(QStringLiteral("DEB_Address2"), Variant(entry.Address2));
-    setLocation(*account, QStringLiteral("DEB_ZIP"), QStringLiteral("DEB_City"), entry.Location);
-    account->SetValue(QStringLiteral("DEB_CurrencyCode"), Variant(entry.CurrencyCode));
-    account->Update();
-    m_debitorId = keyOfLastModified(*account, QStringLiteral("DEB_Id"));
-    account->Close();
-    SaveESRInfo(entry.ESRNr);
+    finishAccount(*account, entry);
     return true;
+}
+
+void DebitorSave::finishAccount(JetRecordset& account, const DebitorEntry& entry) {
+    account.SetValue(QStringLiteral("DEB_Description1"), Variant(entry.Description));
+    account.SetValue(QStringLiteral("DEB_Name"), Variant(entry.Name));
+    account.SetValue(QStringLiteral("DEB_Address1"), Variant(entry.Address1));
+    account.SetValue(QStringLiteral("DEB_Address2"), Variant(entry.Address2));
+    setLocation(account, QStringLiteral("DEB_ZIP"), QStringLiteral("DEB_City"), entry.Location);
+    account.SetValue(QStringLiteral("DEB_CurrencyCode"), Variant(entry.CurrencyCode));
+    account.Update();
+    m_debitorId = keyOfLastModified(account, QStringLiteral("DEB_Id"));
+    account.Close();
+    SaveESRInfo(entry.ESRNr);
 }
 
 void DebitorSave::SaveESRInfo(const QString& esrNr) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class clsDatabase;
+class JetRecordset;
 
 // What the editor's boxes hold when the user confirms.
 struct DebitorEntry {
@@ -62,6 +63,8 @@ private:
     void SaveBankAccount(const DebitorEntry& entry);
     bool SavePostalAccount(const DebitorEntry& entry);
     void SaveESRInfo(const QString& esrNr);
+    // The holder's columns written, the row stored and its ESR number saved.
+    void finishAccount(JetRecordset& account, const DebitorEntry& entry);
 
     clsDatabase& m_db;
     long m_debitorId = 0;

@@ -34,6 +34,14 @@ void type(frmDebitor& w, const char* box, const char* text) {
     w.Box(box)->setText(QString::fromUtf8(text));
 }
 
+// A bank debit account complete enough to save: bank, account, holder and place.
+void enterNewBankAccount(frmDebitor& w) {
+    type(w, "txtBNK_ClearingNr", "230");
+    type(w, "txtDEB_AccountNr", "CH77");
+    type(w, "txtDEB_Name", "Muster AG");
+    type(w, "txtDEB_Location", "3011 Bern");
+}
+
 } // namespace
 
 TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
@@ -225,10 +233,7 @@ TEST(DebitorEditor, WithoutContractsNoQuestionAndTheKindIsNotRemembered) {
     frmDebitor w;
     std::shared_ptr<JetRecordset> none;
     w.Load(none, 0, false);
-    type(w, "txtBNK_ClearingNr", "230");
-    type(w, "txtDEB_AccountNr", "CH77");
-    type(w, "txtDEB_Name", "Muster AG");
-    type(w, "txtDEB_Location", "3011 Bern");
+    enterNewBankAccount(w);
     modGlobal::SetLastNewDebitorKind(2);
     ScopedMessageAnswers answers;
     EXPECT_TRUE(w.Confirm());
@@ -241,10 +246,7 @@ TEST(DebitorEditor, AFailedSaveReportsAndClosesWithTwo) {
     frmDebitor w;
     std::shared_ptr<JetRecordset> none;
     w.Load(none, 0, false);
-    type(w, "txtBNK_ClearingNr", "230");
-    type(w, "txtDEB_AccountNr", "CH77");
-    type(w, "txtDEB_Name", "Muster AG");
-    type(w, "txtDEB_Location", "3011 Bern");
+    enterNewBankAccount(w);
     const QStringList before = s.state();
     s.failOn(QStringLiteral("INSERT"), QStringLiteral("ESRInfo"));
     ScopedMessageAnswers answers;

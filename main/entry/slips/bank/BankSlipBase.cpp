@@ -65,6 +65,21 @@ QLineEdit* BankSlipBase::box(const QString& name) const {
     return findChild<QLineEdit*>(name);
 }
 
+void BankSlipBase::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
+    if (rdsPAY)
+        loadRow(*rdsPAY);
+}
+
+bool BankSlipBase::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
+    if (!rrecPayment)
+        return false;
+    return saveRow(*rrecPayment);
+}
+
+QString BankSlipBase::zeroAmount() {
+    return modCheck::FormatAmount(Variant(QStringLiteral("0")));
+}
+
 int BankSlipBase::px(double twips) const {
     return modSystemMetrics::pixelsX(this, twips);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,11 @@ public:
     void SetDataEntered(bool value);
     bool DataEnteredValue() const { return m_dataEntered; }
     long HelpContextValue() const { return m_helpContext; }
+    // A stored payment shown (none: nothing happens) and the entered one written into the
+    // open row (none: False), through the slip's own row members.
+    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
+    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
+
     // Stand-ins for a slip without a dialog.
     void SetStandaloneDebPost(bool postal) { m_standaloneDebPost = postal; }
     void SetStandaloneAccountNr(const QString& accountNr) { m_standaloneAccountNr = accountNr; }
@@ -43,6 +49,9 @@ protected:
     QString hostDebitAccountNr() const;
     void setHostHelpContext(long id);
     void hostSetDataEntered(bool value);
+
+    // The amount box's text for nothing entered.
+    static QString zeroAmount();
 
     // Places in twips (1440 to the inch).
     int px(double twips) const;
@@ -89,6 +98,10 @@ protected:
     void showSaveError(long number);
     // Runs a save: any failure shows the save error box and gives False.
     bool runSave(const std::function<void()>& body);
+
+    // The slip's columns of the row shown in its boxes, and written from them.
+    virtual void loadRow(JetRecordset& rdsPAY) = 0;
+    virtual bool saveRow(JetRecordset& rrecPayment) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

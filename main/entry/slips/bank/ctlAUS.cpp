@@ -29,10 +29,6 @@ constexpr long HelpBank = 1014;
 constexpr int16_t TxtSwiftCaption = 26;
 constexpr int16_t TxtNameCaption = 25;
 constexpr int16_t TxtClearingCaption = 23;
-
-QString zeroAmount() {
-    return modCheck::FormatAmount(Variant(QStringLiteral("0")));
-}
 } // namespace
 
 ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
@@ -683,12 +679,6 @@ bool ctlAUS::ValidatePayment() {
     });
 }
 
-bool ctlAUS::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
-    if (!rrecPayment)
-        return false;
-    return saveRow(*rrecPayment);
-}
-
 bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
     return runSave([&] {
         if (!m_creditors || !m_banks)
@@ -780,11 +770,6 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
             rrecPayment.SetValue(QStringLiteral("PAY_Communication%1").arg(i + 1),
                                  Variant(txtPAY_Communication[i]->text()));
     });
-}
-
-void ctlAUS::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
-    if (rdsPAY)
-        loadRow(*rdsPAY);
 }
 
 void ctlAUS::loadRow(JetRecordset& rdsPAY) {

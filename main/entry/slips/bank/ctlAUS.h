@@ -25,9 +25,7 @@ public:
                  std::shared_ptr<JetRecordset>& vrecPayTemplates, bool& vblnIsPTM) override;
     void RefreshControl(bool& vblnDebPost) override;
     void Clear() override;
-    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
     bool ValidatePayment() override;
-    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
 
     // The list builders (also used by the validation with a recordset of its own).
     bool CreateCTYRecordset(std::shared_ptr<JetRecordset>& rdsCTY, const QString& rstrSort);
@@ -53,8 +51,8 @@ protected:
     void drawSlip(QPainter& painter) override;
 
 private:
-    void loadRow(JetRecordset& rdsPAY);
-    bool saveRow(JetRecordset& rrecPayment);
+    void loadRow(JetRecordset& rdsPAY) override;
+    bool saveRow(JetRecordset& rrecPayment) override;
     void InitControl();
     void LoadCaptions();
     void serviceChosen(QChar service);

@@ -20,10 +20,6 @@ using modBankSlips::FieldText;
 
 namespace {
 constexpr long HelpCheque = 1015;
-
-QString zeroAmount() {
-    return modCheck::FormatAmount(Variant(QStringLiteral("0")));
-}
 } // namespace
 
 ctlBAC::ctlBAC(QWidget* parent) : BankSlipBase(parent) {
@@ -190,12 +186,6 @@ bool ctlBAC::ValidatePayment() {
     });
 }
 
-bool ctlBAC::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
-    if (!rrecPayment)
-        return false;
-    return saveRow(*rrecPayment);
-}
-
 bool ctlBAC::saveRow(JetRecordset& rrecPayment) {
     return runSave([&] {
         if (!m_creditors)
@@ -247,11 +237,6 @@ bool ctlBAC::saveRow(JetRecordset& rrecPayment) {
         }
         unsetCursor();
     });
-}
-
-void ctlBAC::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
-    if (rdsPAY)
-        loadRow(*rdsPAY);
 }
 
 void ctlBAC::loadRow(JetRecordset& rdsPAY) {

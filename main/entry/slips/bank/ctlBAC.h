@@ -20,9 +20,7 @@ public:
                  std::shared_ptr<JetRecordset>& vrecPayTemplates, bool& vblnIsPTM) override;
     void RefreshControl(bool& vblnDebPost) override;
     void Clear() override;
-    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
     bool ValidatePayment() override;
-    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
 
     QComboBox* currencyBox() const { return cbosCurrency; }
     // The amount box's formatting on leaving it or choosing a currency.
@@ -33,8 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void loadRow(JetRecordset& rdsPAY);
-    bool saveRow(JetRecordset& rrecPayment);
+    void loadRow(JetRecordset& rdsPAY) override;
+    bool saveRow(JetRecordset& rrecPayment) override;
     void InitSlip();
     void LoadCaptions();
     QString currencyText() const;

@@ -27,10 +27,6 @@ constexpr int16_t TxtInvalidBankTitle = 1446;
 constexpr int16_t TxtInvalidBankPrompt = 1443;
 constexpr int16_t TxtSwiftCaption = 52;
 constexpr int16_t TxtClearingCaption = 49;
-
-QString zeroAmount() {
-    return modCheck::FormatAmount(Variant(QStringLiteral("0")));
-}
 } // namespace
 
 ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
@@ -254,7 +250,8 @@ void ctlBANK::leaveClearingNr() {
     m_clearingChanged = false;
 }
 
-bool ctlBANK::LookUpCreditor(const QString& criterion) {
+bool ctlBANK::findDomesticCreditor(const QString& criterion,
+                                   void (ctlBANK::*showBank)(JetRecordset&)) {
     if (!m_creditors)
         return false;
     m_creditors->FindFirst(criterion + QStringLiteral(" AND CRE_Foreign = False"));
@@ -265,9 +262,13 @@ bool ctlBANK::LookUpCreditor(const QString& criterion) {
     if (!bankId.isNull() && !bankId.isEmpty() && m_banks) {
         m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bankId.toLong()));
         if (!m_banks->NoMatch())
-            ShowBank(*m_banks);
+            (this->*showBank)(*m_banks);
     }
     return true;
+}
+
+bool ctlBANK::LookUpCreditor(const QString& criterion) {
+    return findDomesticCreditor(criterion, &ctlBANK::ShowBank);
 }
 
 void ctlBANK::leaveAccountNr() {
@@ -387,25 +388,7 @@ bool ctlBANK::ValidatePayment() {
 }
 
 bool ctlBANK::FindCreditorByAccount(const QString& criterion) {
-    if (!m_creditors)
-        return false;
-    m_creditors->FindFirst(criterion + QStringLiteral(" AND CRE_Foreign = False"));
-    if (m_creditors->NoMatch())
-        return false;
-    ShowCreditor();
-    const Variant bankId = m_creditors->Value(QStringLiteral("CRE_BankID"));
-    if (!bankId.isNull() && !bankId.isEmpty() && m_banks) {
-        m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bankId.toLong()));
-        if (!m_banks->NoMatch())
-            ShowCreditorBank(*m_banks);
-    }
-    return true;
-}
-
-bool ctlBANK::SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) {
-    if (!rrecPayment)
-        return false;
-    return saveRow(*rrecPayment);
+    return findDomesticCreditor(criterion, &ctlBANK::ShowCreditorBank);
 }
 
 bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
@@ -501,11 +484,6 @@ bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
                                  Variant(txtPAY_Communication[i]->text()));
         unsetCursor();
     });
-}
-
-void ctlBANK::LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) {
-    if (rdsPAY)
-        loadRow(*rdsPAY);
 }
 
 void ctlBANK::loadRow(JetRecordset& rdsPAY) {

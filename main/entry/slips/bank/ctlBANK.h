@@ -24,9 +24,7 @@ public:
                  std::shared_ptr<JetRecordset>& vrecPayTemplates, bool& vblnIsPTM) override;
     void RefreshControl(bool& vblnDebPost) override;
     void Clear() override;
-    void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY) override;
     bool ValidatePayment() override;
-    bool SavePayment(std::shared_ptr<JetRecordset>& rrecPayment) override;
 
     // The bank picker (the list button or the blank key in the clearing-number box).
     void ShowBankList();
@@ -40,8 +38,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void loadRow(JetRecordset& rdsPAY);
-    bool saveRow(JetRecordset& rrecPayment);
+    void loadRow(JetRecordset& rdsPAY) override;
+    bool saveRow(JetRecordset& rrecPayment) override;
     void InitSlip();
     void LoadCaptions();
     void ShowBank(JetRecordset& banks);
@@ -50,6 +48,8 @@ private:
     bool FindBankByClearingNr(const QString& text);
     bool LookUpCreditor(const QString& criterion);
     bool FindCreditorByAccount(const QString& criterion);
+    // The domestic creditor the criterion names, shown with its bank (by the given member).
+    bool findDomesticCreditor(const QString& criterion, void (ctlBANK::*showBank)(JetRecordset&));
     void leaveClearingNr();
     void leaveAccountNr();
     void completeZip(QLineEdit* box);

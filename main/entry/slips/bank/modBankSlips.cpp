@@ -75,27 +75,30 @@ bool IsForeignBankKind(int kind) {
     return kind == 141 || kind == 144 || kind == 241 || kind == 244;
 }
 
+namespace {
+// The key of the kinds known by an account (bank or postal); empty for the others.
+QString foreignAccountCriterion(int kind, const QString& accountNr) {
+    if (IsForeignBankKind(kind))
+        return modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), accountNr.trimmed());
+    if (kind == 143)
+        return modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), accountNr.trimmed());
+    return QString();
+}
+} // namespace
+
 QString ForeignCreditorCriterion(int kind, const QString& accountNr, const QString& name,
                                  const QString& address1, const QString& address2, int16_t zip,
                                  const QString& city) {
     const QString foreign = QStringLiteral(" AND CRE_Foreign = True");
-    if (IsForeignBankKind(kind))
-        return modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), accountNr.trimmed()) +
-               foreign;
-    if (kind == 143)
-        return modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), accountNr.trimmed()) +
-               foreign;
+    if (const QString byAccount = foreignAccountCriterion(kind, accountNr); !byAccount.isEmpty())
+        return byAccount + foreign;
     return NameKeyCriterion(name, address1, address2, zip, city) + foreign;
 }
 
 QString ForeignLookupCriterion(int kind, const QString& accountNr, const QString& name) {
     const QString foreign = QStringLiteral(" AND CRE_Foreign = True");
-    if (IsForeignBankKind(kind))
-        return modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), accountNr.trimmed()) +
-               foreign;
-    if (kind == 143)
-        return modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), accountNr.trimmed()) +
-               foreign;
+    if (const QString byAccount = foreignAccountCriterion(kind, accountNr); !byAccount.isEmpty())
+        return byAccount + foreign;
     return modCheck::SqlEquals(QStringLiteral("CRE_Name"), name.trimmed()) + foreign;
 }
 

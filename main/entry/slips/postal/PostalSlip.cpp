@@ -1,11 +1,14 @@
 #include "PostalSlip.h"
 
 #include "Currency.h"
+#include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
 #include "PostalPayees.h"
 #include "SlipKit.h"
+#include "modCheck.h"
+#include "modCheckZipCity.h"
 #include "modPayDiversFunction.h"
 #include "modResourceString.h"
 
@@ -23,6 +26,28 @@ PostalSlip::PostalSlip(QWidget* parent) : PayEntryControl(parent) {
 }
 
 PostalSlip::~PostalSlip() = default;
+
+QString PostalSlip::field(const Recordset& rs, const char* name) {
+    const int index = rs->FieldIndex(QString::fromLatin1(name));
+    return index < 0 ? QString() : rs->Value(index).toString();
+}
+
+QString PostalSlip::composeZipCity(const Variant& zip, const Variant& city) {
+    QString text;
+    modCheck::ComposeZipCity(text, int16_t(zip.toLong()), city.toString());
+    return text;
+}
+
+bool PostalSlip::zipCompletionChanged(QLineEdit* box) {
+    const QString before = box->text();
+    mblnZipCompletion = true;
+    modCheck::ValidateZipCity(box);
+    mblnZipCompletion = false;
+    if (box->text() == before)
+        return false;
+    box->setFocus(Qt::OtherFocusReason);
+    return true;
+}
 
 // ---- Validation ----
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 class JetRecordset;
+class Variant;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -57,6 +58,15 @@ protected:
     // For use as "return stop();" inside the checks.
     // Shows 1872 after a failed save (exclamation icon, title "Fehler: <n>"). Always false.
     bool reportSaveFailure(long number);
+
+    // ---- Rows ----
+    // The text of a column by name; empty where the recordset has no such column.
+    static QString field(const Recordset& rs, const char* name);
+    // A stored place as the location box shows it.
+    static QString composeZipCity(const Variant& zip, const Variant& city);
+    // Completes the place in the box from the ZIP table. True when that changed the text: the
+    // box then has the focus, so the user sees the completion before the slip goes on.
+    bool zipCompletionChanged(QLineEdit* box);
 
     // ---- Amounts ----
     void setupAmountBoxes(QLineEdit* francs, QLineEdit* cents);

@@ -28,17 +28,6 @@ const QColor kBlue(166, 202, 240);
 const QColor kDarkBlue(0, 0, 128);
 const QColor kLightGreen(192, 220, 192);
 
-QString field(const PostalSlip::Recordset& rs, const char* name) {
-    const int index = rs->FieldIndex(QString::fromLatin1(name));
-    return index < 0 ? QString() : rs->Value(index).toString();
-}
-
-QString composeZipCity(const Variant& zip, const Variant& city) {
-    QString text;
-    modCheck::ComposeZipCity(text, int16_t(zip.toLong()), city.toString());
-    return text;
-}
-
 } // namespace
 
 ctlPaybillBlue::ctlPaybillBlue(QWidget* parent) : PostalSlip(parent) {

@@ -29,17 +29,6 @@ namespace {
 const QColor kLightRed(255, 240, 240);
 const QColor kRed(200, 0, 0);
 
-QString composeZipCity(const Variant& zip, const Variant& city) {
-    QString text;
-    modCheck::ComposeZipCity(text, int16_t(zip.toLong()), city.toString());
-    return text;
-}
-
-QString field(const PostalSlip::Recordset& rs, const char* name) {
-    const int index = rs->FieldIndex(QString::fromLatin1(name));
-    return index < 0 ? QString() : rs->Value(index).toString();
-}
-
 bool hasField(const PostalSlip::Recordset& rs, const char* name) {
     const int index = rs->FieldIndex(QString::fromLatin1(name));
     return index >= 0 && !rs->Value(index).isNull();
@@ -451,17 +440,6 @@ QList<SlipValidationError::Entry> ctlPaybillRed::messages() const {
             {4004, 1734, txtBNK_Location},     {4011, 1725, txtBNK_Name},
             {4012, 1869, txtBNK_ClearingNr},   {4013, 1724, txtBNK_Location},
             {4020, 1726, txtCRE_BankAccountNr}};
-}
-
-bool ctlPaybillRed::zipCompletionChanged(QLineEdit* box) {
-    const QString before = box->text();
-    mblnZipCompletion = true;
-    modCheck::ValidateZipCity(box);
-    mblnZipCompletion = false;
-    if (box->text() == before)
-        return false;
-    box->setFocus(Qt::OtherFocusReason);
-    return true;
 }
 
 bool ctlPaybillRed::ValidatePayment() {

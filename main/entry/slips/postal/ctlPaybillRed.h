@@ -50,7 +50,6 @@ private:
     void ensurePicker();
     void updateBankBlock(bool variantBoxFilled);
     void updateCreditorBlock();
-    bool zipCompletionChanged(QLineEdit* box);
     void codeLineEnded();
     QString bankBlockText() const;
     QString creditorBlockText() const;

@@ -28,11 +28,6 @@ namespace {
 const QColor kPaper(255, 250, 222);
 const QColor kInk(90, 70, 0);
 
-QString field(const PostalSlip::Recordset& rs, const char* name) {
-    const int index = rs->FieldIndex(QString::fromLatin1(name));
-    return index < 0 ? QString() : rs->Value(index).toString();
-}
-
 } // namespace
 
 ctlZA::ctlZA(QWidget* parent) : PostalSlip(parent) {
@@ -250,17 +245,6 @@ QList<SlipValidationError::Entry> ctlZA::messages() const {
             {4013, 1728, txtPAY_Beneficiary2}};
 }
 
-bool ctlZA::completionChanged(QLineEdit* box) {
-    const QString before = box->text();
-    mblnZipCompletion = true;
-    modCheck::ValidateZipCity(box);
-    mblnZipCompletion = false;
-    if (box->text() == before)
-        return false;
-    box->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 bool ctlZA::ValidatePayment() {
     return runChecks(
         [&] {
@@ -269,7 +253,7 @@ bool ctlZA::ValidatePayment() {
                 SlipValidationError::RaiseSlipValidationError(4000);
             if (txtCRE_Name->text().trimmed().isEmpty())
                 SlipValidationError::RaiseSlipValidationError(4001);
-            if (completionChanged(txtCRE_Location))
+            if (zipCompletionChanged(txtCRE_Location))
                 return stop();
             if (!modCheck::IsZipCityComplete(txtCRE_Location->text(), modCheck::ZipCityModeCity))
                 SlipValidationError::RaiseSlipValidationError(4003);
@@ -281,7 +265,7 @@ bool ctlZA::ValidatePayment() {
                 SlipValidationError::RaiseSlipValidationError(4011);
             if (noPlace)
                 return;
-            if (completionChanged(txtPAY_Beneficiary2))
+            if (zipCompletionChanged(txtPAY_Beneficiary2))
                 return stop();
             if (!modCheck::IsZipCityComplete(txtPAY_Beneficiary2->text(),
                                              modCheck::ZipCityModeCity))

@@ -32,7 +32,6 @@ private:
     void InitSlip();
     void LoadCaptions();
     void normaliseAmount();
-    bool completionChanged(QLineEdit* box);
     QList<SlipValidationError::Entry> messages() const;
 
     QComboBox* cbosCurrency = nullptr;

@@ -1,9 +1,8 @@
 #include "OrdersFixture.h"
 
-#include "COrvexa.h"
 #include "MHelp.h"
 #include "MQLGlobal.h"
-#include "TestPlugin.h"
+#include "PluginFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -244,22 +243,7 @@ TEST_F(CreateOrderDialogTest, APostalDueDateOnASundayMovesToMonday) {
     EXPECT_EQ(out.dueDate.date(), sunday.addDays(1));
 }
 
-class CreateOrderPluginDialogTest : public CreateOrderDialogTest {
-protected:
-    void SetUp() override {
-        CreateOrderDialogTest::SetUp();
-        plugin.install(testDb.home().path());
-        host = std::make_unique<COrvexa>();
-        modGlobal::SetOrvexa(host.get());
-    }
-    void TearDown() override {
-        modGlobal::SetOrvexa(nullptr);
-        host.reset();
-        CreateOrderDialogTest::TearDown();
-    }
-    TestPlugin plugin;
-    std::unique_ptr<COrvexa> host;
-};
+class CreateOrderPluginDialogTest : public WithTestPlugin<CreateOrderDialogTest> {};
 
 TEST_F(CreateOrderPluginDialogTest, ThePluginChecksTheNameAndBringsItsHelp) {
     MHelp::SetApplicationHelpFile(QStringLiteral("elsewhere.hlp"));

@@ -1,8 +1,7 @@
 #include "OrdersFixture.h"
 
-#include "COrvexa.h"
 #include "MQLGlobal.h"
-#include "TestPlugin.h"
+#include "PluginFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -358,22 +357,7 @@ TEST_F(CreateOrderTest, TakingPaymentsOutLeavesTheSubOrders) {
     EXPECT_EQ(moved.at(2), QStringLiteral("22|3|2030-05-13 00:00:00|"));
 }
 
-class CreateOrderPluginTest : public CreateOrderTest {
-protected:
-    void SetUp() override {
-        CreateOrderTest::SetUp();
-        plugin.install(testDb.home().path());
-        host = std::make_unique<COrvexa>();
-        modGlobal::SetOrvexa(host.get());
-    }
-    void TearDown() override {
-        modGlobal::SetOrvexa(nullptr);
-        host.reset();
-        CreateOrderTest::TearDown();
-    }
-    TestPlugin plugin;
-    std::unique_ptr<COrvexa> host;
-};
+class CreateOrderPluginTest : public WithTestPlugin<CreateOrderTest> {};
 
 TEST_F(CreateOrderPluginTest, TheBanksPluginAdaptsTheDialogOfAOneBankOrder) {
     const QString bank = QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9");

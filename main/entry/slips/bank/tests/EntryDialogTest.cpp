@@ -48,6 +48,12 @@ protected:
         f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText(account));
         f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
     }
+    // The last message box shown, to tell why a save asked instead of saving.
+    static std::string lastMessage(const ScopedMessageAnswers& answers) {
+        return answers.count()
+                   ? answers.last().title.toStdString() + ": " + answers.last().prompt.toStdString()
+                   : std::string();
+    }
     SlipSession s;
     std::shared_ptr<JetRecordset> payments;
 };
@@ -79,9 +85,7 @@ TEST_F(EntryDialogTest, DomesticTransferIsSavedThroughTheDialog) {
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 2);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_DebitorId")).toLong(), 2);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountCHF")).toCurrency(), Currency::fromUnits(75));
-    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " +
-                                                            answers.last().prompt.toStdString()
-                                                      : std::string());
+    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
 }
 
 TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
@@ -111,9 +115,7 @@ TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 20);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CurrencyCode")).toString(), QStringLiteral("EUR"));
     EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountFC")).toCurrency(), Currency::fromUnits(300));
-    EXPECT_EQ(answers.count(), 0) << (answers.count() ? answers.last().title.toStdString() + ": " +
-                                                            answers.last().prompt.toStdString()
-                                                      : std::string());
+    EXPECT_EQ(answers.count(), 0) << lastMessage(answers);
 }
 
 TEST_F(EntryDialogTest, ChequeRefusalLeavesNothingSaved) {
