@@ -24,6 +24,7 @@
 #include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmArchive.h"
+#include "frmDebitor.h"
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
 #include "modGlobal.h"
@@ -127,9 +128,8 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"-", "", 0}};
 
 // Entries whose windows or commands this build does not have yet.
-const char* const kNotBuilt[] = {"mnuToolsPost",       "mnuToolsBank",
-                                 "mnuToolsContract",   "mnuToolsOptions",
-                                 "mnuToolsESRManager", "mnuToolsUpdateAccountTotals"};
+const char* const kNotBuilt[] = {"mnuToolsPost", "mnuToolsBank", "mnuToolsOptions",
+                                 "mnuToolsESRManager"};
 
 const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
 const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
@@ -215,7 +215,8 @@ void frmEditPayments::buildMenus() {
 
     action(QStringLiteral("mnuEditSelectAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     action(QStringLiteral("mnuEditSelectAll"))->setShortcutContext(Qt::WindowShortcut);
-    action(QStringLiteral("mnuToolsContract"))->setEnabled(false);
+    // Contracts are in use when an installed connector offers an institute.
+    action(QStringLiteral("mnuToolsContract"))->setEnabled(masterdata::ContractsActivated());
     QAction* disconnectEntry = action(QStringLiteral("mnuToolsDisconnect"));
     disconnectEntry->setVisible(false);
     disconnectEntry->setEnabled(false);
@@ -235,10 +236,14 @@ void frmEditPayments::buildMenus() {
     on("mnuViewGrid", [this] { m_cmdView->click(); });
     on("mnuViewFilter", [this] { mnuViewFilter_Click(); });
     on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
-    for (const Entry& entry : kDataEntries) {
-        const QString name = QString::fromLatin1(entry.name);
-        if (masterdata::MenuEntries().contains(name))
-            on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
+    // The master-data windows know some entries under another letter case.
+    for (const Entry& entry : kDataEntries)
+        for (const QString& name : masterdata::MenuEntries())
+            if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+                on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
+    for (const char* name : {"mnuToolsContract", "mnuToolsUpdateAccountTotals"}) {
+        const QString entry = QString::fromLatin1(name);
+        on(name, [this, entry] { masterdata::ExecuteMenuEntry(entry, this); });
     }
     on("mnuHelpFirstStep",
        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
@@ -962,14 +967,6 @@ void frmEditPayments::DisableCommandsNotBuilt() {
     for (const char* name : kNotBuilt)
         if (QAction* act = action(QString::fromLatin1(name)))
             act->setEnabled(false);
-    // The debit-account editor is not part of this build: on its tab only delete works.
-    if (m_tabs && m_tabs->currentIndex() == 2) {
-        m_cmdAdd->setEnabled(false);
-        m_cmdModify->setEnabled(false);
-        for (const char* name :
-             {"mnuEditAdd", "Add", "mnuEditModify", "Edit", "mnuViewDetail", "Detail"})
-            action(QString::fromLatin1(name))->setEnabled(false);
-    }
 }
 
 // Payment commands ---------------------------------------------------------------------------
@@ -987,9 +984,42 @@ void frmEditPayments::cmdAdd_Click() {
     case 1:
         addPayment(1);
         break;
-    default:
-        break; // accounts: the account editor is not part of this build; archive: nothing
+    case 2: {
+        const bool postal = m_options[2][2] && m_options[2][2]->isChecked();
+        runDebitorEditor(0, postal ? 2 : 1);
+        if (m_dialogResult == 1) {
+            debitorSaved();
+            CountDebitors();
+            SetCommandState(RowCount(2));
+        }
+        break;
     }
+    default:
+        break; // archive: nothing
+    }
+}
+
+// The account editor, modal, on the accounts tab's current row (modes 1 and 2) or for a new
+// account (mode 0). The window stays enabled: the editor is modal.
+void frmEditPayments::runDebitorEditor(int vnDebMode, int vintDebitorType) {
+    frmDebitor editor(this);
+    m_debitorEditor = &editor;
+    m_dialogResult = editor.Execute(m_debitors, vnDebMode,
+                                    action(QStringLiteral("mnuToolsContract"))->isEnabled(),
+                                    vintDebitorType);
+    m_debitorEditor = nullptr;
+}
+
+// A saved account changes the accounts list, the accounts the user may pay from and the
+// account columns of the payments.
+void frmEditPayments::debitorSaved() {
+    RefreshDebitors(true);
+    if (m_userDebitors)
+        m_userDebitors->Close();
+    m_userDebitors.reset();
+    OpenUserDebitors();
+    if (m_payments && m_payments->IsOpen())
+        RefreshPayments(true);
 }
 
 void frmEditPayments::addPayment(int vintTab) {
@@ -1041,9 +1071,23 @@ void frmEditPayments::cmdModify_Click() {
     if (QWidget* active = QApplication::activeWindow())
         active->repaint();
     const int tab = m_tabs->currentIndex();
-    if (tab == 0 || tab == 1)
+    if (tab == 0 || tab == 1) {
         modifyPayment(tab);
-    // accounts: the account editor is not part of this build; archive: nothing
+    } else if (tab == 2) {
+        // Only administrators change debit accounts; others get nothing, not even a message.
+        if (RowCount(2) < 1 || !modGlobal::CurrentUserIsAdministrator())
+            return;
+        const QByteArray current = m_grids[2]->Bookmark();
+        if (current.isEmpty() || !m_debitors || !m_debitors->IsOpen())
+            return;
+        m_debitors->SetBookmark(current);
+        runDebitorEditor(1, 1);
+        if (QWidget* active = QApplication::activeWindow())
+            active->repaint();
+        if (m_dialogResult == 1)
+            debitorSaved();
+    }
+    // archive: nothing
 }
 
 void frmEditPayments::modifyPayment(int vintTab) {
@@ -1113,13 +1157,17 @@ void frmEditPayments::runEntryDialog(int vintTab, int16_t vintMode) {
 
 void frmEditPayments::ShowDetail() {
     const int tab = m_tabs->currentIndex();
-    if (tab < 0 || tab > 3 || tab == 2)
-        return; // the account editor is not part of this build
+    if (tab < 0 || tab > 3)
+        return;
     Recordset& rs = recordset(tab);
     const QByteArray current = m_grids[tab]->Bookmark();
     if (!rs || !rs->IsOpen() || current.isEmpty())
         return;
     rs->SetBookmark(current);
+    if (tab == 2) {
+        runDebitorEditor(2, 1); // nothing is refreshed after a view
+        return;
+    }
     setEnabled(false);
     runEntryDialog(tab, tab == 3 ? 4 : 2);
     setEnabled(true);

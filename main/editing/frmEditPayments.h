@@ -20,6 +20,7 @@
 #include <optional>
 
 class JetRecordset;
+class frmDebitor;
 class ListGrid;
 class QAction;
 class QFrame;
@@ -102,6 +103,8 @@ public:
     bool DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId);
     // The result of the last editor opened from the window (1 saved).
     int DialogResult() const { return m_dialogResult; }
+    // The account editor while a command has it open (tests drive it).
+    frmDebitor* DebitorEditor() const { return m_debitorEditor; }
     // The entry dialog while a call into it runs, else null.
     class FPayFrame* PayFrame() const {
         return m_payFrame;
@@ -131,6 +134,8 @@ private:
     void Activate();
     void CountDebitors();
     void OpenUserDebitors();
+    void runDebitorEditor(int vnDebMode, int vintDebitorType);
+    void debitorSaved();
     void InitGridViews();
     void initGridView(int vintTab);
     Recordset openTab(int vintTab);
@@ -169,6 +174,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     int m_dialogResult = 3;
+    frmDebitor* m_debitorEditor = nullptr;
     class FPayFrame* m_payFrame = nullptr;
     QString m_payTotalText;
     QString m_ptmTotalText;

@@ -18,6 +18,7 @@
 #include "TempHome.h"
 #include "clsDatabase.h"
 #include "ctlIPI.h"
+#include "frmDebitor.h"
 #include "frmEditPayments.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
@@ -445,8 +446,7 @@ TEST_F(EditPaymentsCommandTest, DebitAccountStillInUseIsNeverDeleted) {
         grid->SelBookmarksRemoveAll();
         grid->SelBookmarksAdd(grid->Bookmark());
         ASSERT_TRUE(w.cmdDelete()->isEnabled());
-        EXPECT_FALSE(w.cmdAdd()->isEnabled()) << "the account editor is not in this build";
-        EXPECT_FALSE(w.action(QStringLiteral("Detail"))->isEnabled());
+        EXPECT_TRUE(w.cmdAdd()->isEnabled());
         ScopedMessageAnswers answers({MQLGlobal::vbYes});
         w.cmdDelete()->click();
         ASSERT_GE(answers.count(), 1);
@@ -471,6 +471,90 @@ TEST_F(EditPaymentsCommandTest, DebitAccountStillInUseIsNeverDeleted) {
                                "PAY_Id = 2"));
         execSql(db.Database()->handle(), QStringLiteral("UPDATE SubOrders SET SOD_DebitorId = 1"));
     }
+}
+
+// The accounts tab works through the account editor: modify saves and the lists follow,
+// detail and a cancelled add change nothing, a user who is no administrator modifies nothing.
+TEST_F(EditPaymentsCommandTest, AccountsTabRunsTheAccountEditor) {
+    frmEditPayments w;
+    open(w);
+    w.tabPayEdit()->setCurrentIndex(2);
+    QApplication::processEvents();
+    ListGrid* grid = w.grid(2);
+    auto& rs = w.recordset(2);
+    ASSERT_TRUE(rs);
+    auto selectAccount = [&](long id) {
+        for (int row = 0; row < grid->Rows(); ++row) {
+            grid->SetCurrentRow(row);
+            rs->SetBookmark(grid->Bookmark());
+            if (rs->Value(QStringLiteral("DEB_Id")).toLong() == id)
+                return true;
+        }
+        return false;
+    };
+    const QString description =
+        QStringLiteral("SELECT DEB_Description1 FROM Debitors WHERE DEB_Id = 2");
+    const QString before = value(description);
+    ScopedMessageAnswers answers({MQLGlobal::vbNo, MQLGlobal::vbNo, MQLGlobal::vbNo});
+
+    // Modify: the editor opens on the current account and its save shows in the list.
+    ASSERT_TRUE(selectAccount(2));
+    int mode = -1;
+    QTimer::singleShot(0, &w, [&] {
+        frmDebitor* editor = w.DebitorEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(w.isEnabled()) << "a modal editor leaves the window enabled";
+        QLineEdit* box = editor->Box("txtDEB_Description1");
+        box->setText(QStringLiteral("Lohnkonto"));
+        if (!editor->Confirm())
+            editor->Button("cmdCancel")->click();
+    });
+    w.cmdModify()->click();
+    EXPECT_EQ(w.DialogResult(), 1);
+    EXPECT_EQ(value(description), QStringLiteral("Lohnkonto"));
+    ASSERT_TRUE(selectAccount(2)) << "the saved account is still in the list";
+    EXPECT_EQ(rs->Value(QStringLiteral("DEB_Description1")).toString(), QStringLiteral("Lohnkonto"));
+
+    // Detail and a cancelled add: the editor opens in view and new mode and nothing changes.
+    const struct {
+        const char* name;
+        QAction* command;
+        int mode;
+    } views[] = {{"detail", w.action(QStringLiteral("Detail")), 2},
+                 {"add", w.action(QStringLiteral("mnuEditAdd")), 0}};
+    const QString accounts = value(QStringLiteral("SELECT COUNT(*) FROM Debitors"));
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        mode = -1;
+        QTimer::singleShot(0, &w, [&] {
+            frmDebitor* editor = w.DebitorEditor();
+            ASSERT_NE(editor, nullptr);
+            mode = editor->Box("txtDEB_AccountNr")->isReadOnly() ? 2 : 0;
+            editor->Button("cmdCancel")->click();
+        });
+        v.command->trigger();
+        EXPECT_EQ(mode, v.mode);
+        EXPECT_EQ(w.DialogResult(), 2);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Debitors")), accounts);
+        EXPECT_EQ(value(description), QStringLiteral("Lohnkonto"));
+    }
+
+    // A user who is not an administrator: modify opens nothing and says nothing.
+    modGlobal::SetCurrentUserIsAdministrator(false);
+    const long shown = answers.count();
+    bool opened = false;
+    QTimer::singleShot(0, &w, [&] {
+        if (frmDebitor* editor = w.DebitorEditor()) {
+            opened = true;
+            editor->Button("cmdCancel")->click();
+        }
+    });
+    ASSERT_TRUE(selectAccount(2));
+    w.cmdModify()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(answers.count(), shown);
+    EXPECT_NE(before, QStringLiteral("Lohnkonto"));
 }
 
 TEST_F(EditPaymentsCommandTest, DetailShowsTheRowWithoutSaving) {

@@ -151,8 +151,8 @@ TEST_F(EditPaymentsWindow, LoadingFillsOnlyThePaymentsTabAndTabsOpenOnFirstShowi
             EXPECT_EQ(w.option(other, AccountKind::Bank)->isEnabled(), other == t.tab);
         }
         EXPECT_EQ(w.action(QStringLiteral("Print"))->isEnabled(), t.rows > 0);
-        // Payments and templates are added here; accounts in their editor, not the archive.
-        EXPECT_EQ(w.cmdAdd()->isEnabled(), t.tab < 2) << t.tab;
+        // Payments, templates and accounts are added here; nothing is added to the archive.
+        EXPECT_EQ(w.cmdAdd()->isEnabled(), t.tab < 3) << t.tab;
         EXPECT_EQ(w.cmdDelete()->isEnabled(), t.rows > 0) << t.tab;
     }
 
