@@ -134,9 +134,10 @@ TEST(OrderActions, AnArchiveThatCannotDeleteLeavesNoCopy) {
 namespace {
 
 // The fields a re-used copy keeps from its payment, as one text.
-const char* kKeptFields = "PAY_DebitorId || ':' || PAY_CreditorId || ':' || PAY_Type || ':' || "
-                          "PAY_SubType || ':' || PAY_AmountCHF || ':' || PAY_CurrencyCode || ':' || "
-                          "ifnull(PAY_HostId, '-')";
+const char* kKeptFields =
+    "PAY_DebitorId || ':' || PAY_CreditorId || ':' || PAY_Type || ':' || "
+    "PAY_SubType || ':' || PAY_AmountCHF || ':' || PAY_CurrencyCode || ':' || "
+    "ifnull(PAY_HostId, '-')";
 
 } // namespace
 
@@ -153,10 +154,11 @@ TEST(OrderActions, ReusedPaymentsAreNewPaymentsOfNoOrderInTheStateOfTheUsersRigh
     ASSERT_EQ(newIds.size(), 2);
     EXPECT_GT(newIds[0], maxId.toInt());
     // The copies, in the order asked for.
-    const QString copies = QStringLiteral("SELECT %1 || '|' || ifnull(PAY_SubOrderId,'-') || '|' || "
-                                          "PAY_State || '|' || PAY_DueDate FROM Payments WHERE "
-                                          "PAY_Id=%2")
-                               .arg(QString::fromLatin1(kKeptFields));
+    const QString copies =
+        QStringLiteral("SELECT %1 || '|' || ifnull(PAY_SubOrderId,'-') || '|' || "
+                       "PAY_State || '|' || PAY_DueDate FROM Payments WHERE "
+                       "PAY_Id=%2")
+            .arg(QString::fromLatin1(kKeptFields));
     const QString source = QStringLiteral("SELECT %1 FROM Payments WHERE PAY_Id=%2")
                                .arg(QString::fromLatin1(kKeptFields));
     EXPECT_EQ(f.column(copies.arg(newIds[0])),
@@ -180,8 +182,8 @@ TEST(OrderActions, ReuseWithAVanishedPaymentCopiesNothing) {
     const QString before = everything(f);
     OrderActions actions(f.db);
     QList<int32_t> newIds{7};
-    const OrderActions::Result r = actions.ReusePayments({141, 142, 99999}, QDate(2024, 5, 31),
-                                                         &newIds);
+    const OrderActions::Result r =
+        actions.ReusePayments({141, 142, 99999}, QDate(2024, 5, 31), &newIds);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.problem.isEmpty());
     EXPECT_TRUE(newIds.isEmpty());
