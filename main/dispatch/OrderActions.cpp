@@ -6,6 +6,12 @@
 #include "modGlobalArchive.h"
 
 #include "DispatchQueries.h"
+#include "MSQL.h"
+#include "clsGenUUID.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -161,5 +167,77 @@ OrderActions::Result OrderActions::Archive(int32_t vlngOrderId, int32_t vlngSubO
         return fail();
     if (!m_db.CommitTrans())
         return fail();
+    return Result{true, 0, QString()};
+}
+
+OrderActions::Result OrderActions::ReusePayments(const QList<int32_t>& vlngPaymentIds,
+                                                 const QDate& vdatDueDate,
+                                                 QList<int32_t>* rlngNewIds) {
+    if (rlngNewIds)
+        rlngNewIds->clear();
+    sqlite3* handle = m_db.Database()->handle();
+    // Every column of the table but the key, so that a copy keeps whatever the payment holds.
+    QStringList columns;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT * FROM Payments LIMIT 0", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+        return Result{false, 0, QString::fromUtf8(sqlite3_errmsg(handle))};
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        if (name.compare(QLatin1String("PAY_Id"), Qt::CaseInsensitive) != 0)
+            columns.append(name);
+    }
+    sqlite3_finalize(stmt);
+    const QString list = columns.join(u',');
+    const QString dueDate = MSQL::SqlDate(Variant(QDateTime(vdatDueDate, QTime(0, 0))));
+
+    if (!m_db.BeginTrans())
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
+    QList<int32_t> newIds;
+    for (int32_t id : vlngPaymentIds) {
+        std::shared_ptr<JetRecordset> rs;
+        if (!m_db.OpenRecordset(rs,
+                                QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id=") +
+                                    QString::number(id),
+                                4))
+            return fail();
+        if (rs->IsEOF()) {
+            rs->Close();
+            return fail(QStringLiteral("PAY_Id=%1").arg(id));
+        }
+        const long debitorId = long(rs->Value(0).toLong());
+        rs->Close();
+        long right = 1;
+        std::shared_ptr<JetRecordset> usd;
+        if (!m_db.OpenRecordset(usd,
+                                QStringLiteral("SELECT USD_Right FROM UserDebitors WHERE "
+                                               "USD_DebitorId=") +
+                                    QString::number(debitorId),
+                                4))
+            return fail();
+        if (!usd->IsEOF()) {
+            const long r = long(usd->Value(0).toLong());
+            if (r >= 1 && r <= 3)
+                right = r;
+        }
+        usd->Close();
+        if (!exec(QStringLiteral("INSERT INTO Payments (%1) SELECT %1 FROM Payments WHERE "
+                                 "PAY_Id=%2;")
+                      .arg(list)
+                      .arg(id)))
+            return fail();
+        const int32_t newId = int32_t(sqlite3_last_insert_rowid(handle));
+        if (!exec(QStringLiteral("UPDATE Payments SET PAY_DueDate=%1, PAY_UUID='%2', "
+                                 "PAY_SubOrderId=Null, PAY_State=%3 WHERE PAY_Id=%4;")
+                      .arg(dueDate, clsGenUUID::instance().GenUUID())
+                      .arg(right)
+                      .arg(newId)))
+            return fail();
+        newIds.append(newId);
+    }
+    if (!m_db.CommitTrans())
+        return fail();
+    if (rlngNewIds)
+        *rlngNewIds = newIds;
     return Result{true, 0, QString()};
 }

@@ -3,6 +3,7 @@
 // deleting an order or one of its sub-orders, taking payments out of an order and archiving
 // an order or a sub-order. The ids come from the window's lists of the current client.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,13 @@ public:
 
     // Copies the payments of the order (or of the sub-order) into Archive and deletes it.
     Result Archive(int32_t vlngOrderId, int32_t vlngSubOrderId, bool vblnWholeOrder);
+
+    // Copies the payments, in the given order, as new payments of no order: every field kept
+    // but a new key and UUID, the given due date and, as state, the user's right on the debit
+    // account (1 entered, 2 first signature, 3 released; 1 for any other). All copies or none.
+    // The new ids come back in rlngNewIds.
+    Result ReusePayments(const QList<int32_t>& vlngPaymentIds, const QDate& vdatDueDate,
+                         QList<int32_t>* rlngNewIds = nullptr);
 
 private:
     Result fail(const QString& problem = QString());

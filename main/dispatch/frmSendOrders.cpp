@@ -3,6 +3,7 @@
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
+#include "FPayFrame.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -266,7 +267,7 @@ void frmSendOrders::buildMenus() {
     add(edit, "mnuEditRemove", [this] { m_buttons["cmdRemove"]->click(); });
     add(edit, "mnuEditInsertPayment", [this] { m_buttons["cmdAdd"]->click(); });
     add(edit, "mnuEditRemovePayment", [this] { m_buttons["cmdRemove"]->click(); });
-    add(edit, "mnuEditReUsePayments");
+    add(edit, "mnuEditReUsePayments", [this] { ReusePayments(); });
     edit->addSeparator();
     add(edit, "mnuEditRead", [this] { m_buttons["cmdRead"]->click(); });
     edit->addSeparator();
@@ -1037,11 +1038,12 @@ void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
     setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments);
     setCommand({"mnuEditRemovePayment"}, c.removePayments);
     setCommand({"mnuFilePrint", "Print"}, c.print);
-    // Showing one payment needs the payment entry dialog, which is not part of the program
-    // yet: the command is there and stays disabled.
-    setCommand({"mnuViewDetail", "Detail"}, c.detail && false);
-    // Re-using payments comes with the order state changes.
-    setCommand({"mnuEditReUsePayments"}, false);
+    setCommand({"mnuViewDetail", "Detail"}, c.detail);
+    // Re-use copies the current sub-order's payments or the selected ones.
+    setCommand({"mnuEditReUsePayments"},
+               m_tab == 1 && m_rs[2] && paymentsGrid(1)->Rows() > 0 &&
+                   (!orderGrid(1)->SelBookmarks().isEmpty() ||
+                    !paymentsGrid(1)->SelBookmarks().isEmpty()));
     QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));
     mark->setEnabled(c.markEnabled);
     if (c.markCaption != 0)
@@ -1898,8 +1900,65 @@ void frmSendOrders::cmdView_Click() {
 // Detail and printing -----------------------------------------------------------------------
 
 void frmSendOrders::ShowPaymentDetail() {
-    // Showing a payment read-only needs the payment entry dialog, which is not part of the
-    // program yet; its commands stay where they are and do nothing.
+    // The entry dialog shows the current payment of the visible list, read-only.
+    const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
+    ListGrid* g = m_grids[list];
+    if (!m_rs[list] || g->Rows() == 0 || g->CurrentRow() < 0)
+        return;
+    std::shared_ptr<JetRecordset> rs = m_rs[list];
+    try {
+        rs->SetBookmark(g->Bookmark());
+    } catch (const JetError&) {
+        return;
+    }
+    Disabled off(this);
+    FPayFrame dialog(this);
+    dialog.Execute(rs, 2, nullptr, false);
+}
+
+void frmSendOrders::ReusePayments() {
+    if (m_tab != 1 || !m_rs[2])
+        return;
+    QList<int32_t> ids;
+    int question = 0;
+    if (!orderGrid(1)->SelBookmarks().isEmpty()) {
+        // The whole current sub-order as listed.
+        question = 1681;
+        try {
+            for (m_rs[2]->MoveFirst(); !m_rs[2]->IsEOF(); m_rs[2]->MoveNext())
+                ids.append(int32_t(m_rs[2]->Value(QStringLiteral("PAY_Id")).toLong()));
+        } catch (const JetError& e) {
+            showActionFailure(e.Description);
+            return;
+        }
+    } else {
+        question = 1680;
+        ids = selectedPaymentIds(1);
+    }
+    if (ids.isEmpty())
+        return;
+    if (MQLGlobal::ShowMessage(GetResText(1430), GetResText(question), MQLGlobal::vbExclamation,
+                               MQLGlobal::vbOKCancel) != MQLGlobal::vbOK)
+        return;
+    {
+        Disabled off(this);
+        Hourglass wait;
+        OrderActions actions(*modGlobal::Database());
+        const OrderActions::Result r =
+            actions.ReusePayments(ids, modPayDiversFunction::GetDefaultDueDate());
+        if (!r.ok) {
+            showActionFailure(r.problem);
+            return;
+        }
+    }
+    MQLGlobal::ShowMessage(GetResText(1430), GetResText(1679), MQLGlobal::vbExclamation,
+                           MQLGlobal::vbOKOnly);
+    // The copies are edited in the payments list of the editing window.
+    if (modGlobal::ShowWorkWindow(1)) {
+        if (QWidget* editing = modGlobal::GetWorkWindow(1))
+            if (auto* tabs = editing->findChild<QTabWidget*>(QStringLiteral("tabPayEdit")))
+                tabs->setCurrentIndex(0);
+    }
 }
 
 void frmSendOrders::CopyRecordExtended(PrintTableRows& rdsDest) {

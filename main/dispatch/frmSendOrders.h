@@ -73,6 +73,9 @@ public:
     void MarkAsAccepted();
     void PrintList();
     void ShowPaymentDetail();
+    // Copies the current sub-order's payments (an order row selected) or the selected payments
+    // as new payments and opens the payments list of the editing window.
+    void ReusePayments();
 
     // The print window's hook: the kind texts of the printed rows.
     void CopyRecordExtended(PrintTableRows& rdsDest) override;

@@ -130,3 +130,62 @@ TEST(OrderActions, AnArchiveThatCannotDeleteLeavesNoCopy) {
     EXPECT_FALSE(actions.Archive(11, 11, true).ok);
     EXPECT_EQ(everything(f), before);
 }
+
+namespace {
+
+// The fields a re-used copy keeps from its payment, as one text.
+const char* kKeptFields =
+    "PAY_DebitorId || ':' || PAY_CreditorId || ':' || PAY_Type || ':' || "
+    "PAY_SubType || ':' || PAY_AmountCHF || ':' || PAY_CurrencyCode || ':' || "
+    "ifnull(PAY_HostId, '-')";
+
+} // namespace
+
+TEST(OrderActions, ReusedPaymentsAreNewPaymentsOfNoOrderInTheStateOfTheUsersRight) {
+    DispatchFixture f;
+    // Right 2 on account 1; account 2 with a right outside 1-3 gives entered payments.
+    f.db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_Right=2 WHERE USD_DebitorId=1;"));
+    f.db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_Right=0 WHERE USD_DebitorId=2;"));
+    const QString before = everything(f);
+    const QString maxId = f.column("SELECT max(PAY_Id) FROM Payments");
+    OrderActions actions(f.db);
+    QList<int32_t> newIds;
+    ASSERT_TRUE(actions.ReusePayments({143, 101}, QDate(2024, 5, 31), &newIds).ok);
+    ASSERT_EQ(newIds.size(), 2);
+    EXPECT_GT(newIds[0], maxId.toInt());
+    // The copies, in the order asked for.
+    const QString copies =
+        QStringLiteral("SELECT %1 || '|' || ifnull(PAY_SubOrderId,'-') || '|' || "
+                       "PAY_State || '|' || PAY_DueDate FROM Payments WHERE "
+                       "PAY_Id=%2")
+            .arg(QString::fromLatin1(kKeptFields));
+    const QString source = QStringLiteral("SELECT %1 FROM Payments WHERE PAY_Id=%2")
+                               .arg(QString::fromLatin1(kKeptFields));
+    EXPECT_EQ(f.column(copies.arg(newIds[0])),
+              f.column(source.arg(143)) + "|-|2|2024-05-31 00:00:00");
+    EXPECT_EQ(f.column(copies.arg(newIds[1])),
+              f.column(source.arg(101)) + "|-|1|2024-05-31 00:00:00");
+    // New, distinct UUIDs; the payments copied are untouched.
+    EXPECT_EQ(f.column(QStringLiteral("SELECT count(DISTINCT PAY_UUID) FROM Payments WHERE PAY_Id "
+                                      "IN (%1,%2) AND PAY_UUID NOT IN ('U143','U101')")
+                           .arg(newIds[0])
+                           .arg(newIds[1])),
+              "2");
+    f.db.Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_Id IN (%1,%2);")
+                     .arg(newIds[0])
+                     .arg(newIds[1]));
+    EXPECT_EQ(everything(f), before);
+}
+
+TEST(OrderActions, ReuseWithAVanishedPaymentCopiesNothing) {
+    DispatchFixture f;
+    const QString before = everything(f);
+    OrderActions actions(f.db);
+    QList<int32_t> newIds{7};
+    const OrderActions::Result r =
+        actions.ReusePayments({141, 142, 99999}, QDate(2024, 5, 31), &newIds);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.problem.isEmpty());
+    EXPECT_TRUE(newIds.isEmpty());
+    EXPECT_EQ(everything(f), before);
+}

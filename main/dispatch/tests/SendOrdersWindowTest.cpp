@@ -1,16 +1,21 @@
 // The dispatch window driven as a user would on the fixture: its lists, the kept row across
 // refreshes, the order commands through the message helper, and screenshots of its tabs.
 
+#include "BankSlips.h"
 #include "DispatchTestSupport.h"
 #include "FCreateOrder.h"
+#include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MQLGlobal.h"
+#include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
+#include "ctlIPI.h"
 #include "frmPaymentsList.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
+#include "modResourceString.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 using dispatchtest::DispatchFixture;
+using modResourceString::GetResText;
 
 namespace {
 
@@ -345,5 +351,114 @@ TEST_F(SendOrdersWindow, AddingPaymentsOfAnotherClearingNumberAsksAndMakesAnOrde
               "4:10");
     EXPECT_EQ(w.Selected(1).OrdType, 2);
     EXPECT_FALSE(keysOf(w, "grdsREADYPayments", "PAY_Id").contains("6"));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(SendOrdersWindow, MarkingAcceptedTogglesTheWholeOrderBetweenWrittenAndAccepted) {
+    f.db.Execute(QStringLiteral("UPDATE Orders SET ORD_State=3 WHERE ORD_Id=14;"));
+    const QString paymentStates =
+        f.column("SELECT group_concat(PAY_State) FROM Payments WHERE PAY_Id BETWEEN 141 AND 143");
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    w.acceptedBox(1)->setChecked(true);
+    // One sub-order of the postal order picked: the whole order changes.
+    pick(w, "grdsOrders", "SOD_Id", 15);
+    w.RefreshTab(1, 15);
+    QAction* mark = w.action("mnuEditMarkAsAccepted");
+    ASSERT_TRUE(mark->isEnabled());
+    EXPECT_EQ(mark->text(), GetResText(991));
+    mark->trigger();
+    EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=14"), "4");
+    // Only the order's state changes.
+    EXPECT_EQ(f.column("SELECT group_concat(PAY_State) FROM Payments WHERE PAY_Id BETWEEN 141 "
+                       "AND 143"),
+              paymentStates);
+    pick(w, "grdsOrders", "SOD_Id", 15);
+    w.RefreshTab(1, 15);
+    EXPECT_EQ(mark->text(), GetResText(992));
+    mark->trigger();
+    EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=14"), "3");
+    // A created order is neither.
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1, 10);
+    EXPECT_FALSE(mark->isEnabled());
+}
+
+TEST_F(SendOrdersWindow, ReuseCopiesTheSubOrderOrTheSelectedPaymentsAfterTheQuestion) {
+    const QString maxId = f.column("SELECT max(PAY_Id) FROM Payments");
+    const QString copies =
+        QStringLiteral("SELECT group_concat(PAY_AmountCHF || ':' || ifnull(PAY_SubOrderId,'-')) "
+                       "FROM (SELECT * FROM Payments WHERE PAY_Id > %1 ORDER BY PAY_Id)")
+            .arg(maxId);
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1, 10);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    ASSERT_EQ(w.grid("grdsPayments")->Rows(), 5);
+    QAction* reuse = w.action("mnuEditReUsePayments");
+    ASSERT_TRUE(reuse->isVisible());
+    struct Case {
+        bool orderRow;
+        int answer;
+        QString question;
+        QString after;
+    } cases[] = {
+        // Cancel changes nothing.
+        {true, MQLGlobal::vbCancel, GetResText(1681), "NULL"},
+        // The order row: every payment of the sub-order.
+        {true, MQLGlobal::vbOK, GetResText(1681), "10:-,20:-,30:-,40:-,0:-"},
+        // No order row: the two selected payments only.
+        {false, MQLGlobal::vbOK, GetResText(1680), "10:-,20:-,30:-,40:-,0:-,20:-,40:-"},
+    };
+    for (const Case& c : cases) {
+        if (!c.orderRow) {
+            w.grid("grdsOrders")->SelBookmarksRemoveAll();
+            pick(w, "grdsPayments", "PAY_Id", 102);
+            std::shared_ptr<JetRecordset> rs = w.grid("grdsPayments")->Recordset();
+            rs->FindFirst("PAY_Id=104");
+            w.grid("grdsPayments")->SelBookmarksAdd(rs->Bookmark());
+        }
+        ScopedMessageAnswers answers({c.answer, MQLGlobal::vbOK});
+        w.ReusePayments();
+        ASSERT_GE(answers.count(), 1);
+        EXPECT_EQ(answers.requests().first().prompt, c.question);
+        // After copying, the reminder to change the copies.
+        EXPECT_EQ(answers.count(), c.answer == MQLGlobal::vbOK ? 2 : 1);
+        EXPECT_EQ(f.column(copies), c.after);
+        EXPECT_TRUE(w.isEnabled());
+    }
+    // The payment in euros keeps its amount and currency (the CHF amount above is 0).
+    EXPECT_EQ(f.column(QStringLiteral("SELECT PAY_AmountFC || PAY_CurrencyCode FROM Payments WHERE "
+                                      "PAY_Id > %1 AND PAY_AmountFC <> 0")
+                           .arg(maxId)),
+              f.column("SELECT PAY_AmountFC || PAY_CurrencyCode FROM Payments WHERE PAY_Id=105"));
+    // The payments copied stay in their order.
+    EXPECT_EQ(f.column("SELECT count(*) FROM Payments WHERE PAY_SubOrderId=10"), "5");
+}
+
+TEST_F(SendOrdersWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
+    // The slips, as the program registers them at start.
+    registerCtlIPI();
+    BankSlips::RegisterBankSlips();
+    PostalSlips::RegisterPostalSlips();
+    const int type = f.column("SELECT PAY_Type FROM Payments WHERE PAY_Id=1002").toInt();
+    frmSendOrders w;
+    w.show();
+    pick(w, "grdsREADYPayments", "PAY_Id", 1002);
+    ASSERT_TRUE(w.action("mnuViewDetail")->isEnabled());
+    bool windowDisabled = false;
+    ModalAnswer<QDialog> close([&](QDialog& d) {
+        windowDisabled = !w.isEnabled();
+        auto* entry = qobject_cast<FPayFrame*>(&d);
+        ASSERT_NE(entry, nullptr) << d.metaObject()->className();
+        EXPECT_EQ(entry->PayTypeNumber(), type);
+        d.reject();
+    });
+    w.action("mnuViewDetail")->trigger();
+    EXPECT_EQ(close.count, 1);
+    EXPECT_TRUE(windowDisabled);
     EXPECT_TRUE(w.isEnabled());
 }
