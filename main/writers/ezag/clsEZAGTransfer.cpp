@@ -592,6 +592,18 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
     }
     m_rsPayments->MoveFirst();
     const QString contract = column("DEB_ContractId").toString();
+    bool numeric = false;
+    contract.toLongLong(&numeric);
+    if (!numeric) {
+        // Without a contract there are no reference numbers to continue: say so plainly.
+        const QString account = column("DEB_AccountNr").toString();
+        closeRecordsets();
+        return fail(writerText(20048,
+                               "The postal account %1 of order %2 has no postal contract. Open "
+                               "the account in the debit-account editor and save it with its "
+                               "contract type.",
+                               {account, QString::number(vlOrderId)}));
+    }
     // The rows are read again inside the writer's transaction.
     m_rsPayments->Close();
     m_rsPayments.reset();

@@ -266,6 +266,20 @@ TEST_F(EzagTransfer, OrderWithoutPaymentsTouchesNoFile) {
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("o40.txt")});
 }
 
+TEST_F(EzagTransfer, AccountWithoutContractIsRefusedByName) {
+    exec(QStringLiteral("UPDATE Debitors SET DEB_ContractId = NULL"));
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    writeFile(file, "earlier");
+    const QStringList before = snapshot();
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(file, 10));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("has no postal contract")))
+        << answers.last().prompt.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(readAll(file), "earlier");
+}
+
 TEST_F(EzagTransfer, MissingFolderFailsCleanly) {
     const QStringList before = snapshot();
     ScopedMessageAnswers answers;
