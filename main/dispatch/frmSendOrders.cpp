@@ -11,8 +11,10 @@
 #include "MCreateOrder.h"
 #include "MDateFunctions.h"
 #include "MHelp.h"
+#include "MInternetSettings.h"
 #include "MQLFile.h"
 #include "MQLGlobal.h"
+#include "MasterData.h"
 #include "OrderActions.h"
 #include "OrderRoad.h"
 #include "PaymentCells.h"
@@ -24,6 +26,7 @@
 #include "clsMousePointer.h"
 #include "clsPrintGlobal.h"
 #include "ctlToolBar.h"
+#include "frmAboutBox.h"
 #include "frmArchive.h"
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
@@ -302,19 +305,28 @@ void frmSendOrders::buildMenus() {
     filter->setCheckable(true);
 
     QMenu* tools = menu("mnuTools");
-    for (const char* name : {"mnuToolsPost", "mnuToolsBank", "mnuToolsContract",
-                             "mnuToolsCommunicationInternet", "mnuToolsDisconnect"})
+    // The master-data windows open from here as from the main window.
+    auto masterData = [this](const char* name) {
+        const QString entry = QString::fromLatin1(name);
+        return [this, entry] { masterdata::ExecuteMenuEntry(entry, this); };
+    };
+    for (const char* name : {"mnuToolsPost", "mnuToolsBank"})
         add(tools, name);
+    add(tools, "mnuToolsContract", masterData("mnuToolsContract"))
+        ->setEnabled(masterdata::ContractsActivated());
+    add(tools, "mnuToolsCommunicationInternet",
+        [this] { MInternetSettings::ShowInternetSettings(this); });
+    add(tools, "mnuToolsDisconnect");
     QMenu* data = tools->addMenu(QString());
     data->setObjectName(QStringLiteral("mnuToolsData"));
     data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
     m_actions.insert(QStringLiteral("mnuToolsData"), data->menuAction());
     for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
                              "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
-        add(data, name);
-    for (const char* name :
-         {"mnuToolsOptions", "mnuToolsESRManager", "mnuToolsUpdateAccountTotals"})
+        add(data, name, masterData(name));
+    for (const char* name : {"mnuToolsOptions", "mnuToolsESRManager"})
         add(tools, name);
+    add(tools, "mnuToolsUpdateAccountTotals", masterData("mnuToolsUpdateAccountTotals"));
 
     QMenu* help = menu("mnuHelp");
     add(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
@@ -323,7 +335,10 @@ void frmSendOrders::buildMenus() {
         [this] { MHelp::ShowHelpContext(this, MHelp::HintsContext, QString()); });
     add(help, "mnuHelpFirstStep",
         [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
-    add(help, "mnuHelpAbout");
+    add(help, "mnuHelpAbout", [this] {
+        frmAboutBox about(this);
+        about.exec();
+    });
 }
 
 void frmSendOrders::buildToolbar() {

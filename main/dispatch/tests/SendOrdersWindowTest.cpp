@@ -104,6 +104,14 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     EXPECT_TRUE(w.action("mnuEditDTAFloppy")->isEnabled());
     EXPECT_FALSE(w.action("mnuEditRemove")->isEnabled());
     EXPECT_TRUE(w.action("mnuFilePrint")->isEnabled());
+    // The master-data, Internet and About entries open their windows from here too; contracts
+    // only while a connector offers an institute (none in this test).
+    for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
+                             "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias",
+                             "mnuToolsCommunicationInternet", "mnuToolsUpdateAccountTotals",
+                             "mnuHelpAbout"})
+        EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+    EXPECT_FALSE(w.action("mnuToolsContract")->isEnabled());
     // Post: only the postal account's payment.
     w.option("optPayPost")->click();
     EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id"), QStringList{"1002"});
