@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QHeaderView>
+#include <QStyle>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -154,7 +156,20 @@ void clsGridView::Initialize(RegistryHive rhReservedKey, const QString& rstrRegi
 
 void clsGridView::writeColumnDefaults(int c, int position) {
     const ListColumn& column = m_grid->Column(c);
-    const qint32 width = qint32(std::lround(double(column.widthTwips)));
+    // A design width too narrow for the heading in the user's language is widened so the
+    // heading and its sort mark show whole.
+    double twips = double(column.widthTwips);
+    if (column.visible) {
+        QHeaderView* header = m_grid->horizontalHeader();
+        const QString heading = m_grid->model()->headerData(c, Qt::Horizontal).toString();
+        if (!heading.isEmpty()) {
+            const int pixels = header->fontMetrics().horizontalAdvance(heading) +
+                               2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                               header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 8;
+            twips = std::max(twips, pixels * 1440.0 / m_grid->logicalDpiX());
+        }
+    }
+    const qint32 width = qint32(std::lround(twips));
     m_registry->SetLong(n("ColSize", c), width);
     m_registry->SetLong(n("DefColSize", c), width);
     SetColPosition(c, column.visible ? position : -1);

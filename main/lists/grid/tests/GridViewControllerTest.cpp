@@ -57,10 +57,17 @@ TEST_F(GridViewController, NewKeyGetsTheWholeDefaultLayoutOnce) {
         for (int c = 0; c < columns.size(); ++c) {
             SCOPED_TRACE(c);
             const bool visible = columns.at(c).visible;
-            EXPECT_EQ(storedLong(key, QStringLiteral("ColSize%1").arg(c)),
-                      columns.at(c).widthTwips);
-            EXPECT_EQ(storedLong(key, QStringLiteral("DefColSize%1").arg(c)),
-                      columns.at(c).widthTwips);
+            // The design width, widened only where the heading would not fit.
+            const auto size = storedLong(key, QStringLiteral("ColSize%1").arg(c));
+            ASSERT_TRUE(size.has_value());
+            EXPECT_GE(*size, columns.at(c).widthTwips);
+            if (visible && *size > columns.at(c).widthTwips) {
+                const QString heading = window.grid->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GT(window.grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading),
+                          columns.at(c).widthTwips * window.grid->logicalDpiX() / 1440 - 24)
+                    << "widened though the heading fits";
+            }
+            EXPECT_EQ(storedLong(key, QStringLiteral("DefColSize%1").arg(c)), size);
             EXPECT_EQ(storedLong(key, QStringLiteral("ColVisible%1").arg(c)), visible ? -1 : 0);
             EXPECT_EQ(storedLong(key, QStringLiteral("DefColVisible%1").arg(c)), visible ? -1 : 0);
             EXPECT_EQ(storedLong(key, QStringLiteral("ColPosition%1").arg(c)),

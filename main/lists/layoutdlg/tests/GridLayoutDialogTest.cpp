@@ -190,8 +190,9 @@ TEST_F(LayoutDialog, ColumnsTabMovesAddsAndResets) {
     EXPECT_EQ(d->lstVisibleCols->item(1)->text(), QStringLiteral("Ort"));
     d->cmdOK->click();
     EXPECT_EQ(d->ChangeLevel(), 1);
-    // Reset restores the design widths.
-    EXPECT_EQ(storedLong(QStringLiteral("ColSize2")), 950);
+    // Reset restores the first-use widths (the design width, widened to fit a heading).
+    EXPECT_EQ(storedLong(QStringLiteral("ColSize2")), storedLong(QStringLiteral("DefColSize2")));
+    EXPECT_GE(storedLong(QStringLiteral("ColSize2")), 950);
     EXPECT_EQ(storedLong(QStringLiteral("ColPosition3")), 3);
 }
 
