@@ -1,6 +1,7 @@
 #include "clsRegistry.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -52,6 +53,7 @@ bool clsRegistry::open(RegistryHive hive, const QString& keyName, bool create) {
 }
 
 void clsRegistry::RegClose() {
+    EndBatch();
     m_store.reset();
     m_path.clear();
     m_handle = -1;
@@ -66,6 +68,8 @@ bool clsRegistry::checkOpen(const HiveData& data) {
 bool clsRegistry::GetString(const QString& rstrValueName, QString& rstrValueSetting) {
     if (!m_store)
         return fail(RegistryError::InvalidHandle);
+    if (!flushPending())
+        return false;
     const auto value = m_store->read([&](const HiveData& data) -> std::optional<RegistryValue> {
         if (!checkOpen(data))
             return std::nullopt;
@@ -90,18 +94,44 @@ bool clsRegistry::GetString(const QString& rstrValueName, QString& rstrValueSett
 bool clsRegistry::writeValue(const RegistryValue& value) {
     if (!m_store)
         return fail(RegistryError::InvalidHandle);
+    if (m_batching) {
+        m_pending.append(value);
+        return true;
+    }
+    return writeValues({value});
+}
+
+bool clsRegistry::writeValues(const QList<RegistryValue>& values) {
     const qint32 result = m_store->write([&](HiveData& data, bool& changed) {
         if (!data.hasKey(m_path))
             return RegistryError::KeyDeleted;
-        const RegistryValue* old = data.value(m_path, value.name);
-        changed = !old || old->type != value.type || old->data != value.data;
-        if (changed)
-            data.setValue(m_path, value);
+        changed = false;
+        for (const RegistryValue& value : values) {
+            const RegistryValue* old = data.value(m_path, value.name);
+            if (!old || old->type != value.type || old->data != value.data) {
+                data.setValue(m_path, value);
+                changed = true;
+            }
+        }
         return RegistryError::Success;
     });
     if (result != RegistryError::Success)
         return fail(result);
     return true;
+}
+
+bool clsRegistry::flushPending() {
+    if (m_pending.isEmpty() || !m_store)
+        return true;
+    const QList<RegistryValue> values = std::exchange(m_pending, {});
+    return writeValues(values);
+}
+
+bool clsRegistry::EndBatch() {
+    const bool ok = flushPending();
+    m_batching = false;
+    m_pending.clear();
+    return ok;
 }
 
 bool clsRegistry::SetString(const QString& rstrValueName, const QString& rstrValueSetting) {
@@ -111,6 +141,8 @@ bool clsRegistry::SetString(const QString& rstrValueName, const QString& rstrVal
 bool clsRegistry::GetLong(const QString& rstrValueName, qint32& rlValueSetting) {
     if (!m_store)
         return fail(RegistryError::InvalidHandle);
+    if (!flushPending())
+        return false;
     const auto value = m_store->read([&](const HiveData& data) -> std::optional<RegistryValue> {
         if (!checkOpen(data))
             return std::nullopt;
@@ -153,6 +185,8 @@ bool clsRegistry::GetSubKeyName(qint32 vlIndex, QString& rstrSubKeyName) {
 bool clsRegistry::GetValueName(qint32 vlIndex, QString& rstrValueName) {
     if (!m_store)
         return fail(RegistryError::InvalidHandle);
+    if (!flushPending())
+        return false;
     const auto name = m_store->read([&](const HiveData& data) -> std::optional<QString> {
         if (!checkOpen(data))
             return std::nullopt;

@@ -42,15 +42,26 @@ public:
     qint32 RegistryKey() const { return m_handle; }
     void RegClose();
 
+    // Between BeginBatch and EndBatch the Set members only collect their values; EndBatch
+    // writes them all in one replacement of the hive file, so many values cost one write and
+    // come all or none. A read in between writes what was collected first; closing the key
+    // ends the batch.
+    void BeginBatch() { m_batching = true; }
+    bool EndBatch();
+
 private:
     bool open(RegistryHive hive, const QString& keyName, bool create);
     bool fail(qint32 error);
     // Checks that a key is open and still exists; sets LastError otherwise.
     bool checkOpen(const HiveData& data);
     bool writeValue(const RegistryValue& value);
+    bool writeValues(const QList<RegistryValue>& values);
+    bool flushPending();
 
     std::shared_ptr<HiveStore> m_store;
     QString m_path;
     qint32 m_handle = -1;
     qint32 m_lastError = 0;
+    bool m_batching = false;
+    QList<RegistryValue> m_pending;
 };

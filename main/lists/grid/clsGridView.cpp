@@ -137,6 +137,8 @@ void clsGridView::Initialize(RegistryHive rhReservedKey, const QString& rstrRegi
                                                         ? QStringLiteral("SortAsc")
                                                         : QStringLiteral("SortDesc"));
     } else {
+        // A new layout is written in one go: one settings write instead of one per value.
+        m_registry->BeginBatch();
         int position = 0;
         for (int c = 0; c < columns; ++c) {
             writeColumnDefaults(c, position);
@@ -150,6 +152,7 @@ void clsGridView::Initialize(RegistryHive rhReservedKey, const QString& rstrRegi
         for (const QString& name : FilterValueNames())
             m_registry->SetString(name, QString());
         m_registry->SetLong(QStringLiteral("FilterStatus"), 2);
+        m_registry->EndBatch();
     }
     SetCols();
 }

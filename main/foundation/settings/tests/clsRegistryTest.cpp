@@ -126,6 +126,39 @@ TEST(clsRegistry, EmptyTextRoundTripsAndUnicodeSurvives) {
     }
 }
 
+// A batch writes the hive once at its end; a read in between and closing the key write what
+// was collected, so nothing set is ever lost.
+TEST(clsRegistry, BatchWritesOnceAtItsEndAndNeverLosesAValue) {
+    TempHome home;
+    clsRegistry reg;
+    ASSERT_TRUE(reg.Initialize(HKEY_CURRENT_USER, options));
+    const QByteArray before = readHive(home, "user.reg");
+    reg.BeginBatch();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(reg.SetLong(QStringLiteral("Col%1").arg(i), i));
+    ASSERT_TRUE(reg.SetString(QStringLiteral("Sort"), QStringLiteral("Asc")));
+    EXPECT_EQ(readHive(home, "user.reg"), before) << "nothing is written during the batch";
+    ASSERT_TRUE(reg.EndBatch());
+    clsRegistry other;
+    ASSERT_TRUE(other.RegOpen(HKEY_CURRENT_USER, options));
+    for (int i = 0; i < 50; ++i) {
+        qint32 v = -1;
+        EXPECT_TRUE(other.GetLong(QStringLiteral("Col%1").arg(i), v));
+        EXPECT_EQ(v, i);
+    }
+
+    // A read during a batch sees what was set; closing the key writes the rest.
+    reg.BeginBatch();
+    ASSERT_TRUE(reg.SetLong(QStringLiteral("Col0"), 100));
+    qint32 v = -1;
+    EXPECT_TRUE(reg.GetLong(QStringLiteral("Col0"), v));
+    EXPECT_EQ(v, 100);
+    ASSERT_TRUE(reg.SetLong(QStringLiteral("Col1"), 101));
+    reg.RegClose();
+    EXPECT_TRUE(other.GetLong(QStringLiteral("Col1"), v));
+    EXPECT_EQ(v, 101);
+}
+
 TEST(clsRegistry, EnumeratesEachSubKeyAndValueOnce) {
     TempHome home;
     clsRegistry reg;
