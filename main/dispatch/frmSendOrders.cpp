@@ -1710,21 +1710,30 @@ void frmSendOrders::cmdRemove_Click() {
         RemoveSelectedPayments(m_tab);
 }
 
-void frmSendOrders::DeleteSelectedOrder(int tab) {
+// The one order row chosen in the tab's order list: its order, sub-order and name. False when
+// not exactly one row is chosen or it cannot be read.
+bool frmSendOrders::SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId,
+                                        QString& description) {
     ListGrid* g = orderGrid(tab);
     if (g->SelBookmarks().size() != 1)
-        return;
+        return false;
     const int list = tab == 2 ? 3 : 1;
-    int32_t ordId = 0, sodId = 0;
-    QString description;
     try {
         m_rs[list]->SetBookmark(g->SelBookmarks().first());
         ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
         sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
         description = m_rs[list]->Value(QStringLiteral("ORD_Description")).toString();
     } catch (const JetError&) {
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmSendOrders::DeleteSelectedOrder(int tab) {
+    int32_t ordId = 0, sodId = 0;
+    QString description;
+    if (!SingleSelectedOrder(tab, ordId, sodId, description))
+        return;
     bool whole = true;
     if (Selected(tab).SubOrderCount < 2) {
         if (MQLGlobal::ShowMessage(
@@ -1816,20 +1825,10 @@ void frmSendOrders::cmdArchive_Click() {
 }
 
 void frmSendOrders::ArchiveSelectedOrder(int tab) {
-    ListGrid* g = orderGrid(tab);
-    if (g->SelBookmarks().size() != 1)
-        return;
-    const int list = tab == 2 ? 3 : 1;
     int32_t ordId = 0, sodId = 0;
     QString description;
-    try {
-        m_rs[list]->SetBookmark(g->SelBookmarks().first());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
-        description = m_rs[list]->Value(QStringLiteral("ORD_Description")).toString();
-    } catch (const JetError&) {
+    if (!SingleSelectedOrder(tab, ordId, sodId, description))
         return;
-    }
     bool whole = true;
     if (Selected(tab).SubOrderCount < 2) {
         if (MQLGlobal::ShowMessage(

@@ -122,6 +122,7 @@ private:
     void KindOptionClicked(int tab);
     void AcceptedBoxClicked(int tab);
     void AddPaymentsToOrder(int tab);
+    bool SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId, QString& description);
     void DeleteSelectedOrder(int tab);
     void RemoveSelectedPayments(int tab);
     void ArchiveSelectedOrder(int tab);
