@@ -595,6 +595,8 @@ void frmEditPayments::initGridView(int vintTab) {
         break;
     }
     grid->setColumns(columns);
+    // Headings before the layout: a new layout widens a column whose heading would not fit.
+    LoadGridCaptions(vintTab);
     // Erroneous payments and archived payments that were not transmitted show red.
     if (vintTab == 0) {
         grid->listModel()->setRowStyle([](JetRecordset& row) {
@@ -1502,26 +1504,42 @@ void frmEditPayments::LoadCaptions() {
             act->setText(GetResText(button.tip));
             act->setToolTip(GetResText(button.tip));
         }
-    // Column headings: by position for payments and templates, by key for the others.
-    auto byPosition = [](ListGrid* grid, const QList<int16_t>& captions) {
+    for (int tab = 0; tab < 4; ++tab)
+        LoadGridCaptions(tab);
+    // The total lines in the new language; the figures were counted with the lists.
+    ShowPayTotals(false);
+    ShowPTMTotals(false);
+    m_grids[0]->viewport()->update();
+}
+
+// Column headings: by position for payments and templates, by key for the others.
+void frmEditPayments::LoadGridCaptions(int vintTab) {
+    ListGrid* grid = m_grids[vintTab];
+    auto byPosition = [grid](const QList<int16_t>& captions) {
         for (int i = 0; i < captions.size() && i < grid->Cols(); ++i)
             grid->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(captions[i]));
     };
-    auto byKey = [](ListGrid* grid, const QList<QPair<QString, int16_t>>& captions) {
+    auto byKey = [grid](const QList<QPair<QString, int16_t>>& captions) {
         for (const auto& [key, number] : captions) {
             const int index = grid->ColumnIndex(key);
             if (index >= 0)
                 grid->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(number));
         }
     };
-    byPosition(m_grids[0], EditPaymentsColumns::PaymentsCaptions());
-    byPosition(m_grids[1], EditPaymentsColumns::TemplatesCaptions());
-    byKey(m_grids[2], EditPaymentsColumns::DebitorsCaptions());
-    byKey(m_grids[3], EditPaymentsColumns::ArchiveCaptions());
-    // The total lines in the new language; the figures were counted with the lists.
-    ShowPayTotals(false);
-    ShowPTMTotals(false);
-    m_grids[0]->viewport()->update();
+    switch (vintTab) {
+    case 0:
+        byPosition(EditPaymentsColumns::PaymentsCaptions());
+        break;
+    case 1:
+        byPosition(EditPaymentsColumns::TemplatesCaptions());
+        break;
+    case 2:
+        byKey(EditPaymentsColumns::DebitorsCaptions());
+        break;
+    default:
+        byKey(EditPaymentsColumns::ArchiveCaptions());
+        break;
+    }
 }
 
 // Leaving and closing --------------------------------------------------------------------------

@@ -134,6 +134,7 @@ private:
     void Activate();
     void CountDebitors();
     void OpenUserDebitors();
+    void LoadGridCaptions(int vintTab);
     void runDebitorEditor(int vnDebMode, int vintDebitorType);
     void debitorSaved();
     void InitGridViews();
