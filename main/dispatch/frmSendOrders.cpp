@@ -1164,21 +1164,23 @@ void frmSendOrders::AcceptedBoxClicked(int tab) {
     SetCommandState(tab);
 }
 
+namespace {
+// The grid taking the focus selects its current row alone; the other grid drops its choice.
+void selectOnlyCurrentRow(ListGrid* focused, ListGrid* other) {
+    other->SelBookmarksRemoveAll();
+    focused->SelBookmarksRemoveAll();
+    if (focused->CurrentRow() >= 0)
+        focused->SelBookmarksAdd(focused->Bookmark());
+}
+} // namespace
+
 void frmSendOrders::OrderGridFocus(int tab) {
-    paymentsGrid(tab)->SelBookmarksRemoveAll();
-    ListGrid* g = orderGrid(tab);
-    g->SelBookmarksRemoveAll();
-    if (g->CurrentRow() >= 0)
-        g->SelBookmarksAdd(g->Bookmark());
+    selectOnlyCurrentRow(orderGrid(tab), paymentsGrid(tab));
     SetCommandState(tab);
 }
 
 void frmSendOrders::PaymentGridFocus(int tab) {
-    orderGrid(tab)->SelBookmarksRemoveAll();
-    ListGrid* g = paymentsGrid(tab);
-    g->SelBookmarksRemoveAll();
-    if (g->CurrentRow() >= 0)
-        g->SelBookmarksAdd(g->Bookmark());
+    selectOnlyCurrentRow(paymentsGrid(tab), orderGrid(tab));
     SetPaymentsCommandState(tab);
 }
 

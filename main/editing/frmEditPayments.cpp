@@ -1294,20 +1294,7 @@ void frmEditPayments::EnableOnline(bool /*vbOnline*/) {
 // Commands -----------------------------------------------------------------------------------
 
 void frmEditPayments::option_Click(int vintTab) {
-    switch (vintTab) {
-    case 0:
-        RefreshPayments(true);
-        break;
-    case 1:
-        RefreshPTM();
-        break;
-    case 2:
-        RefreshDebitors(true);
-        break;
-    default:
-        RefreshArchive();
-        break;
-    }
+    refreshTab(vintTab, true);
     SetCommandState(RowCount(vintTab));
 }
 
@@ -1315,22 +1302,8 @@ void frmEditPayments::cmdView_Click() {
     const int tab = m_tabs->currentIndex();
     if (tab < 0 || tab > 3 || !m_views[tab])
         return;
-    if (m_views[tab]->Customize() != 0) {
-        switch (tab) {
-        case 0:
-            RefreshPayments(true);
-            break;
-        case 1:
-            RefreshPTM();
-            break;
-        case 2:
-            RefreshDebitors(true);
-            break;
-        default:
-            RefreshArchive();
-            break;
-        }
-    }
+    if (m_views[tab]->Customize() != 0)
+        refreshTab(tab, true);
     SetFilterButton(tab);
 }
 
@@ -1343,12 +1316,7 @@ void frmEditPayments::toolbarFilter() {
     QAction* button = action(QStringLiteral("Filter"));
     m_views[tab]->SetFilter(button->isChecked() ? 0 : 1);
     SetFilterButton(tab);
-    if (tab == 0)
-        RefreshPayments(true);
-    else if (tab == 1)
-        RefreshPTM();
-    else
-        RefreshArchive();
+    refreshTab(tab, true);
     SetCommandState(RowCount(tab));
 }
 
