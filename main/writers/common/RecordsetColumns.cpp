@@ -7,9 +7,10 @@ Variant RecordsetColumns::value(JetRecordset& recordset, std::string_view name) 
         clear();
         m_recordset = &recordset;
     }
-    if (const auto known = m_byAddress.find(name.data());
-        known != m_byAddress.end() && known->second.name == name)
-        return recordset.Value(known->second.index);
+    // The names are nearly always literals: found by their address first, then compared.
+    Known& known = m_byAddress[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kSlots];
+    if (known.address == name.data() && known.name == name)
+        return recordset.Value(known.index);
     auto found = m_index.find(name);
     if (found == m_index.end()) {
         const QString column = QString::fromLatin1(name.data(), qsizetype(name.size()));
@@ -18,12 +19,12 @@ Variant RecordsetColumns::value(JetRecordset& recordset, std::string_view name) 
             return recordset.Value(column); // raises the recordset's own error
         found = m_index.emplace(std::string(name), index).first;
     }
-    m_byAddress[name.data()] = Known{found->first, found->second};
+    known = Known{name.data(), found->first, found->second};
     return recordset.Value(found->second);
 }
 
 void RecordsetColumns::clear() {
-    m_byAddress.clear();
+    m_byAddress.fill(Known{});
     m_index.clear();
     m_recordset = nullptr;
 }

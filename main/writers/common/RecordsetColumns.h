@@ -4,6 +4,8 @@
 
 #include "Variant.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,10 +29,12 @@ private:
     };
     const JetRecordset* m_recordset = nullptr;
     std::unordered_map<std::string, int, Hash, std::equal_to<>> m_index;
-    // The names are nearly always literals: found by their address first, then compared.
+    // The last name seen at an address (its slot), with its column.
     struct Known {
+        const char* address = nullptr;
         std::string_view name; // a key of m_index
         int index = -1;
     };
-    std::unordered_map<const char*, Known> m_byAddress;
+    static constexpr size_t kSlots = 128;
+    std::array<Known, kSlots> m_byAddress{};
 };

@@ -21,6 +21,8 @@ public:
     // True when Convert maps each character on its own, so that a field may be converted in
     // pieces straight into a record (AppendConverted) without building it first.
     virtual bool ConvertsPerCharacter() const { return false; }
+    // True when Convert returns every text unchanged.
+    virtual bool PassesThrough() const { return false; }
     // Appends Convert(text) to out.
     virtual void AppendConverted(QString& out, QStringView text) const;
 

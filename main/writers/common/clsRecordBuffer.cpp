@@ -5,6 +5,7 @@
 #include "clsConvertECM6.h"
 
 #include <algorithm>
+#include <cstring>
 
 clsRecordBuffer::clsRecordBuffer() : m_converter(std::make_unique<clsConvertECM6>()) {}
 
@@ -25,21 +26,58 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
                                   int16_t vnAjust) {
     if (vnWidth < 0 || rstrFill.isEmpty())
         throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    return writeField(rstrData, vnWidth, rstrFill.at(0), vnAjust);
+}
+
+namespace {
+
+// count copies of c from out on: records are mostly blanks and zeros.
+void fillRun(char16_t* out, qsizetype count, char16_t c) {
+    if (count <= 0)
+        return;
+    const qsizetype first = std::min<qsizetype>(count, 16);
+    for (qsizetype i = 0; i < first; ++i)
+        out[i] = c;
+    // Doubling copies of what is already there.
+    for (qsizetype done = first; done < count;) {
+        const qsizetype n = std::min(done, count - done);
+        std::memcpy(out + done, out, size_t(n) * sizeof(char16_t));
+        done += n;
+    }
+}
+
+} // namespace
+
+bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, int16_t vnAjust) {
     if (m_buffer.size() + vnWidth > m_capacity) {
         m_lastError = ErrBufferFull;
         return false;
     }
+    const qsizetype start = m_buffer.size();
+    const qsizetype taken = std::min<qsizetype>(data.size(), vnWidth);
+    const qsizetype fillCount = vnWidth - taken;
+    if (m_passThrough) {
+        // Text that needs no conversion goes straight into its place.
+        m_buffer.resize(start + vnWidth);
+        char16_t* out = reinterpret_cast<char16_t*>(m_buffer.data()) + start;
+        const char16_t* from = reinterpret_cast<const char16_t*>(data.data());
+        if (vnAjust != 0) {
+            std::memcpy(out, from, size_t(taken) * sizeof(char16_t));
+            fillRun(out + taken, fillCount, fill.unicode());
+        } else {
+            fillRun(out, fillCount, fill.unicode());
+            std::memcpy(out + fillCount, from + (data.size() - taken),
+                        size_t(taken) * sizeof(char16_t));
+        }
+        return true;
+    }
     if (m_converter->ConvertsPerCharacter()) {
         // The same field as below, converted piece by piece straight into the buffer.
-        const qsizetype start = m_buffer.size();
-        const QStringView data(rstrData);
-        const qsizetype taken = std::min<qsizetype>(data.size(), vnWidth);
-        const qsizetype fillCount = vnWidth - taken;
         if (vnAjust != 0) {
             m_converter->AppendConverted(m_buffer, data.first(taken));
-            appendFill(rstrFill.at(0), fillCount);
+            appendFill(fill, fillCount);
         } else {
-            appendFill(rstrFill.at(0), fillCount);
+            appendFill(fill, fillCount);
             m_converter->AppendConverted(m_buffer, data.last(taken));
         }
         const qsizetype end = start + vnWidth;
@@ -49,8 +87,9 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
             m_buffer.resize(end, u' ');
         return true;
     }
-    const QString run(vnWidth, rstrFill.at(0));
-    QString field = vnAjust != 0 ? (rstrData + run).left(vnWidth) : (run + rstrData).right(vnWidth);
+    const QString run(vnWidth, fill);
+    const QString text = data.toString();
+    QString field = vnAjust != 0 ? (text + run).left(vnWidth) : (run + text).right(vnWidth);
     field = m_converter->Convert(field).left(vnWidth);
     // A converter never shortens a field; if one did, the record must still keep its layout.
     if (field.size() < vnWidth)
@@ -62,26 +101,49 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
 void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
     if (count <= 0)
         return;
-    const qsizetype before = m_buffer.size();
-    m_converter->AppendConverted(m_buffer, QStringView(&fill, 1));
-    const qsizetype one = m_buffer.size() - before;
-    if (one == 1) {
-        m_buffer.resize(before + count, m_buffer.at(before));
+    if (!m_fillKnown || fill != m_fillChar) {
+        // Fill characters are few: each is converted once.
+        QString converted;
+        m_converter->AppendConverted(converted, QStringView(&fill, 1));
+        m_fillChar = fill;
+        m_fillConverted = converted;
+        m_fillKnown = true;
+    }
+    if (m_fillConverted.size() == 1) {
+        m_buffer.resize(m_buffer.size() + count, m_fillConverted.at(0));
         return;
     }
-    for (qsizetype i = 1; i < count; ++i)
-        m_converter->AppendConverted(m_buffer, QStringView(&fill, 1));
+    for (qsizetype i = 0; i < count; ++i)
+        m_buffer += m_fillConverted;
+}
+
+bool clsRecordBuffer::writeNumber(int64_t value, int16_t vnWidth) {
+    // The digits as QString::number gives them, without building a string.
+    char16_t text[24];
+    int at = 24;
+    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    do {
+        text[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        text[--at] = u'-';
+    return writeField(QStringView(text + at, 24 - at), vnWidth, QChar(u'0'), 0);
 }
 
 bool clsRecordBuffer::WriteInteger(int16_t vnData, int16_t vnWidth) {
-    return WriteString(QString::number(vnData), vnWidth, QStringLiteral("0"), 0);
+    if (vnWidth < 0)
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    return writeNumber(vnData, vnWidth);
 }
 
 bool clsRecordBuffer::WriteLong(int32_t vlData, int16_t vnWidth) {
-    return WriteString(QString::number(vlData), vnWidth, QStringLiteral("0"), 0);
+    if (vnWidth < 0)
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    return writeNumber(vlData, vnWidth);
 }
 
-bool clsRecordBuffer::WriteDate(const QDateTime& vdtDate) {
+QString clsRecordBuffer::DateText(const QDateTime& vdtDate) {
     QString text;
     if (vdtDate.isValid() && vdtDate != Variant::zeroDate()) {
         const QDate date = vdtDate.date();
@@ -97,15 +159,24 @@ bool clsRecordBuffer::WriteDate(const QDateTime& vdtDate) {
             text = date.toString(QStringLiteral("yyMMdd"));
         }
     }
-    return WriteString(text, 6, QStringLiteral(" "), 0);
+    return text;
+}
+
+bool clsRecordBuffer::WriteDate(const QDateTime& vdtDate) {
+    return writeField(DateText(vdtDate), 6, QChar(u' '), 0);
 }
 
 bool clsRecordBuffer::WriteBoolean(bool vbData) {
-    return WriteString(vbData ? QStringLiteral("1") : QStringLiteral("0"), 1, QStringLiteral("0"),
-                       1);
+    const char16_t digit = vbData ? u'1' : u'0';
+    return writeField(QStringView(&digit, 1), 1, QChar(u'0'), 1);
 }
 
 QString clsRecordBuffer::formatAmount(Currency amount, const QString& format) {
+    return formatAmountWith(amount, format, u".");
+}
+
+QString clsRecordBuffer::formatAmountWith(Currency amount, const QString& format,
+                                          QStringView separator) {
     // Read in place (every payment's amount is formatted): "#" and "0" before an optional
     // point, "0" after it.
     const qsizetype point = format.indexOf(u'.');
@@ -143,7 +214,7 @@ QString clsRecordBuffer::formatAmount(Currency amount, const QString& format) {
     if (count == 1 && digits[0] == u'0' && minDigits == 0)
         count = 0;
     QString text;
-    text.reserve(1 + std::max<qsizetype>(count, minDigits) + 1 + decimals);
+    text.reserve(1 + std::max<qsizetype>(count, minDigits) + separator.size() + decimals);
     if (value < 0 && magnitude / uint64_t(Currency::Scale) + fraction != 0)
         text += u'-';
     for (qsizetype i = count; i < minDigits; ++i)
@@ -151,7 +222,7 @@ QString clsRecordBuffer::formatAmount(Currency amount, const QString& format) {
     while (count > 0)
         text += QChar(digits[--count]);
     if (point >= 0) {
-        text += u'.';
+        text += separator;
         char16_t decimalsText[4];
         for (int i = decimals - 1; i >= 0; --i) {
             decimalsText[i] = char16_t(u'0' + fraction % 10);
@@ -178,7 +249,9 @@ FieldOverflow::FieldOverflow(const QString& field, const QString& value, int wid
 
 bool clsRecordBuffer::Fits(const QString& rstrData, int16_t vnWidth, const QString& rstrFill,
                            int16_t vnAjust) const {
-    QString text = m_converter->Convert(rstrData);
+    if (m_passThrough && rstrData.size() <= vnWidth)
+        return true;
+    QString text = m_passThrough ? rstrData : m_converter->Convert(rstrData);
     if (text.size() <= vnWidth)
         return true;
     const QChar fill = rstrFill.isEmpty() ? QChar(u' ') : rstrFill.at(0);
@@ -203,11 +276,7 @@ bool clsRecordBuffer::WriteIdentifier(const QString& rstrData, int16_t vnWidth,
 }
 
 QString clsRecordBuffer::AmountText(Currency vcurAmount, const QString& vstrFormat) const {
-    QString text = formatAmount(vcurAmount, vstrFormat);
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0)
-        text.replace(point, 1, m_decimalSeparator);
-    return text;
+    return formatAmountWith(vcurAmount, vstrFormat, m_decimalSeparator);
 }
 
 bool clsRecordBuffer::WriteAmountField(Currency vcurAmount, const QString& vstrFormat,
@@ -255,4 +324,6 @@ void clsRecordBuffer::Convert(std::unique_ptr<clsConvertString> vobjConvert) {
     if (!vobjConvert)
         throw AppError(91, QStringLiteral("Object variable not set"));
     m_converter = std::move(vobjConvert);
+    m_passThrough = m_converter->PassesThrough();
+    m_fillKnown = false;
 }

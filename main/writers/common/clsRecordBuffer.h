@@ -43,6 +43,8 @@ public:
     bool WriteLong(int32_t vlData, int16_t vnWidth);
     // YYMMDD; six blanks for the zero date (or an invalid one).
     bool WriteDate(const QDateTime& vdtDate);
+    // The text WriteDate writes (empty for the zero or an invalid date).
+    static QString DateText(const QDateTime& vdtDate);
     bool WriteBoolean(bool vbData);
     // vstrFormat: "#" and "0" placeholders, one "." and "0" placeholders after it.
     bool WriteAmount(Currency vcurAmount, const QString& vstrFormat);
@@ -78,6 +80,13 @@ public:
     static QString formatAmount(Currency amount, const QString& format);
 
 private:
+    // formatAmount with the separator in place of the point.
+    static QString formatAmountWith(Currency amount, const QString& format,
+                                    QStringView separator);
+    // WriteString after its argument checks.
+    bool writeField(QStringView data, int16_t vnWidth, QChar fill, int16_t vnAjust);
+    // The number's decimal digits (a minus sign first), right-justified, filled with "0".
+    bool writeNumber(int64_t value, int16_t vnWidth);
     // count fill characters, converted, appended to the buffer.
     void appendFill(QChar fill, qsizetype count);
 
@@ -87,4 +96,10 @@ private:
     std::unique_ptr<clsConvertString> m_converter;
     QString m_decimalSeparator = QStringLiteral(",");
     int32_t m_lastError = 0;
+    // The converter leaves text as it is.
+    bool m_passThrough = false;
+    // The last fill character and its conversion.
+    bool m_fillKnown = false;
+    QChar m_fillChar;
+    QString m_fillConverted;
 };

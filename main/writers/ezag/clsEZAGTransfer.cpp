@@ -22,6 +22,10 @@
 #include <QFileInfo>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int16_t ResCreateFile = 1536;
@@ -71,22 +75,70 @@ QByteArray toWindows1252(const QString& text) {
     return MLog::toAnsi(text);
 }
 
+// Characters that fileText() leaves as they are: printable Latin-1.
+bool printableLatin1(QStringView text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight at a time: most texts are short, every payment has some twenty of them.
+    const __m128i highByte = _mm_set1_epi16(short(0xFF00));
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // With the high byte zero the signed compares see 0-255 as they are.
+        const __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+        const __m128i c1 = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)),
+                                         _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte),
+                                             _mm_or_si128(control, c1)));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        const char16_t u = s[i];
+        if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF)))
+            return false;
+    }
+    return true;
+}
+
+// Latin-1 without the C1 controls: these characters keep their codes in Windows-1252. Copies
+// their low bytes to out and says whether every character was one of them.
+bool copyWindows1252(const QString& text, char* out) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i highByte = _mm_set1_epi16(short(0xFF00));
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i c1 = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F)),
+                                         _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte), c1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u > 0xFF || (u >= 0x80 && u < 0xA0))
+            return false;
+        out[i] = char(u);
+    }
+    return true;
+}
+
 // toWindows1252(record + terminator) into a reused array: records are Latin-1 nearly always,
 // and those characters keep their codes.
 void toWindows1252(QByteArray& out, const QString& record, const QString& terminator) {
     out.resize(record.size() + terminator.size());
-    char* bytes = out.data();
-    qsizetype at = 0;
-    for (const QString* part : {&record, &terminator}) {
-        for (QChar ch : *part) {
-            const char16_t u = ch.unicode();
-            if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
-                out = MLog::toAnsi(record + terminator);
-                return;
-            }
-            bytes[at++] = char(u);
-        }
-    }
+    if (!copyWindows1252(record, out.data()) ||
+        !copyWindows1252(terminator, out.data() + record.size()))
+        out = MLog::toAnsi(record + terminator);
 }
 
 } // namespace
@@ -102,21 +154,27 @@ clsEZAGTransfer::~clsEZAGTransfer() = default;
 // ---- Field formatting ----
 
 QString clsEZAGTransfer::EZAGGlueLocation(int16_t vnZIP, const QString& vstrCity) {
-    QString zipPart = QString(10, u' ');
-    if (vnZIP >= 1000 && vnZIP <= 9999)
-        zipPart = QString::number(vnZIP) + QString(6, u' ');
-    return zipPart + vstrCity.trimmed();
+    const QStringView city = QStringView(vstrCity).trimmed();
+    QString out(10 + city.size(), u' ');
+    if (vnZIP >= 1000 && vnZIP <= 9999) {
+        for (int i = 3, zip = vnZIP; i >= 0; --i, zip /= 10)
+            out[i] = QChar(u'0' + zip % 10);
+    }
+    std::copy_n(city.data(), city.size(), out.data() + 10);
+    return out;
 }
 
 namespace {
-// Zero-padded to the width; digits beyond it are refused, never cut.
-QString packedPart(const QString& account, const QString& part, int width) {
+// part zero-padded to the width into out; digits beyond it are refused, never cut.
+void packedPart(QChar* out, const QString& account, QStringView part, int width) {
     qsizetype start = 0;
     while (start < part.size() && part.at(start) == u'0')
         ++start;
     if (part.size() - start > width)
         throw FieldOverflow(writerText(20036, "postal account number"), account, width);
-    return (QString(width, u'0') + part).right(width);
+    const qsizetype n = std::min<qsizetype>(part.size(), width);
+    std::fill_n(out, width - n, QChar(u'0'));
+    std::copy_n(part.data() + (part.size() - n), n, out + (width - n));
 }
 } // namespace
 
@@ -124,14 +182,22 @@ QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
     if (vstrAccount.size() < 5)
         throw AppError(5,
                        writerText(20033, "Invalid postal account number \"%1\".", {vstrAccount}));
-    const QString middle = vstrAccount.mid(3, vstrAccount.size() - 5);
-    return vstrAccount.left(2) + packedPart(vstrAccount, middle, 6) + vstrAccount.right(1);
+    // Two digits, the middle on six, the check digit.
+    QString out(9, u'0');
+    out[0] = vstrAccount.at(0);
+    out[1] = vstrAccount.at(1);
+    packedPart(out.data() + 2, vstrAccount,
+               QStringView(vstrAccount).mid(3, vstrAccount.size() - 5), 6);
+    out[8] = vstrAccount.back();
+    return out;
 }
 
 QString clsEZAGTransfer::PackESRParticipantNr(const QString& vstrParticipant) {
     if (vstrParticipant.startsWith(QStringLiteral("01")))
         return PackPostAccountNr(vstrParticipant);
-    return packedPart(vstrParticipant, vstrParticipant, 9);
+    QString out(9, u'0');
+    packedPart(out.data(), vstrParticipant, vstrParticipant, 9);
+    return out;
 }
 
 QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
@@ -147,15 +213,7 @@ QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
 
 QString clsEZAGTransfer::fileText(const QString& text) {
     // Text that is already printable Latin-1, nearly all of it, stays as it is (no copy).
-    bool plain = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF))) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
+    if (printableLatin1(text))
         return text;
     QString out;
     out.reserve(text.size());
@@ -265,13 +323,27 @@ Currency clsEZAGTransfer::countAmount(Currency value) {
 // ---- Records ----
 
 void clsEZAGTransfer::WriteHead(int vnTransactionType, const QString& vstrFileId, bool vblnSalary) {
-    left(vstrFileId, 3);
-    m_buffer->WriteDate(m_dueDate);
-    left(QStringLiteral("00000"), 5, QStringLiteral("0"));
-    left(QStringLiteral("1"), 1, QStringLiteral("0"));
-    ident(m_debitAccount, 9, QStringLiteral("0"), 0, 20036, "postal account number");
-    ident(m_chargesAccount, 9, QStringLiteral("0"), 0, 20036, "postal account number");
-    m_buffer->WriteLong(m_postalOrderNumber, 2);
+    // The first fields are the same in every record of a sub-order: built once.
+    const qsizetype start = m_buffer->Buffer().size();
+    if (m_headPrefix.isEmpty() || m_headKey.fileId != vstrFileId ||
+        m_headKey.date != m_dueDateText || m_headKey.debit != m_debitAccount ||
+        m_headKey.charges != m_chargesAccount || m_headKey.number != m_postalOrderNumber) {
+        m_headPrefix.clear();
+        left(vstrFileId, 3);
+        m_buffer->WriteString(m_dueDateText, 6, kBlank, 0);
+        left(QStringLiteral("00000"), 5, QStringLiteral("0"));
+        left(QStringLiteral("1"), 1, QStringLiteral("0"));
+        ident(m_debitAccount, 9, QStringLiteral("0"), 0, 20036, "postal account number");
+        ident(m_chargesAccount, 9, QStringLiteral("0"), 0, 20036, "postal account number");
+        m_buffer->WriteLong(m_postalOrderNumber, 2);
+        if (m_buffer->LastError() == 0) {
+            m_headPrefix = m_buffer->Buffer().mid(start);
+            m_headKey = {vstrFileId, m_dueDateText, m_debitAccount, m_chargesAccount,
+                         m_postalOrderNumber};
+        }
+    } else {
+        m_buffer->WriteString(m_headPrefix, int16_t(m_headPrefix.size()), kBlank, 1);
+    }
     m_buffer->WriteLong(vnTransactionType, 2);
     m_buffer->WriteLong(m_sequence, 6);
     left(QStringLiteral("00"), 2, QStringLiteral("0"));
@@ -770,9 +842,13 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     try {
         if (window) {
             std::shared_ptr<JetRecordset> count;
+            // Only the bar's length: the payments of the order's sub-orders, from the index.
             if (m_db.OpenRecordset(count,
-                                   QStringLiteral("SELECT Count(*) AS N ") +
-                                       paymentsFrom(QString::number(vlOrderId)),
+                                   QStringLiteral("SELECT Count(*) AS N FROM SubOrders INNER "
+                                                  "JOIN Payments ON SubOrders.SOD_Id = "
+                                                  "Payments.PAY_SubOrderId WHERE "
+                                                  "SubOrders.SOD_OrderId = ") +
+                                       QString::number(vlOrderId),
                                    4)) {
                 window->SetMax(int32_t(count->Value(0).toLong()));
                 count->Close();
@@ -794,6 +870,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         m_subOrder = 0;
         m_postalOrderNumber = 0;
         m_dueDate = QDateTime();
+        m_dueDateText.clear();
         m_debitAccount.clear();
         m_chargesAccount.clear();
         m_currency.clear();
@@ -827,6 +904,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                     break;
                 }
                 m_dueDate = dueDate;
+                m_dueDateText = clsRecordBuffer::DateText(dueDate);
                 m_debitAccount = PackPostAccountNr(column("DEB_AccountNr").toString());
                 m_chargesAccount = m_debitAccount;
                 m_currency = fileText(column("PAY_CurrencyCode").toString());

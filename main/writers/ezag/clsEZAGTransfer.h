@@ -151,6 +151,16 @@ private:
     int32_t m_subOrder = 0;
     int32_t m_postalOrderNumber = 0;
     QDateTime m_dueDate;
+    QString m_dueDateText; // as the records carry it
+    // The fields every record of a sub-order starts with, and what they were built from.
+    QString m_headPrefix;
+    struct HeadKey {
+        QString fileId;
+        QString date;
+        QString debit;
+        QString charges;
+        int32_t number = 0;
+    } m_headKey;
     QString m_debitAccount;
     QString m_chargesAccount;
     QString m_currency;
