@@ -9,6 +9,14 @@ namespace {
 // A converter that lets text through, as the postal writer's does.
 class PassThrough : public clsConvertString {};
 
+// The same, saying so: its fields are written in place.
+class InPlace : public clsConvertString {
+public:
+    bool ConvertsPerCharacter() const override { return true; }
+    bool PassesThrough() const override { return true; }
+    void AppendConverted(QString& out, QStringView text) const override { out.append(text); }
+};
+
 } // namespace
 
 TEST(RecordBufferTest, FieldWritesJustifyConvertAndCut) {
@@ -281,4 +289,55 @@ TEST(RecordBufferTest, AmountsByTheirFormat) {
             EXPECT_EQ(e.Number, 5) << bad;
         }
     }
+}
+
+// Fields written in place come out as the whole-field path writes them: both sides, cut or
+// filled (long fills too), and the typed writes.
+TEST(RecordBufferTest, InPlaceFieldsMatchWholeField) {
+    const QString samples[] = {u"Zürich Öl € 漢字 🙂"_qs, QString(), u"12"_qs,
+                               QString(300, u'y')};
+    const QString fills[] = {u" "_qs, u"0"_qs, u"€"_qs};
+    for (const QString& data : samples) {
+        for (const QString& fill : fills) {
+            for (int16_t width : {0, 1, 3, 16, 17, 40, 300}) {
+                for (int16_t ajust : {0, 1}) {
+                    clsRecordBuffer fast;
+                    clsRecordBuffer whole;
+                    fast.Create(1000, 1);
+                    whole.Create(1000, 1);
+                    fast.Convert(std::make_unique<InPlace>());
+                    whole.Convert(std::make_unique<PassThrough>());
+                    for (clsRecordBuffer* b : {&fast, &whole}) {
+                        ASSERT_TRUE(b->WriteString(u"X"_qs, 1, u" "_qs, 1));
+                        ASSERT_TRUE(b->WriteString(data, width, fill, ajust));
+                    }
+                    EXPECT_EQ(fast.Buffer(), whole.Buffer())
+                        << data.left(20).toStdString() << " fill " << fill.toStdString()
+                        << " width " << width << " ajust " << ajust;
+                }
+            }
+        }
+    }
+    clsRecordBuffer fast;
+    clsRecordBuffer whole;
+    fast.Create(100, 1);
+    whole.Create(100, 1);
+    fast.Convert(std::make_unique<InPlace>());
+    whole.Convert(std::make_unique<PassThrough>());
+    for (clsRecordBuffer* b : {&fast, &whole}) {
+        b->WriteLong(-2147483647 - 1, 12);
+        b->WriteLong(123456, 3);
+        b->WriteInteger(-5, 4);
+        b->WriteBoolean(true);
+        b->WriteDate(Variant::makeDate(2004, 3, 5).toDate());
+        // Past the capacity: refused, the buffer as it was.
+        EXPECT_FALSE(b->WriteString(u"z"_qs, 90, u" "_qs, 1));
+    }
+    EXPECT_EQ(fast.Buffer(), whole.Buffer());
+    EXPECT_EQ(fast.Buffer(), u"0-2147483648"
+                             "456"
+                             "00-5"
+                             "1"
+                             "040305"_qs);
+    EXPECT_EQ(fast.LastError(), clsRecordBuffer::ErrBufferFull);
 }

@@ -76,6 +76,31 @@ TEST(EzagFields, FileTextKeepsOneCharacterPerByte) {
     EXPECT_EQ(clsEZAGTransfer::fileText(QStringLiteral("a\r\nb\tc")), QStringLiteral("a  b c"));
 }
 
+// Whatever the place of a character in the text (texts are checked several characters at a
+// time), it is kept or replaced the same way.
+TEST(EzagFields, FileTextTreatsACharacterAlikeAtEveryPlace) {
+    struct Case {
+        char16_t in;
+        char16_t out;
+    };
+    const Case cases[] = {
+        {u'a', u'a'},     {u'~', u'~'},     {0x00A0, 0x00A0}, {0x00FF, 0x00FF},
+        {0x20AC, 0x20AC}, {0x0178, 0x0178}, {0x001F, u' '},   {0x007F, u' '},
+        {0x0080, u'?'},   {0x009F, u'?'},   {0x0100, u'?'},   {0x2603, u'?'},
+    };
+    const QString base(37, u'x');
+    for (const Case& c : cases) {
+        for (qsizetype at = 0; at < base.size(); ++at) {
+            QString in = base;
+            in[at] = QChar(c.in);
+            QString expected = base;
+            expected[at] = QChar(c.out);
+            EXPECT_EQ(clsEZAGTransfer::fileText(in), expected)
+                << "U+" << std::hex << int(c.in) << " at " << std::dec << at;
+        }
+    }
+}
+
 TEST(EzagFields, ConverterLetsTextThrough) {
     CConvertEZAG conv;
     EXPECT_EQ(conv.Convert(QString::fromUtf8("Zürich")), QString::fromUtf8("Zürich"));
