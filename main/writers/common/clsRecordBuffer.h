@@ -81,8 +81,7 @@ public:
 
 private:
     // formatAmount with the separator in place of the point.
-    static QString formatAmountWith(Currency amount, const QString& format,
-                                    QStringView separator);
+    static QString formatAmountWith(Currency amount, const QString& format, QStringView separator);
     // WriteString after its argument checks.
     bool writeField(QStringView data, int16_t vnWidth, QChar fill, int16_t vnAjust);
     // The number's decimal digits (a minus sign first), right-justified, filled with "0".

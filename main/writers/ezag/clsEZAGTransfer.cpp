@@ -90,8 +90,8 @@ bool printableLatin1(QStringView text) {
         const __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
         const __m128i c1 = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)),
                                          _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte),
-                                             _mm_or_si128(control, c1)));
+        bad =
+            _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte), _mm_or_si128(control, c1)));
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF)
         return false;
@@ -186,8 +186,8 @@ QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
     QString out(9, u'0');
     out[0] = vstrAccount.at(0);
     out[1] = vstrAccount.at(1);
-    packedPart(out.data() + 2, vstrAccount,
-               QStringView(vstrAccount).mid(3, vstrAccount.size() - 5), 6);
+    packedPart(out.data() + 2, vstrAccount, QStringView(vstrAccount).mid(3, vstrAccount.size() - 5),
+               6);
     out[8] = vstrAccount.back();
     return out;
 }
