@@ -62,7 +62,10 @@ void JetDatabase::open() {
         // A read-only open in a folder where the side file cannot be made goes without it.
     }
     const QByteArray native = QFile::encodeName(m_path);
-    const int flags = (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // The program reaches a database only from the thread that opened it: no connection
+    // mutex taken on every call.
+    const int flags =
+        (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
