@@ -177,6 +177,7 @@ void JetRecordset::resetState() {
     m_streaming = false;
     m_current.clear();
     m_currentRead.clear();
+    m_currentText.clear();
     m_noMatch = false;
     m_editMode = Jet::dbEditNone;
     m_buffer.clear();
@@ -288,6 +289,7 @@ void JetRecordset::open() {
     if (m_streaming) {
         m_current.assign(m_columns.size(), Variant(Variant::Null));
         m_currentRead.assign(m_columns.size(), 0);
+        m_currentText.assign(m_columns.size(), std::nullopt);
     }
     stepOne();
     // In a shared database a pending read would keep other programs from writing (inside a
@@ -693,6 +695,7 @@ void JetRecordset::bufferPending() {
     m_streaming = false;
     m_current.clear();
     m_currentRead.clear();
+    m_currentText.clear();
     if (m_complete || m_rows == 0)
         return;
     m_storedOffsets.assign(size_t(m_rows), m_storedArena.size());
@@ -795,16 +798,39 @@ void JetRecordset::loadPage(long page) {
     m_pageOrder.push_back(page);
 }
 
+void JetRecordset::readCurrent(size_t c) {
+    sqlite3_stmt* st = m_cursor.get();
+    const int fieldType = m_columns[c].fieldType;
+    std::optional<std::string>& last = m_currentText[c];
+    if ((fieldType == Jet::dbText || fieldType == Jet::dbMemo) &&
+        sqlite3_column_type(st, int(c)) == SQLITE_TEXT) {
+        // Text that repeats from row to row (the debit account's, a creditor's, a currency)
+        // keeps the value already converted.
+        const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, int(c)));
+        const size_t size = size_t(sqlite3_column_bytes(st, int(c)));
+        const std::string_view text(data ? data : "", data ? size : 0);
+        if (!last || *last != text) {
+            m_current[c] = Variant(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            if (last)
+                last->assign(text);
+            else
+                last.emplace(text);
+        }
+    } else {
+        m_current[c] = JetValue::read(st, int(c), fieldType);
+        last.reset();
+    }
+    m_currentRead[c] = 1;
+}
+
 const JetRecordset::Row& JetRecordset::rowValues(long index) {
     if (m_streaming) {
         // Only the current row is at hand (forward-only rows are read at it, one by one).
         if (index != m_rows - 1 || m_complete)
             JetFailure::raise(3021);
         for (size_t c = 0; c < m_columns.size(); ++c) {
-            if (!m_currentRead[c]) {
-                m_current[c] = JetValue::read(m_cursor.get(), int(c), m_columns[c].fieldType);
-                m_currentRead[c] = 1;
-            }
+            if (!m_currentRead[c])
+                readCurrent(c);
         }
         return m_current;
     }
@@ -1094,10 +1120,8 @@ Variant JetRecordset::Value(int index) {
         const size_t c = size_t(index);
         if (m_pos != m_rows - 1 || m_complete)
             JetFailure::raise(3021);
-        if (!m_currentRead[c]) {
-            m_current[c] = JetValue::read(m_cursor.get(), index, m_columns[c].fieldType);
-            m_currentRead[c] = 1;
-        }
+        if (!m_currentRead[c])
+            readCurrent(c);
         return m_current[c];
     }
     const Row& row = rowValues(m_pos);

@@ -43,6 +43,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -164,6 +166,8 @@ public:
         int cursorColumn = -1; // where a stored column's value is in the row cursor
     };
     const Column& column(int index) const;
+    // Converts the streamed row's value of column c into m_current.
+    void readCurrent(size_t c);
     // The SQLite statement that reads the rows, in their order (a sorted dynaset in an
     // exclusively opened database reads its first page with " LIMIT 128" added).
     QString cursorSql() const { return m_cursorSql; }
@@ -289,6 +293,8 @@ private:
     bool m_streaming = false;
     Row m_current;
     std::vector<uint8_t> m_currentRead;
+    // The UTF-8 text each current value was converted from (none for other values).
+    std::vector<std::optional<std::string>> m_currentText;
     bool m_noMatch = false;
 
     int m_editMode = 0;

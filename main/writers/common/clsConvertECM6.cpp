@@ -59,7 +59,12 @@ void clsConvertECM6::buildLatin1() {
     for (int u = 0; u < 256; ++u) {
         const int code = windows1252Code(QChar(char16_t(u)));
         const int16_t pos = code < 0 ? int16_t(-1) : m_allowed->FindChr(uint8_t(code));
-        m_latin1[size_t(u)] = pos <= 0 || pos >= TableSize ? Entry{0, false} : m_table[size_t(pos)];
+        const Entry entry = pos <= 0 || pos >= TableSize ? Entry{0, false} : m_table[size_t(pos)];
+        m_latin1[size_t(u)] = entry;
+        m_latin1Out[size_t(u)] =
+            entry.replacement == 0
+                ? Latin1Out{u' ', 1}
+                : Latin1Out{char16_t(uint8_t(entry.replacement)), entry.followedByE ? 2 : 1};
     }
 }
 
@@ -79,9 +84,22 @@ void clsConvertECM6::AppendConverted(QString& out, QStringView text) const {
     // At most two characters for each: written in place, then cut to what was written.
     const qsizetype start = out.size();
     out.resize(start + 2 * text.size());
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* p = begin + start;
+    const qsizetype written = ConvertInto(reinterpret_cast<char16_t*>(out.data()) + start, text);
+    out.resize(start + written);
+}
+
+qsizetype clsConvertECM6::ConvertInto(char16_t* out, QStringView text) const {
+    char16_t* p = out;
     for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 256) {
+            // Both characters stored, the count moves on: out has room for two per character.
+            const Latin1Out& o = m_latin1Out[u];
+            p[0] = o.first;
+            p[1] = u'E';
+            p += o.length;
+            continue;
+        }
         const Entry entry = entryOf(ch);
         if (entry.replacement == 0) {
             *p++ = u' ';
@@ -91,7 +109,7 @@ void clsConvertECM6::AppendConverted(QString& out, QStringView text) const {
         if (entry.followedByE)
             *p++ = u'E';
     }
-    out.resize(p - begin);
+    return p - out;
 }
 
 int16_t clsConvertECM6::FindChr(uint8_t vbytChr) const {

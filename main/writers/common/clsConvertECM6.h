@@ -17,6 +17,8 @@ public:
     QString Convert(const QString& rstrText) const override;
     bool ConvertsPerCharacter() const override { return true; }
     void AppendConverted(QString& out, QStringView text) const override;
+    int ExpansionLimit() const override { return 2; }
+    qsizetype ConvertInto(char16_t* out, QStringView text) const override;
 
     static constexpr int TableSize = 137;
 
@@ -32,4 +34,10 @@ private:
     std::unique_ptr<clsConvertString> m_allowed;
     std::array<Entry, TableSize> m_table{};
     std::array<Entry, 256> m_latin1{};
+    // The same, as written: the replacement and how many characters (an "E" follows for 2).
+    struct Latin1Out {
+        char16_t first;
+        int length;
+    };
+    std::array<Latin1Out, 256> m_latin1Out{};
 };

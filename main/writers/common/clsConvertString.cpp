@@ -1,5 +1,7 @@
 #include "clsConvertString.h"
 
+#include <algorithm>
+
 void clsConvertString::AllowedChr(const QString& vstrTable) {
     m_allowed.clear();
     m_allowed.reserve(size_t(vstrTable.size()));
@@ -32,6 +34,12 @@ QString clsConvertString::Convert(const QString& rstrText) const {
 
 void clsConvertString::AppendConverted(QString& out, QStringView text) const {
     out += Convert(text.toString());
+}
+
+qsizetype clsConvertString::ConvertInto(char16_t* out, QStringView text) const {
+    const QString converted = Convert(text.toString());
+    std::copy_n(reinterpret_cast<const char16_t*>(converted.constData()), converted.size(), out);
+    return converted.size();
 }
 
 int clsConvertString::windows1252Code(QChar ch) {

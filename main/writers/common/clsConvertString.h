@@ -25,6 +25,12 @@ public:
     virtual bool PassesThrough() const { return false; }
     // Appends Convert(text) to out.
     virtual void AppendConverted(QString& out, QStringView text) const;
+    // For converters that write a character's conversion straight into memory: at most this
+    // many characters come of one (0: the converter cannot).
+    virtual int ExpansionLimit() const { return 0; }
+    // Convert(text) into out, which has room for ExpansionLimit() * text.size() characters;
+    // returns the number written.
+    virtual qsizetype ConvertInto(char16_t* out, QStringView text) const;
 
     // The Windows-1252 code of a character, or -1 for a character outside that code page.
     static int windows1252Code(QChar ch);

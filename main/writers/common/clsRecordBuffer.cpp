@@ -5,6 +5,7 @@
 #include "clsConvertECM6.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 clsRecordBuffer::clsRecordBuffer() : m_converter(std::make_unique<clsConvertECM6>()) {}
@@ -31,19 +32,32 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
 
 namespace {
 
+// Runs of the two fill characters nearly every field uses.
+template <char16_t C> const std::array<char16_t, 512>& runOf() {
+    static const std::array<char16_t, 512> run = [] {
+        std::array<char16_t, 512> a{};
+        a.fill(C);
+        return a;
+    }();
+    return run;
+}
+
 // count copies of c from out on: records are mostly blanks and zeros.
 void fillRun(char16_t* out, qsizetype count, char16_t c) {
-    if (count <= 0)
+    const char16_t* run = c == u' '   ? runOf<u' '>().data()
+                          : c == u'0' ? runOf<u'0'>().data()
+                                      : nullptr;
+    if (run) {
+        while (count > 0) {
+            const qsizetype n = std::min<qsizetype>(count, 512);
+            std::memcpy(out, run, size_t(n) * sizeof(char16_t));
+            out += n;
+            count -= n;
+        }
         return;
-    const qsizetype first = std::min<qsizetype>(count, 16);
-    for (qsizetype i = 0; i < first; ++i)
-        out[i] = c;
-    // Doubling copies of what is already there.
-    for (qsizetype done = first; done < count;) {
-        const qsizetype n = std::min(done, count - done);
-        std::memcpy(out + done, out, size_t(n) * sizeof(char16_t));
-        done += n;
     }
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = c;
 }
 
 } // namespace
@@ -69,6 +83,39 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
             std::memcpy(out + fillCount, from + (data.size() - taken),
                         size_t(taken) * sizeof(char16_t));
         }
+        return true;
+    }
+    if (const int limit = m_converter->ExpansionLimit(); limit > 0) {
+        // The same field as below, converted piece by piece into a scratch area and appended
+        // in one piece: the converted value, the converted fill, cut or padded to the width.
+        const QString& fillText = convertedFill(fill);
+        const qsizetype bound =
+            std::max<qsizetype>(vnWidth, limit * taken + fillText.size() * fillCount);
+        if (qsizetype(m_scratch.size()) < bound)
+            m_scratch.resize(size_t(bound));
+        char16_t* const begin = m_scratch.data();
+        char16_t* p = begin;
+        const auto putFill = [&] {
+            if (fillText.size() == 1) {
+                fillRun(p, fillCount, fillText.at(0).unicode());
+                p += fillCount;
+                return;
+            }
+            for (qsizetype i = 0; i < fillCount; ++i) {
+                std::memcpy(p, fillText.constData(), size_t(fillText.size()) * sizeof(char16_t));
+                p += fillText.size();
+            }
+        };
+        if (vnAjust != 0) {
+            p += m_converter->ConvertInto(p, data.first(taken));
+            putFill();
+        } else {
+            putFill();
+            p += m_converter->ConvertInto(p, data.last(taken));
+        }
+        if (p - begin < vnWidth)
+            fillRun(p, vnWidth - (p - begin), u' ');
+        m_buffer.append(reinterpret_cast<const QChar*>(begin), vnWidth);
         return true;
     }
     if (m_converter->ConvertsPerCharacter()) {
@@ -98,9 +145,7 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
     return true;
 }
 
-void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
-    if (count <= 0)
-        return;
+const QString& clsRecordBuffer::convertedFill(QChar fill) {
     if (!m_fillKnown || fill != m_fillChar) {
         // Fill characters are few: each is converted once.
         QString converted;
@@ -109,12 +154,19 @@ void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
         m_fillConverted = converted;
         m_fillKnown = true;
     }
-    if (m_fillConverted.size() == 1) {
-        m_buffer.resize(m_buffer.size() + count, m_fillConverted.at(0));
+    return m_fillConverted;
+}
+
+void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
+    if (count <= 0)
+        return;
+    const QString& converted = convertedFill(fill);
+    if (converted.size() == 1) {
+        m_buffer.resize(m_buffer.size() + count, converted.at(0));
         return;
     }
     for (qsizetype i = 0; i < count; ++i)
-        m_buffer += m_fillConverted;
+        m_buffer += converted;
 }
 
 bool clsRecordBuffer::writeNumber(int64_t value, int16_t vnWidth) {
@@ -251,7 +303,18 @@ bool clsRecordBuffer::Fits(const QString& rstrData, int16_t vnWidth, const QStri
                            int16_t vnAjust) const {
     if (m_passThrough && rstrData.size() <= vnWidth)
         return true;
-    QString text = m_passThrough ? rstrData : m_converter->Convert(rstrData);
+    QString converted;
+    QStringView text;
+    if (m_passThrough) {
+        text = rstrData;
+    } else if (const int limit = m_converter->ExpansionLimit(); limit > 0) {
+        if (qsizetype(m_scratch.size()) < limit * rstrData.size())
+            m_scratch.resize(size_t(limit * rstrData.size()));
+        text = QStringView(m_scratch.data(), m_converter->ConvertInto(m_scratch.data(), rstrData));
+    } else {
+        converted = m_converter->Convert(rstrData);
+        text = converted;
+    }
     if (text.size() <= vnWidth)
         return true;
     const QChar fill = rstrFill.isEmpty() ? QChar(u' ') : rstrFill.at(0);
@@ -259,10 +322,8 @@ bool clsRecordBuffer::Fits(const QString& rstrData, int16_t vnWidth, const QStri
         while (!text.isEmpty() && text.back() == fill)
             text.chop(1);
     } else {
-        qsizetype start = 0;
-        while (start < text.size() && text.at(start) == fill)
-            ++start;
-        text.remove(0, start);
+        while (!text.isEmpty() && text.front() == fill)
+            text = text.sliced(1);
     }
     return text.size() <= vnWidth;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // An identifying value (account number, reference, amount) that does not fit its field. Such
 // a value is never cut: the record fails with this description.
@@ -88,6 +89,8 @@ private:
     bool writeNumber(int64_t value, int16_t vnWidth);
     // count fill characters, converted, appended to the buffer.
     void appendFill(QChar fill, qsizetype count);
+    // The fill character as the converter makes it.
+    const QString& convertedFill(QChar fill);
 
     int16_t m_recordSize = 0;
     int16_t m_capacity = 0;
@@ -99,6 +102,8 @@ private:
     bool m_passThrough = false;
     // The last fill character and its conversion.
     bool m_fillKnown = false;
+    // Where a field is converted before it is appended.
+    mutable std::vector<char16_t> m_scratch;
     QChar m_fillChar;
     QString m_fillConverted;
 };

@@ -176,3 +176,57 @@ TEST_F(ForwardOnlyTest, AnErrorOfALaterRowIsRaisedWhenTheRowIsReached) {
               }),
               error);
 }
+
+// Text that repeats from row to row is handed out again without being read anew: a change to
+// another text, to the empty text or to Null must still show, in every column on its own.
+TEST_F(ForwardOnlyTest, RepeatedTextKeepsEveryChange) {
+    struct Row {
+        int id;
+        const char* name; // nullptr: Null
+        const char* city;
+    };
+    const Row rows[] = {
+        {100, "a", "a"},
+        {101, "a", "a"},
+        {102, "", "a"},
+        {103, "", ""},
+        {104, nullptr, ""},
+        {105, "a", nullptr},
+        {106, "Zürich", "Zürich"},
+        {107, "Zürich", "b"},
+        {108, "b", "Zürich"},
+        {109, nullptr, nullptr},
+        {110, "Zürich", "b"},
+    };
+    const auto sqlText = [](const char* text) {
+        return text ? QStringLiteral("'%1'").arg(QString::fromUtf8(text)) : QStringLiteral("Null");
+    };
+    for (const Row& r : rows)
+        s.db->Execute(QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, "
+                                     "CRE_City) VALUES (%1, 1, %2, %3)")
+                          .arg(r.id)
+                          .arg(sqlText(r.name), sqlText(r.city)),
+                      Jet::dbFailOnError);
+    const QString source = QStringLiteral(
+        "SELECT CRE_Id, CRE_Name, CRE_City FROM Creditors WHERE CRE_Id >= 100 ORDER BY CRE_Id");
+    auto rs = s.db->OpenRecordset(source, Jet::dbOpenForwardOnly);
+    const auto expected = [](const char* text) {
+        return text ? Variant(QString::fromUtf8(text)) : Variant(Variant::Null);
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_FALSE(rs->IsEOF());
+        // The city first in some rows, so that either column is read first.
+        if (r.id % 2) {
+            EXPECT_EQ(rs->Value(2), expected(r.city));
+            EXPECT_EQ(rs->Value(1), expected(r.name));
+        } else {
+            EXPECT_EQ(rs->Value(1), expected(r.name));
+            EXPECT_EQ(rs->Value(2), expected(r.city));
+        }
+        EXPECT_EQ(rs->Value(1).isNull(), r.name == nullptr);
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->IsEOF());
+    EXPECT_EQ(readRows(*s.db->OpenRecordset(source, Jet::dbOpenForwardOnly)), snapshotRows(source));
+}
