@@ -1,5 +1,7 @@
 #include "WriterBenchSupport.h"
 
+#include "OrderFileHandOver.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -15,6 +17,10 @@ BenchOrderDatabase openOrderDatabase(const QString& fixtureSql) {
     out.db->Initialize(out.testDb->path(), QString(), QStringLiteral("admin"), QString(), true,
                        false);
     out.db->OpenDatabase(true, false, true);
+    // A database that has written an order before: its hand-over journal table is there.
+    OrderFileHandOver handOver(*out.db);
+    if (handOver.Begin(0, out.testDb->home().file(QStringLiteral("warm-up"))))
+        handOver.End();
     return out;
 }
 
