@@ -1110,7 +1110,7 @@ JetField JetRecordset::Fields(const QString& name) {
     return JetField(this, checkedIndex(name));
 }
 
-Variant JetRecordset::Value(int index) {
+const Variant& JetRecordset::ValueRef(int index) {
     column(index);
     if (m_editMode != Jet::dbEditNone)
         return m_buffer[size_t(index)];

@@ -88,7 +88,9 @@ public:
     // Case-insensitive; "Table.Field" selects by source table; raises 3265 when missing.
     JetField Fields(const QString& name);
     int FieldIndex(const QString& name) const; // -1 when missing
-    Variant Value(int index);
+    Variant Value(int index) { return ValueRef(index); }
+    // The value itself, valid until the recordset moves, edits or reads another page.
+    const Variant& ValueRef(int index);
     Variant Value(const QString& name) { return Value(checkedIndex(name)); }
     void SetValue(int index, const Variant& value);
     void SetValue(const QString& name, const Variant& value) {

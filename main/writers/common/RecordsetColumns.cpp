@@ -2,7 +2,7 @@
 
 #include "JetRecordset.h"
 
-Variant RecordsetColumns::value(JetRecordset& recordset, std::string_view name) {
+const Variant& RecordsetColumns::value(JetRecordset& recordset, std::string_view name) {
     if (m_recordset != &recordset) {
         clear();
         m_recordset = &recordset;
@@ -10,17 +10,19 @@ Variant RecordsetColumns::value(JetRecordset& recordset, std::string_view name) 
     // The names are nearly always literals: found by their address first, then compared.
     Known& known = m_byAddress[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kSlots];
     if (known.address == name.data() && known.name == name)
-        return recordset.Value(known.index);
+        return recordset.ValueRef(known.index);
     auto found = m_index.find(name);
     if (found == m_index.end()) {
         const QString column = QString::fromLatin1(name.data(), qsizetype(name.size()));
         const int index = recordset.FieldIndex(column);
-        if (index < 0)
-            return recordset.Value(column); // raises the recordset's own error
+        if (index < 0) {
+            (void)recordset.Value(column); // raises the recordset's own error
+            return recordset.ValueRef(index);
+        }
         found = m_index.emplace(std::string(name), index).first;
     }
     known = Known{name.data(), found->first, found->second};
-    return recordset.Value(found->second);
+    return recordset.ValueRef(found->second);
 }
 
 void RecordsetColumns::clear() {

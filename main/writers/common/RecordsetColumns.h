@@ -15,8 +15,9 @@ class JetRecordset;
 class RecordsetColumns {
 public:
     // The value of the named column of the current row; a missing column raises as
-    // JetRecordset::Value does. The names are forgotten when another recordset is read.
-    Variant value(JetRecordset& recordset, std::string_view name);
+    // JetRecordset::Value does. The names are forgotten when another recordset is read. The
+    // value is valid until the recordset moves.
+    const Variant& value(JetRecordset& recordset, std::string_view name);
     void clear();
 
 private:

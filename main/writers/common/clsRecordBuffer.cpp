@@ -265,22 +265,24 @@ QString clsRecordBuffer::formatAmountWith(Currency amount, const QString& format
     } while (whole != 0);
     if (count == 1 && digits[0] == u'0' && minDigits == 0)
         count = 0;
-    QString text;
-    text.reserve(1 + std::max<qsizetype>(count, minDigits) + separator.size() + decimals);
-    if (value < 0 && magnitude / uint64_t(Currency::Scale) + fraction != 0)
-        text += u'-';
+    const bool minus = value < 0 && magnitude / uint64_t(Currency::Scale) + fraction != 0;
+    const qsizetype intDigits = std::max<qsizetype>(count, minDigits);
+    QString text(qsizetype(minus) + intDigits + (point >= 0 ? separator.size() + decimals : 0),
+                 Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    if (minus)
+        *out++ = u'-';
     for (qsizetype i = count; i < minDigits; ++i)
-        text += u'0';
+        *out++ = u'0';
     while (count > 0)
-        text += QChar(digits[--count]);
+        *out++ = digits[--count];
     if (point >= 0) {
-        text += separator;
-        char16_t decimalsText[4];
+        std::memcpy(out, separator.data(), size_t(separator.size()) * sizeof(char16_t));
+        out += separator.size();
         for (int i = decimals - 1; i >= 0; --i) {
-            decimalsText[i] = char16_t(u'0' + fraction % 10);
+            out[i] = char16_t(u'0' + fraction % 10);
             fraction /= 10;
         }
-        text.append(reinterpret_cast<const QChar*>(decimalsText), decimals);
     }
     return text;
 }

@@ -211,7 +211,7 @@ QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
     return QString(10, u' ') + vstrText;
 }
 
-QString clsEZAGTransfer::fileText(const QString& text) {
+QString clsEZAGTransfer::fileText(QString text) {
     // Text that is already printable Latin-1, nearly all of it, stays as it is (no copy).
     if (printableLatin1(text))
         return text;
@@ -235,7 +235,7 @@ QString clsEZAGTransfer::fileText(const QString& text) {
 
 // ---- Field helpers ----
 
-Variant clsEZAGTransfer::column(std::string_view name) {
+const Variant& clsEZAGTransfer::column(std::string_view name) {
     return m_columns.value(*m_rsPayments, name);
 }
 

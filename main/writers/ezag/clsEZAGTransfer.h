@@ -66,7 +66,7 @@ public:
     // Text as the file can carry it: one Windows-1252 character per character ("?" for one
     // outside the code page), control characters as blanks, so no field changes its width
     // and no record is broken by a line end.
-    static QString fileText(const QString& text);
+    static QString fileText(QString text);
 
 private:
     enum PaymentKind { KindUnknown = 0 };
@@ -105,7 +105,8 @@ private:
     bool finishPaymentRecord();
 
     // Field helpers over the current payment row.
-    Variant column(std::string_view name);
+    // Valid until the payments move on.
+    const Variant& column(std::string_view name);
     QString text(const char* column);
     int16_t zip(const char* column);
     bool flag(const char* column);
