@@ -360,21 +360,35 @@ bool JetDatabase::isView(const QString& name) {
     return st.step();
 }
 
-const JetTableInfo& JetDatabase::tableInfo(const QString& table, bool checkSchema) {
-    if (checkSchema || m_schemaVersion < 0) {
-        SqliteStatement& version =
-            cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
-        version.step();
-        const int schemaVersion = sqlite3_column_int(version.get(), 0);
-        version.reset();
-        if (schemaVersion != m_schemaVersion) {
-            m_tables.clear();
-            // Kept statements would still prepare again by themselves; a source that no
-            // longer prepares as it did must fail where a new statement fails.
-            m_idleStatements.clear();
-            m_schemaVersion = schemaVersion;
-        }
+void JetDatabase::checkSchema() {
+    SqliteStatement& version =
+        cachedStatement(QStringLiteral("PRAGMA schema_version"), JetFailure::Context::Read);
+    version.step();
+    const int schemaVersion = sqlite3_column_int(version.get(), 0);
+    version.reset();
+    if (schemaVersion != m_schemaVersion) {
+        m_tables.clear();
+        m_derived.clear();
+        // Kept statements would still prepare again by themselves; a source that no
+        // longer prepares as it did must fail where a new statement fails.
+        m_idleStatements.clear();
+        m_schemaVersion = schemaVersion;
     }
+}
+
+std::shared_ptr<const void> JetDatabase::derived(const QString& key) const {
+    return m_derived.value(key);
+}
+
+void JetDatabase::keepDerived(const QString& key, std::shared_ptr<const void> value) {
+    if (m_derived.size() >= 256)
+        m_derived.clear();
+    m_derived.insert(key, std::move(value));
+}
+
+const JetTableInfo& JetDatabase::tableInfo(const QString& table, bool checkSchema) {
+    if (checkSchema || m_schemaVersion < 0)
+        this->checkSchema();
     const QString key = table.toLower();
     auto it = m_tables.find(key);
     if (it == m_tables.end())

@@ -74,6 +74,12 @@ public:
     // checkSchema false: the caller checked the schema version for this use already (a
     // recordset describing its tables asks once, not once per table).
     const JetTableInfo& tableInfo(const QString& table, bool checkSchema = true);
+    // Asks the file for its schema version and forgets what was kept for an older schema.
+    void checkSchema();
+    // What recordsets derive from a statement's text and the schema (the description of its
+    // columns), kept per key until the schema changes.
+    std::shared_ptr<const void> derived(const QString& key) const;
+    void keepDerived(const QString& key, std::shared_ptr<const void> value);
     // The shape of a translated SELECT as the recordsets take it apart (select qualifiers,
     // select list split), kept per text.
     struct SelectShape {
@@ -121,6 +127,7 @@ private:
     std::vector<std::weak_ptr<JetRecordset>> m_recordsets;
     QHash<QString, JetTableInfo> m_tables;
     QHash<QString, SelectShape> m_shapes;
+    QHash<QString, std::shared_ptr<const void>> m_derived;
     QHash<QString, int64_t> m_reserved;
     void flushReservations();
     void forgetReservations();

@@ -270,7 +270,29 @@ void JetRecordset::open() {
     if (m_qualifiers.size() != total)
         m_qualifiers.clear();
     m_totalColumns = total;
-    describeColumns(m_cursor.get(), hidden);
+    if (hidden.isEmpty()) {
+        describeColumns(m_cursor.get(), hidden);
+    } else {
+        // The schema version is asked once per open; the description of a statement's columns
+        // is kept per text until the schema changes (lists open the same text again and again).
+        m_db->checkSchema();
+        QString key = QStringLiteral("columns\x1f%1\x1f").arg(m_resultColumns);
+        for (int h : hidden)
+            key += QString::number(h) + QLatin1Char(',');
+        key += QLatin1Char('\x1f') + m_sql;
+        if (const auto kept = std::static_pointer_cast<const Description>(m_db->derived(key))) {
+            m_columns = kept->columns;
+            m_bases = kept->bases;
+            m_fieldIndex = kept->fieldIndex;
+            m_fieldExact = kept->fieldExact;
+            m_storedCount = kept->storedCount;
+        } else {
+            describeColumns(m_cursor.get(), hidden, true);
+            m_db->keepDerived(key,
+                              std::make_shared<const Description>(Description{
+                                  m_columns, m_bases, m_fieldIndex, m_fieldExact, m_storedCount}));
+        }
+    }
     const bool filtered = !m_appliedFilters.isEmpty() || !m_appliedSort.isEmpty();
     if (filtered) {
         m_cursorSql = filteredSql(m_sql);
@@ -300,7 +322,8 @@ void JetRecordset::open() {
     m_pos = m_rows > 0 ? 0 : -1;
 }
 
-void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns) {
+void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns,
+                                   bool schemaChecked) {
     auto text = [](const char* p) { return p ? QString::fromUtf8(p) : QString(); };
     for (int h : hiddenColumns) {
         Base base;
@@ -309,7 +332,7 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         if (base.table.isEmpty())
             continue;
         // The schema is asked for its version once for all the tables.
-        base.info = m_db->tableInfo(base.table, m_bases.empty());
+        base.info = m_db->tableInfo(base.table, !schemaChecked && m_bases.empty());
         m_bases.push_back(base);
     }
     // A table joined twice (under two aliases) is told apart by the qualifiers of the

@@ -171,7 +171,7 @@ public:
     // Converts the streamed row's value of column c into m_current.
     void readCurrent(size_t c);
     // The SQLite statement that reads the rows, in their order (a sorted dynaset in an
-    // exclusively opened database reads its first page with " LIMIT 128" added).
+    // exclusively opened database reads its first page with " LIMIT 32" added).
     QString cursorSql() const { return m_cursorSql; }
 
 private:
@@ -191,7 +191,9 @@ private:
     using Row = std::vector<Variant>;
 
     static constexpr int64_t NoKey = INT64_MIN;
-    static constexpr long PageSize = 128;
+    // Rows read and converted together: about a screen of a list, so its first row shows
+    // without converting rows nobody looks at.
+    static constexpr long PageSize = 32;
 
     void open();
     void resetState();
@@ -199,7 +201,17 @@ private:
     // back to the database for the next recordset of the same text.
     SqliteStatement statementFor(const QString& sql);
     void release(SqliteStatement& st);
-    void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns);
+    // schemaChecked: the schema version was asked for this open already.
+    void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns,
+                         bool schemaChecked = false);
+    // What describeColumns makes of a statement, kept per text by the database.
+    struct Description {
+        std::vector<Column> columns;
+        std::vector<Base> bases;
+        QHash<QString, int> fieldIndex;
+        QHash<QString, int> fieldExact;
+        int storedCount = 0;
+    };
     void narrowCursor();
     // Steps the cursor until row index is reached (or the end); false when it does not exist.
     bool reach(long index);
