@@ -367,6 +367,13 @@ void JetDatabase::checkSchema() {
     const int schemaVersion = sqlite3_column_int(version.get(), 0);
     version.reset();
     if (schemaVersion != m_schemaVersion) {
+        if (m_schemaVersion >= 0) {
+            // Reading a table makes SQLite load the changed schema now: statements prepared
+            // next describe their columns as the tables are.
+            SqliteStatement reload(handle(), QStringLiteral("SELECT 1 FROM sqlite_schema LIMIT 1"),
+                                   JetFailure::Context::Read);
+            reload.step();
+        }
         m_tables.clear();
         m_derived.clear();
         // Kept statements would still prepare again by themselves; a source that no

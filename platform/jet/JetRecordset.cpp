@@ -196,6 +196,9 @@ void JetRecordset::open() {
     m_bases.clear();
     m_storedCount = 0;
     m_db->handle(); // raises 3420 when the database is closed
+    // Once per open: a table another program changed drops the statements and descriptions
+    // kept for the old one before this source takes one of them.
+    m_db->checkSchema();
 
     QString source = m_source.trimmed();
     while (source.endsWith(QLatin1Char(';')))
@@ -273,9 +276,8 @@ void JetRecordset::open() {
     if (hidden.isEmpty()) {
         describeColumns(m_cursor.get(), hidden);
     } else {
-        // The schema version is asked once per open; the description of a statement's columns
-        // is kept per text until the schema changes (lists open the same text again and again).
-        m_db->checkSchema();
+        // The description of a statement's columns is kept per text until the schema changes
+        // (lists open the same text again and again).
         QString key = QStringLiteral("columns\x1f%1\x1f").arg(m_resultColumns);
         for (int h : hidden)
             key += QString::number(h) + QLatin1Char(',');

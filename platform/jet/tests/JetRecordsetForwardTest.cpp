@@ -7,7 +7,9 @@
 #include "JetTestSupport.h"
 #include "JetWorkspace.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace JetTestSupport;
 
@@ -229,4 +231,29 @@ TEST_F(ForwardOnlyTest, RepeatedTextKeepsEveryChange) {
     }
     EXPECT_TRUE(rs->IsEOF());
     EXPECT_EQ(readRows(*s.db->OpenRecordset(source, Jet::dbOpenForwardOnly)), snapshotRows(source));
+}
+
+// A text opened again after another program changed the table shows the table as it is now:
+// what is kept of a statement's columns is dropped with the schema it was read from.
+TEST_F(ForwardOnlyTest, AStatementOpenedAgainSeesAChangedTable) {
+    const QString source = QStringLiteral("SELECT * FROM Creditors ORDER BY CRE_Name");
+    auto before = s.db->OpenRecordset(source, Jet::dbOpenDynaset);
+    const int fields = before->FieldCount();
+    before->Close();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE Creditors ADD COLUMN CRE_Note TEXT(20)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    auto after = s.db->OpenRecordset(source, Jet::dbOpenDynaset);
+    ASSERT_EQ(after->FieldCount(), fields + 1);
+    // The new column is known by name and written to its table.
+    after->Edit();
+    after->SetValue(QStringLiteral("CRE_Note"), Variant(QStringLiteral("new")));
+    after->Update();
+    EXPECT_EQ(raw(QStringLiteral("SELECT Count(*) FROM Creditors WHERE CRE_Note = 'new'")),
+              Variant(int64_t(1)));
 }
