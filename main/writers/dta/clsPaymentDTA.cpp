@@ -13,9 +13,32 @@
 
 namespace {
 const QString kBlank = QStringLiteral(" ");
+const QString kZero = QStringLiteral("0");
+
+const QDateTime& zeroDate() {
+    static const QDateTime zero = Variant::zeroDate();
+    return zero;
+}
 
 bool isZeroDate(const QDateTime& date) {
-    return !date.isValid() || date == Variant::zeroDate();
+    return !date.isValid() || date == zeroDate();
+}
+
+const QString& fillText(QChar fill) {
+    static const QString letterD = QStringLiteral("D");
+    if (fill == u' ')
+        return kBlank;
+    if (fill == u'0')
+        return kZero;
+    return letterD;
+}
+
+// The DTA character set maps every ASCII character to exactly one character.
+bool isPlain(QStringView text) {
+    char16_t any = 0;
+    for (QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
 }
 
 QString resText(int16_t number, const char* fallback) {
@@ -28,9 +51,17 @@ int amountDecimals(const QString& currencyCode) {
 }
 
 // "###########0.00" for n = 12 in CHF, "##############0.000" for n = 15 in another currency.
-QString amountFormat(int digits, const QString& currencyCode) {
-    return QString(digits - 1, u'#') + QStringLiteral("0.") +
-           QString(amountDecimals(currencyCode), u'0');
+const QString& amountFormat(int digits, const QString& currencyCode) {
+    static const QString formats[2][2] = {
+        {QStringLiteral("###########0.00"), QStringLiteral("###########0.000")},
+        {QStringLiteral("##############0.00"), QStringLiteral("##############0.000")}};
+    if (digits != 12 && digits != 15) {
+        static thread_local QString other;
+        other = QString(digits - 1, u'#') + QStringLiteral("0.") +
+                QString(amountDecimals(currencyCode), u'0');
+        return other;
+    }
+    return formats[digits == 15 ? 1 : 0][amountDecimals(currencyCode) == 2 ? 0 : 1];
 }
 
 const QString& fieldName(int16_t number, const char* english) {
@@ -73,18 +104,99 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     m_total = Currency();
     m_buffer = std::make_unique<clsRecordBuffer>();
     m_buffer->Create(128, 6);
+    m_pending.clear();
+    m_pending.reserve(128);
     return true;
 }
 
-bool clsPaymentDTA::writeField(const QString& text, int16_t width) {
-    return m_buffer->WriteString(text, width, kBlank, m_justify);
+void clsPaymentDTA::flushPending() {
+    if (m_pending.isEmpty())
+        return;
+    m_buffer->WriteString(m_pending, int16_t(m_pending.size()), kBlank, 1);
+    m_pending.resize(0);
+}
+
+void clsPaymentDTA::plainField(QStringView text, int16_t width, QChar fill, bool left) {
+    // As the buffer lays out a field: a left-justified value loses its end, a right-justified
+    // one its beginning.
+    const qsizetype taken = std::min<qsizetype>(text.size(), width);
+    const qsizetype fillCount = width - taken;
+    if (left) {
+        m_pending.append(text.first(taken));
+        m_pending.resize(m_pending.size() + fillCount, fill);
+    } else {
+        m_pending.resize(m_pending.size() + fillCount, fill);
+        m_pending.append(text.last(taken));
+    }
+}
+
+void clsPaymentDTA::stringField(const QString& text, int16_t width, QChar fill, bool left) {
+    if (isPlain(text)) {
+        plainField(text, width, fill, left);
+        return;
+    }
+    flushPending();
+    m_buffer->WriteString(text, width, fillText(fill), left ? 1 : 0);
+}
+
+void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, bool left,
+                               int16_t field, const char* english) {
+    if (text.size() <= width && isPlain(text)) {
+        plainField(text, width, fill, left);
+        return;
+    }
+    flushPending();
+    m_buffer->WriteIdentifier(text, width, fillText(fill), left ? 1 : 0, fieldName(field, english));
+}
+
+void clsPaymentDTA::number(int64_t value, int16_t width) {
+    char16_t text[24];
+    int at = 24;
+    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    do {
+        text[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        text[--at] = u'-';
+    plainField(QStringView(text + at, 24 - at), width, u'0', false);
+}
+
+void clsPaymentDTA::dateField(CachedDate& cache, const QDateTime& date) {
+    const bool valid = date.isValid();
+    const bool zero = valid && date == zeroDate();
+    const QDate day = valid ? date.date() : QDate();
+    if (!cache.known || cache.valid != valid || cache.zero != zero || cache.day != day) {
+        cache.text = clsRecordBuffer::DateText(date);
+        cache.valid = valid;
+        cache.zero = zero;
+        cache.day = day;
+        cache.known = true;
+    }
+    stringField(cache.text, 6, u' ', false);
+}
+
+void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t width,
+                                int16_t field, const char* english) {
+    const QString text = m_buffer->AmountText(amount, format);
+    if (text.size() > width)
+        throw FieldOverflow(fieldName(field, english), text, width);
+    // The field is as wide as the format (this buffer keeps its decimal separator).
+    stringField(text, int16_t(format.size()), u' ', true);
+}
+
+void clsPaymentDTA::endSegment() {
+    flushPending();
+    m_buffer->Fill();
 }
 
 bool clsPaymentDTA::WriteRecordType(int16_t vnRecordType) {
+    flushPending();
     return m_buffer->WriteInteger(vnRecordType, 2);
 }
 
 bool clsPaymentDTA::WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_t vlTransactionNr) {
+    flushPending();
     if (!m_buffer->WriteIdentifier(rstrMediaSenderId, 5, kBlank, 1,
                                    fieldName(20025, "order identification")))
         return false;
@@ -92,6 +204,7 @@ bool clsPaymentDTA::WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_
 }
 
 bool clsPaymentDTA::WriteAccount(const QString& rstrAccountNr, int16_t vnWidth) {
+    flushPending();
     if (!m_buffer->WriteString(QStringLiteral("/C/"), 3, kBlank, 1))
         return false;
     return m_buffer->WriteIdentifier(rstrAccountNr, int16_t(vnWidth - 3), kBlank, 1,
@@ -159,6 +272,7 @@ void clsPaymentDTA::Clear() {
 
 void clsPaymentDTA::ResetRecord() {
     m_buffer->Clear();
+    m_pending.resize(0);
     m_headerProcessingDate = QDateTime();
     m_headerClearingCreditor = m_clearingNrCreditor;
     m_headerSalary = false;
@@ -181,7 +295,7 @@ bool clsPaymentDTA::WriteRecordToFile() {
 
 bool clsPaymentDTA::IsTextEmpty(const std::array<QString, 4>& lines) {
     for (const QString& line : lines) {
-        if (!line.trimmed().isEmpty())
+        if (!QStringView(line).trimmed().isEmpty())
             return false;
     }
     return true;
@@ -189,63 +303,63 @@ bool clsPaymentDTA::IsTextEmpty(const std::array<QString, 4>& lines) {
 
 void clsPaymentDTA::WriteDTAHeader() {
     if (isZeroDate(m_headerProcessingDate))
-        m_buffer->WriteString(QStringLiteral("000000"), 6, QStringLiteral("0"), 0);
+        plainField(u"000000", 6, u'0', false);
     else
-        m_buffer->WriteDate(m_headerProcessingDate);
-    const QString clearing = fieldName(20023, "clearing number");
-    m_buffer->WriteIdentifier(m_headerClearingCreditor, 12, kBlank, 1, clearing);
-    m_buffer->WriteInteger(0, 5);
-    m_buffer->WriteDate(m_buildDay);
-    m_buffer->WriteIdentifier(m_clearingNr, 7, kBlank, 1, clearing);
-    m_buffer->WriteIdentifier(m_senderId, 5, kBlank, 1, fieldName(20024, "sender identification"));
-    m_buffer->WriteLong(m_entrySequenceNr, 5);
-    m_buffer->WriteLong(m_transactionType, 3);
-    m_buffer->WriteBoolean(m_headerSalary);
-    m_buffer->WriteBoolean(false);
+        dateField(m_processingText, m_headerProcessingDate);
+    identifier(m_headerClearingCreditor, 12, u' ', true, 20023, "clearing number");
+    number(0, 5);
+    dateField(m_buildDayText, m_buildDay);
+    identifier(m_clearingNr, 7, u' ', true, 20023, "clearing number");
+    identifier(m_senderId, 5, u' ', true, 20024, "sender identification");
+    number(m_entrySequenceNr, 5);
+    number(m_transactionType, 3);
+    plainField(m_headerSalary ? u"1" : u"0", 1, u'0', true);
+    plainField(u"0", 1, u'0', true);
 }
 
 void clsPaymentDTA::WriteMoneyBlock(int digits) {
-    m_buffer->WriteDate(m_valuta);
-    m_buffer->WriteIdentifier(m_currencyCode, 3, kBlank, 1, fieldName(20026, "currency"));
+    dateField(m_valutaText, m_valuta);
+    identifier(m_currencyCode, 3, u' ', true, 20026, "currency");
     // The amount field is n characters wide; the format only pads it with blanks.
-    m_buffer->WriteAmountField(m_amount, amountFormat(digits, m_currencyCode), int16_t(digits),
-                               fieldName(20022, "amount"));
+    amountField(m_amount, amountFormat(digits, m_currencyCode), int16_t(digits), 20022, "amount");
 }
 
 void clsPaymentDTA::WriteFirstSegment(int digits) {
-    WriteRecordType(1);
+    number(1, 2);
     WriteDTAHeader();
-    WriteDTAReferenceNr(m_orderId, m_transactionId);
-    m_buffer->WriteIdentifier(m_debitor.accountNr, 24, kBlank, 1, accountField());
+    identifier(m_orderId, 5, u' ', true, 20025, "order identification");
+    number(m_transactionId, 11);
+    identifier(m_debitor.accountNr, 24, u' ', true, 20020, "account number");
     WriteMoneyBlock(digits);
-    m_buffer->Fill();
+    endSegment();
 }
 
 void clsPaymentDTA::writeLines(const std::array<QString, 4>& lines, int16_t width) {
     for (const QString& line : lines)
-        writeField(line, width);
+        textField(line, width);
 }
 
 void clsPaymentDTA::WriteDebitorSegment(int16_t width, bool rateField) {
-    WriteRecordType(2);
+    number(2, 2);
     if (rateField)
-        writeField(QString(), 12);
+        plainField(QStringView(), 12, u' ', true);
     writeLines(m_debitor.lines, width);
-    writeField(m_bookingText, 16);
-    m_buffer->Fill();
+    textField(m_bookingText, 16);
+    endSegment();
 }
 
 void clsPaymentDTA::WriteAccountAddress(const Party& party, int16_t accountWidth,
                                         int16_t lineWidth) {
-    WriteAccount(party.accountNr, accountWidth);
+    plainField(u"/C/", 3, u' ', true);
+    identifier(party.accountNr, int16_t(accountWidth - 3), u' ', true, 20020, "account number");
     writeLines(party.lines, lineWidth);
 }
 
 void clsPaymentDTA::WriteTextSegment(int16_t number, const std::array<QString, 4>& lines,
                                      int16_t width) {
-    WriteRecordType(number);
+    this->number(number, 2);
     writeLines(lines, width);
-    m_buffer->Fill();
+    endSegment();
 }
 
 template <typename F> bool clsPaymentDTA::trapped(F&& body) {
@@ -257,6 +371,7 @@ template <typename F> bool clsPaymentDTA::trapped(F&& body) {
     // A record that cannot be built fails alone; the caller abandons the file.
     try {
         body();
+        flushPending();
         CountRecord();
         return WriteRecordToFile();
     } catch (const FieldOverflow& e) {
@@ -279,17 +394,16 @@ bool clsPaymentDTA::WriteTransaction826() {
         m_currencyCode = QStringLiteral("CHF");
         WriteFirstSegment(12);
         WriteDebitorSegment(20, false);
-        WriteRecordType(3);
+        number(3, 2);
         WriteAccountAddress(m_creditor, 12, 20);
-        const QString reference = fieldName(20021, "reference number");
         if (m_creditor.accountNr.startsWith(QStringLiteral("01"))) {
-            m_buffer->WriteIdentifier(m_referenceNr, 27, QStringLiteral("0"), 0, reference);
+            identifier(m_referenceNr, 27, u'0', false, 20021, "reference number");
         } else {
-            m_buffer->WriteIdentifier(m_referenceNr, 15, QStringLiteral("0"), 0, reference);
-            writeField(QString(), 12);
+            identifier(m_referenceNr, 15, u'0', false, 20021, "reference number");
+            plainField(QStringView(), 12, u' ', true);
         }
-        m_buffer->WriteIdentifier(m_checkSumRefNr, 5, kBlank, 1, reference);
-        m_buffer->Fill();
+        identifier(m_checkSumRefNr, 5, u' ', true, 20021, "reference number");
+        endSegment();
     });
 }
 
@@ -301,15 +415,15 @@ bool clsPaymentDTA::WriteTransaction827() {
         m_headerSalary = m_salaryAccount;
         WriteFirstSegment(12);
         WriteDebitorSegment(24, false);
-        WriteRecordType(3);
+        number(3, 2);
         WriteAccountAddress(m_creditor, 30, 24);
-        m_buffer->Fill();
+        endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(4, m_message, 28);
         if (!m_finalCreditor.accountNr.isEmpty()) {
-            WriteRecordType(5);
+            number(5, 2);
             WriteAccountAddress(m_finalCreditor, 30, 24);
-            m_buffer->Fill();
+            endSegment();
         }
     });
 }
@@ -320,13 +434,13 @@ bool clsPaymentDTA::WriteTransaction830() {
         m_transactionType = 830;
         WriteFirstSegment(15);
         WriteDebitorSegment(24, true);
-        WriteRecordType(3);
-        m_buffer->WriteString(m_accountType, 1, QStringLiteral("D"), 1);
+        number(3, 2);
+        stringField(m_accountType, 1, u'D', true);
         WriteAccountAddress(m_creditor, 24, 24);
-        m_buffer->Fill();
-        WriteRecordType(4);
+        endSegment();
+        number(4, 2);
         WriteAccountAddress(m_finalCreditor, 24, 24);
-        m_buffer->Fill();
+        endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(5, m_message, 30);
         if (!IsTextEmpty(m_instruction))
@@ -340,9 +454,9 @@ bool clsPaymentDTA::WriteTransaction832() {
         m_transactionType = 832;
         WriteFirstSegment(15);
         WriteDebitorSegment(24, true);
-        WriteRecordType(3);
+        number(3, 2);
         WriteAccountAddress(m_creditor, 24, 24);
-        m_buffer->Fill();
+        endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(4, m_message, 30);
         if (!IsTextEmpty(m_instruction))
@@ -371,12 +485,12 @@ bool clsPaymentDTA::WriteTransaction890() {
         m_transactionType = 890;
         m_headerProcessingDate = QDateTime();
         m_headerClearingCreditor.clear();
-        WriteRecordType(1);
+        number(1, 2);
         WriteDTAHeader();
         // The total field is 16 characters wide.
-        m_buffer->WriteAmountField(m_total, QStringLiteral("###############0.000"), 16,
-                                   fieldName(20027, "total of the file"));
-        m_buffer->Fill();
+        amountField(m_total, QStringLiteral("###############0.000"), 16, 20027,
+                    "total of the file");
+        endSegment();
     });
 }
 

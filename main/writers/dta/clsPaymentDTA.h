@@ -85,6 +85,14 @@ private:
         QString accountNr;
         std::array<QString, 4> lines;
     };
+    // The text of a date field, kept while the same day comes again.
+    struct CachedDate {
+        bool known = false;
+        bool valid = false;
+        bool zero = false;
+        QDate day;
+        QString text;
+    };
     template <typename F> bool trapped(F&& body);
     void ResetRecord();
     void CountRecord();
@@ -97,7 +105,24 @@ private:
     void WriteAccountAddress(const Party& party, int16_t accountWidth, int16_t lineWidth);
     void WriteTextSegment(int16_t number, const std::array<QString, 4>& lines, int16_t width);
     void writeLines(const std::array<QString, 4>& lines, int16_t width);
-    bool writeField(const QString& text, int16_t width);
+
+    // Fields of the record being built. A value of plain ASCII becomes one character per
+    // character in the file, so it is padded here and waits in m_pending with its neighbours;
+    // the buffer converts the whole run at once. Any other value goes through the buffer alone.
+    void flushPending();
+    void plainField(QStringView text, int16_t width, QChar fill, bool left);
+    void stringField(const QString& text, int16_t width, QChar fill, bool left);
+    void textField(const QString& text, int16_t width) {
+        stringField(text, width, u' ', m_justify != 0);
+    }
+    // A value that must not be cut; the field's name is looked up only when it does not fit.
+    void identifier(const QString& text, int16_t width, QChar fill, bool left, int16_t field,
+                    const char* english);
+    void number(int64_t value, int16_t width);
+    void dateField(CachedDate& cache, const QDateTime& date);
+    void amountField(Currency amount, const QString& format, int16_t width, int16_t field,
+                     const char* english);
+    void endSegment();
 
     std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<clsRecordBuffer> m_buffer;
@@ -105,6 +130,10 @@ private:
     Currency m_total;
     QString m_orderId;
     QString m_lastErrorDescription;
+    QString m_pending;
+    CachedDate m_processingText;
+    CachedDate m_buildDayText;
+    CachedDate m_valutaText;
 
     // header block
     QDateTime m_headerProcessingDate;
