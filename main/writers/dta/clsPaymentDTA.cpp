@@ -5,15 +5,16 @@
 #include "MQLGlobal.h"
 #include "Variant.h"
 #include "WriterTexts.h"
+#include "clsConvertECM6.h"
 #include "modResourceString.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 
 namespace {
 const QString kBlank = QStringLiteral(" ");
-const QString kZero = QStringLiteral("0");
 
 const QDateTime& zeroDate() {
     static const QDateTime zero = Variant::zeroDate();
@@ -24,21 +25,17 @@ bool isZeroDate(const QDateTime& date) {
     return !date.isValid() || date == zeroDate();
 }
 
-const QString& fillText(QChar fill) {
-    static const QString letterD = QStringLiteral("D");
-    if (fill == u' ')
-        return kBlank;
-    if (fill == u'0')
-        return kZero;
-    return letterD;
-}
+// The record buffer of a DTA file takes its text as it is: the builder has converted it.
+class AsIs : public clsConvertString {
+public:
+    bool PassesThrough() const override { return true; }
+};
 
-// The DTA character set maps every ASCII character to exactly one character.
-bool isPlain(QStringView text) {
+bool isLatin1(QStringView text) {
     char16_t any = 0;
     for (QChar c : text)
         any |= c.unicode();
-    return any < 0x80;
+    return any < 0x100;
 }
 
 QString resText(int16_t number, const char* fallback) {
@@ -67,12 +64,24 @@ const QString& amountFormat(int digits, const QString& currencyCode) {
 const QString& fieldName(int16_t number, const char* english) {
     return writerName(number, english);
 }
-const QString& accountField() {
-    return fieldName(20020, "account number");
-}
 } // namespace
 
-clsPaymentDTA::clsPaymentDTA() = default;
+clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
+    // What the character set makes of each Latin-1 character (one or two characters), for the
+    // fields that hold nothing else; should one become anything else, every field takes the
+    // long way.
+    for (char16_t c = 0; c < 256; ++c) {
+        const QString converted = m_charset->Convert(QString(QChar(c)));
+        if (converted.isEmpty() || converted.size() > 2) {
+            m_latin1Mapped = false;
+            break;
+        }
+        Mapped& to = m_latin1[c];
+        to.first = converted.at(0).unicode();
+        to.second = converted.size() == 2 ? converted.at(1).unicode() : 0;
+        to.length = uint8_t(converted.size());
+    }
+}
 
 clsPaymentDTA::~clsPaymentDTA() = default;
 
@@ -104,49 +113,105 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     m_total = Currency();
     m_buffer = std::make_unique<clsRecordBuffer>();
     m_buffer->Create(128, 6);
+    m_buffer->Convert(std::make_unique<AsIs>());
     m_pending.clear();
     m_pending.reserve(128);
     return true;
 }
 
-void clsPaymentDTA::flushPending() {
+bool clsPaymentDTA::flushPending() {
     if (m_pending.isEmpty())
-        return;
-    m_buffer->WriteString(m_pending, int16_t(m_pending.size()), kBlank, 1);
+        return true;
+    const bool ok = m_buffer->WriteString(m_pending, int16_t(m_pending.size()), kBlank, 1);
     m_pending.resize(0);
+    return ok;
 }
 
-void clsPaymentDTA::plainField(QStringView text, int16_t width, QChar fill, bool left) {
-    // As the buffer lays out a field: a left-justified value loses its end, a right-justified
-    // one its beginning.
+void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, bool left) {
+    if (!m_latin1Mapped || !isLatin1(text) || fill.unicode() >= 0x100 ||
+        m_latin1[fill.unicode()].length != 1) {
+        convertedField(text, width, fill, left);
+        return;
+    }
+    // Laid out as the record buffer lays out a field: the part of the value that fits its
+    // width is converted (a left-justified value loses its end, a right-justified one its
+    // beginning), the fill added, and the converted field cut to the width.
     const qsizetype taken = std::min<qsizetype>(text.size(), width);
     const qsizetype fillCount = width - taken;
-    if (left) {
-        m_pending.append(text.first(taken));
-        m_pending.resize(m_pending.size() + fillCount, fill);
-    } else {
-        m_pending.resize(m_pending.size() + fillCount, fill);
-        m_pending.append(text.last(taken));
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + 2 * taken + fillCount);
+    char16_t* const begin = reinterpret_cast<char16_t*>(m_pending.data()) + start;
+    char16_t* out = begin;
+    const char16_t filler = m_latin1[fill.unicode()].first;
+    if (!left)
+        out = std::fill_n(out, fillCount, filler);
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
+    if (!left)
+        from += text.size() - taken;
+    for (qsizetype i = 0; i < taken; ++i) {
+        const Mapped& to = m_latin1[from[i]];
+        *out++ = to.first;
+        if (to.length == 2)
+            *out++ = to.second;
     }
+    if (left)
+        out = std::fill_n(out, fillCount, filler);
+    // Every character became at least one: the field is never short.
+    m_pending.resize(start + std::min<qsizetype>(out - begin, width));
 }
 
-void clsPaymentDTA::stringField(const QString& text, int16_t width, QChar fill, bool left) {
-    if (isPlain(text)) {
-        plainField(text, width, fill, left);
-        return;
+void clsPaymentDTA::convertedField(QStringView text, int16_t width, QChar fill, bool left) {
+    // The record buffer's own steps: the part of the value that fits is converted, the fill
+    // added, and the converted field cut or padded to its width.
+    const qsizetype start = m_pending.size();
+    const qsizetype taken = std::min<qsizetype>(text.size(), width);
+    const qsizetype fillCount = width - taken;
+    const QString filler = m_charset->Convert(QString(fill));
+    if (!left) {
+        for (qsizetype i = 0; i < fillCount; ++i)
+            m_pending += filler;
     }
-    flushPending();
-    m_buffer->WriteString(text, width, fillText(fill), left ? 1 : 0);
+    m_charset->AppendConverted(m_pending, left ? text.first(taken) : text.last(taken));
+    if (left) {
+        for (qsizetype i = 0; i < fillCount; ++i)
+            m_pending += filler;
+    }
+    const qsizetype end = start + width;
+    if (m_pending.size() > end)
+        m_pending.truncate(end);
+    else if (m_pending.size() < end)
+        m_pending.resize(end, u' ');
+}
+
+bool clsPaymentDTA::fits(const QString& text, int16_t width, QChar fill, bool left) const {
+    if (m_latin1Mapped && isLatin1(text)) {
+        qsizetype length = 0;
+        for (QChar c : text)
+            length += m_latin1[c.unicode()].length;
+        if (length <= width)
+            return true;
+    }
+    // Only fill characters on the side the field cuts may be lost.
+    QString converted = m_charset->Convert(text);
+    if (converted.size() <= width)
+        return true;
+    if (left) {
+        while (!converted.isEmpty() && converted.back() == fill)
+            converted.chop(1);
+    } else {
+        qsizetype from = 0;
+        while (from < converted.size() && converted.at(from) == fill)
+            ++from;
+        converted.remove(0, from);
+    }
+    return converted.size() <= width;
 }
 
 void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, bool left,
                                int16_t field, const char* english) {
-    if (text.size() <= width && isPlain(text)) {
-        plainField(text, width, fill, left);
-        return;
-    }
-    flushPending();
-    m_buffer->WriteIdentifier(text, width, fillText(fill), left ? 1 : 0, fieldName(field, english));
+    if (!fits(text, width, fill, left))
+        throw FieldOverflow(fieldName(field, english), text, width);
+    stringField(text, width, fill, left);
 }
 
 void clsPaymentDTA::number(int64_t value, int16_t width) {
@@ -159,7 +224,7 @@ void clsPaymentDTA::number(int64_t value, int16_t width) {
     } while (magnitude != 0);
     if (value < 0)
         text[--at] = u'-';
-    plainField(QStringView(text + at, 24 - at), width, u'0', false);
+    stringField(QStringView(text + at, 24 - at), width, u'0', false);
 }
 
 void clsPaymentDTA::dateField(CachedDate& cache, const QDateTime& date) {
@@ -191,24 +256,20 @@ void clsPaymentDTA::endSegment() {
 }
 
 bool clsPaymentDTA::WriteRecordType(int16_t vnRecordType) {
-    flushPending();
-    return m_buffer->WriteInteger(vnRecordType, 2);
+    number(vnRecordType, 2);
+    return flushPending();
 }
 
 bool clsPaymentDTA::WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_t vlTransactionNr) {
-    flushPending();
-    if (!m_buffer->WriteIdentifier(rstrMediaSenderId, 5, kBlank, 1,
-                                   fieldName(20025, "order identification")))
-        return false;
-    return m_buffer->WriteLong(vlTransactionNr, 11);
+    identifier(rstrMediaSenderId, 5, u' ', true, 20025, "order identification");
+    number(vlTransactionNr, 11);
+    return flushPending();
 }
 
 bool clsPaymentDTA::WriteAccount(const QString& rstrAccountNr, int16_t vnWidth) {
-    flushPending();
-    if (!m_buffer->WriteString(QStringLiteral("/C/"), 3, kBlank, 1))
-        return false;
-    return m_buffer->WriteIdentifier(rstrAccountNr, int16_t(vnWidth - 3), kBlank, 1,
-                                     accountField());
+    stringField(u"/C/", 3, u' ', true);
+    identifier(rstrAccountNr, int16_t(vnWidth - 3), u' ', true, 20020, "account number");
+    return flushPending();
 }
 
 void clsPaymentDTA::Money(const QDateTime& vdtValuta, const QString& rstrCurrencyCode,
@@ -303,7 +364,7 @@ bool clsPaymentDTA::IsTextEmpty(const std::array<QString, 4>& lines) {
 
 void clsPaymentDTA::WriteDTAHeader() {
     if (isZeroDate(m_headerProcessingDate))
-        plainField(u"000000", 6, u'0', false);
+        stringField(u"000000", 6, u'0', false);
     else
         dateField(m_processingText, m_headerProcessingDate);
     identifier(m_headerClearingCreditor, 12, u' ', true, 20023, "clearing number");
@@ -313,8 +374,8 @@ void clsPaymentDTA::WriteDTAHeader() {
     identifier(m_senderId, 5, u' ', true, 20024, "sender identification");
     number(m_entrySequenceNr, 5);
     number(m_transactionType, 3);
-    plainField(m_headerSalary ? u"1" : u"0", 1, u'0', true);
-    plainField(u"0", 1, u'0', true);
+    stringField(m_headerSalary ? u"1" : u"0", 1, u'0', true);
+    stringField(u"0", 1, u'0', true);
 }
 
 void clsPaymentDTA::WriteMoneyBlock(int digits) {
@@ -342,7 +403,7 @@ void clsPaymentDTA::writeLines(const std::array<QString, 4>& lines, int16_t widt
 void clsPaymentDTA::WriteDebitorSegment(int16_t width, bool rateField) {
     number(2, 2);
     if (rateField)
-        plainField(QStringView(), 12, u' ', true);
+        stringField(QStringView(), 12, u' ', true);
     writeLines(m_debitor.lines, width);
     textField(m_bookingText, 16);
     endSegment();
@@ -350,7 +411,7 @@ void clsPaymentDTA::WriteDebitorSegment(int16_t width, bool rateField) {
 
 void clsPaymentDTA::WriteAccountAddress(const Party& party, int16_t accountWidth,
                                         int16_t lineWidth) {
-    plainField(u"/C/", 3, u' ', true);
+    stringField(u"/C/", 3, u' ', true);
     identifier(party.accountNr, int16_t(accountWidth - 3), u' ', true, 20020, "account number");
     writeLines(party.lines, lineWidth);
 }
@@ -400,7 +461,7 @@ bool clsPaymentDTA::WriteTransaction826() {
             identifier(m_referenceNr, 27, u'0', false, 20021, "reference number");
         } else {
             identifier(m_referenceNr, 15, u'0', false, 20021, "reference number");
-            plainField(QStringView(), 12, u' ', true);
+            stringField(QStringView(), 12, u' ', true);
         }
         identifier(m_checkSumRefNr, 5, u' ', true, 20021, "reference number");
         endSegment();

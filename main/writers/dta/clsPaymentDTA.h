@@ -106,12 +106,14 @@ private:
     void WriteTextSegment(int16_t number, const std::array<QString, 4>& lines, int16_t width);
     void writeLines(const std::array<QString, 4>& lines, int16_t width);
 
-    // Fields of the record being built. A value of plain ASCII becomes one character per
-    // character in the file, so it is padded here and waits in m_pending with its neighbours;
-    // the buffer converts the whole run at once. Any other value goes through the buffer alone.
-    void flushPending();
-    void plainField(QStringView text, int16_t width, QChar fill, bool left);
-    void stringField(const QString& text, int16_t width, QChar fill, bool left);
+    // Fields of the record being built: each is converted to the DTA character set and laid
+    // out in m_pending; a segment reaches the record buffer in one piece.
+    bool flushPending();
+    // Latin-1 text through m_latin1, anything else through the character set.
+    void stringField(QStringView text, int16_t width, QChar fill, bool left);
+    void convertedField(QStringView text, int16_t width, QChar fill, bool left);
+    // True when the converted value loses nothing but fill characters in its field.
+    bool fits(const QString& text, int16_t width, QChar fill, bool left) const;
     void textField(const QString& text, int16_t width) {
         stringField(text, width, u' ', m_justify != 0);
     }
@@ -130,6 +132,15 @@ private:
     Currency m_total;
     QString m_orderId;
     QString m_lastErrorDescription;
+    // The DTA character set; the record buffer itself passes text through.
+    std::unique_ptr<clsConvertString> m_charset;
+    struct Mapped {
+        char16_t first = 0;
+        char16_t second = 0;
+        uint8_t length = 0;
+    };
+    std::array<Mapped, 256> m_latin1{};
+    bool m_latin1Mapped = true;
     QString m_pending;
     CachedDate m_processingText;
     CachedDate m_buildDayText;
