@@ -2,7 +2,9 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "Variant.h"
+#include "WriterTexts.h"
 #include "clsPaymentDTA.h"
+#include "clsRecordBuffer.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -214,4 +216,167 @@ TEST(PaymentDTACreate, MissingFolderShowsInvalidPath) {
     EXPECT_EQ(answers.requests().front().prompt, modResourceString::GetResText(1710));
     EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
     EXPECT_FALSE(dta.WriteTransaction827());
+}
+
+namespace {
+
+// What the record buffer with the DTA character set makes of one segment, field by field.
+struct ReferenceSegment {
+    clsRecordBuffer buffer;
+    explicit ReferenceSegment(int16_t number) {
+        buffer.Create(128, 1);
+        buffer.WriteInteger(number, 2);
+    }
+    ReferenceSegment& text(const QString& value, int16_t width) {
+        buffer.WriteString(value, width, u" "_qs, 1);
+        return *this;
+    }
+    QByteArray done() {
+        buffer.Fill();
+        return buffer.Buffer().toLatin1();
+    }
+};
+
+} // namespace
+
+TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"fields.dta"_qs);
+    const QString values[] = {
+        u""_qs,
+        u"Muster AG"_qs,
+        u"kleine schrift <a> [b] {c} | ~ ` ^ _ \\ @"_qs,
+        u"Müller & Söhne AG, Zürcherstrasse 12, Zürich"_qs,
+        u"ÄÖÜäöüÄÖÜäöüÄÖÜäöüÄÖÜäöüÄÖÜäöü"_qs,
+        // An umlaut on the very edge of the field: its "E" is cut.
+        u"123456789012345678901234567Ü"_qs,
+        u"12345678901234567890123Ü"_qs,
+        u"Łódź €100 — 😀 ok"_qs,
+        u"\ttab\x01 and\nline"_qs,
+        u"ÿ×÷ßæ ÀÉÎÕÙ ñç"_qs,
+        u"   leading and trailing   "_qs,
+    };
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    QList<QByteArray> expected;
+    for (const QString& value : values) {
+        dta.Clear();
+        dta.Debitor(u"230"_qs, u"230-12345.01"_qs, value, u"Zeile 2"_qs, QString(), value);
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        dta.BookingText(value);
+        dta.Creditor(u"80-012345-6"_qs, value, QString(), value, QString());
+        dta.Message(value, QString(), QString(), value);
+        ASSERT_TRUE(dta.WriteTransaction827()) << dta.LastErrorDescription().toStdString();
+        expected << ReferenceSegment(2)
+                        .text(value, 24)
+                        .text(u"Zeile 2"_qs, 24)
+                        .text(QString(), 24)
+                        .text(value, 24)
+                        .text(value, 16)
+                        .done();
+        expected << ReferenceSegment(3)
+                        .text(u"/C/80-012345-6"_qs, 30)
+                        .text(value, 24)
+                        .text(QString(), 24)
+                        .text(value, 24)
+                        .text(QString(), 24)
+                        .done();
+        if (!value.trimmed().isEmpty())
+            expected << ReferenceSegment(4)
+                            .text(value, 28)
+                            .text(QString(), 28)
+                            .text(QString(), 28)
+                            .text(value, 28)
+                            .done();
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    QList<QByteArray> written;
+    for (qsizetype at = 0; at < file.size(); at += 128) {
+        if (!file.mid(at, 2).startsWith("01"))
+            written << file.mid(at, 128);
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], expected[i]) << "segment " << i;
+}
+
+TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
+    struct Case {
+        const char* name;
+        QString value;
+        bool esrReference; // else the creditor's account (27, left, blank-filled)
+    };
+    const Case cases[] = {
+        {"IBAN", u"CH9300762011623852957"_qs, false},
+        {"27 characters", u"123456789012345678901234567"_qs, false},
+        {"28 characters", u"1234567890123456789012345678"_qs, false},
+        {"blanks beyond the field are only fill", u"123456789012345678901234567   "_qs, false},
+        {"lower case", u"ch9300762011623852957"_qs, false},
+        {"13 umlauts become 26", u"ÄÄÄÄÄÄÄÄÄÄÄÄÄ"_qs, false},
+        {"14 umlauts become 28", u"ÄÄÄÄÄÄÄÄÄÄÄÄÄÄ"_qs, false},
+        {"outside Latin-1", u"€€€€€€€€€€€€€€€€€€€€€€€€€€€"_qs, false},
+        {"reference", u"210000000003139471430009017"_qs, true},
+        {"short reference", u"4711"_qs, true},
+        {"reference with zeros beyond the field", u"0000210000000003139471430009017"_qs, true},
+        {"reference too long", u"1210000000003139471430009017"_qs, true},
+        {"reference with umlaut", u"21000000000313947143000ü"_qs, true},
+        {"reference with two umlauts too long", u"2100000000031394714300üü"_qs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = QDir(home.path()).filePath(u"id.dta"_qs);
+        clsPaymentDTA dta;
+        ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+        dta.Clear();
+        dta.Debitor(u"230"_qs, u"230-12345.01"_qs, u"Muster AG"_qs, QString(), QString(),
+                    QString());
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        clsRecordBuffer reference;
+        reference.Create(128, 1);
+        reference.WriteInteger(3, 2);
+        reference.WriteString(u"/C/"_qs, 3, u" "_qs, 1);
+        bool ok = false;
+        QString field;
+        int16_t width = 0;
+        if (c.esrReference) {
+            dta.Creditor(u"010123456"_qs, u"Werk"_qs, QString(), QString(), QString());
+            dta.ReferenceNr(c.value);
+            ok = dta.WriteTransaction826();
+            width = 27;
+            field = writerText(20021, "reference number");
+            reference.WriteString(u"010123456"_qs, 9, u" "_qs, 1);
+            for (const QString& line : {u"Werk"_qs, QString(), QString(), QString()})
+                reference.WriteString(line, 20, u" "_qs, 1);
+            if (reference.Fits(c.value, width, u"0"_qs, 0))
+                reference.WriteString(c.value, width, u"0"_qs, 0);
+            reference.WriteString(QString(), 5, u" "_qs, 1);
+        } else {
+            dta.Creditor(c.value, u"Werk"_qs, QString(), QString(), QString());
+            ok = dta.WriteTransaction827();
+            width = 27;
+            field = writerText(20020, "account number");
+            if (reference.Fits(c.value, width, u" "_qs, 1))
+                reference.WriteString(c.value, width, u" "_qs, 1);
+            for (const QString& line : {u"Werk"_qs, QString(), QString(), QString()})
+                reference.WriteString(line, 24, u" "_qs, 1);
+        }
+        reference.Fill();
+        const bool fits = reference.Fits(c.value, width, c.esrReference ? u"0"_qs : u" "_qs,
+                                         c.esrReference ? 0 : 1);
+        ASSERT_EQ(ok, fits) << dta.LastErrorDescription().toStdString();
+        if (!fits) {
+            EXPECT_EQ(dta.LastErrorDescription(), FieldOverflow(field, c.value, width).Description);
+            continue;
+        }
+        ASSERT_TRUE(dta.WriteTransaction890());
+        ASSERT_TRUE(dta.Finish());
+        dta.Confirm();
+        const QByteArray file = readFileBytes(path);
+        EXPECT_EQ(file.mid(2 * 128, 128), reference.Buffer().toLatin1());
+    }
 }
