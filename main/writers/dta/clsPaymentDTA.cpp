@@ -114,17 +114,24 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     m_buffer = std::make_unique<clsRecordBuffer>();
     m_buffer->Create(128, 6);
     m_buffer->Convert(std::make_unique<AsIs>());
-    m_pending.clear();
-    m_pending.reserve(128);
+    m_pendingLength = 0;
     return true;
 }
 
 bool clsPaymentDTA::flushPending() {
-    if (m_pending.isEmpty())
+    if (m_pendingLength == 0)
         return true;
-    const bool ok = m_buffer->WriteString(m_pending, int16_t(m_pending.size()), kBlank, 1);
-    m_pending.resize(0);
+    const QString segment = QString::fromRawData(reinterpret_cast<const QChar*>(m_pending.data()),
+                                                 m_pendingLength);
+    const bool ok = m_buffer->WriteString(segment, int16_t(m_pendingLength), kBlank, 1);
+    m_pendingLength = 0;
     return ok;
+}
+
+char16_t* clsPaymentDTA::pendingRoom(qsizetype most) {
+    if (m_pendingLength + most > qsizetype(m_pending.size()))
+        m_pending.resize(size_t(std::max<qsizetype>(2 * (m_pendingLength + most), 512)));
+    return m_pending.data() + m_pendingLength;
 }
 
 void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, bool left) {
@@ -138,9 +145,7 @@ void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, boo
     // beginning), the fill added, and the converted field cut to the width.
     const qsizetype taken = std::min<qsizetype>(text.size(), width);
     const qsizetype fillCount = width - taken;
-    const qsizetype start = m_pending.size();
-    m_pending.resize(start + 2 * taken + fillCount);
-    char16_t* const begin = reinterpret_cast<char16_t*>(m_pending.data()) + start;
+    char16_t* const begin = pendingRoom(2 * taken + fillCount);
     char16_t* out = begin;
     const char16_t filler = m_latin1[fill.unicode()].first;
     if (!left)
@@ -157,30 +162,31 @@ void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, boo
     if (left)
         out = std::fill_n(out, fillCount, filler);
     // Every character became at least one: the field is never short.
-    m_pending.resize(start + std::min<qsizetype>(out - begin, width));
+    m_pendingLength += std::min<qsizetype>(out - begin, width);
 }
 
 void clsPaymentDTA::convertedField(QStringView text, int16_t width, QChar fill, bool left) {
     // The record buffer's own steps: the part of the value that fits is converted, the fill
     // added, and the converted field cut or padded to its width.
-    const qsizetype start = m_pending.size();
     const qsizetype taken = std::min<qsizetype>(text.size(), width);
     const qsizetype fillCount = width - taken;
     const QString filler = m_charset->Convert(QString(fill));
+    QString field;
     if (!left) {
         for (qsizetype i = 0; i < fillCount; ++i)
-            m_pending += filler;
+            field += filler;
     }
-    m_charset->AppendConverted(m_pending, left ? text.first(taken) : text.last(taken));
+    m_charset->AppendConverted(field, left ? text.first(taken) : text.last(taken));
     if (left) {
         for (qsizetype i = 0; i < fillCount; ++i)
-            m_pending += filler;
+            field += filler;
     }
-    const qsizetype end = start + width;
-    if (m_pending.size() > end)
-        m_pending.truncate(end);
-    else if (m_pending.size() < end)
-        m_pending.resize(end, u' ');
+    if (field.size() > width)
+        field.truncate(width);
+    else if (field.size() < width)
+        field.resize(width, u' ');
+    std::copy_n(reinterpret_cast<const char16_t*>(field.constData()), width, pendingRoom(width));
+    m_pendingLength += width;
 }
 
 bool clsPaymentDTA::fits(const QString& text, int16_t width, QChar fill, bool left) const {
@@ -333,7 +339,7 @@ void clsPaymentDTA::Clear() {
 
 void clsPaymentDTA::ResetRecord() {
     m_buffer->Clear();
-    m_pending.resize(0);
+    m_pendingLength = 0;
     m_headerProcessingDate = QDateTime();
     m_headerClearingCreditor = m_clearingNrCreditor;
     m_headerSalary = false;

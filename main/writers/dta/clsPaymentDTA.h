@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class clsPaymentDTA {
 public:
@@ -109,6 +110,8 @@ private:
     // Fields of the record being built: each is converted to the DTA character set and laid
     // out in m_pending; a segment reaches the record buffer in one piece.
     bool flushPending();
+    // Space for most more characters at the end of m_pending.
+    char16_t* pendingRoom(qsizetype most);
     // Latin-1 text through m_latin1, anything else through the character set.
     void stringField(QStringView text, int16_t width, QChar fill, bool left);
     void convertedField(QStringView text, int16_t width, QChar fill, bool left);
@@ -141,7 +144,8 @@ private:
     };
     std::array<Mapped, 256> m_latin1{};
     bool m_latin1Mapped = true;
-    QString m_pending;
+    std::vector<char16_t> m_pending;
+    qsizetype m_pendingLength = 0;
     CachedDate m_processingText;
     CachedDate m_buildDayText;
     CachedDate m_valutaText;
