@@ -121,8 +121,8 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
 bool clsPaymentDTA::flushPending() {
     if (m_pendingLength == 0)
         return true;
-    const QString segment = QString::fromRawData(reinterpret_cast<const QChar*>(m_pending.data()),
-                                                 m_pendingLength);
+    const QString segment =
+        QString::fromRawData(reinterpret_cast<const QChar*>(m_pending.data()), m_pendingLength);
     const bool ok = m_buffer->WriteString(segment, int16_t(m_pendingLength), kBlank, 1);
     m_pendingLength = 0;
     return ok;
