@@ -380,3 +380,48 @@ TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
         EXPECT_EQ(file.mid(2 * 128, 128), reference.Buffer().toLatin1());
     }
 }
+
+TEST(PaymentDTAFields, DatesFollowEachRecordsOwnDay) {
+    struct Case {
+        const char* name;
+        QDateTime date;
+        const char* processing; // the header's processing date
+        const char* valuta;     // the value date of the money block
+    };
+    const QDateTime lateUtc(QDate(2024, 3, 15), QTime(23, 30), Qt::UTC);
+    const Case cases[] = {
+        {"a day", day(2024, 3, 15), "240315", "240315"},
+        {"the same day again", day(2024, 3, 15), "240315", "240315"},
+        {"the same day, later", lateUtc, "240315", "240315"},
+        // The same instant, written as the next day an hour east.
+        {"the same instant on the next day", lateUtc.toOffsetFromUtc(3600), "240316", "240316"},
+        {"the zero date", Variant::zeroDate(), "000000", "      "},
+        {"no date", QDateTime(), "000000", "      "},
+        {"a day after none", day(2024, 3, 15), "240315", "240315"},
+        {"the next year", day(2025, 1, 2), "250102", "250102"},
+        {"back to the first", day(2024, 3, 15), "240315", "240315"},
+    };
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"dates.dta"_qs);
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    for (const Case& c : cases) {
+        dta.Clear();
+        dta.ProcessingDay(c.date);
+        dta.Money(c.date, u"CHF"_qs, amount("1"), Currency());
+        ASSERT_TRUE(dta.WriteTransaction827()) << c.name;
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    ASSERT_EQ(file.size(), qsizetype(std::size(cases) * 3 + 1) * 128);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QByteArray first = file.mid(qsizetype(i) * 3 * 128, 128);
+        EXPECT_EQ(first.mid(2, 6), cases[i].processing);
+        EXPECT_EQ(first.mid(25, 6), "240312"); // the file's creation day
+        EXPECT_EQ(first.mid(93, 6), cases[i].valuta);
+    }
+}
