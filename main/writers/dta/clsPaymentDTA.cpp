@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -80,7 +81,23 @@ clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
         to.first = converted.at(0).unicode();
         to.second = converted.size() == 2 ? converted.at(1).unicode() : 0;
         to.length = uint8_t(converted.size());
+        if (c < 0x80 && to.length != 1)
+            m_asciiSingle = false;
     }
+    m_blankRun.fill(m_latin1[u' '].first);
+    m_zeroRun.fill(m_latin1[u'0'].first);
+}
+
+char16_t* clsPaymentDTA::fillRun(char16_t* out, qsizetype count, char16_t filler) const {
+    // Fields are mostly blanks and zeros: copied from a run kept ready.
+    const char16_t* run = filler == m_blankRun[0] ? m_blankRun.data()
+                          : filler == m_zeroRun[0] ? m_zeroRun.data()
+                                                   : nullptr;
+    if (!run || count > qsizetype(m_blankRun.size()))
+        return std::fill_n(out, std::max<qsizetype>(count, 0), filler);
+    if (count > 0)
+        std::memcpy(out, run, size_t(count) * sizeof(char16_t));
+    return out + std::max<qsizetype>(count, 0);
 }
 
 clsPaymentDTA::~clsPaymentDTA() = default;
@@ -135,7 +152,10 @@ char16_t* clsPaymentDTA::pendingRoom(qsizetype most) {
 }
 
 void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, bool left) {
-    if (!m_latin1Mapped || !isLatin1(text) || fill.unicode() >= 0x100 ||
+    char16_t any = 0;
+    for (QChar c : text)
+        any |= c.unicode();
+    if (!m_latin1Mapped || any >= 0x100 || fill.unicode() >= 0x100 ||
         m_latin1[fill.unicode()].length != 1) {
         convertedField(text, width, fill, left);
         return;
@@ -149,18 +169,24 @@ void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, boo
     char16_t* out = begin;
     const char16_t filler = m_latin1[fill.unicode()].first;
     if (!left)
-        out = std::fill_n(out, fillCount, filler);
+        out = fillRun(out, fillCount, filler);
     const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
     if (!left)
         from += text.size() - taken;
-    for (qsizetype i = 0; i < taken; ++i) {
-        const Mapped& to = m_latin1[from[i]];
-        *out++ = to.first;
-        if (to.length == 2)
-            *out++ = to.second;
+    if (any < 0x80 && m_asciiSingle) {
+        for (qsizetype i = 0; i < taken; ++i)
+            out[i] = m_latin1[from[i]].first;
+        out += taken;
+    } else {
+        for (qsizetype i = 0; i < taken; ++i) {
+            const Mapped& to = m_latin1[from[i]];
+            *out++ = to.first;
+            if (to.length == 2)
+                *out++ = to.second;
+        }
     }
     if (left)
-        out = std::fill_n(out, fillCount, filler);
+        out = fillRun(out, fillCount, filler);
     // Every character became at least one: the field is never short.
     m_pendingLength += std::min<qsizetype>(out - begin, width);
 }

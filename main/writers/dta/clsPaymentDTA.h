@@ -144,6 +144,12 @@ private:
     };
     std::array<Mapped, 256> m_latin1{};
     bool m_latin1Mapped = true;
+    // Every ASCII character becomes exactly one.
+    bool m_asciiSingle = true;
+    // Converted blanks and zeros, ready to be copied into a field.
+    std::array<char16_t, 128> m_blankRun{};
+    std::array<char16_t, 128> m_zeroRun{};
+    char16_t* fillRun(char16_t* out, qsizetype count, char16_t filler) const;
     std::vector<char16_t> m_pending;
     qsizetype m_pendingLength = 0;
     CachedDate m_processingText;
