@@ -32,13 +32,6 @@ public:
     bool PassesThrough() const override { return true; }
 };
 
-bool isLatin1(QStringView text) {
-    char16_t any = 0;
-    for (QChar c : text)
-        any |= c.unicode();
-    return any < 0x100;
-}
-
 QString resText(int16_t number, const char* fallback) {
     const QString text = modResourceString::GetResText(number);
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
@@ -90,7 +83,7 @@ clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
 
 char16_t* clsPaymentDTA::fillRun(char16_t* out, qsizetype count, char16_t filler) const {
     // Fields are mostly blanks and zeros: copied from a run kept ready.
-    const char16_t* run = filler == m_blankRun[0] ? m_blankRun.data()
+    const char16_t* run = filler == m_blankRun[0]  ? m_blankRun.data()
                           : filler == m_zeroRun[0] ? m_zeroRun.data()
                                                    : nullptr;
     if (!run || count > qsizetype(m_blankRun.size()))
@@ -132,6 +125,7 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     m_buffer->Create(128, 6);
     m_buffer->Convert(std::make_unique<AsIs>());
     m_pendingLength = 0;
+    m_headerPrefix = HeaderPrefix();
     return true;
 }
 
@@ -216,11 +210,14 @@ void clsPaymentDTA::convertedField(QStringView text, int16_t width, QChar fill, 
 }
 
 bool clsPaymentDTA::fits(const QString& text, int16_t width, QChar fill, bool left) const {
-    if (m_latin1Mapped && isLatin1(text)) {
+    if (m_latin1Mapped) {
         qsizetype length = 0;
-        for (QChar c : text)
-            length += m_latin1[c.unicode()].length;
-        if (length <= width)
+        char16_t any = 0;
+        for (QChar c : text) {
+            any |= c.unicode();
+            length += c.unicode() < 0x100 ? m_latin1[c.unicode()].length : 2;
+        }
+        if (any < 0x100 && length <= width)
             return true;
     }
     // Only fill characters on the side the field cuts may be lost.
@@ -283,8 +280,18 @@ void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t 
 }
 
 void clsPaymentDTA::endSegment() {
+    // As the buffer's Fill: blanks to the end of the segment, never past the record's capacity.
+    const qsizetype length = m_buffer->Buffer().size() + m_pendingLength;
+    const qsizetype size = m_buffer->RecordSize();
+    if (size > 0 && length % size != 0) {
+        const qsizetype target =
+            std::min<qsizetype>(m_buffer->Capacity(), size * (length / size + 1));
+        if (target > length) {
+            std::fill_n(pendingRoom(target - length), target - length, u' ');
+            m_pendingLength += target - length;
+        }
+    }
     flushPending();
-    m_buffer->Fill();
 }
 
 bool clsPaymentDTA::WriteRecordType(int16_t vnRecordType) {
@@ -395,15 +402,39 @@ bool clsPaymentDTA::IsTextEmpty(const std::array<QString, 4>& lines) {
 }
 
 void clsPaymentDTA::WriteDTAHeader() {
-    if (isZeroDate(m_headerProcessingDate))
-        stringField(u"000000", 6, u'0', false);
-    else
-        dateField(m_processingText, m_headerProcessingDate);
-    identifier(m_headerClearingCreditor, 12, u' ', true, 20023, "clearing number");
-    number(0, 5);
-    dateField(m_buildDayText, m_buildDay);
-    identifier(m_clearingNr, 7, u' ', true, 20023, "clearing number");
-    identifier(m_senderId, 5, u' ', true, 20024, "sender identification");
+    // The fields up to the sender are the same in most records: kept once built.
+    const bool zero = isZeroDate(m_headerProcessingDate);
+    const QDate day = zero ? QDate() : m_headerProcessingDate.date();
+    HeaderPrefix& prefix = m_headerPrefix;
+    if (prefix.known && prefix.zero == zero && prefix.day == day &&
+        prefix.clearingCreditor == m_headerClearingCreditor && prefix.clearingNr == m_clearingNr &&
+        prefix.senderId == m_senderId) {
+        std::copy_n(prefix.text.data(), prefix.length, pendingRoom(prefix.length));
+        m_pendingLength += prefix.length;
+    } else {
+        prefix.known = false;
+        const qsizetype start = m_pendingLength;
+        if (zero)
+            stringField(u"000000", 6, u'0', false);
+        else
+            dateField(m_processingText, m_headerProcessingDate);
+        identifier(m_headerClearingCreditor, 12, u' ', true, 20023, "clearing number");
+        number(0, 5);
+        dateField(m_buildDayText, m_buildDay);
+        identifier(m_clearingNr, 7, u' ', true, 20023, "clearing number");
+        identifier(m_senderId, 5, u' ', true, 20024, "sender identification");
+        const qsizetype length = m_pendingLength - start;
+        if (length <= qsizetype(prefix.text.size())) {
+            std::copy_n(m_pending.data() + start, length, prefix.text.data());
+            prefix.length = length;
+            prefix.zero = zero;
+            prefix.day = day;
+            prefix.clearingCreditor = m_headerClearingCreditor;
+            prefix.clearingNr = m_clearingNr;
+            prefix.senderId = m_senderId;
+            prefix.known = true;
+        }
+    }
     number(m_entrySequenceNr, 5);
     number(m_transactionType, 3);
     stringField(m_headerSalary ? u"1" : u"0", 1, u'0', true);

@@ -94,6 +94,18 @@ private:
         QDate day;
         QString text;
     };
+    // The record head up to the sender, converted, with everything it is built from (the
+    // creation day is the file's).
+    struct HeaderPrefix {
+        bool known = false;
+        bool zero = false; // no processing date
+        QDate day;
+        QString clearingCreditor;
+        QString clearingNr;
+        QString senderId;
+        std::array<char16_t, 64> text{};
+        qsizetype length = 0;
+    };
     template <typename F> bool trapped(F&& body);
     void ResetRecord();
     void CountRecord();
@@ -153,6 +165,7 @@ private:
     std::vector<char16_t> m_pending;
     qsizetype m_pendingLength = 0;
     CachedDate m_processingText;
+    HeaderPrefix m_headerPrefix;
     CachedDate m_buildDayText;
     CachedDate m_valutaText;
 

@@ -425,3 +425,47 @@ TEST(PaymentDTAFields, DatesFollowEachRecordsOwnDay) {
         EXPECT_EQ(first.mid(93, 6), cases[i].valuta);
     }
 }
+
+TEST(PaymentDTAFields, RecordHeadFollowsEachRecordsBanks) {
+    struct Case {
+        const char* debitorClearing;
+        const char* creditorClearing;
+        int processingDay; // of March 2024, 0 for none
+        const char* head;  // processing date .. sender, as written
+    };
+    const Case cases[] = {
+        {"230", "", 15, "240315            00000240312230    SEND1"},
+        {"230", "", 15, "240315            00000240312230    SEND1"},
+        {"700", "", 15, "240315            00000240312700    SEND1"},
+        {"700", "070070057", 15, "240315070070057   00000240312700    SEND1"},
+        {"700", "070070057", 16, "240316070070057   00000240312700    SEND1"},
+        {"700", "", 16, "240316            00000240312700    SEND1"},
+        {"230", "", 0, "000000            00000240312230    SEND1"},
+        {"230", "", 15, "240315            00000240312230    SEND1"},
+    };
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"heads.dta"_qs);
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    for (const Case& c : cases) {
+        dta.Clear();
+        dta.TransactionId(1);
+        dta.ProcessingDay(c.processingDay ? day(2024, 3, c.processingDay) : QDateTime());
+        dta.Debitor(QString::fromLatin1(c.debitorClearing), u"230-12345.01"_qs, u"Muster AG"_qs,
+                    QString(), QString(), QString());
+        dta.ClearingNrCreditor(QString::fromLatin1(c.creditorClearing));
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        ASSERT_TRUE(dta.WriteTransaction827());
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(file.mid(qsizetype(i) * 3 * 128 + 2, 41), cases[i].head);
+    }
+    // The total record names no date and no bank.
+    EXPECT_EQ(file.right(128).mid(2, 41), "000000            00000240312       SEND1");
+}
