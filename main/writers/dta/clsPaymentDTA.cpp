@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <tuple>
 
 namespace {
 const QString kBlank = QStringLiteral(" ");
@@ -125,7 +126,8 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     m_buffer->Create(128, 6);
     m_buffer->Convert(std::make_unique<AsIs>());
     m_pendingLength = 0;
-    m_headerPrefix = HeaderPrefix();
+    m_headerPrefixes.fill(HeaderPrefix());
+    m_debitorSegments.fill(DebitorSegment());
     return true;
 }
 
@@ -280,6 +282,11 @@ void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t 
 }
 
 void clsPaymentDTA::endSegment() {
+    padSegment();
+    flushPending();
+}
+
+void clsPaymentDTA::padSegment() {
     // As the buffer's Fill: blanks to the end of the segment, never past the record's capacity.
     const qsizetype length = m_buffer->Buffer().size() + m_pendingLength;
     const qsizetype size = m_buffer->RecordSize();
@@ -291,7 +298,6 @@ void clsPaymentDTA::endSegment() {
             m_pendingLength += target - length;
         }
     }
-    flushPending();
 }
 
 bool clsPaymentDTA::WriteRecordType(int16_t vnRecordType) {
@@ -405,13 +411,20 @@ void clsPaymentDTA::WriteDTAHeader() {
     // The fields up to the sender are the same in most records: kept once built.
     const bool zero = isZeroDate(m_headerProcessingDate);
     const QDate day = zero ? QDate() : m_headerProcessingDate.date();
-    HeaderPrefix& prefix = m_headerPrefix;
-    if (prefix.known && prefix.zero == zero && prefix.day == day &&
-        prefix.clearingCreditor == m_headerClearingCreditor && prefix.clearingNr == m_clearingNr &&
-        prefix.senderId == m_senderId) {
-        std::copy_n(prefix.text.data(), prefix.length, pendingRoom(prefix.length));
-        m_pendingLength += prefix.length;
+    const HeaderPrefix* found = nullptr;
+    for (const HeaderPrefix& prefix : m_headerPrefixes) {
+        if (prefix.known && prefix.zero == zero && prefix.day == day &&
+            prefix.clearingCreditor == m_headerClearingCreditor &&
+            prefix.clearingNr == m_clearingNr && prefix.senderId == m_senderId) {
+            found = &prefix;
+            break;
+        }
+    }
+    if (found) {
+        std::copy_n(found->text.data(), found->length, pendingRoom(found->length));
+        m_pendingLength += found->length;
     } else {
+        HeaderPrefix& prefix = m_headerPrefixes[m_nextHeaderPrefix];
         prefix.known = false;
         const qsizetype start = m_pendingLength;
         if (zero)
@@ -433,6 +446,7 @@ void clsPaymentDTA::WriteDTAHeader() {
             prefix.clearingNr = m_clearingNr;
             prefix.senderId = m_senderId;
             prefix.known = true;
+            m_nextHeaderPrefix = (m_nextHeaderPrefix + 1) % m_headerPrefixes.size();
         }
     }
     number(m_entrySequenceNr, 5);
@@ -464,12 +478,41 @@ void clsPaymentDTA::writeLines(const std::array<QString, 4>& lines, int16_t widt
 }
 
 void clsPaymentDTA::WriteDebitorSegment(int16_t width, bool rateField) {
+    // The same for every payment of a debit account and booking text: kept once built.
+    constexpr qsizetype kSegment = qsizetype(std::tuple_size_v<decltype(DebitorSegment::text)>);
+    const qsizetype before = m_buffer->Buffer().size();
+    const bool whole = m_pendingLength == 0 && m_buffer->RecordSize() == kSegment &&
+                       before % kSegment == 0 && before + kSegment <= m_buffer->Capacity();
+    if (whole) {
+        for (const DebitorSegment& segment : m_debitorSegments) {
+            if (segment.known && segment.width == width && segment.rateField == rateField &&
+                segment.justify == m_justify && segment.lines == m_debitor.lines &&
+                segment.bookingText == m_bookingText) {
+                std::copy_n(segment.text.data(), kSegment, pendingRoom(kSegment));
+                m_pendingLength = kSegment;
+                flushPending();
+                return;
+            }
+        }
+    }
     number(2, 2);
     if (rateField)
         stringField(QStringView(), 12, u' ', true);
     writeLines(m_debitor.lines, width);
     textField(m_bookingText, 16);
-    endSegment();
+    padSegment();
+    if (whole && m_pendingLength == kSegment) {
+        DebitorSegment& segment = m_debitorSegments[m_nextDebitorSegment];
+        m_nextDebitorSegment = (m_nextDebitorSegment + 1) % m_debitorSegments.size();
+        std::copy_n(m_pending.data(), kSegment, segment.text.data());
+        segment.width = width;
+        segment.rateField = rateField;
+        segment.justify = m_justify;
+        segment.lines = m_debitor.lines;
+        segment.bookingText = m_bookingText;
+        segment.known = true;
+    }
+    flushPending();
 }
 
 void clsPaymentDTA::WriteAccountAddress(const Party& party, int16_t accountWidth,

@@ -106,6 +106,16 @@ private:
         std::array<char16_t, 64> text{};
         qsizetype length = 0;
     };
+    // A whole debitor segment, converted, with everything it is built from.
+    struct DebitorSegment {
+        bool known = false;
+        int16_t width = 0;
+        bool rateField = false;
+        int16_t justify = 0;
+        std::array<QString, 4> lines;
+        QString bookingText;
+        std::array<char16_t, 128> text{};
+    };
     template <typename F> bool trapped(F&& body);
     void ResetRecord();
     void CountRecord();
@@ -140,6 +150,8 @@ private:
     void amountField(Currency amount, const QString& format, int16_t width, int16_t field,
                      const char* english);
     void endSegment();
+    // Blanks to the end of the segment.
+    void padSegment();
 
     std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<clsRecordBuffer> m_buffer;
@@ -165,7 +177,11 @@ private:
     std::vector<char16_t> m_pending;
     qsizetype m_pendingLength = 0;
     CachedDate m_processingText;
-    HeaderPrefix m_headerPrefix;
+    // A few of each: the kinds of payment of one order alternate.
+    std::array<HeaderPrefix, 8> m_headerPrefixes;
+    size_t m_nextHeaderPrefix = 0;
+    std::array<DebitorSegment, 4> m_debitorSegments;
+    size_t m_nextDebitorSegment = 0;
     CachedDate m_buildDayText;
     CachedDate m_valutaText;
 

@@ -469,3 +469,62 @@ TEST(PaymentDTAFields, RecordHeadFollowsEachRecordsBanks) {
     // The total record names no date and no bank.
     EXPECT_EQ(file.right(128).mid(2, 41), "000000            00000240312       SEND1");
 }
+
+TEST(PaymentDTAFields, DebitorSegmentFollowsEachRecordsDebitorAndText) {
+    struct Case {
+        int kind; // 826, 827 or 830
+        const char* name;
+        const char* place;
+        const char* bookingText;
+    };
+    const Case cases[] = {
+        {827, "Muster AG", "8000 Zürich", "Miete"},     {827, "Muster AG", "8000 Zürich", "Miete"},
+        {826, "Muster AG", "8000 Zürich", "Miete"},     {830, "Muster AG", "8000 Zürich", "Miete"},
+        {827, "Muster AG", "8000 Zürich", "Strom"},     {827, "Muster AG", "8001 Zürich", "Strom"},
+        {827, "Beispiel GmbH", "8001 Zürich", "Strom"}, {830, "Beispiel GmbH", "8001 Zürich", ""},
+        {827, "Muster AG", "8000 Zürich", "Miete"},     {826, "Muster AG", "8000 Zürich", "Miete"},
+    };
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"debitors.dta"_qs);
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    QList<QByteArray> expected;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString place = QString::fromUtf8(c.place);
+        const QString text = QString::fromUtf8(c.bookingText);
+        dta.Clear();
+        dta.Debitor(u"230"_qs, u"230-12345.01"_qs, name, u"Bahnhofstrasse 1"_qs, QString(), place);
+        dta.BookingText(text);
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        dta.Creditor(u"010123456"_qs, u"Werk"_qs, QString(), QString(), QString());
+        dta.FinalCreditor(u"CH9300762011623852957"_qs, u"Bank"_qs, QString(), QString(), QString());
+        const bool ok = c.kind == 826   ? dta.WriteTransaction826()
+                        : c.kind == 827 ? dta.WriteTransaction827()
+                                        : dta.WriteTransaction830();
+        ASSERT_TRUE(ok) << dta.LastErrorDescription().toStdString();
+        const int16_t width = c.kind == 826 ? 20 : 24;
+        ReferenceSegment segment(2);
+        if (c.kind == 830)
+            segment.text(QString(), 12);
+        expected << segment.text(name, width)
+                        .text(u"Bahnhofstrasse 1"_qs, width)
+                        .text(QString(), width)
+                        .text(place, width)
+                        .text(text, 16)
+                        .done();
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    QList<QByteArray> written;
+    for (qsizetype at = 0; at < file.size(); at += 128) {
+        if (file.mid(at, 2) == "02")
+            written << file.mid(at, 128);
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], expected[i]) << "record " << i + 1;
+}
