@@ -77,6 +77,8 @@ clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
         to.length = uint8_t(converted.size());
         if (c < 0x80 && to.length != 1)
             m_asciiSingle = false;
+        if (c < 0x80)
+            m_ascii[c] = to.first;
     }
     m_blankRun.fill(m_latin1[u' '].first);
     m_zeroRun.fill(m_latin1[u'0'].first);
@@ -171,7 +173,7 @@ void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, boo
         from += text.size() - taken;
     if (any < 0x80 && m_asciiSingle) {
         for (qsizetype i = 0; i < taken; ++i)
-            out[i] = m_latin1[from[i]].first;
+            out[i] = m_ascii[from[i]];
         out += taken;
     } else {
         for (qsizetype i = 0; i < taken; ++i) {

@@ -170,6 +170,7 @@ private:
     bool m_latin1Mapped = true;
     // Every ASCII character becomes exactly one.
     bool m_asciiSingle = true;
+    std::array<char16_t, 128> m_ascii{};
     // Converted blanks and zeros, ready to be copied into a field.
     std::array<char16_t, 128> m_blankRun{};
     std::array<char16_t, 128> m_zeroRun{};
