@@ -274,13 +274,62 @@ void clsPaymentDTA::dateField(CachedDate& cache, const QDateTime& date) {
     stringField(cache.text, 6, u' ', false);
 }
 
+namespace {
+// The decimals of a format "#...#0.00" (every DTA amount format), -1 for any other.
+int simpleAmountDecimals(const QString& format) {
+    const qsizetype point = format.indexOf(u'.');
+    if (point < 1 || format.at(point - 1) != u'0')
+        return -1;
+    for (qsizetype i = 0; i + 1 < point; ++i) {
+        if (format.at(i) != u'#')
+            return -1;
+    }
+    const qsizetype decimals = format.size() - point - 1;
+    if (decimals < 1 || decimals > 4)
+        return -1;
+    for (qsizetype i = point + 1; i < format.size(); ++i) {
+        if (format.at(i) != u'0')
+            return -1;
+    }
+    return int(decimals);
+}
+} // namespace
+
 void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t width,
                                 int16_t field, const char* english) {
-    const QString text = m_buffer->AmountText(amount, format);
-    if (text.size() > width)
-        throw FieldOverflow(fieldName(field, english), text, width);
-    // The field is as wide as the format (this buffer keeps its decimal separator).
-    stringField(text, int16_t(format.size()), u' ', true);
+    const int decimals = simpleAmountDecimals(format);
+    if (decimals < 0) {
+        const QString text = m_buffer->AmountText(amount, format);
+        if (text.size() > width)
+            throw FieldOverflow(fieldName(field, english), text, width);
+        // The field is as wide as the format (this buffer keeps its decimal separator).
+        stringField(text, int16_t(format.size()), u' ', true);
+        return;
+    }
+    // The record buffer's amount text without a string: rounded half away from zero, at
+    // least one integer digit, the decimal comma, the decimals.
+    const int64_t value = amount.rounded(decimals).raw();
+    const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    uint64_t whole = magnitude / uint64_t(Currency::Scale);
+    uint64_t fraction = magnitude % uint64_t(Currency::Scale);
+    for (int i = decimals; i < 4; ++i)
+        fraction /= 10;
+    char16_t text[32];
+    int at = 32;
+    for (int i = 0; i < decimals; ++i, fraction /= 10)
+        text[--at] = char16_t(u'0' + fraction % 10);
+    text[--at] = u',';
+    const bool negative = value < 0 && (whole != 0 || magnitude % uint64_t(Currency::Scale) != 0);
+    do {
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        text[--at] = u'-';
+    const QStringView shown(text + at, 32 - at);
+    if (shown.size() > width)
+        throw FieldOverflow(fieldName(field, english), shown.toString(), width);
+    stringField(shown, int16_t(format.size()), u' ', true);
 }
 
 void clsPaymentDTA::endSegment() {

@@ -528,3 +528,69 @@ TEST(PaymentDTAFields, DebitorSegmentFollowsEachRecordsDebitorAndText) {
     for (qsizetype i = 0; i < written.size(); ++i)
         EXPECT_EQ(written[i], expected[i]) << "record " << i + 1;
 }
+
+TEST(PaymentDTAFields, AmountsAreWrittenAsTheRecordBufferFormatsThem) {
+    const char* const amounts[] = {
+        "0",
+        "0.004",
+        "-0.004",
+        "-0.005",
+        "0.005",
+        "1234.5678",
+        "-1234.5678",
+        "49.995",
+        "0.0005",
+        "-0.0005",
+        "999.9995",
+        "999999999.99",
+        "999999999.995",
+        "1000000000",
+        "-99999999.99",
+        "-999999999.99",
+        "99999999999.999",
+        "100000000000",
+    };
+    struct Layout {
+        const char* currency;
+        int kind; // 827: twelve characters, 830: fifteen
+        const char* format;
+        int16_t width;
+    };
+    const Layout layouts[] = {
+        {"CHF", 827, "###########0.00", 12},
+        {"EUR", 827, "###########0.000", 12},
+        {"CHF", 830, "##############0.00", 15},
+        {"EUR", 830, "##############0.000", 15},
+    };
+    clsRecordBuffer reference;
+    for (const Layout& layout : layouts) {
+        for (const char* text : amounts) {
+            SCOPED_TRACE(std::string(layout.currency) + " " + std::to_string(layout.kind) + " " +
+                         text);
+            TempHome home;
+            const QString path = QDir(home.path()).filePath(u"amount.dta"_qs);
+            clsPaymentDTA dta;
+            ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+            dta.Clear();
+            dta.Money(QDateTime(), QString::fromLatin1(layout.currency), amount(text), Currency());
+            const bool ok =
+                layout.kind == 827 ? dta.WriteTransaction827() : dta.WriteTransaction830();
+            const QString format = QString::fromLatin1(layout.format);
+            const QString shown = reference.AmountText(amount(text), format);
+            if (shown.size() > layout.width) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(
+                    dta.LastErrorDescription(),
+                    FieldOverflow(writerText(20022, "amount"), shown, layout.width).Description);
+                continue;
+            }
+            ASSERT_TRUE(ok) << dta.LastErrorDescription().toStdString();
+            ASSERT_TRUE(dta.WriteTransaction890());
+            ASSERT_TRUE(dta.Finish());
+            dta.Confirm();
+            const QByteArray file = readFileBytes(path);
+            EXPECT_EQ(file.mid(102, format.size()),
+                      shown.leftJustified(format.size(), u' ').toLatin1());
+        }
+    }
+}
