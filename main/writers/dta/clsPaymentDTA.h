@@ -1,7 +1,8 @@
 #pragma once
 // Builds one DTA payment file: 128-character segments without line ends, one record per
-// payment (TA 826, 827, 830, 832) and the total record TA 890 at the end. Every field passes
-// the record buffer and its DTA character converter, so the file is plain ASCII.
+// payment (TA 826, 827, 830, 832) and the total record TA 890 at the end. Every field is
+// converted to the DTA character set (clsConvertECM6) and laid out as the record buffer lays
+// out its fields; whole segments then go into the record buffer. The file is plain ASCII.
 //
 // The file is written to a temporary name beside the target. Finish() completes it and puts
 // it in place (an earlier file of the same name is kept aside), Confirm() drops the earlier
