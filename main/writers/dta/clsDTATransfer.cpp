@@ -14,13 +14,14 @@
 #include "clsRecordBuffer.h"
 #include "frmProgress.h"
 #include "modCheck.h"
-#include "modCheckZipCity.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -35,15 +36,18 @@ QString zeroPadded(const QString& text, int width) {
     return (QString(width, u'0') + text).right(width);
 }
 
-// zeroPadded for a part of an account number: digits beyond the width are refused, never cut.
-QString accountPart(const QString& account, const QString& part, int width, int16_t field,
-                    const char* fieldEnglish) {
+// A part of an account number zero-padded to width characters at out: digits beyond the width
+// are refused, never cut.
+void accountPart(QChar* out, const QString& account, QStringView part, int width, int16_t field,
+                 const char* fieldEnglish) {
     qsizetype start = 0;
     while (start < part.size() && part.at(start) == u'0')
         ++start;
     if (part.size() - start > width)
         throw FieldOverflow(writerText(field, fieldEnglish), account, width);
-    return zeroPadded(part, width);
+    const qsizetype n = std::min<qsizetype>(part.size(), width);
+    std::fill_n(out, width - n, QChar(u'0'));
+    std::copy_n(part.data() + (part.size() - n), n, out + (width - n));
 }
 
 bool isZeroDate(const QDateTime& date) {
@@ -51,10 +55,62 @@ bool isZeroDate(const QDateTime& date) {
 }
 
 // The middle part of "NN-NNNNNN-N": from the fourth character, all but the last two.
-QString middlePart(const QString& account) {
+QStringView middlePart(const QString& account) {
     if (account.size() < 5)
         throw AppError(5, writerText(20033, "Invalid postal account number \"%1\".", {account}));
-    return account.mid(3, account.size() - 5);
+    return QStringView(account).mid(3, account.size() - 5);
+}
+
+// The names of clsDTATransfer's columns, in their order.
+const char* const kColumnNames[] = {
+    "PAY_Id",
+    "DEBBNK_ClearingNr",
+    "DEB_AccountNr",
+    "DEB_Name",
+    "DEB_Address1",
+    "DEB_Address2",
+    "DEB_ZIP",
+    "DEB_City",
+    "PAY_Type",
+    "PAY_SubType",
+    "PAY_DueDate",
+    "PAY_AmountCHF",
+    "PAY_AmountFC",
+    "PAY_AmountInCHF",
+    "PAY_ReferenceNr",
+    "PAY_Communication1",
+    "PAY_Communication2",
+    "PAY_Communication3",
+    "PAY_Communication4",
+    "PAY_Instruction1",
+    "PAY_Instruction2",
+    "PAY_Instruction3",
+    "PAY_Instruction4",
+    "PAY_Beneficiary1",
+    "PAY_Beneficiary2",
+    "PAY_Salary",
+    "PAY_CurrencyCode",
+    "CRE_PostAccountNr",
+    "CRE_BankAccountNr",
+    "CRE_Name",
+    "CRE_Address1",
+    "CRE_Address2",
+    "CRE_ZIP",
+    "CRE_City",
+    "BOK_Text",
+    "BNK_ClearingNr",
+    "BNK_PostAccountNr",
+    "BNK_Name",
+    "BNK_Address1",
+    "BNK_Address2",
+    "BNK_ZIP",
+    "BNK_City",
+    "BNK_SWIFT",
+};
+
+// The zip code of a place line when it has four digits (as modCheck::ComposeZipCity takes it).
+bool fourDigitZip(int64_t zip) {
+    return zip >= 1000 && zip <= 9999;
 }
 
 // The rows of the order's payments from bank debit accounts.
@@ -132,17 +188,26 @@ QString clsDTATransfer::PaymentsSql(long orderId) {
 }
 
 QString clsDTATransfer::FormatPostAccount(const QString& account) {
-    return account.left(3) +
-           accountPart(account, middlePart(account), 6, 20036, "postal account number") +
-           account.right(2);
+    const QStringView middle = middlePart(account);
+    QString out(9 + 2, u'0');
+    std::copy_n(account.constData(), 3, out.data());
+    accountPart(out.data() + 3, account, middle, 6, 20036, "postal account number");
+    std::copy_n(account.constData() + account.size() - 2, 2, out.data() + 9);
+    return out;
 }
 
 QString clsDTATransfer::FormatESRParticipant(const QString& number) {
-    if (number.startsWith(QStringLiteral("01")))
-        return QStringLiteral("01") +
-               accountPart(number, middlePart(number), 6, 20037, "ESR participant number") +
-               number.right(1);
-    return accountPart(number, number, 9, 20037, "ESR participant number");
+    if (number.startsWith(QStringLiteral("01"))) {
+        const QStringView middle = middlePart(number);
+        QString out(2 + 6 + 1, u'0');
+        out[1] = u'1';
+        accountPart(out.data() + 2, number, middle, 6, 20037, "ESR participant number");
+        out[8] = number.back();
+        return out;
+    }
+    QString out(9, u'0');
+    accountPart(out.data(), number, number, 9, 20037, "ESR participant number");
+    return out;
 }
 
 QString clsDTATransfer::GetCreditorClearing(const QString& clearingNr, const QString& account) {
@@ -172,7 +237,7 @@ void clsDTATransfer::fail(const QString& reason, bool show) {
 QDateTime clsDTATransfer::dueDate() {
     if (m_dueOverride.isValid())
         return m_dueOverride;
-    return column("PAY_DueDate").toDate();
+    return column(PAY_DueDate).toDate();
 }
 
 bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId, long* payments) {
@@ -186,30 +251,43 @@ bool clsDTATransfer::OpenOrderRecordsets(int32_t orderId, long* payments) {
 }
 
 bool clsDTATransfer::OpenPayments(int32_t orderId) {
-    m_columns.clear();
     // Read once, front to back, inside the transaction that marks them: straight from the
     // statement, nothing kept but the current row.
-    return m_database->OpenRecordset(m_payments, PaymentsSql(orderId), 8);
+    if (!m_database->OpenRecordset(m_payments, PaymentsSql(orderId), 8))
+        return false;
+    static_assert(std::size(kColumnNames) == size_t(ColumnCount));
+    for (int i = 0; i < ColumnCount; ++i)
+        m_columnIndex[size_t(i)] = m_payments->FieldIndex(QString::fromLatin1(kColumnNames[i]));
+    return true;
 }
 
-Variant clsDTATransfer::column(const char* name) {
-    return m_columns.value(*m_payments, name);
+Variant clsDTATransfer::column(Column which) {
+    const int index = m_columnIndex[size_t(which)];
+    if (index < 0) // raises the recordset's own error
+        return m_payments->Value(QString::fromLatin1(kColumnNames[which]));
+    return m_payments->Value(index);
 }
 
-QString clsDTATransfer::text(const char* name) {
-    return column(name).toString();
+QString clsDTATransfer::text(Column which) {
+    return column(which).toString();
 }
 
-QString clsDTATransfer::composeZipCity(const char* zipColumn, const char* cityColumn) {
-    QString line;
-    const Variant zip = column(zipColumn);
-    const int64_t value = zip.toLong();
-    modCheck::ComposeZipCity(line, int16_t(value >= INT16_MIN && value <= INT16_MAX ? value : 0),
-                             text(cityColumn));
+QString clsDTATransfer::composeZipCity(Column zipColumn, Column cityColumn) {
+    // modCheck::ComposeZipCity without its temporaries: "NNNN City" or the city alone.
+    const int64_t zip = column(zipColumn).toLong();
+    const QString city = text(cityColumn);
+    const QStringView name = QStringView(city).trimmed();
+    if (!fourDigitZip(zip))
+        return name.size() == city.size() ? city : name.toString();
+    QString line(5 + name.size(), u' ');
+    int64_t rest = zip;
+    for (int i = 3; i >= 0; --i, rest /= 10)
+        line[i] = QChar(u'0' + int(rest % 10));
+    std::copy_n(name.data(), name.size(), line.data() + 5);
     return line;
 }
 
-QString clsDTATransfer::placeLine(const char* zipColumn, const char* cityColumn) {
+QString clsDTATransfer::placeLine(Column zipColumn, Column cityColumn) {
     const Variant zip = column(zipColumn);
     if (zip.isNull() || zip.isEmpty() || zip.toLong() == 0)
         return text(cityColumn);
@@ -217,105 +295,103 @@ QString clsDTATransfer::placeLine(const char* zipColumn, const char* cityColumn)
 }
 
 void clsDTATransfer::SetMoney(const QDateTime& valuta, Currency amount) {
-    m_builder->Money(valuta, text("PAY_CurrencyCode"), amount, Currency());
+    m_builder->Money(valuta, text(PAY_CurrencyCode), amount, Currency());
 }
 
 void clsDTATransfer::setDebitorAndBookingText() {
-    m_builder->Debitor(text("DEBBNK_ClearingNr"), text("DEB_AccountNr"), text("DEB_Name"),
-                       text("DEB_Address1"), text("DEB_Address2"),
-                       composeZipCity("DEB_ZIP", "DEB_City"));
-    m_builder->BookingText(text("BOK_Text"));
+    m_builder->Debitor(text(DEBBNK_ClearingNr), text(DEB_AccountNr), text(DEB_Name),
+                       text(DEB_Address1), text(DEB_Address2), composeZipCity(DEB_ZIP, DEB_City));
+    m_builder->BookingText(text(BOK_Text));
 }
 
 bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
     const QDateTime due = dueDate();
-    SetMoney(QDateTime(), column("PAY_AmountCHF").toCurrency());
+    SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(due);
     setDebitorAndBookingText();
-    const int64_t subType = column("PAY_SubType").toLong();
-    const QString creditorZipCity = composeZipCity("CRE_ZIP", "CRE_City");
+    const int64_t subType = column(PAY_SubType).toLong();
+    const QString creditorZipCity = composeZipCity(CRE_ZIP, CRE_City);
     if (bankTransfer || subType == 212) {
         m_builder->ClearingNrCreditor(
-            GetCreditorClearing(text("BNK_ClearingNr"), text("CRE_BankAccountNr")));
-        m_builder->Creditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
-                            text("CRE_Address2"), creditorZipCity);
+            GetCreditorClearing(text(BNK_ClearingNr), text(CRE_BankAccountNr)));
+        m_builder->Creditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+                            text(CRE_Address2), creditorZipCity);
     } else if (subType == 211) {
-        m_builder->Creditor(FormatPostAccount(text("CRE_PostAccountNr")), text("CRE_Name"),
-                            text("CRE_Address1"), text("CRE_Address2"), creditorZipCity);
+        m_builder->Creditor(FormatPostAccount(text(CRE_PostAccountNr)), text(CRE_Name),
+                            text(CRE_Address1), text(CRE_Address2), creditorZipCity);
     } else {
-        m_builder->Creditor(FormatPostAccount(text("BNK_PostAccountNr")), text("BNK_Name"),
-                            text("BNK_Address1"), text("BNK_Address2"),
-                            composeZipCity("BNK_ZIP", "BNK_City"));
-        m_builder->FinalCreditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
-                                 text("CRE_Address2"), creditorZipCity);
+        m_builder->Creditor(FormatPostAccount(text(BNK_PostAccountNr)), text(BNK_Name),
+                            text(BNK_Address1), text(BNK_Address2),
+                            composeZipCity(BNK_ZIP, BNK_City));
+        m_builder->FinalCreditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+                                 text(CRE_Address2), creditorZipCity);
     }
-    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
-                       text("PAY_Communication3"), text("PAY_Communication4"));
-    m_builder->SalaryAccount(column("PAY_Salary").toBool());
+    m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
+                       text(PAY_Communication4));
+    m_builder->SalaryAccount(column(PAY_Salary).toBool());
     return m_builder->WriteTransaction827();
 }
 
 bool clsDTATransfer::TransferESRPayment() {
-    SetMoney(QDateTime(), column("PAY_AmountCHF").toCurrency());
+    SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
-    const QString account = FormatESRParticipant(text("CRE_PostAccountNr"));
-    if (!text("PAY_Beneficiary1").trimmed().isEmpty())
-        m_builder->Creditor(account, text("PAY_Beneficiary1"), QString(), QString(),
-                            text("PAY_Beneficiary2"));
+    const QString account = FormatESRParticipant(text(CRE_PostAccountNr));
+    const QString beneficiary = text(PAY_Beneficiary1);
+    if (!QStringView(beneficiary).trimmed().isEmpty())
+        m_builder->Creditor(account, beneficiary, QString(), QString(), text(PAY_Beneficiary2));
     else
-        m_builder->Creditor(account, text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
-                            composeZipCity("CRE_ZIP", "CRE_City"));
-    m_builder->SalaryAccount(column("PAY_Salary").toBool());
-    m_builder->ReferenceNr(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '));
+        m_builder->Creditor(account, text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
+                            composeZipCity(CRE_ZIP, CRE_City));
+    m_builder->SalaryAccount(column(PAY_Salary).toBool());
+    m_builder->ReferenceNr(modCheck::RemoveChar(text(PAY_ReferenceNr), u' '));
     return m_builder->WriteTransaction826();
 }
 
 bool clsDTATransfer::TransferForeignPayment() {
-    const bool inChf = column("PAY_AmountInCHF").toBool();
-    SetMoney(dueDate(), column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
+    const bool inChf = column(PAY_AmountInCHF).toBool();
+    SetMoney(dueDate(), column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency());
     m_builder->ProcessingDay(QDateTime());
-    const bool bankByAddress = column("PAY_SubType").toLong() == 241;
+    const bool bankByAddress = column(PAY_SubType).toLong() == 241;
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
-    m_builder->FinalCreditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
-                             text("CRE_Address2"), placeLine("CRE_ZIP", "CRE_City"));
+    m_builder->FinalCreditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+                             text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
     if (bankByAddress)
-        m_builder->Creditor(text("BNK_ClearingNr"), text("BNK_Name"), text("BNK_Address1"),
-                            text("BNK_Address2"), placeLine("BNK_ZIP", "BNK_City"));
+        m_builder->Creditor(text(BNK_ClearingNr), text(BNK_Name), text(BNK_Address1),
+                            text(BNK_Address2), placeLine(BNK_ZIP, BNK_City));
     else
-        m_builder->Creditor(text("BNK_ClearingNr"), text("BNK_SWIFT"), QString(), QString(),
-                            QString());
-    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
-                       text("PAY_Communication3"), text("PAY_Communication4"));
-    m_builder->Instruction(text("PAY_Instruction1"), text("PAY_Instruction2"),
-                           text("PAY_Instruction3"), text("PAY_Instruction4"));
+        m_builder->Creditor(text(BNK_ClearingNr), text(BNK_SWIFT), QString(), QString(), QString());
+    m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
+                       text(PAY_Communication4));
+    m_builder->Instruction(text(PAY_Instruction1), text(PAY_Instruction2), text(PAY_Instruction3),
+                           text(PAY_Instruction4));
     return m_builder->WriteTransaction830();
 }
 
 bool clsDTATransfer::TransferPostalInstruction() {
-    SetMoney(QDateTime(), column("PAY_AmountCHF").toCurrency());
+    SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
-    m_builder->Creditor(QString(), text("CRE_Name"), text("CRE_Address1"), text("CRE_Address2"),
-                        composeZipCity("CRE_ZIP", "CRE_City"));
-    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
-                       text("PAY_Communication3"), text("PAY_Communication4"));
-    m_builder->SalaryAccount(column("PAY_Salary").toBool());
+    m_builder->Creditor(QString(), text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
+                        composeZipCity(CRE_ZIP, CRE_City));
+    m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
+                       text(PAY_Communication4));
+    m_builder->SalaryAccount(column(PAY_Salary).toBool());
     return m_builder->WriteTransaction827();
 }
 
 bool clsDTATransfer::TransferBankCheque() {
-    const bool inChf = column("PAY_AmountInCHF").toBool();
-    SetMoney(dueDate(), column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
+    const bool inChf = column(PAY_AmountInCHF).toBool();
+    SetMoney(dueDate(), column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency());
     m_builder->ProcessingDay(QDateTime());
     setDebitorAndBookingText();
-    m_builder->Creditor(text("CRE_BankAccountNr"), text("CRE_Name"), text("CRE_Address1"),
-                        text("CRE_Address2"), placeLine("CRE_ZIP", "CRE_City"));
-    m_builder->Message(text("PAY_Communication1"), text("PAY_Communication2"),
-                       text("PAY_Communication3"), text("PAY_Communication4"));
-    m_builder->Instruction(text("PAY_Instruction1"), text("PAY_Instruction2"),
-                           text("PAY_Instruction3"), text("PAY_Instruction4"));
+    m_builder->Creditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+                        text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
+    m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
+                       text(PAY_Communication4));
+    m_builder->Instruction(text(PAY_Instruction1), text(PAY_Instruction2), text(PAY_Instruction3),
+                           text(PAY_Instruction4));
     return m_builder->WriteTransaction832();
 }
 
@@ -325,7 +401,7 @@ bool clsDTATransfer::TransferIPIPayment() {
 
 bool clsDTATransfer::writePayment(int32_t runningNumber) {
     m_builder->TransactionId(runningNumber);
-    const int64_t kind = column("PAY_Type").toLong();
+    const int64_t kind = column(PAY_Type).toLong();
     bool ok = false;
     try {
         switch (kind) {
@@ -461,12 +537,11 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
         while (ok && !m_payments->IsEOF()) {
             m_builder->Clear();
             if (!writePayment(running)) {
-                m_lastFailure =
-                    writerText(20013, "Payment %1: %2", {text("PAY_Id"), m_lastFailure});
+                m_lastFailure = writerText(20013, "Payment %1: %2", {text(PAY_Id), m_lastFailure});
                 ok = false;
                 break;
             }
-            written.push_back(column("PAY_Id").toLong());
+            written.push_back(column(PAY_Id).toLong());
             // The window and the event loop at most every 50 ms, not once per payment.
             if (sinceEvents.hasExpired(50)) {
                 progress.setValue(running);

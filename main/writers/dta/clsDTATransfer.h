@@ -7,12 +7,12 @@
 // On any failure the transaction is rolled back, no file of the new write remains and an
 // earlier file of the same name is kept.
 
-#include "RecordsetColumns.h"
 #include "Variant.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -47,6 +47,53 @@ public:
 
 private:
     using Recordset = std::shared_ptr<JetRecordset>;
+    // The columns of the payments query the writer reads.
+    enum Column {
+        PAY_Id,
+        DEBBNK_ClearingNr,
+        DEB_AccountNr,
+        DEB_Name,
+        DEB_Address1,
+        DEB_Address2,
+        DEB_ZIP,
+        DEB_City,
+        PAY_Type,
+        PAY_SubType,
+        PAY_DueDate,
+        PAY_AmountCHF,
+        PAY_AmountFC,
+        PAY_AmountInCHF,
+        PAY_ReferenceNr,
+        PAY_Communication1,
+        PAY_Communication2,
+        PAY_Communication3,
+        PAY_Communication4,
+        PAY_Instruction1,
+        PAY_Instruction2,
+        PAY_Instruction3,
+        PAY_Instruction4,
+        PAY_Beneficiary1,
+        PAY_Beneficiary2,
+        PAY_Salary,
+        PAY_CurrencyCode,
+        CRE_PostAccountNr,
+        CRE_BankAccountNr,
+        CRE_Name,
+        CRE_Address1,
+        CRE_Address2,
+        CRE_ZIP,
+        CRE_City,
+        BOK_Text,
+        BNK_ClearingNr,
+        BNK_PostAccountNr,
+        BNK_Name,
+        BNK_Address1,
+        BNK_Address2,
+        BNK_ZIP,
+        BNK_City,
+        BNK_SWIFT,
+        ColumnCount
+    };
     // The order's recordset and the number of its payments in the file.
     bool OpenOrderRecordsets(int32_t orderId, long* payments);
     bool OpenPayments(int32_t orderId);
@@ -60,16 +107,17 @@ private:
     bool TransferPostalInstruction();
     bool TransferBankCheque();
     bool TransferIPIPayment();
-    Variant column(const char* name);
-    QString text(const char* name);
-    QString placeLine(const char* zipColumn, const char* cityColumn);
-    QString composeZipCity(const char* zipColumn, const char* cityColumn);
+    Variant column(Column which);
+    QString text(Column which);
+    QString placeLine(Column zipColumn, Column cityColumn);
+    QString composeZipCity(Column zipColumn, Column cityColumn);
     void fail(const QString& reason, bool show);
 
     clsDatabase* m_database = nullptr;
     std::unique_ptr<clsPaymentDTA> m_builder;
     Recordset m_payments;
-    RecordsetColumns m_columns;
+    // Each column's place in m_payments (-1 when the query lacks it).
+    std::array<int, ColumnCount> m_columnIndex{};
     Recordset m_order;
     QDateTime m_dueOverride;
     QDate m_today;

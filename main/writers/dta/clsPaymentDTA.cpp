@@ -5,18 +5,33 @@
 #include "MQLGlobal.h"
 #include "Variant.h"
 #include "WriterTexts.h"
+#include "clsConvertECM6.h"
 #include "modResourceString.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <tuple>
 
 namespace {
 const QString kBlank = QStringLiteral(" ");
 
-bool isZeroDate(const QDateTime& date) {
-    return !date.isValid() || date == Variant::zeroDate();
+const QDateTime& zeroDate() {
+    static const QDateTime zero = Variant::zeroDate();
+    return zero;
 }
+
+bool isZeroDate(const QDateTime& date) {
+    return !date.isValid() || date == zeroDate();
+}
+
+// The record buffer of a DTA file takes its text as it is: the builder has converted it.
+class AsIs : public clsConvertString {
+public:
+    bool PassesThrough() const override { return true; }
+};
 
 QString resText(int16_t number, const char* fallback) {
     const QString text = modResourceString::GetResText(number);
@@ -28,20 +43,58 @@ int amountDecimals(const QString& currencyCode) {
 }
 
 // "###########0.00" for n = 12 in CHF, "##############0.000" for n = 15 in another currency.
-QString amountFormat(int digits, const QString& currencyCode) {
-    return QString(digits - 1, u'#') + QStringLiteral("0.") +
-           QString(amountDecimals(currencyCode), u'0');
+const QString& amountFormat(int digits, const QString& currencyCode) {
+    static const QString formats[2][2] = {
+        {QStringLiteral("###########0.00"), QStringLiteral("###########0.000")},
+        {QStringLiteral("##############0.00"), QStringLiteral("##############0.000")}};
+    if (digits != 12 && digits != 15) {
+        static thread_local QString other;
+        other = QString(digits - 1, u'#') + QStringLiteral("0.") +
+                QString(amountDecimals(currencyCode), u'0');
+        return other;
+    }
+    return formats[digits == 15 ? 1 : 0][amountDecimals(currencyCode) == 2 ? 0 : 1];
 }
 
 const QString& fieldName(int16_t number, const char* english) {
     return writerName(number, english);
 }
-const QString& accountField() {
-    return fieldName(20020, "account number");
-}
 } // namespace
 
-clsPaymentDTA::clsPaymentDTA() = default;
+clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
+    // What the character set makes of each Latin-1 character (one or two characters), for the
+    // fields that hold nothing else; should one become anything else, every field takes the
+    // long way.
+    for (char16_t c = 0; c < 256; ++c) {
+        const QString converted = m_charset->Convert(QString(QChar(c)));
+        if (converted.isEmpty() || converted.size() > 2) {
+            m_latin1Mapped = false;
+            break;
+        }
+        Mapped& to = m_latin1[c];
+        to.first = converted.at(0).unicode();
+        to.second = converted.size() == 2 ? converted.at(1).unicode() : 0;
+        to.length = uint8_t(converted.size());
+        if (c < 0x80 && to.length != 1)
+            m_asciiSingle = false;
+        if (c < 0x80)
+            m_ascii[c] = to.first;
+    }
+    m_blankRun.fill(m_latin1[u' '].first);
+    m_zeroRun.fill(m_latin1[u'0'].first);
+}
+
+char16_t* clsPaymentDTA::fillRun(char16_t* out, qsizetype count, char16_t filler) const {
+    // Fields are mostly blanks and zeros: copied from a run kept ready.
+    const char16_t* run = filler == m_blankRun[0]  ? m_blankRun.data()
+                          : filler == m_zeroRun[0] ? m_zeroRun.data()
+                                                   : nullptr;
+    if (!run || count > qsizetype(m_blankRun.size()))
+        return std::fill_n(out, std::max<qsizetype>(count, 0), filler);
+    if (count > 0)
+        std::memcpy(out, run, size_t(count) * sizeof(char16_t));
+    return out + std::max<qsizetype>(count, 0);
+}
 
 clsPaymentDTA::~clsPaymentDTA() = default;
 
@@ -73,29 +126,246 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     m_total = Currency();
     m_buffer = std::make_unique<clsRecordBuffer>();
     m_buffer->Create(128, 6);
+    m_buffer->Convert(std::make_unique<AsIs>());
+    m_pendingLength = 0;
+    m_headerPrefixes.fill(HeaderPrefix());
+    m_debitorSegments.fill(DebitorSegment());
     return true;
 }
 
-bool clsPaymentDTA::writeField(const QString& text, int16_t width) {
-    return m_buffer->WriteString(text, width, kBlank, m_justify);
+bool clsPaymentDTA::flushPending() {
+    if (m_pendingLength == 0)
+        return true;
+    const QString segment =
+        QString::fromRawData(reinterpret_cast<const QChar*>(m_pending.data()), m_pendingLength);
+    const bool ok = m_buffer->WriteString(segment, int16_t(m_pendingLength), kBlank, 1);
+    m_pendingLength = 0;
+    return ok;
+}
+
+char16_t* clsPaymentDTA::pendingRoom(qsizetype most) {
+    if (m_pendingLength + most > qsizetype(m_pending.size()))
+        m_pending.resize(size_t(std::max<qsizetype>(2 * (m_pendingLength + most), 512)));
+    return m_pending.data() + m_pendingLength;
+}
+
+void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, bool left) {
+    char16_t any = 0;
+    for (QChar c : text)
+        any |= c.unicode();
+    if (!m_latin1Mapped || any >= 0x100 || fill.unicode() >= 0x100 ||
+        m_latin1[fill.unicode()].length != 1) {
+        convertedField(text, width, fill, left);
+        return;
+    }
+    // Laid out as the record buffer lays out a field: the part of the value that fits its
+    // width is converted (a left-justified value loses its end, a right-justified one its
+    // beginning), the fill added, and the converted field cut to the width.
+    const qsizetype taken = std::min<qsizetype>(text.size(), width);
+    const qsizetype fillCount = width - taken;
+    char16_t* const begin = pendingRoom(2 * taken + fillCount);
+    char16_t* out = begin;
+    const char16_t filler = m_latin1[fill.unicode()].first;
+    if (!left)
+        out = fillRun(out, fillCount, filler);
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
+    if (!left)
+        from += text.size() - taken;
+    if (any < 0x80 && m_asciiSingle) {
+        for (qsizetype i = 0; i < taken; ++i)
+            out[i] = m_ascii[from[i]];
+        out += taken;
+    } else {
+        for (qsizetype i = 0; i < taken; ++i) {
+            const Mapped& to = m_latin1[from[i]];
+            *out++ = to.first;
+            if (to.length == 2)
+                *out++ = to.second;
+        }
+    }
+    if (left)
+        out = fillRun(out, fillCount, filler);
+    // Every character became at least one: the field is never short.
+    m_pendingLength += std::min<qsizetype>(out - begin, width);
+}
+
+void clsPaymentDTA::convertedField(QStringView text, int16_t width, QChar fill, bool left) {
+    // The record buffer's own steps: the part of the value that fits is converted, the fill
+    // added, and the converted field cut or padded to its width.
+    const qsizetype taken = std::min<qsizetype>(text.size(), width);
+    const qsizetype fillCount = width - taken;
+    const QString filler = m_charset->Convert(QString(fill));
+    QString field;
+    if (!left) {
+        for (qsizetype i = 0; i < fillCount; ++i)
+            field += filler;
+    }
+    m_charset->AppendConverted(field, left ? text.first(taken) : text.last(taken));
+    if (left) {
+        for (qsizetype i = 0; i < fillCount; ++i)
+            field += filler;
+    }
+    if (field.size() > width)
+        field.truncate(width);
+    else if (field.size() < width)
+        field.resize(width, u' ');
+    std::copy_n(reinterpret_cast<const char16_t*>(field.constData()), width, pendingRoom(width));
+    m_pendingLength += width;
+}
+
+bool clsPaymentDTA::fits(const QString& text, int16_t width, QChar fill, bool left) const {
+    if (m_latin1Mapped) {
+        qsizetype length = 0;
+        char16_t any = 0;
+        for (QChar c : text) {
+            any |= c.unicode();
+            length += c.unicode() < 0x100 ? m_latin1[c.unicode()].length : 2;
+        }
+        if (any < 0x100 && length <= width)
+            return true;
+    }
+    // Only fill characters on the side the field cuts may be lost.
+    QString converted = m_charset->Convert(text);
+    if (converted.size() <= width)
+        return true;
+    if (left) {
+        while (!converted.isEmpty() && converted.back() == fill)
+            converted.chop(1);
+    } else {
+        qsizetype from = 0;
+        while (from < converted.size() && converted.at(from) == fill)
+            ++from;
+        converted.remove(0, from);
+    }
+    return converted.size() <= width;
+}
+
+void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, bool left,
+                               int16_t field, const char* english) {
+    if (!fits(text, width, fill, left))
+        throw FieldOverflow(fieldName(field, english), text, width);
+    stringField(text, width, fill, left);
+}
+
+void clsPaymentDTA::number(int64_t value, int16_t width) {
+    char16_t text[24];
+    int at = 24;
+    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    do {
+        text[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        text[--at] = u'-';
+    stringField(QStringView(text + at, 24 - at), width, u'0', false);
+}
+
+void clsPaymentDTA::dateField(CachedDate& cache, const QDateTime& date) {
+    const bool valid = date.isValid();
+    const bool zero = valid && date == zeroDate();
+    const QDate day = valid ? date.date() : QDate();
+    if (!cache.known || cache.valid != valid || cache.zero != zero || cache.day != day) {
+        cache.text = clsRecordBuffer::DateText(date);
+        cache.valid = valid;
+        cache.zero = zero;
+        cache.day = day;
+        cache.known = true;
+    }
+    stringField(cache.text, 6, u' ', false);
+}
+
+namespace {
+// The decimals of a format "#...#0.00" (every DTA amount format), -1 for any other.
+int simpleAmountDecimals(const QString& format) {
+    const qsizetype point = format.indexOf(u'.');
+    if (point < 1 || format.at(point - 1) != u'0')
+        return -1;
+    for (qsizetype i = 0; i + 1 < point; ++i) {
+        if (format.at(i) != u'#')
+            return -1;
+    }
+    const qsizetype decimals = format.size() - point - 1;
+    if (decimals < 1 || decimals > 4)
+        return -1;
+    for (qsizetype i = point + 1; i < format.size(); ++i) {
+        if (format.at(i) != u'0')
+            return -1;
+    }
+    return int(decimals);
+}
+} // namespace
+
+void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t width,
+                                int16_t field, const char* english) {
+    const int decimals = simpleAmountDecimals(format);
+    if (decimals < 0) {
+        const QString text = m_buffer->AmountText(amount, format);
+        if (text.size() > width)
+            throw FieldOverflow(fieldName(field, english), text, width);
+        // The field is as wide as the format (this buffer keeps its decimal separator).
+        stringField(text, int16_t(format.size()), u' ', true);
+        return;
+    }
+    // The record buffer's amount text without a string: rounded half away from zero, at
+    // least one integer digit, the decimal comma, the decimals.
+    const int64_t value = amount.rounded(decimals).raw();
+    const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    uint64_t whole = magnitude / uint64_t(Currency::Scale);
+    uint64_t fraction = magnitude % uint64_t(Currency::Scale);
+    for (int i = decimals; i < 4; ++i)
+        fraction /= 10;
+    char16_t text[32];
+    int at = 32;
+    for (int i = 0; i < decimals; ++i, fraction /= 10)
+        text[--at] = char16_t(u'0' + fraction % 10);
+    text[--at] = u',';
+    const bool negative = value < 0 && (whole != 0 || magnitude % uint64_t(Currency::Scale) != 0);
+    do {
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        text[--at] = u'-';
+    const QStringView shown(text + at, 32 - at);
+    if (shown.size() > width)
+        throw FieldOverflow(fieldName(field, english), shown.toString(), width);
+    stringField(shown, int16_t(format.size()), u' ', true);
+}
+
+void clsPaymentDTA::endSegment() {
+    padSegment();
+    flushPending();
+}
+
+void clsPaymentDTA::padSegment() {
+    // As the buffer's Fill: blanks to the end of the segment, never past the record's capacity.
+    const qsizetype length = m_buffer->Buffer().size() + m_pendingLength;
+    const qsizetype size = m_buffer->RecordSize();
+    if (size > 0 && length % size != 0) {
+        const qsizetype target =
+            std::min<qsizetype>(m_buffer->Capacity(), size * (length / size + 1));
+        if (target > length) {
+            std::fill_n(pendingRoom(target - length), target - length, u' ');
+            m_pendingLength += target - length;
+        }
+    }
 }
 
 bool clsPaymentDTA::WriteRecordType(int16_t vnRecordType) {
-    return m_buffer->WriteInteger(vnRecordType, 2);
+    number(vnRecordType, 2);
+    return flushPending();
 }
 
 bool clsPaymentDTA::WriteDTAReferenceNr(const QString& rstrMediaSenderId, int32_t vlTransactionNr) {
-    if (!m_buffer->WriteIdentifier(rstrMediaSenderId, 5, kBlank, 1,
-                                   fieldName(20025, "order identification")))
-        return false;
-    return m_buffer->WriteLong(vlTransactionNr, 11);
+    identifier(rstrMediaSenderId, 5, u' ', true, 20025, "order identification");
+    number(vlTransactionNr, 11);
+    return flushPending();
 }
 
 bool clsPaymentDTA::WriteAccount(const QString& rstrAccountNr, int16_t vnWidth) {
-    if (!m_buffer->WriteString(QStringLiteral("/C/"), 3, kBlank, 1))
-        return false;
-    return m_buffer->WriteIdentifier(rstrAccountNr, int16_t(vnWidth - 3), kBlank, 1,
-                                     accountField());
+    stringField(u"/C/", 3, u' ', true);
+    identifier(rstrAccountNr, int16_t(vnWidth - 3), u' ', true, 20020, "account number");
+    return flushPending();
 }
 
 void clsPaymentDTA::Money(const QDateTime& vdtValuta, const QString& rstrCurrencyCode,
@@ -159,6 +429,7 @@ void clsPaymentDTA::Clear() {
 
 void clsPaymentDTA::ResetRecord() {
     m_buffer->Clear();
+    m_pendingLength = 0;
     m_headerProcessingDate = QDateTime();
     m_headerClearingCreditor = m_clearingNrCreditor;
     m_headerSalary = false;
@@ -181,71 +452,132 @@ bool clsPaymentDTA::WriteRecordToFile() {
 
 bool clsPaymentDTA::IsTextEmpty(const std::array<QString, 4>& lines) {
     for (const QString& line : lines) {
-        if (!line.trimmed().isEmpty())
+        if (!QStringView(line).trimmed().isEmpty())
             return false;
     }
     return true;
 }
 
 void clsPaymentDTA::WriteDTAHeader() {
-    if (isZeroDate(m_headerProcessingDate))
-        m_buffer->WriteString(QStringLiteral("000000"), 6, QStringLiteral("0"), 0);
-    else
-        m_buffer->WriteDate(m_headerProcessingDate);
-    const QString clearing = fieldName(20023, "clearing number");
-    m_buffer->WriteIdentifier(m_headerClearingCreditor, 12, kBlank, 1, clearing);
-    m_buffer->WriteInteger(0, 5);
-    m_buffer->WriteDate(m_buildDay);
-    m_buffer->WriteIdentifier(m_clearingNr, 7, kBlank, 1, clearing);
-    m_buffer->WriteIdentifier(m_senderId, 5, kBlank, 1, fieldName(20024, "sender identification"));
-    m_buffer->WriteLong(m_entrySequenceNr, 5);
-    m_buffer->WriteLong(m_transactionType, 3);
-    m_buffer->WriteBoolean(m_headerSalary);
-    m_buffer->WriteBoolean(false);
+    // The fields up to the sender are the same in most records: kept once built.
+    const bool zero = isZeroDate(m_headerProcessingDate);
+    const QDate day = zero ? QDate() : m_headerProcessingDate.date();
+    const HeaderPrefix* found = nullptr;
+    for (const HeaderPrefix& prefix : m_headerPrefixes) {
+        if (prefix.known && prefix.zero == zero && prefix.day == day &&
+            prefix.clearingCreditor == m_headerClearingCreditor &&
+            prefix.clearingNr == m_clearingNr && prefix.senderId == m_senderId) {
+            found = &prefix;
+            break;
+        }
+    }
+    if (found) {
+        std::copy_n(found->text.data(), found->length, pendingRoom(found->length));
+        m_pendingLength += found->length;
+    } else {
+        HeaderPrefix& prefix = m_headerPrefixes[m_nextHeaderPrefix];
+        prefix.known = false;
+        const qsizetype start = m_pendingLength;
+        if (zero)
+            stringField(u"000000", 6, u'0', false);
+        else
+            dateField(m_processingText, m_headerProcessingDate);
+        identifier(m_headerClearingCreditor, 12, u' ', true, 20023, "clearing number");
+        number(0, 5);
+        dateField(m_buildDayText, m_buildDay);
+        identifier(m_clearingNr, 7, u' ', true, 20023, "clearing number");
+        identifier(m_senderId, 5, u' ', true, 20024, "sender identification");
+        const qsizetype length = m_pendingLength - start;
+        if (length <= qsizetype(prefix.text.size())) {
+            std::copy_n(m_pending.data() + start, length, prefix.text.data());
+            prefix.length = length;
+            prefix.zero = zero;
+            prefix.day = day;
+            prefix.clearingCreditor = m_headerClearingCreditor;
+            prefix.clearingNr = m_clearingNr;
+            prefix.senderId = m_senderId;
+            prefix.known = true;
+            m_nextHeaderPrefix = (m_nextHeaderPrefix + 1) % m_headerPrefixes.size();
+        }
+    }
+    number(m_entrySequenceNr, 5);
+    number(m_transactionType, 3);
+    stringField(m_headerSalary ? u"1" : u"0", 1, u'0', true);
+    stringField(u"0", 1, u'0', true);
 }
 
 void clsPaymentDTA::WriteMoneyBlock(int digits) {
-    m_buffer->WriteDate(m_valuta);
-    m_buffer->WriteIdentifier(m_currencyCode, 3, kBlank, 1, fieldName(20026, "currency"));
+    dateField(m_valutaText, m_valuta);
+    identifier(m_currencyCode, 3, u' ', true, 20026, "currency");
     // The amount field is n characters wide; the format only pads it with blanks.
-    m_buffer->WriteAmountField(m_amount, amountFormat(digits, m_currencyCode), int16_t(digits),
-                               fieldName(20022, "amount"));
+    amountField(m_amount, amountFormat(digits, m_currencyCode), int16_t(digits), 20022, "amount");
 }
 
 void clsPaymentDTA::WriteFirstSegment(int digits) {
-    WriteRecordType(1);
+    number(1, 2);
     WriteDTAHeader();
-    WriteDTAReferenceNr(m_orderId, m_transactionId);
-    m_buffer->WriteIdentifier(m_debitor.accountNr, 24, kBlank, 1, accountField());
+    identifier(m_orderId, 5, u' ', true, 20025, "order identification");
+    number(m_transactionId, 11);
+    identifier(m_debitor.accountNr, 24, u' ', true, 20020, "account number");
     WriteMoneyBlock(digits);
-    m_buffer->Fill();
+    endSegment();
 }
 
 void clsPaymentDTA::writeLines(const std::array<QString, 4>& lines, int16_t width) {
     for (const QString& line : lines)
-        writeField(line, width);
+        textField(line, width);
 }
 
 void clsPaymentDTA::WriteDebitorSegment(int16_t width, bool rateField) {
-    WriteRecordType(2);
+    // The same for every payment of a debit account and booking text: kept once built.
+    constexpr qsizetype kSegment = qsizetype(std::tuple_size_v<decltype(DebitorSegment::text)>);
+    const qsizetype before = m_buffer->Buffer().size();
+    const bool whole = m_pendingLength == 0 && m_buffer->RecordSize() == kSegment &&
+                       before % kSegment == 0 && before + kSegment <= m_buffer->Capacity();
+    if (whole) {
+        for (const DebitorSegment& segment : m_debitorSegments) {
+            if (segment.known && segment.width == width && segment.rateField == rateField &&
+                segment.justify == m_justify && segment.lines == m_debitor.lines &&
+                segment.bookingText == m_bookingText) {
+                std::copy_n(segment.text.data(), kSegment, pendingRoom(kSegment));
+                m_pendingLength = kSegment;
+                flushPending();
+                return;
+            }
+        }
+    }
+    number(2, 2);
     if (rateField)
-        writeField(QString(), 12);
+        stringField(QStringView(), 12, u' ', true);
     writeLines(m_debitor.lines, width);
-    writeField(m_bookingText, 16);
-    m_buffer->Fill();
+    textField(m_bookingText, 16);
+    padSegment();
+    if (whole && m_pendingLength == kSegment) {
+        DebitorSegment& segment = m_debitorSegments[m_nextDebitorSegment];
+        m_nextDebitorSegment = (m_nextDebitorSegment + 1) % m_debitorSegments.size();
+        std::copy_n(m_pending.data(), kSegment, segment.text.data());
+        segment.width = width;
+        segment.rateField = rateField;
+        segment.justify = m_justify;
+        segment.lines = m_debitor.lines;
+        segment.bookingText = m_bookingText;
+        segment.known = true;
+    }
+    flushPending();
 }
 
 void clsPaymentDTA::WriteAccountAddress(const Party& party, int16_t accountWidth,
                                         int16_t lineWidth) {
-    WriteAccount(party.accountNr, accountWidth);
+    stringField(u"/C/", 3, u' ', true);
+    identifier(party.accountNr, int16_t(accountWidth - 3), u' ', true, 20020, "account number");
     writeLines(party.lines, lineWidth);
 }
 
 void clsPaymentDTA::WriteTextSegment(int16_t number, const std::array<QString, 4>& lines,
                                      int16_t width) {
-    WriteRecordType(number);
+    this->number(number, 2);
     writeLines(lines, width);
-    m_buffer->Fill();
+    endSegment();
 }
 
 template <typename F> bool clsPaymentDTA::trapped(F&& body) {
@@ -257,6 +589,7 @@ template <typename F> bool clsPaymentDTA::trapped(F&& body) {
     // A record that cannot be built fails alone; the caller abandons the file.
     try {
         body();
+        flushPending();
         CountRecord();
         return WriteRecordToFile();
     } catch (const FieldOverflow& e) {
@@ -279,17 +612,16 @@ bool clsPaymentDTA::WriteTransaction826() {
         m_currencyCode = QStringLiteral("CHF");
         WriteFirstSegment(12);
         WriteDebitorSegment(20, false);
-        WriteRecordType(3);
+        number(3, 2);
         WriteAccountAddress(m_creditor, 12, 20);
-        const QString reference = fieldName(20021, "reference number");
         if (m_creditor.accountNr.startsWith(QStringLiteral("01"))) {
-            m_buffer->WriteIdentifier(m_referenceNr, 27, QStringLiteral("0"), 0, reference);
+            identifier(m_referenceNr, 27, u'0', false, 20021, "reference number");
         } else {
-            m_buffer->WriteIdentifier(m_referenceNr, 15, QStringLiteral("0"), 0, reference);
-            writeField(QString(), 12);
+            identifier(m_referenceNr, 15, u'0', false, 20021, "reference number");
+            stringField(QStringView(), 12, u' ', true);
         }
-        m_buffer->WriteIdentifier(m_checkSumRefNr, 5, kBlank, 1, reference);
-        m_buffer->Fill();
+        identifier(m_checkSumRefNr, 5, u' ', true, 20021, "reference number");
+        endSegment();
     });
 }
 
@@ -301,15 +633,15 @@ bool clsPaymentDTA::WriteTransaction827() {
         m_headerSalary = m_salaryAccount;
         WriteFirstSegment(12);
         WriteDebitorSegment(24, false);
-        WriteRecordType(3);
+        number(3, 2);
         WriteAccountAddress(m_creditor, 30, 24);
-        m_buffer->Fill();
+        endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(4, m_message, 28);
         if (!m_finalCreditor.accountNr.isEmpty()) {
-            WriteRecordType(5);
+            number(5, 2);
             WriteAccountAddress(m_finalCreditor, 30, 24);
-            m_buffer->Fill();
+            endSegment();
         }
     });
 }
@@ -320,13 +652,13 @@ bool clsPaymentDTA::WriteTransaction830() {
         m_transactionType = 830;
         WriteFirstSegment(15);
         WriteDebitorSegment(24, true);
-        WriteRecordType(3);
-        m_buffer->WriteString(m_accountType, 1, QStringLiteral("D"), 1);
+        number(3, 2);
+        stringField(m_accountType, 1, u'D', true);
         WriteAccountAddress(m_creditor, 24, 24);
-        m_buffer->Fill();
-        WriteRecordType(4);
+        endSegment();
+        number(4, 2);
         WriteAccountAddress(m_finalCreditor, 24, 24);
-        m_buffer->Fill();
+        endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(5, m_message, 30);
         if (!IsTextEmpty(m_instruction))
@@ -340,9 +672,9 @@ bool clsPaymentDTA::WriteTransaction832() {
         m_transactionType = 832;
         WriteFirstSegment(15);
         WriteDebitorSegment(24, true);
-        WriteRecordType(3);
+        number(3, 2);
         WriteAccountAddress(m_creditor, 24, 24);
-        m_buffer->Fill();
+        endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(4, m_message, 30);
         if (!IsTextEmpty(m_instruction))
@@ -371,12 +703,12 @@ bool clsPaymentDTA::WriteTransaction890() {
         m_transactionType = 890;
         m_headerProcessingDate = QDateTime();
         m_headerClearingCreditor.clear();
-        WriteRecordType(1);
+        number(1, 2);
         WriteDTAHeader();
         // The total field is 16 characters wide.
-        m_buffer->WriteAmountField(m_total, QStringLiteral("###############0.000"), 16,
-                                   fieldName(20027, "total of the file"));
-        m_buffer->Fill();
+        amountField(m_total, QStringLiteral("###############0.000"), 16, 20027,
+                    "total of the file");
+        endSegment();
     });
 }
 

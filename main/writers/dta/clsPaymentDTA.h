@@ -1,7 +1,8 @@
 #pragma once
 // Builds one DTA payment file: 128-character segments without line ends, one record per
-// payment (TA 826, 827, 830, 832) and the total record TA 890 at the end. Every field passes
-// the record buffer and its DTA character converter, so the file is plain ASCII.
+// payment (TA 826, 827, 830, 832) and the total record TA 890 at the end. Every field is
+// converted to the DTA character set (clsConvertECM6) and laid out as the record buffer lays
+// out its fields; whole segments then go into the record buffer. The file is plain ASCII.
 //
 // The file is written to a temporary name beside the target. Finish() completes it and puts
 // it in place (an earlier file of the same name is kept aside), Confirm() drops the earlier
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class clsPaymentDTA {
 public:
@@ -85,6 +87,36 @@ private:
         QString accountNr;
         std::array<QString, 4> lines;
     };
+    // The text of a date field, kept while the same day comes again.
+    struct CachedDate {
+        bool known = false;
+        bool valid = false;
+        bool zero = false;
+        QDate day;
+        QString text;
+    };
+    // The record head up to the sender, converted, with everything it is built from (the
+    // creation day is the file's).
+    struct HeaderPrefix {
+        bool known = false;
+        bool zero = false; // no processing date
+        QDate day;
+        QString clearingCreditor;
+        QString clearingNr;
+        QString senderId;
+        std::array<char16_t, 64> text{};
+        qsizetype length = 0;
+    };
+    // A whole debitor segment, converted, with everything it is built from.
+    struct DebitorSegment {
+        bool known = false;
+        int16_t width = 0;
+        bool rateField = false;
+        int16_t justify = 0;
+        std::array<QString, 4> lines;
+        QString bookingText;
+        std::array<char16_t, 128> text{};
+    };
     template <typename F> bool trapped(F&& body);
     void ResetRecord();
     void CountRecord();
@@ -97,7 +129,30 @@ private:
     void WriteAccountAddress(const Party& party, int16_t accountWidth, int16_t lineWidth);
     void WriteTextSegment(int16_t number, const std::array<QString, 4>& lines, int16_t width);
     void writeLines(const std::array<QString, 4>& lines, int16_t width);
-    bool writeField(const QString& text, int16_t width);
+
+    // Fields of the record being built: each is converted to the DTA character set and laid
+    // out in m_pending; a segment reaches the record buffer in one piece.
+    bool flushPending();
+    // Space for most more characters at the end of m_pending.
+    char16_t* pendingRoom(qsizetype most);
+    // Latin-1 text through m_latin1, anything else through the character set.
+    void stringField(QStringView text, int16_t width, QChar fill, bool left);
+    void convertedField(QStringView text, int16_t width, QChar fill, bool left);
+    // True when the converted value loses nothing but fill characters in its field.
+    bool fits(const QString& text, int16_t width, QChar fill, bool left) const;
+    void textField(const QString& text, int16_t width) {
+        stringField(text, width, u' ', m_justify != 0);
+    }
+    // A value that must not be cut; the field's name is looked up only when it does not fit.
+    void identifier(const QString& text, int16_t width, QChar fill, bool left, int16_t field,
+                    const char* english);
+    void number(int64_t value, int16_t width);
+    void dateField(CachedDate& cache, const QDateTime& date);
+    void amountField(Currency amount, const QString& format, int16_t width, int16_t field,
+                     const char* english);
+    void endSegment();
+    // Blanks to the end of the segment.
+    void padSegment();
 
     std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<clsRecordBuffer> m_buffer;
@@ -105,6 +160,32 @@ private:
     Currency m_total;
     QString m_orderId;
     QString m_lastErrorDescription;
+    // The DTA character set; the record buffer itself passes text through.
+    std::unique_ptr<clsConvertString> m_charset;
+    struct Mapped {
+        char16_t first = 0;
+        char16_t second = 0;
+        uint8_t length = 0;
+    };
+    std::array<Mapped, 256> m_latin1{};
+    bool m_latin1Mapped = true;
+    // Every ASCII character becomes exactly one.
+    bool m_asciiSingle = true;
+    std::array<char16_t, 128> m_ascii{};
+    // Converted blanks and zeros, ready to be copied into a field.
+    std::array<char16_t, 128> m_blankRun{};
+    std::array<char16_t, 128> m_zeroRun{};
+    char16_t* fillRun(char16_t* out, qsizetype count, char16_t filler) const;
+    std::vector<char16_t> m_pending;
+    qsizetype m_pendingLength = 0;
+    CachedDate m_processingText;
+    // A few of each: the kinds of payment of one order alternate.
+    std::array<HeaderPrefix, 8> m_headerPrefixes;
+    size_t m_nextHeaderPrefix = 0;
+    std::array<DebitorSegment, 4> m_debitorSegments;
+    size_t m_nextDebitorSegment = 0;
+    CachedDate m_buildDayText;
+    CachedDate m_valutaText;
 
     // header block
     QDateTime m_headerProcessingDate;

@@ -234,3 +234,36 @@ TEST_F(DTATransferTest, ForeignPaymentNamesTheBankByAddressForSubKind241) {
                                 "FRANKFURT AM MAIN       " + QByteArray(5, ' ');
     EXPECT_EQ(segment, expected);
 }
+
+TEST_F(DTATransferTest, DebitorPlaceLineJoinsAFourDigitZipAndTheCity) {
+    struct Case {
+        const char* zip;
+        const char* city;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"8000", "Zürich", "8000 ZUERICH"},
+        {"8000", "  Zürich  ", "8000 ZUERICH"},
+        {"1000", "Lausanne", "1000 LAUSANNE"},
+        {"9999", "", "9999"},
+        {"999", "Bern", "BERN"},
+        {"10000", "Bern", "BERN"},
+        {"-8000", "Thun", "THUN"},
+        {"NULL", " Genf", "GENF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.city);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Debitors SET DEB_ZIP = %1, DEB_City = '%2' "
+                                              "WHERE DEB_Id = 3;")
+                                   .arg(QString::fromUtf8(c.zip), QString::fromUtf8(c.city))));
+        ASSERT_TRUE(transfer());
+        const QByteArray file = readFileBytes(path);
+        expectWellFormedDta(file);
+        // The first record is payment 103 of debitor 3: its place is the fourth line of
+        // segment 02.
+        EXPECT_EQ(file.mid(128 + 2 + 3 * 24, 24), QByteArray(c.line).leftJustified(24, ' '));
+        // Written again next time round.
+        ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_State = 4 WHERE PAY_Id > 100;"_qs));
+        ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
+    }
+}

@@ -2,7 +2,9 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "Variant.h"
+#include "WriterTexts.h"
 #include "clsPaymentDTA.h"
+#include "clsRecordBuffer.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -214,4 +216,381 @@ TEST(PaymentDTACreate, MissingFolderShowsInvalidPath) {
     EXPECT_EQ(answers.requests().front().prompt, modResourceString::GetResText(1710));
     EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
     EXPECT_FALSE(dta.WriteTransaction827());
+}
+
+namespace {
+
+// What the record buffer with the DTA character set makes of one segment, field by field.
+struct ReferenceSegment {
+    clsRecordBuffer buffer;
+    explicit ReferenceSegment(int16_t number) {
+        buffer.Create(128, 1);
+        buffer.WriteInteger(number, 2);
+    }
+    ReferenceSegment& text(const QString& value, int16_t width) {
+        buffer.WriteString(value, width, u" "_qs, 1);
+        return *this;
+    }
+    QByteArray done() {
+        buffer.Fill();
+        return buffer.Buffer().toLatin1();
+    }
+};
+
+} // namespace
+
+TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"fields.dta"_qs);
+    const QString values[] = {
+        u""_qs,
+        u"Muster AG"_qs,
+        u"kleine schrift <a> [b] {c} | ~ ` ^ _ \\ @"_qs,
+        u"Müller & Söhne AG, Zürcherstrasse 12, Zürich"_qs,
+        u"ÄÖÜäöüÄÖÜäöüÄÖÜäöüÄÖÜäöüÄÖÜäöü"_qs,
+        // An umlaut on the very edge of the field: its "E" is cut.
+        u"123456789012345678901234567Ü"_qs,
+        u"12345678901234567890123Ü"_qs,
+        u"Łódź €100 — 😀 ok"_qs,
+        u"\ttab\x01 and\nline"_qs,
+        u"ÿ×÷ßæ ÀÉÎÕÙ ñç"_qs,
+        u"   leading and trailing   "_qs,
+    };
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    QList<QByteArray> expected;
+    for (const QString& value : values) {
+        dta.Clear();
+        dta.Debitor(u"230"_qs, u"230-12345.01"_qs, value, u"Zeile 2"_qs, QString(), value);
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        dta.BookingText(value);
+        dta.Creditor(u"80-012345-6"_qs, value, QString(), value, QString());
+        dta.Message(value, QString(), QString(), value);
+        ASSERT_TRUE(dta.WriteTransaction827()) << dta.LastErrorDescription().toStdString();
+        expected << ReferenceSegment(2)
+                        .text(value, 24)
+                        .text(u"Zeile 2"_qs, 24)
+                        .text(QString(), 24)
+                        .text(value, 24)
+                        .text(value, 16)
+                        .done();
+        expected << ReferenceSegment(3)
+                        .text(u"/C/80-012345-6"_qs, 30)
+                        .text(value, 24)
+                        .text(QString(), 24)
+                        .text(value, 24)
+                        .text(QString(), 24)
+                        .done();
+        if (!value.trimmed().isEmpty())
+            expected << ReferenceSegment(4)
+                            .text(value, 28)
+                            .text(QString(), 28)
+                            .text(QString(), 28)
+                            .text(value, 28)
+                            .done();
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    QList<QByteArray> written;
+    for (qsizetype at = 0; at < file.size(); at += 128) {
+        if (!file.mid(at, 2).startsWith("01"))
+            written << file.mid(at, 128);
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], expected[i]) << "segment " << i;
+}
+
+TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
+    struct Case {
+        const char* name;
+        QString value;
+        bool esrReference; // else the creditor's account (27, left, blank-filled)
+    };
+    const Case cases[] = {
+        {"IBAN", u"CH9300762011623852957"_qs, false},
+        {"27 characters", u"123456789012345678901234567"_qs, false},
+        {"28 characters", u"1234567890123456789012345678"_qs, false},
+        {"blanks beyond the field are only fill", u"123456789012345678901234567   "_qs, false},
+        {"lower case", u"ch9300762011623852957"_qs, false},
+        {"13 umlauts become 26", u"ÄÄÄÄÄÄÄÄÄÄÄÄÄ"_qs, false},
+        {"14 umlauts become 28", u"ÄÄÄÄÄÄÄÄÄÄÄÄÄÄ"_qs, false},
+        {"outside Latin-1", u"€€€€€€€€€€€€€€€€€€€€€€€€€€€"_qs, false},
+        {"reference", u"210000000003139471430009017"_qs, true},
+        {"short reference", u"4711"_qs, true},
+        {"reference with zeros beyond the field", u"0000210000000003139471430009017"_qs, true},
+        {"reference too long", u"1210000000003139471430009017"_qs, true},
+        {"reference with umlaut", u"21000000000313947143000ü"_qs, true},
+        {"reference with two umlauts too long", u"2100000000031394714300üü"_qs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = QDir(home.path()).filePath(u"id.dta"_qs);
+        clsPaymentDTA dta;
+        ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+        dta.Clear();
+        dta.Debitor(u"230"_qs, u"230-12345.01"_qs, u"Muster AG"_qs, QString(), QString(),
+                    QString());
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        clsRecordBuffer reference;
+        reference.Create(128, 1);
+        reference.WriteInteger(3, 2);
+        reference.WriteString(u"/C/"_qs, 3, u" "_qs, 1);
+        bool ok = false;
+        QString field;
+        int16_t width = 0;
+        if (c.esrReference) {
+            dta.Creditor(u"010123456"_qs, u"Werk"_qs, QString(), QString(), QString());
+            dta.ReferenceNr(c.value);
+            ok = dta.WriteTransaction826();
+            width = 27;
+            field = writerText(20021, "reference number");
+            reference.WriteString(u"010123456"_qs, 9, u" "_qs, 1);
+            for (const QString& line : {u"Werk"_qs, QString(), QString(), QString()})
+                reference.WriteString(line, 20, u" "_qs, 1);
+            if (reference.Fits(c.value, width, u"0"_qs, 0))
+                reference.WriteString(c.value, width, u"0"_qs, 0);
+            reference.WriteString(QString(), 5, u" "_qs, 1);
+        } else {
+            dta.Creditor(c.value, u"Werk"_qs, QString(), QString(), QString());
+            ok = dta.WriteTransaction827();
+            width = 27;
+            field = writerText(20020, "account number");
+            if (reference.Fits(c.value, width, u" "_qs, 1))
+                reference.WriteString(c.value, width, u" "_qs, 1);
+            for (const QString& line : {u"Werk"_qs, QString(), QString(), QString()})
+                reference.WriteString(line, 24, u" "_qs, 1);
+        }
+        reference.Fill();
+        const bool fits = reference.Fits(c.value, width, c.esrReference ? u"0"_qs : u" "_qs,
+                                         c.esrReference ? 0 : 1);
+        ASSERT_EQ(ok, fits) << dta.LastErrorDescription().toStdString();
+        if (!fits) {
+            EXPECT_EQ(dta.LastErrorDescription(), FieldOverflow(field, c.value, width).Description);
+            continue;
+        }
+        ASSERT_TRUE(dta.WriteTransaction890());
+        ASSERT_TRUE(dta.Finish());
+        dta.Confirm();
+        const QByteArray file = readFileBytes(path);
+        EXPECT_EQ(file.mid(2 * 128, 128), reference.Buffer().toLatin1());
+    }
+}
+
+TEST(PaymentDTAFields, DatesFollowEachRecordsOwnDay) {
+    struct Case {
+        const char* name;
+        QDateTime date;
+        const char* processing; // the header's processing date
+        const char* valuta;     // the value date of the money block
+    };
+    const QDateTime lateUtc(QDate(2024, 3, 15), QTime(23, 30), Qt::UTC);
+    const Case cases[] = {
+        {"a day", day(2024, 3, 15), "240315", "240315"},
+        {"the same day again", day(2024, 3, 15), "240315", "240315"},
+        {"the same day, later", lateUtc, "240315", "240315"},
+        // The same instant, written as the next day an hour east.
+        {"the same instant on the next day", lateUtc.toOffsetFromUtc(3600), "240316", "240316"},
+        {"the zero date", Variant::zeroDate(), "000000", "      "},
+        {"no date", QDateTime(), "000000", "      "},
+        {"a day after none", day(2024, 3, 15), "240315", "240315"},
+        {"the next year", day(2025, 1, 2), "250102", "250102"},
+        {"back to the first", day(2024, 3, 15), "240315", "240315"},
+    };
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"dates.dta"_qs);
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    for (const Case& c : cases) {
+        dta.Clear();
+        dta.ProcessingDay(c.date);
+        dta.Money(c.date, u"CHF"_qs, amount("1"), Currency());
+        ASSERT_TRUE(dta.WriteTransaction827()) << c.name;
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    ASSERT_EQ(file.size(), qsizetype(std::size(cases) * 3 + 1) * 128);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QByteArray first = file.mid(qsizetype(i) * 3 * 128, 128);
+        EXPECT_EQ(first.mid(2, 6), cases[i].processing);
+        EXPECT_EQ(first.mid(25, 6), "240312"); // the file's creation day
+        EXPECT_EQ(first.mid(93, 6), cases[i].valuta);
+    }
+}
+
+TEST(PaymentDTAFields, RecordHeadFollowsEachRecordsBanks) {
+    struct Case {
+        const char* debitorClearing;
+        const char* creditorClearing;
+        int processingDay; // of March 2024, 0 for none
+        const char* head;  // processing date .. sender, as written
+    };
+    const Case cases[] = {
+        {"230", "", 15, "240315            00000240312230    SEND1"},
+        {"230", "", 15, "240315            00000240312230    SEND1"},
+        {"700", "", 15, "240315            00000240312700    SEND1"},
+        {"700", "070070057", 15, "240315070070057   00000240312700    SEND1"},
+        {"700", "070070057", 16, "240316070070057   00000240312700    SEND1"},
+        {"700", "", 16, "240316            00000240312700    SEND1"},
+        {"230", "", 0, "000000            00000240312230    SEND1"},
+        {"230", "", 15, "240315            00000240312230    SEND1"},
+    };
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"heads.dta"_qs);
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    for (const Case& c : cases) {
+        dta.Clear();
+        dta.TransactionId(1);
+        dta.ProcessingDay(c.processingDay ? day(2024, 3, c.processingDay) : QDateTime());
+        dta.Debitor(QString::fromLatin1(c.debitorClearing), u"230-12345.01"_qs, u"Muster AG"_qs,
+                    QString(), QString(), QString());
+        dta.ClearingNrCreditor(QString::fromLatin1(c.creditorClearing));
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        ASSERT_TRUE(dta.WriteTransaction827());
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(file.mid(qsizetype(i) * 3 * 128 + 2, 41), cases[i].head);
+    }
+    // The total record names no date and no bank.
+    EXPECT_EQ(file.right(128).mid(2, 41), "000000            00000240312       SEND1");
+}
+
+TEST(PaymentDTAFields, DebitorSegmentFollowsEachRecordsDebitorAndText) {
+    struct Case {
+        int kind; // 826, 827 or 830
+        const char* name;
+        const char* place;
+        const char* bookingText;
+    };
+    const Case cases[] = {
+        {827, "Muster AG", "8000 Zürich", "Miete"},     {827, "Muster AG", "8000 Zürich", "Miete"},
+        {826, "Muster AG", "8000 Zürich", "Miete"},     {830, "Muster AG", "8000 Zürich", "Miete"},
+        {827, "Muster AG", "8000 Zürich", "Strom"},     {827, "Muster AG", "8001 Zürich", "Strom"},
+        {827, "Beispiel GmbH", "8001 Zürich", "Strom"}, {830, "Beispiel GmbH", "8001 Zürich", ""},
+        {827, "Muster AG", "8000 Zürich", "Miete"},     {826, "Muster AG", "8000 Zürich", "Miete"},
+    };
+    TempHome home;
+    const QString path = QDir(home.path()).filePath(u"debitors.dta"_qs);
+    clsPaymentDTA dta;
+    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    QList<QByteArray> expected;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString place = QString::fromUtf8(c.place);
+        const QString text = QString::fromUtf8(c.bookingText);
+        dta.Clear();
+        dta.Debitor(u"230"_qs, u"230-12345.01"_qs, name, u"Bahnhofstrasse 1"_qs, QString(), place);
+        dta.BookingText(text);
+        dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
+        dta.Creditor(u"010123456"_qs, u"Werk"_qs, QString(), QString(), QString());
+        dta.FinalCreditor(u"CH9300762011623852957"_qs, u"Bank"_qs, QString(), QString(), QString());
+        const bool ok = c.kind == 826   ? dta.WriteTransaction826()
+                        : c.kind == 827 ? dta.WriteTransaction827()
+                                        : dta.WriteTransaction830();
+        ASSERT_TRUE(ok) << dta.LastErrorDescription().toStdString();
+        const int16_t width = c.kind == 826 ? 20 : 24;
+        ReferenceSegment segment(2);
+        if (c.kind == 830)
+            segment.text(QString(), 12);
+        expected << segment.text(name, width)
+                        .text(u"Bahnhofstrasse 1"_qs, width)
+                        .text(QString(), width)
+                        .text(place, width)
+                        .text(text, 16)
+                        .done();
+    }
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    QList<QByteArray> written;
+    for (qsizetype at = 0; at < file.size(); at += 128) {
+        if (file.mid(at, 2) == "02")
+            written << file.mid(at, 128);
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], expected[i]) << "record " << i + 1;
+}
+
+TEST(PaymentDTAFields, AmountsAreWrittenAsTheRecordBufferFormatsThem) {
+    const char* const amounts[] = {
+        "0",
+        "0.004",
+        "-0.004",
+        "-0.005",
+        "0.005",
+        "1234.5678",
+        "-1234.5678",
+        "49.995",
+        "0.0005",
+        "-0.0005",
+        "999.9995",
+        "999999999.99",
+        "999999999.995",
+        "1000000000",
+        "-99999999.99",
+        "-999999999.99",
+        "99999999999.999",
+        "100000000000",
+    };
+    struct Layout {
+        const char* currency;
+        int kind; // 827: twelve characters, 830: fifteen
+        const char* format;
+        int16_t width;
+    };
+    const Layout layouts[] = {
+        {"CHF", 827, "###########0.00", 12},
+        {"EUR", 827, "###########0.000", 12},
+        {"CHF", 830, "##############0.00", 15},
+        {"EUR", 830, "##############0.000", 15},
+    };
+    clsRecordBuffer reference;
+    for (const Layout& layout : layouts) {
+        for (const char* text : amounts) {
+            SCOPED_TRACE(std::string(layout.currency) + " " + std::to_string(layout.kind) + " " +
+                         text);
+            TempHome home;
+            const QString path = QDir(home.path()).filePath(u"amount.dta"_qs);
+            clsPaymentDTA dta;
+            ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+            dta.Clear();
+            dta.Money(QDateTime(), QString::fromLatin1(layout.currency), amount(text), Currency());
+            const bool ok =
+                layout.kind == 827 ? dta.WriteTransaction827() : dta.WriteTransaction830();
+            const QString format = QString::fromLatin1(layout.format);
+            const QString shown = reference.AmountText(amount(text), format);
+            if (shown.size() > layout.width) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(
+                    dta.LastErrorDescription(),
+                    FieldOverflow(writerText(20022, "amount"), shown, layout.width).Description);
+                continue;
+            }
+            ASSERT_TRUE(ok) << dta.LastErrorDescription().toStdString();
+            ASSERT_TRUE(dta.WriteTransaction890());
+            ASSERT_TRUE(dta.Finish());
+            dta.Confirm();
+            const QByteArray file = readFileBytes(path);
+            EXPECT_EQ(file.mid(102, format.size()),
+                      shown.leftJustified(format.size(), u' ').toLatin1());
+        }
+    }
 }
