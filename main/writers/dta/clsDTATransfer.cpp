@@ -261,11 +261,11 @@ bool clsDTATransfer::OpenPayments(int32_t orderId) {
     return true;
 }
 
-Variant clsDTATransfer::column(Column which) {
+const Variant& clsDTATransfer::column(Column which) {
     const int index = m_columnIndex[size_t(which)];
     if (index < 0) // raises the recordset's own error
-        return m_payments->Value(QString::fromLatin1(kColumnNames[which]));
-    return m_payments->Value(index);
+        (void)m_payments->Value(QString::fromLatin1(kColumnNames[which]));
+    return m_payments->ValueRef(index);
 }
 
 QString clsDTATransfer::text(Column which) {

@@ -107,7 +107,8 @@ private:
     bool TransferPostalInstruction();
     bool TransferBankCheque();
     bool TransferIPIPayment();
-    Variant column(Column which);
+    // Valid until the payments move on.
+    const Variant& column(Column which);
     QString text(Column which);
     QString placeLine(Column zipColumn, Column cityColumn);
     QString composeZipCity(Column zipColumn, Column cityColumn);
