@@ -81,6 +81,8 @@ void BM_EzagTransfer(benchmark::State& state) {
 
         const Stopwatch watch;
         clsEZAGTransfer writer(*db);
+        // As the DTA benchmark: the writer's work, without painting its progress window.
+        writer.setShowProgress(false);
         const bool ok = writer.Transfer(file, 50, QDateTime(), QStringLiteral("501"),
                                         QStringLiteral("\r\n"), true);
         layer += watch.elapsed();

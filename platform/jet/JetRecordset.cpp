@@ -827,12 +827,13 @@ void JetRecordset::readCurrent(size_t c) {
     sqlite3_stmt* st = m_cursor.get();
     const int fieldType = m_columns[c].fieldType;
     std::optional<std::string>& last = m_currentText[c];
+    sqlite3_value* value = nullptr;
     if ((fieldType == Jet::dbText || fieldType == Jet::dbMemo) &&
-        sqlite3_column_type(st, int(c)) == SQLITE_TEXT) {
+        sqlite3_value_type(value = sqlite3_column_value(st, int(c))) == SQLITE_TEXT) {
         // Text that repeats from row to row (the debit account's, a creditor's, a currency)
         // keeps the value already converted.
-        const char* data = reinterpret_cast<const char*>(sqlite3_column_text(st, int(c)));
-        const size_t size = size_t(sqlite3_column_bytes(st, int(c)));
+        const char* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const size_t size = size_t(sqlite3_value_bytes(value));
         const std::string_view text(data ? data : "", data ? size : 0);
         if (!last || *last != text) {
             m_current[c] = Variant(QString::fromUtf8(text.data(), qsizetype(text.size())));

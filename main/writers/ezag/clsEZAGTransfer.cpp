@@ -239,12 +239,12 @@ const Variant& clsEZAGTransfer::column(std::string_view name) {
     return m_columns.value(*m_rsPayments, name);
 }
 
-QString clsEZAGTransfer::text(const char* name) {
+QString clsEZAGTransfer::text(std::string_view name) {
     // A column without a value is written as blanks, in every block.
     return fileText(column(name).toString());
 }
 
-int16_t clsEZAGTransfer::zip(const char* name) {
+int16_t clsEZAGTransfer::zip(std::string_view name) {
     const Variant v = column(name);
     if (v.isNull() || v.isEmpty())
         return 0;
@@ -254,7 +254,7 @@ int16_t clsEZAGTransfer::zip(const char* name) {
     return int16_t(value);
 }
 
-bool clsEZAGTransfer::flag(const char* name) {
+bool clsEZAGTransfer::flag(std::string_view name) {
     return column(name).toBool();
 }
 
@@ -291,7 +291,7 @@ void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
     // The columns of the three address blocks, named once.
     struct Block {
         const char* prefix;
-        const char* columns[5]; // name, address 1, address 2, ZIP, city
+        std::string_view columns[5]; // name, address 1, address 2, ZIP, city
     };
     static const Block blocks[] = {
         {"CRE_", {"CRE_Name", "CRE_Address1", "CRE_Address2", "CRE_ZIP", "CRE_City"}},

@@ -107,9 +107,10 @@ private:
     // Field helpers over the current payment row.
     // Valid until the payments move on.
     const Variant& column(std::string_view name);
-    QString text(const char* column);
-    int16_t zip(const char* column);
-    bool flag(const char* column);
+    // Column names as literals: their length is known where they are written.
+    QString text(std::string_view column);
+    int16_t zip(std::string_view column);
+    bool flag(std::string_view column);
     void left(const QString& value, int width, const QString& fill = QStringLiteral(" "));
     void right(const QString& value, int width, const QString& fill);
     void blanks(int width);
