@@ -76,6 +76,7 @@ bool AtomicFileWriter::open(const QString& target) {
         abandon();
     m_target = target;
     m_written = 0;
+    m_writeBackFrom = 0;
     m_failed = false;
     m_error.clear();
     m_backupPath.clear();
@@ -107,6 +108,14 @@ bool AtomicFileWriter::write(const QByteArray& bytes) {
     if (m_file->write(bytes) != bytes.size())
         return fail(writerText(20005, "Cannot write %1: %2", {m_target, m_file->errorString()}));
     m_written += bytes.size();
+    // The disk starts on each megabyte written while the rest is built: the sync at the end
+    // then waits for little. (Only a start: the sync at the end still makes the file safe.)
+    constexpr qint64 kWriteBackStep = 1 << 20;
+    if (m_written - m_writeBackFrom >= kWriteBackStep && m_file->flush()) {
+        ::sync_file_range(m_file->handle(), m_writeBackFrom, m_written - m_writeBackFrom,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
     return true;
 }
 

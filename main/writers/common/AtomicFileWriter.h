@@ -70,6 +70,7 @@ private:
     QString m_backupPath;
     std::unique_ptr<QFile> m_file;
     qint64 m_written = 0;
+    qint64 m_writeBackFrom = 0; // written bytes the disk was not yet asked to take
     bool m_failed = false;
     QString m_error;
 };
