@@ -169,18 +169,34 @@ void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
         m_buffer += converted;
 }
 
-bool clsRecordBuffer::writeNumber(int64_t value, int16_t vnWidth) {
-    // The digits as QString::number gives them, without building a string.
-    char16_t text[24];
+QStringView clsRecordBuffer::DecimalText(int64_t value, char16_t (&out)[24]) {
     int at = 24;
     uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
     do {
-        text[--at] = char16_t(u'0' + magnitude % 10);
+        out[--at] = char16_t(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
-        text[--at] = u'-';
-    return writeField(QStringView(text + at, 24 - at), vnWidth, QChar(u'0'), 0);
+        out[--at] = u'-';
+    return QStringView(out + at, 24 - at);
+}
+
+clsRecordBuffer::AmountParts clsRecordBuffer::SplitAmount(Currency amount, int decimals) {
+    const int64_t value = amount.rounded(decimals).raw();
+    const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    AmountParts parts;
+    parts.whole = magnitude / uint64_t(Currency::Scale);
+    parts.fraction = magnitude % uint64_t(Currency::Scale);
+    for (int i = decimals; i < 4; ++i)
+        parts.fraction /= 10;
+    parts.minus = value < 0 && parts.whole + parts.fraction != 0;
+    return parts;
+}
+
+bool clsRecordBuffer::writeNumber(int64_t value, int16_t vnWidth) {
+    // The digits as QString::number gives them, without building a string.
+    char16_t text[24];
+    return writeField(DecimalText(value, text), vnWidth, QChar(u'0'), 0);
 }
 
 bool clsRecordBuffer::WriteInteger(int16_t vnData, int16_t vnWidth) {
@@ -249,12 +265,9 @@ QString clsRecordBuffer::formatAmountWith(Currency amount, const QString& format
     if (decimals > 4)
         throw AppError(5, QStringLiteral("Unsupported amount format: %1").arg(format));
     // Extra decimals are rounded half away from zero.
-    const int64_t value = amount.rounded(decimals).raw();
-    const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    uint64_t whole = magnitude / uint64_t(Currency::Scale);
-    uint64_t fraction = magnitude % uint64_t(Currency::Scale);
-    for (int i = decimals; i < 4; ++i)
-        fraction /= 10;
+    const AmountParts parts = SplitAmount(amount, decimals);
+    uint64_t whole = parts.whole;
+    uint64_t fraction = parts.fraction;
     // The leftmost "0" placeholder fixes the least number of integer digits shown.
     const qsizetype minDigits = firstZero < 0 ? 0 : intSize - firstZero;
     char16_t digits[24];
@@ -265,7 +278,7 @@ QString clsRecordBuffer::formatAmountWith(Currency amount, const QString& format
     } while (whole != 0);
     if (count == 1 && digits[0] == u'0' && minDigits == 0)
         count = 0;
-    const bool minus = value < 0 && magnitude / uint64_t(Currency::Scale) + fraction != 0;
+    const bool minus = parts.minus;
     const qsizetype intDigits = std::max<qsizetype>(count, minDigits);
     QString text(qsizetype(minus) + intDigits + (point >= 0 ? separator.size() + decimals : 0),
                  Qt::Uninitialized);

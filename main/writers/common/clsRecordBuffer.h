@@ -79,6 +79,18 @@ public:
 
     // The amount formatted as the format asks, with "." as decimal point (exposed for tests).
     static QString formatAmount(Currency amount, const QString& format);
+    // An amount rounded to a number of decimals (half away from zero), in the parts a field
+    // shows: the minus sign (not for an amount that rounds to zero), the whole units and the
+    // decimals as one integer.
+    struct AmountParts {
+        bool minus = false;
+        uint64_t whole = 0;
+        uint64_t fraction = 0;
+    };
+    static AmountParts SplitAmount(Currency amount, int decimals);
+    // The decimal digits of value (a minus sign first), as QString::number writes them, at the
+    // end of out.
+    static QStringView DecimalText(int64_t value, char16_t (&out)[24]);
 
 private:
     // formatAmount with the separator in place of the point.

@@ -249,15 +249,7 @@ void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, b
 
 void clsPaymentDTA::number(int64_t value, int16_t width) {
     char16_t text[24];
-    int at = 24;
-    uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    do {
-        text[--at] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        text[--at] = u'-';
-    stringField(QStringView(text + at, 24 - at), width, u'0', false);
+    stringField(clsRecordBuffer::DecimalText(value, text), width, u'0', false);
 }
 
 void clsPaymentDTA::dateField(CachedDate& cache, const QDateTime& date) {
@@ -308,18 +300,15 @@ void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t 
     }
     // The record buffer's amount text without a string: rounded half away from zero, at
     // least one integer digit, the decimal comma, the decimals.
-    const int64_t value = amount.rounded(decimals).raw();
-    const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    uint64_t whole = magnitude / uint64_t(Currency::Scale);
-    uint64_t fraction = magnitude % uint64_t(Currency::Scale);
-    for (int i = decimals; i < 4; ++i)
-        fraction /= 10;
+    const clsRecordBuffer::AmountParts parts = clsRecordBuffer::SplitAmount(amount, decimals);
+    uint64_t whole = parts.whole;
+    uint64_t fraction = parts.fraction;
     char16_t text[32];
     int at = 32;
     for (int i = 0; i < decimals; ++i, fraction /= 10)
         text[--at] = char16_t(u'0' + fraction % 10);
     text[--at] = u',';
-    const bool negative = value < 0 && (whole != 0 || magnitude % uint64_t(Currency::Scale) != 0);
+    const bool negative = parts.minus;
     do {
         text[--at] = char16_t(u'0' + whole % 10);
         whole /= 10;
