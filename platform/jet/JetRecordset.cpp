@@ -506,7 +506,7 @@ void JetRecordset::orderTotally(bool firstPageOnly) {
     // Only the statement that is read first is prepared now (the whole result is prepared
     // when a row past the first page is reached).
     const QString first =
-        firstPageOnly ? total + QStringLiteral(" LIMIT ") + QString::number(PageSize) : total;
+        firstPageOnly ? total + QStringLiteral(" LIMIT ") + QString::number(FirstReadRows) : total;
     try {
         SqliteStatement statement = statementFor(first);
         release(m_cursor);
@@ -600,7 +600,7 @@ void JetRecordset::stepOne() {
         finishReading();
         return;
     }
-    if (m_pageCursor && m_pageRead >= PageSize)
+    if (m_pageCursor && m_pageRead >= FirstReadRows)
         startFullRead();
     for (;;) {
         bool row;

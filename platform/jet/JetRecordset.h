@@ -171,7 +171,7 @@ public:
     // Converts the streamed row's value of column c into m_current.
     void readCurrent(size_t c);
     // The SQLite statement that reads the rows, in their order (a sorted dynaset in an
-    // exclusively opened database reads its first page with " LIMIT 32" added).
+    // exclusively opened database reads its first rows with " LIMIT 128" added).
     QString cursorSql() const { return m_cursorSql; }
 
 private:
@@ -191,9 +191,12 @@ private:
     using Row = std::vector<Variant>;
 
     static constexpr int64_t NoKey = INT64_MIN;
-    // Rows read and converted together: about a screen of a list, so its first row shows
-    // without converting rows nobody looks at.
+    // Rows fetched and converted together: a first row shows without converting rows nobody
+    // looks at.
     static constexpr long PageSize = 32;
+    // Rows a sorted dynaset reads with LIMIT before it starts on its whole result: a few
+    // screens of a list.
+    static constexpr long FirstReadRows = 128;
 
     void open();
     void resetState();
@@ -284,7 +287,7 @@ private:
     QString m_countSql;         // counts the whole result without sorting it
     long m_fullCount = -1;      // its result, once asked
     QString m_cursorSql;        // the whole result, in a total order when it is sorted
-    bool m_pageCursor = false;  // m_cursor reads only the first PageSize rows of m_cursorSql
+    bool m_pageCursor = false;  // m_cursor reads only the first FirstReadRows of m_cursorSql
     SqliteStatement m_pageHold; // the page statement, pending until the whole result has begun
     long m_pageRead = 0;        // rows read from it
     // Rows of the first page the whole result has yet to pass (their identities and counts).
