@@ -239,6 +239,29 @@ struct ReferenceSegment {
 
 } // namespace
 
+namespace {
+
+// Ends the file and compares its 128-byte segments that keep selects with expected.
+template <typename Keep>
+void expectFinishedSegments(clsPaymentDTA& dta, const QString& path,
+                            const QList<QByteArray>& expected, Keep keep) {
+    ASSERT_TRUE(dta.WriteTransaction890());
+    ASSERT_TRUE(dta.Finish());
+    dta.Confirm();
+    const QByteArray file = readFileBytes(path);
+    expectWellFormedDta(file);
+    QList<QByteArray> written;
+    for (qsizetype at = 0; at < file.size(); at += 128) {
+        if (keep(file.mid(at, 128)))
+            written << file.mid(at, 128);
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], expected[i]) << "segment " << i;
+}
+
+} // namespace
+
 TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
     TempHome home;
     const QString path = QDir(home.path()).filePath(u"fields.dta"_qs);
@@ -289,19 +312,8 @@ TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
                             .text(value, 28)
                             .done();
     }
-    ASSERT_TRUE(dta.WriteTransaction890());
-    ASSERT_TRUE(dta.Finish());
-    dta.Confirm();
-    const QByteArray file = readFileBytes(path);
-    expectWellFormedDta(file);
-    QList<QByteArray> written;
-    for (qsizetype at = 0; at < file.size(); at += 128) {
-        if (!file.mid(at, 2).startsWith("01"))
-            written << file.mid(at, 128);
-    }
-    ASSERT_EQ(written.size(), expected.size());
-    for (qsizetype i = 0; i < written.size(); ++i)
-        EXPECT_EQ(written[i], expected[i]) << "segment " << i;
+    expectFinishedSegments(dta, path, expected,
+                           [](const QByteArray& segment) { return !segment.startsWith("01"); });
 }
 
 TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
@@ -514,19 +526,8 @@ TEST(PaymentDTAFields, DebitorSegmentFollowsEachRecordsDebitorAndText) {
                         .text(text, 16)
                         .done();
     }
-    ASSERT_TRUE(dta.WriteTransaction890());
-    ASSERT_TRUE(dta.Finish());
-    dta.Confirm();
-    const QByteArray file = readFileBytes(path);
-    expectWellFormedDta(file);
-    QList<QByteArray> written;
-    for (qsizetype at = 0; at < file.size(); at += 128) {
-        if (file.mid(at, 2) == "02")
-            written << file.mid(at, 128);
-    }
-    ASSERT_EQ(written.size(), expected.size());
-    for (qsizetype i = 0; i < written.size(); ++i)
-        EXPECT_EQ(written[i], expected[i]) << "record " << i + 1;
+    expectFinishedSegments(dta, path, expected,
+                           [](const QByteArray& segment) { return segment.startsWith("02"); });
 }
 
 TEST(PaymentDTAFields, AmountsAreWrittenAsTheRecordBufferFormatsThem) {
