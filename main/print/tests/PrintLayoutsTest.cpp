@@ -149,16 +149,31 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
             labels.PAY_SetReportVarsShort(formulas, PrintAccountKind::All);
         else if (report == QLatin1String("OrdAll"))
             labels.ORD_SetReportVars(formulas, PrintAccountKind::All);
-        else if (report == QLatin1String("TolDCred"))
-            for (const auto& [name, text] : {std::pair{"Title", 1345},
-                                             {"Field1", 1344},
-                                             {"Field2", 1343},
-                                             {"Field3", 1338},
-                                             {"AccountType", 1341}})
+        else {
+            // The labels the calling windows hand these reports.
+            using Labels = std::initializer_list<std::pair<const char*, int>>;
+            const Labels credits = {{"Title", 1345},
+                                    {"Field1", 1344},
+                                    {"Field2", 1343},
+                                    {"Field3", 1338},
+                                    {"AccountType", 1341}};
+            const Labels debits = {{"Title", 1135},
+                                   {"Field1", 1133},
+                                   {"Field2", 1134},
+                                   {"Field3", 1132},
+                                   {"AccountType", 1341}};
+            const Labels options = {{"Title", 1336}, {"Field1", 1335}};
+            const Labels none = {};
+            const Labels& texts = report == QLatin1String("TolDCred")  ? credits
+                                  : report == QLatin1String("PyEdDEB") ? debits
+                                  : report == QLatin1String("TolOpt")  ? options
+                                                                       : none;
+            for (const auto& [name, text] : texts)
                 formulas.Append(QString::fromLatin1(name),
                                 modResourceString::GetResText(int16_t(text)));
-        else
-            formulas.Append(QStringLiteral("Title"), report);
+            if (texts.size() == 0)
+                formulas.Append(QStringLiteral("Title"), report);
+        }
         PrintReport::AddCommonFormulas(formulas);
         ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
         const QList<QImage> pages = renderer.renderImages(90);
