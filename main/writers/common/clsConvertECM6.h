@@ -15,7 +15,6 @@ public:
     void AllowedChr(const QString& vstrTable) override;
     int16_t FindChr(uint8_t vbytChr) const override;
     QString Convert(const QString& rstrText) const override;
-    bool ConvertsPerCharacter() const override { return true; }
     void AppendConverted(QString& out, QStringView text) const override;
     int ExpansionLimit() const override { return 2; }
     qsizetype ConvertInto(char16_t* out, QStringView text) const override;

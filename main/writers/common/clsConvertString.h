@@ -18,9 +18,6 @@ public:
     // Position of the code in the allowed table, -1 when it is not there.
     virtual int16_t FindChr(uint8_t vbytChr) const;
     virtual QString Convert(const QString& rstrText) const;
-    // True when Convert maps each character on its own, so that a field may be converted in
-    // pieces straight into a record (AppendConverted) without building it first.
-    virtual bool ConvertsPerCharacter() const { return false; }
     // True when Convert returns every text unchanged.
     virtual bool PassesThrough() const { return false; }
     // Appends Convert(text) to out.

@@ -118,22 +118,6 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
         m_buffer.append(reinterpret_cast<const QChar*>(begin), vnWidth);
         return true;
     }
-    if (m_converter->ConvertsPerCharacter()) {
-        // The same field as below, converted piece by piece straight into the buffer.
-        if (vnAjust != 0) {
-            m_converter->AppendConverted(m_buffer, data.first(taken));
-            appendFill(fill, fillCount);
-        } else {
-            appendFill(fill, fillCount);
-            m_converter->AppendConverted(m_buffer, data.last(taken));
-        }
-        const qsizetype end = start + vnWidth;
-        if (m_buffer.size() > end)
-            m_buffer.truncate(end);
-        else if (m_buffer.size() < end)
-            m_buffer.resize(end, u' ');
-        return true;
-    }
     const QString run(vnWidth, fill);
     const QString text = data.toString();
     QString field = vnAjust != 0 ? (text + run).left(vnWidth) : (run + text).right(vnWidth);
@@ -155,18 +139,6 @@ const QString& clsRecordBuffer::convertedFill(QChar fill) {
         m_fillKnown = true;
     }
     return m_fillConverted;
-}
-
-void clsRecordBuffer::appendFill(QChar fill, qsizetype count) {
-    if (count <= 0)
-        return;
-    const QString& converted = convertedFill(fill);
-    if (converted.size() == 1) {
-        m_buffer.resize(m_buffer.size() + count, converted.at(0));
-        return;
-    }
-    for (qsizetype i = 0; i < count; ++i)
-        m_buffer += converted;
 }
 
 QStringView clsRecordBuffer::DecimalText(int64_t value, char16_t (&out)[24]) {

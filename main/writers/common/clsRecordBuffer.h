@@ -99,8 +99,6 @@ private:
     bool writeField(QStringView data, int16_t vnWidth, QChar fill, int16_t vnAjust);
     // The number's decimal digits (a minus sign first), right-justified, filled with "0".
     bool writeNumber(int64_t value, int16_t vnWidth);
-    // count fill characters, converted, appended to the buffer.
-    void appendFill(QChar fill, qsizetype count);
     // The fill character as the converter makes it.
     const QString& convertedFill(QChar fill);
 

@@ -12,7 +12,6 @@ public:
     void AllowedChr(const QString& vstrTable) override;
     int16_t FindChr(uint8_t vbytChr) const override;
     QString Convert(const QString& rstrText) const override;
-    bool ConvertsPerCharacter() const override { return true; }
     bool PassesThrough() const override { return true; }
     void AppendConverted(QString& out, QStringView text) const override { out.append(text); }
 };

@@ -12,7 +12,6 @@ class PassThrough : public clsConvertString {};
 // The same, saying so: its fields are written in place.
 class InPlace : public clsConvertString {
 public:
-    bool ConvertsPerCharacter() const override { return true; }
     bool PassesThrough() const override { return true; }
     void AppendConverted(QString& out, QStringView text) const override { out.append(text); }
 };
@@ -203,7 +202,7 @@ namespace {
 // The DTA converter made to take the general path: the whole field built first, then converted.
 class WholeFieldECM6 : public clsConvertECM6 {
 public:
-    bool ConvertsPerCharacter() const override { return false; }
+    int ExpansionLimit() const override { return 0; }
 };
 } // namespace
 
