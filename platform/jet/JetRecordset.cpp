@@ -289,7 +289,7 @@ void JetRecordset::open() {
             m_fieldExact = kept->fieldExact;
             m_storedCount = kept->storedCount;
         } else {
-            describeColumns(m_cursor.get(), hidden, true);
+            describeColumns(m_cursor.get(), hidden);
             m_db->keepDerived(key,
                               std::make_shared<const Description>(Description{
                                   m_columns, m_bases, m_fieldIndex, m_fieldExact, m_storedCount}));
@@ -324,8 +324,7 @@ void JetRecordset::open() {
     m_pos = m_rows > 0 ? 0 : -1;
 }
 
-void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns,
-                                   bool schemaChecked) {
+void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns) {
     auto text = [](const char* p) { return p ? QString::fromUtf8(p) : QString(); };
     for (int h : hiddenColumns) {
         Base base;
@@ -333,8 +332,8 @@ void JetRecordset::describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenC
         base.table = text(sqlite3_column_table_name(stmt, h));
         if (base.table.isEmpty())
             continue;
-        // The schema is asked for its version once for all the tables.
-        base.info = m_db->tableInfo(base.table, !schemaChecked && m_bases.empty());
+        // open() asked for the schema version already.
+        base.info = m_db->tableInfo(base.table, false);
         m_bases.push_back(base);
     }
     // A table joined twice (under two aliases) is told apart by the qualifiers of the

@@ -204,9 +204,7 @@ private:
     // back to the database for the next recordset of the same text.
     SqliteStatement statementFor(const QString& sql);
     void release(SqliteStatement& st);
-    // schemaChecked: the schema version was asked for this open already.
-    void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns,
-                         bool schemaChecked = false);
+    void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns);
     // What describeColumns makes of a statement, kept per text by the database.
     struct Description {
         std::vector<Column> columns;
