@@ -62,29 +62,43 @@ const char* const kBareSelect =
     "p.PAY_BookingTextId WHERE o.ORD_Id = 50 AND d.DEB_BankId IS NOT NULL "
     "ORDER BY bd.BNK_ClearingNr, p.PAY_DueDate";
 
+// One order written; the setup outside the timing when timed. False when it was not written.
+bool writeOrder(benchmark::State& state, bool timed, Timing& layer, Timing& bare) {
+    if (timed)
+        state.PauseTiming();
+    auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + orderSql());
+    const QString file = testDb->home().file(QStringLiteral("order.dta"));
+    bare += bareSelectTiming(*testDb, kBareSelect);
+    if (timed)
+        state.ResumeTiming();
+
+    const Stopwatch watch;
+    clsDTATransfer writer(db.get());
+    writer.setShowProgress(false);
+    const bool ok = writer.Transfer(file, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 50,
+                                    QDateTime());
+    layer += watch.elapsed();
+
+    if (timed)
+        state.PauseTiming();
+    const bool written = ok && QFile(file).size() >= qint64(kPayments * 3 + 1) * 128;
+    db.reset();
+    testDb.reset();
+    if (timed)
+        state.ResumeTiming();
+    return written;
+}
+
 void BM_DtaTransfer(benchmark::State& state) {
     const long before = peakRssKb();
     Timing layer, bare;
+    // Not counted: the first order also pays for the process's first use of its code and heap,
+    // which a running program has behind it.
+    writeOrder(state, false, layer, bare);
+    layer = bare = Timing();
     for (auto _ : state) {
-        state.PauseTiming();
-        auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + orderSql());
-        const QString file = testDb->home().file(QStringLiteral("order.dta"));
-        bare += bareSelectTiming(*testDb, kBareSelect);
-        state.ResumeTiming();
-
-        const Stopwatch watch;
-        clsDTATransfer writer(db.get());
-        writer.setShowProgress(false);
-        const bool ok = writer.Transfer(file, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 50,
-                                        QDateTime());
-        layer += watch.elapsed();
-
-        state.PauseTiming();
-        if (!ok || QFile(file).size() < qint64(kPayments * 3 + 1) * 128)
+        if (!writeOrder(state, true, layer, bare))
             state.SkipWithError("the order was not written");
-        db.reset();
-        testDb.reset();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kPayments);
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;

@@ -69,30 +69,44 @@ const char* const kBareSelect =
     "LEFT JOIN BookingTexts t ON t.BOK_Id = p.PAY_BookingTextId WHERE o.ORD_Id = 50 "
     "ORDER BY s.SOD_Id, p.PAY_Id";
 
+// One order written; the setup outside the timing when timed. False when it was not written.
+bool writeOrder(benchmark::State& state, bool timed, Timing& layer, Timing& bare) {
+    if (timed)
+        state.PauseTiming();
+    auto [testDb, db] = openOrderDatabase(orderSql());
+    const QString file = testDb->home().file(QStringLiteral("order.ezag"));
+    bare += bareSelectTiming(*testDb, kBareSelect);
+    if (timed)
+        state.ResumeTiming();
+
+    const Stopwatch watch;
+    clsEZAGTransfer writer(*db);
+    // As the DTA benchmark: the writer's work, without painting its progress window.
+    writer.setShowProgress(false);
+    const bool ok = writer.Transfer(file, 50, QDateTime(), QStringLiteral("501"),
+                                    QStringLiteral("\r\n"), true);
+    layer += watch.elapsed();
+
+    if (timed)
+        state.PauseTiming();
+    const bool written = ok && QFile(file).size() == qint64(kPayments + 4) * 702;
+    db.reset();
+    testDb.reset();
+    if (timed)
+        state.ResumeTiming();
+    return written;
+}
+
 void BM_EzagTransfer(benchmark::State& state) {
     const long before = peakRssKb();
     Timing layer, bare;
+    // Not counted: the first order also pays for the process's first use of its code and heap,
+    // which a running program has behind it.
+    writeOrder(state, false, layer, bare);
+    layer = bare = Timing();
     for (auto _ : state) {
-        state.PauseTiming();
-        auto [testDb, db] = openOrderDatabase(orderSql());
-        const QString file = testDb->home().file(QStringLiteral("order.ezag"));
-        bare += bareSelectTiming(*testDb, kBareSelect);
-        state.ResumeTiming();
-
-        const Stopwatch watch;
-        clsEZAGTransfer writer(*db);
-        // As the DTA benchmark: the writer's work, without painting its progress window.
-        writer.setShowProgress(false);
-        const bool ok = writer.Transfer(file, 50, QDateTime(), QStringLiteral("501"),
-                                        QStringLiteral("\r\n"), true);
-        layer += watch.elapsed();
-
-        state.PauseTiming();
-        if (!ok || QFile(file).size() != qint64(kPayments + 4) * 702)
+        if (!writeOrder(state, true, layer, bare))
             state.SkipWithError("the order was not written");
-        db.reset();
-        testDb.reset();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kPayments);
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;

@@ -27,7 +27,7 @@ BenchOrderDatabase openOrderDatabase(const QString& fixtureSql) {
 namespace {
 Timing now() {
     timespec cpu{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     return Timing{
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
         double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};

@@ -17,8 +17,9 @@ struct BenchOrderDatabase {
 BenchOrderDatabase openOrderDatabase(const QString& fixtureSql);
 long peakRssKb();
 
-// Wall-clock and this thread's CPU seconds of a stretch of work. On a busy machine the CPU time
-// shows the work itself, without the time the thread waited for a core (or for the disk).
+// Wall-clock and the process's CPU seconds (every thread's) of a stretch of work. On a busy
+// machine the CPU time shows the work itself, without the time spent waiting for a core (or
+// for the disk).
 struct Timing {
     double wall = 0;
     double cpu = 0;

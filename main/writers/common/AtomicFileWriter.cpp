@@ -8,14 +8,24 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 std::atomic<qint64> g_writeLimit{-1};
+
+// Bytes handed to the flusher at a time; each chunk's range is also handed to the disk.
+constexpr qsizetype kChunkBytes = 1 << 20;
+// Chunks that may wait for the flusher before write() waits for it (the memory they take).
+constexpr size_t kMaxQueuedChunks = 8;
 
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -56,9 +66,128 @@ QString freeNameBeside(const QString& target, const QString& suffix) {
 }
 } // namespace
 
+// The writer's thread: writes the chunks in the order given, asks the disk to start on each,
+// and syncs the file once the last one is written. The first failure stops it; its errno is
+// kept for the caller.
+class AtomicFileWriter::Flusher {
+public:
+    explicit Flusher(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~Flusher() { cancel(); }
+
+    // False when the flusher failed (the chunk is dropped).
+    bool push(QByteArray chunk) {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queue.size() < kMaxQueuedChunks || m_error != 0; });
+        if (m_error != 0)
+            return false;
+        m_queue.push_back(std::move(chunk));
+        lock.unlock();
+        m_wake.notify_one();
+        return true;
+    }
+    // After the last chunk: the thread syncs and ends.
+    void close() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_one();
+    }
+    // Waits for the thread; 0, or the errno of the first failure.
+    int wait() {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_error;
+    }
+    // Drops what waits and ends the thread without syncing.
+    void cancel() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.clear();
+            m_cancelled = true;
+            m_closing = true;
+        }
+        m_wake.notify_one();
+        m_room.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int error() const {
+        const std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    void run() {
+        for (;;) {
+            QByteArray chunk;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+                if (m_queue.empty())
+                    break;
+                chunk = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_room.notify_one();
+            if (!writeAll(chunk))
+                return;
+        }
+        bool cancelled;
+        {
+            const std::lock_guard lock(m_mutex);
+            cancelled = m_cancelled;
+        }
+        if (!cancelled && ::fsync(m_fd) != 0)
+            setError(errno);
+    }
+
+    bool writeAll(const QByteArray& chunk) {
+        const char* data = chunk.constData();
+        qsizetype left = chunk.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                setError(errno);
+                return false;
+            }
+            data += n;
+            left -= n;
+        }
+        // Only a start: the sync at the end still makes the file safe.
+        ::sync_file_range(m_fd, m_offset, chunk.size(), SYNC_FILE_RANGE_WRITE);
+        m_offset += chunk.size();
+        return true;
+    }
+
+    void setError(int error) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_error = error != 0 ? error : EIO;
+            m_queue.clear();
+        }
+        m_room.notify_all();
+    }
+
+    const int m_fd;
+    off64_t m_offset = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake; // a chunk waits, or the end
+    std::condition_variable m_room; // a chunk was taken, or the flusher failed
+    std::deque<QByteArray> m_queue;
+    bool m_closing = false;
+    bool m_cancelled = false;
+    int m_error = 0;
+    std::thread m_thread; // last: starts once the members above exist
+};
+
 void AtomicFileWriter::setWriteLimitForTesting(qint64 limit) {
     g_writeLimit = limit;
 }
+
+AtomicFileWriter::AtomicFileWriter() = default;
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (m_state != State::Confirmed && m_state != State::Closed)
@@ -71,12 +200,45 @@ bool AtomicFileWriter::fail(const QString& message) {
     return false;
 }
 
+bool AtomicFileWriter::failWrite(int error) {
+    return fail(writerText(20005, "Cannot write %1: %2",
+                           {m_target, QString::fromLocal8Bit(std::strerror(error))}));
+}
+
+bool AtomicFileWriter::startSync() {
+    if (m_state != State::Writing || m_failed)
+        return false;
+    if (m_syncStarted)
+        return true;
+    m_syncStarted = true;
+    if (!m_chunk.isEmpty() && !m_flusher->push(std::exchange(m_chunk, QByteArray())))
+        return failWrite(m_flusher->error());
+    m_flusher->close();
+    return true;
+}
+
+bool AtomicFileWriter::completeSync() {
+    if (!startSync())
+        return false;
+    if (const int error = m_flusher->wait())
+        return failWrite(error);
+    return true;
+}
+
+void AtomicFileWriter::stopFlusher() {
+    if (m_flusher)
+        m_flusher->cancel();
+    m_flusher.reset();
+    m_chunk.clear();
+}
+
 bool AtomicFileWriter::open(const QString& target) {
     if (m_state != State::Closed)
         abandon();
     m_target = target;
     m_written = 0;
-    m_writeBackFrom = 0;
+    m_syncStarted = false;
+    m_chunk.clear();
     m_failed = false;
     m_error.clear();
     m_backupPath.clear();
@@ -95,37 +257,32 @@ bool AtomicFileWriter::open(const QString& target) {
     m_tempPath = temp->fileName();
     m_pendingPath.clear();
     m_file = std::move(temp);
+    m_flusher = std::make_unique<Flusher>(int(m_file->handle()));
     m_state = State::Writing;
     return true;
 }
 
 bool AtomicFileWriter::write(const QByteArray& bytes) {
-    if (m_state != State::Writing || m_failed)
+    if (m_state != State::Writing || m_failed || m_syncStarted)
         return false;
     const qint64 limit = g_writeLimit.load();
     if (limit >= 0 && m_written + bytes.size() > limit)
         return fail(writerText(20004, "Cannot write %1: no space left on device.", {m_target}));
-    if (m_file->write(bytes) != bytes.size())
-        return fail(writerText(20005, "Cannot write %1: %2", {m_target, m_file->errorString()}));
+    if (m_chunk.isEmpty())
+        m_chunk.reserve(kChunkBytes + bytes.size());
+    m_chunk.append(bytes);
     m_written += bytes.size();
-    // The disk starts on each megabyte written while the rest is built: the sync at the end
-    // then waits for little. (Only a start: the sync at the end still makes the file safe.)
-    constexpr qint64 kWriteBackStep = 1 << 20;
-    if (m_written - m_writeBackFrom >= kWriteBackStep && m_file->flush()) {
-        ::sync_file_range(m_file->handle(), m_writeBackFrom, m_written - m_writeBackFrom,
-                          SYNC_FILE_RANGE_WRITE);
-        m_writeBackFrom = m_written;
-    }
+    if (m_chunk.size() >= kChunkBytes && !m_flusher->push(std::exchange(m_chunk, QByteArray())))
+        return failWrite(m_flusher->error());
     return true;
 }
 
 bool AtomicFileWriter::finish() {
     if (m_state != State::Writing || m_failed)
         return false;
-    if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
-        const QString reason = m_file->errorString();
-        return fail(writerText(20005, "Cannot write %1: %2", {m_target, reason}));
-    }
+    if (!completeSync())
+        return false;
+    m_flusher.reset();
     m_file->close();
     m_file.reset();
     // Temporary files are private to the owner; the finished file gets the permissions of the
@@ -164,6 +321,7 @@ void AtomicFileWriter::confirm() {
 }
 
 void AtomicFileWriter::abandon() {
+    stopFlusher();
     if (!m_tempPath.isEmpty())
         QFile::remove(m_tempPath);
     m_tempPath.clear();
@@ -236,10 +394,9 @@ bool AtomicFileWriter::publishPending(const QString& target, QString* error) {
 bool AtomicFileWriter::finishPending() {
     if (m_state != State::Writing || m_failed)
         return false;
-    if (!m_file->flush() || ::fsync(m_file->handle()) != 0) {
-        const QString reason = m_file->errorString();
-        return fail(writerText(20005, "Cannot write %1: %2", {m_target, reason}));
-    }
+    if (!completeSync())
+        return false;
+    m_flusher.reset();
     const QFileDevice::Permissions permissions =
         QFileInfo::exists(m_target)
             ? QFile::permissions(m_target)

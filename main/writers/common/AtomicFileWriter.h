@@ -9,6 +9,10 @@
 // pending name beside the target (pendingName) instead, and publish() renames it into place
 // once the database has recorded it. The temporary and pending files stay locked (flock) while
 // their writer lives, so a recovery run elsewhere can tell them from a dead writer's leftovers.
+//
+// The bytes are written and synced by a thread of the writer's own, in chunks: building the
+// file, the kernel's copying and the disk's work overlap. startSync() lets the final sync run
+// while the caller does other work; finish() and finishPending() wait for it.
 
 #include <QByteArray>
 #include <QFile>
@@ -18,7 +22,7 @@
 
 class AtomicFileWriter {
 public:
-    AtomicFileWriter() = default;
+    AtomicFileWriter();
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -27,6 +31,9 @@ public:
     bool open(const QString& target);
     // Appends the bytes; False (and every later write False) when they could not be written.
     bool write(const QByteArray& bytes);
+    // No more bytes: the rest is written and the file synced in the background. Optional; False
+    // when an earlier write failed.
+    bool startSync();
     // Flushes, syncs, closes and renames the temporary file to the target.
     bool finish();
     // Flushes and syncs the temporary file and renames it to pendingName(target); the folder
@@ -60,8 +67,13 @@ public:
     static bool publishPending(const QString& target, QString* error = nullptr);
 
 private:
+    class Flusher;
     enum class State { Closed, Writing, Pending, Finished, Confirmed };
     bool fail(const QString& message);
+    bool failWrite(int error);
+    // Waits until every byte is written and synced; False with the reason otherwise.
+    bool completeSync();
+    void stopFlusher();
 
     State m_state = State::Closed;
     QString m_target;
@@ -69,8 +81,10 @@ private:
     QString m_pendingPath;
     QString m_backupPath;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<Flusher> m_flusher;
+    QByteArray m_chunk; // bytes not yet handed to the flusher
     qint64 m_written = 0;
-    qint64 m_writeBackFrom = 0; // written bytes the disk was not yet asked to take
+    bool m_syncStarted = false;
     bool m_failed = false;
     QString m_error;
 };

@@ -552,6 +552,11 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
             m_payments->MoveNext();
         }
         progress.setValue(running - 1);
+        // The file is complete: its sync runs while the payments are marked.
+        if (ok && (!m_builder->WriteTransaction890() || !m_builder->StartSync())) {
+            m_lastFailure = m_builder->LastErrorDescription();
+            ok = false;
+        }
         if (ok) {
             PaymentMarker marker(*m_database, m_dueOverride.isValid());
             if (!marker.MarkAll(written, 1, m_dueOverride)) {
@@ -568,7 +573,7 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 m_order->Update();
             }
             // The complete file waits under its pending name; the commit hands it over.
-            if (!m_builder->WriteTransaction890() || !m_builder->FinishPending()) {
+            if (!m_builder->FinishPending()) {
                 m_lastFailure = m_builder->LastErrorDescription();
                 ok = false;
             } else if (!handOver.MarkWritten()) {

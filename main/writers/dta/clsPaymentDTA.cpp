@@ -701,6 +701,16 @@ bool clsPaymentDTA::WriteTransaction890() {
     });
 }
 
+bool clsPaymentDTA::StartSync() {
+    if (!m_file)
+        return false;
+    if (!m_file->startSync()) {
+        m_lastErrorDescription = m_file->errorString();
+        return false;
+    }
+    return true;
+}
+
 bool clsPaymentDTA::FinishPending() {
     if (!m_file)
         return false;

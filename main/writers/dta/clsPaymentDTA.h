@@ -67,6 +67,8 @@ public:
     void AccountType(const QString& v) { m_accountType = v; }
     void Clear();
 
+    // No more records: the file's sync starts in the background. False with the reason.
+    bool StartSync();
     // Completes the file (flush, sync) and renames it into place; False with the reason.
     bool Finish();
     // The crash-safe hand-over: completes the file under its pending name; Publish() renames

@@ -981,11 +981,6 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                     break;
             }
         }
-        PaymentMarker marker(m_db, false);
-        for (size_t i = 0; result && i < written.size(); ++i)
-            if (!marker.MarkAll(written[i], 1))
-                result = fail(marker.errorString());
-
         // The total record is part of the file: without it nothing is committed.
         if (result)
             result = WriteTransaction97();
@@ -998,6 +993,14 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                     20045, "The file holds %1 bytes instead of %2.",
                     {QString::number(m_file->bytesWritten()), QString::number(expected)}));
         }
+        // The file is complete: its sync runs while the payments are marked.
+        if (result && !m_file->startSync())
+            result = fail(m_file->errorString());
+        PaymentMarker marker(m_db, false);
+        for (size_t i = 0; result && i < written.size(); ++i)
+            if (!marker.MarkAll(written[i], 1))
+                result = fail(marker.errorString());
+
         // The complete file waits under its pending name; the commit hands it over.
         if (result && !m_file->finishPending())
             result = fail(m_file->errorString());

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,4 +106,70 @@ TEST(AtomicFileWriterTest, MissingFolderIsReported) {
         writer.errorString(),
         writerText(20001, "", {QFileInfo(dir.filePath(u"nowhere/order.dta"_qs)).absolutePath()}));
     EXPECT_FALSE(writer.errorString().contains(u"%1"_qs));
+}
+
+namespace {
+// Records of varying length, so that chunk borders fall inside them.
+QByteArray recordOf(int i) {
+    return QByteArray::number(i).rightJustified(8, '0') + QByteArray(i % 700, char('a' + i % 26)) +
+           "\r\n";
+}
+} // namespace
+
+TEST(AtomicFileWriterTest, LargeFileArrivesWholeAndInOrder) {
+    for (const bool early : {false, true}) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"order.ezag"_qs);
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        QByteArray expected;
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray record = recordOf(i);
+            expected += record;
+            ASSERT_TRUE(writer.write(record)) << i;
+        }
+        EXPECT_EQ(writer.bytesWritten(), expected.size());
+        if (early) {
+            // The sync runs while the caller goes on; no byte can be added after it.
+            ASSERT_TRUE(writer.startSync());
+            EXPECT_FALSE(writer.write("late"));
+        }
+        ASSERT_TRUE(writer.finishPending()) << writer.errorString().toStdString();
+        ASSERT_TRUE(writer.publish());
+        EXPECT_TRUE(readAll(target) == expected) << early;
+        EXPECT_EQ(entries(dir.path()), QStringList{u"order.ezag"_qs});
+    }
+}
+
+// A write the system refuses (here the file size limit, as a full disk would) is found although
+// the bytes are written in the background: the file never appears, the earlier one stays.
+TEST(AtomicFileWriterTest, RefusedBackgroundWriteFailsTheFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"order.ezag"_qs);
+    writeFile(target, "old file");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    bool failed = false;
+    QString error;
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        rlimit limited = before;
+        limited.rlim_cur = 3 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const QByteArray block(64 * 1024, 'x');
+        for (int i = 0; i < 100 && !failed; ++i) // 6.4 MB
+            failed = !writer.write(block);
+        if (!failed)
+            failed = !writer.finishPending();
+        error = writer.errorString();
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_FALSE(writer.publish());
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(error.startsWith(writerText(20005, "", {target, QString()}).trimmed())) << error.toStdString();
+    EXPECT_EQ(readAll(target), "old file");
+    EXPECT_EQ(entries(dir.path()), QStringList{u"order.ezag"_qs});
 }
