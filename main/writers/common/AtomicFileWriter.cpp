@@ -13,8 +13,10 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,9 +25,9 @@ namespace {
 std::atomic<qint64> g_writeLimit{-1};
 
 // Bytes handed to the flusher at a time; each chunk's range is also handed to the disk.
-constexpr qsizetype kChunkBytes = 1 << 20;
+constexpr qsizetype kChunkBytes = 256 * 1024;
 // Chunks that may wait for the flusher before write() waits for it (the memory they take).
-constexpr size_t kMaxQueuedChunks = 8;
+constexpr size_t kMaxQueuedChunks = 32;
 
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -74,13 +76,18 @@ public:
     explicit Flusher(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
     ~Flusher() { cancel(); }
 
-    // False when the flusher failed (the chunk is dropped).
-    bool push(QByteArray chunk) {
+    // False when the flusher failed (the chunk is dropped). rspare receives an emptied chunk
+    // whose memory is already in use, when one is free: fresh memory costs a page fault a page.
+    bool push(std::string&& chunk, std::string& rspare) {
         std::unique_lock lock(m_mutex);
         m_room.wait(lock, [this] { return m_queue.size() < kMaxQueuedChunks || m_error != 0; });
         if (m_error != 0)
             return false;
         m_queue.push_back(std::move(chunk));
+        if (!m_spares.empty()) {
+            rspare = std::move(m_spares.back());
+            m_spares.pop_back();
+        }
         lock.unlock();
         m_wake.notify_one();
         return true;
@@ -119,10 +126,14 @@ public:
 
 private:
     void run() {
+        std::string chunk;
         for (;;) {
-            QByteArray chunk;
             {
                 std::unique_lock lock(m_mutex);
+                if (chunk.capacity() > 0) {
+                    chunk.clear();
+                    m_spares.push_back(std::move(chunk));
+                }
                 m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
                 if (m_queue.empty())
                     break;
@@ -142,9 +153,9 @@ private:
             setError(errno);
     }
 
-    bool writeAll(const QByteArray& chunk) {
-        const char* data = chunk.constData();
-        qsizetype left = chunk.size();
+    bool writeAll(const std::string& chunk) {
+        const char* data = chunk.data();
+        size_t left = chunk.size();
         while (left > 0) {
             const ssize_t n = ::write(m_fd, data, size_t(left));
             if (n < 0) {
@@ -154,11 +165,11 @@ private:
                 return false;
             }
             data += n;
-            left -= n;
+            left -= size_t(n);
         }
         // Only a start: the sync at the end still makes the file safe.
-        ::sync_file_range(m_fd, m_offset, chunk.size(), SYNC_FILE_RANGE_WRITE);
-        m_offset += chunk.size();
+        ::sync_file_range(m_fd, m_offset, off64_t(chunk.size()), SYNC_FILE_RANGE_WRITE);
+        m_offset += off64_t(chunk.size());
         return true;
     }
 
@@ -176,7 +187,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // a chunk waits, or the end
     std::condition_variable m_room; // a chunk was taken, or the flusher failed
-    std::deque<QByteArray> m_queue;
+    std::deque<std::string> m_queue;
+    std::vector<std::string> m_spares; // written chunks, kept for their memory
     bool m_closing = false;
     bool m_cancelled = false;
     int m_error = 0;
@@ -211,8 +223,10 @@ bool AtomicFileWriter::startSync() {
     if (m_syncStarted)
         return true;
     m_syncStarted = true;
-    if (!m_chunk.isEmpty() && !m_flusher->push(std::exchange(m_chunk, QByteArray())))
+    std::string spare;
+    if (!m_chunk.empty() && !m_flusher->push(std::move(m_chunk), spare))
         return failWrite(m_flusher->error());
+    m_chunk = std::string();
     m_flusher->close();
     return true;
 }
@@ -229,7 +243,7 @@ void AtomicFileWriter::stopFlusher() {
     if (m_flusher)
         m_flusher->cancel();
     m_flusher.reset();
-    m_chunk.clear();
+    m_chunk = std::string();
 }
 
 bool AtomicFileWriter::open(const QString& target) {
@@ -238,7 +252,7 @@ bool AtomicFileWriter::open(const QString& target) {
     m_target = target;
     m_written = 0;
     m_syncStarted = false;
-    m_chunk.clear();
+    m_chunk = std::string();
     m_failed = false;
     m_error.clear();
     m_backupPath.clear();
@@ -268,12 +282,16 @@ bool AtomicFileWriter::write(const QByteArray& bytes) {
     const qint64 limit = g_writeLimit.load();
     if (limit >= 0 && m_written + bytes.size() > limit)
         return fail(writerText(20004, "Cannot write %1: no space left on device.", {m_target}));
-    if (m_chunk.isEmpty())
-        m_chunk.reserve(kChunkBytes + bytes.size());
-    m_chunk.append(bytes);
+    if (m_chunk.capacity() < size_t(kChunkBytes))
+        m_chunk.reserve(size_t(kChunkBytes) + size_t(bytes.size()));
+    m_chunk.append(bytes.constData(), size_t(bytes.size()));
     m_written += bytes.size();
-    if (m_chunk.size() >= kChunkBytes && !m_flusher->push(std::exchange(m_chunk, QByteArray())))
-        return failWrite(m_flusher->error());
+    if (m_chunk.size() >= size_t(kChunkBytes)) {
+        std::string spare;
+        if (!m_flusher->push(std::move(m_chunk), spare))
+            return failWrite(m_flusher->error());
+        m_chunk = std::move(spare);
+    }
     return true;
 }
 

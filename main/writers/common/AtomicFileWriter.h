@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 
 class AtomicFileWriter {
 public:
@@ -82,7 +83,7 @@ private:
     QString m_backupPath;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<Flusher> m_flusher;
-    QByteArray m_chunk; // bytes not yet handed to the flusher
+    std::string m_chunk; // bytes not yet handed to the flusher
     qint64 m_written = 0;
     bool m_syncStarted = false;
     bool m_failed = false;
