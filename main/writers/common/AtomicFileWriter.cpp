@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -271,7 +272,17 @@ bool AtomicFileWriter::open(const QString& target) {
     m_tempPath = temp->fileName();
     m_pendingPath.clear();
     m_file = std::move(temp);
-    m_flusher = std::make_unique<Flusher>(int(m_file->handle()));
+    try {
+        m_flusher = std::make_unique<Flusher>(int(m_file->handle()));
+    } catch (const std::system_error& e) {
+        // No thread to be had: nothing is written, the caller hears why.
+        m_file->close();
+        m_file.reset();
+        QFile::remove(m_tempPath);
+        m_tempPath.clear();
+        return fail(writerText(20003, "Cannot create a file in %1: %2",
+                               {info.absolutePath(), QString::fromLocal8Bit(e.what())}));
+    }
     m_state = State::Writing;
     return true;
 }
