@@ -304,9 +304,32 @@ void clsEZAGTransfer::addressBlock(const char* prefix, bool secondLine) {
             block = &b;
     if (!block)
         throw AppError(5, QStringLiteral("Unknown address block %1").arg(QLatin1String(prefix)));
+    // The debtor's block is the same in every record of a sub-order: built again only when
+    // one of its values changes.
+    const bool debtor = block == &blocks[2];
+    if (debtor && m_debtorBlock.valid && m_debtorBlock.secondLine == secondLine) {
+        bool same = true;
+        for (size_t i = 0; same && i < m_debtorBlock.key.size(); ++i)
+            same = column(block->columns[i]) == m_debtorBlock.key[i];
+        if (same) {
+            m_buffer->WriteString(m_debtorBlock.text, int16_t(m_debtorBlock.text.size()), kBlank,
+                                  1);
+            return;
+        }
+    }
+    const qsizetype start = m_buffer->Buffer().size();
     auto col = [&](int i) { return fileText(column(block->columns[i]).toString()); };
     const int16_t zipValue = zip(block->columns[3]);
     lines(col(0), secondLine ? col(2) : QString(), col(1), EZAGGlueLocation(zipValue, col(4)));
+    if (debtor) {
+        m_debtorBlock.valid = m_buffer->LastError() == 0;
+        if (m_debtorBlock.valid) {
+            m_debtorBlock.text = m_buffer->Buffer().mid(start);
+            m_debtorBlock.secondLine = secondLine;
+            for (size_t i = 0; i < m_debtorBlock.key.size(); ++i)
+                m_debtorBlock.key[i] = column(block->columns[i]);
+        }
+    }
 }
 
 void clsEZAGTransfer::communicationBlock() {
@@ -877,6 +900,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         m_sequence = 0;
         m_paymentCount = 0;
         m_buffer->Clear();
+        m_debtorBlock = DebtorBlock();
         bool firstHeader = true;
         result = !m_rsPayments->IsEOF();
 

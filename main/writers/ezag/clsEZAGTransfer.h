@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -163,6 +164,13 @@ private:
         QString charges;
         int32_t number = 0;
     } m_headKey;
+    // The debtor's address block as last built, and the values it was built from.
+    struct DebtorBlock {
+        bool valid = false;
+        bool secondLine = true;
+        std::array<Variant, 5> key; // name, address 1, address 2, ZIP, city
+        QString text;
+    } m_debtorBlock;
     QString m_debitAccount;
     QString m_chargesAccount;
     QString m_currency;

@@ -8,6 +8,7 @@
 #include "clsEZAGTransfer.h"
 
 #include <QDate>
+#include <QMap>
 
 namespace {
 
@@ -337,6 +338,59 @@ TEST_F(EzagTransfer, AbandonedWritesLeaveNothing) {
         sqlite3_close(conn);
         EXPECT_EQ(counts, (QList<int>{0, 1, 1}));
         clsEZAGTransfer::setSequenceLimitForTesting(0);
+    }
+}
+
+// The debtor's address block of each record comes from that payment's own debtor row, also
+// where a payment's debtor differs from the one of the record before in one value only.
+TEST_F(EzagTransfer, DebtorBlockFollowsEachPaymentsDebtor) {
+    struct Variant {
+        int payment;
+        int debtor; // the debtor copied, that of the record before
+        const char* column;
+        const char* value;
+        const char* shown;
+    };
+    const Variant variants[] = {
+        {103, 10, "DEB_Address1", "'Dorfstrasse 2'", "Dorfstrasse 2"},
+        {105, 11, "DEB_Address2", "'Postfach 9'", "Postfach 9"},
+        {107, 10, "DEB_Name", "'Käserei Muster GmbH'", "Käserei Muster GmbH"},
+        {109, 10, "DEB_ZIP", "3001", "3001"},
+        {111, 10, "DEB_City", "'Bern 1'", "Bern 1"},
+    };
+    QString sql;
+    int id = 30;
+    for (const Variant& v : variants) {
+        sql += QStringLiteral("INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, "
+                              "DEB_AccountNr, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, "
+                              "DEB_City, DEB_CurrencyCode) SELECT %1, DEB_ClientId, "
+                              "DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1, "
+                              "DEB_Address2, DEB_ZIP, DEB_City, DEB_CurrencyCode FROM Debitors "
+                              "WHERE DEB_Id = %5; UPDATE Debitors SET %2 = %3 WHERE DEB_Id = %1; "
+                              "UPDATE Payments SET PAY_DebitorId = %1 WHERE PAY_Id = %4;")
+                   .arg(id++)
+                   .arg(QString::fromLatin1(v.column), QString::fromUtf8(v.value))
+                   .arg(v.payment)
+                   .arg(v.debtor);
+    }
+    exec(sql);
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    ASSERT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    const QList<QByteArray> recs = records(readAll(file));
+    ASSERT_EQ(recs.size(), 18);
+    // The block: four lines of 35 characters, before the last 14 blanks of the record.
+    const auto block = [&](int payment) {
+        // The records of the payments with a debtor block, in the order of the file.
+        const QMap<int, int> recordOf = {{101, 1},  {103, 3},  {104, 6},  {105, 7},  {106, 10},
+                                         {107, 11}, {108, 12}, {109, 13}, {110, 14}, {111, 15}};
+        return recs[recordOf.value(payment)].mid(546, 140);
+    };
+    for (int payment : {106, 108, 110})
+        EXPECT_EQ(block(payment), block(101)) << payment;
+    for (const Variant& v : variants) {
+        const QByteArray shown = block(v.payment);
+        EXPECT_NE(shown, block(v.payment - 1 == 102 ? 101 : v.payment - 1)) << v.column;
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(v.shown).toLatin1())) << v.column;
     }
 }
 
