@@ -8,7 +8,9 @@ const Variant& RecordsetColumns::value(JetRecordset& recordset, std::string_view
         m_recordset = &recordset;
     }
     // The names are nearly always literals: found by their address first, then compared.
-    Known& known = m_byAddress[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kSlots];
+    // Fibonacci hashing spreads literals that lie close together over the slots.
+    const uint64_t address = reinterpret_cast<uintptr_t>(name.data());
+    Known& known = m_byAddress[size_t((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
     if (known.address == name.data() && known.name == name)
         return recordset.ValueRef(known.index);
     auto found = m_index.find(name);

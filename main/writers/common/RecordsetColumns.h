@@ -36,6 +36,7 @@ private:
         std::string_view name; // a key of m_index
         int index = -1;
     };
-    static constexpr size_t kSlots = 128;
+    static constexpr int kSlotBits = 9;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
     std::array<Known, kSlots> m_byAddress{};
 };

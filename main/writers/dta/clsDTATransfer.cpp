@@ -542,8 +542,9 @@ bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSe
                 break;
             }
             written.push_back(column(PAY_Id).toLong());
-            // The window and the event loop at most every 50 ms, not once per payment.
-            if (sinceEvents.hasExpired(50)) {
+            // The window and the event loop at most every 50 ms, not once per payment; the
+            // clock is asked every 32 payments.
+            if (running % 32 == 0 && sinceEvents.hasExpired(50)) {
                 progress.setValue(running);
                 QCoreApplication::processEvents();
                 sinceEvents.restart();

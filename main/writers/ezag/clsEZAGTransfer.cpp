@@ -981,8 +981,9 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
                 break;
             }
             ++done;
-            // The window and the event loop at most every 50 ms, not once per payment.
-            if (sinceEvents.hasExpired(50)) {
+            // The window and the event loop at most every 50 ms, not once per payment; the
+            // clock is asked every 32 payments.
+            if (done % 32 == 0 && sinceEvents.hasExpired(50)) {
                 if (window)
                     window->SetValue(done);
                 QCoreApplication::processEvents();
