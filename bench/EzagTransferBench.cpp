@@ -98,20 +98,7 @@ bool writeOrder(benchmark::State& state, bool timed, Timing& layer, Timing& bare
 }
 
 void BM_EzagTransfer(benchmark::State& state) {
-    const long before = peakRssKb();
-    Timing layer, bare;
-    // Not counted: the first order also pays for the process's first use of its code and heap,
-    // which a running program has behind it.
-    writeOrder(state, false, layer, bare);
-    layer = bare = Timing();
-    for (auto _ : state) {
-        if (!writeOrder(state, true, layer, bare))
-            state.SkipWithError("the order was not written");
-    }
-    state.SetItemsProcessed(state.iterations() * kPayments);
-    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
-    state.counters["rss_growth_MB"] = double(peakRssKb() - before) / 1024.0;
-    reportRatio(state, layer, bare);
+    runOrderBenchmark(state, kPayments, writeOrder);
 }
 BENCHMARK(BM_EzagTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -66,6 +66,21 @@ void reportRatio(benchmark::State& state, const Timing& layer, const Timing& bar
     state.counters["cpu_ratio"] = bare.cpu > 0 ? layer.cpu / bare.cpu : 0;
 }
 
+void runOrderBenchmark(benchmark::State& state, int payments, const OrderWriter& writeOrder) {
+    const long before = peakRssKb();
+    Timing layer, bare;
+    writeOrder(state, false, layer, bare);
+    layer = bare = Timing();
+    for (auto _ : state) {
+        if (!writeOrder(state, true, layer, bare))
+            state.SkipWithError("the order was not written");
+    }
+    state.SetItemsProcessed(state.iterations() * payments);
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+    state.counters["rss_growth_MB"] = double(peakRssKb() - before) / 1024.0;
+    reportRatio(state, layer, bare);
+}
+
 long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 struct BenchOrderDatabase {
@@ -45,3 +46,10 @@ Timing bareSelectTiming(const TestDatabase& file, const char* sql);
 // Reports a writer's time per run against the floor's: wall clock ("layer_ms", "bare_ms",
 // "ratio") and CPU ("layer_cpu_ms", "bare_cpu_ms", "cpu_ratio").
 void reportRatio(benchmark::State& state, const Timing& layer, const Timing& bare);
+
+// One order written by writeOrder(state, timed, layer, bare), which pauses the timing around
+// its setup when timed and says whether the order was written. Writes one order untimed first
+// (it also pays for the process's first use of its code and heap, which a running program has
+// behind it), then one per iteration; reports payments per second, memory and the ratios.
+using OrderWriter = std::function<bool(benchmark::State&, bool, Timing&, Timing&)>;
+void runOrderBenchmark(benchmark::State& state, int payments, const OrderWriter& writeOrder);
