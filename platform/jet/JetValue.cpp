@@ -177,7 +177,9 @@ Variant fromRaw(const Raw& r, int fieldType) {
         break;
     case Jet::dbInteger:
     case Jet::dbByte:
-        if (r.storage == SQLITE_INTEGER)
+        // Another program may have stored more than the field holds: that value is taken as
+        // stored below, never cut to 16 bits.
+        if (r.storage == SQLITE_INTEGER && r.i >= INT16_MIN && r.i <= INT16_MAX)
             return Variant::integer(int16_t(r.i));
         break;
     case Jet::dbBoolean:

@@ -3,6 +3,7 @@
 #include "JetError.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 TEST(JetValue, DeclaredTypesMapToDaoTypes) {
     struct Case {
@@ -86,4 +87,36 @@ TEST(JetValue, DatesAreWrittenAsTheDatabaseHoldsThem) {
     // Outside four-digit years the text is Qt's own, as before.
     const QDateTime early = Variant::naive(QDate(999, 1, 2));
     EXPECT_EQ(JetValue::formatDate(early), early.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// Whole numbers in a SHORT or BYTE field that another program stored beyond 16 bits come back
+// as stored (a Long), never wrapped.
+TEST(JetValue, StoredNumbersBeyondTheFieldAreNotCut) {
+    struct Case {
+        const char* stored;
+        int type;
+        VarType expectedType;
+        int64_t expected;
+    } cases[] = {
+        {"5", Jet::dbInteger, VarType::Integer, 5},
+        {"-32768", Jet::dbInteger, VarType::Integer, -32768},
+        {"32767", Jet::dbByte, VarType::Integer, 32767},
+        {"70000", Jet::dbInteger, VarType::Long, 70000},
+        {"-40000", Jet::dbInteger, VarType::Long, -40000},
+        {"65536", Jet::dbByte, VarType::Long, 65536},
+        {"5000000000", Jet::dbLong, VarType::Long, 5000000000LL},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    for (const Case& c : cases) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + c.stored;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const Variant v = JetValue::read(st, 0, c.type);
+        EXPECT_EQ(v.type(), c.expectedType) << c.stored;
+        EXPECT_EQ(v.toLong(), c.expected) << c.stored;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
 }
