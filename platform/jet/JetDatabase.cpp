@@ -88,6 +88,10 @@ void JetDatabase::open() {
         probe.step();
         probe.finalize();
         execSql(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        // A commit is durable only once the deleted journal's folder entry is on the disk:
+        // an order file is put in place right after its commit, and a power loss must not
+        // roll the commit back behind it.
+        execSql(m_db, QStringLiteral("PRAGMA synchronous = EXTRA"));
     } catch (const JetError& e) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

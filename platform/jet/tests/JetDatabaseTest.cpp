@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,21 @@ TEST_F(DatabaseTest, OpeningChecksFileAndLocks) {
     junk.write(QByteArray(4096, 'j'));
     junk.close();
     EXPECT_EQ(errorOf([&] { open(junk.fileName()); }), 3343);
+}
+
+// A commit is on the disk when it returns, the deleted journal's folder entry included: the
+// order file writers put a file in place right after their commit.
+TEST_F(DatabaseTest, CommitsAreDurableBeforeTheyReturn) {
+    for (const bool exclusive : {true, false}) {
+        Session s = open(path, exclusive);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(s.db->handle(), "PRAGMA synchronous", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 3) << exclusive; // EXTRA
+        sqlite3_finalize(st);
+        s.db->Close();
+    }
 }
 
 TEST_F(DatabaseTest, ASecondStatementIsRefused) {
