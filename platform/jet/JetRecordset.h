@@ -168,8 +168,6 @@ public:
         int cursorColumn = -1; // where a stored column's value is in the row cursor
     };
     const Column& column(int index) const;
-    // Converts the streamed row's value of column c into m_current.
-    void readCurrent(size_t c);
     // The SQLite statement that reads the rows, in their order (a sorted dynaset in an
     // exclusively opened database reads its first rows with " LIMIT 128" added).
     QString cursorSql() const { return m_cursorSql; }
@@ -205,6 +203,8 @@ private:
     SqliteStatement statementFor(const QString& sql);
     void release(SqliteStatement& st);
     void describeColumns(sqlite3_stmt* stmt, const QList<int>& hiddenColumns);
+    // Converts the streamed row's value of column c into m_current.
+    void readCurrent(size_t c);
     // What describeColumns makes of a statement, kept per text by the database.
     struct Description {
         std::vector<Column> columns;

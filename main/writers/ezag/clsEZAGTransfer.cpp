@@ -75,10 +75,13 @@ QByteArray toWindows1252(const QString& text) {
     return MLog::toAnsi(text);
 }
 
-// Characters that fileText() leaves as they are: printable Latin-1.
-bool printableLatin1(QStringView text) {
+// Whether every character of text is Latin-1 outside the C1 controls (these characters keep
+// their codes in Windows-1252) and, when Printable, outside the C0 controls and DEL too (the
+// characters fileText() leaves as they are). With out, their low bytes are copied there.
+template <bool Printable> bool latin1Only(QStringView text, char* out) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
+    constexpr char16_t firstControl = Printable ? 0x7F : 0x80; // up to 0x9F
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Eight at a time: most texts are short, every payment has some twenty of them.
@@ -87,47 +90,23 @@ bool printableLatin1(QStringView text) {
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         // With the high byte zero the signed compares see 0-255 as they are.
-        const __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
-        const __m128i c1 = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)),
-                                         _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
-        bad =
-            _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte), _mm_or_si128(control, c1)));
+        __m128i control = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(firstControl - 1)),
+                                        _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
+        if constexpr (Printable)
+            control = _mm_or_si128(control, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte), control));
+        if (out)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF)
         return false;
 #endif
     for (; i < n; ++i) {
         const char16_t u = s[i];
-        if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF)))
+        if (u > 0xFF || (u >= firstControl && u < 0xA0) || (Printable && u < 0x20))
             return false;
-    }
-    return true;
-}
-
-// Latin-1 without the C1 controls: these characters keep their codes in Windows-1252. Copies
-// their low bytes to out and says whether every character was one of them.
-bool copyWindows1252(const QString& text, char* out) {
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i highByte = _mm_set1_epi16(short(0xFF00));
-    __m128i bad = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i c1 = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F)),
-                                         _mm_cmplt_epi16(v, _mm_set1_epi16(0xA0)));
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_and_si128(v, highByte), c1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128())) != 0xFFFF)
-        return false;
-#endif
-    for (; i < n; ++i) {
-        const char16_t u = s[i];
-        if (u > 0xFF || (u >= 0x80 && u < 0xA0))
-            return false;
-        out[i] = char(u);
+        if (out)
+            out[i] = char(u);
     }
     return true;
 }
@@ -136,8 +115,8 @@ bool copyWindows1252(const QString& text, char* out) {
 // and those characters keep their codes.
 void toWindows1252(QByteArray& out, const QString& record, const QString& terminator) {
     out.resize(record.size() + terminator.size());
-    if (!copyWindows1252(record, out.data()) ||
-        !copyWindows1252(terminator, out.data() + record.size()))
+    if (!latin1Only<false>(record, out.data()) ||
+        !latin1Only<false>(terminator, out.data() + record.size()))
         out = MLog::toAnsi(record + terminator);
 }
 
@@ -213,7 +192,7 @@ QString clsEZAGTransfer::SplitZipLocation(const QString& vstrText) {
 
 QString clsEZAGTransfer::fileText(QString text) {
     // Text that is already printable Latin-1, nearly all of it, stays as it is (no copy).
-    if (printableLatin1(text))
+    if (latin1Only<true>(text, nullptr))
         return text;
     QString out;
     out.reserve(text.size());
