@@ -31,7 +31,6 @@ bool clsRecordBuffer::WriteString(const QString& rstrData, int16_t vnWidth, cons
 }
 
 namespace {
-
 // Runs of the two fill characters nearly every field uses.
 template <char16_t C> const std::array<char16_t, 512>& runOf() {
     static const std::array<char16_t, 512> run = [] {
@@ -41,26 +40,24 @@ template <char16_t C> const std::array<char16_t, 512>& runOf() {
     }();
     return run;
 }
+} // namespace
 
-// count copies of c from out on: records are mostly blanks and zeros.
-void fillRun(char16_t* out, qsizetype count, char16_t c) {
+char16_t* clsRecordBuffer::FillRun(char16_t* out, qsizetype count, char16_t c) {
+    if (count <= 0)
+        return out;
     const char16_t* run = c == u' '   ? runOf<u' '>().data()
                           : c == u'0' ? runOf<u'0'>().data()
                                       : nullptr;
-    if (run) {
-        while (count > 0) {
-            const qsizetype n = std::min<qsizetype>(count, 512);
-            std::memcpy(out, run, size_t(n) * sizeof(char16_t));
-            out += n;
-            count -= n;
-        }
-        return;
+    if (!run)
+        return std::fill_n(out, count, c);
+    while (count > 0) {
+        const qsizetype n = std::min<qsizetype>(count, 512);
+        std::memcpy(out, run, size_t(n) * sizeof(char16_t));
+        out += n;
+        count -= n;
     }
-    for (qsizetype i = 0; i < count; ++i)
-        out[i] = c;
+    return out;
 }
-
-} // namespace
 
 bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, int16_t vnAjust) {
     if (m_buffer.size() + vnWidth > m_capacity) {
@@ -77,9 +74,9 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
         const char16_t* from = reinterpret_cast<const char16_t*>(data.data());
         if (vnAjust != 0) {
             std::memcpy(out, from, size_t(taken) * sizeof(char16_t));
-            fillRun(out + taken, fillCount, fill.unicode());
+            FillRun(out + taken, fillCount, fill.unicode());
         } else {
-            fillRun(out, fillCount, fill.unicode());
+            FillRun(out, fillCount, fill.unicode());
             std::memcpy(out + fillCount, from + (data.size() - taken),
                         size_t(taken) * sizeof(char16_t));
         }
@@ -97,8 +94,7 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
         char16_t* p = begin;
         const auto putFill = [&] {
             if (fillText.size() == 1) {
-                fillRun(p, fillCount, fillText.at(0).unicode());
-                p += fillCount;
+                p = FillRun(p, fillCount, fillText.at(0).unicode());
                 return;
             }
             for (qsizetype i = 0; i < fillCount; ++i) {
@@ -114,7 +110,7 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
             p += m_converter->ConvertInto(p, data.last(taken));
         }
         if (p - begin < vnWidth)
-            fillRun(p, vnWidth - (p - begin), u' ');
+            FillRun(p, vnWidth - (p - begin), u' ');
         m_buffer.append(reinterpret_cast<const QChar*>(begin), vnWidth);
         return true;
     }

@@ -91,6 +91,8 @@ public:
     // The decimal digits of value (a minus sign first), as QString::number writes them, at the
     // end of out.
     static QStringView DecimalText(int64_t value, char16_t (&out)[24]);
+    // count copies of c from out on (records are mostly blanks and zeros); returns the end.
+    static char16_t* FillRun(char16_t* out, qsizetype count, char16_t c);
 
 private:
     // formatAmount with the separator in place of the point.

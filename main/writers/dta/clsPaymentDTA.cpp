@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <tuple>
 
@@ -61,12 +60,16 @@ const QString& fieldName(int16_t number, const char* english) {
 }
 } // namespace
 
-clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
+clsPaymentDTA::clsPaymentDTA() : m_fieldBuffer(std::make_unique<clsRecordBuffer>()) {
+    // A field that is not Latin-1 is laid out by a record buffer with the DTA character set
+    // (its converter by default).
+    m_fieldBuffer->Create(512, 1);
     // What the character set makes of each Latin-1 character (one or two characters), for the
     // fields that hold nothing else; should one become anything else, every field takes the
     // long way.
+    const clsConvertECM6 charset;
     for (char16_t c = 0; c < 256; ++c) {
-        const QString converted = m_charset->Convert(QString(QChar(c)));
+        const QString converted = charset.Convert(QString(QChar(c)));
         if (converted.isEmpty() || converted.size() > 2) {
             m_latin1Mapped = false;
             break;
@@ -80,20 +83,6 @@ clsPaymentDTA::clsPaymentDTA() : m_charset(std::make_unique<clsConvertECM6>()) {
         if (c < 0x80)
             m_ascii[c] = to.first;
     }
-    m_blankRun.fill(m_latin1[u' '].first);
-    m_zeroRun.fill(m_latin1[u'0'].first);
-}
-
-char16_t* clsPaymentDTA::fillRun(char16_t* out, qsizetype count, char16_t filler) const {
-    // Fields are mostly blanks and zeros: copied from a run kept ready.
-    const char16_t* run = filler == m_blankRun[0]  ? m_blankRun.data()
-                          : filler == m_zeroRun[0] ? m_zeroRun.data()
-                                                   : nullptr;
-    if (!run || count > qsizetype(m_blankRun.size()))
-        return std::fill_n(out, std::max<qsizetype>(count, 0), filler);
-    if (count > 0)
-        std::memcpy(out, run, size_t(count) * sizeof(char16_t));
-    return out + std::max<qsizetype>(count, 0);
 }
 
 clsPaymentDTA::~clsPaymentDTA() = default;
@@ -167,7 +156,7 @@ void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, boo
     char16_t* out = begin;
     const char16_t filler = m_latin1[fill.unicode()].first;
     if (!left)
-        out = fillRun(out, fillCount, filler);
+        out = clsRecordBuffer::FillRun(out, fillCount, filler);
     const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
     if (!left)
         from += text.size() - taken;
@@ -184,32 +173,17 @@ void clsPaymentDTA::stringField(QStringView text, int16_t width, QChar fill, boo
         }
     }
     if (left)
-        out = fillRun(out, fillCount, filler);
+        out = clsRecordBuffer::FillRun(out, fillCount, filler);
     // Every character became at least one: the field is never short.
     m_pendingLength += std::min<qsizetype>(out - begin, width);
 }
 
 void clsPaymentDTA::convertedField(QStringView text, int16_t width, QChar fill, bool left) {
-    // The record buffer's own steps: the part of the value that fits is converted, the fill
-    // added, and the converted field cut or padded to its width.
-    const qsizetype taken = std::min<qsizetype>(text.size(), width);
-    const qsizetype fillCount = width - taken;
-    const QString filler = m_charset->Convert(QString(fill));
-    QString field;
-    if (!left) {
-        for (qsizetype i = 0; i < fillCount; ++i)
-            field += filler;
-    }
-    m_charset->AppendConverted(field, left ? text.first(taken) : text.last(taken));
-    if (left) {
-        for (qsizetype i = 0; i < fillCount; ++i)
-            field += filler;
-    }
-    if (field.size() > width)
-        field.truncate(width);
-    else if (field.size() < width)
-        field.resize(width, u' ');
-    std::copy_n(reinterpret_cast<const char16_t*>(field.constData()), width, pendingRoom(width));
+    m_fieldBuffer->Clear();
+    if (!m_fieldBuffer->WriteString(text.toString(), width, QString(fill), left ? 1 : 0))
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    std::copy_n(reinterpret_cast<const char16_t*>(m_fieldBuffer->Buffer().constData()), width,
+                pendingRoom(width));
     m_pendingLength += width;
 }
 
@@ -224,20 +198,7 @@ bool clsPaymentDTA::fits(const QString& text, int16_t width, QChar fill, bool le
         if (any < 0x100 && length <= width)
             return true;
     }
-    // Only fill characters on the side the field cuts may be lost.
-    QString converted = m_charset->Convert(text);
-    if (converted.size() <= width)
-        return true;
-    if (left) {
-        while (!converted.isEmpty() && converted.back() == fill)
-            converted.chop(1);
-    } else {
-        qsizetype from = 0;
-        while (from < converted.size() && converted.at(from) == fill)
-            ++from;
-        converted.remove(0, from);
-    }
-    return converted.size() <= width;
+    return m_fieldBuffer->Fits(text, width, QString(fill), left ? 1 : 0);
 }
 
 void clsPaymentDTA::identifier(const QString& text, int16_t width, QChar fill, bool left,
@@ -266,59 +227,13 @@ void clsPaymentDTA::dateField(CachedDate& cache, const QDateTime& date) {
     stringField(cache.text, 6, u' ', false);
 }
 
-namespace {
-// The decimals of a format "#...#0.00" (every DTA amount format), -1 for any other.
-int simpleAmountDecimals(const QString& format) {
-    const qsizetype point = format.indexOf(u'.');
-    if (point < 1 || format.at(point - 1) != u'0')
-        return -1;
-    for (qsizetype i = 0; i + 1 < point; ++i) {
-        if (format.at(i) != u'#')
-            return -1;
-    }
-    const qsizetype decimals = format.size() - point - 1;
-    if (decimals < 1 || decimals > 4)
-        return -1;
-    for (qsizetype i = point + 1; i < format.size(); ++i) {
-        if (format.at(i) != u'0')
-            return -1;
-    }
-    return int(decimals);
-}
-} // namespace
-
 void clsPaymentDTA::amountField(Currency amount, const QString& format, int16_t width,
                                 int16_t field, const char* english) {
-    const int decimals = simpleAmountDecimals(format);
-    if (decimals < 0) {
-        const QString text = m_buffer->AmountText(amount, format);
-        if (text.size() > width)
-            throw FieldOverflow(fieldName(field, english), text, width);
-        // The field is as wide as the format (this buffer keeps its decimal separator).
-        stringField(text, int16_t(format.size()), u' ', true);
-        return;
-    }
-    // The record buffer's amount text without a string: rounded half away from zero, at
-    // least one integer digit, the decimal comma, the decimals.
-    const clsRecordBuffer::AmountParts parts = clsRecordBuffer::SplitAmount(amount, decimals);
-    uint64_t whole = parts.whole;
-    uint64_t fraction = parts.fraction;
-    char16_t text[32];
-    int at = 32;
-    for (int i = 0; i < decimals; ++i, fraction /= 10)
-        text[--at] = char16_t(u'0' + fraction % 10);
-    text[--at] = u',';
-    const bool negative = parts.minus;
-    do {
-        text[--at] = char16_t(u'0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative)
-        text[--at] = u'-';
-    const QStringView shown(text + at, 32 - at);
-    if (shown.size() > width)
-        throw FieldOverflow(fieldName(field, english), shown.toString(), width);
-    stringField(shown, int16_t(format.size()), u' ', true);
+    const QString text = m_buffer->AmountText(amount, format);
+    if (text.size() > width)
+        throw FieldOverflow(fieldName(field, english), text, width);
+    // The field is as wide as the format (this buffer keeps its decimal separator).
+    stringField(text, int16_t(format.size()), u' ', true);
 }
 
 void clsPaymentDTA::endSegment() {

@@ -137,7 +137,7 @@ private:
     bool flushPending();
     // Space for most more characters at the end of m_pending.
     char16_t* pendingRoom(qsizetype most);
-    // Latin-1 text through m_latin1, anything else through the character set.
+    // Latin-1 text through m_latin1, anything else through m_fieldBuffer.
     void stringField(QStringView text, int16_t width, QChar fill, bool left);
     void convertedField(QStringView text, int16_t width, QChar fill, bool left);
     // True when the converted value loses nothing but fill characters in its field.
@@ -162,8 +162,8 @@ private:
     Currency m_total;
     QString m_orderId;
     QString m_lastErrorDescription;
-    // The DTA character set; the record buffer itself passes text through.
-    std::unique_ptr<clsConvertString> m_charset;
+    // Lays out a field in the DTA character set (m_buffer itself passes text through).
+    std::unique_ptr<clsRecordBuffer> m_fieldBuffer;
     struct Mapped {
         char16_t first = 0;
         char16_t second = 0;
@@ -174,10 +174,6 @@ private:
     // Every ASCII character becomes exactly one.
     bool m_asciiSingle = true;
     std::array<char16_t, 128> m_ascii{};
-    // Converted blanks and zeros, ready to be copied into a field.
-    std::array<char16_t, 128> m_blankRun{};
-    std::array<char16_t, 128> m_zeroRun{};
-    char16_t* fillRun(char16_t* out, qsizetype count, char16_t filler) const;
     std::vector<char16_t> m_pending;
     qsizetype m_pendingLength = 0;
     CachedDate m_processingText;
