@@ -204,6 +204,21 @@ class WholeFieldECM6 : public clsConvertECM6 {
 public:
     int ExpansionLimit() const override { return 0; }
 };
+
+// Two buffers alike but for their converters (none given: the default one): the one whose
+// fast path is checked, and the one that shows what it must write.
+struct BufferPair {
+    clsRecordBuffer fast;
+    clsRecordBuffer whole;
+    BufferPair(int16_t size, std::unique_ptr<clsConvertString> fastConverter,
+               std::unique_ptr<clsConvertString> wholeConverter) {
+        fast.Create(size, 1);
+        whole.Create(size, 1);
+        if (fastConverter)
+            fast.Convert(std::move(fastConverter));
+        whole.Convert(std::move(wholeConverter));
+    }
+};
 } // namespace
 
 // Fields converted piece by piece straight into the record come out as the whole-field
@@ -219,11 +234,9 @@ TEST(RecordBufferTest, PiecewiseConversionMatchesWholeField) {
         for (const QString& fill : fills) {
             for (int16_t width : {0, 1, 3, 7, 40, 300}) {
                 for (int16_t ajust : {0, 1}) {
-                    clsRecordBuffer fast;
-                    clsRecordBuffer whole;
-                    fast.Create(1000, 1);
-                    whole.Create(1000, 1);
-                    whole.Convert(std::make_unique<WholeFieldECM6>());
+                    BufferPair pair(1000, nullptr, std::make_unique<WholeFieldECM6>());
+                    clsRecordBuffer& fast = pair.fast;
+                    clsRecordBuffer& whole = pair.whole;
                     ASSERT_TRUE(fast.WriteString(u"X"_qs, 1, u" "_qs, 1));
                     ASSERT_TRUE(whole.WriteString(u"X"_qs, 1, u" "_qs, 1));
                     ASSERT_TRUE(fast.WriteString(data, width, fill, ajust));
@@ -300,12 +313,10 @@ TEST(RecordBufferTest, InPlaceFieldsMatchWholeField) {
         for (const QString& fill : fills) {
             for (int16_t width : {0, 1, 3, 16, 17, 40, 300}) {
                 for (int16_t ajust : {0, 1}) {
-                    clsRecordBuffer fast;
-                    clsRecordBuffer whole;
-                    fast.Create(1000, 1);
-                    whole.Create(1000, 1);
-                    fast.Convert(std::make_unique<InPlace>());
-                    whole.Convert(std::make_unique<PassThrough>());
+                    BufferPair pair(1000, std::make_unique<InPlace>(),
+                                    std::make_unique<PassThrough>());
+                    clsRecordBuffer& fast = pair.fast;
+                    clsRecordBuffer& whole = pair.whole;
                     for (clsRecordBuffer* b : {&fast, &whole}) {
                         ASSERT_TRUE(b->WriteString(u"X"_qs, 1, u" "_qs, 1));
                         ASSERT_TRUE(b->WriteString(data, width, fill, ajust));
@@ -317,12 +328,9 @@ TEST(RecordBufferTest, InPlaceFieldsMatchWholeField) {
             }
         }
     }
-    clsRecordBuffer fast;
-    clsRecordBuffer whole;
-    fast.Create(100, 1);
-    whole.Create(100, 1);
-    fast.Convert(std::make_unique<InPlace>());
-    whole.Convert(std::make_unique<PassThrough>());
+    BufferPair pair(100, std::make_unique<InPlace>(), std::make_unique<PassThrough>());
+    clsRecordBuffer& fast = pair.fast;
+    clsRecordBuffer& whole = pair.whole;
     for (clsRecordBuffer* b : {&fast, &whole}) {
         b->WriteLong(-2147483647 - 1, 12);
         b->WriteLong(123456, 3);

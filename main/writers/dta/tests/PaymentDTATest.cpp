@@ -19,25 +19,38 @@ Currency amount(const char* text) {
     return Currency::parse(QString::fromLatin1(text)).value();
 }
 
+// A DTA file being written, in a home folder of its own.
+struct DtaFile {
+    TempHome home;
+    QString path;
+    clsPaymentDTA dta;
+    explicit DtaFile(const QString& name) : path(QDir(home.path()).filePath(name)) {}
+    bool create() { return dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)); }
+    // Writes the total record and puts the file in place; False when either fails.
+    bool finish() {
+        if (!dta.WriteTransaction890() || !dta.Finish())
+            return false;
+        dta.Confirm();
+        return true;
+    }
+    QByteArray bytes() const { return readFileBytes(path); }
+};
+
 class PaymentDTATest : public ::testing::Test {
 protected:
-    TempHome home;
-    QString path = QDir(home.path()).filePath(QStringLiteral("order.dta"));
-    clsPaymentDTA dta;
+    DtaFile file{u"order.dta"_qs};
+    TempHome& home = file.home;
+    const QString& path = file.path;
+    clsPaymentDTA& dta = file.dta;
 
-    void SetUp() override {
-        ASSERT_TRUE(
-            dta.Create(path, QStringLiteral("SEND1"), QStringLiteral("ORD01"), day(2024, 3, 12)));
-    }
+    void SetUp() override { ASSERT_TRUE(file.create()); }
     void debitor(const QString& clearing, const QString& account) {
         dta.Debitor(clearing, account, QStringLiteral("Muster AG"),
                     QStringLiteral("Bahnhofstrasse 1"), QString(), QStringLiteral("8000 Zürich"));
     }
     QByteArray finish() {
-        EXPECT_TRUE(dta.WriteTransaction890());
-        EXPECT_TRUE(dta.Finish());
-        dta.Confirm();
-        return readFileBytes(path);
+        EXPECT_TRUE(file.finish());
+        return file.bytes();
     }
 };
 
@@ -243,12 +256,9 @@ namespace {
 
 // Ends the file and compares its 128-byte segments that keep selects with expected.
 template <typename Keep>
-void expectFinishedSegments(clsPaymentDTA& dta, const QString& path,
-                            const QList<QByteArray>& expected, Keep keep) {
-    ASSERT_TRUE(dta.WriteTransaction890());
-    ASSERT_TRUE(dta.Finish());
-    dta.Confirm();
-    const QByteArray file = readFileBytes(path);
+void expectFinishedSegments(DtaFile& dtaFile, const QList<QByteArray>& expected, Keep keep) {
+    ASSERT_TRUE(dtaFile.finish());
+    const QByteArray file = dtaFile.bytes();
     expectWellFormedDta(file);
     QList<QByteArray> written;
     for (qsizetype at = 0; at < file.size(); at += 128) {
@@ -263,8 +273,7 @@ void expectFinishedSegments(clsPaymentDTA& dta, const QString& path,
 } // namespace
 
 TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
-    TempHome home;
-    const QString path = QDir(home.path()).filePath(u"fields.dta"_qs);
+    DtaFile dtaFile(u"fields.dta"_qs);
     const QString values[] = {
         u""_qs,
         u"Muster AG"_qs,
@@ -279,8 +288,8 @@ TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
         u"ÿ×÷ßæ ÀÉÎÕÙ ñç"_qs,
         u"   leading and trailing   "_qs,
     };
-    clsPaymentDTA dta;
-    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    clsPaymentDTA& dta = dtaFile.dta;
+    ASSERT_TRUE(dtaFile.create());
     QList<QByteArray> expected;
     for (const QString& value : values) {
         dta.Clear();
@@ -312,7 +321,7 @@ TEST(PaymentDTAFields, EveryValueBecomesWhatTheRecordBufferMakesOfIt) {
                             .text(value, 28)
                             .done();
     }
-    expectFinishedSegments(dta, path, expected,
+    expectFinishedSegments(dtaFile, expected,
                            [](const QByteArray& segment) { return !segment.startsWith("01"); });
 }
 
@@ -340,10 +349,9 @@ TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempHome home;
-        const QString path = QDir(home.path()).filePath(u"id.dta"_qs);
-        clsPaymentDTA dta;
-        ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+        DtaFile dtaFile(u"id.dta"_qs);
+        clsPaymentDTA& dta = dtaFile.dta;
+        ASSERT_TRUE(dtaFile.create());
         dta.Clear();
         dta.Debitor(u"230"_qs, u"230-12345.01"_qs, u"Muster AG"_qs, QString(), QString(),
                     QString());
@@ -385,10 +393,8 @@ TEST(PaymentDTAFields, IdentifiersFitAsTheRecordBufferJudgesThem) {
             EXPECT_EQ(dta.LastErrorDescription(), FieldOverflow(field, c.value, width).Description);
             continue;
         }
-        ASSERT_TRUE(dta.WriteTransaction890());
-        ASSERT_TRUE(dta.Finish());
-        dta.Confirm();
-        const QByteArray file = readFileBytes(path);
+        ASSERT_TRUE(dtaFile.finish());
+        const QByteArray file = dtaFile.bytes();
         EXPECT_EQ(file.mid(2 * 128, 128), reference.Buffer().toLatin1());
     }
 }
@@ -413,20 +419,17 @@ TEST(PaymentDTAFields, DatesFollowEachRecordsOwnDay) {
         {"the next year", day(2025, 1, 2), "250102", "250102"},
         {"back to the first", day(2024, 3, 15), "240315", "240315"},
     };
-    TempHome home;
-    const QString path = QDir(home.path()).filePath(u"dates.dta"_qs);
-    clsPaymentDTA dta;
-    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    DtaFile dtaFile(u"dates.dta"_qs);
+    clsPaymentDTA& dta = dtaFile.dta;
+    ASSERT_TRUE(dtaFile.create());
     for (const Case& c : cases) {
         dta.Clear();
         dta.ProcessingDay(c.date);
         dta.Money(c.date, u"CHF"_qs, amount("1"), Currency());
         ASSERT_TRUE(dta.WriteTransaction827()) << c.name;
     }
-    ASSERT_TRUE(dta.WriteTransaction890());
-    ASSERT_TRUE(dta.Finish());
-    dta.Confirm();
-    const QByteArray file = readFileBytes(path);
+    ASSERT_TRUE(dtaFile.finish());
+    const QByteArray file = dtaFile.bytes();
     expectWellFormedDta(file);
     ASSERT_EQ(file.size(), qsizetype(std::size(cases) * 3 + 1) * 128);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -455,10 +458,9 @@ TEST(PaymentDTAFields, RecordHeadFollowsEachRecordsBanks) {
         {"230", "", 0, "000000            00000240312230    SEND1"},
         {"230", "", 15, "240315            00000240312230    SEND1"},
     };
-    TempHome home;
-    const QString path = QDir(home.path()).filePath(u"heads.dta"_qs);
-    clsPaymentDTA dta;
-    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    DtaFile dtaFile(u"heads.dta"_qs);
+    clsPaymentDTA& dta = dtaFile.dta;
+    ASSERT_TRUE(dtaFile.create());
     for (const Case& c : cases) {
         dta.Clear();
         dta.TransactionId(1);
@@ -469,10 +471,8 @@ TEST(PaymentDTAFields, RecordHeadFollowsEachRecordsBanks) {
         dta.Money(QDateTime(), u"CHF"_qs, amount("1"), Currency());
         ASSERT_TRUE(dta.WriteTransaction827());
     }
-    ASSERT_TRUE(dta.WriteTransaction890());
-    ASSERT_TRUE(dta.Finish());
-    dta.Confirm();
-    const QByteArray file = readFileBytes(path);
+    ASSERT_TRUE(dtaFile.finish());
+    const QByteArray file = dtaFile.bytes();
     expectWellFormedDta(file);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -496,10 +496,9 @@ TEST(PaymentDTAFields, DebitorSegmentFollowsEachRecordsDebitorAndText) {
         {827, "Beispiel GmbH", "8001 Zürich", "Strom"}, {830, "Beispiel GmbH", "8001 Zürich", ""},
         {827, "Muster AG", "8000 Zürich", "Miete"},     {826, "Muster AG", "8000 Zürich", "Miete"},
     };
-    TempHome home;
-    const QString path = QDir(home.path()).filePath(u"debitors.dta"_qs);
-    clsPaymentDTA dta;
-    ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+    DtaFile dtaFile(u"debitors.dta"_qs);
+    clsPaymentDTA& dta = dtaFile.dta;
+    ASSERT_TRUE(dtaFile.create());
     QList<QByteArray> expected;
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -526,7 +525,7 @@ TEST(PaymentDTAFields, DebitorSegmentFollowsEachRecordsDebitorAndText) {
                         .text(text, 16)
                         .done();
     }
-    expectFinishedSegments(dta, path, expected,
+    expectFinishedSegments(dtaFile, expected,
                            [](const QByteArray& segment) { return segment.startsWith("02"); });
 }
 
@@ -568,10 +567,9 @@ TEST(PaymentDTAFields, AmountsAreWrittenAsTheRecordBufferFormatsThem) {
         for (const char* text : amounts) {
             SCOPED_TRACE(std::string(layout.currency) + " " + std::to_string(layout.kind) + " " +
                          text);
-            TempHome home;
-            const QString path = QDir(home.path()).filePath(u"amount.dta"_qs);
-            clsPaymentDTA dta;
-            ASSERT_TRUE(dta.Create(path, u"SEND1"_qs, u"ORD01"_qs, day(2024, 3, 12)));
+            DtaFile dtaFile(u"amount.dta"_qs);
+            clsPaymentDTA& dta = dtaFile.dta;
+            ASSERT_TRUE(dtaFile.create());
             dta.Clear();
             dta.Money(QDateTime(), QString::fromLatin1(layout.currency), amount(text), Currency());
             const bool ok =
@@ -586,10 +584,8 @@ TEST(PaymentDTAFields, AmountsAreWrittenAsTheRecordBufferFormatsThem) {
                 continue;
             }
             ASSERT_TRUE(ok) << dta.LastErrorDescription().toStdString();
-            ASSERT_TRUE(dta.WriteTransaction890());
-            ASSERT_TRUE(dta.Finish());
-            dta.Confirm();
-            const QByteArray file = readFileBytes(path);
+            ASSERT_TRUE(dtaFile.finish());
+            const QByteArray file = dtaFile.bytes();
             EXPECT_EQ(file.mid(102, format.size()),
                       shown.leftJustified(format.size(), u' ').toLatin1());
         }
