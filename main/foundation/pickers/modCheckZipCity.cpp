@@ -1,5 +1,7 @@
 #include "modCheckZipCity.h"
 
+#include <algorithm>
+
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -118,11 +120,17 @@ bool SplitZipCity(const QString& vstrText, int16_t& rnZIP, QString& rstrCity) {
 }
 
 bool ComposeZipCity(QString& rstrText, int16_t vnZIP, const QString& vstrCity) {
+    // Built in one piece: the payment file writers compose a place line for every payment.
+    const QStringView city = QStringView(vstrCity).trimmed();
     if (vnZIP >= 1000 && vnZIP <= 9999) {
-        rstrText = QString::number(vnZIP) + u' ' + vstrCity.trimmed();
+        QString line(5 + city.size(), u' ');
+        for (int i = 3, zip = vnZIP; i >= 0; --i, zip /= 10)
+            line[i] = QChar(u'0' + zip % 10);
+        std::copy_n(city.data(), city.size(), line.data() + 5);
+        rstrText = line;
         return true;
     }
-    rstrText = vstrCity.trimmed();
+    rstrText = city.size() == vstrCity.size() ? vstrCity : city.toString();
     return false;
 }
 

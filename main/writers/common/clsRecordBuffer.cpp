@@ -125,6 +125,18 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
     return true;
 }
 
+void clsRecordBuffer::ZeroPaddedPart(QChar* out, const QString& whole, QStringView part,
+                                     int width, int16_t field, const char* english) {
+    qsizetype start = 0;
+    while (start < part.size() && part.at(start) == u'0')
+        ++start;
+    if (part.size() - start > width)
+        throw FieldOverflow(writerText(field, english), whole, width);
+    const qsizetype n = std::min<qsizetype>(part.size(), width);
+    std::fill_n(out, width - n, QChar(u'0'));
+    std::copy_n(part.data() + (part.size() - n), n, out + (width - n));
+}
+
 const QString& clsRecordBuffer::convertedFill(QChar fill) {
     if (!m_fillKnown || fill != m_fillChar) {
         // Fill characters are few: each is converted once.

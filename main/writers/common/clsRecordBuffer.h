@@ -91,6 +91,10 @@ public:
     // The decimal digits of value (a minus sign first), as QString::number writes them, at the
     // end of out.
     static QStringView DecimalText(int64_t value, char16_t (&out)[24]);
+    // A part of an account number (part of whole), zero-padded to width characters at out.
+    // Digits beyond the width are refused (FieldOverflow naming the field), never cut.
+    static void ZeroPaddedPart(QChar* out, const QString& whole, QStringView part, int width,
+                               int16_t field, const char* english);
     // count copies of c from out on (records are mostly blanks and zeros); returns the end.
     static char16_t* FillRun(char16_t* out, qsizetype count, char16_t c);
 

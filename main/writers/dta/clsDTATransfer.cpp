@@ -14,6 +14,7 @@
 #include "clsRecordBuffer.h"
 #include "frmProgress.h"
 #include "modCheck.h"
+#include "modCheckZipCity.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
 
@@ -34,20 +35,6 @@ QString resText(int16_t number, const char* fallback) {
 
 QString zeroPadded(const QString& text, int width) {
     return (QString(width, u'0') + text).right(width);
-}
-
-// A part of an account number zero-padded to width characters at out: digits beyond the width
-// are refused, never cut.
-void accountPart(QChar* out, const QString& account, QStringView part, int width, int16_t field,
-                 const char* fieldEnglish) {
-    qsizetype start = 0;
-    while (start < part.size() && part.at(start) == u'0')
-        ++start;
-    if (part.size() - start > width)
-        throw FieldOverflow(writerText(field, fieldEnglish), account, width);
-    const qsizetype n = std::min<qsizetype>(part.size(), width);
-    std::fill_n(out, width - n, QChar(u'0'));
-    std::copy_n(part.data() + (part.size() - n), n, out + (width - n));
 }
 
 bool isZeroDate(const QDateTime& date) {
@@ -107,11 +94,6 @@ const char* const kColumnNames[] = {
     "BNK_City",
     "BNK_SWIFT",
 };
-
-// The zip code of a place line when it has four digits (as modCheck::ComposeZipCity takes it).
-bool fourDigitZip(int64_t zip) {
-    return zip >= 1000 && zip <= 9999;
-}
 
 // The rows of the order's payments from bank debit accounts.
 const QString kPaymentsFrom = QStringLiteral(
@@ -191,7 +173,7 @@ QString clsDTATransfer::FormatPostAccount(const QString& account) {
     const QStringView middle = middlePart(account);
     QString out(9 + 2, u'0');
     std::copy_n(account.constData(), 3, out.data());
-    accountPart(out.data() + 3, account, middle, 6, 20036, "postal account number");
+    clsRecordBuffer::ZeroPaddedPart(out.data() + 3, account, middle, 6, 20036, "postal account number");
     std::copy_n(account.constData() + account.size() - 2, 2, out.data() + 9);
     return out;
 }
@@ -201,12 +183,13 @@ QString clsDTATransfer::FormatESRParticipant(const QString& number) {
         const QStringView middle = middlePart(number);
         QString out(2 + 6 + 1, u'0');
         out[1] = u'1';
-        accountPart(out.data() + 2, number, middle, 6, 20037, "ESR participant number");
+        clsRecordBuffer::ZeroPaddedPart(out.data() + 2, number, middle, 6, 20037,
+                                        "ESR participant number");
         out[8] = number.back();
         return out;
     }
     QString out(9, u'0');
-    accountPart(out.data(), number, number, 9, 20037, "ESR participant number");
+    clsRecordBuffer::ZeroPaddedPart(out.data(), number, number, 9, 20037, "ESR participant number");
     return out;
 }
 
@@ -273,17 +256,10 @@ QString clsDTATransfer::text(Column which) {
 }
 
 QString clsDTATransfer::composeZipCity(Column zipColumn, Column cityColumn) {
-    // modCheck::ComposeZipCity without its temporaries: "NNNN City" or the city alone.
-    const int64_t zip = column(zipColumn).toLong();
-    const QString city = text(cityColumn);
-    const QStringView name = QStringView(city).trimmed();
-    if (!fourDigitZip(zip))
-        return name.size() == city.size() ? city : name.toString();
-    QString line(5 + name.size(), u' ');
-    int64_t rest = zip;
-    for (int i = 3; i >= 0; --i, rest /= 10)
-        line[i] = QChar(u'0' + int(rest % 10));
-    std::copy_n(name.data(), name.size(), line.data() + 5);
+    QString line;
+    const int64_t value = column(zipColumn).toLong();
+    modCheck::ComposeZipCity(line, int16_t(value >= INT16_MIN && value <= INT16_MAX ? value : 0),
+                             text(cityColumn));
     return line;
 }
 

@@ -143,20 +143,6 @@ QString clsEZAGTransfer::EZAGGlueLocation(int16_t vnZIP, const QString& vstrCity
     return out;
 }
 
-namespace {
-// part zero-padded to the width into out; digits beyond it are refused, never cut.
-void packedPart(QChar* out, const QString& account, QStringView part, int width) {
-    qsizetype start = 0;
-    while (start < part.size() && part.at(start) == u'0')
-        ++start;
-    if (part.size() - start > width)
-        throw FieldOverflow(writerText(20036, "postal account number"), account, width);
-    const qsizetype n = std::min<qsizetype>(part.size(), width);
-    std::fill_n(out, width - n, QChar(u'0'));
-    std::copy_n(part.data() + (part.size() - n), n, out + (width - n));
-}
-} // namespace
-
 QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
     if (vstrAccount.size() < 5)
         throw AppError(5,
@@ -165,8 +151,9 @@ QString clsEZAGTransfer::PackPostAccountNr(const QString& vstrAccount) {
     QString out(9, u'0');
     out[0] = vstrAccount.at(0);
     out[1] = vstrAccount.at(1);
-    packedPart(out.data() + 2, vstrAccount, QStringView(vstrAccount).mid(3, vstrAccount.size() - 5),
-               6);
+    clsRecordBuffer::ZeroPaddedPart(out.data() + 2, vstrAccount,
+                                    QStringView(vstrAccount).mid(3, vstrAccount.size() - 5), 6,
+                                    20036, "postal account number");
     out[8] = vstrAccount.back();
     return out;
 }
@@ -175,7 +162,8 @@ QString clsEZAGTransfer::PackESRParticipantNr(const QString& vstrParticipant) {
     if (vstrParticipant.startsWith(QStringLiteral("01")))
         return PackPostAccountNr(vstrParticipant);
     QString out(9, u'0');
-    packedPart(out.data(), vstrParticipant, vstrParticipant, 9);
+    clsRecordBuffer::ZeroPaddedPart(out.data(), vstrParticipant, vstrParticipant, 9, 20036,
+                                    "postal account number");
     return out;
 }
 
