@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -288,27 +291,40 @@ TEST(RedSlipTest, BankAccountOfAKnownCreditorFillsBothBlocksAndKeepsTypedBankDat
     EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Postbank Nord"));
 }
 
-// Presses a button of the bank picker once it is open.
-void answerBankPicker(const char* button) {
-    QTimer::singleShot(50, qApp, [button] {
+// Presses a button of the bank picker once it is open and returns when it was pressed and the
+// picker has handed the focus back. Polls, since a loaded machine opens the picker late.
+void answerBankPicker(const char* button, const std::function<void()>& open) {
+    auto pressed = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, button, pressed] {
         auto* picker = qobject_cast<frmBankList*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(picker) << "the bank picker is not open";
+        if (!picker)
+            return;
+        poll->stop();
+        poll->deleteLater();
         picker->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        *pressed = true;
     });
+    poll->start();
+    open();
+    EXPECT_TRUE(QTest::qWaitFor([pressed] { return *pressed; }, 10000))
+        << "the bank picker did not open";
+    if (!*pressed) {
+        poll->stop();
+        poll->deleteLater();
+    }
+    QTest::qWait(50);
 }
 
 TEST(RedSlipTest, BlankKeyOpensTheBankPickerWhoseListLaterLookupsSearch) {
     PostalSession s;
     Hosted<ctlPaybillRed> h;
-    answerBankPicker("cmdCancel");
-    h.type("txtBNK_ClearingNr", QStringLiteral("70 "));
-    QTest::qWait(200);
+    answerBankPicker("cmdCancel", [&] { h.type("txtBNK_ClearingNr", QStringLiteral("70 ")); });
     EXPECT_EQ(h.box("txtBNK_Name")->text(), QString());
     EXPECT_EQ(h.focusName(), QStringLiteral("txtBNK_ClearingNr"));
 
-    answerBankPicker("cmdOK");
-    QTest::keyClick(h.box("txtBNK_ClearingNr"), Qt::Key_Space);
-    QTest::qWait(200);
+    answerBankPicker("cmdOK", [&] { QTest::keyClick(h.box("txtBNK_ClearingNr"), Qt::Key_Space); });
     EXPECT_EQ(h.box("txtBNK_ClearingNr")->text(), QStringLiteral("700"));
     EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Kantonalbank"));
     EXPECT_EQ(h.focusName(), QStringLiteral("txtBNK_ClearingNr"));
