@@ -53,6 +53,7 @@ struct GlobalLog {
         config.set_value("srgtests", "BcMemory", "4");
         config.set_value("srgtests", "BcSystem", "4");
         config.set_value("srgtests", "BcConfig", "3");
+        config.set_value("srgtests", "exc", "1");
         BcTracer::global()->configure(&config, "srgtests");
     }
 };
