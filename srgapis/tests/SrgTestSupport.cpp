@@ -1,0 +1,94 @@
+#include "SrgTestSupport.h"
+
+#include "BcContext.h"
+#include "BcTracer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace srgtest {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "srgapis-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+namespace {
+struct GlobalLog {
+    TempDir dir;
+    BcContext config;
+    std::string path;
+    GlobalLog() {
+        path = dir.file("srgtests.log");
+        config.set_value("srgtests", "LogFile", path.c_str());
+        config.set_value("srgtests", "FlushLogByClose", "yes");
+        config.set_value("srgtests", "ThresholdBase", "5");
+        config.set_value("srgtests", "BcMemory", "4");
+        config.set_value("srgtests", "BcSystem", "4");
+        config.set_value("srgtests", "BcConfig", "3");
+        config.set_value("srgtests", "exc", "1");
+        BcTracer::global()->configure(&config, "srgtests");
+    }
+};
+GlobalLog& globalLog() {
+    static GlobalLog* log = new GlobalLog(); // lives as long as the tracer that uses it
+    return *log;
+}
+} // namespace
+
+const std::string& GlobalTraceCapture::logPath() {
+    return globalLog().path;
+}
+
+GlobalTraceCapture::GlobalTraceCapture() : m_start(readFile(logPath()).size()) {}
+
+std::string GlobalTraceCapture::text() const {
+    return readFile(logPath()).substr(m_start);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_had = old != nullptr;
+    if (old)
+        m_old = old;
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_had)
+        ::setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+} // namespace srgtest
