@@ -41,3 +41,8 @@ void BcMemoryObject::remove_ref() {
     if (--m_refCtr == 0)
         delete this;
 }
+
+void BcMemoryObject::drop_ref() {
+    BC_ASSERT(m_refCtr > 0);
+    --m_refCtr;
+}

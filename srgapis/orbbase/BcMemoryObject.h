@@ -28,6 +28,9 @@ public:
     void add_ref() { ++m_refCtr; }
     // Drops one reference; deletes the object when the last one goes.
     void remove_ref();
+    // Drops one reference and leaves the object to its owner, who deletes it when it is no
+    // longer referenced.
+    void drop_ref();
 
 private:
     std::int32_t m_refCtr = 0;
