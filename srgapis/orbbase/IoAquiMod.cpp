@@ -1,0 +1,66 @@
+#include "IoAquiMod.h"
+
+#include "IoDataMsg.h"
+#include "IoQueue.h"
+#include "IoTraceGroups.h"
+
+IoAquiMod::IoAquiMod(IoScheduler* scheduler, BcMemory* memory) : IoModuleBase(scheduler, memory) {
+    upq()->autoenable(false);
+}
+
+void IoAquiMod::putup_none_data(IoQueue* q, IoMsg* msg) {
+    IoTraceCall call(ioTraceUp(), this, "IoAquiMod::putup_none_data");
+    putnext(q, msg);
+}
+
+void IoAquiMod::putup(IoQueue* q, IoMsg* msg) {
+    IoTraceCall call(ioTraceUp(), this, "IoAquiMod::putup");
+    if (msg->type() != IoMsg::DATA) {
+        putup_none_data(q, msg);
+        return;
+    }
+    BcTracer* tracer = call.tracer();
+    for (;;) {
+        q->disable();
+        IoMsg* unit = q->get();
+        if (unit)
+            msg->move_to(0, msg->size(), unit);
+        else
+            unit = msg;
+        long expected = message_length(unit);
+        long got = static_cast<long>(unit->size());
+        if (expected == -1) {
+            tracer->trace(ioTraceUp(), TRACE_DBG_LO, "%s header not yet read (got = %ld)",
+                          ioText(name()), got);
+            if (msg != unit)
+                IoMsg::delete_unreferenced(msg);
+            q->putback(unit);
+            return;
+        }
+        if (got < expected) {
+            tracer->trace(ioTraceUp(), TRACE_DBG_LO, "%s message too small (exp=%ld, got=%ld)",
+                          ioText(name()), expected, got);
+            if (msg != unit)
+                IoMsg::delete_unreferenced(msg);
+            q->putback(unit);
+            return;
+        }
+        if (got == expected) {
+            tracer->trace(ioTraceUp(), TRACE_DBG_LO,
+                          "%s message: fetched just enough (exp=%ld, got=%ld)", ioText(name()),
+                          expected, got);
+            if (msg != unit)
+                IoMsg::delete_unreferenced(msg);
+            passup(q, unit);
+            return;
+        }
+        tracer->trace(ioTraceUp(), TRACE_DBG_LO,
+                      "%s got more than wanted for now (exp=%ld, got=%ld)", ioText(name()),
+                      expected, got);
+        if (unit == msg)
+            msg = new (memory()) IoDataMsg(memory());
+        unit->move_to(static_cast<std::uint32_t>(expected),
+                      static_cast<std::uint32_t>(got - expected), msg);
+        passup(q, unit);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "IoModuleBase.h"
+
+// Cuts the upward byte stream into complete protocol units. The subclass tells the length of
+// the unit at the start of a message; an incomplete unit waits in the up queue, which the
+// scheduler never services.
+class IoAquiMod : public IoModuleBase {
+public:
+    IoAquiMod(IoScheduler* scheduler, BcMemory* memory);
+
+    void putup(IoQueue* q, IoMsg* msg) override;
+
+    virtual void putup_none_data(IoQueue* q, IoMsg* msg);
+    // The total length of the unit at the start of msg, or -1 while its header is incomplete.
+    virtual std::int32_t message_length(IoMsg* msg) = 0;
+    // One complete unit.
+    virtual void passup(IoQueue* q, IoMsg* msg) = 0;
+};
