@@ -1,0 +1,15 @@
+#pragma once
+
+#include "IoException.h"
+#include "IoTransportBase.h"
+
+// The ORB's stream head: failures come out as CORBA system exceptions, and a Disconnect is
+// handed to the caller like any other message.
+class CiTransport : public IoTransportBase {
+public:
+    CiTransport(IoModule* driver, BcMemory* memory) : IoTransportBase(driver, memory) {}
+    ~CiTransport() override = default;
+
+    IoMsg* check_message(IoMsg* msg) override;
+    [[noreturn]] static void raise_system_exception(const IoException& e);
+};

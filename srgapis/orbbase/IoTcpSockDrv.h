@@ -1,0 +1,56 @@
+#pragma once
+
+#include "IoDriverBase.h"
+
+#include <netinet/in.h>
+#include <string>
+
+// The TCP driver: one blocking socket, watched by the scheduler for input. Addresses are
+// "tcp://host:port".
+class IoTcpSockDrv : public IoDriverBase {
+public:
+    IoTcpSockDrv(IoScheduler* scheduler, BcMemory* memory);
+    IoTcpSockDrv(IoScheduler* scheduler, IoAddress* address, BcMemory* memory);
+    ~IoTcpSockDrv() override;
+
+    const char* name() const override { return "tcpsockdrv"; }
+    int fd() const override { return m_socket; }
+    void handle_event() override;
+    void handle_exception() override;
+
+    int open() override;
+    void close() override;
+    void bind(IoAddress* address) override;
+    void connect(IoAddress* address) override;
+    IoDriver* accept() override;
+    void set_listen_number(std::int32_t number) override { m_listenNumber = number; }
+    int is_open() const override { return m_socket != INVALID_SOCKET; }
+    std::uint32_t send(const void* bytes, std::uint32_t length, std::uint32_t flags) override;
+    std::uint32_t receive(void* buffer, std::uint32_t length, std::int32_t unused) override;
+    IoAddress* peer_address() const override { return m_peerAddress; }
+    IoAddress* local_address() const override { return m_localAddress; }
+    IoDriver* new_driver(int socket) override;
+    void set_address(IoAddress* address) override;
+    virtual void set_receive_mode(int singleReceive, std::int32_t maxReceive);
+
+    IoAddress* address() const { return m_address; }
+    const sockaddr_in* resolved_address() const { return m_resolvedAddress; }
+    // The target in the form the connect trace shows: its 16 raw bytes, each as a decimal
+    // number followed by a point.
+    std::string resolved_dump() const;
+
+private:
+    void resolve(const char* text);
+    void takeAddress(IoAddress* address, const char* missingText);
+    void failBind(const char* call, const char* line, const char* format, int error);
+
+    IoAddress* m_localAddress = nullptr;
+    IoAddress* m_peerAddress = nullptr;
+    IoAddress* m_address = nullptr;
+    sockaddr_in* m_resolvedAddress = nullptr;
+    std::int32_t m_listenNumber = 0x7fff;
+    int m_socket = INVALID_SOCKET;
+    int m_fixedAddress = 0;
+    int m_singleReceive = 1;
+    std::int32_t m_maxReceive = 0;
+};
