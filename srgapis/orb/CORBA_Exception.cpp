@@ -7,8 +7,8 @@
 namespace {
 BcTraceGroup s_base("CiBase");
 
-template <class E>[[noreturn]] void raiseAs(std::uint32_t minor, std::uint32_t completed,
-                                             bool legacy) {
+template <class E>
+[[noreturn]] void raiseAs(std::uint32_t minor, std::uint32_t completed, bool legacy) {
     E e(minor, completed);
     if (legacy)
         e._from_legacy_minor();
@@ -20,15 +20,16 @@ struct Entry {
     void (*raise)(std::uint32_t, std::uint32_t, bool);
 };
 
-#define ENTRY(NAME) {&CORBA_##NAME::_static_rep_id, &raiseAs<CORBA_##NAME>}
+#define ENTRY(NAME)                                                                                \
+    { &CORBA_##NAME::_static_rep_id, &raiseAs<CORBA_##NAME> }
 // The standard system exceptions (INVALID_NAME is none of them).
 const Entry STANDARD[] = {
-    ENTRY(UNKNOWN),       ENTRY(BAD_PARAM),       ENTRY(NO_MEMORY),     ENTRY(IMP_LIMIT),
-    ENTRY(COMM_FAILURE),  ENTRY(INV_OBJREF),      ENTRY(OBJECT_NOT_EXIST), ENTRY(NO_PERMISSION),
-    ENTRY(INTERNAL),      ENTRY(MARSHAL),         ENTRY(INITIALIZE),    ENTRY(NO_IMPLEMENT),
-    ENTRY(BAD_TYPECODE),  ENTRY(BAD_OPERATION),   ENTRY(NO_RESOURCES),  ENTRY(NO_RESPONSE),
-    ENTRY(PERSIST_STORE), ENTRY(BAD_INV_ORDER),   ENTRY(TRANSIENT),     ENTRY(FREE_MEM),
-    ENTRY(INV_IDENT),     ENTRY(INV_FLAG),        ENTRY(INTF_REPOS),    ENTRY(BAD_CONTEXT),
+    ENTRY(UNKNOWN),       ENTRY(BAD_PARAM),      ENTRY(NO_MEMORY),        ENTRY(IMP_LIMIT),
+    ENTRY(COMM_FAILURE),  ENTRY(INV_OBJREF),     ENTRY(OBJECT_NOT_EXIST), ENTRY(NO_PERMISSION),
+    ENTRY(INTERNAL),      ENTRY(MARSHAL),        ENTRY(INITIALIZE),       ENTRY(NO_IMPLEMENT),
+    ENTRY(BAD_TYPECODE),  ENTRY(BAD_OPERATION),  ENTRY(NO_RESOURCES),     ENTRY(NO_RESPONSE),
+    ENTRY(PERSIST_STORE), ENTRY(BAD_INV_ORDER),  ENTRY(TRANSIENT),        ENTRY(FREE_MEM),
+    ENTRY(INV_IDENT),     ENTRY(INV_FLAG),       ENTRY(INTF_REPOS),       ENTRY(BAD_CONTEXT),
     ENTRY(OBJ_ADAPTER),   ENTRY(DATA_CONVERSION)};
 #undef ENTRY
 

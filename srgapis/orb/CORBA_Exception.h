@@ -24,8 +24,7 @@ public:
 // A system exception: minor code, completion status and the class's legacy minor table.
 class CORBA_SystemException : public CORBA_Exception {
 public:
-    CORBA_SystemException(std::uint32_t minor, std::uint32_t completed,
-                          const CiMinorRange* legacy)
+    CORBA_SystemException(std::uint32_t minor, std::uint32_t completed, const CiMinorRange* legacy)
         : m_minor(minor), m_completed(completed), m_legacy(legacy) {}
 
     const char* _rep_id() const override { return "SystemException"; }
@@ -52,8 +51,8 @@ private:
         explicit CORBA_##NAME(const CORBA_SystemException& other)                                  \
             : CORBA_SystemException(other.minor(), other.completed(),                              \
                                     CiLegacyMinors::CORBA_##NAME) {}                               \
-        static const char* _static_rep_id() { return "IDL:omg.org/CORBA/" #NAME ":1.0"; }         \
-        const char* _rep_id() const override { return _static_rep_id(); }                         \
+        static const char* _static_rep_id() { return "IDL:omg.org/CORBA/" #NAME ":1.0"; }          \
+        const char* _rep_id() const override { return _static_rep_id(); }                          \
         [[noreturn]] void _raise() const override { throw *this; }                                 \
     };
 

@@ -6,8 +6,6 @@
 #include <poll.h>
 #include <vector>
 
-
-
 // A socket the scheduler waits on: the events asked for and the events returned.
 struct IoPollEntry {
     std::int32_t fd;

@@ -2,8 +2,8 @@
 
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
-#include "IoException.h"
 #include "IoExceptMsg.h"
+#include "IoException.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
@@ -48,8 +48,7 @@ void IoDriverBase::putdown(IoQueue* q, IoMsg* msg) {
             break;
         case IoMsg::ADDR_INFO:
         case IoMsg::PEER_ADDR_INFO: {
-            IoAddress* address =
-                msg->type() == IoMsg::ADDR_INFO ? local_address() : peer_address();
+            IoAddress* address = msg->type() == IoMsg::ADDR_INFO ? local_address() : peer_address();
             owned = nullptr;
             if (address) {
                 static_cast<IoAddressMsg*>(msg)->set_address(address->clone());

@@ -1,7 +1,6 @@
 #include "IoSockAddr.h"
 
-IoSockAddr::IoSockAddr(const char* protocol, const char* host, std::uint16_t port,
-                       BcMemory* memory)
+IoSockAddr::IoSockAddr(const char* protocol, const char* host, std::uint16_t port, BcMemory* memory)
     : m_text(0, memory), m_memory(memory) {
     m_text.format("%s://%s:%u", protocol ? protocol : "", host ? host : "",
                   static_cast<unsigned>(port));

@@ -39,8 +39,7 @@ IoStScheduler::~IoStScheduler() {
     }
 }
 
-std::int32_t IoStScheduler::wait_milliseconds(const BcTimeValue& deadline,
-                                              const BcTimeValue& now) {
+std::int32_t IoStScheduler::wait_milliseconds(const BcTimeValue& deadline, const BcTimeValue& now) {
     std::int64_t seconds = std::int64_t(deadline.sec) - now.sec;
     std::int64_t quotient = (std::int64_t(deadline.usec) - now.usec) / 1000;
     if (quotient < 0) {
@@ -290,8 +289,8 @@ void IoStScheduler::pass(std::int32_t myLevel) {
             return;
         BcTimeValue then;
         m_clock->now(then);
-        std::int64_t passed = (std::int64_t(then.sec) - now.sec) * 1000 +
-                              (std::int64_t(then.usec) - now.usec) / 1000;
+        std::int64_t passed =
+            (std::int64_t(then.sec) - now.sec) * 1000 + (std::int64_t(then.usec) - now.usec) / 1000;
         now = then;
         if (passed > waitMs)
             return;
@@ -334,8 +333,8 @@ void IoStScheduler::pass(std::int32_t myLevel) {
             --n;
         }
         if (!e->removed && m->timeout() != IoModule::NO_TIMEOUT && !later(e->deadline, now)) {
-            tracer->trace(ioTraceIo(), TRACE_DBG_ME, "timeout on module %s (%p)",
-                          ioText(m->name()), static_cast<void*>(m));
+            tracer->trace(ioTraceIo(), TRACE_DBG_ME, "timeout on module %s (%p)", ioText(m->name()),
+                          static_cast<void*>(m));
             BcTimeValue before = e->deadline;
             m->handle_timeout();
             if (!e->removed && same(e->deadline, before))

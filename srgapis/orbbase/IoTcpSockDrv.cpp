@@ -68,8 +68,7 @@ void IoTcpSockDrv::resolve(const char* text) {
     std::size_t scheme = address.find("://");
     if (scheme == std::string::npos) {
         tracer()->trace(ioTraceIo(), TRACE_NOTICE, ":// not found in address");
-        throw IoException(100, 5, "unsupported address '%s' by TCP socket driver",
-                          address.c_str());
+        throw IoException(100, 5, "unsupported address '%s' by TCP socket driver", address.c_str());
     }
     std::size_t hostStart = scheme + 3;
     std::size_t colon = address.find(':', hostStart);
@@ -97,7 +96,8 @@ void IoTcpSockDrv::resolve(const char* text) {
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
-        int status = host.empty() ? EAI_NONAME : ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+        int status =
+            host.empty() ? EAI_NONAME : ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
         if (status != 0 || !found) {
             tracer()->trace(ioTraceIo(), TRACE_NOTICE, "gethostbyname(%s) failed: %s (%d)",
                             host.c_str(), ::gai_strerror(status), status);
@@ -165,8 +165,8 @@ int IoTcpSockDrv::open() {
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
         int error = errno;
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "socket() failed: %s (%d)",
-                        std::strerror(error), error);
+        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "socket() failed: %s (%d)", std::strerror(error),
+                        error);
         throw IoException(101, 1, "TCP socket create failed (%s, %d)", std::strerror(error), error);
     }
     m_socket = s;
@@ -236,8 +236,8 @@ void IoTcpSockDrv::bind(IoAddress* address) {
     tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "setsockopt(SO_REUSEADDR)");
     int on = 1;
     if (::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
-        failBind("setsockopt", "rebinding socket failed", "address '%s' rebind socket failed (%s, %d)",
-                 errno);
+        failBind("setsockopt", "rebinding socket failed",
+                 "address '%s' rebind socket failed (%s, %d)", errno);
     tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "bind()");
     if (::bind(m_socket, reinterpret_cast<const sockaddr*>(m_resolvedAddress),
                sizeof(sockaddr_in)) != 0)
@@ -256,8 +256,8 @@ IoDriver* IoTcpSockDrv::accept() {
     while (s < 0 && errno == EINTR);
     if (s < 0) {
         int error = errno;
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "accept() failed: %s (%d)",
-                        std::strerror(error), error);
+        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "accept() failed: %s (%d)", std::strerror(error),
+                        error);
         throw IoException(102, 5, "accept failed (%s, %d)", std::strerror(error), error);
     }
     return new_driver(s);
@@ -353,8 +353,9 @@ void IoTcpSockDrv::handle_event() {
     while (peeked < 0 && errno == EINTR);
     if (peeked < 0) {
         int error = errno;
-        tracer()->trace(ioTraceUp(), TRACE_NOTICE, "recv() error: %s (%d); considered as disconnect",
-                        std::strerror(error), error);
+        tracer()->trace(ioTraceUp(), TRACE_NOTICE,
+                        "recv() error: %s (%d); considered as disconnect", std::strerror(error),
+                        error);
         handle_exception();
         return;
     }

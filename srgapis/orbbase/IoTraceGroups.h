@@ -15,8 +15,8 @@ BcTraceGroup& ioTraceState();
 class IoTraceCall {
 public:
     IoTraceCall(const BcTraceGroup& group, const void* self, const char* method);
-    IoTraceCall(const BcTraceGroup& group, const void* self, const char* method,
-                const char* format, ...) __attribute__((format(printf, 5, 6)));
+    IoTraceCall(const BcTraceGroup& group, const void* self, const char* method, const char* format,
+                ...) __attribute__((format(printf, 5, 6)));
     ~IoTraceCall();
     void leave(const char* format, ...) __attribute__((format(printf, 2, 3)));
     BcTracer* tracer() const { return m_scope.tracer(); }

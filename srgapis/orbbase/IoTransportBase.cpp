@@ -3,8 +3,8 @@
 #include "BcBaseMemory.h"
 #include "IoAddress.h"
 #include "IoCtrlMsgs.h"
-#include "IoException.h"
 #include "IoExceptMsg.h"
+#include "IoException.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 

@@ -2,8 +2,8 @@
 
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
-#include "IoException.h"
 #include "IoDriverBase.h"
+#include "IoException.h"
 #include "IoQueue.h"
 
 // One end of an in-memory connection: data written here arrives in the peer's up queue, and

@@ -266,7 +266,9 @@ std::string show(const std::vector<unsigned char>& v) {
 
 void runModelCheck(unsigned seed, int steps) {
     std::mt19937 rng(seed);
-    auto pick = [&](std::uint32_t bound) { return static_cast<std::uint32_t>(rng() % (bound + 1)); };
+    auto pick = [&](std::uint32_t bound) {
+        return static_cast<std::uint32_t>(rng() % (bound + 1));
+    };
     std::vector<IoDataMsg*> msgs;
     Model models[2];
     for (int i = 0; i < 2; ++i) {

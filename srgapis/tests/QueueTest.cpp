@@ -155,8 +155,8 @@ TEST(QueueStates, WatermarksAndTablesAreChecked) {
     }
 
     // A row leading nowhere, and an event no row covers; the copy serves after the lists die.
-    auto* rows = new IoStateTransition[3]{
-        {0, 0, -1, nullptr}, {1, -1, 0, nullptr}, {-1, -1, -1, nullptr}};
+    auto* rows =
+        new IoStateTransition[3]{{0, 0, -1, nullptr}, {1, -1, 0, nullptr}, {-1, -1, -1, nullptr}};
     IoStateTab copied(rows, states, events, true, mem());
     delete[] rows;
     TableProbe probe(&copied, 0);

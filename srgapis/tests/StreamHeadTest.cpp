@@ -50,8 +50,8 @@ bool accepts(int port) {
 class Socat {
 public:
     explicit Socat(const std::string& action) : m_port(freePort()) {
-        std::string listen = "TCP-LISTEN:" + std::to_string(m_port) +
-                             ",bind=127.0.0.1,reuseaddr,fork";
+        std::string listen =
+            "TCP-LISTEN:" + std::to_string(m_port) + ",bind=127.0.0.1,reuseaddr,fork";
         m_pid = ::fork();
         if (m_pid == 0) {
             ::execlp("socat", "socat", listen.c_str(), action.c_str(), static_cast<char*>(nullptr));
@@ -456,8 +456,7 @@ TEST(StreamHead, FailuresMapToSystemExceptions) {
     IoLoopbackDrv driver(&scheduler, mem());
     CiTransport head(&driver, mem());
     for (const Row& row : rows) {
-        head.upq()->put(
-            new IoExceptMsg(row.category, row.detail, row.completion, row.text, mem()));
+        head.upq()->put(new IoExceptMsg(row.category, row.detail, row.completion, row.text, mem()));
         try {
             IoMsg* msg = nullptr;
             head.receive(msg);
