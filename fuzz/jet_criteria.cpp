@@ -1,6 +1,6 @@
 // Jet criteria as FindFirst/FindNext/FindLast/FindPrevious and Filter take them: on a table,
 // on a sorted query of one table and on a join with a computed column, as the payment lists
-// are.
+// are. Finding and filtering must agree on the rows a criterion selects.
 
 #include "FuzzDatabase.h"
 #include "JetConstants.h"
@@ -10,7 +10,12 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -23,27 +28,38 @@ const char* const kSources[] = {
     "ON PAY_CreditorId = CRE_Id ORDER BY PAY_DueDate DESC, PAY_Id",
 };
 
-void find(JetRecordset& rs, const QString& criteria) {
+// The rows a criterion selects, by the key in the first column: found one after the other
+// with FindFirst/FindNext, or read from the recordset Filter makes. Null when it raised.
+std::optional<QStringList> found(JetRecordset& rs, const QString& criteria) {
+    QStringList keys;
     try {
         rs.FindFirst(criteria);
-        if (!rs.NoMatch())
+        while (!rs.NoMatch() && keys.size() < 100) {
+            keys.append(rs.Value(0).toString());
             rs.FindNext(criteria);
+        }
+        // Backwards, for the paths from the end.
         rs.FindLast(criteria);
         if (!rs.NoMatch())
             rs.FindPrevious(criteria);
     } catch (const JetError&) {
+        return std::nullopt;
     }
+    return keys;
 }
 
-void filter(JetRecordset& rs, const QString& criteria) {
+std::optional<QStringList> filtered(JetRecordset& rs, const QString& criteria) {
+    QStringList keys;
     try {
         rs.SetFilter(criteria);
         auto filtered = rs.OpenRecordset(Jet::dbOpenDynaset);
-        for (int row = 0; row < 50 && !filtered->IsEOF(); ++row)
-            filtered->MoveNext();
+        for (; !filtered->IsEOF() && keys.size() < 100; filtered->MoveNext())
+            keys.append(filtered->Value(0).toString());
         filtered->Close();
     } catch (const JetError&) {
+        return std::nullopt;
     }
+    return keys;
 }
 
 } // namespace
@@ -55,10 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* source : kSources) {
         fixture.limitSteps(true);
         auto rs = fixture.db().OpenRecordset(QString::fromUtf8(source), Jet::dbOpenDynaset);
-        find(*rs, criteria);
-        filter(*rs, criteria);
+        std::optional<QStringList> byFind = found(*rs, criteria);
+        std::optional<QStringList> byFilter = filtered(*rs, criteria);
         rs->Close();
         fixture.limitSteps(false);
+        // Both read the same rows; random numbers differ from one evaluation to the next.
+        if (byFind && byFilter && !criteria.contains(QLatin1String("rnd"), Qt::CaseInsensitive)) {
+            byFind->sort();
+            byFilter->sort();
+            if (*byFind != *byFilter) {
+                std::fprintf(stderr, "FindFirst/FindNext find %s, the filter keeps %s\n",
+                             qPrintable(byFind->join(u',')), qPrintable(byFilter->join(u',')));
+                std::abort();
+            }
+        }
     }
     return 0;
 }
