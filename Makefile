@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 HOME_DIR ?= $(if $(QUILLORA_HOME),$(QUILLORA_HOME),$(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/quillora)
 
-.PHONY: deps configure build test run bench clean format
+.PHONY: deps configure build test run bench fuzz clean format
 
 # The package check runs again only when the package list or the installed packages changed;
 # CMake runs only when the build folder has not been configured (afterwards Ninja re-runs it
@@ -39,8 +39,22 @@ run: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
+# The fuzz build: clang with libFuzzer, ASan and UBSan in its own folder. Runs every target
+# (or T=<target>) for S seconds (FUZZ_SECONDS) on its corpus: make fuzz T=registry_ini S=600
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+S ?= $(FUZZ_SECONDS)
+T ?=
+
+fuzz: $(DEPS_STAMP)
+	@scripts/install-deps fuzz
+	@[ -f $(FUZZ_DIR)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@scripts/run-fuzz $(FUZZ_DIR) $(S) $(T)
+
 format:
-	@find main platform tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find main platform tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(FUZZ_DIR)

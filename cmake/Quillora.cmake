@@ -15,3 +15,27 @@ function(ql_add_tests name)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
     endif()
 endfunction()
+
+# ql_add_fuzz_target(<name> SOURCES ... LIBS ...)
+# A libFuzzer target for one reader of outside bytes: SOURCES define
+# LLVMFuzzerTestOneInput, its corpus is fuzz/corpus/<name>/. The program is fuzz_<name> in
+# build/fuzz/ either way: with QL_FUZZ (clang, ASan, UBSan) it is the fuzzer itself; in the
+# ordinary build a small main feeds it every corpus file, registered as the test fuzz_<name>,
+# so an input that once found a fault keeps being tried.
+function(ql_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(exe fuzz_${name})
+    add_executable(${exe} ${ARG_SOURCES})
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+    if(QL_FUZZ)
+        target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+        if(NOT TARGET fuzz_all)
+            add_custom_target(fuzz_all)
+        endif()
+        add_dependencies(fuzz_all ${exe})
+    else()
+        target_link_libraries(${exe} PRIVATE ql_fuzzreplay)
+        add_test(NAME ${exe} COMMAND ${exe} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    endif()
+endfunction()

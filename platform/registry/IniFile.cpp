@@ -25,15 +25,29 @@ struct Line {
     QByteArray ending; // "\r\n", "\n", or empty for a new line or a last line without one
 };
 
+// Blanks, and byte-order marks: one inside the file (files joined together) counts as blank.
+// The UTF-8 decoder drops a mark at the very start of a line, so one after the indentation
+// must not count either, or the line would read differently once written without it.
+QString blankTrimmed(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c.isSpace() || c == QChar(0xFEFF); };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 Line classify(const QString& text) {
     Line line;
     line.text = text;
-    const QString t = text.trimmed();
+    const QString t = blankTrimmed(text);
     if (t.startsWith(u'[')) {
         const qsizetype close = t.indexOf(u']');
         if (close > 0) {
             line.kind = LineKind::Section;
-            line.name = t.mid(1, close - 1).trimmed();
+            line.name = blankTrimmed(t.mid(1, close - 1));
         }
         return line;
     }
@@ -41,11 +55,11 @@ Line classify(const QString& text) {
         return line;
     const qsizetype eq = t.indexOf(u'=');
     if (eq > 0) {
-        const QString key = t.left(eq).trimmed();
+        const QString key = blankTrimmed(t.left(eq));
         if (!key.isEmpty()) {
             line.kind = LineKind::Key;
             line.name = key;
-            line.value = t.mid(eq + 1).trimmed();
+            line.value = blankTrimmed(t.mid(eq + 1));
         }
     }
     return line;

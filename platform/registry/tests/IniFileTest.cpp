@@ -299,3 +299,18 @@ TEST(IniFile, FileOfOnlyAMarkOrEmptyGetsSectionsInUtf8) {
 }
 
 } // namespace
+
+TEST(IniFile, AMarkInsideTheFileReadsAsBlankBeforeAndAfterAWrite) {
+    TempHome home;
+    const QString path = home.file(QStringLiteral("JOINED.INI"));
+    // Two files joined: the second one's mark stands inside, once indented.
+    writeFile(path, "[A]\n  \xEF\xBB\xBFKey=old\nNext=n\n\xEF\xBB\xBF[B]\nK=b\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.sectionNames(), (QStringList{"A", "B"}));
+    EXPECT_EQ(ini.keyNames(QStringLiteral("A")), (QStringList{"Key", "Next"}));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("A"), QStringLiteral("Key"), QStringLiteral("new")));
+    EXPECT_EQ(ini.sectionNames(), (QStringList{"A", "B"}));
+    EXPECT_EQ(ini.keyNames(QStringLiteral("A")), (QStringList{"Key", "Next"}));
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("Key")), QStringLiteral("new"));
+    EXPECT_EQ(ini.readString(QStringLiteral("B"), QStringLiteral("K")), QStringLiteral("b"));
+}

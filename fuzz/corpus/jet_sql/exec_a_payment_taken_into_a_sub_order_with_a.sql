@@ -1,0 +1,1 @@
+UPDATE Payments SET PAY_SubOrderId=1, PAY_State=4, PAY_DueDate=#3/28/2024 0:0:0 AM# WHERE PAY_Id=1003

@@ -1,0 +1,1 @@
+UPDATE Debitors SET DEB_Saldo='12''345.60', DEB_SaldoDateTime=#3/5/2024 2:07:09 PM# WHERE DEB_Id=10

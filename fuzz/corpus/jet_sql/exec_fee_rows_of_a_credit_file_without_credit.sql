@@ -1,0 +1,1 @@
+DELETE FROM ESRPayments WHERE ESR_FileDate=#3/1/2024 0:0:0 AM# AND ESR_DebitorId=11

@@ -1,0 +1,1 @@
+DELETE * FROM Clients WHERE CLI_Id<>1

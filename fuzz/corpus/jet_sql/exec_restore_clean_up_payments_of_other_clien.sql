@@ -1,0 +1,1 @@
+DELETE Payments.* FROM Payments, Debitors WHERE DEB_ClientId<>1 AND DEB_Id=PAY_DebitorId

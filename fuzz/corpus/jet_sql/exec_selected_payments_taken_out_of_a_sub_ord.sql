@@ -1,0 +1,1 @@
+UPDATE Orders INNER JOIN (SubOrders INNER JOIN Payments ON SubOrders.SOD_Id=Payments.PAY_SubOrderId) ON Orders.ORD_Id=SubOrders.SOD_OrderId SET PAY_SubOrderId = Null, PAY_State = 3 WHERE PAY_SubOrderId = 2

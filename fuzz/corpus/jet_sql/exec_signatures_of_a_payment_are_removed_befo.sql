@@ -1,0 +1,1 @@
+DELETE * FROM Signatures WHERE SIG_PaymentId = 1001 

@@ -1,0 +1,1 @@
+UPDATE Orders SET ORD_TotPayments=2, ORD_TotAmountCHF=1350.500, ORD_Type=0 WHERE ORD_Id=1

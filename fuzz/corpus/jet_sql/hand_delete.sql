@@ -1,0 +1,1 @@
+DELETE Payments.* FROM Payments WHERE PAY_DueDate < DateSerial(2024, 3, 10) AND PAY_AmountCHF >= 100.25

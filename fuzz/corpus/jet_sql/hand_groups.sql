@@ -1,0 +1,1 @@
+SELECT DISTINCTROW CRE_Name, COUNT(*) AS N, SUM(PAY_AmountCHF), FIRST(PAY_Id), LAST(PAY_Id), MIN(PAY_DueDate), MAX(PAY_DueDate), AVG(PAY_AmountCHF) FROM Creditors INNER JOIN Payments ON Creditors.CRE_Id = Payments.PAY_CreditorId GROUP BY CRE_Name HAVING COUNT(*) > 0 ORDER BY 2 DESC, CRE_Name

@@ -1,0 +1,1 @@
+INSERT INTO BookingTexts (BOK_ClientId, BOK_Text) VALUES (1, 'Büro ''Miete''')

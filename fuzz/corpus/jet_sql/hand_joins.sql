@@ -1,0 +1,1 @@
+SELECT [Payments].[PAY_Id], p2.PAY_Id FROM Payments AS p1, [Payments] p2 LEFT JOIN Creditors c ON c.CRE_Id = p2.PAY_CreditorId RIGHT JOIN Banks ON Banks.BNK_Id = c.CRE_BankId WHERE p1.PAY_Id = p2.PAY_Id AND (TRUE OR FALSE) AND NULL IS NULL

@@ -1,0 +1,1 @@
+SELECT TOP 5 PERCENT PAY_Id, PAY_AmountCHF * 2 AS Doubled, PAY_AmountCHF Mod 3, 17 \ 4, 2 ^ 10, 'a' & PAY_Id & "b" FROM Payments ORDER BY PAY_AmountCHF DESC

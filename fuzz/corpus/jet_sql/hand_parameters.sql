@@ -1,0 +1,1 @@
+PARAMETERS pId LONG; SELECT * FROM Payments WHERE PAY_Id = [pId] OR PAY_Id = ? OR PAY_DebitorId = :debitor

@@ -1,0 +1,1 @@
+SELECT PAY_Id INTO ScratchIds FROM Payments WHERE PAY_Id > 1

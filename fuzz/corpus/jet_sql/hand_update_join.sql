@@ -1,0 +1,1 @@
+UPDATE Payments INNER JOIN Creditors ON PAY_CreditorId = CRE_Id SET PAY_State = 7, PAY_Communication1 = CRE_Name & ' ' & Format(Now(), 'yyyy') WHERE CRE_Foreign = False AND PAY_State IN (1, 6)

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, BNK_Foreign, BNK_SWIFT FROM Banks WHERE BNK_ClearingNr <> '' AND NOT BNK_Foreign AND BNK_Invalid ORDER BY BNK_Name Asc, BNK_City Asc

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW * FROM Banks WHERE BNK_ClearingNr <> '' AND BNK_Invalid = FALSE ORDER BY BNK_Name

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Count (CLI_Id) AS ClientCount FROM Bookkeepings INNER JOIN Clients ON Bookkeepings.BKP_Id = Clients.CLI_BookkeepingId WHERE (BKP_Name='Quillora') AND BKP_Installed=TRUE

@@ -1,0 +1,1 @@
+SELECT CON_Id, CON_ContractNr, CON_Description, CON_Name, CON_Address1, CON_Address2, CON_ZIP, CON_City, CON_Institute, CON_Type FROM Contracts WHERE (CON_Institute='TALVEX') AND (CON_ClientId=1)

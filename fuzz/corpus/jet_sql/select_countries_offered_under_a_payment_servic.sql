@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Countries.CTY_Code, Countries.CTY_Name_D, CTY_Name_D AS CTY_Name FROM Countries INNER JOIN CountryCurrencies ON Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE Instr(CountryCurrencies.CTC_Service,'P')>0 ORDER BY CTY_Name_D

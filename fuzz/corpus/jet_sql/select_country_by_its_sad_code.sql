@@ -1,0 +1,1 @@
+SELECT CTY_Code FROM Countries WHERE CTY_SADCode=276

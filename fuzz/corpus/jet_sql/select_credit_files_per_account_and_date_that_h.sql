@@ -1,0 +1,1 @@
+SELECT SUM(IIF(ESR_TransactionType='AC',0,1)) AS RecordCount, ESR_DebitorId, ESR_FileDate FROM ESRPayments GROUP BY ESR_DebitorId, ESR_FileDate

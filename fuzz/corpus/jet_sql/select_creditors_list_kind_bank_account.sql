@@ -1,0 +1,1 @@
+SELECT DISTINCTROW CRE_Id, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City FROM Creditors WHERE CRE_ClientId = 1 AND (CRE_BankAccountNr <> '' AND NOT CRE_Foreign) ORDER BY CRE_BankAccountNr Desc

@@ -1,0 +1,1 @@
+SELECT USD_CurrencyCode FROM UserDebitors WHERE USD_DebitorId=10

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, USD_Description1, BNK_Name FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id WHERE USD_BankId IS Null

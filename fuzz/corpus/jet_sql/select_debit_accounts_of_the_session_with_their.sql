@@ -1,0 +1,1 @@
+SELECT DISTINCTROW *, CON_Institute, CON_Type FROM Contracts RIGHT JOIN UserDebitors ON Contracts.CON_Id = UserDebitors.USD_ContractId 

@@ -1,0 +1,1 @@
+SELECT * FROM Creditors WHERE CRE_BankAccountNr='CH93 0076 2011 6238 5295 7' AND NOT CRE_Foreign

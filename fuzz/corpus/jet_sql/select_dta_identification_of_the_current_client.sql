@@ -1,0 +1,1 @@
+SELECT DISTINCTROW DTA_ClientId, DTA_SenderIdentification, DTA_OrderIdentification FROM Telekurs WHERE DTA_ClientId=1

@@ -1,0 +1,1 @@
+SELECT ESR_FileDate FROM UserDebitors INNER JOIN ESRPayments ON ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId  WHERE UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=11 AND ESRPayments.ESR_TransactionType<>'AC' GROUP BY ESR_FileDate  ORDER BY ESR_FileDate Desc

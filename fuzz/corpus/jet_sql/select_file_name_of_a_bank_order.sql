@@ -1,0 +1,1 @@
+SELECT ORD_FileName FROM Banks INNER JOIN (Debitors INNER JOIN ((Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON Banks.BNK_Id = Debitors.DEB_BankId WHERE ORD_ID=1

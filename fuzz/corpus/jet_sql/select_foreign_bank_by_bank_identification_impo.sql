@@ -1,0 +1,1 @@
+SELECT * FROM Banks WHERE BNK_ClearingNr='37040044' AND BNK_Foreign AND NOT BNK_Invalid

@@ -1,0 +1,1 @@
+SELECT Max(ORD_Description) AS MaxValue_Description FROM Orders WHERE (ORD_Description Like '241212##') AND ORD_ClientId=1 UNION ALL SELECT Max(ORD_Description) AS MaxValue_Description FROM Archive WHERE (ORD_Description Like '241212##') AND CLI_Id=1

@@ -1,0 +1,1 @@
+SELECT Debitors.DEB_ContractId, FIRST(Debitors.DEB_AccountNr) AS DEB_AccountNr, FIRST(Contracts.CON_ContractNr) AS CON_ContractNr FROM (Payments INNER JOIN Debitors ON Payments.PAY_DebitorId=Debitors.DEB_Id) INNER JOIN Contracts ON Debitors.DEB_ContractId=Contracts.CON_Id WHERE Payments.PAY_State=12 GROUP BY Debitors.DEB_ContractId

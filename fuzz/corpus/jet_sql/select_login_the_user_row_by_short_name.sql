@@ -1,0 +1,1 @@
+SELECT DISTINCTROW USR_Id, USR_ShortName, USR_Password, USR_Administrator FROM Users WHERE USR_ShortName='MEIER'

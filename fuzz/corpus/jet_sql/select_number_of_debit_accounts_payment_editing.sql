@@ -1,0 +1,1 @@
+SELECT COUNT(DEB_Id) AS DEB_CountDebitor FROM Debitors

@@ -1,0 +1,1 @@
+SELECT ORD_Description, ORD_Filename FROM Orders WHERE ORD_Id=1

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW ORD_Id, ORD_Description, ORD_TransmitDate, ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName, ORD_OriginalFileName FROM Orders WHERE (ORD_State=3 OR ORD_State=4) AND ORD_ClientId=1 AND ORD_Type<8 

@@ -1,0 +1,1 @@
+SELECT DEB_AccountNr FROM Debitors WHERE ISNULL(DEB_BankId)

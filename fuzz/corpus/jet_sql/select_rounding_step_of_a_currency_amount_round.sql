@@ -1,0 +1,1 @@
+SELECT CRY_GiroRoundCode FROM Currencies WHERE CRY_Code='CHF'

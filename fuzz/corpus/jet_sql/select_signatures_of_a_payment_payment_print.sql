@@ -1,0 +1,1 @@
+SELECT DISTINCTROW USR_Name, USR_FirstName, SIG_AuthorisationRight, SIG_TimeStamp FROM Users INNER JOIN Signatures ON Users.USR_Id = Signatures.SIG_UserId WHERE SIG_PaymentId = 1001 ORDER BY SIG_TimeStamp
