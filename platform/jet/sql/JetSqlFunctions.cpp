@@ -1143,9 +1143,8 @@ struct SumValue {
     }
     // The date of a text shaped as the database stores dates, when it is one.
     std::optional<QDateTime> date() const {
-        if (type != SQLITE_TEXT || text.size() != 19 || text.at(4) != u'-' ||
-            text.at(7) != u'-' || text.at(10) != u' ' || text.at(13) != u':' ||
-            text.at(16) != u':')
+        if (type != SQLITE_TEXT || text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' ||
+            text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
             return std::nullopt;
         return parseDateText(text);
     }
@@ -1188,8 +1187,9 @@ long sumStep(SumValue& acc, const SumValue& b, int sign) {
             return toDate(serialFromDate(*da) - b.number());
     }
     if (acc.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) {
-        const bool overflow = sign > 0 ? __builtin_add_overflow(acc.integer, b.integer, &acc.integer)
-                                       : __builtin_sub_overflow(acc.integer, b.integer, &acc.integer);
+        const bool overflow = sign > 0
+                                  ? __builtin_add_overflow(acc.integer, b.integer, &acc.integer)
+                                  : __builtin_sub_overflow(acc.integer, b.integer, &acc.integer);
         return overflow ? 6 : 0;
     }
     const auto x = acc.numberOf(), y = b.numberOf();

@@ -306,10 +306,10 @@ TEST_F(Db, IntegerDivisionAndModOutsideSixtyFourBitsAreAnOverflow) {
         for (int i = 0; i < t.literals.size(); ++i)
             sqlite3_bind_int64(stmt, i + 1, t.literals[i].integer);
         const int rc = sqlite3_step(stmt);
-        const QString got = rc == SQLITE_ROW
-                                ? QString::fromUtf8(reinterpret_cast<const char*>(
-                                      sqlite3_column_text(stmt, 0)))
-                                : QStringLiteral("ERROR:") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        const QString got =
+            rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                : QStringLiteral("ERROR:") + QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_finalize(stmt);
         EXPECT_EQ(got, QString::fromUtf8(c.result).section(u'|', 0, 0));
     }
@@ -321,8 +321,8 @@ TEST_F(Db, ChainsKeepTheirMeaning) {
     exec("CREATE TABLE V (a, b, c, x, y, z, t, f, n, s);"
          "INSERT INTO V VALUES (103, 10, 4, 2, 3, 2, -1, 0, NULL, 'ab')");
     const std::pair<const char*, const char*> values[] = {
-        {"a", "103"}, {"b", "10"}, {"c", "4"},   {"x", "2"},   {"y", "3"},
-        {"z", "2"},   {"t", "-1"}, {"f", "0"},   {"n", "NULL"}, {"s", "'ab'"},
+        {"a", "103"}, {"b", "10"}, {"c", "4"}, {"x", "2"},    {"y", "3"},
+        {"z", "2"},   {"t", "-1"}, {"f", "0"}, {"n", "NULL"}, {"s", "'ab'"},
     };
     struct Case {
         const char* expr;
@@ -378,8 +378,8 @@ TEST_F(Db, ChainsKeepTheirMeaning) {
         for (const auto& [name, value] : values)
             written.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name)),
                             QString::fromUtf8(value));
-        for (const QString& jet : {"SELECT " + QString::fromUtf8(c.expr) + " FROM V",
-                                   "SELECT " + written}) {
+        for (const QString& jet :
+             {"SELECT " + QString::fromUtf8(c.expr) + " FROM V", "SELECT " + written}) {
             SCOPED_TRACE(jet.toStdString());
             EXPECT_EQ(firstRowOrError(m_db, m_translator.translate(jet).sql),
                       QString::fromUtf8(c.result));
@@ -397,34 +397,41 @@ TEST_F(Db, LongChainsRun) {
         return parts.join(QString::fromLatin1(op));
     };
     const QString ors =
-        joined(999, [](int i) { return QStringLiteral("PAY_Id = %1").arg(i + 10); }, " OR ") +
+        joined(
+            999, [](int i) { return QStringLiteral("PAY_Id = %1").arg(i + 10); }, " OR ") +
         " OR PAY_Id = 3";
     EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE " + ors), QStringList({"3"}));
     const QString ands =
-        joined(999, [](int i) { return QStringLiteral("PAY_Id <> %1").arg(i + 10); }, " AND ") +
+        joined(
+            999, [](int i) { return QStringLiteral("PAY_Id <> %1").arg(i + 10); }, " AND ") +
         " AND PAY_Id < 3";
     EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE " + ands + " ORDER BY PAY_Id"),
               QStringList({"1", "2"}));
     // 1000 added terms: columns, numbers, and both.
-    const QString ids = joined(1000, [](int) { return QStringLiteral("PAY_Id"); }, " + ");
+    const QString ids = joined(
+        1000, [](int) { return QStringLiteral("PAY_Id"); }, " + ");
     EXPECT_EQ(rows("SELECT " + ids + " FROM Payments WHERE PAY_Id = 3"), QStringList({"3000"}));
-    const QString numbers = joined(1000, [](int i) { return QString::number(i + 1); }, " + ");
+    const QString numbers = joined(
+        1000, [](int i) { return QString::number(i + 1); }, " + ");
     EXPECT_EQ(rows("SELECT " + numbers), QStringList({"500500"}));
     EXPECT_EQ(rows("SELECT PAY_AmountCHF + " + numbers + " FROM Payments WHERE PAY_Id = 3"),
               QStringList({"500507.25"}));
     const QString subtracted =
-        "1000000 - " + joined(999, [](int) { return QStringLiteral("PAY_Id"); }, " - ");
+        "1000000 - " + joined(
+                           999, [](int) { return QStringLiteral("PAY_Id"); }, " - ");
     EXPECT_EQ(rows("SELECT " + subtracted + " FROM Payments WHERE PAY_Id = 3"),
               QStringList({"997003"}));
     // Left to right also in a long chain: the overflow of the first steps stays an error.
     EXPECT_EQ(firstRowOrError(
-                  m_db, m_translator.translate("SELECT 9223372036854775807 + PAY_Id + " +
-                                               joined(200, [](int) { return QStringLiteral("-1"); },
-                                                      " + ") +
-                                               " FROM Payments WHERE PAY_Id = 1")
+                  m_db, m_translator
+                            .translate("SELECT 9223372036854775807 + PAY_Id + " +
+                                       joined(
+                                           200, [](int) { return QStringLiteral("-1"); }, " + ") +
+                                       " FROM Payments WHERE PAY_Id = 1")
                             .sql),
               QStringLiteral("ERROR:Overflow"));
-    const QString texts = joined(1000, [](int) { return QStringLiteral("PAY_Id"); }, " & ");
+    const QString texts = joined(
+        1000, [](int) { return QStringLiteral("PAY_Id"); }, " & ");
     EXPECT_EQ(rows("SELECT " + texts + " FROM Payments WHERE PAY_Id = 3"),
               QStringList({QStringLiteral("3").repeated(1000)}));
     // The same with the literals bound, as the engine runs them.
