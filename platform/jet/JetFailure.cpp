@@ -62,6 +62,11 @@ long numberForSqlite(int extendedRc, const QString& message, Context context) {
         return 3061; // Jet reads an unknown name as a missing parameter
     if (message.startsWith(QLatin1String("no such function")))
         return 3085;
+    // SQLite's own limits on a statement's nesting and length.
+    if (message.startsWith(QLatin1String("parser stack overflow")) ||
+        message.startsWith(QLatin1String("Expression tree is too large")) ||
+        message.startsWith(QLatin1String("too many terms in compound SELECT")))
+        return 3071;
     if (message.contains(QLatin1String("syntax error")) ||
         message.contains(QLatin1String("incomplete input")))
         return 3075;
@@ -71,6 +76,10 @@ long numberForSqlite(int extendedRc, const QString& message, Context context) {
 void raiseSqlite(sqlite3* db, int rc, Context context) {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    // An expression of the statement failed in one of the Jet functions: its own error.
+    if ((extended & 0xff) == SQLITE_ERROR)
+        if (const long number = jetExpressionErrorNumber(message))
+            raise(number);
     const long number = numberForSqlite(extended ? extended : rc, message, context);
     // The SQLite message names the object ("no such table: X"); fill the text's places with it.
     QString object = message.section(QLatin1Char(':'), 1).trimmed();

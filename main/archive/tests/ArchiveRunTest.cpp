@@ -87,6 +87,42 @@ TEST_F(Archive, FinishedOrdersAreCopiedOnePaymentPerRowAndRemovedWithSubOrdersAn
     EXPECT_EQ(column("SELECT sum(PAY_AmountCHF) FROM Archive"), "410.25");
 }
 
+// The copy names each order in its condition: a run of 500 orders is one statement as well.
+TEST_F(Archive, FiveHundredOrdersInOneRun) {
+    execSql(db.Database()->handle(),
+            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1499) "
+            "INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_BuildDate, "
+            "ORD_TransmitDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, "
+            "ORD_FileName, ORD_OriginalFileName) SELECT i, 1, 'A' || i, '2024-05-01 10:00:00', "
+            "'2024-05-01 10:05:00', 2, 3, 3 + i % 2, 1, 'f' || i || '.txt', '' FROM n");
+    execSql(db.Database()->handle(),
+            "INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, "
+            "SOD_CurrencyCode, SOD_TaxAccountNr, SOD_TotAmount, SOD_ReferenceId) SELECT ORD_Id, "
+            "ORD_Id, 2, '2024-05-03 00:00:00', 'CHF', '', 3, 1 FROM Orders WHERE ORD_Id >= 1000");
+    execSql(db.Database()->handle(),
+            "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+            "PAY_CurrencyCode, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, "
+            "PAY_AmountFC, PAY_AmountInCHF, PAY_UUID) SELECT SOD_Id * 2 + k, 2, 2, SOD_Id, 'CHF', "
+            "7, 207, 6, '2024-05-03 00:00:00', 1 + k, 0, -1, 'V' || (SOD_Id * 2 + k) FROM "
+            "SubOrders, (SELECT 0 AS k UNION ALL SELECT 1) WHERE SOD_Id >= 1000");
+    QList<int32_t> ids;
+    for (int32_t id = 1000; id < 1500; ++id)
+        ids.append(id);
+    ArchiveRun run(db);
+    EXPECT_EQ(run.PaymentCount(ids), 1000);
+    const ArchiveRun::Result r = run.Archive(ids);
+    ASSERT_TRUE(r.ok) << r.errorNumber << " " << r.problem.toStdString();
+    EXPECT_EQ(r.archived, 1000);
+    EXPECT_EQ(column("SELECT count(*) FROM Archive WHERE PAY_UUID LIKE 'V*'"), "1000");
+    EXPECT_EQ(column("SELECT count(DISTINCT ORD_Description) FROM Archive"), "500");
+    EXPECT_EQ(column("SELECT sum(PAY_AmountCHF) FROM Archive"), "1500");
+    EXPECT_EQ(column("SELECT count(*) FROM Orders WHERE ORD_Id >= 1000"), "0");
+    EXPECT_EQ(column("SELECT count(*) FROM Payments WHERE PAY_Id >= 2000"), "0");
+    // The orders of the fixture are untouched.
+    EXPECT_EQ(column("SELECT group_concat(ORD_Id) FROM (SELECT ORD_Id FROM Orders ORDER BY 1)"),
+              "1,2,3,4");
+}
+
 TEST_F(Archive, AnyFailureLeavesEverythingAsItWas) {
     const QString before = state();
     struct Case {

@@ -101,10 +101,13 @@ QString ctlSearch::SearchFieldFromSort(const QString& vstrSort) {
 }
 
 QString ctlSearch::LikeCriterion(const QString& vstrField, const QString& vstrTyped) {
+    // The criterion reaches the database as UTF-8, where half of a surrogate pair becomes
+    // '?': escape the text as it arrives there, or that '?' would match any character.
+    const QString typed = QString::fromUtf8(vstrTyped.toUtf8());
     // Each pattern character of the database in its own brackets matches itself.
     QString literal;
-    literal.reserve(vstrTyped.size() + 8);
-    for (const QChar c : vstrTyped) {
+    literal.reserve(typed.size() + 8);
+    for (const QChar c : typed) {
         if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
             literal += u'[' + QString(c) + u']';
         else

@@ -176,6 +176,18 @@ QString jetErrorText(long number, const QStringList& args) {
     return out;
 }
 
+long jetExpressionErrorNumber(const QString& text) {
+    static const QHash<QString, long> numbers = [] {
+        QHash<QString, long> out;
+        const auto& table = errorTable();
+        for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+            if (it.key() < 1000)
+                out.insert(it.value(), it.key());
+        return out;
+    }();
+    return numbers.value(text, 0);
+}
+
 JetError::JetError(long number, const QString& description)
     : std::runtime_error(description.toStdString()), Number(number), Description(description) {}
 

@@ -11,6 +11,10 @@ QString jetErrorText(long number);
 // The text with each '|' replaced by the next argument (missing arguments give "").
 QString jetErrorText(long number, const QStringList& args);
 
+// The number of an expression error (Overflow, Division by zero, ...) from its text, as the
+// SQL functions report it through SQLite; 0 for any other text.
+long jetExpressionErrorNumber(const QString& text);
+
 class JetError : public std::runtime_error {
 public:
     JetError(long number, const QString& description);

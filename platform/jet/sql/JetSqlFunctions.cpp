@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -390,7 +392,15 @@ std::optional<QDateTime> parseDateText(const QString& s) {
     return QDateTime(date, time, Qt::UTC);
 }
 
+// Serials of 1 January 100 and of 31 December 9999, the range of Jet's dates; a negative
+// serial's fraction counts forward into its day.
+constexpr double kFirstSerial = -657434.0;
+constexpr double kLastSerial = 2958465.0;
+
+// Invalid for a serial outside Jet's dates (and for one that is not a number).
 QDateTime dateFromSerial(double serial) {
+    if (!(serial > kFirstSerial - 1.0 && serial < kLastSerial + 1.0))
+        return {};
     // The fraction is the time of day also for negative serials, as Jet counts them.
     const double days = std::trunc(serial);
     const qint64 secs = std::llround(std::fabs(serial - days) * 86400.0);
@@ -406,8 +416,12 @@ double serialFromDate(const QDateTime& dt) {
 std::optional<QDateTime> dateOf(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return dateFromSerial(sqlite3_value_double(v));
+    case SQLITE_FLOAT: {
+        const QDateTime d = dateFromSerial(sqlite3_value_double(v));
+        if (!d.isValid())
+            return std::nullopt;
+        return d;
+    }
     case SQLITE_TEXT:
         return parseDateText(textOf(v));
     default:
@@ -452,6 +466,16 @@ double roundHalfEven(double x, int decimals = 0) {
     if (std::fabs(y - std::trunc(y)) != 0.5 && std::fabs(std::fabs(y - std::trunc(y)) - 0.5) < 1e-9)
         r = std::nearbyint(std::trunc(y) + (y > 0 ? 0.5 : -0.5));
     return r / scale;
+}
+
+// x rounded half to even as a 64-bit integer; nothing when it lies outside that range or is
+// not a number (a cast would be undefined there).
+std::optional<qint64> wholeNumber(double x) {
+    const double r = roundHalfEven(x);
+    // -2^63 and 2^63 are exact doubles; every double in between converts.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return std::nullopt;
+    return static_cast<qint64>(r);
 }
 
 bool truthOf(sqlite3_value* v) {
@@ -560,7 +584,10 @@ std::optional<qint64> lengthArg(sqlite3_context* ctx, sqlite3_value* v) {
         resultError(ctx, n ? 5 : 13);
         return std::nullopt;
     }
-    return static_cast<qint64>(roundHalfEven(*n));
+    const auto whole = wholeNumber(*n);
+    if (!whole)
+        resultError(ctx, 6);
+    return whole;
 }
 
 void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -823,6 +850,9 @@ void fnTime(sqlite3_context* ctx, int, sqlite3_value**) {
 
 QDateTime addInterval(const QDateTime& d, const QString& interval, qint64 n) {
     const QString i = interval.toLower();
+    // Years, quarters and months count in int; a count beyond it leads to no date anyway.
+    if ((i == u"yyyy" || i == u"q" || i == u"m") && std::llabs(n) > 100000)
+        return {};
     if (i == u"yyyy")
         return d.addYears(int(n));
     if (i == u"q")
@@ -849,7 +879,11 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[1]);
     if (!d || !n)
         return resultError(ctx, 13);
-    const QDateTime r = addInterval(*d, jetText(argv[0]), static_cast<qint64>(std::trunc(*n)));
+    // More seconds than lie between Jet's first and last date leads to no date.
+    const double count = std::trunc(*n);
+    if (!(std::fabs(count) <= (kLastSerial - kFirstSerial + 1.0) * 86400.0))
+        return resultError(ctx, 5);
+    const QDateTime r = addInterval(*d, jetText(argv[0]), static_cast<qint64>(count));
     if (!r.isValid())
         return resultError(ctx, 5);
     resultText(ctx, dateText(r));
@@ -1048,10 +1082,10 @@ void fnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n)
         return sqlite3_result_null(ctx);
-    const qint64 i = static_cast<qint64>(std::trunc(*n));
-    if (i < 1 || i >= argc)
+    const double i = std::trunc(*n);
+    if (!(i >= 1 && i < argc))
         return sqlite3_result_null(ctx);
-    sqlite3_result_value(ctx, argv[i]);
+    sqlite3_result_value(ctx, argv[int(i)]);
 }
 
 // '&': Null counts as an empty text; only Null & Null is Null.
@@ -1074,52 +1108,114 @@ bool isNumericValue(sqlite3_value* v) {
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 
-void addNumbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, int sign) {
-    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER) {
-        sqlite3_int64 r;
-        const bool overflow =
-            sign > 0 ? __builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r)
-                     : __builtin_sub_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &r);
-        if (overflow)
-            return resultError(ctx, 6);
-        return sqlite3_result_int64(ctx, r);
+// One operand, or the result so far, of a '+' or '-' chain, typed as SQLite types it.
+struct SumValue {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    QString text;
+
+    static SumValue of(sqlite3_value* v) {
+        SumValue out;
+        out.type = sqlite3_value_type(v);
+        if (out.type == SQLITE_INTEGER)
+            out.integer = sqlite3_value_int64(v);
+        else if (out.type == SQLITE_FLOAT)
+            out.real = sqlite3_value_double(v);
+        else if (out.type == SQLITE_TEXT)
+            out.text = textOf(v);
+        return out;
     }
-    const auto x = numberOf(a), y = numberOf(b);
+    static SumValue ofReal(double d) {
+        SumValue out;
+        out.type = SQLITE_FLOAT;
+        out.real = d;
+        return out;
+    }
+    bool isNumeric() const { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+    double number() const { return type == SQLITE_INTEGER ? double(integer) : real; }
+    std::optional<double> numberOf() const {
+        if (isNumeric())
+            return number();
+        if (type == SQLITE_TEXT)
+            return parseNumber(text);
+        return std::nullopt;
+    }
+    // The date of a text shaped as the database stores dates, when it is one.
+    std::optional<QDateTime> date() const {
+        if (type != SQLITE_TEXT || text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' ||
+            text.at(10) != u' ' || text.at(13) != u':' || text.at(16) != u':')
+            return std::nullopt;
+        return parseDateText(text);
+    }
+};
+
+// acc = acc + b (sign 1) or acc - b (sign -1) as Jet computes it: numbers add, a date plus or
+// minus days is a date, two dates subtract to days, two texts concatenate, Null gives Null.
+// 0, or the Jet error number.
+long sumStep(SumValue& acc, const SumValue& b, int sign) {
+    if (acc.type == SQLITE_NULL || b.type == SQLITE_NULL) {
+        acc = SumValue();
+        return 0;
+    }
+    auto toDate = [&](double serial) -> long {
+        // past Jet's dates an overflow
+        const QDateTime d = dateFromSerial(serial);
+        if (!d.isValid())
+            return 6;
+        acc = SumValue();
+        acc.type = SQLITE_TEXT;
+        acc.text = dateText(d);
+        return 0;
+    };
+    if (sign > 0) {
+        const auto da = acc.date(), db = b.date();
+        if (da && b.isNumeric())
+            return toDate(serialFromDate(*da) + b.number());
+        if (db && !da && acc.isNumeric())
+            return toDate(serialFromDate(*db) + acc.number());
+        if (acc.type == SQLITE_TEXT && b.type == SQLITE_TEXT) {
+            acc.text += b.text;
+            return 0;
+        }
+    } else if (const auto da = acc.date()) {
+        if (const auto db = b.date()) {
+            acc = SumValue::ofReal(serialFromDate(*da) - serialFromDate(*db));
+            return 0;
+        }
+        if (b.isNumeric())
+            return toDate(serialFromDate(*da) - b.number());
+    }
+    if (acc.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) {
+        const bool overflow = sign > 0
+                                  ? __builtin_add_overflow(acc.integer, b.integer, &acc.integer)
+                                  : __builtin_sub_overflow(acc.integer, b.integer, &acc.integer);
+        return overflow ? 6 : 0;
+    }
+    const auto x = acc.numberOf(), y = b.numberOf();
     if (!x || !y)
-        return resultError(ctx, 13);
-    sqlite3_result_double(ctx, *x + sign * *y);
+        return 13;
+    acc = SumValue::ofReal(*x + sign * *y);
+    return 0;
 }
 
-// '+': numbers add, a date plus days is a date, two texts concatenate; Null gives Null.
-void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(2, argv))
+// jet_add(a, b, c, ...) is a + b + c, jet_sub(a, b, c, ...) a - b - c: from left to right,
+// so that a long chain needs no nested calls.
+template <int Sign> void fnSum(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    SumValue acc = SumValue::of(argv[0]);
+    for (int i = 1; i < argc; ++i)
+        if (const long error = sumStep(acc, SumValue::of(argv[i]), Sign))
+            return resultError(ctx, error);
+    switch (acc.type) {
+    case SQLITE_INTEGER:
+        return sqlite3_result_int64(ctx, acc.integer);
+    case SQLITE_FLOAT:
+        return sqlite3_result_double(ctx, acc.real);
+    case SQLITE_TEXT:
+        return resultText(ctx, acc.text);
+    default:
         return sqlite3_result_null(ctx);
-    sqlite3_value *a = argv[0], *b = argv[1];
-    if (isDateText(b) && !isDateText(a))
-        std::swap(a, b);
-    if (isDateText(a) && isNumericValue(b)) {
-        const auto d = dateOf(a);
-        return resultText(ctx,
-                          dateText(dateFromSerial(serialFromDate(*d) + sqlite3_value_double(b))));
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT)
-        return resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
-    addNumbers(ctx, argv[0], argv[1], 1);
-}
-
-void fnSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(2, argv))
-        return sqlite3_result_null(ctx);
-    if (isDateText(argv[0])) {
-        const auto d = dateOf(argv[0]);
-        if (isDateText(argv[1]))
-            return sqlite3_result_double(ctx,
-                                         serialFromDate(*d) - serialFromDate(*dateOf(argv[1])));
-        if (isNumericValue(argv[1]))
-            return resultText(
-                ctx, dateText(dateFromSerial(serialFromDate(*d) - sqlite3_value_double(argv[1]))));
-    }
-    addNumbers(ctx, argv[0], argv[1], -1);
 }
 
 void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -1133,17 +1229,41 @@ void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, *x / *y);
 }
 
-// '\' and Mod round their operands to whole numbers first.
+// An operand of '\' or Mod: a whole 64-bit number (a fraction rounds half to even first).
+// 0 with the value in out, or the Jet error: 13 not a number, 6 outside the 64-bit range.
+long wholeOperand(sqlite3_value* v, qint64& out) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        out = sqlite3_value_int64(v); // exact, also beyond the 53 bits a double holds
+        return 0;
+    }
+    const auto n = numberOf(v);
+    if (!n)
+        return 13;
+    const auto whole = wholeNumber(*n);
+    if (!whole)
+        return 6;
+    out = *whole;
+    return 0;
+}
+
 template <bool Modulo> void fnIntDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (anyNull(2, argv))
         return sqlite3_result_null(ctx);
-    const auto x = numberOf(argv[0]), y = numberOf(argv[1]);
-    if (!x || !y)
-        return resultError(ctx, 13);
-    const qint64 a = static_cast<qint64>(roundHalfEven(*x));
-    const qint64 b = static_cast<qint64>(roundHalfEven(*y));
+    qint64 a = 0, b = 0;
+    if (const long error = wholeOperand(argv[0], a))
+        return resultError(ctx, error);
+    if (const long error = wholeOperand(argv[1], b))
+        return resultError(ctx, error);
     if (b == 0)
         return resultError(ctx, 11);
+    // The one quotient that does not fit (and traps in the processor's division).
+    if (b == -1) {
+        if (Modulo)
+            return sqlite3_result_int64(ctx, 0);
+        if (a == std::numeric_limits<qint64>::min())
+            return resultError(ctx, 6);
+        return sqlite3_result_int64(ctx, -a);
+    }
     sqlite3_result_int64(ctx, Modulo ? a % b : a / b);
 }
 
@@ -1452,8 +1572,8 @@ void registerJetFunctions(sqlite3* db) {
         {"jet_switch", -1, fnSwitch, true},
         {"jet_choose", -1, fnChoose, true},
         {"jet_concat", -1, fnConcat, true},
-        {"jet_add", 2, fnAdd, true},
-        {"jet_sub", 2, fnSub, true},
+        {"jet_add", -1, fnSum<1>, true},
+        {"jet_sub", -1, fnSum<-1>, true},
         {"jet_div", 2, fnDiv, true},
         {"jet_intdiv", 2, fnIntDiv<false>, true},
         {"jet_mod", 2, fnIntDiv<true>, true},

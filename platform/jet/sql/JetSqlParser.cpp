@@ -144,6 +144,39 @@ QList<Token> tokenize(const QString& s) {
     return out;
 }
 
+Expr::~Expr() {
+    std::vector<ExprP> pending;
+    auto take = [&](QList<ExprP>& list) {
+        for (ExprP& a : list)
+            if (a && a.use_count() == 1)
+                pending.push_back(std::move(a));
+        list.clear();
+    };
+    take(args);
+    while (!pending.empty()) {
+        const ExprP e = std::move(pending.back());
+        pending.pop_back();
+        take(e->args); // e then goes without operands
+    }
+}
+
+Source::~Source() {
+    std::vector<SourceP> pending;
+    auto take = [&](SourceP& s) {
+        if (s && s.use_count() == 1)
+            pending.push_back(std::move(s));
+        s.reset();
+    };
+    take(left);
+    take(right);
+    while (!pending.empty()) {
+        const SourceP s = std::move(pending.back());
+        pending.pop_back();
+        take(s->left);
+        take(s->right);
+    }
+}
+
 namespace {
 
 // Every parenthesis, NOT, sign and subquery is one more level of recursion here and in
@@ -605,6 +638,17 @@ private:
         return e;
     }
 
+    // left op right for an operator that reads left to right: a run of the same operator
+    // (a OR b OR c, a + b + c) is one node with all its operands, so that its length costs
+    // no depth here, in whatever walks the tree or in SQLite.
+    ExprP chain(const QString& op, ExprP left, ExprP right) {
+        if (left->kind == Expr::Binary && left->text == op) {
+            left->args.append(std::move(right));
+            return left;
+        }
+        return binary(op, std::move(left), std::move(right));
+    }
+
     ExprP expression(bool selectItem = false) {
         const Nested nested(*this);
         m_selectItem = selectItem;
@@ -617,7 +661,7 @@ private:
             return notExpr();
         ExprP left = logical(level + 1);
         while (acceptKeyword(ops[level]))
-            left = binary(QString::fromLatin1(ops[level]), left, logical(level + 1));
+            left = chain(QString::fromLatin1(ops[level]), left, logical(level + 1));
         return left;
     }
 
@@ -688,7 +732,7 @@ private:
     ExprP concat() {
         ExprP left = additive();
         while (acceptOp("&"))
-            left = binary(QStringLiteral("&"), left, additive());
+            left = chain(QStringLiteral("&"), left, additive());
         return left;
     }
 
@@ -696,9 +740,9 @@ private:
         ExprP left = modulo();
         for (;;) {
             if (acceptOp("+"))
-                left = binary(QStringLiteral("+"), left, modulo());
+                left = chain(QStringLiteral("+"), left, modulo());
             else if (acceptOp("-"))
-                left = binary(QStringLiteral("-"), left, modulo());
+                left = chain(QStringLiteral("-"), left, modulo());
             else
                 return left;
         }
@@ -707,14 +751,14 @@ private:
     ExprP modulo() {
         ExprP left = intDiv();
         while (acceptKeyword("MOD"))
-            left = binary(QStringLiteral("MOD"), left, intDiv());
+            left = chain(QStringLiteral("MOD"), left, intDiv());
         return left;
     }
 
     ExprP intDiv() {
         ExprP left = multiplicative();
         while (acceptOp("\\"))
-            left = binary(QStringLiteral("\\"), left, multiplicative());
+            left = chain(QStringLiteral("\\"), left, multiplicative());
         return left;
     }
 
@@ -722,9 +766,9 @@ private:
         ExprP left = unary();
         for (;;) {
             if (peek().isOp("*") && !m_inStarContext)
-                next(), left = binary(QStringLiteral("*"), left, unary());
+                next(), left = chain(QStringLiteral("*"), left, unary());
             else if (acceptOp("/"))
-                left = binary(QStringLiteral("/"), left, unary());
+                left = chain(QStringLiteral("/"), left, unary());
             else
                 return left;
         }
@@ -749,7 +793,7 @@ private:
     ExprP power() {
         ExprP left = primary();
         while (acceptOp("^"))
-            left = binary(QStringLiteral("^"), left, primary());
+            left = chain(QStringLiteral("^"), left, primary());
         return left;
     }
 

@@ -50,8 +50,17 @@ struct Expr {
     QString name;      // Column
     bool boolValue = false;
     bool negated = false;
+    // Operands. Binary: two or more, the operator applied from left to right
+    // (a - b - c is one node with three operands).
     QList<ExprP> args;
     SelectP sub;
+
+    Expr() = default;
+    Expr(const Expr&) = default;
+    Expr& operator=(const Expr&) = default;
+    // Releases the operands without recursion: a chain of alternating operators
+    // (a - b + c - ...) is as deep as it is long.
+    ~Expr();
 };
 
 struct Source {
@@ -63,6 +72,12 @@ struct Source {
     SourceP left, right;
     ExprP on;
     QString refName() const { return alias.isEmpty() ? table : alias; }
+
+    Source() = default;
+    Source(const Source&) = default;
+    Source& operator=(const Source&) = default;
+    // Without recursion, as for expressions: FROM a, b, c, ... nests one join per table.
+    ~Source();
 };
 
 struct SelectItem {

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace jetsql;
 
 namespace {
@@ -115,7 +118,7 @@ bool nullRejecting(const ExprP& e) {
     if (!e || e->kind != Expr::Binary)
         return false;
     if (e->text == u"AND")
-        return nullRejecting(e->args[0]) || nullRejecting(e->args[1]);
+        return std::any_of(e->args.begin(), e->args.end(), nullRejecting);
     static const QSet<QString> cmp = {"=", "<>", "<", ">", "<=", ">="};
     return cmp.contains(e->text);
 }
@@ -563,48 +566,118 @@ private:
                (e->kind == Expr::Unary && e->text == u"-" && isNumeric(e->args[0]));
     }
 
-    void flattenConcat(const ExprP& e, QStringList& out) {
-        if (e->kind == Expr::Binary && e->text == u"&") {
-            flattenConcat(e->args[0], out);
-            flattenConcat(e->args[1], out);
-        } else {
-            out << expr(e);
+    // The operands of a '&' chain, and of the chains in parentheses among them (concatenation
+    // is associative). A list of its own: no recursion per operand.
+    void concatParts(const ExprP& e, QStringList& out) {
+        std::vector<std::pair<const Expr*, qsizetype>> todo{{e.get(), 0}};
+        while (!todo.empty()) {
+            auto& [chain, next] = todo.back();
+            if (next == chain->args.size()) {
+                todo.pop_back();
+                continue;
+            }
+            const ExprP& a = chain->args[next++];
+            if (a->kind == Expr::Binary && a->text == u"&")
+                todo.push_back({a.get(), 0});
+            else
+                out << expr(a);
         }
+    }
+
+    // Parts of an associative operation (AND, OR, '&') as one flat run; a run longer than
+    // SQLite reads in one piece (expressions at most 1000 deep, functions at most 127
+    // arguments) is grouped, each group one operand of the next level.
+    // The result is the top level's run, without open and close.
+    static QString associative(QStringList parts, const QString& open, const QString& separator,
+                               const QString& close) {
+        constexpr qsizetype kGroup = 64;
+        while (parts.size() > kGroup) {
+            QStringList groups;
+            for (qsizetype i = 0; i < parts.size(); i += kGroup) {
+                const QStringList group = parts.mid(i, kGroup);
+                groups << (group.size() == 1 ? group.first()
+                                             : open + group.join(separator) + close);
+            }
+            parts = std::move(groups);
+        }
+        return parts.join(separator);
+    }
+
+    // f(f(f(a, b), c), d) for an operator that is not associative: a function of two operands
+    // applied from left to right, built without recursion.
+    QString leftFold(const QString& function, const QList<ExprP>& operands) {
+        QString sql = function.repeated(operands.size() - 1) + expr(operands.first());
+        for (qsizetype i = 1; i < operands.size(); ++i)
+            sql += ", " + expr(operands[i]) + u')';
+        return sql;
     }
 
     QString binary(const ExprP& e) {
         const QString& op = e->text;
-        const ExprP& a = e->args[0];
-        const ExprP& b = e->args[1];
-        if (op == u"AND" || op == u"OR")
-            return operand(a) + u' ' + op + u' ' + operand(b);
-        if (op == u"XOR")
-            return "(" + operand(a) + " <> 0) <> (" + operand(b) + " <> 0)";
-        if (op == u"EQV")
-            return "(" + operand(a) + " <> 0) = (" + operand(b) + " <> 0)";
-        if (op == u"IMP")
-            return "(" + operand(a) + " = 0) OR (" + operand(b) + " <> 0)";
+        const QList<ExprP>& operands = e->args;
+        if (op == u"AND" || op == u"OR") {
+            QStringList parts;
+            for (const ExprP& a : operands)
+                parts << operand(a);
+            // AND and OR are associative also with Null; the groups' brackets change nothing.
+            return associative(parts, QStringLiteral("("), u' ' + op + u' ', QStringLiteral(")"));
+        }
+        if (op == u"XOR" || op == u"EQV" || op == u"IMP") {
+            // ((a op b) op c): the left side is the chain so far, always bracketed.
+            QString sql = operand(operands.first());
+            for (qsizetype i = 1; i < operands.size(); ++i) {
+                const QString right = operand(operands[i]);
+                if (op == u"XOR")
+                    sql = "(" + sql + " <> 0) <> (" + right + " <> 0)";
+                else if (op == u"EQV")
+                    sql = "(" + sql + " <> 0) = (" + right + " <> 0)";
+                else
+                    sql = "(" + sql + " = 0) OR (" + right + " <> 0)";
+                if (i + 1 < operands.size())
+                    sql = u'(' + sql + u')';
+            }
+            return sql;
+        }
         if (op == u"&") {
             QStringList parts;
-            flattenConcat(e, parts);
-            return "jet_concat(" + parts.join(", ") + u')';
+            concatParts(e, parts);
+            return "jet_concat(" +
+                   associative(parts, QStringLiteral("jet_concat("), QStringLiteral(", "),
+                               QStringLiteral(")")) +
+                   u')';
         }
         if (op == u"+" || op == u"-") {
-            if (isNumeric(a) && isNumeric(b))
-                return operand(a) + u' ' + op + u' ' + operand(b);
-            return (op == u"+" ? "jet_add(" : "jet_sub(") + expr(a) + ", " + expr(b) + u')';
+            // Numbers alone add as SQLite adds them, in a run short enough for its parser.
+            constexpr qsizetype kNumericRun = 64;
+            if (operands.size() <= kNumericRun &&
+                std::all_of(operands.begin(), operands.end(),
+                            [this](const ExprP& a) { return isNumeric(a); })) {
+                QStringList parts;
+                for (const ExprP& a : operands)
+                    parts << operand(a);
+                return parts.join(u' ' + op + u' ');
+            }
+            return sumChain(op == u"+" ? QStringLiteral("jet_add(") : QStringLiteral("jet_sub("),
+                            operands);
         }
-        if (op == u"*")
-            return operand(a) + " * " + operand(b);
+        if (op == u"*") {
+            // SQLite's '*' reads from left to right as Jet's does.
+            QStringList parts;
+            for (const ExprP& a : operands)
+                parts << operand(a);
+            return parts.join(" * ");
+        }
         if (op == u"/")
-            return "jet_div(" + expr(a) + ", " + expr(b) + u')';
+            return leftFold(QStringLiteral("jet_div("), operands);
         if (op == u"\\")
-            return "jet_intdiv(" + expr(a) + ", " + expr(b) + u')';
+            return leftFold(QStringLiteral("jet_intdiv("), operands);
         if (op == u"MOD")
-            return "jet_mod(" + expr(a) + ", " + expr(b) + u')';
+            return leftFold(QStringLiteral("jet_mod("), operands);
         if (op == u"^")
-            return "jet_pow(" + expr(a) + ", " + expr(b) + u')';
+            return leftFold(QStringLiteral("jet_pow("), operands);
         // comparisons
+        const ExprP& a = operands[0];
+        const ExprP& b = operands[1];
         if ((op == u"=" || op == u"<>") && (a->kind == Expr::Bool || b->kind == Expr::Bool)) {
             // Any non-zero value counts as True.
             const ExprP& boolSide = a->kind == Expr::Bool ? a : b;
@@ -616,6 +689,27 @@ private:
         if (a->kind != Expr::Column && b->kind != Expr::Column && !isNumeric(a) && !isNumeric(b))
             right += " COLLATE JETTEXT";
         return operand(a) + u' ' + op + u' ' + right;
+    }
+
+    // jet_add / jet_sub take any number of operands and apply them from left to right (a sum
+    // is not associative: an overflow or a date depends on the order). SQLite allows 127
+    // arguments: a longer chain continues in an outer call whose first operand is the
+    // inner call.
+    QString sumChain(const QString& function, const QList<ExprP>& operands) {
+        constexpr qsizetype kArguments = 100;
+        QString sql = function;
+        qsizetype inCall = 0;
+        for (qsizetype i = 0; i < operands.size(); ++i) {
+            if (inCall == kArguments) {
+                sql = function + sql + u')';
+                inCall = 1;
+            }
+            if (inCall > 0)
+                sql += ", ";
+            sql += expr(operands[i]);
+            ++inCall;
+        }
+        return sql + u')';
     }
 
     QString args(const ExprP& e, qsizetype from = 0) {
@@ -812,7 +906,10 @@ bool JetSqlTranslator::translateWithLiterals(const QString& jetSql, const Option
         copied = literalEnd(jetSql, t);
         literals.append(&t);
     }
-    if (literals.isEmpty())
+    // SQLite binds at most 32766 parameters unless built for more; a text with more literals
+    // (an archive run over that many orders) is translated as written.
+    constexpr qsizetype kMaxBoundLiterals = 32766;
+    if (literals.isEmpty() || literals.size() > kMaxBoundLiterals)
         return false;
     key += QStringView(jetSql).mid(copied);
 

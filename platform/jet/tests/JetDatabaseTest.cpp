@@ -159,6 +159,11 @@ TEST_F(DatabaseTest, ExecuteReportsJetNumbers) {
         {"INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId) VALUES (1, 10, 1)", 3022},
         {"DELETE FROM Creditors WHERE CRE_Id = 1", 3200},
         {"UPDATE Payments SET PAY_CreditorId = 99 WHERE PAY_Id = 1", 3201},
+        // Errors of the expressions keep their own numbers.
+        {"UPDATE Payments SET PAY_State = PAY_Id \\ 0 WHERE PAY_Id = 1", 11},
+        {"UPDATE Payments SET PAY_State = 1E300 \\ -1 WHERE PAY_Id = 1", 6},
+        {"UPDATE Payments SET PAY_State = -9223372036854775808 \\ -1 WHERE PAY_Id = 1", 6},
+        {"UPDATE Payments SET PAY_State = PAY_Id Mod 'x' WHERE PAY_Id = 1", 13},
         {"UPDATE Payments SET PAY_State = 3 WHERE PAY_Id = 1", 0},
     };
     for (const Case& c : cases)
@@ -166,6 +171,14 @@ TEST_F(DatabaseTest, ExecuteReportsJetNumbers) {
                   c.error)
             << c.sql;
     EXPECT_EQ(s.db->RecordsAffected(), 1);
+    try {
+        s.db->OpenRecordset(QStringLiteral("SELECT 1E300 Mod -1 AS X FROM Payments"),
+                            Jet::dbOpenSnapshot);
+        ADD_FAILURE() << "no error";
+    } catch (const JetError& e) {
+        EXPECT_EQ(e.Number, 6);
+        EXPECT_EQ(e.Description, QStringLiteral("Overflow"));
+    }
 }
 
 TEST_F(DatabaseTest, InsertIntoAnotherFile) {

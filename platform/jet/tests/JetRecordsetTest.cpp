@@ -315,12 +315,17 @@ QString parenthesised(const QString& text, int depth) {
     return repeated("(", depth) + text + repeated(")", depth);
 }
 
-// A chain of terms that builds a deep tree without any nesting in the text.
+// A chain of terms: long, but no nesting in the text or in the tree.
 QString chain(int terms) {
     QStringList parts;
     for (int i = 0; i < terms; ++i)
         parts << QStringLiteral("PAY_Id = %1").arg(i + 100);
     return parts.join(QStringLiteral(" OR "));
+}
+
+// "PAY_Id = 3 - 1 + 1 - 1 ...": each change of operator is one level deeper.
+QString alternating(int terms) {
+    return QStringLiteral("PAY_Id = 3") + repeated(" - 1 + 1", terms / 2);
 }
 
 } // namespace
@@ -344,7 +349,7 @@ TEST_F(RecordsetTest, NestingBeyondTheLimitIsRefusedWithAnErrorAndRealDepthWorks
         {"subqueries", QStringLiteral("PAY_Id IN ") +
                            repeated("(SELECT PAY_Id FROM Payments WHERE PAY_Id IN ", 3000) +
                            QStringLiteral("(3)") + repeated(")", 3000)},
-        {"a long chain", chain(5000)},
+        {"a long chain of alternating operators", alternating(5000)},
     };
     for (const auto& c : tooDeep) {
         SCOPED_TRACE(c.what);
@@ -381,9 +386,8 @@ TEST_F(RecordsetTest, NestingBeyondTheLimitIsRefusedWithAnErrorAndRealDepthWorks
         QStringLiteral("SELECT Count(*) FROM Payments WHERE PAY_State = 9"), Jet::dbOpenSnapshot);
     EXPECT_EQ(check->Value(0).toLong(), 0);
 
-    // Deep but real nesting still works. (SQLite's own parser stops nested NOT, signs, calls
-    // and the parentheses the translation puts around each operand of a chain at a few dozen
-    // levels, with an error of its own.)
+    // Deep but real nesting still works, and chains of any length. (SQLite's own parser stops
+    // nested NOT, signs and calls at a few dozen levels, with an error of its own.)
     const struct {
         const char* what;
         QString criterion;
@@ -396,6 +400,8 @@ TEST_F(RecordsetTest, NestingBeyondTheLimitIsRefusedWithAnErrorAndRealDepthWorks
         {"20 nested calls", QStringLiteral("PAY_Id = ") + repeated("Abs(", 20) +
                                 QStringLiteral("3") + repeated(")", 20)},
         {"a chain of 60", chain(60) + QStringLiteral(" OR PAY_Id = 3")},
+        {"a chain of 5000", chain(5000) + QStringLiteral(" OR PAY_Id = 3")},
+        {"alternating operators 20 deep", alternating(20)},
     };
     for (const auto& c : deep) {
         SCOPED_TRACE(c.what);
@@ -407,12 +413,15 @@ TEST_F(RecordsetTest, NestingBeyondTheLimitIsRefusedWithAnErrorAndRealDepthWorks
         ASSERT_FALSE(found->IsEOF());
         EXPECT_EQ(found->Value(0).toLong(), 3);
     }
-    // Between SQLite's limit and ours: an error all the same, never a crash.
-    EXPECT_NE(errorOf([&] {
+    // Between SQLite's limit and ours: the same error, never a crash.
+    EXPECT_EQ(errorOf([&] {
                   rs->FindFirst(repeated("NOT (", 150) + QStringLiteral("PAY_Id = 3") +
                                 repeated(")", 150));
               }),
-              0);
+              3071);
+    EXPECT_EQ(errorOf([&] { s.db->OpenRecordset(select + alternating(400), Jet::dbOpenSnapshot); }),
+              3071);
+    EXPECT_NE(errorOf([&] { rs->FindFirst(alternating(400)); }), 0);
     auto nestedSelects =
         s.db->OpenRecordset(QStringLiteral("SELECT PAY_Id FROM Payments WHERE PAY_Id IN ") +
                                 repeated("(SELECT PAY_Id FROM Payments WHERE PAY_Id IN ", 8) +

@@ -152,6 +152,11 @@ TEST_F(SearchWindow, TypedQuotesAndPatternCharactersAreSearchedLiterally) {
         EXPECT_EQ(selectedRow(), brien) << typed;
         EXPECT_TRUE(search->timerActive());
     }
+    // Half of a surrogate pair reaches the database as '?', a character no name starts with
+    // here, and never as the wildcard that would find "Aabi".
+    search->textBox()->setText(QStringLiteral("a") + QChar(char16_t(0xD800)));
+    ASSERT_EQ(search->text().size(), 2);
+    EXPECT_EQ(selectedRow(), brien);
     EXPECT_EQ(ActiveSearchControl, search);
 }
 
@@ -289,6 +294,17 @@ TEST(SearchText, FieldFromSortAndLiteralCriterion) {
     for (const auto& c : likes)
         EXPECT_EQ(ctlSearch::LikeCriterion(QStringLiteral("CRE_Name"), QString::fromUtf8(c.typed)),
                   QString::fromUtf8(c.criterion));
+
+    // Half of a surrogate pair has no UTF-8 form; the '?' it becomes on the way to the database
+    // is escaped like a typed one.
+    for (const char16_t half : {char16_t(0xD800), char16_t(0xDFFF)}) {
+        const QString typed = QStringLiteral("a") + QChar(half) + QStringLiteral("b");
+        const QString criterion = ctlSearch::LikeCriterion(QStringLiteral("CRE_Name"), typed);
+        EXPECT_EQ(criterion.toUtf8(), QByteArray("CRE_Name LIKE 'a[?]b*'"));
+    }
+    // A whole pair stays the character it is.
+    EXPECT_EQ(ctlSearch::LikeCriterion(QStringLiteral("CRE_Name"), QString::fromUtf8("x😀?")),
+              QString::fromUtf8("CRE_Name LIKE 'x😀[?]*'"));
 }
 
 } // namespace

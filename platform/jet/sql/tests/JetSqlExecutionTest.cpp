@@ -5,6 +5,8 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -236,6 +238,272 @@ TEST_F(Db, MultiTableUpdateDeleteAndInsert) {
     EXPECT_TRUE(rows("SELECT PAY_Id FROM Payments").isEmpty());
     run("INSERT INTO Orders (ORD_Description) VALUES (\"neu\")");
     EXPECT_EQ(rows("SELECT ORD_Id FROM Orders WHERE ORD_Description = 'NEU'"), QStringList({"4"}));
+}
+
+// The first row as "a|b", or "ERROR:<message>" when the statement fails.
+QString firstRowOrError(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return QStringLiteral("ERROR:") + QString::fromUtf8(sqlite3_errmsg(db));
+    QString out;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        QStringList cols;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            cols << (sqlite3_column_type(stmt, c) == SQLITE_NULL
+                         ? QStringLiteral("NULL")
+                         : QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))));
+        out = cols.join(u'|');
+    } else if (rc != SQLITE_DONE) {
+        out = QStringLiteral("ERROR:") + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+int bracketDepth(const QString& sql) {
+    int depth = 0, deepest = 0;
+    for (const QChar c : sql) {
+        depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// Inputs that once stopped the program with a division trap or gave a wrong number.
+TEST_F(Db, IntegerDivisionAndModOutsideSixtyFourBitsAreAnOverflow) {
+    struct Case {
+        const char* jet;
+        const char* result;
+    } cases[] = {
+        {"SELECT 1E300 \\ -1", "ERROR:Overflow"},
+        {"SELECT -9223372036854775808 \\ -1", "ERROR:Overflow"},
+        {"SELECT 1E300 Mod -1", "ERROR:Overflow"},
+        {"SELECT 1E19 \\ 1", "ERROR:Overflow"},
+        {"SELECT -9223372036854775808 Mod -1", "0"},
+        {"SELECT 9223372036854775807 \\ -1", "-9223372036854775807"},
+        {"SELECT -7 \\ 2, -7 Mod 2, 7.5 \\ 2, 6.5 Mod 4", "-3|-1|4|2"},
+        {"SELECT 7 \\ 0", "ERROR:Division by zero"},
+        {"SELECT 7 Mod 0.4", "ERROR:Division by zero"},
+        {"SELECT PAY_Id \\ (PAY_Id - PAY_Id) FROM Payments", "ERROR:Division by zero"},
+        {"SELECT PAY_AmountCHF * 1E300 \\ 1 FROM Payments", "ERROR:Overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jet);
+        EXPECT_EQ(firstRowOrError(m_db, m_translator.translate(QString::fromUtf8(c.jet)).sql),
+                  QString::fromUtf8(c.result));
+        JetSqlTranslator::Options bound;
+        bound.bindLiterals = true;
+        const TranslatedSql t = m_translator.translate(QString::fromUtf8(c.jet), bound);
+        if (t.literals.isEmpty())
+            continue;
+        // The same with the literals bound, as the engine runs it.
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(m_db, t.sql.toUtf8().constData(), -1, &stmt, nullptr),
+                  SQLITE_OK);
+        for (int i = 0; i < t.literals.size(); ++i)
+            sqlite3_bind_int64(stmt, i + 1, t.literals[i].integer);
+        const int rc = sqlite3_step(stmt);
+        const QString got =
+            rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                : QStringLiteral("ERROR:") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        EXPECT_EQ(got, QString::fromUtf8(c.result).section(u'|', 0, 0));
+    }
+}
+
+// Operators of one precedence read from left to right; parentheses and precedence decide the
+// rest. Each expression is evaluated over columns and again with the values written in.
+TEST_F(Db, ChainsKeepTheirMeaning) {
+    exec("CREATE TABLE V (a, b, c, x, y, z, t, f, n, s);"
+         "INSERT INTO V VALUES (103, 10, 4, 2, 3, 2, -1, 0, NULL, 'ab')");
+    const std::pair<const char*, const char*> values[] = {
+        {"a", "103"}, {"b", "10"}, {"c", "4"}, {"x", "2"},    {"y", "3"},
+        {"z", "2"},   {"t", "-1"}, {"f", "0"}, {"n", "NULL"}, {"s", "'ab'"},
+    };
+    struct Case {
+        const char* expr;
+        const char* result;
+    } cases[] = {
+        {"a - (b - c)", "97"},
+        {"a - b - c", "89"},
+        {"a - b + c", "97"},
+        {"a - (b + c)", "89"},
+        {"a + b - c", "109"},
+        {"-a - b", "-113"},
+        {"-(a - b)", "-93"},
+        {"a / (b / c)", "41.2"},
+        {"a / b / c", "2.575"},
+        {"b / c * x", "5.0"},
+        {"b / (c * x)", "1.25"},
+        {"a - b * c", "63"},
+        {"(a - b) * c", "372"},
+        {"a * b - c * x", "1022"},
+        {"a \\ b \\ c", "2"},
+        {"a \\ (b \\ c)", "51"},
+        {"a Mod b Mod c", "3"},
+        {"a Mod (b Mod c)", "1"},
+        {"a Mod b + c", "7"},
+        {"a + b Mod c", "105"},
+        {"x ^ y ^ z", "64"},
+        {"x ^ (y ^ z)", "512"},
+        {"-x ^ z", "-4"},
+        {"a & b + c", "10314"},
+        {"s & a & n & s", "ab103ab"},
+        {"n & n", "NULL"},
+        {"a + n + b", "NULL"},
+        {"IIf(NOT (t OR f), 'T', 'F')", "F"},
+        {"IIf(NOT t OR t, 'T', 'F')", "T"},
+        {"IIf(t OR f AND f, 'T', 'F')", "T"},
+        {"IIf((t OR f) AND f, 'T', 'F')", "F"},
+        {"IIf(f AND f OR t, 'T', 'F')", "T"},
+        {"IIf(f AND (f OR t), 'T', 'F')", "F"},
+        {"IIf(a = 103 OR b = 1 AND c = 1, 'T', 'F')", "T"},
+        {"IIf((a = 103 OR b = 1) AND c = 1, 'T', 'F')", "F"},
+        {"IIf(NOT a = 103, 'T', 'F')", "F"},
+        {"IIf(a > b + c * x, 'T', 'F')", "T"},
+        {"IIf(t XOR t XOR t, 'T', 'F')", "T"},
+        {"IIf(t XOR (t XOR f), 'T', 'F')", "F"},
+        {"IIf(f IMP f IMP f, 'T', 'F')", "F"},
+        {"IIf(f IMP (f IMP f), 'T', 'F')", "T"},
+        {"IIf(t EQV f EQV f, 'T', 'F')", "T"},
+        {"IIf(t EQV (f EQV f), 'T', 'F')", "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expr);
+        QString written = QString::fromUtf8(c.expr);
+        for (const auto& [name, value] : values)
+            written.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name)),
+                            QString::fromUtf8(value));
+        for (const QString& jet :
+             {"SELECT " + QString::fromUtf8(c.expr) + " FROM V", "SELECT " + written}) {
+            SCOPED_TRACE(jet.toStdString());
+            EXPECT_EQ(firstRowOrError(m_db, m_translator.translate(jet).sql),
+                      QString::fromUtf8(c.result));
+        }
+    }
+}
+
+// Chains of one operator are printed flat: a thousand terms and more, as a statement built
+// with one term per order has, run and give their result.
+TEST_F(Db, LongChainsRun) {
+    auto joined = [](int n, const std::function<QString(int)>& term, const char* op) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts << term(i);
+        return parts.join(QString::fromLatin1(op));
+    };
+    const QString ors =
+        joined(
+            999, [](int i) { return QStringLiteral("PAY_Id = %1").arg(i + 10); }, " OR ") +
+        " OR PAY_Id = 3";
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE " + ors), QStringList({"3"}));
+    const QString ands =
+        joined(
+            999, [](int i) { return QStringLiteral("PAY_Id <> %1").arg(i + 10); }, " AND ") +
+        " AND PAY_Id < 3";
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE " + ands + " ORDER BY PAY_Id"),
+              QStringList({"1", "2"}));
+    // 1000 added terms: columns, numbers, and both.
+    const QString ids = joined(
+        1000, [](int) { return QStringLiteral("PAY_Id"); }, " + ");
+    EXPECT_EQ(rows("SELECT " + ids + " FROM Payments WHERE PAY_Id = 3"), QStringList({"3000"}));
+    const QString numbers = joined(
+        1000, [](int i) { return QString::number(i + 1); }, " + ");
+    EXPECT_EQ(rows("SELECT " + numbers), QStringList({"500500"}));
+    EXPECT_EQ(rows("SELECT PAY_AmountCHF + " + numbers + " FROM Payments WHERE PAY_Id = 3"),
+              QStringList({"500507.25"}));
+    const QString subtracted =
+        "1000000 - " + joined(
+                           999, [](int) { return QStringLiteral("PAY_Id"); }, " - ");
+    EXPECT_EQ(rows("SELECT " + subtracted + " FROM Payments WHERE PAY_Id = 3"),
+              QStringList({"997003"}));
+    // Left to right also in a long chain: the overflow of the first steps stays an error.
+    EXPECT_EQ(firstRowOrError(
+                  m_db, m_translator
+                            .translate("SELECT 9223372036854775807 + PAY_Id + " +
+                                       joined(
+                                           200, [](int) { return QStringLiteral("-1"); }, " + ") +
+                                       " FROM Payments WHERE PAY_Id = 1")
+                            .sql),
+              QStringLiteral("ERROR:Overflow"));
+    const QString texts = joined(
+        1000, [](int) { return QStringLiteral("PAY_Id"); }, " & ");
+    EXPECT_EQ(rows("SELECT " + texts + " FROM Payments WHERE PAY_Id = 3"),
+              QStringList({QStringLiteral("3").repeated(1000)}));
+    // The same with the literals bound, as the engine runs them.
+    JetSqlTranslator::Options bound;
+    bound.bindLiterals = true;
+    const TranslatedSql t =
+        m_translator.translate("SELECT PAY_Id FROM Payments WHERE " + ors, bound);
+    ASSERT_EQ(t.literals.size(), 1000);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(m_db, t.sql.toUtf8().constData(), -1, &stmt, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(m_db);
+    for (int i = 0; i < t.literals.size(); ++i)
+        sqlite3_bind_int64(stmt, i + 1, t.literals[i].integer);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW) << sqlite3_errmsg(m_db);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 3);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    // Brackets do not nest per term: a long run is cut into a few bracketed groups.
+    // A sum cannot be regrouped (it reads from left to right): a call per hundred terms.
+    const std::pair<QString, int> deepest[] = {
+        {"SELECT PAY_Id FROM Payments WHERE " + ors, 2},
+        {"SELECT " + texts, 2},
+        {"SELECT " + ids, 11},
+        {"SELECT " + subtracted, 11},
+    };
+    for (const auto& [jet, depth] : deepest) {
+        SCOPED_TRACE(jet.left(60).toStdString());
+        EXPECT_EQ(bracketDepth(m_translator.translate(jet).sql), depth);
+    }
+}
+
+// The parser reads chains in loops and the tree keeps no depth per term: 100,000 terms are
+// read and printed (10,000 also run; SQLite takes seconds to plan 100,000); a chain as deep
+// as it is long is refused with an error, never a crash.
+TEST_F(Db, HundredThousandTermsNeitherRecurseNorCrash) {
+    auto ors = [](int n) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts << QStringLiteral("PAY_Id = %1").arg(i + 10);
+        parts << QStringLiteral("PAY_Id = 2");
+        return parts.join(QStringLiteral(" OR "));
+    };
+    const QString huge = ors(100000);
+    const QString sql = m_translator.translateCriteria(huge);
+    // 64 terms to a group, 64 groups to the next: 1563 groups in 25.
+    EXPECT_TRUE(sql.startsWith(QStringLiteral("(((PAY_Id = 10) OR (PAY_Id = 11) OR ")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral(" OR (PAY_Id = 2)))")));
+    EXPECT_EQ(sql.count(u'('), 100001 + 1563 + 25);
+    EXPECT_EQ(bracketDepth(sql), 3);
+    EXPECT_EQ(m_translator.translate("SELECT PAY_Id FROM Payments WHERE " + huge).sql,
+              "SELECT PAY_Id FROM Payments WHERE " + sql);
+    const QString large = ors(10000);
+    EXPECT_EQ(firstRowOrError(m_db, "SELECT PAY_Id FROM Payments WHERE " +
+                                        m_translator.translateCriteria(large)),
+              QStringLiteral("2"));
+    EXPECT_EQ(rows("SELECT PAY_Id FROM Payments WHERE " + large), QStringList({"2"}));
+    const QString alternating =
+        QStringLiteral("PAY_Id = 3") + QStringLiteral(" - 1 + 1").repeated(50000);
+    long error = 0;
+    try {
+        m_translator.translateCriteria(alternating);
+    } catch (const JetError& e) {
+        error = e.Number;
+    }
+    EXPECT_EQ(error, 3071);
+    error = 0;
+    try {
+        m_translator.translate("SELECT PAY_Id FROM Payments WHERE " + alternating);
+    } catch (const JetError& e) {
+        error = e.Number;
+    }
+    EXPECT_EQ(error, 3071);
 }
 
 TEST_F(Db, InsertIntoAnotherDatabaseFile) {
