@@ -1,0 +1,1 @@
+SELECT DateAdd('h', 9E15, #1/1/2024#)

@@ -1,0 +1,1 @@
+SELECT 1E300 Mod -1
