@@ -10,8 +10,10 @@
 #include "ListGrid.h"
 #include "MCreateOrder.h"
 #include "MDateFunctions.h"
+#include "AppError.h"
 #include "MHelp.h"
 #include "MInternetSettings.h"
+#include "MLog.h"
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
@@ -21,6 +23,8 @@
 #include "PaymentDetail.h"
 #include "PrintDatabase.h"
 #include "PrintTableRows.h"
+#include "ShellPictures.h"
+#include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
@@ -49,6 +53,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,6 +61,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextOption>
@@ -187,12 +193,14 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildToolbar();
     buildBody();
+    buildStatusBar();
+    ApplyUserRights();
     InitGrids();
     RefreshList(0);
     LoadCaptions();
     MQLGlobal::CenterForm(this);
     RefreshUI();
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/2135.png")));
+    setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
     // The imported orders are kept and refreshed but not shown.
     m_tabs->setTabVisible(2, false);
 }
@@ -378,6 +386,31 @@ void frmSendOrders::buildToolbar() {
     auto* margin = new QWidget(m_toolbar);
     margin->setFixedWidth(900 / kTwipsPerPixel);
     m_toolbar->addWidget(margin);
+}
+
+void frmSendOrders::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stbStatusBar"));
+    setStatusBar(bar);
+    // The user and client panels, filled and shown by the user's rights.
+    for (const char* key : {"ShortName", "Name", "Client"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addWidget(panel);
+    }
+}
+
+void frmSendOrders::ApplyUserRights() {
+    try {
+        WidgetRightsWindow rights(this);
+        modGlobal::ApplyUserRights(rights);
+    } catch (const AppError& e) {
+        // Without the user's row the master-data entries stay closed, never open by default.
+        MLog::WriteLog(QStringLiteral("Error in ApplyUserRights ") + QString::number(e.Number) +
+                       u' ' + e.Description);
+        for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors"})
+            m_actions.value(QString::fromLatin1(name))->setEnabled(false);
+    }
 }
 
 void frmSendOrders::buildBody() {

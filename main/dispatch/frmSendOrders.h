@@ -109,6 +109,9 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildBody();
+    void buildStatusBar();
+    // Menus and status-bar panels after the logged-in user's rights.
+    void ApplyUserRights();
     void InitGrids();
     void SetupGrid(ListGrid* grid, int filterMode);
     std::shared_ptr<JetRecordset> OpenList(int list);

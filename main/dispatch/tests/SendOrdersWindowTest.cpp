@@ -23,10 +23,12 @@
 #include <QColor>
 #include <QDir>
 #include <QFont>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -115,6 +117,59 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     // Post: only the postal account's payment.
     w.option("optPayPost")->click();
     EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id"), QStringList{"1002"});
+}
+
+TEST_F(SendOrdersWindow, AppliesTheLoggedInUsersRightsWhenItLoads) {
+    const struct {
+        long user;
+        int clients;
+        bool banks, creditors;
+        const char* shortName;
+        const char* name;
+        bool clientShown;
+    } cases[] = {
+        // Without user management every entry is open and no user is shown.
+        {0, 1, true, true, nullptr, nullptr, false},
+        // Ruth Berger may neither change banks nor beneficiaries.
+        {3, 2, false, false, "RBE", "Ruth Berger", true},
+        {2, 1, true, true, "HMU", "Hans Müller", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        modGlobal::SetCurrentUserId(c.user);
+        modGlobal::SetClientCount(c.clients);
+        frmSendOrders w;
+        w.show();
+        EXPECT_EQ(w.action("mnuToolsDataBanks")->isEnabled(), c.banks);
+        EXPECT_EQ(w.action("mnuToolsDataCreditors")->isEnabled(), c.creditors);
+        EXPECT_TRUE(w.action("mnuFileArchive")->isEnabled());
+        // The entries the rights leave alone stay usable.
+        EXPECT_TRUE(w.action("mnuToolsDataZIP")->isEnabled());
+        QStatusBar* bar = w.findChild<QStatusBar*>("stbStatusBar");
+        ASSERT_NE(bar, nullptr);
+        auto* shortName = bar->findChild<QLabel*>("ShortName");
+        auto* client = bar->findChild<QLabel*>("Client");
+        ASSERT_NE(shortName, nullptr);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(shortName->isVisible(), c.shortName != nullptr);
+        if (c.shortName) {
+            EXPECT_EQ(shortName->text(), QString::fromUtf8(c.shortName));
+            EXPECT_EQ(bar->findChild<QLabel*>("Name")->text(), QString::fromUtf8(c.name));
+        }
+        EXPECT_EQ(client->isVisible(), c.clientShown);
+        if (c.clientShown)
+            EXPECT_EQ(client->text(), "Muster AG");
+        EXPECT_FALSE(w.windowIcon().isNull());
+    }
+    // A user whose row is gone gets no master-data entry, not every one.
+    modGlobal::SetCurrentUserId(99);
+    {
+        frmSendOrders w;
+        EXPECT_FALSE(w.action("mnuToolsDataBanks")->isEnabled());
+        EXPECT_FALSE(w.action("mnuToolsDataCreditors")->isEnabled());
+    }
+    modGlobal::SetCurrentUserId(0);
+    modGlobal::SetClientCount(1);
 }
 
 TEST_F(SendOrdersWindow, RefreshKeepsTheRowAndFallsBackWhenItsKeyVanished) {
