@@ -3,6 +3,7 @@
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
+#include "FContract.h"
 #include "FPayFrame.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -41,6 +42,7 @@
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
 #include "modGlobalPayments.h"
+#include "modGlobalSession.h"
 #include "modGlobalWindows.h"
 #include "modPayDiversFunction.h"
 #include "modRegistryApp.h"
@@ -320,7 +322,7 @@ void frmSendOrders::buildMenus() {
     };
     for (const char* name : {"mnuToolsPost", "mnuToolsBank"})
         add(tools, name);
-    add(tools, "mnuToolsContract", masterData("mnuToolsContract"))
+    add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); })
         ->setEnabled(masterdata::ContractsActivated());
     add(tools, "mnuToolsCommunicationInternet",
         [this] { MInternetSettings::ShowInternetSettings(this); });
@@ -1912,6 +1914,24 @@ void frmSendOrders::MarkAsAccepted() {
     }
     RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
+}
+
+void frmSendOrders::mnuToolsContract_Click() {
+    // The command ends quietly on any error, as the contracts window reports its own.
+    try {
+        if (FContract(this).Execute() != 1)
+            return;
+        // Without the session's accounts no list would be right: the window closes, which
+        // ends the program (the rebuild has said why).
+        if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+            close();
+            return;
+        }
+        RefreshAllLists();
+        SetCommandState(m_tab);
+    } catch (const AppError&) {
+    } catch (const JetError&) {
+    }
 }
 
 void frmSendOrders::cmdView_Click() {

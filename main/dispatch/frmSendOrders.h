@@ -71,6 +71,8 @@ public:
     void cmdArchive_Click();
     void cmdView_Click();
     void MarkAsAccepted();
+    // Contracts: after OK the session's accounts are rebuilt and every list read again.
+    void mnuToolsContract_Click();
     void PrintList();
     void ShowPaymentDetail();
     // Copies the current sub-order's payments (an order row selected) or the selected payments
