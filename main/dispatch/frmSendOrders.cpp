@@ -26,6 +26,7 @@
 #include "PrintTableRows.h"
 #include "ShellPictures.h"
 #include "WidgetRightsWindow.h"
+#include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
@@ -196,6 +197,19 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     buildToolbar();
     buildBody();
     buildStatusBar();
+    // Ctrl+A and Ctrl+D wherever the focus is, text boxes included.
+    new WindowKeyPreview(this, [this](QKeyEvent* key) {
+        for (const auto& [letter, name] : {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
+                                           std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
+            if (!WindowKeyPreview::IsCtrlKey(key, letter))
+                continue;
+            QAction* entry = action(QString::fromLatin1(name));
+            if (entry->isEnabled() && entry->isVisible())
+                entry->trigger();
+            return true;
+        }
+        return false;
+    });
     ApplyUserRights();
     InitGrids();
     RefreshList(0);
@@ -261,10 +275,12 @@ void frmSendOrders::buildMenus() {
     QMenu* file = menu("mnuFile");
     add(file, "mnuFilePrint", [this] { PrintList(); });
     add(file, "mnuFileArchive", [this] {
+        // The archive window lists the orders of the shown tab's kind.
+        static const char* const kinds[] = {"ALL", "INTERNAL", "EXTERNAL"};
         frmArchive archive(this);
-        archive.Execute(QStringLiteral("ALL"));
+        archive.Execute(QString::fromLatin1(kinds[m_tab]));
         RefreshAllLists();
-        SetCommandState(m_tab);
+        RefreshCommands();
     });
     file->addSeparator();
     add(file, "mnuFileExit", [this] { close(); });
@@ -284,17 +300,13 @@ void frmSendOrders::buildMenus() {
     edit->addSeparator();
     add(edit, "mnuEditRead", [this] { m_buttons["cmdRead"]->click(); });
     edit->addSeparator();
-    add(edit, "mnuEditSelectAll", [this] {
-        ListGrid* g = m_tab == 0 ? m_grids[0] : orderGrid(m_tab);
-        if (m_tab != 0 && paymentsGrid(m_tab)->hasFocus())
-            g = paymentsGrid(m_tab);
-        const int list =
-            g == m_grids[0] ? 0
-                            : (g == orderGrid(m_tab) ? (m_tab == 2 ? 3 : 1) : (m_tab == 2 ? 4 : 2));
-        m_views[list]->SelectAll(g, m_rs[list], false);
-    });
-    add(edit, "mnuEditSelectAllDuedPayments",
-        [this] { m_views[0]->SelectAll(m_grids[0], m_rs[0], true); });
+    QAction* selectAll = add(edit, "mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    selectAll->setShortcutContext(Qt::WindowShortcut);
+    QAction* selectDue = add(edit, "mnuEditSelectAllDuedPayments",
+                             [this] { mnuEditSelectAllDuedPayments_Click(); });
+    selectDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    selectDue->setShortcutContext(Qt::WindowShortcut);
 
     QMenu* view = menu("mnuView");
     add(view, "mnuViewGrid", [this] { m_buttons["cmdView"]->click(); });
@@ -326,7 +338,8 @@ void frmSendOrders::buildMenus() {
         ->setEnabled(masterdata::ContractsActivated());
     add(tools, "mnuToolsCommunicationInternet",
         [this] { MInternetSettings::ShowInternetSettings(this); });
-    add(tools, "mnuToolsDisconnect");
+    // Nothing disconnects: the entry is hidden and follows the online flag.
+    add(tools, "mnuToolsDisconnect")->setVisible(false);
     QMenu* data = tools->addMenu(QString());
     data->setObjectName(QStringLiteral("mnuToolsData"));
     data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
@@ -340,9 +353,15 @@ void frmSendOrders::buildMenus() {
 
     QMenu* help = menu("mnuHelp");
     add(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    add(help, "mnuHelpTopicsorvexa");
-    add(help, "mnuHelpHints",
-        [this] { MHelp::ShowHelpContext(this, MHelp::HintsContext, QString()); });
+    add(help, "mnuHelpTopicsorvexa", [this] {
+        MHelp::ShowHelpContents(
+            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
+    });
+    add(help, "mnuHelpHints", [this] {
+        MHelp::ShowHelpContext(
+            this, MHelp::HintsContext,
+            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+    });
     add(help, "mnuHelpFirstStep",
         [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
     add(help, "mnuHelpAbout", [this] {
@@ -1145,6 +1164,39 @@ void frmSendOrders::SetPaymentsCommandState(int vintTab) {
     m_actions.value(QStringLiteral("Remove"))->setEnabled(c.removePayments);
 }
 
+void frmSendOrders::RefreshCommands() {
+    if (m_tab != 0 && !paymentsGrid(m_tab)->SelBookmarks().isEmpty())
+        SetPaymentsCommandState(m_tab);
+    else
+        SetCommandState(m_tab);
+}
+
+void frmSendOrders::EnableOnline(bool) {
+    // The program is never online: the button and the entry stay disabled.
+    m_actions.value(QStringLiteral("Online"))->setEnabled(false);
+    m_actions.value(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
+}
+
+void frmSendOrders::mnuEditSelectAll_Click() {
+    if (m_tab == 0) {
+        m_views[0]->SelectAll(m_grids[0], m_rs[0], false);
+    } else {
+        // The payments of the current sub-order; the order row gives up its selection.
+        const int list = m_tab == 2 ? 4 : 2;
+        if (m_rs[list]) {
+            orderGrid(m_tab)->SelBookmarksRemoveAll();
+            m_views[list]->SelectAll(m_grids[list], m_rs[list], false);
+        }
+    }
+    RefreshCommands();
+}
+
+void frmSendOrders::mnuEditSelectAllDuedPayments_Click() {
+    if (m_tab == 0)
+        m_views[0]->SelectAll(m_grids[0], m_rs[0], true);
+    RefreshCommands();
+}
+
 // Tabs, options, focus --------------------------------------------------------------------------
 
 void frmSendOrders::ShowTab(int vintTab) {
@@ -1928,7 +1980,7 @@ void frmSendOrders::mnuToolsContract_Click() {
             return;
         }
         RefreshAllLists();
-        SetCommandState(m_tab);
+        RefreshCommands();
     } catch (const AppError&) {
     } catch (const JetError&) {
     }

@@ -48,6 +48,9 @@ public:
     Q_INVOKABLE void UnloadRecordset();
     Q_INVOKABLE void RefreshUI();
     Q_INVOKABLE void LoadButtonImages() {}
+    // The toolbar button "Online" and the Disconnect entry follow the online flag, which
+    // nothing sets.
+    Q_INVOKABLE void EnableOnline(bool vbOnline);
     // The DTA accompanying slip of an order just written (a zero due date keeps the payments').
     Q_INVOKABLE void PrintDTA(const QDateTime& vdtDueDate, int32_t vlngOrderId);
 
@@ -71,6 +74,11 @@ public:
     void cmdArchive_Click();
     void cmdView_Click();
     void MarkAsAccepted();
+    // Select all (Ctrl+A): the ready payments, or the payments of the current sub-order; then
+    // the commands follow the new selection.
+    void mnuEditSelectAll_Click();
+    // Ctrl+D: the ready payments due within the reminder days.
+    void mnuEditSelectAllDuedPayments_Click();
     // Contracts: after OK the session's accounts are rebuilt and every list read again.
     void mnuToolsContract_Click();
     void PrintList();
@@ -133,6 +141,8 @@ private:
     void ArchiveSelectedOrder(int tab);
     void PrintOrder(int tab);
     void applyCommands(const DispatchCommandState::Commands& c);
+    // The command state of the shown tab: of the selected payments while there are any.
+    void RefreshCommands();
     void setCommand(const QStringList& controls, bool enabled);
     void showActionFailure(const QString& problem);
     int kindOf(int tab) const;

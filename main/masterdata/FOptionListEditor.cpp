@@ -6,6 +6,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
+#include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "modGlobal.h"
@@ -116,6 +117,14 @@ FOptionListEditor::FOptionListEditor(QWidget* parent, Spec spec)
             &FOptionListEditor::CurrentRowChanged);
     m_grid->installEventFilter(this);
     m_grid->setTabTargets(m_boxes.value(0), m_cmdOk);
+    // Ctrl+A selects every row wherever the focus is, the text boxes included.
+    new WindowKeyPreview(this, [this](QKeyEvent* key) {
+        if (!WindowKeyPreview::IsCtrlKey(key, Qt::Key_A))
+            return false;
+        if (m_view && m_recordset && m_grid->Rows() > 0)
+            m_view->SelectAll(m_grid, m_recordset, false);
+        return true;
+    });
 
     // Load.
     SetChangeFlag(true);
@@ -425,11 +434,6 @@ void FOptionListEditor::Unload() {
 bool FOptionListEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
-            if (m_recordset && m_grid->Rows() > 0)
-                m_view->SelectAll(m_grid, m_recordset, false);
-            return true;
-        }
         if (watched == m_grid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
             m_grid->Rows() < 2)
             return false;

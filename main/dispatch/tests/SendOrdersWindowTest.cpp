@@ -11,6 +11,7 @@
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
 #include "ctlIPI.h"
+#include "frmArchive.h"
 #include "frmPaymentsList.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
@@ -26,10 +27,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -524,4 +527,110 @@ TEST_F(SendOrdersWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
     EXPECT_EQ(close.count, 1);
     EXPECT_TRUE(windowDisabled);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(SendOrdersWindow, FileArchiveListsTheOrdersOfTheShownTabsKind) {
+    frmSendOrders w;
+    w.show();
+    // The archive window shows the imported orders' original file only for all or imported
+    // orders: five columns for the own orders.
+    for (const auto& [tab, columns] : {std::pair{0, 6}, std::pair{1, 5}, std::pair{2, 6}}) {
+        SCOPED_TRACE(tab);
+        w.ShowTab(tab);
+        int shown = -1;
+        ModalAnswer<frmArchive> archive([&](frmArchive& a) {
+            shown = a.grdsOrders()->Cols();
+            a.cmdClose()->click();
+        });
+        w.action("mnuFileArchive")->trigger();
+        EXPECT_EQ(archive.count, 1);
+        EXPECT_EQ(shown, columns);
+        EXPECT_EQ(w.VisibleTab(), tab);
+    }
+}
+
+TEST_F(SendOrdersWindow, HelpAndDisconnectEntries) {
+    frmSendOrders w;
+    w.show();
+    // Nothing disconnects: the entry stays hidden and, like the toolbar button, disabled.
+    QAction* disconnectEntry = w.action("mnuToolsDisconnect");
+    EXPECT_FALSE(disconnectEntry->isVisible());
+    w.EnableOnline(true);
+    EXPECT_FALSE(disconnectEntry->isEnabled());
+    EXPECT_FALSE(w.action("Online")->isEnabled());
+    for (const char* name :
+         {"mnuHelpTopics", "mnuHelpTopicsorvexa", "mnuHelpHints", "mnuHelpFirstStep"}) {
+        QAction* entry = w.action(name);
+        EXPECT_TRUE(entry->isEnabled()) << name;
+        EXPECT_EQ(QObject::receivers(entry, SIGNAL(triggered(bool))) > 0, true) << name;
+    }
+}
+
+TEST_F(SendOrdersWindow, CtrlASelectsTheShownTabsPaymentsWhereverTheFocusIs) {
+    frmSendOrders w;
+    w.show();
+    ListGrid* ready = w.grid("grdsREADYPayments");
+    const int readyRows = ready->Rows();
+    ASSERT_GT(readyRows, 1);
+    // Tab 0, the focus in the detail text: every ready payment, and create is on.
+    auto* detail = w.findChild<QPlainTextEdit*>("txtPAYReadyDetail");
+    ASSERT_NE(detail, nullptr);
+    detail->setFocus();
+    QTest::keyClick(detail, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ready->SelBookmarks().size(), readyRows);
+    EXPECT_TRUE(w.button("cmdCreateOrder")->isEnabled());
+    EXPECT_TRUE(detail->textCursor().selectedText().isEmpty()) << "the window took the key";
+
+    // Tab 1: the payments of the current sub-order, whichever list has the focus; the order
+    // row gives up its selection and the payment commands follow.
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1, 10);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    ListGrid* payments = w.grid("grdsPayments");
+    ASSERT_EQ(payments->Rows(), 5);
+    // Without payment rows chosen the command is off and the key selects nothing.
+    EXPECT_FALSE(w.action("mnuEditSelectAll")->isEnabled());
+    w.grid("grdsOrders")->setFocus();
+    QTest::keyClick(w.grid("grdsOrders"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(payments->SelBookmarks().isEmpty());
+    EXPECT_EQ(w.grid("grdsOrders")->SelBookmarks().size(), 1);
+    // One payment chosen, then Ctrl+A with the focus on an option button.
+    payments->setFocus();
+    pick(w, "grdsPayments", "PAY_Id", 102);
+    w.SetPaymentsCommandState(1);
+    ASSERT_TRUE(w.action("mnuEditSelectAll")->isEnabled());
+    w.option("optORDAll")->setFocus();
+    QTest::keyClick(w.option("optORDAll"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(payments->SelBookmarks().size(), 5);
+    EXPECT_TRUE(w.grid("grdsOrders")->SelBookmarks().isEmpty());
+    EXPECT_TRUE(w.action("mnuEditRemovePayment")->isEnabled());
+    EXPECT_FALSE(w.button("cmdTransmit")->isEnabled());
+}
+
+TEST_F(SendOrdersWindow, CtrlDSelectsTheDuePaymentsWhileTheReminderIsOn) {
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime', '+200 days') || ' 00:00:00' WHERE PAY_State=3");
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime') || ' 00:00:00' WHERE PAY_Id IN (3, 4)");
+    for (bool reminder : {false, true}) {
+        SCOPED_TRACE(reminder);
+        modGlobal::SetRemindPaymentsEnabled(reminder);
+        modGlobal::SetRemindPaymentDays(1);
+        frmSendOrders w;
+        w.show();
+        EXPECT_EQ(w.action("mnuEditSelectAllDuedPayments")->isVisible(), reminder);
+        ListGrid* ready = w.grid("grdsREADYPayments");
+        ready->SelBookmarksRemoveAll();
+        w.option("optPayAll")->setFocus();
+        QTest::keyClick(w.option("optPayAll"), Qt::Key_D, Qt::ControlModifier);
+        QStringList picked;
+        for (const QByteArray& b : ready->SelBookmarks()) {
+            w.ReadyRecordset()->SetBookmark(b);
+            picked << w.ReadyRecordset()->Value("PAY_Id").toString();
+        }
+        picked.sort();
+        EXPECT_EQ(picked, reminder ? QStringList({"3", "4"}) : QStringList());
+    }
+    modGlobal::SetRemindPaymentsEnabled(false);
 }

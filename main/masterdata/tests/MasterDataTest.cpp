@@ -211,6 +211,21 @@ TEST(BankListTest, ReferencedBanksStayOthersAreDeleted) {
     EXPECT_TRUE(window.deleteButton()->isEnabled());
 }
 
+TEST(BankListTest, CtrlASelectsEveryRowWhereverTheFocusIs) {
+    FixtureSession s;
+    FToolsDataBanks window;
+    window.show();
+    ListGrid* grid = window.grid();
+    ASSERT_EQ(grid->Rows(), 4);
+    for (QWidget* focus : {static_cast<QWidget*>(window.kindButton(0)),
+                           static_cast<QWidget*>(window.helpButton())}) {
+        grid->SelBookmarksRemoveAll();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(grid->SelBookmarks().size(), 4) << focus->objectName().toStdString();
+    }
+}
+
 TEST(BankListTest, KindsSortAndForeignSwiftRows) {
     FixtureSession s;
     FToolsDataBanks window;
