@@ -29,6 +29,18 @@ bool AnalyzeCodeLine(const QString& vstrCodeLine, int vnPayType, QLineEdit* rvnt
     case CodeLine::CheckResult::OtherAccount:
         showIncomplete(MsgOtherAccount);
         return false;
+    case CodeLine::CheckResult::EuroSlip: {
+        // Say what is wrong: the slip is one in euros, which the blue slip cannot take.
+        const QString participant =
+            parts.Account.isEmpty() ? QStringLiteral("03-") : modCheck::FormatPostAccountNr(
+                                                                  parts.Account, vnPayType);
+        MQLGlobal::ShowMessage(
+            modResourceString::GetResText(modCheck::MsgDataIncomplete),
+            modResourceString::GetResTextArgs(MsgEuroSlip,
+                                              {{QStringLiteral("%1"), Variant(participant)}}),
+            MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        return false;
+    }
     case CodeLine::CheckResult::Valid:
         break;
     }
