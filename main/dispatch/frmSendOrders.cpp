@@ -1095,11 +1095,9 @@ void frmSendOrders::setCommand(const QStringList& controls, bool enabled) {
 }
 
 void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
-    // Writing orders needs order transmission; without it those commands stay disabled.
-    const bool road = OrderRoadAvailable();
     setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder);
-    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit && road);
-    setCommand({"mnuEditDTAFloppy"}, c.diskette && road);
+    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit);
+    setCommand({"mnuEditDTAFloppy"}, c.diskette);
     setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
     // The export to the money program comes with the export part of the program.
     setCommand({"mnuEditMoneyExport", "Money"}, false);
@@ -1525,10 +1523,6 @@ void frmSendOrders::LoadCaptions() {
 
 // Commands ------------------------------------------------------------------------------------
 
-bool frmSendOrders::OrderRoadAvailable() {
-    return OrderRoad::TransmissionAvailable();
-}
-
 void frmSendOrders::showActionFailure(const QString& problem) {
     MQLGlobal::ShowMessage(QString(),
                            GetResTextArgs(21400, {{QStringLiteral("%1"), Variant(problem)}}),
@@ -1559,7 +1553,7 @@ void frmSendOrders::cmdCreateOrder_Click() {
         OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), false, transmit, options, this);
     if (id == 0)
         return;
-    if (transmit && OrderRoad::TransmissionAvailable()) {
+    if (transmit) {
         int16_t type = 0;
         QString file;
         const int32_t written = OrderRoad::TransmitOrder(id, false, false, false, type, file, this);
@@ -1576,7 +1570,7 @@ void frmSendOrders::cmdTransmit_Click() {
     if (m_tab == 0)
         return;
     ListGrid* g = orderGrid(m_tab);
-    if (OrderRoad::TransmissionAvailable() && g->SelBookmarks().size() == 1) {
+    if (g->SelBookmarks().size() == 1) {
         const int list = m_tab == 2 ? 3 : 1;
         int32_t ordId = 0;
         try {
@@ -1601,8 +1595,6 @@ void frmSendOrders::cmdTransmit_Click() {
 
 void frmSendOrders::cmdDTAFloppy_Click() {
     Disabled off(this);
-    if (!OrderRoad::TransmissionAvailable())
-        return;
     int32_t ordId = 0;
     bool showDialog = true;
     bool print = false;

@@ -107,8 +107,6 @@ public:
     QPushButton* button(const QString& name) const;
     QRadioButton* option(const QString& name) const;
     QCheckBox* acceptedBox(int tab) const;
-    // Whether creating and writing orders is part of this build.
-    static bool OrderRoadAvailable();
 
 protected:
     void showEvent(QShowEvent* event) override;

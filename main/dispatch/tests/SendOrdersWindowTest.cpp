@@ -306,7 +306,7 @@ TEST_F(SendOrdersWindow, ArchivingAnAcceptedOrderAsksWithItsPaymentCount) {
     w.ShowTab(1);
     pick(w, "grdsOrders", "SOD_Id", 11);
     w.RefreshTab(1);
-    ASSERT_TRUE(w.button("cmdArchive")->isEnabled() || true);
+    ASSERT_TRUE(w.button("cmdArchive")->isEnabled());
     ScopedMessageAnswers answers({MQLGlobal::vbNo, MQLGlobal::vbYes});
     w.cmdArchive_Click();
     EXPECT_EQ(f.column("SELECT count(*) FROM Archive"), "0"); // No changes nothing
