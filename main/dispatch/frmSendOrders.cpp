@@ -190,7 +190,7 @@ protected:
 
 frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmSendOrders"));
-    setProperty("HelpContextID", 1202);
+    setProperty("HelpContextID", qlonglong(HelpContext));
     // The design's smallest size (9000 by 6750 twips).
     setMinimumSize(9000 / kTwipsPerPixel, 6750 / kTwipsPerPixel);
     buildMenus();
@@ -532,7 +532,7 @@ void frmSendOrders::buildBody() {
     buttons->addStretch();
     connect(makeButton("cmdView"), &QPushButton::clicked, this, &frmSendOrders::cmdView_Click);
     connect(makeButton("cmdHelp"), &QPushButton::clicked, this,
-            [this] { MHelp::ShowHelpContext(this, 1202, QString()); });
+            [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
     buttons->addStretch();
     QPushButton* close = makeButton("cmdClose");
     connect(close, &QPushButton::clicked, this, [this] {

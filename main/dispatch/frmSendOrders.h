@@ -40,6 +40,9 @@ public:
         int16_t OrdType = 0;
     };
 
+    // The window's own help page (Help and F1).
+    static constexpr long HelpContext = 21410;
+
     explicit frmSendOrders(QWidget* parent = nullptr);
     ~frmSendOrders() override;
 

@@ -7,6 +7,7 @@
 #include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
+#include "MHelp.h"
 #include "MQLGlobal.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +37,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -549,21 +553,68 @@ TEST_F(SendOrdersWindow, FileArchiveListsTheOrdersOfTheShownTabsKind) {
     }
 }
 
-TEST_F(SendOrdersWindow, HelpAndDisconnectEntries) {
+namespace {
+
+// Takes the pages the program hands to the desktop instead of starting a browser.
+class PageCatcher : public QObject {
+    Q_OBJECT
+public:
+    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList pages;
+
+public slots:
+    void take(const QUrl& url) { pages << url.toLocalFile(); }
+};
+
+} // namespace
+
+TEST_F(SendOrdersWindow, HelpOpensTheWindowsOwnPageAndTheHelpEntriesTheirs) {
+    // The help files as the program sets them at start.
+    MHelp::InstallF1Help();
+    MHelp::SetHelpFile(MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, false));
+    MHelp::SetApplicationHelpFile(
+        MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, true));
+    PageCatcher catcher;
     frmSendOrders w;
     w.show();
-    // Nothing disconnects: the entry stays hidden and, like the toolbar button, disabled.
+    const QString own = MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), frmSendOrders::HelpContext);
+    ASSERT_TRUE(own.endsWith(QStringLiteral("de/21410.html"))) << own.toStdString();
+    // Help, and F1 wherever the focus is in the window.
+    w.button("cmdHelp")->click();
+    w.grid("grdsREADYPayments")->setFocus();
+    QTest::keyClick(w.grid("grdsREADYPayments"), Qt::Key_F1);
+    const struct {
+        const char* entry;
+        QString page;
+    } entries[] = {
+        {"mnuHelpTopics", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), 0)},
+        {"mnuHelpTopicsorvexa", MHelp::HelpPagePath(QStringLiteral("Q9OVD.HLP"), 0)},
+        {"mnuHelpHints", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::HintsContext)},
+        {"mnuHelpFirstStep",
+         MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::FirstStepsContext)},
+    };
+    for (const auto& e : entries)
+        w.action(e.entry)->trigger();
+    ASSERT_EQ(catcher.pages.size(), 6) << catcher.pages.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(catcher.pages[0]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(catcher.pages[1]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(QFileInfo(catcher.pages[2 + i]).canonicalFilePath(),
+                  QFileInfo(entries[i].page).canonicalFilePath())
+            << entries[i].entry;
+    MHelp::SetHelpFile(QString());
+    MHelp::SetApplicationHelpFile(QString());
+}
+
+TEST_F(SendOrdersWindow, DisconnectIsHiddenAndStaysOff) {
+    frmSendOrders w;
+    w.show();
     QAction* disconnectEntry = w.action("mnuToolsDisconnect");
     EXPECT_FALSE(disconnectEntry->isVisible());
     w.EnableOnline(true);
     EXPECT_FALSE(disconnectEntry->isEnabled());
     EXPECT_FALSE(w.action("Online")->isEnabled());
-    for (const char* name :
-         {"mnuHelpTopics", "mnuHelpTopicsorvexa", "mnuHelpHints", "mnuHelpFirstStep"}) {
-        QAction* entry = w.action(name);
-        EXPECT_TRUE(entry->isEnabled()) << name;
-        EXPECT_EQ(QObject::receivers(entry, SIGNAL(triggered(bool))) > 0, true) << name;
-    }
 }
 
 TEST_F(SendOrdersWindow, CtrlASelectsTheShownTabsPaymentsWhereverTheFocusIs) {
@@ -634,3 +685,5 @@ TEST_F(SendOrdersWindow, CtrlDSelectsTheDuePaymentsWhileTheReminderIsOn) {
     }
     modGlobal::SetRemindPaymentsEnabled(false);
 }
+
+#include "SendOrdersWindowTest.moc"
