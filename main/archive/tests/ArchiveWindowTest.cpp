@@ -347,9 +347,8 @@ TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
         w.cmdDetail()->click();
         // A double click on a row presses Detail too.
         rs->FindFirst(QStringLiteral("PAY_Id = 31"));
-        const int row = w.grdsPayments()->listModel()->rowOfBookmark(rs->Bookmark());
-        const QRect r = w.grdsPayments()->visualRect(w.grdsPayments()->listModel()->index(row, 1));
-        QTest::mouseDClick(w.grdsPayments()->viewport(), Qt::LeftButton, {}, r.center());
+        w.grdsPayments()->SetCurrentBookmark(rs->Bookmark());
+        emit w.grdsPayments()->doubleClicked(w.grdsPayments()->currentIndex());
         answer.stop();
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[0].payment, 32);
@@ -363,6 +362,10 @@ TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
         EXPECT_EQ(column("SELECT group_concat(PAY_State) FROM Payments WHERE PAY_Id BETWEEN 30 AND 32"),
                   "6,6,6");
         // Work in the orders list takes Detail away again.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.grdsPayments()->setFocus();
+        EXPECT_TRUE(w.cmdDetail()->isEnabled());
         w.grdsOrders()->setFocus();
         EXPECT_FALSE(w.cmdDetail()->isEnabled());
     });

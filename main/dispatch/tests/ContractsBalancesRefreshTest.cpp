@@ -78,6 +78,8 @@ protected:
             "PAY_CurrencyCode, PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, "
             "PAY_AmountFC, PAY_AmountInCHF, PAY_UUID) SELECT 5000, 50, min(CRE_Id), 'CH', 'CHF', "
             "7, 207, 3, #12/20/2026#, 75, 0, True, 'U5000' FROM Creditors;")));
+        ASSERT_TRUE(db->Execute(QStringLiteral(
+            "UPDATE Debitors SET DEB_Description1 = 'Lohnkonto' WHERE DEB_Id = 2;")));
     }
 
     // Answers the contracts window with OK or Cancel; returns how often it was shown.
@@ -129,9 +131,15 @@ TEST_F(RefreshTest, ContractsClosedWithOkRefreshTheEditingWindowsAccountsAndPaym
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM UserDebitors WHERE USD_DebitorId = 50")),
               "1");
     EXPECT_TRUE(keysOf(w->grid(0), w->recordset(0), "PAY_Id").contains("5000"));
+    // The accounts list is read again: it shows the account as changed elsewhere.
     w->tabPayEdit()->setCurrentIndex(2);
     QApplication::processEvents();
-    EXPECT_TRUE(keysOf(w->grid(2), w->recordset(2), "DEB_Id").contains("50"));
+    auto& accounts = w->recordset(2);
+    ASSERT_TRUE(accounts);
+    accounts->FindFirst(QStringLiteral("DEB_Id = 2"));
+    ASSERT_FALSE(accounts->NoMatch());
+    EXPECT_EQ(accounts->Value(QStringLiteral("DEB_Description1")).toString(),
+              QStringLiteral("Lohnkonto"));
 }
 
 TEST_F(RefreshTest, ABalanceUpdateShowsInTheEditingWindowsAccountsList) {

@@ -164,8 +164,9 @@ TEST_F(SendOrdersWindow, AppliesTheLoggedInUsersRightsWhenItLoads) {
             EXPECT_EQ(bar->findChild<QLabel*>("Name")->text(), QString::fromUtf8(c.name));
         }
         EXPECT_EQ(client->isVisible(), c.clientShown);
-        if (c.clientShown)
+        if (c.clientShown) {
             EXPECT_EQ(client->text(), "Muster AG");
+        }
         EXPECT_FALSE(w.windowIcon().isNull());
     }
     // A user whose row is gone gets no master-data entry, not every one.

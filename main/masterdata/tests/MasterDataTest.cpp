@@ -6,6 +6,7 @@
 #include "FOptionListEditor.h"
 #include "FToolsDataBanks.h"
 #include "FToolsDataCreditors.h"
+#include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
@@ -34,6 +35,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -423,6 +425,32 @@ TEST(OptionListEditorTest, ZipEditorSortsByEitherColumnAndCloseBoxRollsBack) {
         unfinished.textBox(1)->setText(QStringLiteral("Testweiler"));
         unfinished.Insert();
     }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM ZIP;")), before);
+}
+
+TEST(OptionListEditorTest, ARefusedRowIsReportedInTheErrorBoxWithOurText) {
+    FixtureSession s;
+    const long before = s.count(QStringLiteral("SELECT count(*) FROM ZIP;"));
+    // The database refuses new postal codes with a text of its own.
+    sqlite3_exec(s.db.Database()->handle(),
+                 "CREATE TRIGGER refuse_zip BEFORE INSERT ON ZIP BEGIN SELECT RAISE(ABORT, "
+                 "'constraint of the engine'); END;",
+                 nullptr, nullptr, nullptr);
+    FToolsDataZIP window;
+    window.textBox(0)->setText(QStringLiteral("9999"));
+    window.textBox(1)->setText(QStringLiteral("Testdorf"));
+    ScopedMessageAnswers answers;
+    window.Insert();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().title.startsWith(modResourceString::GetResText(1070) + ": "))
+        << answers.last().title.toStdString();
+    // Our text (the refusal counts as a duplicate row), never the engine's.
+    const QString prompt = answers.last().prompt;
+    EXPECT_TRUE(prompt == modResourceString::GetResText(22150) ||
+                prompt == modResourceString::GetResText(22151))
+        << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("engine")));
+    window.Cancel();
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM ZIP;")), before);
 }
 

@@ -139,8 +139,10 @@ TEST_F(Picker, CtrlAAndCtrlDSelectWhereverTheFocusIs) {
     // Payment 1005 is due today; with the reminder on, Ctrl+D picks it alone.
     execSql(fixture.db.Database()->handle(),
             "UPDATE Payments SET PAY_DueDate = date('now', 'localtime', '+300 days') || "
-            "' 00:00:00'; UPDATE Payments SET PAY_DueDate = date('now', 'localtime') || "
-            "' 00:00:00' WHERE PAY_Id = 1005;");
+            "' 00:00:00'");
+    execSql(fixture.db.Database()->handle(),
+            "UPDATE Payments SET PAY_DueDate = date('now', 'localtime') || ' 00:00:00' WHERE "
+            "PAY_Id = 1005");
     for (bool reminder : {false, true}) {
         SCOPED_TRACE(reminder);
         modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("RemindPayments"),

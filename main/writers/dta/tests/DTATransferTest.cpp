@@ -181,6 +181,7 @@ TEST_F(DTATransferTest, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythi
         {"RF reference", "RF18 5390 0754 7034"},
         {"letters", "21 00000 00003 13947 14300 0901A"},
         {"wrong check digit", "21 00000 00003 13947 14300 09018"},
+        {"28 digits", "1210000000003139471430009017"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

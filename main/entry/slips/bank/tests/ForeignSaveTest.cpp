@@ -295,16 +295,18 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         }
         const QString where = QStringLiteral(" FROM Banks WHERE BNK_Id = ") + QString::number(id);
         EXPECT_TRUE(s.value(QStringLiteral("SELECT BNK_Foreign") + where).toBool()) << c.what;
-        if (*c.clearing)
+        if (*c.clearing) {
             EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr") + where).toString(),
                       QLatin1String(c.clearing))
                 << c.what;
+        }
         if (c.byCode) {
             // A bank named by its code keeps its name and holds the code typed.
-            if (c.expectedId != 0)
+            if (c.expectedId != 0) {
                 EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
                           nameBefore)
                     << c.what;
+            }
             EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_SWIFT") + where).toString(),
                       QLatin1String(c.swift))
                 << c.what;
