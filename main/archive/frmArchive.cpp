@@ -116,8 +116,7 @@ frmArchive::frmArchive(QWidget* parent) : QDialog(parent) {
     connect(m_cmdDetail, &QPushButton::clicked, this, &frmArchive::cmdDetail_Click);
     connect(m_cmdView, &QPushButton::clicked, this, &frmArchive::cmdView_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmArchive::reject);
-    connect(m_payments, &QAbstractItemView::doubleClicked, this,
-            [this] { m_cmdDetail->click(); });
+    connect(m_payments, &QAbstractItemView::doubleClicked, this, [this] { m_cmdDetail->click(); });
 
     m_orders->setKeyField(QStringLiteral("ORD_Id"));
     m_orders->setDebitorField(QString());

@@ -1,5 +1,6 @@
 #include "frmSendOrders.h"
 
+#include "AppError.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
@@ -11,7 +12,6 @@
 #include "ListGrid.h"
 #include "MCreateOrder.h"
 #include "MDateFunctions.h"
-#include "AppError.h"
 #include "MHelp.h"
 #include "MInternetSettings.h"
 #include "MLog.h"
@@ -199,8 +199,9 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     buildStatusBar();
     // Ctrl+A and Ctrl+D wherever the focus is, text boxes included.
     new WindowKeyPreview(this, [this](QKeyEvent* key) {
-        for (const auto& [letter, name] : {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
-                                           std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
+        for (const auto& [letter, name] :
+             {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
+              std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
             if (!WindowKeyPreview::IsCtrlKey(key, letter))
                 continue;
             QAction* entry = action(QString::fromLatin1(name));
@@ -303,8 +304,8 @@ void frmSendOrders::buildMenus() {
     QAction* selectAll = add(edit, "mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
     selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     selectAll->setShortcutContext(Qt::WindowShortcut);
-    QAction* selectDue = add(edit, "mnuEditSelectAllDuedPayments",
-                             [this] { mnuEditSelectAllDuedPayments_Click(); });
+    QAction* selectDue =
+        add(edit, "mnuEditSelectAllDuedPayments", [this] { mnuEditSelectAllDuedPayments_Click(); });
     selectDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     selectDue->setShortcutContext(Qt::WindowShortcut);
 
@@ -334,8 +335,8 @@ void frmSendOrders::buildMenus() {
     };
     for (const char* name : {"mnuToolsPost", "mnuToolsBank"})
         add(tools, name);
-    add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); })
-        ->setEnabled(masterdata::ContractsActivated());
+    QAction* contracts = add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); });
+    contracts->setEnabled(masterdata::ContractsActivated());
     add(tools, "mnuToolsCommunicationInternet",
         [this] { MInternetSettings::ShowInternetSettings(this); });
     // Nothing disconnects: the entry is hidden and follows the online flag.

@@ -449,88 +449,90 @@ bool FOptionListEditor::eventFilter(QObject* watched, QEvent* event) {
 
 FToolsDataBookingTexts::FToolsDataBookingTexts(QWidget* parent)
     : FOptionListEditor(
-          parent, ListDefinition{QStringLiteral("FToolsDataBookingTexts"),
-                       QStringLiteral("grdsBOK"),
-                       QStringLiteral("BookingTexts"),
-                       {{QStringLiteral("OPT_Text"), QStringLiteral("txtBOK_Text"), 16, 913, 0}},
-                       QStringLiteral("OPT_Id"),
-                       QStringLiteral("OPT_ClientId"),
-                       [](const QString& sort) { return clientQuery("BOK", "BookingTexts", sort); },
-                       [](int, const QString& d) { return QStringLiteral("BOK_Text ") + d; },
-                       QStringLiteral("BOK_Text Asc"),
-                       0,
-                       true,
-                       912,
-                       909,
-                       910,
-                       908,
-                       911,
-                       1702,
-                       1705,
-                       1333,
-                       0,
-                       QStringLiteral("TolOpt"),
-                       1336,
-                       1335}) {}
+          parent, ListDefinition{
+                      QStringLiteral("FToolsDataBookingTexts"),
+                      QStringLiteral("grdsBOK"),
+                      QStringLiteral("BookingTexts"),
+                      {{QStringLiteral("OPT_Text"), QStringLiteral("txtBOK_Text"), 16, 913, 0}},
+                      QStringLiteral("OPT_Id"),
+                      QStringLiteral("OPT_ClientId"),
+                      [](const QString& sort) { return clientQuery("BOK", "BookingTexts", sort); },
+                      [](int, const QString& d) { return QStringLiteral("BOK_Text ") + d; },
+                      QStringLiteral("BOK_Text Asc"),
+                      0,
+                      true,
+                      912,
+                      909,
+                      910,
+                      908,
+                      911,
+                      1702,
+                      1705,
+                      1333,
+                      0,
+                      QStringLiteral("TolOpt"),
+                      1336,
+                      1335}) {}
 
 FToolsDataSortCriterias::FToolsDataSortCriterias(QWidget* parent)
     : FOptionListEditor(
-          parent,
-          ListDefinition{QStringLiteral("FToolsDataSortCriterias"),
-               QStringLiteral("grdsSCT"),
-               QStringLiteral("Sortierbegriffe"),
-               {{QStringLiteral("OPT_Text"), QStringLiteral("txtSCT_Text"), 24, 930, 0}},
-               QStringLiteral("OPT_Id"),
-               QStringLiteral("OPT_ClientId"),
-               [](const QString& sort) { return clientQuery("SCT", "SortCriterias", sort); },
-               [](int, const QString& d) { return QStringLiteral("SCT_Text ") + d; },
-               QStringLiteral("SCT_Text Asc"),
-               0,
-               true,
-               929,
-               927,
-               928,
-               13,
-               16,
-               1702,
-               1708,
-               1333,
-               0,
-               QStringLiteral("TolOpt"),
-               1347,
-               1346}) {}
+          parent, ListDefinition{
+                      QStringLiteral("FToolsDataSortCriterias"),
+                      QStringLiteral("grdsSCT"),
+                      QStringLiteral("Sortierbegriffe"),
+                      {{QStringLiteral("OPT_Text"), QStringLiteral("txtSCT_Text"), 24, 930, 0}},
+                      QStringLiteral("OPT_Id"),
+                      QStringLiteral("OPT_ClientId"),
+                      [](const QString& sort) { return clientQuery("SCT", "SortCriterias", sort); },
+                      [](int, const QString& d) { return QStringLiteral("SCT_Text ") + d; },
+                      QStringLiteral("SCT_Text Asc"),
+                      0,
+                      true,
+                      929,
+                      927,
+                      928,
+                      13,
+                      16,
+                      1702,
+                      1708,
+                      1333,
+                      0,
+                      QStringLiteral("TolOpt"),
+                      1347,
+                      1346}) {}
 
 FToolsDataZIP::FToolsDataZIP(QWidget* parent)
     : FOptionListEditor(
           parent,
-          ListDefinition{QStringLiteral("FToolsDataZIP"),
-               QStringLiteral("grdsZIP"),
-               QStringLiteral("ZIP"),
-               {{QStringLiteral("ZIP_ZIP"), QStringLiteral("txtZIP_ZIP"), 5, 935, 1320},
-                {QStringLiteral("ZIP_City"), QStringLiteral("txtZIP_City"), 50, 934, 0}},
-               QStringLiteral("ZIP_Id"),
-               QString(),
-               [](const QString& sort) {
-                   return QStringLiteral("SELECT DISTINCTROW ZIP_Id, ZIP_ZIP, ZIP_City FROM ZIP ") +
-                          (sort.isEmpty() ? QStringLiteral(";")
-                                          : QStringLiteral("ORDER BY ") + sort + u';');
-               },
-               [](int column, const QString& d) {
-                   return (column == 0 ? QStringLiteral("ZIP_ZIP ") : QStringLiteral("ZIP_City ")) +
-                          d;
-               },
-               QStringLiteral("ZIP_City Asc"),
-               1,
-               true,
-               933,
-               931,
-               932,
-               13,
-               0,
-               1702,
-               1709,
-               1333,
-               1,
-               QString(),
-               0,
-               0}) {}
+          ListDefinition{
+              QStringLiteral("FToolsDataZIP"),
+              QStringLiteral("grdsZIP"),
+              QStringLiteral("ZIP"),
+              {{QStringLiteral("ZIP_ZIP"), QStringLiteral("txtZIP_ZIP"), 5, 935, 1320},
+               {QStringLiteral("ZIP_City"), QStringLiteral("txtZIP_City"), 50, 934, 0}},
+              QStringLiteral("ZIP_Id"),
+              QString(),
+              [](const QString& sort) {
+                  return QStringLiteral("SELECT DISTINCTROW ZIP_Id, ZIP_ZIP, ZIP_City FROM ZIP ") +
+                         (sort.isEmpty() ? QStringLiteral(";")
+                                         : QStringLiteral("ORDER BY ") + sort + u';');
+              },
+              [](int column, const QString& d) {
+                  return (column == 0 ? QStringLiteral("ZIP_ZIP ") : QStringLiteral("ZIP_City ")) +
+                         d;
+              },
+              QStringLiteral("ZIP_City Asc"),
+              1,
+              true,
+              933,
+              931,
+              932,
+              13,
+              0,
+              1702,
+              1709,
+              1333,
+              1,
+              QString(),
+              0,
+              0}) {}

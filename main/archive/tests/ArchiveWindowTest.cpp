@@ -7,8 +7,8 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ListTestSupport.h"
-#include "ScopedMessageAnswers.h"
 #include "PostalSlips.h"
+#include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
 #include "ctlIPI.h"
 #include "frmArchive.h"
@@ -359,8 +359,9 @@ TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
         }
         EXPECT_TRUE(w.isEnabled());
         // Nothing of the payments changed.
-        EXPECT_EQ(column("SELECT group_concat(PAY_State) FROM Payments WHERE PAY_Id BETWEEN 30 AND 32"),
-                  "6,6,6");
+        EXPECT_EQ(
+            column("SELECT group_concat(PAY_State) FROM Payments WHERE PAY_Id BETWEEN 30 AND 32"),
+            "6,6,6");
         // Work in the orders list takes Detail away again.
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

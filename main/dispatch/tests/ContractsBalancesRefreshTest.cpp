@@ -110,20 +110,24 @@ TEST_F(RefreshTest, ContractsClosedWithOkRebuildTheAccountsAndRefreshTheDispatch
     QAction* contracts = w->action("mnuToolsContract");
     ASSERT_TRUE(contracts->isEnabled());
     addAccountElsewhere();
-    const QString accounts = QStringLiteral("SELECT count(*) FROM UserDebitors WHERE USD_DebitorId = 50");
+    const QString accounts =
+        QStringLiteral("SELECT count(*) FROM UserDebitors WHERE USD_DebitorId = 50");
     // Cancel: nothing is rebuilt or read again.
     EXPECT_EQ(runContracts(contracts, false), 1);
     EXPECT_EQ(value(accounts), "0");
-    EXPECT_FALSE(keysOf(w->grid("grdsREADYPayments"), w->ReadyRecordset(), "PAY_Id").contains("5000"));
+    EXPECT_FALSE(
+        keysOf(w->grid("grdsREADYPayments"), w->ReadyRecordset(), "PAY_Id").contains("5000"));
     // OK: the session's accounts hold the new one and its payment is ready to be sent.
     EXPECT_EQ(runContracts(contracts, true), 1);
     EXPECT_EQ(value(accounts), "1");
-    EXPECT_TRUE(keysOf(w->grid("grdsREADYPayments"), w->ReadyRecordset(), "PAY_Id").contains("5000"));
+    EXPECT_TRUE(
+        keysOf(w->grid("grdsREADYPayments"), w->ReadyRecordset(), "PAY_Id").contains("5000"));
 }
 
 TEST_F(RefreshTest, ContractsClosedWithOkRefreshTheEditingWindowsAccountsAndPayments) {
     ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
-    auto* w = qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+    auto* w =
+        qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
     ASSERT_NE(w, nullptr);
     addAccountElsewhere();
     ASSERT_FALSE(keysOf(w->grid(0), w->recordset(0), "PAY_Id").contains("5000"));
@@ -157,7 +161,8 @@ TEST_F(RefreshTest, ABalanceUpdateShowsInTheEditingWindowsAccountsList) {
         }
     };
     ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
-    auto* w = qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
+    auto* w =
+        qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex));
     ASSERT_NE(w, nullptr);
     w->tabPayEdit()->setCurrentIndex(2);
     QApplication::processEvents();

@@ -33,7 +33,8 @@ TEST(SendOrdersShell, ClientChangeRefreshesTheRightsOfTheOpenDispatchWindow) {
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::SendOrdersIndex));
-    auto* window = qobject_cast<frmSendOrders*>(modGlobal::GetWorkWindow(modGlobal::SendOrdersIndex));
+    auto* window =
+        qobject_cast<frmSendOrders*>(modGlobal::GetWorkWindow(modGlobal::SendOrdersIndex));
     ASSERT_NE(window, nullptr);
     auto* client = window->findChild<QStatusBar*>("stbStatusBar")->findChild<QLabel*>("Client");
     ASSERT_NE(client, nullptr);
@@ -55,6 +56,7 @@ TEST(SendOrdersShell, ClientChangeRefreshesTheRightsOfTheOpenDispatchWindow) {
     EXPECT_EQ(client->text(), QStringLiteral("Zweit GmbH"));
     EXPECT_TRUE(window->action("mnuToolsDataBanks")->isEnabled());
     for (const QString& line : home.logLines())
-        EXPECT_FALSE(line.startsWith(QStringLiteral("Error in RefreshMainUI"))) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Error in RefreshMainUI")))
+            << line.toStdString();
     modMain::Shutdown();
 }

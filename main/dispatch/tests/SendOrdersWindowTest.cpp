@@ -661,8 +661,9 @@ TEST_F(SendOrdersWindow, CtrlASelectsTheShownTabsPaymentsWhereverTheFocusIs) {
 }
 
 TEST_F(SendOrdersWindow, CtrlDSelectsTheDuePaymentsWhileTheReminderIsOn) {
-    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
-                                       "'localtime', '+200 days') || ' 00:00:00' WHERE PAY_State=3");
+    execSql(f.db.Database()->handle(),
+            "UPDATE Payments SET PAY_DueDate = date('now', "
+            "'localtime', '+200 days') || ' 00:00:00' WHERE PAY_State=3");
     execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
                                        "'localtime') || ' 00:00:00' WHERE PAY_Id IN (3, 4)");
     for (bool reminder : {false, true}) {

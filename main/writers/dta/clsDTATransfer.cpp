@@ -313,9 +313,9 @@ bool clsDTATransfer::TransferESRPayment() {
     const QString reference = text(PAY_ReferenceNr);
     if (!IsWritableESRReference(reference, text(CRE_PostAccountNr))) {
         const QString named = text(PAY_Beneficiary1);
-        throw AppError(0, ESRReferenceRefusal(
-                              reference, QStringView(named).trimmed().isEmpty() ? text(CRE_Name)
-                                                                                : named));
+        throw AppError(0, ESRReferenceRefusal(reference, QStringView(named).trimmed().isEmpty()
+                                                             ? text(CRE_Name)
+                                                             : named));
     }
     SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(dueDate());

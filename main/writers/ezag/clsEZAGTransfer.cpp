@@ -457,9 +457,9 @@ bool clsEZAGTransfer::WriteTransaction28() {
     const QString reference = text("PAY_ReferenceNr");
     if (!IsWritableESRReference(reference, text("CRE_PostAccountNr"))) {
         const QString named = text("PAY_Beneficiary1");
-        throw AppError(0, ESRReferenceRefusal(
-                              reference, QStringView(named).trimmed().isEmpty() ? text("CRE_Name")
-                                                                                : named));
+        throw AppError(0, ESRReferenceRefusal(reference, QStringView(named).trimmed().isEmpty()
+                                                             ? text("CRE_Name")
+                                                             : named));
     }
     const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),

@@ -186,7 +186,8 @@ TEST_F(CodeLineTest, AnalysisReportsAndFillsTheSlipBoxes) {
             EXPECT_EQ(answers.last().title, title);
             if (c.message == CodeLineAnalysis::MsgEuroSlip) {
                 // What is wrong, with the slip's participant; not "the coding line is wrong".
-                EXPECT_TRUE(answers.last().prompt.contains("03-")) << answers.last().prompt.toStdString();
+                EXPECT_TRUE(answers.last().prompt.contains("03-"))
+                    << answers.last().prompt.toStdString();
                 EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1472));
                 EXPECT_FALSE(answers.last().prompt.contains("%1"));
             } else {
@@ -248,7 +249,8 @@ TEST_F(CodeLineTest, ReferenceCheckByHand) {
         if (c.message) {
             if (c.message == CodeLineAnalysis::MsgEuroSlip) {
                 // What is wrong, with the slip's participant; not "the coding line is wrong".
-                EXPECT_TRUE(answers.last().prompt.contains("03-")) << answers.last().prompt.toStdString();
+                EXPECT_TRUE(answers.last().prompt.contains("03-"))
+                    << answers.last().prompt.toStdString();
                 EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1472));
                 EXPECT_FALSE(answers.last().prompt.contains("%1"));
             } else {

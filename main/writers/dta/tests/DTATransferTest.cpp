@@ -197,7 +197,8 @@ TEST_F(DTATransferTest, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythi
         const QString prompt = answers.last().prompt;
         EXPECT_TRUE(prompt.contains(QString::fromLatin1(c.reference))) << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(u"101"_qs)) << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(QString::fromUtf8("Elektrizitätswerk"))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8("Elektrizitätswerk")))
+            << prompt.toStdString();
     }
     // The reference as the slip gives it, blanks and all, is written.
     ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_ReferenceNr = "

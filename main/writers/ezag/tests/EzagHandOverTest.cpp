@@ -64,9 +64,9 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
         EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
         ASSERT_EQ(answers.count(), 1);
         // The amount as the user reads amounts, with its point (the file has none).
-        const QString value = *c.value ? QString::fromUtf8(c.value)
-                                       : modCheck::FormatAmount(
-                                             Variant(Currency::fromUnits(100000000000LL)));
+        const QString value =
+            *c.value ? QString::fromUtf8(c.value)
+                     : modCheck::FormatAmount(Variant(Currency::fromUnits(100000000000LL)));
         const QString expected = writerText(
             20012, "", {writerText(int16_t(c.field), ""), value, QString::number(c.width)});
         EXPECT_TRUE(answers.last().prompt.contains(expected))

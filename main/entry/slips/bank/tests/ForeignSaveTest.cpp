@@ -264,19 +264,19 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         {"new clearing number with the SWIFT code of a known bank", 0, "55555", "BDLYFRPP", true,
          11},
         // A bank with another clearing number keeps it: the typed pair is another bank.
-        {"new clearing number with the code of a bank that has another", 0, "55555",
-         "COBADEFFXXX", true, 0},
+        {"new clearing number with the code of a bank that has another", 0, "55555", "COBADEFFXXX",
+         true, 0},
     };
     for (const Case& c : cases) {
         SlipSession s;
         auto banks = s.open(QStringLiteral("SELECT * FROM Banks;"));
         const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks;"));
-        const QString nameBefore =
-            c.expectedId == 0 ? QString()
-                              : s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE "
-                                                       "BNK_Id = ") +
-                                        QString::number(c.expectedId))
-                                    .toString();
+        const QString nameBefore = c.expectedId == 0
+                                       ? QString()
+                                       : s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE "
+                                                                "BNK_Id = ") +
+                                                 QString::number(c.expectedId))
+                                             .toString();
         modBankSlips::ForeignBankInput in;
         in.clearingNr = QLatin1String(c.clearing);
         in.swift = QLatin1String(c.swift);
@@ -303,8 +303,7 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         if (c.byCode) {
             // A bank named by its code keeps its name and holds the code typed.
             if (c.expectedId != 0) {
-                EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
-                          nameBefore)
+                EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(), nameBefore)
                     << c.what;
             }
             EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_SWIFT") + where).toString(),
