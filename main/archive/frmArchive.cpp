@@ -1,5 +1,7 @@
 #include "frmArchive.h"
 
+#include "FPayFrame.h"
+
 #include "ArchiveRun.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -103,8 +105,7 @@ frmArchive::frmArchive(QWidget* parent) : QDialog(parent) {
     m_cmdArchive = makeButton("cmdArchive");
     m_cmdArchive->setDefault(true);
     m_cmdDetail = makeButton("cmdDetail");
-    // The payment entry dialog that shows a payment read-only is not part of the program yet:
-    // the command is there and stays disabled.
+    // Detail follows work in the payments list.
     m_cmdDetail->setEnabled(false);
     m_cmdView = makeButton("cmdView");
     buttons->addStretch();
@@ -115,10 +116,7 @@ frmArchive::frmArchive(QWidget* parent) : QDialog(parent) {
     connect(m_cmdDetail, &QPushButton::clicked, this, &frmArchive::cmdDetail_Click);
     connect(m_cmdView, &QPushButton::clicked, this, &frmArchive::cmdView_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmArchive::reject);
-    connect(m_payments, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_cmdDetail->isEnabled())
-            m_cmdDetail->click();
-    });
+    connect(m_payments, &QAbstractItemView::doubleClicked, this, [this] { m_cmdDetail->click(); });
 
     m_orders->setKeyField(QStringLiteral("ORD_Id"));
     m_orders->setDebitorField(QString());
@@ -387,6 +385,7 @@ void frmArchive::OrdersRowChanged() {
 
 void frmArchive::OrdersGotFocus() {
     m_cmdArchive->setEnabled(m_orders->CurrentRow() >= 0);
+    m_cmdDetail->setEnabled(false);
     m_payments->SelBookmarksRemoveAll();
     m_orders->SelBookmarksRemoveAll();
     if (m_orders->CurrentRow() >= 0)
@@ -395,7 +394,8 @@ void frmArchive::OrdersGotFocus() {
 
 void frmArchive::PaymentsGotFocus() {
     m_cmdArchive->setEnabled(false);
-    // cmdDetail stays disabled until the payment entry dialog can show a payment.
+    if (m_paymentsRs && m_payments->Rows() > 0)
+        m_cmdDetail->setEnabled(true);
     m_orders->SelBookmarksRemoveAll();
     m_payments->SelBookmarksRemoveAll();
     if (m_payments->CurrentRow() >= 0)
@@ -542,8 +542,24 @@ void frmArchive::cmdView_Click() {
 }
 
 void frmArchive::cmdDetail_Click() {
-    // Showing one payment needs the payment entry dialog, which the program does not have yet;
-    // the command is disabled until then.
+    if (!m_paymentsRs || m_payments->CurrentRow() < 0)
+        return;
+    try {
+        m_paymentsRs->SetBookmark(m_payments->Bookmark());
+    } catch (const JetError&) {
+        return;
+    }
+    ShowPaymentDetail(m_paymentsRs);
+}
+
+void frmArchive::ShowPaymentDetail(std::shared_ptr<JetRecordset>& rdsPayments) {
+    // The entry dialog shows the payment read-only; this window waits disabled meanwhile.
+    setEnabled(false);
+    {
+        FPayFrame dialog(this);
+        dialog.Execute(rdsPayments, 2, nullptr, false);
+    }
+    setEnabled(true);
 }
 
 // Closing --------------------------------------------------------------------------------------

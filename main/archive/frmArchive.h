@@ -55,6 +55,8 @@ private:
     void cmdArchive_Click();
     void cmdView_Click();
     void cmdDetail_Click();
+    // The current payment in the entry dialog's view mode.
+    void ShowPaymentDetail(std::shared_ptr<JetRecordset>& rdsPayments);
     void OrdersGotFocus();
     void PaymentsGotFocus();
     void ReportOpenFailure();

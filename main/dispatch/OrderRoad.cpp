@@ -5,10 +5,6 @@
 
 namespace OrderRoad {
 
-bool TransmissionAvailable() {
-    return true;
-}
-
 int32_t CreateOrder(const std::shared_ptr<JetRecordset>& rdsReady,
                     const QList<QByteArray>& vSelection, bool vblnDiskette, bool& rblnTransmit,
                     int32_t& rlngOptions, QWidget* parent) {

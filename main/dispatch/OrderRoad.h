@@ -1,7 +1,6 @@
 #pragma once
 // What the dispatch window needs of order creation and transmission: making an order of the
-// chosen ready payments, writing an order's file and handing it on. Creation is part of the
-// program, and so are writing and handing on.
+// chosen ready payments, writing an order's file and handing it on.
 
 #include <QByteArray>
 #include <QList>
@@ -14,9 +13,6 @@ class JetRecordset;
 class QWidget;
 
 namespace OrderRoad {
-
-// Whether this program can write orders' files and hand them on.
-bool TransmissionAvailable();
 
 // Creates an order of the selected ready payments through the create-order dialog. Returns
 // the new order id, 0 when nothing was made; rblnTransmit says the dialog asked to write it

@@ -1,8 +1,10 @@
 #include "frmSendOrders.h"
 
+#include "AppError.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
+#include "FContract.h"
 #include "FPayFrame.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -12,6 +14,7 @@
 #include "MDateFunctions.h"
 #include "MHelp.h"
 #include "MInternetSettings.h"
+#include "MLog.h"
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
@@ -21,6 +24,9 @@
 #include "PaymentDetail.h"
 #include "PrintDatabase.h"
 #include "PrintTableRows.h"
+#include "ShellPictures.h"
+#include "WidgetRightsWindow.h"
+#include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
@@ -37,6 +43,7 @@
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
 #include "modGlobalPayments.h"
+#include "modGlobalSession.h"
 #include "modGlobalWindows.h"
 #include "modPayDiversFunction.h"
 #include "modRegistryApp.h"
@@ -49,6 +56,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,6 +64,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextOption>
@@ -181,18 +190,34 @@ protected:
 
 frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmSendOrders"));
-    setProperty("HelpContextID", 1202);
+    setProperty("HelpContextID", qlonglong(HelpContext));
     // The design's smallest size (9000 by 6750 twips).
     setMinimumSize(9000 / kTwipsPerPixel, 6750 / kTwipsPerPixel);
     buildMenus();
     buildToolbar();
     buildBody();
+    buildStatusBar();
+    // Ctrl+A and Ctrl+D wherever the focus is, text boxes included.
+    new WindowKeyPreview(this, [this](QKeyEvent* key) {
+        for (const auto& [letter, name] :
+             {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
+              std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
+            if (!WindowKeyPreview::IsCtrlKey(key, letter))
+                continue;
+            QAction* entry = action(QString::fromLatin1(name));
+            if (entry->isEnabled() && entry->isVisible())
+                entry->trigger();
+            return true;
+        }
+        return false;
+    });
+    ApplyUserRights();
     InitGrids();
     RefreshList(0);
     LoadCaptions();
     MQLGlobal::CenterForm(this);
     RefreshUI();
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/2135.png")));
+    setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
     // The imported orders are kept and refreshed but not shown.
     m_tabs->setTabVisible(2, false);
 }
@@ -251,10 +276,12 @@ void frmSendOrders::buildMenus() {
     QMenu* file = menu("mnuFile");
     add(file, "mnuFilePrint", [this] { PrintList(); });
     add(file, "mnuFileArchive", [this] {
+        // The archive window lists the orders of the shown tab's kind.
+        static const char* const kinds[] = {"ALL", "INTERNAL", "EXTERNAL"};
         frmArchive archive(this);
-        archive.Execute(QStringLiteral("ALL"));
+        archive.Execute(QString::fromLatin1(kinds[m_tab]));
         RefreshAllLists();
-        SetCommandState(m_tab);
+        RefreshCommands();
     });
     file->addSeparator();
     add(file, "mnuFileExit", [this] { close(); });
@@ -274,17 +301,13 @@ void frmSendOrders::buildMenus() {
     edit->addSeparator();
     add(edit, "mnuEditRead", [this] { m_buttons["cmdRead"]->click(); });
     edit->addSeparator();
-    add(edit, "mnuEditSelectAll", [this] {
-        ListGrid* g = m_tab == 0 ? m_grids[0] : orderGrid(m_tab);
-        if (m_tab != 0 && paymentsGrid(m_tab)->hasFocus())
-            g = paymentsGrid(m_tab);
-        const int list =
-            g == m_grids[0] ? 0
-                            : (g == orderGrid(m_tab) ? (m_tab == 2 ? 3 : 1) : (m_tab == 2 ? 4 : 2));
-        m_views[list]->SelectAll(g, m_rs[list], false);
-    });
-    add(edit, "mnuEditSelectAllDuedPayments",
-        [this] { m_views[0]->SelectAll(m_grids[0], m_rs[0], true); });
+    QAction* selectAll = add(edit, "mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    selectAll->setShortcutContext(Qt::WindowShortcut);
+    QAction* selectDue =
+        add(edit, "mnuEditSelectAllDuedPayments", [this] { mnuEditSelectAllDuedPayments_Click(); });
+    selectDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    selectDue->setShortcutContext(Qt::WindowShortcut);
 
     QMenu* view = menu("mnuView");
     add(view, "mnuViewGrid", [this] { m_buttons["cmdView"]->click(); });
@@ -312,11 +335,12 @@ void frmSendOrders::buildMenus() {
     };
     for (const char* name : {"mnuToolsPost", "mnuToolsBank"})
         add(tools, name);
-    add(tools, "mnuToolsContract", masterData("mnuToolsContract"))
-        ->setEnabled(masterdata::ContractsActivated());
+    QAction* contracts = add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); });
+    contracts->setEnabled(masterdata::ContractsActivated());
     add(tools, "mnuToolsCommunicationInternet",
         [this] { MInternetSettings::ShowInternetSettings(this); });
-    add(tools, "mnuToolsDisconnect");
+    // Nothing disconnects: the entry is hidden and follows the online flag.
+    add(tools, "mnuToolsDisconnect")->setVisible(false);
     QMenu* data = tools->addMenu(QString());
     data->setObjectName(QStringLiteral("mnuToolsData"));
     data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
@@ -330,9 +354,15 @@ void frmSendOrders::buildMenus() {
 
     QMenu* help = menu("mnuHelp");
     add(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    add(help, "mnuHelpTopicsorvexa");
-    add(help, "mnuHelpHints",
-        [this] { MHelp::ShowHelpContext(this, MHelp::HintsContext, QString()); });
+    add(help, "mnuHelpTopicsorvexa", [this] {
+        MHelp::ShowHelpContents(
+            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
+    });
+    add(help, "mnuHelpHints", [this] {
+        MHelp::ShowHelpContext(
+            this, MHelp::HintsContext,
+            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+    });
     add(help, "mnuHelpFirstStep",
         [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
     add(help, "mnuHelpAbout", [this] {
@@ -378,6 +408,31 @@ void frmSendOrders::buildToolbar() {
     auto* margin = new QWidget(m_toolbar);
     margin->setFixedWidth(900 / kTwipsPerPixel);
     m_toolbar->addWidget(margin);
+}
+
+void frmSendOrders::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stbStatusBar"));
+    setStatusBar(bar);
+    // The user and client panels, filled and shown by the user's rights.
+    for (const char* key : {"ShortName", "Name", "Client"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addWidget(panel);
+    }
+}
+
+void frmSendOrders::ApplyUserRights() {
+    try {
+        WidgetRightsWindow rights(this);
+        modGlobal::ApplyUserRights(rights);
+    } catch (const AppError& e) {
+        // Without the user's row the master-data entries stay closed, never open by default.
+        MLog::WriteLog(QStringLiteral("Error in ApplyUserRights ") + QString::number(e.Number) +
+                       u' ' + e.Description);
+        for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors"})
+            m_actions.value(QString::fromLatin1(name))->setEnabled(false);
+    }
 }
 
 void frmSendOrders::buildBody() {
@@ -478,7 +533,7 @@ void frmSendOrders::buildBody() {
     buttons->addStretch();
     connect(makeButton("cmdView"), &QPushButton::clicked, this, &frmSendOrders::cmdView_Click);
     connect(makeButton("cmdHelp"), &QPushButton::clicked, this,
-            [this] { MHelp::ShowHelpContext(this, 1202, QString()); });
+            [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
     buttons->addStretch();
     QPushButton* close = makeButton("cmdClose");
     connect(close, &QPushButton::clicked, this, [this] {
@@ -1041,11 +1096,9 @@ void frmSendOrders::setCommand(const QStringList& controls, bool enabled) {
 }
 
 void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
-    // Writing orders needs order transmission; without it those commands stay disabled.
-    const bool road = OrderRoadAvailable();
     setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder);
-    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit && road);
-    setCommand({"mnuEditDTAFloppy"}, c.diskette && road);
+    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit);
+    setCommand({"mnuEditDTAFloppy"}, c.diskette);
     setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
     // The export to the money program comes with the export part of the program.
     setCommand({"mnuEditMoneyExport", "Money"}, false);
@@ -1108,6 +1161,39 @@ void frmSendOrders::SetPaymentsCommandState(int vintTab) {
     applyCommands(c);
     // The toolbar's Remove serves the selected payments here.
     m_actions.value(QStringLiteral("Remove"))->setEnabled(c.removePayments);
+}
+
+void frmSendOrders::RefreshCommands() {
+    if (m_tab != 0 && !paymentsGrid(m_tab)->SelBookmarks().isEmpty())
+        SetPaymentsCommandState(m_tab);
+    else
+        SetCommandState(m_tab);
+}
+
+void frmSendOrders::EnableOnline(bool) {
+    // The program is never online: the button and the entry stay disabled.
+    m_actions.value(QStringLiteral("Online"))->setEnabled(false);
+    m_actions.value(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
+}
+
+void frmSendOrders::mnuEditSelectAll_Click() {
+    if (m_tab == 0) {
+        m_views[0]->SelectAll(m_grids[0], m_rs[0], false);
+    } else {
+        // The payments of the current sub-order; the order row gives up its selection.
+        const int list = m_tab == 2 ? 4 : 2;
+        if (m_rs[list]) {
+            orderGrid(m_tab)->SelBookmarksRemoveAll();
+            m_views[list]->SelectAll(m_grids[list], m_rs[list], false);
+        }
+    }
+    RefreshCommands();
+}
+
+void frmSendOrders::mnuEditSelectAllDuedPayments_Click() {
+    if (m_tab == 0)
+        m_views[0]->SelectAll(m_grids[0], m_rs[0], true);
+    RefreshCommands();
 }
 
 // Tabs, options, focus --------------------------------------------------------------------------
@@ -1438,10 +1524,6 @@ void frmSendOrders::LoadCaptions() {
 
 // Commands ------------------------------------------------------------------------------------
 
-bool frmSendOrders::OrderRoadAvailable() {
-    return OrderRoad::TransmissionAvailable();
-}
-
 void frmSendOrders::showActionFailure(const QString& problem) {
     MQLGlobal::ShowMessage(QString(),
                            GetResTextArgs(21400, {{QStringLiteral("%1"), Variant(problem)}}),
@@ -1472,7 +1554,7 @@ void frmSendOrders::cmdCreateOrder_Click() {
         OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), false, transmit, options, this);
     if (id == 0)
         return;
-    if (transmit && OrderRoad::TransmissionAvailable()) {
+    if (transmit) {
         int16_t type = 0;
         QString file;
         const int32_t written = OrderRoad::TransmitOrder(id, false, false, false, type, file, this);
@@ -1489,7 +1571,7 @@ void frmSendOrders::cmdTransmit_Click() {
     if (m_tab == 0)
         return;
     ListGrid* g = orderGrid(m_tab);
-    if (OrderRoad::TransmissionAvailable() && g->SelBookmarks().size() == 1) {
+    if (g->SelBookmarks().size() == 1) {
         const int list = m_tab == 2 ? 3 : 1;
         int32_t ordId = 0;
         try {
@@ -1514,8 +1596,6 @@ void frmSendOrders::cmdTransmit_Click() {
 
 void frmSendOrders::cmdDTAFloppy_Click() {
     Disabled off(this);
-    if (!OrderRoad::TransmissionAvailable())
-        return;
     int32_t ordId = 0;
     bool showDialog = true;
     bool print = false;
@@ -1879,6 +1959,24 @@ void frmSendOrders::MarkAsAccepted() {
     }
     RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
+}
+
+void frmSendOrders::mnuToolsContract_Click() {
+    // The command ends quietly on any error, as the contracts window reports its own.
+    try {
+        if (FContract(this).Execute() != 1)
+            return;
+        // Without the session's accounts no list would be right: the window closes, which
+        // ends the program (the rebuild has said why).
+        if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+            close();
+            return;
+        }
+        RefreshAllLists();
+        RefreshCommands();
+    } catch (const AppError&) {
+    } catch (const JetError&) {
+    }
 }
 
 void frmSendOrders::cmdView_Click() {

@@ -40,6 +40,9 @@ public:
         int16_t OrdType = 0;
     };
 
+    // The window's own help page (Help and F1).
+    static constexpr long HelpContext = 21410;
+
     explicit frmSendOrders(QWidget* parent = nullptr);
     ~frmSendOrders() override;
 
@@ -48,6 +51,9 @@ public:
     Q_INVOKABLE void UnloadRecordset();
     Q_INVOKABLE void RefreshUI();
     Q_INVOKABLE void LoadButtonImages() {}
+    // The toolbar button "Online" and the Disconnect entry follow the online flag, which
+    // nothing sets.
+    Q_INVOKABLE void EnableOnline(bool vbOnline);
     // The DTA accompanying slip of an order just written (a zero due date keeps the payments').
     Q_INVOKABLE void PrintDTA(const QDateTime& vdtDueDate, int32_t vlngOrderId);
 
@@ -71,6 +77,13 @@ public:
     void cmdArchive_Click();
     void cmdView_Click();
     void MarkAsAccepted();
+    // Select all (Ctrl+A): the ready payments, or the payments of the current sub-order; then
+    // the commands follow the new selection.
+    void mnuEditSelectAll_Click();
+    // Ctrl+D: the ready payments due within the reminder days.
+    void mnuEditSelectAllDuedPayments_Click();
+    // Contracts: after OK the session's accounts are rebuilt and every list read again.
+    void mnuToolsContract_Click();
     void PrintList();
     void ShowPaymentDetail();
     // Copies the current sub-order's payments (an order row selected) or the selected payments
@@ -97,8 +110,6 @@ public:
     QPushButton* button(const QString& name) const;
     QRadioButton* option(const QString& name) const;
     QCheckBox* acceptedBox(int tab) const;
-    // Whether creating and writing orders is part of this build.
-    static bool OrderRoadAvailable();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +120,9 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildBody();
+    void buildStatusBar();
+    // Menus and status-bar panels after the logged-in user's rights.
+    void ApplyUserRights();
     void InitGrids();
     void SetupGrid(ListGrid* grid, int filterMode);
     std::shared_ptr<JetRecordset> OpenList(int list);
@@ -128,6 +142,8 @@ private:
     void ArchiveSelectedOrder(int tab);
     void PrintOrder(int tab);
     void applyCommands(const DispatchCommandState::Commands& c);
+    // The command state of the shown tab: of the selected payments while there are any.
+    void RefreshCommands();
     void setCommand(const QStringList& controls, bool enabled);
     void showActionFailure(const QString& problem);
     int kindOf(int tab) const;

@@ -1,11 +1,14 @@
 #include "frmEditPayments.h"
 
+#include "AppError.h"
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
 #include "EditPaymentsLayout.h"
 #include "EditPaymentsPrint.h"
 #include "EditPaymentsTotals.h"
 #include "EditingPictures.h"
+#include "FAccountTotalsSelectBank.h"
+#include "FContract.h"
 #include "FPayFrame.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -241,10 +244,8 @@ void frmEditPayments::buildMenus() {
         for (const QString& name : masterdata::MenuEntries())
             if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
                 on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
-    for (const char* name : {"mnuToolsContract", "mnuToolsUpdateAccountTotals"}) {
-        const QString entry = QString::fromLatin1(name);
-        on(name, [this, entry] { masterdata::ExecuteMenuEntry(entry, this); });
-    }
+    on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
+    on("mnuToolsUpdateAccountTotals", [this] { mnuToolsUpdateAccountTotals_Click(); });
     on("mnuHelpFirstStep",
        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
     on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
@@ -1022,6 +1023,30 @@ void frmEditPayments::debitorSaved() {
     OpenUserDebitors();
     if (m_payments && m_payments->IsOpen())
         RefreshPayments(true);
+}
+
+void frmEditPayments::mnuToolsContract_Click() {
+    // The command ends quietly on any error, as the contracts window reports its own.
+    try {
+        if (FContract(this).Execute() != 1)
+            return;
+        // Without the session's accounts no list would be right: the window closes, which
+        // ends the program (the rebuild has said why).
+        if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+            close();
+            return;
+        }
+        debitorSaved();
+    } catch (const AppError&) {
+    } catch (const JetError&) {
+    }
+}
+
+void frmEditPayments::mnuToolsUpdateAccountTotals_Click() {
+    FAccountTotalsSelectBank balances(this);
+    // New balances show in the accounts list at once.
+    balances.SetAfterUpdate([this] { RefreshDebitors(true); });
+    balances.Execute(this);
 }
 
 void frmEditPayments::addPayment(int vintTab) {

@@ -154,6 +154,10 @@ private:
     void mnuViewFilter_Click();
     void mnuEditSelectAll_Click();
     void mnuFileArchive_Click();
+    // Contracts: after OK the session's accounts are rebuilt and the lists read again.
+    void mnuToolsContract_Click();
+    // Account balances: the accounts list shows the new balances after an update.
+    void mnuToolsUpdateAccountTotals_Click();
     void mnuFileExit_Click();
     void SetFilterButton(int vintTab);
     void FocusFirstCommandButton();

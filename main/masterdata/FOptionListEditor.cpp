@@ -6,9 +6,11 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
+#include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "modGlobal.h"
+#include "modGlobalHelpers.h"
 #include "modGridView.h"
 #include "modResourceString.h"
 
@@ -46,10 +48,10 @@ QString clientQuery(const char* prefix, const char* table, const QString& sort) 
 
 } // namespace
 
-FOptionListEditor::FOptionListEditor(QWidget* parent, Spec spec)
-    : QDialog(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.windowName);
-    setWindowTitle(m_spec.designCaption);
+FOptionListEditor::FOptionListEditor(QWidget* parent, ListDefinition definition)
+    : QDialog(parent), m_list(std::move(definition)) {
+    setObjectName(m_list.windowName);
+    setWindowTitle(m_list.designCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
@@ -57,12 +59,12 @@ FOptionListEditor::FOptionListEditor(QWidget* parent, Spec spec)
 
     auto* layout = new QVBoxLayout(this);
     m_grid = new ListGrid(this);
-    m_grid->setObjectName(m_spec.gridName);
+    m_grid->setObjectName(m_list.gridName);
     m_grid->setDebitorField(QString());
     m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
     auto* boxes = new QHBoxLayout;
-    for (const Field& f : m_spec.fields) {
+    for (const Field& f : m_list.fields) {
         auto* box = new QLineEdit(this);
         box->setObjectName(f.textBox);
         box->setMaxLength(f.maxLength);
@@ -81,7 +83,7 @@ FOptionListEditor::FOptionListEditor(QWidget* parent, Spec spec)
         b->setAutoDefault(false);
         return b;
     };
-    if (m_spec.printCaption) {
+    if (m_list.printCaption) {
         m_cmdPrint = makeButton("cmdPrint");
         edit->addWidget(m_cmdPrint);
         connect(m_cmdPrint, &QPushButton::clicked, this, &FOptionListEditor::Print);
@@ -116,14 +118,22 @@ FOptionListEditor::FOptionListEditor(QWidget* parent, Spec spec)
             &FOptionListEditor::CurrentRowChanged);
     m_grid->installEventFilter(this);
     m_grid->setTabTargets(m_boxes.value(0), m_cmdOk);
+    // Ctrl+A selects every row wherever the focus is, the text boxes included.
+    new WindowKeyPreview(this, [this](QKeyEvent* key) {
+        if (!WindowKeyPreview::IsCtrlKey(key, Qt::Key_A))
+            return false;
+        if (m_view && m_recordset && m_grid->Rows() > 0)
+            m_view->SelectAll(m_grid, m_recordset, false);
+        return true;
+    });
 
     // Load.
     SetChangeFlag(true);
     m_view = new clsGridView(this);
     Begin();
-    m_sort = m_spec.initialSort;
-    m_sortColumn = m_spec.initialSortColumn;
-    m_grid->setKeyField(m_spec.keyField);
+    m_sort = m_list.initialSort;
+    m_sortColumn = m_list.initialSortColumn;
+    m_grid->setKeyField(m_list.keyField);
     m_grid->setOpener([this] { return OpenList(); });
     LoadGridCaptions();
     m_grid->SetRecordset(OpenList());
@@ -167,7 +177,7 @@ std::shared_ptr<JetRecordset> FOptionListEditor::OpenList() {
     m_recordset.reset();
     std::shared_ptr<JetRecordset> rs;
     clsDatabase* db = modGlobal::Database();
-    if (!db || !db->OpenRecordset(rs, m_spec.query(m_sort), 2)) {
+    if (!db || !db->OpenRecordset(rs, m_list.query(m_sort), 2)) {
         MLog::WriteLog(QStringLiteral("Error in OpenRecordset (%1). Error #%2")
                            .arg(objectName())
                            .arg(db ? db->LastError() : 0));
@@ -183,7 +193,7 @@ std::shared_ptr<JetRecordset> FOptionListEditor::OpenList() {
 
 void FOptionListEditor::LoadGridCaptions() {
     QList<ListColumn> columns;
-    for (const Field& f : m_spec.fields) {
+    for (const Field& f : m_list.fields) {
         ListColumn c;
         c.name = c.field = f.column;
         c.caption = res(f.caption);
@@ -215,17 +225,17 @@ void FOptionListEditor::InitGrid() {
 }
 
 void FOptionListEditor::LoadCaptions() {
-    setWindowTitle(res(m_spec.caption));
-    m_cmdInsert->setText(res(m_spec.insertCaption));
-    m_cmdModify->setText(res(m_spec.modifyCaption));
-    m_cmdDelete->setText(res(m_spec.deleteCaption));
+    setWindowTitle(res(m_list.caption));
+    m_cmdInsert->setText(res(m_list.insertCaption));
+    m_cmdModify->setText(res(m_list.modifyCaption));
+    m_cmdDelete->setText(res(m_list.deleteCaption));
     if (m_cmdPrint)
-        m_cmdPrint->setText(res(m_spec.printCaption));
+        m_cmdPrint->setText(res(m_list.printCaption));
     m_cmdOk->setText(res(15));
     m_cmdCancel->setText(res(11));
     m_grid->SetRedraw(false);
-    for (int i = 0; i < m_spec.fields.size(); ++i)
-        m_grid->model()->setHeaderData(i, Qt::Horizontal, res(m_spec.fields.at(i).caption));
+    for (int i = 0; i < m_list.fields.size(); ++i)
+        m_grid->model()->setHeaderData(i, Qt::Horizontal, res(m_list.fields.at(i).caption));
     m_grid->SetRedraw(true);
 }
 
@@ -246,7 +256,7 @@ void FOptionListEditor::TextChanged() {
     if (!m_changeFlag)
         return;
     bool usable = true;
-    if (m_spec.blankTest)
+    if (m_list.blankTest)
         for (QLineEdit* box : m_boxes)
             usable = usable && !box->text().trimmed().isEmpty();
     m_cmdInsert->setEnabled(usable);
@@ -263,6 +273,13 @@ void FOptionListEditor::CurrentRowChanged() {
     m_cmdModify->setEnabled(false);
 }
 
+void FOptionListEditor::showSaveFailure(const JetError& e) {
+    // The engine's own text stays in the log; the user reads ours, under the error number.
+    modGlobal::ShowError(int32_t(e.Number),
+                         modResourceString::GetResText(e.Number == 3022 ? 22151 : 22150),
+                         MQLGlobal::vbOKOnly);
+}
+
 void FOptionListEditor::Insert() {
     if (!m_recordset)
         return;
@@ -271,18 +288,17 @@ void FOptionListEditor::Insert() {
     QByteArray added;
     try {
         m_recordset->AddNew();
-        for (int i = 0; i < m_spec.fields.size(); ++i)
-            m_recordset->SetValue(m_spec.fields.at(i).column, Variant(m_boxes.at(i)->text()));
-        if (!m_spec.clientField.isEmpty())
-            m_recordset->SetValue(m_spec.clientField,
+        for (int i = 0; i < m_list.fields.size(); ++i)
+            m_recordset->SetValue(m_list.fields.at(i).column, Variant(m_boxes.at(i)->text()));
+        if (!m_list.clientField.isEmpty())
+            m_recordset->SetValue(m_list.clientField,
                                   Variant(qint32(modGlobal::CurrentClientId())));
         m_recordset->Update();
         added = m_recordset->LastModified();
     } catch (const JetError& e) {
         m_grid->SetRedraw(true);
         MLog::WriteLog(QStringLiteral("%1: insert failed: %2").arg(objectName(), e.what()));
-        MQLGlobal::ShowMessage(res(1070), QString::fromUtf8(e.what()), MQLGlobal::vbExclamation,
-                               MQLGlobal::vbOKOnly);
+        showSaveFailure(e);
         return;
     }
     // The new row stands at the end of the list until the next sort.
@@ -310,13 +326,12 @@ void FOptionListEditor::Modify() {
     try {
         m_recordset->SetBookmark(bookmark);
         m_recordset->Edit();
-        for (int i = 0; i < m_spec.fields.size(); ++i)
-            m_recordset->SetValue(m_spec.fields.at(i).column, Variant(m_boxes.at(i)->text()));
+        for (int i = 0; i < m_list.fields.size(); ++i)
+            m_recordset->SetValue(m_list.fields.at(i).column, Variant(m_boxes.at(i)->text()));
         m_recordset->Update();
     } catch (const JetError& e) {
         MLog::WriteLog(QStringLiteral("%1: modify failed: %2").arg(objectName(), e.what()));
-        MQLGlobal::ShowMessage(res(1070), QString::fromUtf8(e.what()), MQLGlobal::vbExclamation,
-                               MQLGlobal::vbOKOnly);
+        showSaveFailure(e);
     }
     // The row keeps its place; the grid reads it again.
     m_grid->SetRecordset(m_recordset);
@@ -332,8 +347,8 @@ void FOptionListEditor::Modify() {
 void FOptionListEditor::DeleteSelected() {
     if (!m_recordset || m_grid->Rows() == 0)
         return;
-    if (!masterdata::ConfirmDeletion(m_grid, m_spec.deleteOneColumn, m_spec.deleteOne,
-                                     m_spec.deleteMany, m_spec.deleteTitle))
+    if (!masterdata::ConfirmDeletion(m_grid, m_list.deleteOneColumn, m_list.deleteOne,
+                                     m_list.deleteMany, m_list.deleteTitle))
         return;
     Hourglass wait;
     modGridView::DeleteSelectedRows(m_grid, m_recordset, false);
@@ -352,26 +367,26 @@ void FOptionListEditor::DeleteSelected() {
 }
 
 QStringList FOptionListEditor::ReportFormulas() const {
-    return {QStringLiteral("Title=\"") + res(m_spec.reportTitle) + u'"',
-            QStringLiteral("Field1=\"") + res(m_spec.reportField1) + u'"'};
+    return {QStringLiteral("Title=\"") + res(m_list.reportTitle) + u'"',
+            QStringLiteral("Field1=\"") + res(m_list.reportField1) + u'"'};
 }
 
 void FOptionListEditor::Print() {
     if (!m_cmdPrint || !m_recordset || m_grid->Rows() == 0)
         return;
     m_recordset->MoveFirst();
-    masterdata::PrintList(this, m_recordset, m_grid, m_spec.printTable, ReportFormulas());
+    masterdata::PrintList(this, m_recordset, m_grid, m_list.printTable, ReportFormulas());
 }
 
 void FOptionListEditor::HeaderClick(int column) {
-    if (m_grid->CurrentRow() < 0 || column < 0 || column >= m_spec.fields.size())
+    if (m_grid->CurrentRow() < 0 || column < 0 || column >= m_list.fields.size())
         return;
     Hourglass wait;
-    const QString direction = m_spec.fields.size() == 1
+    const QString direction = m_list.fields.size() == 1
                                   ? masterdata::SortDirection(m_sort, true)
                                   : masterdata::SortDirection(m_sort, column == m_sortColumn);
     m_sortColumn = column;
-    m_sort = m_spec.sortFor(column, direction);
+    m_sort = m_list.sortFor(column, direction);
     // What was done so far becomes permanent; a later Cancel undoes only what follows.
     Commit();
     m_grid->Reopen();
@@ -425,11 +440,6 @@ void FOptionListEditor::Unload() {
 bool FOptionListEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
-            if (m_recordset && m_grid->Rows() > 0)
-                m_view->SelectAll(m_grid, m_recordset, false);
-            return true;
-        }
         if (watched == m_grid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
             m_grid->Rows() < 2)
             return false;
@@ -439,88 +449,90 @@ bool FOptionListEditor::eventFilter(QObject* watched, QEvent* event) {
 
 FToolsDataBookingTexts::FToolsDataBookingTexts(QWidget* parent)
     : FOptionListEditor(
-          parent, Spec{QStringLiteral("FToolsDataBookingTexts"),
-                       QStringLiteral("grdsBOK"),
-                       QStringLiteral("BookingTexts"),
-                       {{QStringLiteral("OPT_Text"), QStringLiteral("txtBOK_Text"), 16, 913, 0}},
-                       QStringLiteral("OPT_Id"),
-                       QStringLiteral("OPT_ClientId"),
-                       [](const QString& sort) { return clientQuery("BOK", "BookingTexts", sort); },
-                       [](int, const QString& d) { return QStringLiteral("BOK_Text ") + d; },
-                       QStringLiteral("BOK_Text Asc"),
-                       0,
-                       true,
-                       912,
-                       909,
-                       910,
-                       908,
-                       911,
-                       1702,
-                       1705,
-                       1333,
-                       0,
-                       QStringLiteral("TolOpt"),
-                       1336,
-                       1335}) {}
+          parent, ListDefinition{
+                      QStringLiteral("FToolsDataBookingTexts"),
+                      QStringLiteral("grdsBOK"),
+                      QStringLiteral("BookingTexts"),
+                      {{QStringLiteral("OPT_Text"), QStringLiteral("txtBOK_Text"), 16, 913, 0}},
+                      QStringLiteral("OPT_Id"),
+                      QStringLiteral("OPT_ClientId"),
+                      [](const QString& sort) { return clientQuery("BOK", "BookingTexts", sort); },
+                      [](int, const QString& d) { return QStringLiteral("BOK_Text ") + d; },
+                      QStringLiteral("BOK_Text Asc"),
+                      0,
+                      true,
+                      912,
+                      909,
+                      910,
+                      908,
+                      911,
+                      1702,
+                      1705,
+                      1333,
+                      0,
+                      QStringLiteral("TolOpt"),
+                      1336,
+                      1335}) {}
 
 FToolsDataSortCriterias::FToolsDataSortCriterias(QWidget* parent)
     : FOptionListEditor(
-          parent,
-          Spec{QStringLiteral("FToolsDataSortCriterias"),
-               QStringLiteral("grdsSCT"),
-               QStringLiteral("Sortierbegriffe"),
-               {{QStringLiteral("OPT_Text"), QStringLiteral("txtSCT_Text"), 24, 930, 0}},
-               QStringLiteral("OPT_Id"),
-               QStringLiteral("OPT_ClientId"),
-               [](const QString& sort) { return clientQuery("SCT", "SortCriterias", sort); },
-               [](int, const QString& d) { return QStringLiteral("SCT_Text ") + d; },
-               QStringLiteral("SCT_Text Asc"),
-               0,
-               true,
-               929,
-               927,
-               928,
-               13,
-               16,
-               1702,
-               1708,
-               1333,
-               0,
-               QStringLiteral("TolOpt"),
-               1347,
-               1346}) {}
+          parent, ListDefinition{
+                      QStringLiteral("FToolsDataSortCriterias"),
+                      QStringLiteral("grdsSCT"),
+                      QStringLiteral("Sortierbegriffe"),
+                      {{QStringLiteral("OPT_Text"), QStringLiteral("txtSCT_Text"), 24, 930, 0}},
+                      QStringLiteral("OPT_Id"),
+                      QStringLiteral("OPT_ClientId"),
+                      [](const QString& sort) { return clientQuery("SCT", "SortCriterias", sort); },
+                      [](int, const QString& d) { return QStringLiteral("SCT_Text ") + d; },
+                      QStringLiteral("SCT_Text Asc"),
+                      0,
+                      true,
+                      929,
+                      927,
+                      928,
+                      13,
+                      16,
+                      1702,
+                      1708,
+                      1333,
+                      0,
+                      QStringLiteral("TolOpt"),
+                      1347,
+                      1346}) {}
 
 FToolsDataZIP::FToolsDataZIP(QWidget* parent)
     : FOptionListEditor(
           parent,
-          Spec{QStringLiteral("FToolsDataZIP"),
-               QStringLiteral("grdsZIP"),
-               QStringLiteral("ZIP"),
-               {{QStringLiteral("ZIP_ZIP"), QStringLiteral("txtZIP_ZIP"), 5, 935, 1320},
-                {QStringLiteral("ZIP_City"), QStringLiteral("txtZIP_City"), 50, 934, 0}},
-               QStringLiteral("ZIP_Id"),
-               QString(),
-               [](const QString& sort) {
-                   return QStringLiteral("SELECT DISTINCTROW ZIP_Id, ZIP_ZIP, ZIP_City FROM ZIP ") +
-                          (sort.isEmpty() ? QStringLiteral(";")
-                                          : QStringLiteral("ORDER BY ") + sort + u';');
-               },
-               [](int column, const QString& d) {
-                   return (column == 0 ? QStringLiteral("ZIP_ZIP ") : QStringLiteral("ZIP_City ")) +
-                          d;
-               },
-               QStringLiteral("ZIP_City Asc"),
-               1,
-               true,
-               933,
-               931,
-               932,
-               13,
-               0,
-               1702,
-               1709,
-               1333,
-               1,
-               QString(),
-               0,
-               0}) {}
+          ListDefinition{
+              QStringLiteral("FToolsDataZIP"),
+              QStringLiteral("grdsZIP"),
+              QStringLiteral("ZIP"),
+              {{QStringLiteral("ZIP_ZIP"), QStringLiteral("txtZIP_ZIP"), 5, 935, 1320},
+               {QStringLiteral("ZIP_City"), QStringLiteral("txtZIP_City"), 50, 934, 0}},
+              QStringLiteral("ZIP_Id"),
+              QString(),
+              [](const QString& sort) {
+                  return QStringLiteral("SELECT DISTINCTROW ZIP_Id, ZIP_ZIP, ZIP_City FROM ZIP ") +
+                         (sort.isEmpty() ? QStringLiteral(";")
+                                         : QStringLiteral("ORDER BY ") + sort + u';');
+              },
+              [](int column, const QString& d) {
+                  return (column == 0 ? QStringLiteral("ZIP_ZIP ") : QStringLiteral("ZIP_City ")) +
+                         d;
+              },
+              QStringLiteral("ZIP_City Asc"),
+              1,
+              true,
+              933,
+              931,
+              932,
+              13,
+              0,
+              1702,
+              1709,
+              1333,
+              1,
+              QString(),
+              0,
+              0}) {}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class JetError;
 class JetRecordset;
 class ListGrid;
 class clsGridView;
@@ -28,7 +29,7 @@ public:
         int16_t caption;
         int widthTwips; // 0: the rest of the grid
     };
-    struct Spec {
+    struct ListDefinition {
         QString windowName, gridName;
         QString designCaption;
         QList<Field> fields;
@@ -70,13 +71,15 @@ public:
     bool transactionOpen() const { return m_inTransaction; }
 
 protected:
-    FOptionListEditor(QWidget* parent, Spec spec);
+    FOptionListEditor(QWidget* parent, ListDefinition definition);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     std::shared_ptr<JetRecordset> OpenList();
+    // A row the database refused: the error box with our text, the engine's in the log.
+    void showSaveFailure(const JetError& e);
     void InitGrid();
     void LoadGridCaptions();
     void TextChanged();
@@ -88,7 +91,7 @@ private:
     void Rollback();
     void Unload();
 
-    Spec m_spec;
+    ListDefinition m_list;
     ListGrid* m_grid = nullptr;
     clsGridView* m_view = nullptr;
     std::shared_ptr<JetRecordset> m_recordset;

@@ -6,6 +6,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
+#include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "modGlobal.h"
@@ -101,6 +102,14 @@ KindListWindow::KindListWindow(QWidget* parent, const QString& name, const QStri
     connect(m_cmdClose, &QPushButton::clicked, this, &KindListWindow::reject);
     connect(m_grid, &ListGrid::headerClicked, this, &KindListWindow::HeaderClick);
     m_grid->installEventFilter(this);
+    // Ctrl+A selects every row wherever the focus is in the window; the key is taken.
+    new WindowKeyPreview(this, [this](QKeyEvent* key) {
+        if (!WindowKeyPreview::IsCtrlKey(key, Qt::Key_A))
+            return false;
+        if (m_view && m_grid->Rows() > 0 && m_recordset)
+            m_view->SelectAll(m_grid, m_recordset, false);
+        return true;
+    });
 }
 
 void KindListWindow::Load(const QString& initialSort) {
@@ -242,11 +251,6 @@ bool KindListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_A && (mods & Qt::ControlModifier)) {
-            if (m_grid->Rows() > 0 && m_recordset)
-                m_view->SelectAll(m_grid, m_recordset, false);
-            return true;
-        }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             if (key->key() == Qt::Key_Backtab || mods == Qt::ShiftModifier)
                 m_options.value(m_kind)->setFocus(Qt::TabFocusReason);

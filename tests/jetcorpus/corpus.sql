@@ -816,3 +816,12 @@ PAY_Id = 1002
 -- @@ criteria on=Orders
 -- payments of one order for the payment file writers
 ORD_Id = 1
+-- @@ select
+-- EZAG writer: the order named in a refusal
+SELECT ORD_Description FROM Orders WHERE ORD_Id=1;
+-- @@ criteria on=Banks
+-- foreign payment: a known foreign bank by its clearing number
+BNK_ClearingNr = '37040044' AND BNK_Foreign
+-- @@ criteria on=Banks
+-- foreign payment: a foreign bank without clearing number named by its SWIFT code
+BNK_SWIFT = 'BDLYFRPP' AND BNK_Foreign AND (BNK_ClearingNr IS NULL OR BNK_ClearingNr = '')

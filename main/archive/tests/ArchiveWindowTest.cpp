@@ -1,12 +1,16 @@
 // The archive window driven as a user would: which orders it lists, the confirmation through
 // the message helper, archiving through its command, and a failed run that changes nothing.
 
+#include "BankSlips.h"
+#include "FPayFrame.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "ListTestSupport.h"
+#include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
+#include "ctlIPI.h"
 #include "frmArchive.h"
 #include "frmOptionList.h"
 
@@ -302,8 +306,69 @@ TEST_F(ArchiveWindow, CtrlAInThePaymentsListSelectsEveryOrder) {
         EXPECT_FALSE(w.cmdArchive()->isEnabled());
         QTest::keyClick(w.grdsPayments(), Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(w.grdsOrders()->SelBookmarks().size(), 3);
+        // Tab goes to Detail, which the payments list with its rows enables.
         QTest::keyClick(w.grdsPayments(), Qt::Key_Tab);
-        EXPECT_TRUE(w.cmdView()->hasFocus());
+        EXPECT_TRUE(w.cmdDetail()->hasFocus());
+    });
+}
+
+TEST_F(ArchiveWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
+    // The slips, as the program registers them at start.
+    registerCtlIPI();
+    BankSlips::RegisterBankSlips();
+    PostalSlips::RegisterPostalSlips();
+    run("ALL", [&](frmArchive& w) {
+        clickOrder(w, 2);
+        ASSERT_EQ(paymentIds(w), (QList<long>{30, 31, 32}));
+        EXPECT_FALSE(w.cmdDetail()->isEnabled());
+        w.grdsPayments()->setFocus();
+        ASSERT_TRUE(w.cmdDetail()->isEnabled());
+        // The entry dialog shows the current payment in view mode while the window waits.
+        struct Shown {
+            long payment = 0;
+            int mode = -1;
+            bool windowDisabled = false;
+        };
+        QList<Shown> shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* entry = qobject_cast<FPayFrame*>(QApplication::activeModalWidget());
+            if (!entry)
+                return;
+            // The dialog shows the row the payments recordset stands on.
+            shown << Shown{long(w.PaymentsRecordset()->Value(QStringLiteral("PAY_Id")).toLong()),
+                           entry->PayMode(), !w.isEnabled()};
+            entry->reject();
+        });
+        answer.start(5);
+        auto& rs = w.PaymentsRecordset();
+        rs->FindFirst(QStringLiteral("PAY_Id = 32"));
+        w.grdsPayments()->SetCurrentBookmark(rs->Bookmark());
+        w.cmdDetail()->click();
+        // A double click on a row presses Detail too.
+        rs->FindFirst(QStringLiteral("PAY_Id = 31"));
+        w.grdsPayments()->SetCurrentBookmark(rs->Bookmark());
+        emit w.grdsPayments()->doubleClicked(w.grdsPayments()->currentIndex());
+        answer.stop();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0].payment, 32);
+        EXPECT_EQ(shown[1].payment, 31);
+        for (const Shown& s : shown) {
+            EXPECT_EQ(s.mode, 2);
+            EXPECT_TRUE(s.windowDisabled);
+        }
+        EXPECT_TRUE(w.isEnabled());
+        // Nothing of the payments changed.
+        EXPECT_EQ(
+            column("SELECT group_concat(PAY_State) FROM Payments WHERE PAY_Id BETWEEN 30 AND 32"),
+            "6,6,6");
+        // Work in the orders list takes Detail away again.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.grdsPayments()->setFocus();
+        EXPECT_TRUE(w.cmdDetail()->isEnabled());
+        w.grdsOrders()->setFocus();
+        EXPECT_FALSE(w.cmdDetail()->isEnabled());
     });
 }
 

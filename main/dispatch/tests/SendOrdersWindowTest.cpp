@@ -7,10 +7,12 @@
 #include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
+#include "MHelp.h"
 #include "MQLGlobal.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
 #include "ctlIPI.h"
+#include "frmArchive.h"
 #include "frmPaymentsList.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
@@ -21,14 +23,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +124,60 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     // Post: only the postal account's payment.
     w.option("optPayPost")->click();
     EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id"), QStringList{"1002"});
+}
+
+TEST_F(SendOrdersWindow, AppliesTheLoggedInUsersRightsWhenItLoads) {
+    const struct {
+        long user;
+        int clients;
+        bool banks, creditors;
+        const char* shortName;
+        const char* name;
+        bool clientShown;
+    } cases[] = {
+        // Without user management every entry is open and no user is shown.
+        {0, 1, true, true, nullptr, nullptr, false},
+        // Ruth Berger may neither change banks nor beneficiaries.
+        {3, 2, false, false, "RBE", "Ruth Berger", true},
+        {2, 1, true, true, "HMU", "Hans Müller", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        modGlobal::SetCurrentUserId(c.user);
+        modGlobal::SetClientCount(c.clients);
+        frmSendOrders w;
+        w.show();
+        EXPECT_EQ(w.action("mnuToolsDataBanks")->isEnabled(), c.banks);
+        EXPECT_EQ(w.action("mnuToolsDataCreditors")->isEnabled(), c.creditors);
+        EXPECT_TRUE(w.action("mnuFileArchive")->isEnabled());
+        // The entries the rights leave alone stay usable.
+        EXPECT_TRUE(w.action("mnuToolsDataZIP")->isEnabled());
+        QStatusBar* bar = w.findChild<QStatusBar*>("stbStatusBar");
+        ASSERT_NE(bar, nullptr);
+        auto* shortName = bar->findChild<QLabel*>("ShortName");
+        auto* client = bar->findChild<QLabel*>("Client");
+        ASSERT_NE(shortName, nullptr);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(shortName->isVisible(), c.shortName != nullptr);
+        if (c.shortName) {
+            EXPECT_EQ(shortName->text(), QString::fromUtf8(c.shortName));
+            EXPECT_EQ(bar->findChild<QLabel*>("Name")->text(), QString::fromUtf8(c.name));
+        }
+        EXPECT_EQ(client->isVisible(), c.clientShown);
+        if (c.clientShown) {
+            EXPECT_EQ(client->text(), "Muster AG");
+        }
+        EXPECT_FALSE(w.windowIcon().isNull());
+    }
+    // A user whose row is gone gets no master-data entry, not every one.
+    modGlobal::SetCurrentUserId(99);
+    {
+        frmSendOrders w;
+        EXPECT_FALSE(w.action("mnuToolsDataBanks")->isEnabled());
+        EXPECT_FALSE(w.action("mnuToolsDataCreditors")->isEnabled());
+    }
+    modGlobal::SetCurrentUserId(0);
+    modGlobal::SetClientCount(1);
 }
 
 TEST_F(SendOrdersWindow, RefreshKeepsTheRowAndFallsBackWhenItsKeyVanished) {
@@ -248,7 +311,7 @@ TEST_F(SendOrdersWindow, ArchivingAnAcceptedOrderAsksWithItsPaymentCount) {
     w.ShowTab(1);
     pick(w, "grdsOrders", "SOD_Id", 11);
     w.RefreshTab(1);
-    ASSERT_TRUE(w.button("cmdArchive")->isEnabled() || true);
+    ASSERT_TRUE(w.button("cmdArchive")->isEnabled());
     ScopedMessageAnswers answers({MQLGlobal::vbNo, MQLGlobal::vbYes});
     w.cmdArchive_Click();
     EXPECT_EQ(f.column("SELECT count(*) FROM Archive"), "0"); // No changes nothing
@@ -470,3 +533,159 @@ TEST_F(SendOrdersWindow, DetailShowsTheCurrentPaymentReadOnlyInTheEntryDialog) {
     EXPECT_TRUE(windowDisabled);
     EXPECT_TRUE(w.isEnabled());
 }
+
+TEST_F(SendOrdersWindow, FileArchiveListsTheOrdersOfTheShownTabsKind) {
+    frmSendOrders w;
+    w.show();
+    // The archive window shows the imported orders' original file only for all or imported
+    // orders: five columns for the own orders.
+    for (const auto& [tab, columns] : {std::pair{0, 6}, std::pair{1, 5}, std::pair{2, 6}}) {
+        SCOPED_TRACE(tab);
+        w.ShowTab(tab);
+        int shown = -1;
+        ModalAnswer<frmArchive> archive([&](frmArchive& a) {
+            shown = a.grdsOrders()->Cols();
+            a.cmdClose()->click();
+        });
+        w.action("mnuFileArchive")->trigger();
+        EXPECT_EQ(archive.count, 1);
+        EXPECT_EQ(shown, columns);
+        EXPECT_EQ(w.VisibleTab(), tab);
+    }
+}
+
+namespace {
+
+// Takes the pages the program hands to the desktop instead of starting a browser.
+class PageCatcher : public QObject {
+    Q_OBJECT
+public:
+    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList pages;
+
+public slots:
+    void take(const QUrl& url) { pages << url.toLocalFile(); }
+};
+
+} // namespace
+
+TEST_F(SendOrdersWindow, HelpOpensTheWindowsOwnPageAndTheHelpEntriesTheirs) {
+    // The help files as the program sets them at start.
+    MHelp::InstallF1Help();
+    MHelp::SetHelpFile(MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, false));
+    MHelp::SetApplicationHelpFile(
+        MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, true));
+    PageCatcher catcher;
+    frmSendOrders w;
+    w.show();
+    const QString own = MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), frmSendOrders::HelpContext);
+    ASSERT_TRUE(own.endsWith(QStringLiteral("de/21410.html"))) << own.toStdString();
+    // Help, and F1 wherever the focus is in the window.
+    w.button("cmdHelp")->click();
+    w.grid("grdsREADYPayments")->setFocus();
+    QTest::keyClick(w.grid("grdsREADYPayments"), Qt::Key_F1);
+    const struct {
+        const char* entry;
+        QString page;
+    } entries[] = {
+        {"mnuHelpTopics", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), 0)},
+        {"mnuHelpTopicsorvexa", MHelp::HelpPagePath(QStringLiteral("Q9OVD.HLP"), 0)},
+        {"mnuHelpHints", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::HintsContext)},
+        {"mnuHelpFirstStep",
+         MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::FirstStepsContext)},
+    };
+    for (const auto& e : entries)
+        w.action(e.entry)->trigger();
+    ASSERT_EQ(catcher.pages.size(), 6) << catcher.pages.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(catcher.pages[0]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(catcher.pages[1]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(QFileInfo(catcher.pages[2 + i]).canonicalFilePath(),
+                  QFileInfo(entries[i].page).canonicalFilePath())
+            << entries[i].entry;
+    MHelp::SetHelpFile(QString());
+    MHelp::SetApplicationHelpFile(QString());
+}
+
+TEST_F(SendOrdersWindow, DisconnectIsHiddenAndStaysOff) {
+    frmSendOrders w;
+    w.show();
+    QAction* disconnectEntry = w.action("mnuToolsDisconnect");
+    EXPECT_FALSE(disconnectEntry->isVisible());
+    w.EnableOnline(true);
+    EXPECT_FALSE(disconnectEntry->isEnabled());
+    EXPECT_FALSE(w.action("Online")->isEnabled());
+}
+
+TEST_F(SendOrdersWindow, CtrlASelectsTheShownTabsPaymentsWhereverTheFocusIs) {
+    frmSendOrders w;
+    w.show();
+    ListGrid* ready = w.grid("grdsREADYPayments");
+    const int readyRows = ready->Rows();
+    ASSERT_GT(readyRows, 1);
+    // Tab 0, the focus in the detail text: every ready payment, and create is on.
+    auto* detail = w.findChild<QPlainTextEdit*>("txtPAYReadyDetail");
+    ASSERT_NE(detail, nullptr);
+    detail->setFocus();
+    QTest::keyClick(detail, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ready->SelBookmarks().size(), readyRows);
+    EXPECT_TRUE(w.button("cmdCreateOrder")->isEnabled());
+    EXPECT_TRUE(detail->textCursor().selectedText().isEmpty()) << "the window took the key";
+
+    // Tab 1: the payments of the current sub-order, whichever list has the focus; the order
+    // row gives up its selection and the payment commands follow.
+    w.ShowTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    w.RefreshTab(1, 10);
+    pick(w, "grdsOrders", "SOD_Id", 10);
+    ListGrid* payments = w.grid("grdsPayments");
+    ASSERT_EQ(payments->Rows(), 5);
+    // Without payment rows chosen the command is off and the key selects nothing.
+    EXPECT_FALSE(w.action("mnuEditSelectAll")->isEnabled());
+    w.grid("grdsOrders")->setFocus();
+    QTest::keyClick(w.grid("grdsOrders"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(payments->SelBookmarks().isEmpty());
+    EXPECT_EQ(w.grid("grdsOrders")->SelBookmarks().size(), 1);
+    // One payment chosen, then Ctrl+A with the focus on an option button.
+    payments->setFocus();
+    pick(w, "grdsPayments", "PAY_Id", 102);
+    w.SetPaymentsCommandState(1);
+    ASSERT_TRUE(w.action("mnuEditSelectAll")->isEnabled());
+    w.option("optORDAll")->setFocus();
+    QTest::keyClick(w.option("optORDAll"), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(payments->SelBookmarks().size(), 5);
+    EXPECT_TRUE(w.grid("grdsOrders")->SelBookmarks().isEmpty());
+    EXPECT_TRUE(w.action("mnuEditRemovePayment")->isEnabled());
+    EXPECT_FALSE(w.button("cmdTransmit")->isEnabled());
+}
+
+TEST_F(SendOrdersWindow, CtrlDSelectsTheDuePaymentsWhileTheReminderIsOn) {
+    execSql(f.db.Database()->handle(),
+            "UPDATE Payments SET PAY_DueDate = date('now', "
+            "'localtime', '+200 days') || ' 00:00:00' WHERE PAY_State=3");
+    execSql(f.db.Database()->handle(), "UPDATE Payments SET PAY_DueDate = date('now', "
+                                       "'localtime') || ' 00:00:00' WHERE PAY_Id IN (3, 4)");
+    for (bool reminder : {false, true}) {
+        SCOPED_TRACE(reminder);
+        modGlobal::SetRemindPaymentsEnabled(reminder);
+        modGlobal::SetRemindPaymentDays(1);
+        frmSendOrders w;
+        w.show();
+        EXPECT_EQ(w.action("mnuEditSelectAllDuedPayments")->isVisible(), reminder);
+        ListGrid* ready = w.grid("grdsREADYPayments");
+        ready->SelBookmarksRemoveAll();
+        w.option("optPayAll")->setFocus();
+        QTest::keyClick(w.option("optPayAll"), Qt::Key_D, Qt::ControlModifier);
+        QStringList picked;
+        for (const QByteArray& b : ready->SelBookmarks()) {
+            w.ReadyRecordset()->SetBookmark(b);
+            picked << w.ReadyRecordset()->Value("PAY_Id").toString();
+        }
+        picked.sort();
+        EXPECT_EQ(picked, reminder ? QStringList({"3", "4"}) : QStringList());
+    }
+    modGlobal::SetRemindPaymentsEnabled(false);
+}
+
+#include "SendOrdersWindowTest.moc"

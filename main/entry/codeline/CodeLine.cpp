@@ -221,12 +221,34 @@ Parts SplitCodeLine(const QString& vstrLine, int vintKind) {
     return parts;
 }
 
+bool IsEuroSlipLine(const QString& vstrCodeLine, QString& rstrParticipant) {
+    rstrParticipant.clear();
+    for (QChar c : vstrCodeLine)
+        if (!Allowed.contains(c))
+            return false;
+    QString line = vstrCodeLine;
+    line.remove(u' ');
+    const QString participant = GetAccountField(line, 9);
+    const QString block = GetAmountField(line, 13);
+    if (!participant.startsWith(QLatin1String("03")) && !block.startsWith(QLatin1String("21")))
+        return false;
+    rstrParticipant = participant;
+    return true;
+}
+
 CheckResult CheckCodeLine(const QString& vstrCodeLine, int vintSlip,
                           const QString& vstrCurrentAccount, Parts& rParts) {
     QString line = vstrCodeLine;
     int kind = 0;
-    if (!ParseCodeLine(line, kind, vintSlip))
+    if (!ParseCodeLine(line, kind, vintSlip)) {
+        QString participant;
+        if (vintSlip == SlipBlue && IsEuroSlipLine(vstrCodeLine, participant)) {
+            rParts = Parts();
+            rParts.Account = participant;
+            return CheckResult::EuroSlip;
+        }
         return CheckResult::Invalid;
+    }
     rParts = SplitCodeLine(line, kind);
     const QString current = vstrCurrentAccount.trimmed();
     if (current.isEmpty())

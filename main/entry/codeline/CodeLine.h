@@ -54,7 +54,13 @@ enum class CheckResult {
     Valid,
     Invalid,      // message 1472: not a valid coding line for this slip
     OtherAccount, // message 1471: valid, but for another account than the slip's
+    EuroSlip,     // the line of an ESR slip in euros ("21" amount block, participant "03-")
 };
+// Whether a line that is no valid line of the slip is that of an ESR slip in euros: an amount
+// block of type code "21" or a participant number beginning with "03". The participant comes
+// back (unformatted, empty when the line has none).
+bool IsEuroSlipLine(const QString& vstrCodeLine, QString& rstrParticipant);
+
 // Parses and splits; vstrCurrentAccount is the text already in the slip's postal-account box.
 CheckResult CheckCodeLine(const QString& vstrCodeLine, int vintSlip,
                           const QString& vstrCurrentAccount, Parts& rParts);

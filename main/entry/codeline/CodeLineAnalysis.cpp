@@ -29,6 +29,21 @@ bool AnalyzeCodeLine(const QString& vstrCodeLine, int vnPayType, QLineEdit* rvnt
     case CodeLine::CheckResult::OtherAccount:
         showIncomplete(MsgOtherAccount);
         return false;
+    case CodeLine::CheckResult::EuroSlip: {
+        // Say what is wrong: the slip is one in euros, which the blue slip cannot take.
+        // The participant as the slip prints it ("03-162-5").
+        const QString& digits = parts.Account;
+        const QString participant = digits.size() == 9
+                                        ? digits.left(2) + u'-' +
+                                              modCheck::TrimLeadingChar(digits.mid(2, 6), u'0') +
+                                              u'-' + digits.right(1)
+                                        : digits;
+        MQLGlobal::ShowMessage(modResourceString::GetResText(modCheck::MsgDataIncomplete),
+                               modResourceString::GetResTextArgs(
+                                   MsgEuroSlip, {{QStringLiteral("%1"), Variant(participant)}}),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        return false;
+    }
     case CodeLine::CheckResult::Valid:
         break;
     }

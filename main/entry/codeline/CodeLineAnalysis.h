@@ -15,6 +15,8 @@ constexpr int16_t MsgOtherAccount = 1471;
 constexpr int16_t MsgBadCodeLine = 1472;
 constexpr int16_t MsgReferenceNotValidated = 1477;
 constexpr int16_t MsgBadReference = 1478;
+// A coding line of an ESR slip in euros.
+constexpr int16_t MsgEuroSlip = 22153;
 
 // vnPayType: 2 blue slip, 6 red slip (1 as 6). The boxes are optional. A refused line leaves
 // every box as it was; an accepted one fills every field it carries at once.

@@ -6,6 +6,7 @@
 #include "MDateFunctions.h"
 #include "MQLGlobal.h"
 #include "PaymentCells.h"
+#include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "modGlobal.h"
@@ -156,7 +157,21 @@ frmPaymentsList::frmPaymentsList(QWidget* parent) : QDialog(parent) {
     connect(m_cancel, &QPushButton::clicked, this, &frmPaymentsList::reject);
     m_grid->setTabTargets(m_ok, m_cancel);
     m_grid->setKeyField(QStringLiteral("PAY_Id"));
-    m_grid->installEventFilter(this);
+    // The picker sees Ctrl+A and Ctrl+D wherever the focus is.
+    new WindowKeyPreview(this, [this](QKeyEvent* key) {
+        if (!m_view || !m_payments)
+            return false;
+        if (WindowKeyPreview::IsCtrlKey(key, Qt::Key_A)) {
+            m_view->SelectAll(m_grid, m_payments, false);
+            return true;
+        }
+        // The due payments while the reminder option is on.
+        if (WindowKeyPreview::IsCtrlKey(key, Qt::Key_D) && modRegistryApp::GetRemindPayments()) {
+            m_view->SelectAll(m_grid, m_payments, true);
+            return true;
+        }
+        return false;
+    });
     resize(900, 420);
 }
 
@@ -265,19 +280,6 @@ QList<long> frmPaymentsList::SelectedPaymentIds() {
         }
     }
     return ids;
-}
-
-bool frmPaymentsList::eventFilter(QObject* watched, QEvent* event) {
-    // Ctrl+D selects the payments due within the reminder days (reminder option on).
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_D && (key->modifiers() & Qt::ControlModifier) &&
-            modRegistryApp::GetRemindPayments() && m_view) {
-            m_view->SelectAll(m_grid, m_payments, true);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmPaymentsList::cmdOK_Click() {

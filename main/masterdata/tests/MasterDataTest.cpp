@@ -6,6 +6,7 @@
 #include "FOptionListEditor.h"
 #include "FToolsDataBanks.h"
 #include "FToolsDataCreditors.h"
+#include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
@@ -34,6 +35,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -209,6 +211,21 @@ TEST(BankListTest, ReferencedBanksStayOthersAreDeleted) {
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM Banks WHERE BNK_Id IN (1, 2);")), 2);
     EXPECT_EQ(grid->Rows(), 2);
     EXPECT_TRUE(window.deleteButton()->isEnabled());
+}
+
+TEST(BankListTest, CtrlASelectsEveryRowWhereverTheFocusIs) {
+    FixtureSession s;
+    FToolsDataBanks window;
+    window.show();
+    ListGrid* grid = window.grid();
+    ASSERT_EQ(grid->Rows(), 4);
+    for (QWidget* focus : {static_cast<QWidget*>(window.kindButton(0)),
+                           static_cast<QWidget*>(window.helpButton())}) {
+        grid->SelBookmarksRemoveAll();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(grid->SelBookmarks().size(), 4) << focus->objectName().toStdString();
+    }
 }
 
 TEST(BankListTest, KindsSortAndForeignSwiftRows) {
@@ -408,6 +425,32 @@ TEST(OptionListEditorTest, ZipEditorSortsByEitherColumnAndCloseBoxRollsBack) {
         unfinished.textBox(1)->setText(QStringLiteral("Testweiler"));
         unfinished.Insert();
     }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM ZIP;")), before);
+}
+
+TEST(OptionListEditorTest, ARefusedRowIsReportedInTheErrorBoxWithOurText) {
+    FixtureSession s;
+    const long before = s.count(QStringLiteral("SELECT count(*) FROM ZIP;"));
+    // The database refuses new postal codes with a text of its own.
+    sqlite3_exec(s.db.Database()->handle(),
+                 "CREATE TRIGGER refuse_zip BEFORE INSERT ON ZIP BEGIN SELECT RAISE(ABORT, "
+                 "'constraint of the engine'); END;",
+                 nullptr, nullptr, nullptr);
+    FToolsDataZIP window;
+    window.textBox(0)->setText(QStringLiteral("9999"));
+    window.textBox(1)->setText(QStringLiteral("Testdorf"));
+    ScopedMessageAnswers answers;
+    window.Insert();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().title.startsWith(modResourceString::GetResText(1070) + ": "))
+        << answers.last().title.toStdString();
+    // Our text (the refusal counts as a duplicate row), never the engine's.
+    const QString prompt = answers.last().prompt;
+    EXPECT_TRUE(prompt == modResourceString::GetResText(22150) ||
+                prompt == modResourceString::GetResText(22151))
+        << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("engine")));
+    window.Cancel();
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM ZIP;")), before);
 }
 

@@ -18,6 +18,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 const QString kListKey = QStringLiteral("SOFTWARE\\vandel\\orvexa");
@@ -76,6 +78,24 @@ void COrvexa::releaseComponent() {
     // The plug-in's own clean-up runs in its destructor; it must not take the host down.
     std::unique_ptr<QObject> component = std::move(m_component);
     component.reset();
+}
+
+bool COrvexa::DetachComponent() {
+    if (m_callDepth > 0)
+        return false;
+    if (m_component)
+        m_detachedKey = m_componentKey;
+    releaseComponent();
+    m_componentKey.clear();
+    return true;
+}
+
+void COrvexa::ReattachComponent() {
+    const QString key = std::exchange(m_detachedKey, QString());
+    if (key.isEmpty() || m_component)
+        return;
+    // A plug-in that cannot be made now is made on its next call; GetComponent has logged why.
+    guarded(false, [&] { return GetComponent(key) != nullptr; });
 }
 
 QObject* COrvexa::GetComponent(const QString& vstrComponentKey) {

@@ -67,6 +67,13 @@ public:
     QString SearchInstitutes(const QStringList& vcolBankName) const;
     QString SearchInstitute(const QString& vstrBankName) const;
 
+    // The live plug-in object holds a database object attached to the open database: before
+    // the database is closed and replaced (compaction, restore) it is released, and once the
+    // database is open again it is made anew on it. False while a plug-in call is under way
+    // (its object cannot go then).
+    bool DetachComponent();
+    void ReattachComponent();
+
 private:
     void LoadComponents();
     void AddInstitute(const std::shared_ptr<CInstituteItem>& vobjInstitute);
@@ -85,6 +92,8 @@ private:
     bool m_installed = false;
     std::unique_ptr<QObject> m_component;
     QString m_componentKey;
+    // The key of the plug-in released by DetachComponent, made again by ReattachComponent.
+    QString m_detachedKey;
     // Plug-in calls under way (a plug-in's window may call the host again).
     int m_callDepth = 0;
 };

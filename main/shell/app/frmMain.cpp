@@ -667,12 +667,19 @@ void frmMain::CompactDatabase() {
     for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
         modGlobal::CallIfPresent(modGlobal::GetWorkWindow(index), "UnloadRecordset");
     modGlobal::CloseAllRecordsets();
+    // The live bank connector holds a database object on this connection: it goes first and
+    // is made again on the reopened database.
+    COrvexa* host = modGlobal::Orvexa();
+    if (host)
+        host->DetachComponent();
     const bool shared = IsSharedOpenRequested(commandLine());
     db->CloseDataBase();
     const bool compacted = db->Compact();
     const long error = compacted ? 0 : db->LastError();
     const QString description = compacted ? QString() : db->LastErrorDescription();
     const bool reopened = db->OpenDatabase(!shared, false, true);
+    if (reopened && host)
+        host->ReattachComponent();
     wait.CloseForm();
     if (!reopened) {
         showDatabaseError(db->LastError(), db->LastErrorDescription());

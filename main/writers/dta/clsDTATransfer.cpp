@@ -1,6 +1,7 @@
 #include "clsDTATransfer.h"
 
 #include "AppError.h"
+#include "ESRReferenceCheck.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -309,6 +310,13 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
 }
 
 bool clsDTATransfer::TransferESRPayment() {
+    const QString reference = text(PAY_ReferenceNr);
+    if (!IsWritableESRReference(reference, text(CRE_PostAccountNr))) {
+        const QString named = text(PAY_Beneficiary1);
+        throw AppError(0, ESRReferenceRefusal(reference, QStringView(named).trimmed().isEmpty()
+                                                             ? text(CRE_Name)
+                                                             : named));
+    }
     SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
@@ -320,7 +328,7 @@ bool clsDTATransfer::TransferESRPayment() {
         m_builder->Creditor(account, text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
                             composeZipCity(CRE_ZIP, CRE_City));
     m_builder->SalaryAccount(column(PAY_Salary).toBool());
-    m_builder->ReferenceNr(modCheck::RemoveChar(text(PAY_ReferenceNr), u' '));
+    m_builder->ReferenceNr(modCheck::RemoveChar(reference, u' '));
     return m_builder->WriteTransaction826();
 }
 

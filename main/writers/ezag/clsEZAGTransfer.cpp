@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CConvertEZAG.h"
+#include "ESRReferenceCheck.h"
 #include "JetConstants.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -50,13 +51,16 @@ QString resText(int16_t number, const QString& english,
     return text;
 }
 
+// What the user reads of a failure: its description (the number goes to the log only).
 QString errorText(const std::exception& e) {
     if (const auto* overflow = dynamic_cast<const FieldOverflow*>(&e))
         return overflow->Description;
     if (const auto* app = dynamic_cast<const AppError*>(&e))
-        return QStringLiteral("%1 %2").arg(app->Number).arg(app->Description);
+        return app->Description.isEmpty() ? QStringLiteral("Error %1").arg(app->Number)
+                                          : app->Description;
     if (const auto* jet = dynamic_cast<const JetError*>(&e))
-        return QStringLiteral("%1 %2").arg(jet->Number).arg(jet->Description);
+        return jet->Description.isEmpty() ? QStringLiteral("Error %1").arg(jet->Number)
+                                          : jet->Description;
     return QString::fromLocal8Bit(e.what());
 }
 
@@ -244,7 +248,13 @@ void clsEZAGTransfer::blanks(int width) {
 }
 
 void clsEZAGTransfer::amount(Currency value) {
-    m_buffer->WriteAmountField(value, AmountFormat, 13, writerName(20022, "amount"));
+    try {
+        m_buffer->WriteAmountField(value, AmountFormat, 13, writerName(20022, "amount"));
+    } catch (const FieldOverflow&) {
+        // The file writes amounts without their point; the user reads them with it.
+        throw FieldOverflow(writerName(20022, "amount"), modCheck::FormatAmount(Variant(value)),
+                            13);
+    }
 }
 
 void clsEZAGTransfer::lines(const QString& l1, const QString& l2, const QString& l3,
@@ -444,13 +454,20 @@ bool clsEZAGTransfer::WriteTransaction27() {
 }
 
 bool clsEZAGTransfer::WriteTransaction28() {
+    const QString reference = text("PAY_ReferenceNr");
+    if (!IsWritableESRReference(reference, text("CRE_PostAccountNr"))) {
+        const QString named = text("PAY_Beneficiary1");
+        throw AppError(0, ESRReferenceRefusal(reference, QStringView(named).trimmed().isEmpty()
+                                                             ? text("CRE_Name")
+                                                             : named));
+    }
     const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(2);
     ident(PackESRParticipantNr(text("CRE_PostAccountNr")), 9, QStringLiteral("0"), 1, 20037,
           "ESR participant number");
-    ident(modCheck::RemoveChar(text("PAY_ReferenceNr"), u' '), 27, QStringLiteral("0"), 0, 20021,
+    ident(modCheck::RemoveChar(reference, u' '), 27, QStringLiteral("0"), 0, 20021,
           "reference number");
     const Variant booking = column("BOK_Text");
     left(booking.isNull() ? text("PAY_Beneficiary1") : fileText(booking.toString()), 35);
@@ -570,6 +587,22 @@ void clsEZAGTransfer::showCritical(const QString& prompt) {
     MQLGlobal::ShowMessage(QString(), prompt, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
 }
 
+QString clsEZAGTransfer::orderName(int32_t vlOrderId) {
+    // The user knows an order by its description; its number stands in when it has none.
+    std::shared_ptr<JetRecordset> rs;
+    if (m_db.OpenRecordset(rs,
+                           QStringLiteral("SELECT ORD_Description FROM Orders WHERE ORD_Id=") +
+                               QString::number(vlOrderId) + QStringLiteral(";"),
+                           4) &&
+        !rs->IsEOF()) {
+        const Variant description = rs->Value(0);
+        rs->Close();
+        if (!description.isNull() && !description.toString().trimmed().isEmpty())
+            return description.toString().trimmed();
+    }
+    return QString::number(vlOrderId);
+}
+
 void clsEZAGTransfer::closeRecordsets() {
     for (auto* rs : {&m_rsPayments, &m_rsOrder, &m_rsArchive}) {
         if (*rs) {
@@ -640,7 +673,7 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
     if (m_rsPayments->RecordCount() == 0 && m_rsPayments->IsEOF()) {
         closeRecordsets();
         return fail(
-            writerText(20041, "The order %1 holds no payments.", {QString::number(vlOrderId)}));
+            writerText(20041, "The order \"%1\" holds no payments.", {orderName(vlOrderId)}));
     }
     if (!m_db.OpenRecordset(m_rsOrder,
                             QStringLiteral("SELECT DISTINCTROW ORD_State, ORD_TransmitDate, "
@@ -661,10 +694,10 @@ bool clsEZAGTransfer::OpenOrderRecordsets(int32_t vlOrderId) {
         const QString account = column("DEB_AccountNr").toString();
         closeRecordsets();
         return fail(writerText(20048,
-                               "The postal account %1 of order %2 has no postal contract. Open "
-                               "the account in the debit-account editor and save it with its "
-                               "contract type.",
-                               {account, QString::number(vlOrderId)}));
+                               "The postal account %1 of the order \"%2\" has no postal "
+                               "contract. Open the account in the debit-account editor and save "
+                               "it with its contract type.",
+                               {account, orderName(vlOrderId)}));
     }
     // The rows are read again inside the writer's transaction.
     m_rsPayments->Close();
@@ -782,7 +815,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const auto notWritten = [&rstrFilename](const QString& why) {
-        return writerText(20040, "The EPOR file %1 could not be written: %2", {rstrFilename, why});
+        return writerText(20040, "The EZAG file %1 could not be written: %2", {rstrFilename, why});
     };
 
     if (!OpenOrderRecordsets(vlOrderId)) {
@@ -853,7 +886,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         if (m_rsPayments->IsEOF()) {
             // Changed by another program since the order was opened.
             message =
-                writerText(20041, "The order %1 holds no payments.", {QString::number(vlOrderId)});
+                writerText(20041, "The order \"%1\" holds no payments.", {orderName(vlOrderId)});
             fail(message);
         }
 
@@ -918,7 +951,7 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
             if (recordType == 0) {
                 message = writerText(20042,
                                      "Payment %1 (kind %2, subtype %3) cannot be written to an "
-                                     "EPOR file. No file was written.",
+                                     "EZAG file. No file was written.",
                                      {column("PAY_Id").toString(), QString::number(payType),
                                       QString::number(subType)});
                 fail(message);

@@ -80,6 +80,8 @@ private:
     void writeReferenceChanges();
     bool OpenEZAGFile(const QString& rstrFilename);
     void closeRecordsets();
+    // The order's description, or its number when it has none.
+    QString orderName(int32_t vlOrderId);
     // Runs an action statement that must change exactly one row.
     bool execute(const QString& sql);
 

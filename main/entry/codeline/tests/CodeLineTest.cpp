@@ -28,6 +28,8 @@ const QString K26 = "042>1234567890123456+ 010001628>";
 const QString K35 = "000000000012345+ 12347>";
 const QString K19 = "000000000000001234567000009+ 000123470>";
 const QString K47 = "300001237>";
+// An ESR slip in euros: amount block of type code 21, participant 03-162-5.
+const QString KEuro = "2100000012505>210000000003139471430009017+ 030001625>";
 
 struct Case {
     const char* what;
@@ -94,6 +96,13 @@ TEST_F(CodeLineTest, LinesOfEveryKindAreCheckedAndSplit) {
         // valid, but for another account than the one typed
         {"kind 5 for another participant", K5, 2, "01-12345-3", R::OtherAccount, "", "", ""},
         {"kind 19 while an account is typed", K19, 6, "30-123-7", R::OtherAccount, "", "", ""},
+        // an ESR slip in euros: its amount block, its participant, or both; never on the red slip
+        {"euro slip", KEuro, 2, "", R::EuroSlip, "", "", ""},
+        {"euro participant", "0100000012505>210000000003139471430009017+ 030001625>", 2, "",
+         R::EuroSlip, "", "", ""},
+        {"euro amount block", "2100000012505>210000000003139471430009017+ 010001628>", 2, "",
+         R::EuroSlip, "", "", ""},
+        {"euro line on the red slip", KEuro, 6, "", R::Invalid, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +168,7 @@ TEST_F(CodeLineTest, AnalysisReportsAndFillsTheSlipBoxes) {
     } cases[] = {
         {"bad line", K5.left(20), "", 1472, "", "old", "unchanged"},
         {"other account", K5, "01-12345-3", 1471, "01-12345-3", "old", "unchanged"},
+        {"euro slip", KEuro, "", 22153, "", "old", "unchanged"},
         {"valid", K5, "", 0, "01-162-8", "21 00000 00003 13947 14300 09017",
          "12" + MLocale::GetDecimalSeparator() + "50"},
     };
@@ -174,7 +184,15 @@ TEST_F(CodeLineTest, AnalysisReportsAndFillsTheSlipBoxes) {
         if (c.message) {
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().title, title);
-            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(c.message));
+            if (c.message == CodeLineAnalysis::MsgEuroSlip) {
+                // What is wrong, with the slip's participant; not "the coding line is wrong".
+                EXPECT_TRUE(answers.last().prompt.contains("03-"))
+                    << answers.last().prompt.toStdString();
+                EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1472));
+                EXPECT_FALSE(answers.last().prompt.contains("%1"));
+            } else {
+                EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(c.message));
+            }
         } else {
             EXPECT_EQ(answers.count(), 0);
         }
@@ -229,7 +247,15 @@ TEST_F(CodeLineTest, ReferenceCheckByHand) {
         EXPECT_EQ(CodeLineAnalysis::CheckFormatReferenceNr(reference, post, c.active), c.result);
         EXPECT_EQ(answers.count(), c.message ? 1 : 0);
         if (c.message) {
-            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(c.message));
+            if (c.message == CodeLineAnalysis::MsgEuroSlip) {
+                // What is wrong, with the slip's participant; not "the coding line is wrong".
+                EXPECT_TRUE(answers.last().prompt.contains("03-"))
+                    << answers.last().prompt.toStdString();
+                EXPECT_NE(answers.last().prompt, modResourceString::GetResText(1472));
+                EXPECT_FALSE(answers.last().prompt.contains("%1"));
+            } else {
+                EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(c.message));
+            }
         }
         EXPECT_EQ(reference->text(), c.after);
         if (c.focus) {

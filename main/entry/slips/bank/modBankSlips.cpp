@@ -152,18 +152,23 @@ void writeBankColumns(JetRecordset& rs, const ForeignBankInput& in, bool adding)
 } // namespace
 
 long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngBankId, const ForeignBankInput& in) {
-    QString criterion;
-    if (!in.clearingNr.isEmpty())
-        criterion = modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), in.clearingNr);
-    if (in.writeSwift && !in.swift.isEmpty()) {
-        if (!criterion.isEmpty())
-            criterion += QStringLiteral(" AND ");
-        criterion += modCheck::SqlEquals(QStringLiteral("BNK_SWIFT"), in.swift);
-    }
+    // A known foreign bank is found by its clearing number first (the SWIFT code typed with it
+    // is then written into that row), else by the SWIFT code that names it.
     bool adding = false;
     bool found = false;
-    if (!criterion.isEmpty()) {
-        rdsBanks.FindFirst(criterion + QStringLiteral(" AND BNK_Foreign"));
+    if (!in.clearingNr.isEmpty()) {
+        rdsBanks.FindFirst(modCheck::SqlEquals(QStringLiteral("BNK_ClearingNr"), in.clearingNr) +
+                           QStringLiteral(" AND BNK_Foreign"));
+        found = !rdsBanks.NoMatch();
+    }
+    // A bank with another clearing number is never given the typed one.
+    if (!found && in.writeSwift && !in.swift.isEmpty()) {
+        rdsBanks.FindFirst(modCheck::SqlEquals(QStringLiteral("BNK_SWIFT"), in.swift) +
+                           QStringLiteral(" AND BNK_Foreign") +
+                           (in.clearingNr.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" AND (BNK_ClearingNr IS NULL OR "
+                                                 "BNK_ClearingNr = '')")));
         found = !rdsBanks.NoMatch();
     }
     // The creditor's own bank takes new data only when it is a foreign bank still there.

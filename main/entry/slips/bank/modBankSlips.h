@@ -89,10 +89,11 @@ struct ForeignBankInput {
 };
 
 // Finds or adds the foreign bank of the slip in rdsBanks (a dynaset over Banks) and returns
-// its BNK_Id. A bank is found by every identifying field given (clearing number and, when a
-// SWIFT code names the bank, that code) among the foreign banks, whichever bank id the
-// creditor had; else the creditor's own foreign bank (vlngBankId) takes the new data; else a
-// new row is added. Raises on a database error.
+// its BNK_Id. Among the foreign banks, whichever bank id the creditor had, a bank is found by
+// its clearing number first and takes the typed data (a SWIFT code too); else, when a SWIFT
+// code names the bank, by that code (a bank with another clearing number excepted); else the
+// creditor's own foreign bank (vlngBankId) takes the new data; else a new row is added.
+// Raises on a database error.
 long FindOrAddForeignBank(JetRecordset& rdsBanks, long vlngBankId, const ForeignBankInput& in);
 
 } // namespace modBankSlips

@@ -7,6 +7,7 @@
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
 #include "frmPaymentsList.h"
+#include "modRegistryApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,6 +133,42 @@ TEST_F(Picker, ReturnsTheChosenPaymentsInTheOrderTheyWerePicked) {
     // The close box answers 2, like Cancel.
     whenShown([&] { picker.close(); });
     EXPECT_EQ(picker.Execute(frmPaymentsList::DebitBank), 2);
+}
+
+TEST_F(Picker, CtrlAAndCtrlDSelectWhereverTheFocusIs) {
+    // Payment 1005 is due today; with the reminder on, Ctrl+D picks it alone.
+    execSql(fixture.db.Database()->handle(),
+            "UPDATE Payments SET PAY_DueDate = date('now', 'localtime', '+300 days') || "
+            "' 00:00:00'");
+    execSql(fixture.db.Database()->handle(),
+            "UPDATE Payments SET PAY_DueDate = date('now', 'localtime') || ' 00:00:00' WHERE "
+            "PAY_Id = 1005");
+    for (bool reminder : {false, true}) {
+        SCOPED_TRACE(reminder);
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("RemindPayments"),
+                                   reminder ? 1 : 0);
+        modGlobal::SetRemindPaymentDays(1);
+        frmPaymentsList picker;
+        QList<long> all, due;
+        int rows = 0;
+        whenShown([&] {
+            ListGrid* grid = picker.grdsPayments();
+            rows = grid->Rows();
+            picker.cmdOK()->setFocus();
+            QTest::keyClick(picker.cmdOK(), Qt::Key_A, Qt::ControlModifier);
+            all = picker.SelectedPaymentIds();
+            grid->SelBookmarksRemoveAll();
+            picker.cmdCancel()->setFocus();
+            QTest::keyClick(picker.cmdCancel(), Qt::Key_D, Qt::ControlModifier);
+            due = picker.SelectedPaymentIds();
+            picker.cmdCancel()->click();
+        });
+        picker.Execute(frmPaymentsList::DebitBank);
+        EXPECT_EQ(all.size(), rows);
+        EXPECT_GT(rows, 1);
+        EXPECT_EQ(due, reminder ? QList<long>{1005} : QList<long>{});
+    }
+    modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("RemindPayments"), 0);
 }
 
 TEST_F(Picker, CellsCurrencyAmountBankAndPlace) {

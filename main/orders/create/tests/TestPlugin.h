@@ -57,6 +57,8 @@ struct TestPlugin {
             control->calls.clear();
             control->results.clear();
             control->throwIn.clear();
+            control->duringInitialize = nullptr;
+            control->duringDestroy = nullptr;
         }
     }
 

@@ -36,6 +36,8 @@ TestCorvexaBase::TestCorvexaBase(const QString& name, QObject* parent) : QObject
 
 TestCorvexaBase::~TestCorvexaBase() {
     ++control().destroyed;
+    if (control().duringDestroy)
+        control().duringDestroy();
 }
 
 void TestCorvexaBase::enter(const QString& member, const QString& arguments) const {
@@ -83,6 +85,8 @@ void TestCorvexaBase::Initialize(const std::shared_ptr<JetWorkspace>& workspace,
                                             .arg(userId)
                                             .arg(flag(administrator), programFolder));
     control().workspace = workspace;
+    if (control().duringInitialize)
+        control().duringInitialize(workspace);
     m_language = language;
     m_client = clientId;
     m_user = userId;

@@ -32,6 +32,10 @@ struct TestOrvexaControl {
 
     // Run once inside Configure, as a plug-in's window might call the program back.
     std::function<void()> duringConfigure;
+    // Run inside Initialize with the workspace received and when the plug-in object goes, as a
+    // plug-in attaches its own database object to the workspace and lets go of it.
+    std::function<void(const std::shared_ptr<JetWorkspace>&)> duringInitialize;
+    std::function<void()> duringDestroy;
     // Run inside AccountTotals with the recordset received, as a plug-in writes the balances.
     std::function<void(std::shared_ptr<JetRecordset>&)> duringAccountTotals;
 

@@ -172,6 +172,40 @@ TEST_F(DTATransferTest, OrdersThatCannotBeWritten) {
     }
 }
 
+TEST_F(DTATransferTest, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythingIsWritten) {
+    // Payment 101 is the ESR payment of participant 01-162-8 to the power company.
+    const struct {
+        const char* what;
+        const char* reference;
+    } cases[] = {
+        {"RF reference", "RF18 5390 0754 7034"},
+        {"letters", "21 00000 00003 13947 14300 0901A"},
+        {"wrong check digit", "21 00000 00003 13947 14300 09018"},
+        {"28 digits", "1210000000003139471430009017"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_ReferenceNr = '"_qs +
+                               QString::fromLatin1(c.reference) + u"' WHERE PAY_Id = 101;"_qs));
+        const QStringList before = state();
+        const int shown = answers.count();
+        EXPECT_FALSE(transfer());
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(folderEntries().isEmpty());
+        ASSERT_EQ(answers.count(), shown + 1);
+        const QString prompt = answers.last().prompt;
+        EXPECT_TRUE(prompt.contains(QString::fromLatin1(c.reference))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(u"101"_qs)) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8("Elektrizitätswerk")))
+            << prompt.toStdString();
+    }
+    // The reference as the slip gives it, blanks and all, is written.
+    ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_ReferenceNr = "
+                           u"'21 00000 00003 13947 14300 09017' WHERE PAY_Id = 101;"_qs));
+    EXPECT_TRUE(transfer());
+}
+
 TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
     path = folder + u"/missing/x.dta"_qs;
     const QStringList before = state();

@@ -7,6 +7,7 @@
 #include "ScopedMessageAnswers.h"
 #include "WriterTexts.h"
 #include "clsEZAGTransfer.h"
+#include "modCheck.h"
 
 #include <QRandomGenerator>
 #include <cstdio>
@@ -32,17 +33,12 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
          "WHERE CRE_Id = 12",
          "UPDATE Creditors SET CRE_BankAccountNr = 'CH9300762011623852957' WHERE CRE_Id = 12",
          20020, "CH93007620116238529571234567890123456", 35},
-        {"ESR reference longer than 27",
-         "UPDATE Payments SET PAY_ReferenceNr = '1210000000003139471430009017' WHERE PAY_Id = 102",
-         "UPDATE Payments SET PAY_ReferenceNr = '21 00000 00003 13947 14300 09017' "
-         "WHERE PAY_Id = 102",
-         20021, "1210000000003139471430009017", 27},
         {"clearing number longer than 6",
          "UPDATE Banks SET BNK_ClearingNr = '1234567' WHERE BNK_Id = 10",
          "UPDATE Banks SET BNK_ClearingNr = '230' WHERE BNK_Id = 10", 20023, "1234567", 6},
         {"amount of a hundred billion",
          "UPDATE Payments SET PAY_AmountCHF = 100000000000 WHERE PAY_Id = 101",
-         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", 20022, "10000000000000", 13},
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", 20022, "", 13},
         {"country code of three letters",
          "UPDATE Payments SET PAY_CountryCode = 'DEU' WHERE PAY_Id = 109",
          "UPDATE Payments SET PAY_CountryCode = 'DE' WHERE PAY_Id = 109", 20035, "DEU", 2},
@@ -67,9 +63,12 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
         ASSERT_EQ(answers.count(), 1);
-        const QString expected = writerText(20012, "",
-                                            {writerText(int16_t(c.field), ""),
-                                             QString::fromUtf8(c.value), QString::number(c.width)});
+        // The amount as the user reads amounts, with its point (the file has none).
+        const QString value =
+            *c.value ? QString::fromUtf8(c.value)
+                     : modCheck::FormatAmount(Variant(Currency::fromUnits(100000000000LL)));
+        const QString expected = writerText(
+            20012, "", {writerText(int16_t(c.field), ""), value, QString::number(c.width)});
         EXPECT_TRUE(answers.last().prompt.contains(expected))
             << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
         // The next case starts from the fixture again.

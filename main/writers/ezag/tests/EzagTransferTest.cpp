@@ -281,6 +281,61 @@ TEST_F(EzagTransfer, AccountWithoutContractIsRefusedByName) {
     EXPECT_EQ(readAll(file), "earlier");
 }
 
+TEST_F(EzagTransfer, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythingIsWritten) {
+    // Payment 102 is the ESR payment of participant 01-12345-6 to "Müller & Söhne".
+    const struct {
+        const char* what;
+        const char* reference;
+    } cases[] = {
+        {"RF reference", "RF18 5390 0754 7034"},
+        {"letters", "21 00000 00003 13947 14300 0901A"},
+        {"wrong check digit", "21 00000 00003 13947 14300 09018"},
+        {"28 digits", "1210000000003139471430009017"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE Payments SET PAY_ReferenceNr = '%1' WHERE PAY_Id = 102")
+                 .arg(QString::fromLatin1(c.reference)));
+        const QString file = outFile(QStringLiteral("o10.txt"));
+        const QStringList before = snapshot();
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(transfer(file, 10));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+        ASSERT_EQ(answers.count(), 1);
+        const QString prompt = answers.last().prompt;
+        EXPECT_TRUE(prompt.contains(QString::fromLatin1(c.reference))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QStringLiteral("102"))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8("Müller & Söhne"))) << prompt.toStdString();
+        // No error number stands in front of the reason.
+        EXPECT_FALSE(prompt.contains(QStringLiteral(": 0 "))) << prompt.toStdString();
+    }
+}
+
+TEST_F(EzagTransfer, RefusalsNameTheFileKindAndTheOrderAsTheUserKnowsThem) {
+    exec(QStringLiteral("UPDATE Debitors SET DEB_ContractId = NULL"));
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(outFile(QStringLiteral("o10.txt")), 10));
+    ASSERT_EQ(answers.count(), 1);
+    const QString prompt = answers.last().prompt;
+    const QString description = value(QStringLiteral("SELECT ORD_Description FROM Orders WHERE "
+                                                     "ORD_Id = 10"));
+    EXPECT_TRUE(prompt.contains(description)) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("EPOR"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("EZAG"))) << prompt.toStdString();
+}
+
+TEST_F(EzagTransfer, AnAmountTooLargeForItsFieldIsShownWithItsPoint) {
+    exec(QStringLiteral("UPDATE Payments SET PAY_AmountCHF = 12345678901234.5 WHERE PAY_Id = 101"));
+    ScopedMessageAnswers answers;
+    EXPECT_FALSE(transfer(outFile(QStringLiteral("o10.txt")), 10));
+    ASSERT_EQ(answers.count(), 1);
+    const QString prompt = answers.last().prompt;
+    EXPECT_TRUE(prompt.contains(QStringLiteral(".50"))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("1234567890123450"))) << prompt.toStdString();
+    EXPECT_TRUE(filesInOut().isEmpty());
+}
+
 TEST_F(EzagTransfer, MissingFolderFailsCleanly) {
     const QStringList before = snapshot();
     ScopedMessageAnswers answers;

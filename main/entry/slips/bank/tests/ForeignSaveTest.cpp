@@ -256,11 +256,27 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         {"same number at home and abroad: the foreign one", 0, "999", "", false, 12},
         {"SWIFT code of a known foreign bank", 0, "", "BDLYFRPP", true, 11},
         {"domestic bank as the creditor's bank is left alone", 1, "", "", false, 0},
+        // The clearing number finds the bank, which takes the SWIFT code typed with it.
+        {"known clearing number with a SWIFT code", 0, "37040044", "COBADEFF", true, 10},
+        {"known clearing number with a SWIFT code, creditor at another bank", 11, "37040044",
+         "COBADEFF", true, 10},
+        // A bank named by its code without a clearing number takes the new number.
+        {"new clearing number with the SWIFT code of a known bank", 0, "55555", "BDLYFRPP", true,
+         11},
+        // A bank with another clearing number keeps it: the typed pair is another bank.
+        {"new clearing number with the code of a bank that has another", 0, "55555", "COBADEFFXXX",
+         true, 0},
     };
     for (const Case& c : cases) {
         SlipSession s;
         auto banks = s.open(QStringLiteral("SELECT * FROM Banks;"));
         const long before = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks;"));
+        const QString nameBefore = c.expectedId == 0
+                                       ? QString()
+                                       : s.value(QStringLiteral("SELECT BNK_Name FROM Banks WHERE "
+                                                                "BNK_Id = ") +
+                                                 QString::number(c.expectedId))
+                                             .toString();
         modBankSlips::ForeignBankInput in;
         in.clearingNr = QLatin1String(c.clearing);
         in.swift = QLatin1String(c.swift);
@@ -279,10 +295,20 @@ TEST(ForeignSaveTest, FindOrAddForeignBankCases) {
         }
         const QString where = QStringLiteral(" FROM Banks WHERE BNK_Id = ") + QString::number(id);
         EXPECT_TRUE(s.value(QStringLiteral("SELECT BNK_Foreign") + where).toBool()) << c.what;
+        if (*c.clearing) {
+            EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr") + where).toString(),
+                      QLatin1String(c.clearing))
+                << c.what;
+        }
         if (c.byCode) {
-            // A bank named by its code keeps its name.
-            EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
-                      QStringLiteral("Banque de Lyon"));
+            // A bank named by its code keeps its name and holds the code typed.
+            if (c.expectedId != 0) {
+                EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(), nameBefore)
+                    << c.what;
+            }
+            EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_SWIFT") + where).toString(),
+                      QLatin1String(c.swift))
+                << c.what;
         } else {
             EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_Name") + where).toString(),
                       QStringLiteral("Getippte Bank"))
