@@ -67,6 +67,9 @@ int completeYear(int year, int digits) {
 } // namespace
 
 QString shortDatePattern() {
+    // Switzerland writes day.month.year in every language; Qt's en_CH data says dd/MM/yyyy.
+    if (QLocale().territory() == QLocale::Switzerland)
+        return QStringLiteral("dd.MM.yyyy");
     QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
     const int y = int(pattern.indexOf(u'y'));
     if (y >= 0) {

@@ -3,7 +3,8 @@
 // "Short Date", "Short Time" and "Long Time", and the conversion of text to a date or a time.
 //
 // Formats come from the default QLocale; "Short Date" always shows a four-digit year
-// (dd.MM.yy becomes dd.MM.yyyy), and the time formats carry no time zone.
+// (dd.MM.yy becomes dd.MM.yyyy), a Swiss locale's is dd.MM.yyyy in every language, and the
+// time formats carry no time zone.
 //
 // Text to date, the rules:
 //  - the text is taken apart into runs of digits; any other character separates them, and a

@@ -1,6 +1,8 @@
 #include "PrintReport.h"
 
 #include "JetError.h"
+#include "MDateFunctions.h"
+#include "MLocale.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "PrintDatabase.h"
@@ -8,6 +10,7 @@
 #include "ReportDefinition.h"
 #include "ReportOutput.h"
 #include "SqliteStatement.h"
+#include "modCheck.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -88,10 +91,12 @@ bool ReadRows(sqlite3* db, const QString& report, ReportData& out, QString* erro
 }
 
 ReportOptions Options() {
+    // Reports show amounts and dates as the lists and slips do.
     ReportOptions options;
-    options.decimal = u'.';
-    options.group = u'\'';
-    options.dateFormat = QStringLiteral("dd.MM.yyyy");
+    options.decimal = modCheck::DecimalSeparatorChar();
+    const QString group = MLocale::GetLocaleString(MLocale::LOCALE_STHOUSAND);
+    options.group = group.isEmpty() ? QChar() : group.at(0);
+    options.dateFormat = MDateFunctions::DisplayDateFormat();
     options.yes = QStringLiteral("x");
     return options;
 }

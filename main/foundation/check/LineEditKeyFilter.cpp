@@ -2,6 +2,7 @@
 
 #include "modCheck.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -48,8 +49,12 @@ bool LineEditKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         code = text.at(0).unicode();
     }
     const int result = filteredKey(code);
-    if (result == 0)
+    if (result == 0) {
+        // The box keeps its text; the beep tells the user the character was not taken.
+        if (code != modCheck::KeyBackspace)
+            QApplication::beep();
         return true;
+    }
     if (result != code) {
         m_box->insert(QString(QChar(result)));
         return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Applies one of the key filters of modCheck to a text box: installed as an event filter on a
-// QLineEdit, it hands every typed character to the filter, drops the key when the filter
-// cancels it and types the filter's replacement (the decimal separator for ".") instead.
+// QLineEdit, it hands every typed character to the filter, refuses the key with a beep when
+// the filter cancels it and types the filter's replacement (the decimal separator for "." and
+// ",") instead.
 
 #include <QObject>
 

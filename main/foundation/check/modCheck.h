@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class clsDatabase;
@@ -67,7 +68,10 @@ QString FormatESRReference(QString& rstrReference);
 
 // The first character of the locale's decimal separator ("." when the locale has none).
 QChar DecimalSeparatorChar();
-// The amount filter on a text and caret position (selection start, from 0).
+// The amount filter on a text and caret position (selection start, from 0). People type "." or
+// "," as the decimal point: either enters the locale's separator, once. An apostrophe ("'" or
+// "’") groups the integer digits and enters "'". Every other character is cancelled; the
+// limits count digits only.
 void FilterAmountKey(const QString& vstrText, int vintCaret, int& rintKeyAscii, int vintMaxIntegers,
                      int vintMaxDecimals);
 void FilterAmountKey(QLineEdit* txtBox, int& rintKeyAscii, int vintMaxIntegers,
@@ -94,9 +98,13 @@ bool GiroRoundStep(clsDatabase& db, const QString& vstrCurrencyCode, Currency& r
 // The multiple of the step nearest to the amount, halves toward plus infinity. A zero or
 // unreadable amount gives 0; a step not above 0 gives the amount itself.
 Currency RoundToStep(const Variant& vvntAmount, Currency vcurStep);
-// The amount as a number: exact values as they are; a text in the locale's form
-// ("1'234.50") or, failing that, its leading number with "." as decimal point.
+// The amount as a number: exact values as they are; a text as ReadAmountText reads it or,
+// failing that, its leading number with "." as decimal point.
 Currency AmountValue(const Variant& vvntAmount);
+// An amount text as the locale writes it ("1'234.50") or as people type it: "." or "," as
+// the decimal point (one at most), "'" or "’" between the integer digits, blanks around
+// it, an optional sign. None for an empty text and for anything else ("12,5,0", "12a").
+std::optional<Currency> ReadAmountText(const QString& vstrText);
 
 // ---- Execution dates ----
 

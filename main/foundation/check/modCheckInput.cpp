@@ -30,6 +30,54 @@ QChar groupingChar() {
     return group.isEmpty() ? QChar() : group.at(0);
 }
 
+// Swiss users group thousands with the typewriter apostrophe or the typographic one.
+bool isApostrophe(QChar c) {
+    return c == u'\'' || c == u'\u2019';
+}
+
+qsizetype digitCount(QStringView text) {
+    qsizetype n = 0;
+    for (QChar c : text)
+        n += (c >= u'0' && c <= u'9') ? 1 : 0;
+    return n;
+}
+
+// The decimal point already in a box: the locale's separator, or a "." or "," typed or pasted
+// (unless it is the locale's grouping symbol); -1 when there is none.
+qsizetype decimalPointIndex(const QString& text) {
+    const QChar separator = modCheck::DecimalSeparatorChar();
+    const QChar group = groupingChar();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == separator || ((c == u'.' || c == u',') && c != group))
+            return i;
+    }
+    return -1;
+}
+
+// An amount as people type it: "." or "," as the decimal point, apostrophes between the
+// integer digits. More than one point, or an apostrophe among the decimals, is no amount.
+std::optional<Currency> typedAmount(const QString& text) {
+    QString plain;
+    bool seenPoint = false;
+    for (QChar c : text) {
+        if (isApostrophe(c)) {
+            if (seenPoint)
+                return std::nullopt;
+            continue;
+        }
+        if (c == u'.' || c == u',') {
+            if (seenPoint)
+                return std::nullopt;
+            seenPoint = true;
+            plain += u'.';
+            continue;
+        }
+        plain += c;
+    }
+    return Currency::parse(plain);
+}
+
 // The leading number of a text with "." as decimal point, blanks anywhere ignored, in the
 // manner of the runtime's Val: "12.5abc" is 12.5, "abc" is 0.
 Currency leadingNumber(const QString& text) {
@@ -108,29 +156,33 @@ QChar DecimalSeparatorChar() {
 
 void FilterAmountKey(const QString& vstrText, int vintCaret, int& rintKeyAscii, int vintMaxIntegers,
                      int vintMaxDecimals) {
-    const int separator = DecimalSeparatorChar().unicode();
-    if (!isDigitKey(rintKeyAscii) && rintKeyAscii != KeyBackspace && rintKeyAscii != separator &&
-        rintKeyAscii != '.') {
+    if (rintKeyAscii == KeyBackspace)
+        return;
+    const QChar separator = DecimalSeparatorChar();
+    const bool point = rintKeyAscii == '.' || rintKeyAscii == ',' ||
+                       rintKeyAscii == int(separator.unicode());
+    const bool group = isApostrophe(QChar(char16_t(rintKeyAscii)));
+    if (!isDigitKey(rintKeyAscii) && !point && !group) {
         rintKeyAscii = 0;
         return;
     }
-    const qsizetype p = vstrText.indexOf(QChar(separator)) + 1; // from 1, 0 when absent
-    const qsizetype integerCount = p == 0 ? vstrText.size() : p - 1;
-    const qsizetype decimalCount = p == 0 ? 0 : vstrText.size() - p;
-
-    if (rintKeyAscii == '.')
-        rintKeyAscii = separator;
-    if (rintKeyAscii == separator) {
-        if (p != 0)
-            rintKeyAscii = 0;
+    const qsizetype p = decimalPointIndex(vstrText) + 1; // from 1, 0 when absent
+    if (point) {
+        // A second point is refused: merging "12,5,0" into some number would change the amount.
+        rintKeyAscii = p == 0 ? int(separator.unicode()) : 0;
         return;
     }
-    if (rintKeyAscii == KeyBackspace)
+    const bool inDecimals = p != 0 && vintCaret >= p;
+    if (group) {
+        rintKeyAscii = inDecimals ? 0 : '\'';
         return;
-    if (p != 0 && vintCaret >= p) {
-        if (decimalCount >= vintMaxDecimals)
+    }
+    const QStringView integers = p == 0 ? QStringView(vstrText) : QStringView(vstrText).left(p - 1);
+    const QStringView decimals = p == 0 ? QStringView() : QStringView(vstrText).mid(p);
+    if (inDecimals) {
+        if (digitCount(decimals) >= vintMaxDecimals)
             rintKeyAscii = 0;
-    } else if (integerCount >= vintMaxIntegers) {
+    } else if (digitCount(integers) >= vintMaxIntegers) {
         rintKeyAscii = 0;
     }
 }
@@ -165,11 +217,20 @@ Currency AmountValue(const Variant& vvntAmount) {
     if (auto exact = exactValue(vvntAmount))
         return *exact;
     const QString text = vvntAmount.toString();
-    // A formatted amount ("1'234.50", "1.234,50") is read whole in the locale's form; the
-    // leading number alone would stop at the first grouping symbol.
-    if (auto parsed = Currency::parse(text, DecimalSeparatorChar(), groupingChar()))
+    // A formatted or typed amount ("1'234.50", "12,50") is read whole; the leading number
+    // alone would stop at the first grouping symbol or decimal comma.
+    if (auto parsed = ReadAmountText(text))
         return *parsed;
     return leadingNumber(text);
+}
+
+std::optional<Currency> ReadAmountText(const QString& vstrText) {
+    const QString text = vstrText.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (auto parsed = Currency::parse(text, DecimalSeparatorChar(), groupingChar()))
+        return parsed;
+    return typedAmount(text);
 }
 
 QString FormatAmount(const Variant& vvntAmount) {
@@ -178,11 +239,9 @@ QString FormatAmount(const Variant& vvntAmount) {
         return QString();
     if (!value) {
         const QString text = vvntAmount.toString();
-        value = Currency::parse(text, DecimalSeparatorChar(), groupingChar());
+        value = ReadAmountText(text);
         if (!value)
-            value = Currency::parse(text);
-        if (!value)
-            return text; // not a number: shown as it is
+            return text; // not a number: shown as it is, never as some other number
     }
     return value->format(2, DecimalSeparatorChar(), groupingChar());
 }

@@ -256,6 +256,26 @@ QString GetLocaleDatePattern() {
     return pattern;
 }
 
+QString DisplayDateFormat() {
+    const QString pattern = GetLocaleDatePattern();
+    if (pattern.isEmpty())
+        return MLocale::CurrentLocale().dateFormat(QLocale::ShortFormat);
+    QString sep = MLocale::GetLocaleString(MLocale::LOCALE_SDATE);
+    if (sep.isEmpty())
+        sep = QStringLiteral("/");
+    // Literal text in a Qt format is quoted when it holds letters.
+    bool letters = false;
+    for (QChar c : sep)
+        letters = letters || c.isLetter() || c == u'\'';
+    if (letters)
+        sep = u'\'' + QString(sep).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+    QStringList parts = pattern.split(u'/');
+    for (QString& part : parts)
+        if (part == QLatin1String("mm"))
+            part = QStringLiteral("MM");
+    return parts.join(sep);
+}
+
 QString FormatDate(const Variant& value) {
     switch (value.type()) {
     case VarType::Date: {

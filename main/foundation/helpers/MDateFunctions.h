@@ -46,6 +46,9 @@ int32_t DateFormatEnumProc(const char* lpDateFormatString);
 
 // "dd/mm/yyyy", "mm/dd/yyyy", "yyyy/mm/dd"... from the first short format; possibly empty.
 QString GetLocaleDatePattern();
+// The display pattern as a QDate format with the locale's date separator ("dd.MM.yyyy"), for
+// code that formats through Qt (reports); the locale's short format when there is no pattern.
+QString DisplayDateFormat();
 // The display pattern of one date picture: the first d, M and y in their order.
 QString patternOfDateFormat(const QString& picture);
 // The date of a Date value or of a text that reads as a date, in the display pattern;

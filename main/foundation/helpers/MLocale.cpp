@@ -1,5 +1,7 @@
 #include "MLocale.h"
 
+#include "modResourceString.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -19,6 +21,16 @@ LocaleState& state() {
 }
 
 std::atomic<uint64_t> generation{1};
+std::atomic<int> generationLanguage{-1};
+
+// The Swiss settings of every language: Windows gives them for de-CH, fr-CH, it-CH alike.
+constexpr char16_t SwissDecimal[] = u".";
+constexpr char16_t SwissGroup[] = u"'";
+constexpr char16_t SwissShortDate[] = u"dd.MM.yyyy";
+
+bool isSwiss(const QLocale& loc) {
+    return loc.territory() == QLocale::Switzerland;
+}
 
 // The order of day, month and year in a picture: "0" M-D-Y, "1" D-M-Y, "2" Y-M-D.
 QString dateOrderCode(const QString& picture) {
@@ -99,9 +111,9 @@ QString localeValue(const QLocale& loc, int32_t type) {
         return loc.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";")
                                                          : QStringLiteral(",");
     case LOCALE_SDECIMAL:
-        return loc.decimalPoint();
+        return isSwiss(loc) ? QString::fromUtf16(SwissDecimal) : loc.decimalPoint();
     case LOCALE_STHOUSAND:
-        return loc.groupSeparator();
+        return isSwiss(loc) ? QString::fromUtf16(SwissGroup) : loc.groupSeparator();
     case LOCALE_SCURRENCY:
         return loc.currencySymbol();
     case LOCALE_SDATE:
@@ -109,7 +121,8 @@ QString localeValue(const QLocale& loc, int32_t type) {
     case LOCALE_STIME:
         return separatorOfTimeFormat(loc.timeFormat(QLocale::LongFormat));
     case LOCALE_SSHORTDATE:
-        return toWin32DatePicture(loc.dateFormat(QLocale::ShortFormat));
+        return isSwiss(loc) ? QString::fromUtf16(SwissShortDate)
+                            : toWin32DatePicture(loc.dateFormat(QLocale::ShortFormat));
     case LOCALE_SLONGDATE:
         return toWin32DatePicture(loc.dateFormat(QLocale::LongFormat));
     case LOCALE_IDATE:
@@ -141,9 +154,32 @@ QString localeValue(const QLocale& loc, int32_t type) {
 namespace MLocale {
 
 QLocale CurrentLocale() {
-    LocaleState& s = state();
-    QMutexLocker lock(&s.mutex);
-    return s.override ? *s.override : QLocale::system();
+    {
+        LocaleState& s = state();
+        QMutexLocker lock(&s.mutex);
+        if (s.override)
+            return *s.override;
+    }
+    return ProgramLocale(QLocale::system(), modResourceString::GetLanguage());
+}
+
+QLocale ProgramLocale(const QLocale& system, int16_t language) {
+    if (isSwiss(system))
+        return system;
+    switch (language) {
+    case modResourceString::LanguageFrench:
+        return QLocale(QLocale::French, QLocale::Switzerland);
+    case modResourceString::LanguageItalian:
+        return QLocale(QLocale::Italian, QLocale::Switzerland);
+    case modResourceString::LanguageEnglish:
+        return QLocale(QLocale::English, QLocale::Switzerland);
+    default:
+        return QLocale(QLocale::German, QLocale::Switzerland);
+    }
+}
+
+void ApplyDefaultLocale() {
+    QLocale::setDefault(CurrentLocale());
 }
 
 QString GetLocaleString(int32_t lngLCType) {
@@ -162,12 +198,15 @@ QString ShortDatePicture(const QLocale& locale) {
     {
         LocaleState& s = state();
         QMutexLocker lock(&s.mutex);
-        const QLocale current = s.override ? *s.override : QLocale::system();
         auto it = s.infoOverrides.constFind(LOCALE_SSHORTDATE);
-        if (it != s.infoOverrides.constEnd() && !it->isEmpty() && locale == current)
-            return *it;
+        if (it != s.infoOverrides.constEnd() && !it->isEmpty()) {
+            const QString picture = *it;
+            lock.unlock();
+            if (locale == CurrentLocale())
+                return picture;
+        }
     }
-    return toWin32DatePicture(locale.dateFormat(QLocale::ShortFormat));
+    return localeValue(locale, LOCALE_SSHORTDATE);
 }
 
 QString GetDecimalSeparator() {
@@ -220,6 +259,10 @@ QString dateSeparatorOf(const QString& picture) {
 }
 
 uint64_t localeGeneration() {
+    // The locale follows the program's language, which changes without telling us.
+    const int language = modResourceString::GetLanguage();
+    if (generationLanguage.exchange(language) != language)
+        ++generation;
     return generation.load();
 }
 

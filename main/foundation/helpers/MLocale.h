@@ -1,6 +1,12 @@
 #pragma once
-// Values of the user's locale. QLocale stands in for the Win32 locale calls; the locale is
-// QLocale::system() unless a test put another one in place (ScopedLocaleOverride).
+// Values of the user's locale. QLocale stands in for the Win32 locale calls. The locale is the
+// system's when it is a Swiss one (*_CH); otherwise, as on a plain Linux session with LANG=C,
+// the Swiss locale of the program's language (de_CH, fr_CH, it_CH, en_CH). A test may put
+// another one in place (ScopedLocaleOverride).
+//
+// Swiss locales give the Swiss settings whatever Qt's data says: "." as decimal point, the
+// apostrophe "'" grouping thousands (Qt has U+2019 or a narrow blank) and dates as dd.MM.yyyy
+// in every language.
 
 #include <QLocale>
 #include <QString>
@@ -33,6 +39,11 @@ constexpr int32_t LOCALE_USE_CP_ACP = 0x40000000;
 
 // The user's default locale (the test override when one is in place).
 QLocale CurrentLocale();
+// The locale taken for a system locale and a program language (7, 12, 16, 9): the system's
+// when it is Swiss, else the Swiss locale of the language.
+QLocale ProgramLocale(const QLocale& system, int16_t language);
+// Makes CurrentLocale Qt's default locale, so that Qt's own widgets format alike.
+void ApplyDefaultLocale();
 
 // The value for the user's default locale, empty when there is none.
 QString GetLocaleString(int32_t lngLCType);

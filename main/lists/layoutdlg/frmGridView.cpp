@@ -44,6 +44,7 @@ using modResourceString::GetResText;
 constexpr int ColumnRole = Qt::UserRole;
 constexpr int16_t TitleInvalid = 1520;
 constexpr int16_t MsgAmountRange = 1612;
+constexpr int16_t MsgAmountWrong = 1722;
 constexpr int16_t MsgDateRange = 1613;
 constexpr int16_t TxtPost = 1385;
 
@@ -61,7 +62,7 @@ QString noAccel(const QString& text) {
     return t.remove(u'&');
 }
 
-// An amount as the box shows it (the locale's symbols) or as stored ("." separator).
+// A stored filter amount ("." separator; grouping symbols of older files are left out).
 std::optional<Currency> readAmount(const QString& text, QChar decimal) {
     QString t = text.trimmed();
     const QString group = MLocale::GetLocaleString(MLocale::LOCALE_STHOUSAND);
@@ -69,11 +70,6 @@ std::optional<Currency> readAmount(const QString& text, QChar decimal) {
         t.remove(group);
     t.remove(u'\'');
     return Currency::parse(t, decimal);
-}
-
-QChar localeDecimal() {
-    const QString d = MLocale::GetDecimalSeparator();
-    return d.isEmpty() ? QChar(u'.') : d.at(0);
 }
 
 std::optional<QDate> storedDate(const QString& text) {
@@ -1033,12 +1029,22 @@ bool frmGridView::FilterChecks() {
     const auto quoted = [](QLabel* l) { return u'"' + noAccel(l->text()) + u'"'; };
     txtPAY_Amount_From->setText(modCheck::FormatAmount(Variant(txtPAY_Amount_From->text())));
     txtPAY_Amount_To->setText(modCheck::FormatAmount(Variant(txtPAY_Amount_To->text())));
+    for (QLineEdit* box : {txtPAY_Amount_From, txtPAY_Amount_To}) {
+        // A pasted text that is no amount is refused, not filtered on as some other number.
+        if (!box->text().trimmed().isEmpty() && !modCheck::ReadAmountText(box->text())) {
+            MQLGlobal::ShowMessage(GetResText(TitleInvalid), GetResText(MsgAmountWrong),
+                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+            tabView->setCurrentIndex(2);
+            box->setFocus();
+            return false;
+        }
+    }
     const QString from = txtPAY_Amount_From->text().trimmed();
     const QString to = txtPAY_Amount_To->text().trimmed();
     if (!from.isEmpty() && !to.isEmpty()) {
         // Compared exactly, so a reversed range of large amounts is not taken for equal.
-        const auto a = readAmount(from, localeDecimal());
-        const auto b = readAmount(to, localeDecimal());
+        const auto a = modCheck::ReadAmountText(from);
+        const auto b = modCheck::ReadAmountText(to);
         if (a && b && b->raw() < a->raw()) {
             MQLGlobal::ShowMessage(
                 GetResText(TitleInvalid),
@@ -1091,7 +1097,7 @@ void frmGridView::WriteFilterValues() {
         const QString t = box->text().trimmed();
         if (t.isEmpty())
             return QString();
-        const auto a = readAmount(t, localeDecimal());
+        const auto a = modCheck::ReadAmountText(t);
         return MSQL::SqlAmount(a.value_or(Currency()), QStringLiteral("0.000"));
     };
     writeFilter(QStringLiteral("FilterPAY_Amount_From"), amount(txtPAY_Amount_From));

@@ -7,7 +7,9 @@
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
 #include "MHelp.h"
+#include "MDateFunctions.h"
 #include "MInternetSettings.h"
+#include "MLocale.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
@@ -113,20 +115,6 @@ const char* const kNotBuilt[] = {
 
 QString res(int16_t number) {
     return modResourceString::GetResText(number);
-}
-
-// Dates and times as the user's language writes them in Switzerland.
-QLocale userLocale() {
-    switch (modResourceString::GetLanguage()) {
-    case modResourceString::LanguageFrench:
-        return QLocale(QLocale::French, QLocale::Switzerland);
-    case modResourceString::LanguageItalian:
-        return QLocale(QLocale::Italian, QLocale::Switzerland);
-    case modResourceString::LanguageEnglish:
-        return QLocale(QLocale::English, QLocale::Switzerland);
-    default:
-        return QLocale(QLocale::German, QLocale::Switzerland);
-    }
 }
 
 } // namespace
@@ -303,12 +291,11 @@ void frmMain::UpdateClockPanels() {
     bar->findChild<QLabel*>(QStringLiteral("NUM"))->setEnabled(locks.NumLock());
     const QDateTime now = QDateTime::currentDateTime();
     // Hours and minutes, as the panel of the original status bar shows them.
-    const QLocale locale = userLocale();
-    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    QString timeFormat = MLocale::CurrentLocale().timeFormat(QLocale::ShortFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
     bar->findChild<QLabel*>(QStringLiteral("Time"))->setText(now.time().toString(timeFormat));
     bar->findChild<QLabel*>(QStringLiteral("Date"))
-        ->setText(locale.toString(now.date(), QLocale::ShortFormat));
+        ->setText(MDateFunctions::FormatDate(Variant(now)));
 }
 
 // Without user administration the middle picture is hidden and the other two close the gap.

@@ -7,6 +7,7 @@
 #include "MHelp.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "ProgramLanguage.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
@@ -316,7 +317,7 @@ void StartApplication() {
                                    MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         }
     };
-    step([] { modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7)); });
+    step([] { ProgramLanguage::Apply(modRegistryApp::GetLanguageSetting(7)); });
     step([] { modGlobal::BuildPaymentQuery(); });
     step([] { QDir::setCurrent(HomeFolder::path()); });
     registerWindows();

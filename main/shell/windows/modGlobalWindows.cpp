@@ -1,6 +1,7 @@
 #include "modGlobalWindows.h"
 
 #include "MHelp.h"
+#include "ProgramLanguage.h"
 #include "clsMousePointer.h"
 #include "modGlobalPayments.h"
 #include "modRegistryApp.h"
@@ -325,7 +326,7 @@ void LoadWindowPlacement() {
 }
 
 void ChangeLanguage(int16_t vintLanguage) {
-    modResourceString::SetLanguage(vintLanguage);
+    ProgramLanguage::Apply(vintLanguage);
     modRegistryApp::SetLanguageSetting(vintLanguage);
     MHelp::SetApplicationHelpFile(MHelp::GetHelpFile(vintLanguage, QString(), 0, true));
     MHelp::SetHelpFile(MHelp::GetHelpFile(vintLanguage, QString(), 0, false));

@@ -11,6 +11,7 @@
 #include "modSystemMetrics.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -265,8 +266,11 @@ bool BankSlipBase::eventFilter(QObject* watched, QEvent* event) {
             if (it != m_amountBoxes.end() && typed.size() == 1 && typed.at(0).unicode() >= 32) {
                 int code = typed.at(0).unicode();
                 modCheck::FilterAmountKey(edit, code, it->second.integers(), it->second.decimals());
-                if (code == 0)
+                if (code == 0) {
+                    // Refused: the box keeps its text and the user hears it.
+                    QApplication::beep();
                     return true;
+                }
                 if (code != typed.at(0).unicode()) {
                     edit->insert(QString(QChar(code)));
                     return true;

@@ -604,7 +604,7 @@ bool ctlAUS::ValidatePayment() {
         if (comboCell(cbosCurrency, currencyRow, 0) != cbosCurrency->currentText())
             cbosCurrency->setEditText(comboCell(cbosCurrency, currencyRow, 0));
         FormatAmountBox();
-        if (!m_isPTM && txtPAY_Amount->text() == zeroAmount())
+        if (modBankSlips::AmountMissingOrWrong(txtPAY_Amount->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
         const bool empty = creditorBlockEmpty();
         const QString account = txtCRE_AccountNr->text().trimmed();

@@ -168,7 +168,7 @@ bool ctlBAC::ValidatePayment() {
         if (code != currencyText())
             cbosCurrency->setEditText(code);
         FormatAmountBox();
-        if (!m_isPTM && modCheck::AmountValue(Variant(txtPAY_Amount->text())) == Currency())
+        if (modBankSlips::AmountMissingOrWrong(txtPAY_Amount->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);

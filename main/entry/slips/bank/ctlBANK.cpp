@@ -345,7 +345,7 @@ bool ctlBANK::ValidatePayment() {
             FindBankByClearingNr(txtBNK_ClearingNr->text());
             m_clearingChanged = false;
         }
-        if (!m_isPTM && modCheck::AmountValue(Variant(txtPAY_AmountCHF->text())) == Currency())
+        if (modBankSlips::AmountMissingOrWrong(txtPAY_AmountCHF->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
         const QString account = txtCRE_BankAccountNr->text().trimmed();
         if (account.isEmpty())

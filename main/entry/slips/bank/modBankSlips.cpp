@@ -42,11 +42,20 @@ bool IsChf(const QString& currencyCode) {
 
 QString NormalizeAmountText(const QString& amountText, const QString& currencyCode,
                             bool strictChf) {
-    const QString text = amountText.isEmpty() ? QStringLiteral("0") : amountText;
+    const QString text = amountText.trimmed().isEmpty() ? QStringLiteral("0") : amountText;
+    if (!modCheck::ReadAmountText(text))
+        return amountText;
     const bool chf = strictChf ? currencyCode == QLatin1String("CHF") : IsChf(currencyCode);
     if (chf)
         return modCheck::FormatAmount(Variant(text));
     return modCheck::RoundToCurrency(Variant(text), Variant(currencyCode));
+}
+
+bool AmountMissingOrWrong(const QString& amountText, bool isTemplate) {
+    if (amountText.trimmed().isEmpty())
+        return !isTemplate;
+    const std::optional<Currency> amount = modCheck::ReadAmountText(amountText);
+    return !amount || (!isTemplate && amount->isZero());
 }
 
 int AmountLimitError(const QString& currencyCode, Currency amount) {

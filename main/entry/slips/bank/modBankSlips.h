@@ -49,9 +49,13 @@ bool IsChf(const QString& currencyCode);
 
 // The amount box's text after leaving it or at validation: "0" for an empty box, formatted
 // for CHF (exactly "CHF" when strictChf, else in any letter case), rounded to the currency's
-// step and formatted for any other code.
+// step and formatted for any other code. A text that is no amount stays as it is, so that
+// the validation refuses it rather than some other number being saved.
 QString NormalizeAmountText(const QString& amountText, const QString& currencyCode,
                             bool strictChf = true);
+// True when the amount box's text is no amount, or is empty or zero where an amount is due
+// (a template may be zero).
+bool AmountMissingOrWrong(const QString& amountText, bool isTemplate);
 
 // 0 when the amount is within the limits of its currency, else 4005 (CHF, from
 // 1,000,000,000.00) or 4006 (any other currency, from 100,000,000,000.00).

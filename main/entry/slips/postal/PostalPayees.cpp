@@ -30,7 +30,9 @@ void splitLocation(const QString& location, int16_t& zip, QString& city) {
 std::optional<Currency> AmountOfBoxes(const QString& vstrFrancs, const QString& vstrCents) {
     QString sep = MLocale::GetDecimalSeparator();
     const QChar decimal = sep.isEmpty() ? QChar(u'.') : sep.at(0);
-    const QString francs = vstrFrancs.trimmed().isEmpty() ? QStringLiteral("0") : vstrFrancs;
+    QString francs = vstrFrancs.trimmed().isEmpty() ? QStringLiteral("0") : vstrFrancs;
+    // Thousands apostrophes of a pasted "1'250" group the francs; they are no decimal point.
+    francs.remove(u'\'').remove(u'\u2019');
     const QString cents = vstrCents.trimmed().isEmpty() ? QStringLiteral("0") : vstrCents;
     return Currency::parse(QString(francs.trimmed() + decimal + cents.trimmed()), decimal);
 }

@@ -24,7 +24,7 @@ using Recordset = std::shared_ptr<JetRecordset>;
 // ---- Amounts of the francs and cents boxes ----
 
 // Francs (or "0"), the locale's decimal separator, cents (or "0"), as an amount; nullopt when
-// the text is no amount.
+// the text is no amount. Thousands apostrophes among the francs ("1'250") are left out.
 std::optional<Currency> AmountOfBoxes(const QString& vstrFrancs, const QString& vstrCents);
 // Whole francs and the two cent digits of an amount ("12" and "05").
 void SplitAmount(Currency vcurAmount, QString& rstrFrancs, QString& rstrCents);

@@ -79,17 +79,27 @@ void PostalSlip::setupAmountBoxes(QLineEdit* francs, QLineEdit* cents) {
     SlipKit::onKey(francs, [this](int& key, int) {
         if (key < 32)
             return;
-        if (key == '.') {
+        // Either decimal point moves on to the cents, as on the printed slip.
+        if (key == '.' || key == ',') {
             key = 0;
             txtAmountCents->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (key < '0' || key > '9')
+        // A thousands apostrophe ("1'250") is taken without being shown: the box holds francs.
+        if (key == '\'' || key == 0x2019) {
             key = 0;
+            return;
+        }
+        if (key < '0' || key > '9') {
+            key = 0;
+            QApplication::beep();
+        }
     });
     SlipKit::onKey(cents, [](int& key, int) {
-        if (key > 31 && (key < '0' || key > '9'))
+        if (key > 31 && (key < '0' || key > '9')) {
             key = 0;
+            QApplication::beep();
+        }
     });
     SlipKit::onFocus(cents, [cents](bool in) {
         if (!in)

@@ -175,9 +175,12 @@ void ctlZA::wireHandlers() {
 }
 
 void ctlZA::normaliseAmount() {
-    if (txtAmount->text().isEmpty())
+    if (txtAmount->text().trimmed().isEmpty())
         txtAmount->setText(QStringLiteral("0"));
-    txtAmount->setText(modCheck::FormatAmount(Variant(modCheck::AmountValue(txtAmount->text()))));
+    // A text that is no amount stays for the validation to refuse; it is never read as some
+    // other number.
+    if (const auto amount = modCheck::ReadAmountText(txtAmount->text()))
+        txtAmount->setText(modCheck::FormatAmount(Variant(*amount)));
 }
 
 // ---- Contract ----
@@ -249,7 +252,8 @@ bool ctlZA::ValidatePayment() {
     return runChecks(
         [&] {
             normaliseAmount();
-            if (!mblnIsPTM && txtAmount->text() == modCheck::FormatAmount(Variant(Currency())))
+            const auto amount = modCheck::ReadAmountText(txtAmount->text());
+            if (!amount || (!mblnIsPTM && amount->isZero()))
                 SlipValidationError::RaiseSlipValidationError(4000);
             if (txtCRE_Name->text().trimmed().isEmpty())
                 SlipValidationError::RaiseSlipValidationError(4001);

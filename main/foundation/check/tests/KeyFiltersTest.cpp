@@ -27,9 +27,15 @@ TEST(FilterAmountKey, SeparatorsDigitsAndLimits) {
         int key;
         int result;
     } cases[] = {
-        {".", "12", 2, ',', 0}, // not the separator
+        {".", "12", 2, ',', '.'}, // Swiss users type either decimal point
         {".", "12", 2, '.', '.'},
         {".", "12.5", 4, '.', 0}, // second separator
+        {".", "12.5", 4, ',', 0},
+        {".", "12", 2, '\'', '\''},  // thousands apostrophe
+        {".", "12", 2, 0x2019, '\''}, // the typographic one enters the plain one
+        {".", "12.5", 4, '\'', 0},    // not among the decimals
+        {".", "1'234'567'89", 12, '1', 0}, // apostrophes do not count as digits
+        {".", "1'234'567'8", 11, '9', '9'},
         {",", "12", 2, '.', ','}, // "." enters the separator
         {",", "12", 2, ',', ','},
         {",", "12,5", 4, '.', 0},
@@ -122,4 +128,22 @@ TEST(LineEditKeyFilter, TypingIntoABoxGoesThroughTheFilter) {
     QTest::keyClick(&booking, Qt::Key_Backspace);
     QTest::keyClicks(&booking, QStringLiteral("xy"));
     EXPECT_EQ(booking.text(), QStringLiteral("abcx"));
+}
+
+TEST(FilterAmountKey, ACommaInTheBoxIsItsDecimalPointInASwissLocale) {
+    ScopedLocaleOverride locale(QLocale(QLocale::German, QLocale::Switzerland));
+    struct Case {
+        const char* text;
+        int caret;
+        int key;
+        int result;
+    } cases[] = {
+        {"12,5", 4, '.', 0}, {"12,5", 4, ',', 0}, {"12,5", 4, '0', '0'},
+        {"12,50", 5, '1', 0}, {"1'250", 5, ',', '.'},
+    };
+    for (const auto& c : cases) {
+        int key = c.key;
+        FilterAmountKey(QString::fromLatin1(c.text), c.caret, key, 9, 2);
+        EXPECT_EQ(key, c.result) << c.text << " key " << char(c.key);
+    }
 }

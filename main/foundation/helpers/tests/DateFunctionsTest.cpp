@@ -35,7 +35,9 @@ struct PatternCase {
 
 TEST_F(DateFunctionsTest, DisplayPatternFollowsTheLocalesShortFormat) {
     const PatternCase cases[] = {
-        {"de_CH", "dd.MM.yy", "dd/mm/yyyy", "05.03.2004"},
+        {"de_CH", "dd.MM.yyyy", "dd/mm/yyyy", "05.03.2004"},
+        // Swiss dates in English too, though Qt's en_CH writes dd/MM/yyyy.
+        {"en_CH", "dd.MM.yyyy", "dd/mm/yyyy", "05.03.2004"},
         {"en_US", "M/d/yy", "mm/dd/yyyy", "03/05/2004"},
         {"sv_SE", "yyyy-MM-dd", "yyyy/mm/dd", "2004-03-05"},
         {"fr_FR", "dd/MM/yyyy", "dd/mm/yyyy", "05/03/2004"},
@@ -84,7 +86,7 @@ TEST_F(DateFunctionsTest, DateFormatsAreEnumeratedAndUnknownFlagsGiveNone) {
     const QLocale deCh("de_CH");
     const auto shortFormats = MDateFunctions::GetDateFormats(deCh, MDateFunctions::DATE_SHORTDATE);
     ASSERT_TRUE(shortFormats.has_value());
-    EXPECT_EQ(*shortFormats, (QStringList{"dd.MM.yy", "dd.MM.yyyy", "yyyy-MM-dd"}));
+    EXPECT_EQ(*shortFormats, (QStringList{"dd.MM.yyyy", "dd.MM.yy", "yyyy-MM-dd"}));
     const auto longFormats = MDateFunctions::GetDateFormats(deCh, MDateFunctions::DATE_LONGDATE);
     ASSERT_TRUE(longFormats.has_value());
     EXPECT_GE(longFormats->size(), 1);

@@ -27,7 +27,15 @@ TEST_F(LocaleTest, ValuesOfKnownLocales) {
         {"de_CH", MLocale::LOCALE_SDATE, "."},
         {"en_US", MLocale::LOCALE_SDATE, "/"},
         {"sv_SE", MLocale::LOCALE_SDATE, "-"},
-        {"de_CH", MLocale::LOCALE_SSHORTDATE, "dd.MM.yy"},
+        // Swiss locales give the Swiss settings in every language, whatever Qt's data says.
+        {"de_CH", MLocale::LOCALE_SSHORTDATE, "dd.MM.yyyy"},
+        {"de_CH", MLocale::LOCALE_STHOUSAND, "'"},
+        {"fr_CH", MLocale::LOCALE_SDECIMAL, "."},
+        {"fr_CH", MLocale::LOCALE_STHOUSAND, "'"},
+        {"it_CH", MLocale::LOCALE_STHOUSAND, "'"},
+        {"en_CH", MLocale::LOCALE_SSHORTDATE, "dd.MM.yyyy"},
+        {"en_CH", MLocale::LOCALE_SDATE, "."},
+        {"en_CH", MLocale::LOCALE_IDATE, "1"},
         {"en_US", MLocale::LOCALE_SSHORTDATE, "M/d/yy"},
         {"de_CH", MLocale::LOCALE_IDATE, "1"},
         {"en_US", MLocale::LOCALE_IDATE, "0"},
@@ -44,6 +52,24 @@ TEST_F(LocaleTest, ValuesOfKnownLocales) {
         ScopedLocaleOverride loc{QLocale(c.locale)};
         EXPECT_EQ(MLocale::GetLocaleString(c.type), QString::fromUtf8(c.value));
     }
+}
+
+TEST_F(LocaleTest, ProgramLocaleIsSwissWhateverTheSystemLocale) {
+    struct Case {
+        const char* system;
+        int16_t language;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"C", 7, "de_CH"},      {"C", 12, "fr_CH"},     {"C", 16, "it_CH"},
+        {"C", 9, "en_CH"},      {"en_US", 9, "en_CH"},  {"de_DE", 7, "de_CH"},
+        {"fr_FR", 12, "fr_CH"}, {"fr_CH", 7, "fr_CH"},  {"de_CH", 12, "de_CH"},
+        {"C", 99, "de_CH"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MLocale::ProgramLocale(QLocale(QLatin1String(c.system)), c.language).name(),
+                  QLatin1String(c.taken))
+            << c.system << " " << c.language;
 }
 
 TEST_F(LocaleTest, DecimalSeparatorFallsBackToAPoint) {

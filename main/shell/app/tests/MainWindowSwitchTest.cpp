@@ -330,9 +330,8 @@ TEST_F(MainWindowSwitch, StatusBarShowsTheLockPanelsTimeAndDateAfterTheSessionPa
     auto* date = bar->findChild<QLabel*>(QStringLiteral("Date"));
     auto* time = bar->findChild<QLabel*>(QStringLiteral("Time"));
     EXPECT_EQ(caps->text(), QStringLiteral("CAPS"));
-    // The date as the user's language writes it, whatever the machine's locale.
-    EXPECT_EQ(date->text(), QLocale(QLocale::German, QLocale::Switzerland)
-                                .toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The date in Swiss form, as every list and slip shows it, whatever the machine's locale.
+    EXPECT_EQ(date->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_FALSE(time->text().isEmpty());
     // The lock and clock panels sit to the right of the session panels.
     EXPECT_GT(caps->mapTo(main, QPoint()).x(),

@@ -1,0 +1,140 @@
+// Qt's own texts follow the program's language, also when it changes while the program runs:
+// the standard buttons of the one message helper's box and the file dialog. Screenshots of
+// both in every language are written for a look.
+
+#include "MQLGlobal.h"
+#include "ProgramLanguage.h"
+#include "TempHome.h"
+#include "modResourceString.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString plain(QString text) {
+    return text.remove(u'&');
+}
+
+void screenshot(QWidget* window, const QString& name) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/") + name))
+        << name.toStdString();
+}
+
+// Runs act on the first top-level widget of type T that becomes visible.
+template <typename T> void whenShown(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<T*>(w); window && window->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(window);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+struct Language {
+    int16_t code;
+    const char* letter;
+    const char* yes;
+    const char* no;
+    const char* cancel;
+    const char* save; // the file dialog's accept button
+};
+
+const Language kLanguages[] = {
+    {modResourceString::LanguageGerman, "de", "Ja", "Nein", "Abbrechen", "Speichern"},
+    {modResourceString::LanguageFrench, "fr", "Oui", "Non", "Annuler", "Enregistrer"},
+    {modResourceString::LanguageItalian, "it", "S\u00ec", "No", "Annulla", "Salva"},
+    {modResourceString::LanguageEnglish, "en", "Yes", "No", "Cancel", "Save"},
+    // Back from English: the translations come back too.
+    {modResourceString::LanguageGerman, "de", "Ja", "Nein", "Abbrechen", "Speichern"},
+};
+
+class QtTranslationsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillora"));
+        MQLGlobal::setRealMessageBoxesInTests(true);
+    }
+    void TearDown() override {
+        MQLGlobal::setRealMessageBoxesInTests(false);
+        ProgramLanguage::Apply(modResourceString::LanguageGerman);
+    }
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(QtTranslationsTest, MessageBoxButtonsSpeakTheProgramsLanguage) {
+    for (const Language& l : kLanguages) {
+        SCOPED_TRACE(l.letter);
+        ProgramLanguage::Apply(l.code);
+        EXPECT_EQ(ProgramLanguage::QtTranslationsInstalled(),
+                  l.code != modResourceString::LanguageEnglish);
+        QStringList buttons;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                buttons << plain(box->button(b)->text());
+            screenshot(box, QStringLiteral("question_%1.png").arg(QLatin1String(l.letter)));
+            box->button(QMessageBox::No)->click();
+        });
+        // The archive's question, as it asks before moving an order away.
+        EXPECT_EQ(MQLGlobal::ShowMessage(modResourceString::GetResText(1111),
+                                         modResourceString::GetResText(1561), MQLGlobal::vbQuestion,
+                                         MQLGlobal::vbYesNoCancel),
+                  MQLGlobal::vbNo);
+        EXPECT_EQ(buttons, QStringList({QString::fromUtf8(l.yes), QString::fromUtf8(l.no),
+                                        QString::fromUtf8(l.cancel)}));
+    }
+}
+
+TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
+    for (const Language& l : kLanguages) {
+        SCOPED_TRACE(l.letter);
+        ProgramLanguage::Apply(l.code);
+        // Set up as the order file is chosen: saving, with the order and all-files filters.
+        QFileDialog dialog(nullptr, modResourceString::GetResText(1698));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(
+            {modResourceString::GetResText(1529), modResourceString::GetResText(1433)});
+        dialog.setDirectory(QDir::homePath());
+        dialog.selectFile(QStringLiteral("Auftrag.dta"));
+        dialog.resize(800, 440);
+        QStringList buttons, labels;
+        whenShown<QFileDialog>([&](QFileDialog* shown) {
+            QApplication::processEvents();
+            for (QAbstractButton* b : shown->findChild<QDialogButtonBox*>()->buttons())
+                buttons << plain(b->text());
+            for (QLabel* label : shown->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    labels << plain(label->text());
+            screenshot(shown, QStringLiteral("filedialog_%1.png").arg(QLatin1String(l.letter)));
+            shown->reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(buttons, QStringList({QString::fromUtf8(l.save), QString::fromUtf8(l.cancel)}));
+        if (l.code != modResourceString::LanguageEnglish) {
+            for (const char* english : {"Look in:", "File name:", "Files of type:"})
+                EXPECT_FALSE(labels.contains(QLatin1String(english))) << english;
+        }
+    }
+}
