@@ -180,12 +180,6 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
               "USR_Administrator, USR_BanksAccess, USR_CreditorsAccess, USR_CountriesAccess, "
               "USR_ArchiveAccess) VALUES (1, 'KASSE', '', 'Kasse', 'Karin', 0, -1, -1, -1, -1);",
               "INSERT INTO Authorisations (AUT_UserId, AUT_DebitorId, AUT_Right) VALUES (1, 1, 3);",
-              // The postal account's contract with the postal bank, which its files name.
-              "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, "
-              "CON_Type, CON_Description, CON_Name, CON_Address1, CON_Address2, CON_ZIP, "
-              "CON_City) VALUES (1, 1, '123456', 'POST', 'LIGHT', 'E-Banking Post', 'Muster AG', "
-              "'Bahnhofstrasse 1', '', 8001, 'Zürich');",
-              "UPDATE Debitors SET DEB_ContractId=1 WHERE DEB_Id=1;",
               "INSERT INTO Authorisations (AUT_UserId, AUT_DebitorId, AUT_Right) VALUES (1, 2, "
               "3);"})
             ASSERT_TRUE(db.Execute(QString::fromLatin1(sql))) << sql;
