@@ -189,7 +189,6 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
     // The bank of the bank account takes orders through the test connector.
     TestPlugin plugin;
     plugin.install(home.path());
-    ASSERT_TRUE(QDir().mkpath(home.path() + "/Data"));
     // The slips, as the program registers them at start.
     registerCtlIPI();
     BankSlips::RegisterBankSlips();
@@ -335,9 +334,13 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
         ASSERT_TRUE(w->button("cmdTransmit")->isEnabled()) << order.toStdString();
         w->button("cmdTransmit")->click();
     }
-    // No message on the whole road so far.
-    for (const auto& r : answers.requests())
-        ADD_FAILURE() << r.title.toStdString() << ": " << r.prompt.toStdString();
+    // No message on the whole road so far but the one that says where the postal order's
+    // file is: the demo's postal account reaches the postal bank through its page, whose
+    // address is not set.
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(
+        value("SELECT ORD_FileName FROM Orders WHERE ORD_Id=" + postOrder)))
+        << answers.last().prompt.toStdString();
     EXPECT_TRUE(plugin.control->calls.contains("Transmit(" + bankOrder + ",)"))
         << plugin.control->calls.join(u' ').toStdString();
     EXPECT_EQ(value("SELECT ORD_State FROM Orders WHERE ORD_Id=" + bankOrder), "4");

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DateControlsHost.h"
 #include "HomeFolder.h"
+#include "HomeFolderSetup.h"
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "MLog.h"
@@ -319,6 +320,8 @@ void StartApplication() {
     step([] { modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7)); });
     step([] { modGlobal::BuildPaymentQuery(); });
     step([] { QDir::setCurrent(HomeFolder::path()); });
+    // A new home gets its folders and address files before the first command needs them.
+    step([] { HomeFolderSetup::PrepareHomeFolder(); });
     registerWindows();
     MHelp::InstallF1Help();
     step([] {
