@@ -180,12 +180,6 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
               "USR_Administrator, USR_BanksAccess, USR_CreditorsAccess, USR_CountriesAccess, "
               "USR_ArchiveAccess) VALUES (1, 'KASSE', '', 'Kasse', 'Karin', 0, -1, -1, -1, -1);",
               "INSERT INTO Authorisations (AUT_UserId, AUT_DebitorId, AUT_Right) VALUES (1, 1, 3);",
-              // The postal account's contract with the postal bank, which its files name.
-              "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, "
-              "CON_Type, CON_Description, CON_Name, CON_Address1, CON_Address2, CON_ZIP, "
-              "CON_City) VALUES (1, 1, '123456', 'POST', 'LIGHT', 'E-Banking Post', 'Muster AG', "
-              "'Bahnhofstrasse 1', '', 8001, 'Zürich');",
-              "UPDATE Debitors SET DEB_ContractId=1 WHERE DEB_Id=1;",
               "INSERT INTO Authorisations (AUT_UserId, AUT_DebitorId, AUT_Right) VALUES (1, 2, "
               "3);"})
             ASSERT_TRUE(db.Execute(QString::fromLatin1(sql))) << sql;
@@ -195,7 +189,6 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
     // The bank of the bank account takes orders through the test connector.
     TestPlugin plugin;
     plugin.install(home.path());
-    ASSERT_TRUE(QDir().mkpath(home.path() + "/Data"));
     // The slips, as the program registers them at start.
     registerCtlIPI();
     BankSlips::RegisterBankSlips();
@@ -341,9 +334,13 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
         ASSERT_TRUE(w->button("cmdTransmit")->isEnabled()) << order.toStdString();
         w->button("cmdTransmit")->click();
     }
-    // No message on the whole road so far.
-    for (const auto& r : answers.requests())
-        ADD_FAILURE() << r.title.toStdString() << ": " << r.prompt.toStdString();
+    // No message on the whole road so far but the one that says where the postal order's
+    // file is: the demo's postal account reaches the postal bank through its page, whose
+    // address is not set.
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(
+        value("SELECT ORD_FileName FROM Orders WHERE ORD_Id=" + postOrder)))
+        << answers.last().prompt.toStdString();
     EXPECT_TRUE(plugin.control->calls.contains("Transmit(" + bankOrder + ",)"))
         << plugin.control->calls.join(u' ').toStdString();
     EXPECT_EQ(value("SELECT ORD_State FROM Orders WHERE ORD_Id=" + bankOrder), "4");

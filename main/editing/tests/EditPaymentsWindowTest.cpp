@@ -247,7 +247,7 @@ TEST_F(EditPaymentsWindow, CellsOfEveryList) {
         {1, "PAY_Id", 1, "4", "Post"},
         {1, "PAY_Id", 2, "4", "Bank"},
         {1, "PAY_Id", 3, "7", "ES rot"},
-        {2, "DEB_Id", 1, "BANKPOST", "Citronia Geschäftskunden"},
+        {2, "DEB_Id", 1, "BANKPOST", "Citronia Privatkunden"},
         {2, "DEB_Id", 1, "BNKLOCATION", ""},
         {2, "DEB_Id", 1, "SALDO", ""}, // read before 2000: not shown
         {2, "DEB_Id", 2, "SALDO", "1'520.40"},

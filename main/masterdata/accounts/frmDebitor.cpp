@@ -442,8 +442,14 @@ void frmDebitor::LoadAccount() {
     m_debitorId = long(fieldValue(rs, QStringLiteral("DEB_Id")).toLong());
     const Variant contractId = fieldValue(rs, QStringLiteral("DEB_ContractId"));
     const Variant bankId = fieldValue(rs, QStringLiteral("DEB_BankId"));
-    // A bank account has its bank; a contract id of 0 means no contract.
-    const bool bank = !bankId.isNull() || contractId.isNull() || contractId.toLong() == 0;
+    // A bank account has its bank. An account without a bank whose number is a postal account
+    // number is a postal account, with a contract or not yet (a contract id of 0 means none);
+    // saved, it gets the placeholder contract of the chosen type.
+    const bool noContract = contractId.isNull() || contractId.toLong() == 0;
+    QString postalNr = fieldText(rs, QStringLiteral("DEB_AccountNr")).trimmed();
+    const bool bank =
+        !bankId.isNull() ||
+        (noContract && !modCheck::CheckPostAccountNr(postalNr, modCheck::ModeGreenSlip));
     QString contractNr;
     if (bank) {
         m_optBank->setChecked(true);

@@ -202,6 +202,47 @@ TEST(DebitorEditor, ModifyLoadsTheBankAndSavesThroughTheCallersList) {
               QStringLiteral("Neu"));
 }
 
+TEST(DebitorEditor, AnAccountWithAPostalNumberAndNoBankIsAPostalAccountWithOrWithoutContract) {
+    const struct {
+        const char* name;
+        const char* contract; // DEB_ContractId
+        const char* number;
+        int kind;
+        QString savedContract; // CON_ContractNr after OK
+    } cases[] = {
+        {"contract of the postal connector", "1", "80-12345-6", 2, QStringLiteral("123456")},
+        {"no contract yet", "NULL", "80-12345-6", 2, QStringLiteral("CALVENSTROM_LIGHT")},
+        {"contract deleted (0)", "0", "80-12345-6", 2, QStringLiteral("CALVENSTROM_LIGHT")},
+        // Neither bank nor contract nor a postal number: shown as a bank account to be mended.
+        {"no bank and another number", "NULL", "CH77", 1, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(QStringLiteral("UPDATE Debitors SET DEB_ContractId=%1, DEB_AccountNr='%2' "
+                                 "WHERE DEB_Id=1;")
+                      .arg(QLatin1String(c.contract), QLatin1String(c.number)));
+        auto accounts = accountsOn(s, 1);
+        frmDebitor w;
+        w.Load(accounts, 1, true);
+        w.show();
+        EXPECT_TRUE(w.KindOption(c.kind)->isChecked());
+        EXPECT_EQ(w.PostFrame()->isVisible(), c.kind == 2);
+        EXPECT_EQ(w.BankFrame()->isVisible(), c.kind == 1);
+        if (c.kind != 2)
+            continue;
+        EXPECT_TRUE(w.ContractOption(0)->isChecked()) << "the private contract type";
+        // The fixture's participant number is no valid one; this account has none.
+        type(w, "txtDEB_ESRNr", "");
+        ScopedMessageAnswers answers;
+        EXPECT_TRUE(w.Confirm());
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+        EXPECT_EQ(s.rows(QStringLiteral("SELECT CON_ContractNr FROM Debitors INNER JOIN "
+                                        "Contracts ON CON_Id = DEB_ContractId WHERE DEB_Id=1")),
+                  QStringList{c.savedContract});
+    }
+}
+
 TEST(DebitorEditor, NewPostalAccountAsksForAContractAndIsRememberedAsTheNextKind) {
     Session s;
     modGlobal::SetCurrentUserId(0);

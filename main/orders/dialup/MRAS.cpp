@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "SettingsPhoneBook.h"
 #include "frmInternetConnect.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -12,6 +13,9 @@
 namespace MRAS {
 
 namespace {
+
+// A dial-up entry that is named in the settings but not in the phone book.
+constexpr int16_t MsgUnknownEntry = 21365;
 
 QString& registryBase() {
     static QString base;
@@ -42,8 +46,23 @@ bool GetDialUpSettings(QString& rstrEntry) {
         return true;
     }
     const QString entry = modRegistryApp::TrimBlanks(modRegistryApp::GetDialUpNetworkEntry(root));
+    const SettingsPhoneBook phoneBook(RegistryRoot());
     if (!entry.isEmpty()) {
+        // A name the phone book does not know would dial nothing and fail later in the bank's
+        // page; the user learns which setting to mend.
+        if (!phoneBook.entry(entry)) {
+            MQLGlobal::ShowMessage(
+                modResourceString::GetResText(1676),
+                modResourceString::GetResText(MsgUnknownEntry).replace(QStringLiteral("%1"), entry),
+                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+            return false;
+        }
         rstrEntry = entry;
+        return true;
+    }
+    // A machine without dial-up entries reaches the network without dialling.
+    if (phoneBook.entryNames().isEmpty()) {
+        rstrEntry.clear();
         return true;
     }
     MQLGlobal::ShowMessage(modResourceString::GetResText(1676), modResourceString::GetResText(1675),

@@ -16,8 +16,10 @@ QString RegistryBase();
 QString RegistryRoot();
 
 // True: the settings are usable; the entry is the one to dial, or "" when the computer
-// reaches the Internet through its network. False: dialling is wanted but no entry is set;
-// the user has been told (text 1675) and the entry is left unchanged.
+// reaches the Internet through its network (dialling is switched off, or no entry is set and
+// the phone book has none). False: dialling is wanted but no entry is set although the phone
+// book has entries (text 1675), or the entry set is not in the phone book; the user has been
+// told and the entry is left unchanged.
 bool GetDialUpSettings(QString& rstrEntry);
 
 // True when a connection through the entry is up (already, or newly dialled). False when

@@ -5,6 +5,7 @@
 #include "COrvexa.h"
 #include "ComRuntime.h"
 #include "FCreateOrder.h"
+#include "HomeFolder.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MBrowser.h"
@@ -23,8 +24,10 @@
 #include "modResourceString.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QUrl>
 #include <QWidget>
 
 namespace MTransmitOrder {
@@ -32,8 +35,24 @@ namespace MTransmitOrder {
 namespace {
 
 using modResourceString::GetResText;
+using modResourceString::GetResTextArgs;
 
 const QString kPlaceholderInstitute = QStringLiteral("CALVENSTROM");
+
+// Texts of a written file that is not handed on, and of the desktop's browser.
+constexpr int16_t MsgBankFileNotHandedOn = 21350;
+constexpr int16_t MsgPostalFileNotHandedOn = 21355;
+constexpr int16_t MsgDesktopBrowserFailed = 21360;
+
+// The order's file was written but nothing takes it on: the user is told where it is (and,
+// for the postal bank, where its address would be set).
+void tellFileWritten(int16_t vintText, const QString& vstrFileName) {
+    MQLGlobal::ShowMessage(
+        GetResText(1676),
+        GetResTextArgs(vintText, {{QStringLiteral("%1"), Variant(vstrFileName)},
+                                  {QStringLiteral("%2"), Variant(HomeFolder::path())}}),
+        MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+}
 const QString kEZAGKey = QStringLiteral("Software\\vandel\\Quillora\\9.0\\EZAG");
 
 // The order dispatch window is disabled while a writer runs, so no second command starts.
@@ -428,7 +447,12 @@ void SendOrder(int32_t vlngOrderId, const QString& vstrFileName, int16_t vintKin
                     MLog::WriteLog(QStringLiteral("SendOrder: no plug-in host"));
             } else if (entry->ConnectionType() == 1) {
                 putOnClipboard(vstrFileName);
-                OpenBankURL(entry->URLName());
+                // Without an address there is no page to open: the user learns where the file
+                // is instead of being asked to connect to nothing.
+                if (entry->URLName().trimmed().isEmpty())
+                    tellFileWritten(MsgBankFileNotHandedOn, vstrFileName);
+                else
+                    OpenBankURL(entry->URLName());
             }
             return;
         }
@@ -438,10 +462,11 @@ void SendOrder(int32_t vlngOrderId, const QString& vstrFileName, int16_t vintKin
                 return;
             }
             const QString url = GetOrderPostURL(vlngOrderId);
-            if (url.isEmpty())
-                return;
             putOnClipboard(vstrFileName);
-            OpenBankURL(url);
+            if (url.trimmed().isEmpty())
+                tellFileWritten(MsgPostalFileNotHandedOn, vstrFileName);
+            else
+                OpenBankURL(url);
             return;
         }
         default:
@@ -458,7 +483,10 @@ void OpenBankURL(const QString& rstrURL) {
         return;
     const bool dialUp = !entry.isEmpty();
     const QString browser = MBrowser::GetBrowserDirectory().trimmed();
-    if (browser.isEmpty()) {
+    const QString address = rstrURL.trimmed();
+    // Without a browser of its own the program opens an address in the desktop's browser;
+    // with neither a browser nor an address there is nothing to open.
+    if (browser.isEmpty() && address.isEmpty()) {
         MQLGlobal::ShowMessage(GetResText(1676),
                                GetResText(1662) + QStringLiteral("\n\n") + GetResText(21302),
                                MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
@@ -466,8 +494,9 @@ void OpenBankURL(const QString& rstrURL) {
     }
     // The browser gets its prefix words and the address as separate arguments, so an address
     // cannot add switches or commands of its own; only web addresses are handed over.
-    QStringList arguments = QProcess::splitCommand(MBrowser::GetURLPrefix().trimmed());
-    const QString address = rstrURL.trimmed();
+    QStringList arguments = browser.isEmpty()
+                                ? QStringList()
+                                : QProcess::splitCommand(MBrowser::GetURLPrefix().trimmed());
     if (!address.isEmpty()) {
         if (!MBrowser::IsWebAddress(address)) {
             MQLGlobal::ShowMessage(GetResText(1676),
@@ -482,6 +511,20 @@ void OpenBankURL(const QString& rstrURL) {
         return;
     if (dialUp && !MRAS::DialUp(entry))
         return;
+    if (browser.isEmpty()) {
+        bool opened = false;
+        {
+            clsMousePointer::Instance().Hourglass();
+            opened = QDesktopServices::openUrl(QUrl(address));
+            clsMousePointer::Instance().Default();
+        }
+        if (!opened)
+            MQLGlobal::ShowMessage(
+                GetResText(1676),
+                GetResText(MsgDesktopBrowserFailed).replace(QStringLiteral("%1"), address),
+                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        return;
+    }
     QProcess process;
     process.setProgram(browser);
     process.setArguments(arguments);

@@ -1,8 +1,12 @@
 -- Demo client with one postal and one bank debit account; no users.
 INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES
     (1, 'Muster AG', 'Demo-Mandant', 1);
+-- The postal account's contract: the private contract of an account that reaches the postal
+-- bank through its e-banking page, as the debit-account editor gives a new postal account.
+INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) VALUES
+    (1, 1, 'CALVENSTROM_LIGHT', 'CALVENSTROM', 'LIGHT');
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DEB_CurrencyCode, DEB_Saldo, DEB_SaldoDateTime) VALUES
-    (1, 1, NULL, NULL, '80-12345-6', 'Postkonto', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'CHF', '', NULL),
+    (1, 1, 1, NULL, '80-12345-6', 'Postkonto', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'CHF', '', NULL),
     (2, 1, NULL, (SELECT min(BNK_Id) FROM Banks WHERE BNK_ClearingNr = '700'), 'CH2300700110012345678', 'Bankkonto ZKB', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'CHF', '', NULL);
 INSERT INTO ESRInfo (ESI_DebitorId) VALUES (1), (2);
 INSERT INTO Telekurs (DTA_ClientId, DTA_SenderIdentification, DTA_OrderIdentification) VALUES

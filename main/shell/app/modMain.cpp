@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DateControlsHost.h"
 #include "HomeFolder.h"
+#include "HomeFolderSetup.h"
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "MLog.h"
@@ -320,6 +321,8 @@ void StartApplication() {
     step([] { ProgramLanguage::Apply(modRegistryApp::GetLanguageSetting(7)); });
     step([] { modGlobal::BuildPaymentQuery(); });
     step([] { QDir::setCurrent(HomeFolder::path()); });
+    // A new home gets its folders and address files before the first command needs them.
+    step([] { HomeFolderSetup::PrepareHomeFolder(); });
     registerWindows();
     MHelp::InstallF1Help();
     step([] {

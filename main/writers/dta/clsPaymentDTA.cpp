@@ -95,7 +95,10 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
         const QFileInfo info(rstrFilename);
         const QString title = resText(1070, "Error");
         if (!info.absoluteDir().exists()) {
-            MQLGlobal::ShowMessage(title, resText(1710, "Invalid file path!"),
+            // The message names the folder that is missing.
+            MQLGlobal::ShowMessage(title,
+                                   resText(1710, "Invalid file path!") + QStringLiteral("\n") +
+                                       file->errorString(),
                                    MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         } else {
             // The cause as the system gives it (permissions, a full disk, a name that is a

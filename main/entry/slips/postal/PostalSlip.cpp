@@ -146,9 +146,13 @@ void PostalSlip::setCodeLineMode(bool on) {
             }
         }
         switchDialogTabStops(true);
+        // The dialog gives the focus to the slip once it is shown: it is the box's, or the box
+        // would lose it at once and the coding-line mode would end before the reader typed.
+        setFocusProxy(txtCodeLine);
         if (txtCodeLine->isVisible())
             txtCodeLine->setFocus(Qt::OtherFocusReason);
     } else {
+        setFocusProxy(nullptr);
         setNextDefault(true);
         for (const QPointer<QWidget>& w : m_ownTabStops)
             if (w)

@@ -28,6 +28,7 @@ public:
     explicit BoxEvents(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
     std::vector<std::function<void(bool)>> focus;
     std::function<void(int&, int)> key;
+    bool keyWithTab = false;
     std::function<void(int)> keyUp;
 
 protected:
@@ -49,6 +50,9 @@ protected:
         case QEvent::KeyPress:
             if (key) {
                 auto* ke = static_cast<QKeyEvent*>(event);
+                // A key filter must not keep the user in the box.
+                if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && !keyWithTab)
+                    break;
                 int code = 0;
                 if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
                     code = 13;
@@ -152,12 +156,26 @@ void onFocus(QLineEdit* box, std::function<void(bool)> focus) {
     eventsOf(box)->focus.push_back(std::move(focus));
 }
 
-void onKey(QLineEdit* box, std::function<void(int&, int)> key) {
-    eventsOf(box)->key = std::move(key);
+void onKey(QLineEdit* box, std::function<void(int&, int)> key, bool withTab) {
+    BoxEvents* events = eventsOf(box);
+    events->key = std::move(key);
+    events->keyWithTab = withTab;
 }
 
 void onKeyUp(QLineEdit* box, std::function<void(int)> keyUp) {
     eventsOf(box)->keyUp = std::move(keyUp);
+}
+
+void releaseBoxes(QWidget* slip) {
+    for (QLineEdit* box : slip->findChildren<QLineEdit*>()) {
+        for (QObject* child : box->children()) {
+            if (auto* events = dynamic_cast<BoxEvents*>(child)) {
+                box->removeEventFilter(events);
+                delete events;
+                break;
+            }
+        }
+    }
 }
 
 void selectAllOnFocus(QLineEdit* box) {

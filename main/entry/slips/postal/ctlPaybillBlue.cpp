@@ -36,6 +36,7 @@ ctlPaybillBlue::ctlPaybillBlue(QWidget* parent) : PostalSlip(parent) {
 }
 
 ctlPaybillBlue::~ctlPaybillBlue() {
+    SlipKit::releaseBoxes(this);
     if (mdsCreditors)
         mdsCreditors->Close();
 }
@@ -184,12 +185,15 @@ void ctlPaybillBlue::wireHandlers() {
         });
     }
 
-    SlipKit::onKey(txtCodeLine, [this](int& key, int) {
-        if (key != 13 && key != 9)
-            return;
-        key = 0;
-        codeLineEnded();
-    });
+    SlipKit::onKey(
+        txtCodeLine,
+        [this](int& key, int) {
+            if (key != 13 && key != 9)
+                return;
+            key = 0;
+            codeLineEnded();
+        },
+        true);
     SlipKit::onFocus(txtCodeLine, [this](bool in) {
         if (in)
             return;

@@ -42,6 +42,7 @@ ctlPaybillRed::ctlPaybillRed(QWidget* parent) : PostalSlip(parent) {
 }
 
 ctlPaybillRed::~ctlPaybillRed() {
+    SlipKit::releaseBoxes(this);
     if (m_picker)
         m_picker->Unload();
     if (mdsCreditors)
@@ -313,12 +314,15 @@ void ctlPaybillRed::wireHandlers() {
     }
 
     // The coding line ends with Enter or Tab.
-    SlipKit::onKey(txtCodeLine, [this](int& key, int) {
-        if (key != 13 && key != 9)
-            return;
-        key = 0;
-        codeLineEnded();
-    });
+    SlipKit::onKey(
+        txtCodeLine,
+        [this](int& key, int) {
+            if (key != 13 && key != 9)
+                return;
+            key = 0;
+            codeLineEnded();
+        },
+        true);
     SlipKit::onFocus(txtCodeLine, [this](bool in) {
         if (in)
             return;

@@ -36,6 +36,7 @@ ctlZA::ctlZA(QWidget* parent) : PostalSlip(parent) {
 }
 
 ctlZA::~ctlZA() {
+    SlipKit::releaseBoxes(this);
     if (mdsCreditors)
         mdsCreditors->Close();
 }

@@ -12,24 +12,40 @@ namespace {
 
 using DialUpSettingsTest = DialUpFixture;
 
-TEST_F(DialUpSettingsTest, GetDialUpSettingsFollowsTheSettings) {
+TEST_F(DialUpSettingsTest, GetDialUpSettingsFollowsTheSettingsAndThePhoneBook) {
+    enum Told { Nothing, NotConfigured, UnknownEntry };
     struct Case {
         const char* name;
         std::optional<qint32> network; // nullopt: missing
         bool networkAsText;            // a value of another type counts as unreadable
         std::optional<QString> entry;  // nullopt: missing
+        QStringList phoneBook;         // the machine's dial-up entries
         bool result;
         QString expectedEntry;
+        Told told;
     };
+    const QStringList office{QStringLiteral("Office")};
+    const QStringList both{QStringLiteral("Home"), QStringLiteral("Office")};
     const Case cases[] = {
-        {"missing setting, no entry", std::nullopt, false, std::nullopt, false, "unchanged"},
-        {"missing setting, empty entry", std::nullopt, false, QString(), false, "unchanged"},
-        {"missing setting, entry with blanks", std::nullopt, false, "  Office  ", true, "Office"},
-        {"network", 0, false, "Office", true, ""},
-        {"network, no entry", 0, false, std::nullopt, true, ""},
-        {"dial-up, blank entry", 1, false, "   ", false, "unchanged"},
-        {"dial-up", 7, false, "Home", true, "Home"},
-        {"setting of another type", 0, true, "Office", true, "Office"},
+        // Without dial-up entries the network counts as up, whatever the switch says.
+        {"missing setting, no entry, no phone book", std::nullopt, false, std::nullopt,
+         QStringList(), true, "", Nothing},
+        {"dial-up, blank entry, no phone book", 1, false, "   ", QStringList(), true, "", Nothing},
+        {"missing setting, no entry", std::nullopt, false, std::nullopt, office, false, "unchanged",
+         NotConfigured},
+        {"missing setting, empty entry", std::nullopt, false, QString(), office, false, "unchanged",
+         NotConfigured},
+        {"dial-up, blank entry", 1, false, "   ", both, false, "unchanged", NotConfigured},
+        {"missing setting, entry with blanks", std::nullopt, false, "  Office  ", office, true,
+         "Office", Nothing},
+        {"dial-up", 7, false, "Home", both, true, "Home", Nothing},
+        {"dial-up, entry the phone book does not know", 1, false, "Home", office, false,
+         "unchanged", UnknownEntry},
+        {"dial-up, entry without any phone book", 1, false, "Home", QStringList(), false,
+         "unchanged", UnknownEntry},
+        {"network", 0, false, "Home", office, true, "", Nothing},
+        {"network, no entry", 0, false, std::nullopt, office, true, "", Nothing},
+        {"setting of another type", 0, true, "Office", office, true, "Office", Nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,18 +58,29 @@ TEST_F(DialUpSettingsTest, GetDialUpSettingsFollowsTheSettings) {
             machine.SetLong(QStringLiteral("DialUpNetwork"), *c.network);
         if (c.entry)
             setEntry(*c.entry);
+        for (const QString& name : c.phoneBook)
+            addEntry(name, QString());
         ScopedMessageAnswers answers;
         QString entry = QStringLiteral("unchanged");
         EXPECT_EQ(MRAS::GetDialUpSettings(entry), c.result);
         EXPECT_EQ(entry, c.expectedEntry);
-        if (c.result) {
+        if (c.told == Nothing) {
             EXPECT_EQ(answers.count(), 0);
-        } else {
-            ASSERT_EQ(answers.count(), 1);
+            continue;
+        }
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().title, QStringLiteral("Start transfer"));
+        if (c.told == NotConfigured) {
             EXPECT_EQ(answers.last().prompt,
                       QStringLiteral("The Internet access has not been configured properly."));
-            EXPECT_EQ(answers.last().title, QStringLiteral("Start transfer"));
             EXPECT_EQ(answers.last().style & 0x70, int(MQLGlobal::vbInformation));
+        } else {
+            // The message names the entry, so the user knows which setting to mend.
+            EXPECT_EQ(answers.last().prompt,
+                      QStringLiteral("The dial-up connection \"Home\" is not set up. Choose a "
+                                     "connection that is set up in the menu Extras Communication "
+                                     "Internet."));
+            EXPECT_EQ(answers.last().style & 0x70, int(MQLGlobal::vbExclamation));
         }
     }
 }
@@ -61,6 +88,7 @@ TEST_F(DialUpSettingsTest, GetDialUpSettingsFollowsTheSettings) {
 TEST_F(DialUpSettingsTest, PluginReadsBelowItsOwnBase) {
     setDialUpNetwork(1);
     setEntry(QStringLiteral("Office"));
+    addEntry(QStringLiteral("Office"), QString());
     clsRegistry plugin;
     ASSERT_TRUE(plugin.Initialize(HKEY_LOCAL_MACHINE, "Software\\vandel\\Other\\Options"));
     plugin.SetLong(QStringLiteral("DialUpNetwork"), 0);

@@ -10,6 +10,7 @@
 #include "clsRegistry.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QThread>
+#include <QUrl>
+
+#include <functional>
 
 using modResourceString::GetResText;
 using namespace MTransmitOrder;
@@ -105,6 +109,17 @@ protected:
 };
 
 const QString kZkb = QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9");
+
+// Takes the web pages the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "take"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+public slots:
+    void take(const QUrl& url) { urls << url; }
+};
 
 TEST_F(TransmitOrderTest, AnOrderThatDoesNotExistWritesNothing) {
     EXPECT_EQ(TransmitOrder(999, type, file, true, false, false), TransmitNothingWritten);
@@ -245,30 +260,97 @@ TEST_F(TransmitOrderTest, APostalOrderWithoutItsPluginOpensThePostalPage) {
     EXPECT_EQ(browserArguments(), QStringList{QStringLiteral("https://post.example/light")});
 }
 
-TEST_F(TransmitOrderTest, APostalOrderWithoutAnAddressOpensNothing) {
+TEST_F(TransmitOrderTest, AWrittenFileWithNoConnectorAndNoAddressIsNamedToTheUser) {
+    // Neither a connector nor an address takes the file on: the user is told where it is,
+    // its path is on the clipboard, and no browser is asked for.
     useBrowser();
-    const int32_t id = makeOrder(QStringLiteral("PAY_Id IN (20, 22)"), 1);
+    const int32_t postal = makeOrder(QStringLiteral("PAY_Id IN (20, 22)"), 1);
     // Contract 1 is an ordinary postal contract: no placeholder, no address.
-    EXPECT_FALSE(IsBrowserPostContract(id));
-    EXPECT_EQ(GetOrderPostURL(id), QString());
-    SendOrder(id, QStringLiteral("/x.ezag"), SendPostal);
-    EXPECT_EQ(clipboard(), QStringLiteral("before"));
-    EXPECT_EQ(answers.count(), 0);
+    EXPECT_FALSE(IsBrowserPostContract(postal));
+    EXPECT_EQ(GetOrderPostURL(postal), QString());
+    const int32_t bank = makeOrder(QStringLiteral("PAY_Id IN (3, 4)"), 0);
+    const struct {
+        const char* name;
+        int32_t order;
+        int16_t kind;
+        std::function<void()> setUp;
+        int text;
+    } cases[] = {
+        {"postal, no address", postal, SendPostal, [] {}, 21355},
+        {"postal, placeholder without address", postal, SendPostal,
+         [this] {
+             // A placeholder contract whose address file has no address for its type.
+             EXPECT_TRUE(
+                 db.Execute(QStringLiteral("UPDATE Contracts SET CON_Institute='CALVENSTROM', "
+                                           "CON_ContractNr='CALVENSTROM_LIGHT' WHERE CON_Id=1;")));
+             EXPECT_TRUE(
+                 IniFile(HomeFolder::file(QStringLiteral("URLPOST.INI")))
+                     .writeString(QStringLiteral("9URL"), QStringLiteral("LIGHT"), QString()));
+         },
+         21355},
+        {"bank without entry", bank, SendBank, [] {}, 21350},
+        {"bank on the browser road without address", bank, SendBank,
+         [] { TestPlugin::bankEntry(kZkb, 1, QString(), QStringLiteral("  ")); }, 21350},
+    };
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        const QString path = QStringLiteral("/data/%1 order.file").arg(c.order);
+        const int before = answers.count();
+        SendOrder(c.order, path, c.kind);
+        ASSERT_EQ(answers.count(), before + 1);
+        EXPECT_EQ(answers.last().title, GetResText(1676));
+        EXPECT_EQ(answers.last().style & 0x70, int(MQLGlobal::vbInformation));
+        EXPECT_TRUE(answers.last().prompt.startsWith(
+            QStringLiteral("The order's file has been written:\n") + path + u'\n'))
+            << answers.last().prompt.toStdString();
+        if (c.kind == SendPostal) {
+            EXPECT_TRUE(answers.last().prompt.contains(HomeFolder::path()))
+                << "where the postal address is set";
+        }
+        EXPECT_EQ(clipboard(), path);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
     EXPECT_FALSE(browserStarted());
-    SendOrder(id, QStringLiteral("/x.ezag"), 5);
-    EXPECT_EQ(answers.count(), 0);
+    EXPECT_TRUE(plugin.control->calls.filter(QStringLiteral("Transmit")).isEmpty());
+    // A kind that is neither is only logged.
+    const int before = answers.count();
+    SendOrder(postal, QStringLiteral("/x.ezag"), 5);
+    EXPECT_EQ(answers.count(), before);
 }
 
 TEST_F(TransmitOrderTest, OpeningAPageAsksAndRefusesWhatIsNotAWebAddress) {
-    // No browser: told so, nothing asked.
-    OpenBankURL(QStringLiteral("https://bank.example"));
-    ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt, GetResText(1662) + QStringLiteral("\n\n") + GetResText(21302));
+    // No browser of its own: the desktop's browser opens the address, after the question.
+    {
+        UrlCatcher desktop;
+        answers.queue(MQLGlobal::vbNo);
+        OpenBankURL(QStringLiteral("https://bank.example/login"));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt, GetResText(1674));
+        EXPECT_TRUE(desktop.urls.isEmpty()) << "No: nothing is opened";
+        answers.queue(MQLGlobal::vbYes);
+        OpenBankURL(QStringLiteral("https://bank.example/login"));
+        EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl(QStringLiteral("https://bank.example/login"))});
+        // Neither a browser nor an address: told so, nothing asked.
+        OpenBankURL(QString());
+        ASSERT_EQ(answers.count(), 3);
+        EXPECT_EQ(answers.last().prompt,
+                  GetResText(1662) + QStringLiteral("\n\n") + GetResText(21302));
+        EXPECT_EQ(desktop.urls.size(), 1);
+    }
+    answers.queue(MQLGlobal::vbYes);
+    // Nor does the desktop get what is not a web address.
+    OpenBankURL(QStringLiteral("file:///etc/passwd"));
+    EXPECT_EQ(
+        answers.last().prompt,
+        GetResText(21303).replace(QStringLiteral("%1"), QStringLiteral("file:///etc/passwd")));
 
     useBrowser(QStringLiteral("-p"));
     answers.queue(MQLGlobal::vbNo);
+    const int asked = answers.count();
     OpenBankURL(QStringLiteral("https://bank.example"));
-    EXPECT_EQ(answers.count(), 2);
+    EXPECT_EQ(answers.count(), asked + 1);
     EXPECT_FALSE(browserStarted()) << "No: nothing is started";
 
     for (const char* address :
@@ -350,3 +432,5 @@ TEST_F(TransmitOrderTest, PostContractAddresses) {
 }
 
 } // namespace
+
+#include "TransmitOrderTest.moc"

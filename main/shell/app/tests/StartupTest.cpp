@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "AtomicFileWriter.h"
+#include "IniFile.h"
 #include "JetRecordset.h"
 #include "OrderFileHandOver.h"
 #include "ScopedMessageAnswers.h"
@@ -68,6 +69,51 @@ TEST(Startup, LogsEachStepInOrderShowsTheMainWindowAndSavesTheClientAtTheEnd) {
         << lines.join('\n').toStdString();
     EXPECT_EQ(modRegistryApp::GetLastUsedClient().value_or(-1), modGlobal::CurrentClientId());
     EXPECT_EQ(modRegistryApp::GetProgramCalls().value_or(-1), 1);
+}
+
+TEST(Startup, TheFirstStartGivesTheHomeItsFolderForOrderFilesAndItsAddressFiles) {
+    {
+        AppHome home;
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("/Data")).isDir());
+        // Every language's section with the keys the program reads; no address is made up.
+        const IniFile post(home.path() + QStringLiteral("/URLPOST.INI"));
+        for (const char* section : {"7URL", "12URL", "16URL", "9URL"}) {
+            EXPECT_EQ(post.keyNames(QLatin1String(section)),
+                      (QStringList{QStringLiteral("LIGHT"), QStringLiteral("PROFESSIONAL")}))
+                << section;
+            EXPECT_EQ(post.readString(QLatin1String(section), QStringLiteral("LIGHT"),
+                                      QStringLiteral("none")),
+                      QString());
+        }
+        const IniFile list(home.path() + QStringLiteral("/URLLIST.INI"));
+        EXPECT_EQ(list.sectionNames(),
+                  (QStringList{QStringLiteral("7URL"), QStringLiteral("12URL"),
+                               QStringLiteral("16URL"), QStringLiteral("9URL")}));
+        EXPECT_TRUE(list.keyNames(QStringLiteral("7URL")).isEmpty());
+    }
+    {
+        // What a home already holds stays as it is; what cannot be made is logged, and the
+        // start goes on.
+        AppHome home;
+        const QByteArray own = "[12URL]\nLIGHT=https://post.example\n";
+        for (const char* name : {"URLPOST.INI", "URLLIST.INI", "Data"}) {
+            QFile file(home.path() + u'/' + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(own);
+        }
+        ASSERT_TRUE(AppHome::start());
+        ASSERT_NE(modMain::MainWindow(), nullptr);
+        for (const char* name : {"URLPOST.INI", "URLLIST.INI", "Data"}) {
+            QFile file(home.path() + u'/' + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(file.readAll(), own) << name;
+        }
+        EXPECT_TRUE(home.logLines().contains(QStringLiteral("Cannot create the folder ") +
+                                             home.path() + QStringLiteral("/Data")))
+            << home.logLines().join(u'\n').toStdString();
+    }
 }
 
 TEST(Startup, WithoutTheLogSwitchNoLogFileIsWritten) {

@@ -212,7 +212,11 @@ TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
     EXPECT_FALSE(transfer());
     EXPECT_EQ(state(), before);
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1710));
+    // The message names the folder that is missing.
+    EXPECT_TRUE(answers.last().prompt.startsWith(modResourceString::GetResText(1710) + u'\n'))
+        << answers.last().prompt.toStdString();
+    EXPECT_TRUE(answers.last().prompt.contains(folder + u"/missing"_qs))
+        << answers.last().prompt.toStdString();
     EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
 }
 

@@ -226,7 +226,10 @@ TEST(PaymentDTACreate, MissingFolderShowsInvalidPath) {
     EXPECT_FALSE(dta.Create(QDir(home.path()).filePath(u"nowhere/order.dta"_qs), u"S"_qs, u"O"_qs,
                             QDateTime()));
     ASSERT_EQ(answers.requests().size(), 1);
-    EXPECT_EQ(answers.requests().front().prompt, modResourceString::GetResText(1710));
+    const QString prompt = answers.requests().front().prompt;
+    EXPECT_TRUE(prompt.startsWith(modResourceString::GetResText(1710) + u'\n'))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QDir(home.path()).filePath(u"nowhere"_qs))) << prompt.toStdString();
     EXPECT_EQ(modResourceString::GetResText(1710), u"Ungültiger Dateipfad!"_qs);
     EXPECT_FALSE(dta.WriteTransaction827());
 }

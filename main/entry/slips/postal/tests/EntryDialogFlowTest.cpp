@@ -12,9 +12,11 @@
 #include "ctlZA.h"
 #include "modGlobalPayments.h"
 #include "modGlobalSession.h"
+#include "modRegistryApp.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -92,6 +94,99 @@ TEST_F(EntryDialogFlowTest, KindsCreateThePostalSlips) {
             (progId == SlipControls::ProgIdZA && dynamic_cast<ctlZA*>(slip));
         EXPECT_TRUE(expected) << tag;
         EXPECT_GT(f.HelpContextID(), 1000) << tag;
+    }
+}
+
+// The option "Optical Reader" for the length of a test.
+class OpticalReaderOn {
+public:
+    OpticalReaderOn() { set(1); }
+    ~OpticalReaderOn() { set(0); }
+
+private:
+    static void set(qint32 v) {
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("Optical Reader"), v);
+    }
+};
+
+TEST_F(EntryDialogFlowTest, WithTheOpticalReaderTheCodingLineBoxHasTheFocusOnceTheKindIsChosen) {
+    OpticalReaderOn reader;
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (const char* kind : {"ES", "ESR", "ES"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(f.SetPayType(QString::fromLatin1(kind)));
+        QApplication::processEvents();
+        // The dialog hands the focus to the slip: it stays in the coding-line box, so the
+        // mode does not end before the reader has typed.
+        QLineEdit* line = box(f.PayEntry(), "txtCodeLine");
+        EXPECT_TRUE(f.chkOCR()->isChecked());
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), line);
+    }
+    QLineEdit* line = box(f.PayEntry(), "txtCodeLine");
+    QTest::keyClicks(line, QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    // A blue slip's line in the red slip: refused, the box keeps the line and the focus.
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+    line = box(f.PayEntry(), "txtCodeLine");
+    QTest::keyClicks(line, QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    EXPECT_EQ(box(f.PayEntry(), "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+    EXPECT_FALSE(f.chkOCR()->isChecked());
+    EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(EntryDialogFlowTest, TabAndShiftTabLeaveEveryFilteredBoxOfTheSlips) {
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const struct {
+        const char* kind;
+        const char* box;
+        const char* typed; // a valid entry, or nothing
+        Qt::Key key;
+    } cases[] = {
+        {"ESR", "txtCRE_PostAccountNr", "", Qt::Key_Tab},
+        {"ESR", "txtCRE_PostAccountNr", "01-162-8", Qt::Key_Tab},
+        {"ESR", "txtCRE_PostAccountNr", "01-162-8", Qt::Key_Backtab},
+        {"ESR", "txtPAY_ReferenceNr", "210000000003139471430009017", Qt::Key_Tab},
+        {"ES", "txtCRE_PostAccountNr", "", Qt::Key_Tab},
+        {"ES", "txtCRE_PostAccountNr", "80-151-4", Qt::Key_Tab},
+        {"ES", "txtBNK_ClearingNr", "700", Qt::Key_Tab},
+        {"ES", "txtBNK_ClearingNr", "", Qt::Key_Backtab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.box + " '" + c.typed + "'");
+        // Switching the kind with the focus in a box of the old slip; then an empty slip.
+        f.SetDataEntered(false);
+        ASSERT_TRUE(f.SetPayType(QString::fromLatin1(c.kind)));
+        f.cmdClear()->click();
+        QApplication::processEvents();
+        QWidget* slip = f.PayEntry();
+        if (QString::fromLatin1(c.box) == QLatin1String("txtPAY_ReferenceNr"))
+            QTest::keyClicks(box(slip, "txtCRE_PostAccountNr"), QStringLiteral("01-162-8"));
+        QLineEdit* b = box(slip, c.box);
+        b->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), b);
+        QTest::keyClicks(b, QString::fromLatin1(c.typed));
+        QTest::keyClick(b, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), b);
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+        EXPECT_FALSE(b->text().contains(u'\t'));
     }
 }
 
