@@ -634,7 +634,7 @@ void frmSendOrders::InitGrids() {
                                                  : own;
                         });
         // Wide enough for an IBAN.
-        c << sortColumn(QStringLiteral("USD_AccountNr"), 2400, Qt::AlignLeft,
+        c << sortColumn(QStringLiteral("USD_AccountNr"), 2700, Qt::AlignLeft,
                         QStringLiteral("USD_AccountNr"), [ofPayments](JetRecordset& r) {
                             const QString own = field(r, "USD_AccountNr");
                             // A postal sub-order of an account not in the user's list stays

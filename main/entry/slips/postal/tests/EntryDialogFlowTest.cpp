@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QToolButton>
@@ -253,6 +255,47 @@ TEST_F(EntryDialogFlowTest, ModifyingABluePaymentAsksNoReferenceQuestion) {
                                    "PAY_DebitorId = USD_DebitorId WHERE PAY_Id = %1")
                         .arg(id)),
               other);
+}
+
+// The dialog as the user meets it with a filled blue slip, in German and French: the kinds
+// are pictures with their names as tool tips, and every caption outside the slip shows whole.
+TEST_F(EntryDialogFlowTest, ScreenshotsWithTheKindPicturesInGermanAndFrench) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    for (const int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench}) {
+        modResourceString::SetLanguage(language);
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+        box(f.PayEntry(), "txtCRE_PostAccountNr")->setText(QStringLiteral("01-162-8"));
+        box(f.PayEntry(), "txtCRE_Name")->setText(QStringLiteral("Stadtwerke"));
+        box(f.PayEntry(), "txtCRE_Location")->setText(QStringLiteral("8001 Zürich"));
+        box(f.PayEntry(), "txtPAY_AmountCHF")->setText(QStringLiteral("12"));
+        box(f.PayEntry(), "txtAmountCents")->setText(QStringLiteral("50"));
+        box(f.PayEntry(), "txtPAY_ReferenceNr")
+            ->setText(QStringLiteral("21 00000 00003 13947 14300 09017"));
+        QApplication::processEvents();
+        for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+            QToolButton* b = f.optPayType(kind.Tag);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->text().isEmpty()) << kind.Tag.toStdString();
+            EXPECT_FALSE(b->icon().isNull()) << kind.Tag.toStdString();
+            if (kind.ToolTipId)
+                EXPECT_EQ(b->toolTip(), modResourceString::GetResText(kind.ToolTipId));
+        }
+        for (QLabel* label : f.findChildren<QLabel*>())
+            if (label->isVisible() && !f.PayEntry()->isAncestorOf(label))
+                EXPECT_LE(label->sizeHint().width(), label->width())
+                    << label->objectName().toStdString();
+        const QString letter = modResourceString::LanguageLetter(language);
+        EXPECT_TRUE(f.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FPayFrame_blue_%1.png")
+                                      .arg(letter)));
+        f.done(0);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 } // namespace
