@@ -72,6 +72,18 @@ QString OrderDebitorsQuery(int32_t vlngOrderId) {
            QStringLiteral("WHERE ORD_Id=") + QString::number(vlngOrderId) + u';';
 }
 
+QString SubOrderPaymentsSummaryQuery(int32_t vlngSubOrderId) {
+    return QStringLiteral("SELECT DISTINCT PAY_DueDate, PAY_CurrencyCode, USD_AccountNr ") +
+           QStringLiteral("FROM Payments LEFT JOIN UserDebitors ON Payments.PAY_DebitorId = "
+                          "UserDebitors.USD_DebitorId ") +
+           QStringLiteral("WHERE PAY_SubOrderId=") + QString::number(vlngSubOrderId) + u';';
+}
+
+QString FirstSubOrderQuery(int32_t vlngOrderId) {
+    return QStringLiteral("SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=") +
+           QString::number(vlngOrderId) + QStringLiteral(" ORDER BY SOD_Id;");
+}
+
 QString SignaturesQuery(int32_t vlngPaymentId) {
     return QStringLiteral("SELECT DISTINCTROW ") +
            QStringLiteral("USR_Name, USR_FirstName, SIG_AuthorisationRight, SIG_TimeStamp ") +

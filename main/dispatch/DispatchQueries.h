@@ -29,6 +29,14 @@ QString SubOrderCountQuery(int32_t vlngOrderId);
 // The debit accounts that have payments in an order.
 QString OrderDebitorsQuery(int32_t vlngOrderId);
 
+// What the payments of one sub-order have in common to show on its row: their due dates,
+// currencies and debit accounts (an account not in the user's list is empty), each distinct
+// combination once.
+QString SubOrderPaymentsSummaryQuery(int32_t vlngSubOrderId);
+
+// The first sub-order of an order (column SOD_Id; no row when it has none).
+QString FirstSubOrderQuery(int32_t vlngOrderId);
+
 // The signatures of a payment, oldest first.
 QString SignaturesQuery(int32_t vlngPaymentId);
 

@@ -670,12 +670,34 @@ void frmSendOrders::InitGrids() {
                         });
         c << sortColumn(QStringLiteral("ORD_Description"), 2000, Qt::AlignLeft,
                         QStringLiteral("ORD_Description"), plain("ORD_Description"));
+        // A postal sub-order carries its due date, currency and account; a bank order's one
+        // sub-order does not, and its row shows what its payments have.
+        auto ofPayments = [this](JetRecordset& r, QString SubOrderSummary::*part) -> QString {
+            return summaryOf(int32_t(number(r, "SOD_Id"))).*part;
+        };
         c << sortColumn(QStringLiteral("SOD_DueDate"), 2000, Qt::AlignLeft,
-                        QStringLiteral("SOD_DueDate"), date("SOD_DueDate"));
+                        QStringLiteral("SOD_DueDate"), [date, ofPayments](JetRecordset& r) {
+                            const QString own = date("SOD_DueDate")(r);
+                            return own.isEmpty()
+                                       ? ofPayments(r, &SubOrderSummary::dueDate)
+                                       : own;
+                        });
         c << sortColumn(QStringLiteral("SOD_CurrencyCode"), 2000, Qt::AlignLeft,
-                        QStringLiteral("SOD_CurrencyCode"), plain("SOD_CurrencyCode"));
-        c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
-                        QStringLiteral("USD_AccountNr"), plain("USD_AccountNr"));
+                        QStringLiteral("SOD_CurrencyCode"), [ofPayments](JetRecordset& r) {
+                            const QString own = field(r, "SOD_CurrencyCode");
+                            return own.isEmpty() ? ofPayments(r, &SubOrderSummary::currency)
+                                                 : own;
+                        });
+        // Wide enough for an IBAN.
+        c << sortColumn(QStringLiteral("USD_AccountNr"), 2700, Qt::AlignLeft,
+                        QStringLiteral("USD_AccountNr"), [ofPayments](JetRecordset& r) {
+                            const QString own = field(r, "USD_AccountNr");
+                            // A postal sub-order of an account not in the user's list stays
+                            // empty; only a sub-order without an account looks at its payments.
+                            if (!own.isEmpty() || !r.Value(QStringLiteral("SOD_DueDate")).isNull())
+                                return own;
+                            return ofPayments(r, &SubOrderSummary::account);
+                        });
         // Count and total: an order for one bank shows its own, any other its sub-order's.
         c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft, [](JetRecordset& r) {
             return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
@@ -837,7 +859,48 @@ int frmSendOrders::kindOf(int tab) const {
     return DispatchQueries::KindAll;
 }
 
+const frmSendOrders::SubOrderSummary& frmSendOrders::summaryOf(int32_t sodId) {
+    auto found = m_summaries.constFind(sodId);
+    if (found != m_summaries.constEnd())
+        return *found;
+    SubOrderSummary summary;
+    clsDatabase* db = modGlobal::Database();
+    std::shared_ptr<JetRecordset> rs;
+    if (sodId != 0 && db &&
+        db->OpenRecordset(rs, DispatchQueries::SubOrderPaymentsSummaryQuery(sodId), 4)) {
+        QList<QDateTime> dates;
+        QStringList currencies, accounts;
+        try {
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                const Variant due = rs->Value(QStringLiteral("PAY_DueDate"));
+                if (!due.isNull() && !dates.contains(due.toDate()))
+                    dates.append(due.toDate());
+                for (auto [name, list] : {std::pair{"PAY_CurrencyCode", &currencies},
+                                          std::pair{"USD_AccountNr", &accounts}}) {
+                    const QString value = field(*rs, name).trimmed();
+                    if (!value.isEmpty() && !list->contains(value))
+                        list->append(value);
+                }
+            }
+        } catch (const JetError&) {
+        }
+        rs->Close();
+        std::sort(dates.begin(), dates.end());
+        currencies.sort();
+        accounts.sort();
+        // Several due dates: the first, marked as not the only one.
+        if (!dates.isEmpty())
+            summary.dueDate = MDateFunctions::FormatDate(Variant(dates.first())) +
+                              (dates.size() > 1 ? QStringLiteral(" …") : QString());
+        summary.currency = currencies.join(QStringLiteral(", "));
+        summary.account = accounts.join(QStringLiteral(", "));
+    }
+    return *m_summaries.insert(sodId, summary);
+}
+
 std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
+    if (list == 1 || list == 3)
+        m_summaries.clear();
     std::shared_ptr<JetRecordset>& rs = m_rs[list];
     if (rs)
         rs->Close();
@@ -1561,7 +1624,23 @@ void frmSendOrders::cmdCreateOrder_Click() {
         if (written == 0 && (type == 0 || type == 2 || type == 1))
             OrderRoad::SendOrder(id, file, type == 1 ? 1 : 0, this);
     }
-    RefreshTab(1);
+    // The new order becomes the current row of the orders tab, ready to be transmitted.
+    int32_t newSubOrder = 0;
+    if (clsDatabase* db = modGlobal::Database()) {
+        std::shared_ptr<JetRecordset> first;
+        if (db->OpenRecordset(first, DispatchQueries::FirstSubOrderQuery(id), 4)) {
+            if (!first->IsEOF())
+                newSubOrder = int32_t(first->Value(0).toLong());
+            first->Close();
+        }
+    }
+    if (newSubOrder != 0) {
+        paymentsGrid(1)->SelBookmarksRemoveAll();
+        // A list opened for the first time looks for no row: open it, then find the order.
+        if (!m_rs[1] || !m_rs[1]->IsOpen())
+            RefreshList(1);
+    }
+    RefreshTab(1, newSubOrder);
     RefreshTab(2);
     RefreshTab(0);
     SetCommandState(0);

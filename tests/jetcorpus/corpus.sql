@@ -362,6 +362,12 @@ SELECT SAD_DueDate, SAD_ContractId, SAD_ReferenceId FROM SADArchive WHERE SAD_Co
 -- @@ select rows=suborder_count
 -- number of sub-orders of an order
 SELECT COUNT(SOD_Id) AS CountSubOrders FROM Orders INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId WHERE ORD_Id=2;
+-- @@ select session rows=suborder_payments_summary cols=PAY_CurrencyCode,USD_AccountNr
+-- due dates, currencies and debit accounts of a sub-order's payments (an order row of the list)
+SELECT DISTINCT PAY_DueDate, PAY_CurrencyCode, USD_AccountNr FROM Payments LEFT JOIN UserDebitors ON Payments.PAY_DebitorId = UserDebitors.USD_DebitorId WHERE PAY_SubOrderId=1;
+-- @@ select rows=first_suborder
+-- the first sub-order of an order (made current after the order was created)
+SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=3 ORDER BY SOD_Id;
 -- @@ exec rows=order_deleted
 -- an order row deleted after it was archived
 -- check: SELECT COUNT(*) FROM Orders WHERE ORD_Id=3

@@ -7,6 +7,7 @@
 #include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
+#include "MDateFunctions.h"
 #include "MHelp.h"
 #include "MQLGlobal.h"
 #include "PostalSlips.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -324,6 +326,9 @@ TEST_F(SendOrdersWindow, ArchivingAnAcceptedOrderAsksWithItsPaymentCount) {
 }
 
 TEST_F(SendOrdersWindow, ScreenshotsOfTheTabsInGermanAndFrench) {
+    // Order 10 as order creation leaves a bank order: its sub-order carries only the order.
+    f.db.Execute("UPDATE SubOrders SET SOD_DueDate=NULL, SOD_CurrencyCode=NULL, "
+                 "SOD_DebitorId=NULL, SOD_TaxAccountNr=NULL WHERE SOD_Id=10;");
     modGlobal::SetRemindPaymentsEnabled(true);
     modGlobal::SetRemindPaymentDays(400);
     for (int16_t language :
@@ -381,6 +386,39 @@ TEST_F(SendOrdersWindow, CreatesAnOrderFromThreeReadyPayments) {
     readyIds.sort();
     EXPECT_EQ(readyIds, QStringList({"1002", "1003", "6"}));
     EXPECT_TRUE(keysOf(w, "grdsOrders", "ORD_Id").contains(order));
+
+    // On the orders tab the new order is the current row, ready to be transmitted.
+    w.ShowTab(1);
+    ListGrid* orders = w.grid("grdsOrders");
+    ASSERT_GE(orders->CurrentRow(), 0);
+    orders->Recordset()->SetBookmark(orders->Bookmark());
+    EXPECT_EQ(orders->Recordset()->Value(QStringLiteral("ORD_Id")).toString(), order);
+    EXPECT_EQ(w.button("cmdTransmit")->isEnabled(), frmSendOrders::OrderRoadAvailable());
+    EXPECT_EQ(w.Selected(1).OrdState, 1);
+    // Its one sub-order carries no due date, currency or account; the row shows its payments'.
+    const QString sod = f.column("SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=" + order);
+    EXPECT_EQ(f.column("SELECT ifnull(SOD_DueDate,'-') || ifnull(SOD_CurrencyCode,'-') FROM "
+                       "SubOrders WHERE SOD_Id=" + sod),
+              "--");
+    const QStringList dates =
+        f.column("SELECT DISTINCT date(PAY_DueDate) FROM Payments WHERE PAY_SubOrderId=" + sod +
+                 " ORDER BY 1")
+            .split(u',');
+    const QString firstDue = MDateFunctions::FormatDate(
+        Variant(QDateTime(QDate::fromString(dates.first(), Qt::ISODate), QTime())));
+    auto cell = [orders](int column) {
+        return orders->listModel()->data(orders->listModel()->index(orders->CurrentRow(), column))
+            .toString();
+    };
+    EXPECT_EQ(cell(3), dates.size() > 1 ? firstDue + QStringLiteral(" …") : firstDue);
+    EXPECT_EQ(cell(4), f.column("SELECT DISTINCT PAY_CurrencyCode FROM Payments WHERE "
+                                "PAY_SubOrderId=" + sod + " ORDER BY 1")
+                           .replace(u',', QStringLiteral(", ")));
+    EXPECT_EQ(cell(5), f.column("SELECT DISTINCT USD_AccountNr FROM Payments JOIN UserDebitors ON "
+                                "PAY_DebitorId=USD_DebitorId WHERE PAY_SubOrderId=" + sod +
+                                " ORDER BY 1")
+                           .replace(u',', QStringLiteral(", ")));
+    EXPECT_FALSE(cell(5).isEmpty());
 }
 
 TEST_F(SendOrdersWindow, AddingPaymentsOfAnotherClearingNumberAsksAndMakesAnOrderForSeveralBanks) {

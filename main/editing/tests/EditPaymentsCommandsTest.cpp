@@ -261,9 +261,8 @@ TEST_F(EditPaymentsCommandTest, AddedPaymentIsModified) {
         QStringLiteral("20.5"));
     EXPECT_EQ(currentId(w), added) << "the modified row stays current";
     EXPECT_EQ(w.RowCount(0), 4);
-    // The slip's own warning about the unchanged reference, answered Yes; nothing else.
-    ASSERT_EQ(answers.count(), 1);
-    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("reference number")));
+    // A stored payment's reference counts as entered: no question about it, nothing else.
+    EXPECT_EQ(answers.count(), 0);
 }
 
 // With user administration on, a payment whose state is above the user's right is modified

@@ -9,6 +9,7 @@
 #include "MQLGlobal.h"
 #include "PayEntryControl.h"
 #include "SlipControls.h"
+#include "SlipKindPictures.h"
 #include "clsDatabase.h"
 #include "frmCalendar.h"
 #include "modCheck.h"
@@ -27,6 +28,7 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,7 +148,6 @@ void FPayFrame::buildControls() {
         auto* b = new QToolButton(m_fraToolbar);
         b->setObjectName(QStringLiteral("optPayType") + QLatin1String(tag));
         b->setCheckable(true);
-        b->setText(QLatin1String(tag));
         b->setProperty("Tag", QLatin1String(tag));
         m_kindGroup->addButton(b);
         m_optPayType.insert(QLatin1String(tag), b);
@@ -154,7 +155,8 @@ void FPayFrame::buildControls() {
     m_optPayType.value(QStringLiteral("IPI"))->hide();
     m_chkOCR = static_cast<QToolButton*>(named(new QToolButton(m_fraToolbar), "chkOCR"));
     m_chkOCR->setCheckable(true);
-    m_chkOCR->setText(QStringLiteral("OCR"));
+    m_chkOCR->setProperty("Tag", QStringLiteral("OCR"));
+    m_chkTemplates->setProperty("Tag", QStringLiteral("PTM"));
 
     connect(m_kindGroup, &QButtonGroup::buttonClicked, this, &FPayFrame::onKindClicked);
     connect(m_chkOCR, &QToolButton::clicked, this, &FPayFrame::onOcrClicked);
@@ -209,6 +211,16 @@ void FPayFrame::placeControls() {
         top += 600;
     }
     at(m_chkOCR, 15, top, 690, 540);
+    // Pictures, not words: the same buttons serve every language; the tool tips name them.
+    QList<QToolButton*> pictured(m_optPayType.begin(), m_optPayType.end());
+    pictured << m_chkOCR << m_chkTemplates;
+    for (QToolButton* b : pictured) {
+        const QSize size(b->width() - 8, b->height() - 8);
+        b->setIconSize(size);
+        b->setIcon(QIcon(SlipKindPictures::Picture(b->property("Tag").toString(), size,
+                                                   devicePixelRatioF())));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 }
 
 int FPayFrame::PlacementOf(const std::optional<qint32>& vlngStored, int vintScreen,

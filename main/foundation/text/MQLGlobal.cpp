@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -116,6 +119,15 @@ int showMessageBox(const MessageRequest& request) {
     QMessageBox box(iconOfStyle(request.style), request.title, request.prompt, buttons,
                     QApplication::activeWindow());
     box.setDefaultButton(standardButtonOf(defaultButtonOfStyle(request.style)));
+    // A short prompt makes a narrow box whose title bar cuts the title: keep room for it
+    // beside the window buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(request.title) + 140;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     const int code = codeOf(box.standardButton(box.clickedButton()));
     if (code != 0)

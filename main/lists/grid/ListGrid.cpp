@@ -9,9 +9,11 @@
 #include "modSearchControl.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,32 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListGridMo
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &ListGrid::onSectionMoved);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ListGrid::onSelectionChanged);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation, int first, int last) {
+                if (orientation == Qt::Horizontal)
+                    for (int c = first; c <= last; ++c)
+                        fitCaption(c);
+            });
+}
+
+void ListGrid::fitCaption(int index) {
+    if (index < 0 || index >= Cols())
+        return;
+    // Only a column still at its design width: a width the user chose stays as it is.
+    const int design = int(std::lround(Column(index).widthTwips * logicalDpiX() / 1440.0));
+    QHeaderView* header = horizontalHeader();
+    const int now = int(std::lround(ColumnWidthTwips(index) * logicalDpiX() / 1440.0));
+    if (std::abs(now - design) > 1 && now != m_fittedWidths.value(index, -1))
+        return;
+    // The caption with the header's margins and the room of the sort mark.
+    const int needed = header->fontMetrics().horizontalAdvance(ColumnCaption(index)) +
+                       2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                       style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 8;
+    const int width = std::max(needed, design);
+    if (width != now) {
+        SetColumnWidthTwips(index, width * 1440.0 / logicalDpiX());
+        m_fittedWidths.insert(index, width);
+    }
 }
 
 ListGrid::~ListGrid() = default;
@@ -64,6 +92,7 @@ void ListGrid::setColumns(const QList<ListColumn>& columns) {
     for (int i = 0; i < columns.size(); ++i) {
         SetColumnWidthTwips(i, columns.at(i).widthTwips);
         setColumnHidden(i, !columns.at(i).visible);
+        fitCaption(i);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "clsGridView.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTableView>
@@ -109,6 +110,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Widens a column at its design width until its caption fits.
+    void fitCaption(int index);
+    QHash<int, int> m_fittedWidths;
     void onSectionClicked(int logical);
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);

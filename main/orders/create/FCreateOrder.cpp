@@ -100,7 +100,8 @@ FCreateOrder::FCreateOrder(QWidget* parent) : QDialog(parent) {
     grdsCurrencyAmount->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdsCurrencyAmount->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdsCurrencyAmount->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdsCurrencyAmount->horizontalHeader()->setStretchLastSection(true);
+    // Two columns that share the grid's width (fillGrid): the amounts never scroll out of sight.
+    grdsCurrencyAmount->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     fraOptions = new QGroupBox(this);
     named(fraOptions, "fraOptions");
@@ -203,13 +204,42 @@ void FCreateOrder::LoadCaptions() {
 
 void FCreateOrder::fillGrid() {
     grdsCurrencyAmount->setRowCount(int(m_totals.size()));
+    const QFontMetrics metrics(grdsCurrencyAmount->font());
+    int codeWidth = 0;
+    int amountWidth = grdsCurrencyAmount->horizontalHeader()->fontMetrics().horizontalAdvance(
+        GetResText(962));
     for (int row = 0; row < m_totals.size(); ++row) {
         auto* code = new QTableWidgetItem(m_totals.at(row).CurrencyCode);
         auto* amount = new QTableWidgetItem(m_totals.at(row).TotalText);
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grdsCurrencyAmount->setItem(row, 0, code);
         grdsCurrencyAmount->setItem(row, 1, amount);
+        codeWidth = std::max(codeWidth, metrics.horizontalAdvance(m_totals.at(row).CurrencyCode));
+        amountWidth =
+            std::max(amountWidth, metrics.horizontalAdvance(m_totals.at(row).TotalText));
     }
+    grdsCurrencyAmount->resizeRowsToContents();
+    // The amount column gets what the whole amount needs; the currency column gives way down
+    // to its own text, and the grid grows up to the frame's edge when both still do not fit.
+    QTableWidget* grid = grdsCurrencyAmount;
+    const int margin = 12;
+    const int frame = 2 * grid->frameWidth();
+    const int rowsHeight = grid->horizontalHeader()->sizeHint().height() +
+                           grid->verticalHeader()->length();
+    const int scrollBar = rowsHeight > grid->height() - frame
+                              ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                              : 0;
+    const int headingWidth =
+        grid->horizontalHeader()->fontMetrics().horizontalAdvance(GetResText(973)) + margin;
+    int first = grid->columnWidth(0);
+    if (first + amountWidth + margin > grid->width() - frame - scrollBar)
+        first = std::max(codeWidth + margin, headingWidth);
+    grid->setColumnWidth(0, first);
+    const int wanted = first + amountWidth + margin + frame + scrollBar;
+    const int widest = fraOrder->width() - grid->x() - modSystemMetrics::pixelsX(this, 120);
+    if (wanted > grid->width())
+        grid->resize(std::min(wanted, widest), grid->height());
+    grid->setColumnWidth(1, grid->width() - frame - scrollBar - first);
 }
 
 bool FCreateOrder::shown(QWidget* w) const {

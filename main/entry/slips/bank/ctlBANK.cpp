@@ -69,7 +69,8 @@ ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
             addBox(picMessages, QStringLiteral("txtPAY_Communication%1").arg(i + 1), 30, tops[i],
                    3750, 285, 28, false);
 
-    addLabel(this, QStringLiteral("lblBank"), 120, 2760, 1600, 240, true);
+    // As wide as the bank block: the French caption is longer than the design width.
+    addLabel(this, QStringLiteral("lblBank"), 120, 2760, 4215, 240, true);
     txtBNK_ClearingNr =
         addBox(this, QStringLiteral("txtBNK_ClearingNr"), 1770, 2940, 2565, 315, 15, true);
     lblBNK_ClearingNr = addLabel(this, QStringLiteral("lblBNK_ClearingNr"), 120, 3000, 1600, 240);

@@ -270,7 +270,10 @@ void ctlPaybillBlue::Clear() {
 }
 
 void ctlPaybillBlue::LoadPayment(Recordset& rs) {
+    // Showing a stored payment is no new entry: the reference counts as entered as before.
+    const bool referenceEntered = mblnReferenceEntered;
     Clear();
+    mblnReferenceEntered = referenceEntered;
     showAmount(rs->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
     txtCRE_PostAccountNr->setText(field(rs, "CRE_PostAccountNr"));
     txtCRE_Name->setText(field(rs, "CRE_Name"));
@@ -301,7 +304,9 @@ bool ctlPaybillBlue::ValidatePayment() {
     } reset{mblnValidating};
     return runChecks(
         [&] {
-            if (!mblnReferenceEntered &&
+            // The question is about the reference box, which shows once a participant is
+            // entered; on a slip without one the checks below say what is missing.
+            if (!mblnReferenceEntered && !txtCRE_PostAccountNr->text().trimmed().isEmpty() &&
                 MQLGlobal::ShowMessage(
                     modResourceString::GetResText(1430), modResourceString::GetResText(1745),
                     MQLGlobal::vbExclamation, MQLGlobal::vbYesNo) == MQLGlobal::vbNo) {

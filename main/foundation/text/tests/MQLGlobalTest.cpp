@@ -2,6 +2,7 @@
 #include "ScopedMessageAnswers.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -135,6 +136,21 @@ TEST(ShowMessage, RealMessageBox) {
         EXPECT_EQ(title, QStringLiteral("Quillora"));
         EXPECT_EQ(icon, c.icon);
     }
+    setRealMessageBoxesInTests(false);
+}
+
+TEST(ShowMessage, TheBoxIsWideEnoughForItsTitle) {
+    setRealMessageBoxesInTests(true);
+    const QString title = QStringLiteral("Le statut du paiement sera réinitialisé");
+    int width = 0;
+    whenBoxOpens([&](QMessageBox* box) {
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowMessage(title, QStringLiteral("OK"), vbInformation, vbOKOnly);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
     setRealMessageBoxesInTests(false);
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,7 +42,7 @@ protected:
         dialog.setOrderType(type);
         DialogAnswer answering(act);
         const QList<modGlobal::CurrencyTotalsEntry> totals{
-            {QStringLiteral("CHF"), Currency::fromUnits(1234), QStringLiteral("1'234.00")},
+            {QStringLiteral("CHF"), Currency::fromUnits(1234567), QStringLiteral("1'234'567.00")},
             {QStringLiteral("EUR"), Currency::fromUnits(20), QStringLiteral("20.00")}};
         out.result =
             dialog.Execute(totals, 3, out.description, out.fileName, out.dueDate, out.options, key);
@@ -296,6 +297,14 @@ TEST_F(CreateOrderDialogTest, Screenshots) {
         for (const auto& s : shots) {
             run(s.mode, s.type, s.options, [&](FCreateOrder& d) {
                 d.txtORD_Description->setText(QStringLiteral("26121301"));
+                // Every amount is shown whole, beside its currency, inside the grid.
+                QTableWidget* grid = d.grdsCurrencyAmount;
+                EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width())
+                    << s.name;
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    EXPECT_LT(grid->fontMetrics().horizontalAdvance(grid->item(row, 1)->text()),
+                              grid->columnWidth(1) - 6)
+                        << s.name << " " << grid->item(row, 1)->text().toStdString();
                 const QString path =
                     folder +
                     QStringLiteral("/FCreateOrder-%1-%2.png").arg(QLatin1String(s.name), letter);

@@ -15,6 +15,10 @@
 #include "modRegistryApp.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -253,6 +257,140 @@ TEST_F(EntryDialogFlowTest, BlueCodingLineSavedByTheDialogAndShownAgain) {
     EXPECT_EQ(box(viewSlip, "txtCRE_Name")->text(), QStringLiteral("Stadtwerke"));
     EXPECT_EQ(box(viewSlip, "txtPAY_Beneficiary1")->text(), QStringLiteral("Max Kunde"));
     EXPECT_FALSE(viewSlip->isEnabled());
+}
+
+// The question whether the untouched reference should stay is asked about a reference the
+// user can see: not on an empty slip, nor when only the debit account was chosen.
+TEST_F(EntryDialogFlowTest, ReferenceQuestionOnlyOnceAParticipantIsEntered) {
+    const struct {
+        const char* name;
+        const char* participant;
+        const char* account; // chosen in the list before OK; "" keeps the proposed one
+        int16_t firstMessage;
+    } cases[] = {
+        {"empty slip", "", "", 1722},
+        {"only the debit account chosen", "", "CH2300700110012345678", 1722},
+        {"participant, reference untouched", "01-162-8", "", 1745},
+    };
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers({MQLGlobal::vbNo});
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+        QApplication::processEvents();
+        if (*c.account) {
+            QComboBox* combo = f.cbosUSDAccountNr();
+            const int row = combo->findText(QString::fromLatin1(c.account));
+            ASSERT_GE(row, 0);
+            combo->setCurrentIndex(row);
+            emit combo->activated(row);
+        }
+        box(f.PayEntry(), "txtCRE_PostAccountNr")->setText(QString::fromLatin1(c.participant));
+        const QString before = value(QStringLiteral("SELECT COUNT(*) FROM Payments"));
+        f.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        ASSERT_GE(answers.count(), 1);
+        EXPECT_EQ(answers.requests().first().prompt,
+                  modResourceString::GetResText(c.firstMessage));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Payments")), before);
+        EXPECT_TRUE(f.isVisible());
+        f.done(0);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+// A stored blue payment opened for a change keeps its reference as entered: choosing another
+// debit account and OK saves without a question.
+TEST_F(EntryDialogFlowTest, ModifyingABluePaymentAsksNoReferenceQuestion) {
+    long id = 0;
+    {
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+        f.chkOCR()->click();
+        QApplication::processEvents();
+        QLineEdit* line = box(f.PayEntry(), "txtCodeLine");
+        QTest::keyClicks(line,
+                         QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(f.SaveEntry());
+        EXPECT_EQ(answers.count(), 0);
+        id = value(QStringLiteral("SELECT Max(PAY_Id) FROM Payments")).toLong();
+        f.done(0);
+    }
+    Recordset stored;
+    modGlobal::OpenPaymentsRecordset(stored, QString(),
+                                     QStringLiteral("PAY_Id = ") + QString::number(id));
+    ASSERT_TRUE(stored && !stored->IsEOF());
+    const QString account = stored->Value(QStringLiteral("USD_AccountNr")).toString();
+    const QString other = account == QLatin1String("80-12345-6")
+                              ? QStringLiteral("CH2300700110012345678")
+                              : QStringLiteral("80-12345-6");
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers({MQLGlobal::vbNo});
+    ASSERT_TRUE(f.Load(stored, 1, none, false));
+    f.show();
+    QApplication::processEvents();
+    QComboBox* combo = f.cbosUSDAccountNr();
+    const int row = combo->findText(other);
+    ASSERT_GE(row, 0);
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+    f.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT USD_AccountNr FROM Payments INNER JOIN UserDebitors ON "
+                                   "PAY_DebitorId = USD_DebitorId WHERE PAY_Id = %1")
+                        .arg(id)),
+              other);
+}
+
+// The dialog as the user meets it with a filled blue slip, in German and French: the kinds
+// are pictures with their names as tool tips, and every caption outside the slip shows whole.
+TEST_F(EntryDialogFlowTest, ScreenshotsWithTheKindPicturesInGermanAndFrench) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    for (const int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench}) {
+        modResourceString::SetLanguage(language);
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        f.show();
+        ASSERT_TRUE(f.SetPayType(QStringLiteral("ESR")));
+        box(f.PayEntry(), "txtCRE_PostAccountNr")->setText(QStringLiteral("01-162-8"));
+        box(f.PayEntry(), "txtCRE_Name")->setText(QStringLiteral("Stadtwerke"));
+        box(f.PayEntry(), "txtCRE_Location")->setText(QStringLiteral("8001 Zürich"));
+        box(f.PayEntry(), "txtPAY_AmountCHF")->setText(QStringLiteral("12"));
+        box(f.PayEntry(), "txtAmountCents")->setText(QStringLiteral("50"));
+        box(f.PayEntry(), "txtPAY_ReferenceNr")
+            ->setText(QStringLiteral("21 00000 00003 13947 14300 09017"));
+        QApplication::processEvents();
+        for (const SlipControls::SlipKind& kind : SlipControls::Kinds()) {
+            QToolButton* b = f.optPayType(kind.Tag);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->text().isEmpty()) << kind.Tag.toStdString();
+            EXPECT_FALSE(b->icon().isNull()) << kind.Tag.toStdString();
+            if (kind.ToolTipId)
+                EXPECT_EQ(b->toolTip(), modResourceString::GetResText(kind.ToolTipId));
+        }
+        for (QLabel* label : f.findChildren<QLabel*>())
+            if (label->isVisible() && !f.PayEntry()->isAncestorOf(label))
+                EXPECT_LE(label->sizeHint().width(), label->width())
+                    << label->objectName().toStdString();
+        const QString letter = modResourceString::LanguageLetter(language);
+        EXPECT_TRUE(f.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FPayFrame_blue_%1.png")
+                                      .arg(letter)));
+        f.done(0);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 } // namespace
