@@ -393,7 +393,7 @@ TEST_F(SendOrdersWindow, CreatesAnOrderFromThreeReadyPayments) {
     ASSERT_GE(orders->CurrentRow(), 0);
     orders->Recordset()->SetBookmark(orders->Bookmark());
     EXPECT_EQ(orders->Recordset()->Value(QStringLiteral("ORD_Id")).toString(), order);
-    EXPECT_EQ(w.button("cmdTransmit")->isEnabled(), frmSendOrders::OrderRoadAvailable());
+    EXPECT_TRUE(w.button("cmdTransmit")->isEnabled());
     EXPECT_EQ(w.Selected(1).OrdState, 1);
     // Its one sub-order carries no due date, currency or account; the row shows its payments'.
     const QString sod = f.column("SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=" + order);

@@ -49,10 +49,11 @@ void screenshot(QWidget& slip, const QString& name) {
     QApplication::processEvents();
     // Every caption shows whole.
     for (QLabel* label : slip.findChildren<QLabel*>()) {
-        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap())
+        if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << name.toStdString() << " " << label->objectName().toStdString() << ": "
                 << label->text().toStdString();
+        }
     }
     EXPECT_TRUE(slip.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/") + name));
     slip.hide();

@@ -378,13 +378,16 @@ TEST_F(EntryDialogFlowTest, ScreenshotsWithTheKindPicturesInGermanAndFrench) {
             ASSERT_NE(b, nullptr);
             EXPECT_TRUE(b->text().isEmpty()) << kind.Tag.toStdString();
             EXPECT_FALSE(b->icon().isNull()) << kind.Tag.toStdString();
-            if (kind.ToolTipId)
+            if (kind.ToolTipId) {
                 EXPECT_EQ(b->toolTip(), modResourceString::GetResText(kind.ToolTipId));
+            }
         }
-        for (QLabel* label : f.findChildren<QLabel*>())
-            if (label->isVisible() && !f.PayEntry()->isAncestorOf(label))
+        for (QLabel* label : f.findChildren<QLabel*>()) {
+            if (label->isVisible() && !f.PayEntry()->isAncestorOf(label)) {
                 EXPECT_LE(label->sizeHint().width(), label->width())
                     << label->objectName().toStdString();
+            }
+        }
         const QString letter = modResourceString::LanguageLetter(language);
         EXPECT_TRUE(f.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FPayFrame_blue_%1.png")
                                       .arg(letter)));
