@@ -354,9 +354,13 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
 }
 
 bool IoTcpSockDrv::peer_closed() const {
-    pollfd p{m_socket, POLLIN, 0};
+    // A peer that has shut down its sending half cannot answer what is written now, even
+    // with bytes of its own still unread (a TLS close alert).
+    pollfd p{m_socket, POLLIN | POLLRDHUP, 0};
     if (::poll(&p, 1, 0) <= 0)
         return false;
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        return true;
     char byte;
     ssize_t n = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
