@@ -90,3 +90,10 @@ CORBA_SYSTEM_EXCEPTION(INVALID_NAME)
 // with the minor code (converted from the legacy numbering when asked) and completion status.
 [[noreturn]] void ci_raise_system_exception(const char* repositoryId, std::uint32_t minor,
                                             std::uint32_t completed, bool legacy);
+
+// Traces a system exception of the class E and raises it.
+template <class E> [[noreturn]] void ci_raise(std::uint32_t minor, std::uint32_t completed) {
+    E exception(minor, completed);
+    exception._trace();
+    throw exception;
+}

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <netdb.h>
+#include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -279,6 +280,15 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
         tracer()->trace(ioTraceDown(), TRACE_NOTICE, "send before open");
         throw IoException(100, 2, "IoTcpSockDrv::send: call open first");
     }
+    // A connection the peer closed while it was idle (a gateway's keep-alive time-out) ends
+    // here, before anything is written to it: whatever is written then is written again
+    // after the next connect, instead of being lost in a closing socket.
+    if (length > 0 && peer_closed()) {
+        tracer()->trace(ioTraceDown(), TRACE_NOTICE, "peer closed the connection before the write");
+        close();
+        do_disconnect();
+        throw IoDisconnectMsg(memory());
+    }
     // A peer that has gone must not end the process with a signal.
     int sendFlags = MSG_NOSIGNAL | ((flags & 2) ? MSG_OOB : 0);
     const auto* p = static_cast<const unsigned char*>(bytes);
@@ -341,6 +351,19 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
             break;
     }
     return got;
+}
+
+bool IoTcpSockDrv::peer_closed() const {
+    // A peer that has shut down its sending half cannot answer what is written now, even
+    // with bytes of its own still unread (a TLS close alert).
+    pollfd p{m_socket, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        return true;
+    char byte;
+    ssize_t n = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void IoTcpSockDrv::handle_event() {

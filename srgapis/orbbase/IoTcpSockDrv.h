@@ -38,6 +38,8 @@ public:
     // The target in the form the connect trace shows: its 16 raw bytes, each as a decimal
     // number followed by a point.
     std::string resolved_dump() const;
+    // True when the peer has closed the connection, shut down its sending half, or reset it.
+    bool peer_closed() const;
 
 private:
     void resolve(const char* text);

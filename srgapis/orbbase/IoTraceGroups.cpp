@@ -11,6 +11,16 @@ BcTraceGroup s_up("io-up");
 BcTraceGroup s_down("io-down");
 BcTraceGroup s_queue("q");
 BcTraceGroup s_state("st");
+BcTraceGroup s_http("http");
+BcTraceGroup s_httpUp("http-up");
+BcTraceGroup s_httpDown("http-down");
+BcTraceGroup s_ssl("ssl");
+BcTraceGroup s_sslUp("ssl-up");
+BcTraceGroup s_sslDown("ssl-down");
+BcTraceGroup s_sslTime("ssltime");
+BcTraceGroup s_prox("prox");
+BcTraceGroup s_proxUp("prox-up");
+BcTraceGroup s_proxDown("prox-down");
 } // namespace
 
 BcTraceGroup& ioTraceIo() {
@@ -27,6 +37,36 @@ BcTraceGroup& ioTraceQueue() {
 }
 BcTraceGroup& ioTraceState() {
     return s_state;
+}
+BcTraceGroup& httpTrace() {
+    return s_http;
+}
+BcTraceGroup& httpTraceUp() {
+    return s_httpUp;
+}
+BcTraceGroup& httpTraceDown() {
+    return s_httpDown;
+}
+BcTraceGroup& sslTrace() {
+    return s_ssl;
+}
+BcTraceGroup& sslTraceUp() {
+    return s_sslUp;
+}
+BcTraceGroup& sslTraceDown() {
+    return s_sslDown;
+}
+BcTraceGroup& sslTraceTime() {
+    return s_sslTime;
+}
+BcTraceGroup& proxTrace() {
+    return s_prox;
+}
+BcTraceGroup& proxTraceUp() {
+    return s_proxUp;
+}
+BcTraceGroup& proxTraceDown() {
+    return s_proxDown;
 }
 
 IoTraceCall::IoTraceCall(const BcTraceGroup& group, const void* self, const char* method)

@@ -10,6 +10,19 @@ BcTraceGroup& ioTraceDown();
 BcTraceGroup& ioTraceQueue();
 BcTraceGroup& ioTraceState();
 
+// Trace groups of the transport modules: the HTTP tunnel and its codecs, the SSL module with
+// the durations of seeding and handshakes, and the proxy modules.
+BcTraceGroup& httpTrace();
+BcTraceGroup& httpTraceUp();
+BcTraceGroup& httpTraceDown();
+BcTraceGroup& sslTrace();
+BcTraceGroup& sslTraceUp();
+BcTraceGroup& sslTraceDown();
+BcTraceGroup& sslTraceTime();
+BcTraceGroup& proxTrace();
+BcTraceGroup& proxTraceUp();
+BcTraceGroup& proxTraceDown();
+
 // The entry line of a traced operation and, when it ends, its exit line (indented by the
 // tracer's depth while it lives). leave() writes the exit line with a result.
 class IoTraceCall {

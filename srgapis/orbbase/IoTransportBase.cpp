@@ -86,7 +86,7 @@ void IoTransportBase::waitfor(IoMsg* msg, std::int32_t type, const char* name) {
             m_awaitedNumber = number;
             IoMsg* got = nullptr;
             getq_wait(upq(), got);
-            m_awaitedNumber = 0;
+            m_awaitedNumber = NO_MESSAGE;
             if (got->type() == type) {
                 tracer->trace(ioTraceDown(), TRACE_DBG_ME, "%s message received", ioText(name));
                 IoMsg::delete_unreferenced(got);
@@ -99,7 +99,7 @@ void IoTransportBase::waitfor(IoMsg* msg, std::int32_t type, const char* name) {
             }
         }
     } catch (...) {
-        m_awaitedNumber = 0;
+        m_awaitedNumber = NO_MESSAGE;
         restore_pending();
         throw;
     }

@@ -54,7 +54,9 @@ protected:
     IoAddress* m_addressReply = nullptr;
     BcThreadLock m_headLock;
     IoTransport* m_parent = nullptr;
-    std::int32_t m_awaitedNumber = 0;
+    // Message numbers start at 0, so "none" is a number no message has.
+    static constexpr std::int32_t NO_MESSAGE = -1;
+    std::int32_t m_awaitedNumber = NO_MESSAGE;
     IoQueue* m_pending;
     int m_closing = 0;
 };

@@ -1,0 +1,228 @@
+#include "HttpResponse.h"
+
+#include "CORBA_Exception.h"
+#include "CiContext.h"
+#include "HttpBase64.h"
+#include "IoMsg.h"
+#include "IoTraceGroups.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+BcTracer* tracer() {
+    return BcTracer::global();
+}
+
+[[noreturn]] void refuse(const char* format, const char* text = nullptr) {
+    tracer()->trace(httpTraceUp(), TRACE_WARN, format, text);
+    ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+}
+
+// One header line: its length, or -1 while it is incomplete. A line that cannot fit the
+// buffer is refused, complete or not, so that it is neither met again nor waited for.
+std::int32_t headerLine(IoMsg* msg, char* buffer) {
+    std::uint32_t start = msg->position();
+    std::int32_t n = HttpResponse::read_line(msg, buffer, HttpResponse::LINE_SIZE);
+    if (n >= HttpResponse::LINE_SIZE ||
+        (n < 0 && msg->size() - start > std::uint32_t(HttpResponse::LINE_SIZE) + 1))
+        refuse("HTTP header line longer than %s characters", "1023");
+    if (n >= 0 && msg->position() > std::uint32_t(HttpResponse::MAX_HEADER))
+        refuse("HTTP header longer than %s bytes", "65536");
+    return n;
+}
+
+// A number at the start of text (white space skipped); no digits give 0. A negative number
+// or one beyond the largest length is refused.
+std::int32_t lengthValue(const char* text, int base, const char* what) {
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '-' && std::isxdigit(static_cast<unsigned char>(text[1])))
+        refuse("negative %s", what);
+    if (*text == '+')
+        ++text;
+    std::int64_t value = 0;
+    for (; *text; ++text) {
+        int digit;
+        char c = *text;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
+        value = value * base + digit;
+        if (value > HttpResponse::MAX_LENGTH)
+            refuse("%s too large", what);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+const char* skipBlanks(const char* text) {
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    return text;
+}
+
+// Header lines whose values are secrets are traced with their length only.
+void traceLine(const char* line) {
+    if (!tracer()->enabled(httpTraceUp(), TRACE_DBG_HI))
+        return;
+    static const char* const SECRET[] = {
+        "Set-Cookie:", "QEL-Authenticate:", "Cookie:", "Authorization:", "QEL-Authorization:"};
+    for (const char* name : SECRET) {
+        if (HttpResponse::header_is(name, line)) {
+            tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%.*s <%zu bytes>",
+                            static_cast<int>(std::strlen(name)), line,
+                            std::strlen(line) - std::strlen(name));
+            return;
+        }
+    }
+    tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
+}
+
+} // namespace
+
+std::int32_t HttpResponse::read_line(IoMsg* msg, char* buffer, std::int32_t size) {
+    std::uint32_t start = msg->position();
+    std::int32_t count = 0;
+    buffer[0] = '\0';
+    unsigned char c;
+    while (msg->read(&c, 1) == 1) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            buffer[count < size - 1 ? count : size - 1] = '\0';
+            return count;
+        }
+        if (count < size - 1)
+            buffer[count] = static_cast<char>(c);
+        if (count < 0x7FFFFFFF)
+            ++count;
+    }
+    msg->seek(start);
+    buffer[count < size - 1 ? count : size - 1] = '\0';
+    return -1;
+}
+
+bool HttpResponse::header_is(const char* name, const char* line) {
+    return ::strncasecmp(name, line, std::strlen(name)) == 0;
+}
+
+std::int32_t HttpResponse::message_length(IoMsg* msg) {
+    try {
+        if (header_length == 0 && !parse_header(msg))
+            return -1;
+    } catch (...) {
+        IoMsg::delete_unreferenced(msg);
+        throw;
+    }
+    return header_length + body_length;
+}
+
+int HttpResponse::parse_header(IoMsg* msg) {
+    msg->seek(0);
+    return chunked ? parse_chunk_header(msg) : parse_non_chunk_header(msg);
+}
+
+int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
+    IoTraceCall call(httpTraceUp(), this, "HttpResponse::parse_non_chunk_header");
+    char line[LINE_SIZE];
+    if (headerLine(msg, line) < 0) {
+        call.leave(" : no complete HTTP version header / status line");
+        return 0;
+    }
+    int major = 0, minor = 0, code = 0;
+    if (std::sscanf(line, "HTTP/%d.%d %d", &major, &minor, &code) < 3 || code < 0 || code > 999)
+        // A status beyond three digits would be cut to 16 bits and could read as 200.
+        refuse("unexpected status line: '%s'", line);
+    tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
+
+    bool hasLength = false, isChunked = false, authRefused = false;
+    std::int32_t contentLength = 0;
+    for (;;) {
+        std::uint32_t before = msg->position();
+        std::int32_t n = headerLine(msg, line);
+        if (n < 0) {
+            call.leave(" : not an entire header");
+            return 0;
+        }
+        if (n == 0) {
+            if (authRefused) {
+                tracer()->trace(httpTraceUp(), TRACE_ERROR,
+                                "HttpResponse::parse_non_chunk_header: qelweb authentication "
+                                "failure");
+                ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+            }
+            status = static_cast<std::uint16_t>(code);
+            if (isChunked) {
+                msg->seek(before);
+                return parse_chunk_header(msg);
+            }
+            header_length = static_cast<std::int32_t>(msg->position());
+            body_length = hasLength ? contentLength : 0;
+            in_chunk = 0;
+            chunked = 0;
+            return 1;
+        }
+        traceLine(line);
+        if (header_is("Transfer-Encoding:", line)) {
+            const char* value = std::strchr(line, ':') + 1;
+            if (*value && ::strcasecmp(value + 1, "chunked") == 0) {
+                tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "chunking");
+                isChunked = true;
+            }
+        } else if (header_is("Content-length:", line)) {
+            contentLength =
+                lengthValue(line + std::strlen("Content-length:"), 10, "Content-length");
+            hasLength = true;
+        } else if (header_is("Content-type:", line)) {
+            const char* value = skipBlanks(line + std::strlen("Content-type:"));
+            if (std::strncmp(value, "application/x-http-giop", 23) == 0) {
+            } else if (std::strncmp(value, "application/x-qelweb-auth", 25) == 0) {
+                authRefused = true;
+            }
+        } else if (header_is("QEL-Authenticate:", line)) {
+            std::string info = base64_decode(skipBlanks(line + std::strlen("QEL-Authenticate:")));
+            CiContext::qel_set_value("", "Authentication-Info", info.c_str());
+        } else if (header_is("Set-Cookie:", line)) {
+            CiContext::qel_set_value("", "Cookie-In",
+                                     skipBlanks(line + std::strlen("Set-Cookie:")));
+        }
+    }
+}
+
+int HttpResponse::parse_chunk_header(IoMsg* msg) {
+    IoTraceCall call(httpTraceUp(), this, "HttpResponse::parse_chunk_header");
+    char line[LINE_SIZE];
+    std::int32_t n = headerLine(msg, line);
+    if (n < 0)
+        return 0;
+    if (n != 0)
+        refuse("missing empty line before chunked header");
+    if (headerLine(msg, line) < 0)
+        return 0;
+    std::int32_t size = lengthValue(line, 16, "chunk size");
+    if (size != 0) {
+        header_length = static_cast<std::int32_t>(msg->position());
+        body_length = size;
+        in_chunk = 1;
+        chunked = 1;
+        return 1;
+    }
+    n = headerLine(msg, line);
+    if (n < 0)
+        return 0;
+    if (n != 0)
+        refuse("missing empty line after last chunk");
+    header_length = static_cast<std::int32_t>(msg->position());
+    body_length = 0;
+    in_chunk = 1;
+    chunked = 0;
+    return 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+class IoMsg;
+
+// Finds the pieces of the gateway's HTTP responses in the bytes received so far: a plain
+// response (status line, header lines, empty line, body), or a chunked one piece by piece
+// (the first with the header and the first chunk, then one per chunk, then the closing one).
+// Positions count from the start of the message that holds the received bytes.
+class HttpResponse {
+public:
+    // Lines are read into a buffer of this size; a longer header line is refused.
+    static constexpr std::int32_t LINE_SIZE = 1024;
+    // A header (status line to empty line) longer than this is refused.
+    static constexpr std::int32_t MAX_HEADER = 65536;
+    // The largest body length or chunk size accepted.
+    static constexpr std::int32_t MAX_LENGTH = 16777215;
+
+    std::int32_t chunked = 0;       // the next piece begins with a chunk header
+    std::int32_t header_length = 0; // bytes in front of the piece's body; 0: not parsed yet
+    std::int32_t body_length = 0;
+    std::uint16_t status = 0;
+    std::int32_t in_chunk = 0; // the current piece is a chunk
+
+    void clear_piece() { header_length = body_length = in_chunk = 0; }
+    void clear() {
+        clear_piece();
+        status = 0;
+        chunked = 0;
+    }
+
+    // The length of the current piece, or -1 while its header is incomplete. A refusal
+    // (COMM_FAILURE, or NO_PERMISSION for the gateway's login refusal) deletes the message.
+    std::int32_t message_length(IoMsg* msg);
+    // 1 when the piece's header is complete, 0 otherwise; reads from position 0.
+    int parse_header(IoMsg* msg);
+    int parse_non_chunk_header(IoMsg* msg);
+    int parse_chunk_header(IoMsg* msg);
+
+    // The length of the line at the message's position (CR dropped anywhere, LF ends it), its
+    // first size - 1 characters in the buffer; -1 with the position unchanged when the line
+    // has no LF yet.
+    static std::int32_t read_line(IoMsg* msg, char* buffer, std::int32_t size);
+    // The line begins with the name, compared without regard to case.
+    static bool header_is(const char* name, const char* line);
+};

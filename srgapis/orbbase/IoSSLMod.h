@@ -1,0 +1,66 @@
+#pragma once
+
+#include "IoModuleBase.h"
+
+#include <exception>
+#include <string>
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct bio_st BIO;
+typedef struct x509_store_ctx_st X509_STORE_CTX;
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
+
+// A TLS client connection (1.2 or newer) between the modules above and the byte stream
+// below. The Connect answer from the driver is held until the handshake is done; plaintext
+// written before waits in the down queue. The server certificate is verified against the
+// configured trusted certificates, and its name against SubjectCN when that is set, else
+// against the host the module connects to.
+class IoSSLMod : public IoModuleBase {
+public:
+    IoSSLMod(IoScheduler* scheduler, BcMemory* memory);
+    ~IoSSLMod() override;
+
+    const char* name() const override { return "sslmod"; }
+    void putup(IoQueue* q, IoMsg* msg) override;
+    void putdown(IoQueue* q, IoMsg* msg) override;
+    void servup(IoQueue* q) override;
+    void servdown(IoQueue* q) override;
+    IoModule* clone() const override;
+
+    // The host name the server certificate must carry when SubjectCN is not set (the
+    // gateway's or the next proxy's). Without one, the host of ServerProxyURL is taken.
+    void set_host(const char* host);
+    const std::string& host() const { return m_host; }
+
+    static int iomod_read(BIO* bio, char* buffer, int size);
+    static int iomod_write(BIO* bio, const char* data, int length);
+    static long iomod_ctrl(BIO* bio, int command, long number, void* pointer);
+    static int verify_callback(int ok, X509_STORE_CTX* store);
+    static void info_callback(const SSL* ssl, int where, int ret);
+    static int client_cert_callback(SSL* ssl, X509** certificate, EVP_PKEY** key);
+
+private:
+    void init();
+    void resetConnection();
+    void failUp(const char* call, std::int32_t detail);
+    void closeBelow();
+    void rethrowPending();
+
+    SSL* m_ssl = nullptr;
+    BIO* m_bio = nullptr;
+    IoMsg* m_pendingConnect = nullptr;
+    SSL_CTX* m_ctx = nullptr;
+    std::int32_t m_verifyMode;
+    std::int32_t m_verifyDepth = 0;
+    std::string m_host;
+    bool m_disconnected = false;
+    // An exception from a module below, raised inside a BIO call: raised again once the
+    // engine has returned.
+    std::exception_ptr m_pending;
+};
+
+// Makes sure OpenSSL's random generator is seeded before the first connection; OpenSSL
+// seeds itself from the operating system, so this only asks and, if need be, polls once.
+void ssleay_xrb_seed();

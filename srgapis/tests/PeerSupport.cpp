@@ -1,0 +1,195 @@
+#include "PeerSupport.h"
+
+#include "CiContext.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace srgtest {
+
+int freePort() {
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool waitForPort(int port) {
+    for (int i = 0; i < 200; ++i) {
+        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        if (ok)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool haveProgram(const char* name) {
+    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+PeerProcess::PeerProcess(const std::vector<std::string>& argv, int port) : m_port(port) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::setpgid(0, 0);
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        if (!std::getenv("SRG_PEER_OUTPUT")) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    if (port)
+        waitForPort(port);
+}
+
+PeerProcess::~PeerProcess() {
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+}
+
+ScopedConfig::ScopedConfig() {
+    CiContext::set_store(&context);
+}
+
+ScopedConfig::~ScopedConfig() {
+    CiContext::set_store(nullptr);
+}
+
+std::string giopResponse(const std::string& body, const std::string& extraHeaders) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/x-http-giop\r\n" + extraHeaders +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+StubGateway::StubGateway() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(m_listener, 8);
+    socklen_t n = sizeof a;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+StubGateway::~StubGateway() {
+    m_stop = true;
+    m_thread.join();
+    ::close(m_listener);
+}
+
+std::string StubGateway::url(const char* path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void StubGateway::script(const std::vector<StubReply>& replies) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script = replies;
+    m_next = 0;
+}
+
+std::vector<std::string> StubGateway::requests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+void StubGateway::run() {
+    while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        ++m_connections;
+        while (!m_stop && serve(connection)) {
+        }
+        ::close(connection);
+    }
+}
+
+// One request and its scripted reply; false when the connection is to end.
+bool StubGateway::serve(int connection) {
+    std::string request;
+    std::size_t headerEnd = std::string::npos;
+    std::size_t total = 0;
+    char buffer[4096];
+    while (!m_stop) {
+        if (headerEnd == std::string::npos) {
+            headerEnd = request.find("\r\n\r\n");
+            if (headerEnd != std::string::npos) {
+                std::size_t length = 0;
+                std::size_t at = 0;
+                while ((at = request.find("\r\n", at)) != std::string::npos && at < headerEnd) {
+                    at += 2;
+                    if (::strncasecmp(request.c_str() + at, "Content-Length:", 15) == 0)
+                        length = std::strtoul(request.c_str() + at + 15, nullptr, 10);
+                }
+                total = headerEnd + 4 + length;
+            }
+        }
+        if (headerEnd != std::string::npos && request.size() >= total)
+            break;
+        pollfd p{connection, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (m_stop)
+        return false;
+    StubReply reply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+        if (m_next < m_script.size())
+            reply = m_script[m_next++];
+        else
+            reply.parts = {"HTTP/1.1 500 No script\r\nContent-Length: 0\r\n\r\n"};
+    }
+    for (std::size_t i = 0; i < reply.parts.size(); ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::send(connection, reply.parts[i].data(), reply.parts[i].size(), MSG_NOSIGNAL);
+    }
+    return !reply.closeAfter && !reply.parts.empty();
+}
+
+} // namespace srgtest

@@ -1,0 +1,230 @@
+#include "CORBA_Exception.h"
+#include "HttpTunnelMod.h"
+#include "IoSSLMod.h"
+#include "PeerSupport.h"
+#include "SrgTestSupport.h"
+#include "TestPki.h"
+#include "TransportStack.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using srgtest::mem;
+using srgtest::TestPki;
+
+namespace {
+
+// openssl s_server on 127.0.0.1 that sends every line back reversed.
+struct ReversingServer {
+    int port = srgtest::freePort();
+    srgtest::PeerProcess process;
+    ReversingServer(const char* cert, const std::vector<std::string>& options)
+        : process(arguments(cert, options), port) {}
+    std::vector<std::string> arguments(const char* cert, const std::vector<std::string>& options) {
+        const TestPki& pki = TestPki::instance();
+        std::vector<std::string> argv = {"openssl", "s_server",
+                                         "-accept", "127.0.0.1:" + std::to_string(port),
+                                         "-cert",   pki.path((std::string(cert) + ".pem").c_str()),
+                                         "-key",    pki.path((std::string(cert) + ".key").c_str()),
+                                         "-rev",    "-quiet"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+};
+
+srgtest::TransportStack::Modules sslOnly(const char* host) {
+    return [host](IoScheduler* scheduler) {
+        auto* ssl = new IoSSLMod(scheduler, mem());
+        ssl->set_host(host);
+        return std::vector<IoModule*>{ssl};
+    };
+}
+
+std::string roundTrip(int port, const char* host = "localhost") {
+    srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), sslOnly(host));
+    stack.head->send(srgtest::dataMsg("hello\n"));
+    std::string got;
+    while (got.size() < 6)
+        got += stack.receive();
+    return got;
+}
+
+TEST(SslModule, RoundTripWithTls12And13) {
+    srgtest::ScopedConfig config;
+    config.set("SuppressSystemCertDir", "yes");
+    config.set("CACertFile", TestPki::instance().path("ca.pem").c_str());
+    for (const char* version : {"-tls1_2", "-tls1_3"}) {
+        ReversingServer server("server", {version});
+        srgtest::GlobalTraceCapture trace;
+        EXPECT_EQ(roundTrip(server.port), "olleh\n") << version;
+        EXPECT_NE(trace.text().find(std::string("current cipher: ")), std::string::npos);
+    }
+}
+
+TEST(SslModule, CertificateMatrix) {
+    const TestPki& pki = TestPki::instance();
+    const std::string ca = pki.text("ca.pem");
+    const std::string both = pki.text("ca2.pem") + ca;
+    struct Row {
+        const char* name;
+        const char* serverCert;
+        std::vector<std::pair<const char*, std::string>> config;
+        std::vector<std::string> serverOptions;
+        bool passes;
+        const char* trace;
+    };
+    const std::string clientCert = pki.path("client.pem"), clientKey = pki.path("client.key");
+    const std::string encryptedKey = pki.path("client-enc.key");
+    const std::vector<std::string> requireClient = {"-Verify", "1", "-CAfile", pki.path("ca.pem")};
+    const Row rows[] = {
+        {"host name checked", "server", {{"CACert", ca}}, {}, true, "not checking for a CN"},
+        {"another host", "wronghost", {{"CACert", ca}}, {}, false, "SSL verify [depth 0]"},
+        {"two CA certificates", "server", {{"CACert", both}}, {}, true, "registering cert"},
+        {"untrusted CA",
+         "server",
+         {{"CACert", pki.text("ca2.pem")}},
+         {},
+         false,
+         "unable to get local issuer certificate"},
+        {"SubjectCN equal",
+         "server",
+         {{"CACert", ca}, {"SubjectCN", "localhost"}},
+         {},
+         true,
+         "peer 'localhost' OK"},
+        {"SubjectCN in another case",
+         "server",
+         {{"CACert", ca}, {"SubjectCN", "LOCALHOST"}},
+         {},
+         false,
+         "peer 'localhost' isn't 'LOCALHOST'"},
+        {"two common names",
+         "twocn",
+         {{"CACert", ca}, {"SubjectCN", "localhost"}},
+         {},
+         false,
+         "more than one common name in server certificate subject"},
+        {"expired", "expired", {{"CACert", ca}}, {}, false, "certificate has expired"},
+        {"expired with the override",
+         "expired",
+         {{"CACert", ca}, {"IgnoreCertificateExpiration", "1"}},
+         {},
+         true,
+         "ignoring certificate expiration"},
+        {"client certificate missing",
+         "server",
+         {{"CACert", ca}},
+         requireClient,
+         false,
+         "client certificate required but none supplied"},
+        {"client certificate",
+         "server",
+         {{"CACert", ca}, {"ClientCertFile", clientCert}, {"ClientKeyFile", clientKey}},
+         requireClient,
+         true,
+         "providing client cert: /CN=Quillora Client"},
+        {"client key under a pass phrase",
+         "server",
+         {{"CACert", ca}, {"ClientCertFile", clientCert}, {"ClientKeyFile", encryptedKey}},
+         requireClient,
+         false,
+         "problem reading client key"},
+    };
+    for (const Row& row : rows) {
+        srgtest::ScopedConfig config;
+        config.set("SuppressSystemCertDir", "yes");
+        for (const auto& [name, value] : row.config)
+            config.set(name, value.c_str());
+        ReversingServer server(row.serverCert, row.serverOptions);
+        srgtest::GlobalTraceCapture trace;
+        try {
+            EXPECT_EQ(roundTrip(server.port), "olleh\n") << row.name;
+            EXPECT_TRUE(row.passes) << row.name;
+        } catch (const CORBA_COMM_FAILURE& e) {
+            EXPECT_FALSE(row.passes) << row.name;
+        }
+        std::string log = trace.text();
+        EXPECT_NE(log.find(row.trace), std::string::npos) << row.name;
+        if (std::string(row.name) == "two CA certificates") {
+            std::size_t first = log.find("registering cert");
+            EXPECT_NE(log.find("registering cert", first + 1), std::string::npos);
+        }
+    }
+}
+
+TEST(SslModule, ConfigurationWithoutCertificatesIsRefused) {
+    srgtest::FakeClock clock;
+    IoStScheduler scheduler(mem(), &clock);
+    struct Row {
+        const char* key;
+        const char* value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"CACert", "no certificate here", "X509_STORE_add_cert failed"},
+        {"CACertFile", "/nonexistent/ca.pem", "couldn't read ca cert file"},
+    };
+    for (const Row& row : rows) {
+        srgtest::ScopedConfig config;
+        config.set(row.key, row.value);
+        try {
+            IoSSLMod module(&scheduler, mem());
+            ADD_FAILURE() << row.key;
+        } catch (const IoException& e) {
+            EXPECT_STREQ(e.text(), row.text);
+            EXPECT_EQ(e.category(), 100);
+            EXPECT_EQ(e.detail(), 4);
+        }
+    }
+}
+
+srgtest::TransportStack::Modules tlsTunnel(const std::string& url) {
+    return [url](IoScheduler* scheduler) {
+        auto* ssl = new IoSSLMod(scheduler, mem());
+        auto* tunnel = new HttpTunnelMod(url.c_str(), scheduler, mem());
+        ssl->set_host(tunnel->url().host());
+        return std::vector<IoModule*>{ssl, tunnel};
+    };
+}
+
+TEST(SslModule, WholeTunnelOverTls) {
+    const TestPki& pki = TestPki::instance();
+    srgtest::ScopedConfig config;
+    config.set("SuppressSystemCertDir", "yes");
+    config.set("CACertFile", pki.path("ca.pem").c_str());
+    srgtest::StubGateway gateway;
+    int port = srgtest::freePort();
+    srgtest::PeerProcess front(
+        {"socat",
+         "OPENSSL-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork,cert=" +
+             pki.path("server.pem") + ",key=" + pki.path("server.key") + ",verify=0",
+         "TCP:127.0.0.1:" + std::to_string(gateway.port())},
+        port);
+    srgtest::StubReply dropped{{}, true}; // the connection ends with the request written
+    gateway.script({{{srgtest::giopResponse("zero")}},
+                    {{srgtest::giopResponse("one")}},
+                    dropped,
+                    {{srgtest::giopResponse("three")}}});
+    const std::string url = "https://localhost:" + std::to_string(port) + "/gw";
+    srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), tlsTunnel(url));
+    EXPECT_EQ(stack.call("0"), "zero");
+    EXPECT_EQ(stack.call("1"), "one");
+    try {
+        stack.call("2");
+        ADD_FAILURE();
+    } catch (const CORBA_COMM_FAILURE& e) {
+        EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_MAYBE));
+    }
+    // The next request connects again; the one that failed is not sent again.
+    EXPECT_EQ(stack.call("3"), "three");
+    auto requests = gateway.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].back(), static_cast<char>('0' + i));
+    EXPECT_EQ(gateway.connections(), 2);
+    EXPECT_EQ(requests[0].substr(0, 36), "POST /gw HTTP/1.1\r\nHost: localhost\r\n");
+}
+
+} // namespace
