@@ -1246,8 +1246,10 @@ const std::vector<RecordsetRows::KeyRow>& JetRecordset::keyIndex(int base) {
     if (m_keyIndex.size() != m_bases.size())
         m_keyIndex.assign(m_bases.size(), KeyIndex{});
     KeyIndex& index = m_keyIndex[size_t(base)];
-    if (index.rows > m_rows)
-        index = KeyIndex{};
+    if (index.rows > m_rows) {
+        index.entries.clear();
+        index.rows = 0;
+    }
     if (index.rows < m_rows) {
         // Rows are only ever added at the end: the new ones are sorted and merged in.
         const auto old = qsizetype(index.entries.size());
@@ -1259,6 +1261,21 @@ const std::vector<RecordsetRows::KeyRow>& JetRecordset::keyIndex(int base) {
         index.rows = m_rows;
     }
     return index.entries;
+}
+
+bool JetRecordset::keylessIn(int base, long lo, long hi) {
+    if (m_keyIndex.size() != m_bases.size())
+        m_keyIndex.assign(m_bases.size(), KeyIndex{});
+    KeyIndex& index = m_keyIndex[size_t(base)];
+    if (index.scanned > m_rows) {
+        index.keyless.clear();
+        index.scanned = 0;
+    }
+    for (; index.scanned < m_rows; ++index.scanned)
+        if (key(index.scanned, base) == NoKey)
+            index.keyless.push_back(index.scanned);
+    const auto it = std::lower_bound(index.keyless.begin(), index.keyless.end(), lo);
+    return it != index.keyless.end() && *it <= hi;
 }
 
 void JetRecordset::find(const QString& criteria, long from, int direction) {
@@ -1302,25 +1319,38 @@ void JetRecordset::find(const QString& criteria, long from, int direction) {
     if (int(valueColumns.size()) > RecordsetRows::MaxValues ||
         int(m_bases.size()) > RecordsetRows::MaxBases)
         JetFailure::raise(3077, {criteria});
-    QString sql = QStringLiteral("SELECT ql_rows.ql_pos FROM ql_recordset_rows(?1) AS ql_rows");
-    for (size_t b = 0; b < m_bases.size(); ++b)
-        if (joined[b])
-            sql += QStringLiteral(" LEFT JOIN %1 AS ql_t%2 ON ql_t%2.rowid = ql_rows.ql_k%2")
-                       .arg(quoteIdentifier(m_bases[b].table))
-                       .arg(b);
-    sql += QStringLiteral(" WHERE ql_rows.ql_pos BETWEEN ?2 AND ?3 AND (") + where +
-           QStringLiteral(") ORDER BY ql_rows.ql_pos") +
-           (direction < 0 ? QStringLiteral(" DESC") : QString());
+    // A table every row of the range has a key in is joined inner, which lets SQLite start
+    // from it; one some rows lack is joined outer, its columns Null there.
+    std::vector<uint8_t> outer(m_bases.size());
     SqliteStatement st;
-    try {
-        st = SqliteStatement(m_db->handle(), sql, JetFailure::Context::Read);
-    } catch (const JetError& e) {
-        JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
-                          {unknown.isEmpty() ? e.Description : unknown});
-    }
+    auto prepare = [&](long lo, long hi) {
+        std::vector<uint8_t> wanted(m_bases.size());
+        for (size_t b = 0; b < m_bases.size(); ++b)
+            wanted[b] = joined[b] && keylessIn(int(b), lo, hi);
+        if (st && wanted == outer)
+            return;
+        outer = wanted;
+        QString sql = QStringLiteral("SELECT ql_rows.ql_pos FROM ql_recordset_rows(?1) AS ql_rows");
+        for (size_t b = 0; b < m_bases.size(); ++b)
+            if (joined[b])
+                sql += QStringLiteral(" %1 JOIN %2 AS ql_t%3 ON ql_t%3.rowid = ql_rows.ql_k%3")
+                           .arg(outer[b] ? QStringLiteral("LEFT") : QStringLiteral("INNER"),
+                                quoteIdentifier(m_bases[b].table))
+                           .arg(b);
+        sql += QStringLiteral(" WHERE ql_rows.ql_pos BETWEEN ?2 AND ?3 AND (") + where +
+               QStringLiteral(") ORDER BY ql_rows.ql_pos") +
+               (direction < 0 ? QStringLiteral(" DESC") : QString());
+        try {
+            st = SqliteStatement(m_db->handle(), sql, JetFailure::Context::Read);
+        } catch (const JetError& e) {
+            JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
+                              {unknown.isEmpty() ? e.Description : unknown});
+        }
+    };
     FindRows rows(*this, valueColumns);
     // The first matching row of [lo, hi] in the direction, still in its table.
     auto firstMatch = [&](long lo, long hi) -> long {
+        prepare(lo, hi);
         st.reset();
         rows.rows = hi + 1;
         sqlite3_bind_pointer(st.get(), 1, &rows, RecordsetRows::PointerType, nullptr);

@@ -239,6 +239,8 @@ private:
     class FindRows;
     // The rows by their key in one base table (built when a Find first asks, then extended).
     const std::vector<RecordsetRows::KeyRow>& keyIndex(int base);
+    // Whether a row of lo .. hi has no row of the base table.
+    bool keylessIn(int base, long lo, long hi);
     int deleteBase() const;
     void invalidateRow(long row);
     void afterRollback();
@@ -299,6 +301,8 @@ private:
     struct KeyIndex {
         std::vector<RecordsetRows::KeyRow> entries; // sorted
         long rows = 0;                              // rows 0 .. rows - 1 are in it
+        std::vector<long> keyless;                  // rows without a key, of 0 .. scanned - 1
+        long scanned = 0;
     };
     std::vector<KeyIndex> m_keyIndex;
     // Values of the stored columns, row after row, compactly (see JetValue::appendRaw).

@@ -140,15 +140,15 @@ int xBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
             plan |= Descending;
     }
     info->idxNum = plan;
-    // A lookup by key costs a few rows; a scan is priced as a large table's, so that SQLite
-    // prefers to start from a base table's index when the criterion offers one.
+    // A lookup by key costs a few rows. A scan is priced far above a large table's, so that
+    // SQLite starts from a base table whenever the criterion lets it (an index, or a table
+    // that is cheaper to read than the recordset's rows are to join to it).
     if (key >= 0) {
         info->estimatedCost = 20;
-        info->estimatedRows = 4;
+        info->estimatedRows = 1;
     } else {
-        const double share = (lower >= 0 ? 0.5 : 1.0) * (upper >= 0 ? 0.5 : 1.0);
-        info->estimatedCost = 4e6 * share;
-        info->estimatedRows = sqlite3_int64(1e6 * share);
+        info->estimatedCost = 1e10;
+        info->estimatedRows = 1000000;
     }
     return SQLITE_OK;
 }
