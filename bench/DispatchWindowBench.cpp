@@ -30,16 +30,17 @@ double openWindow() {
 void BM_DispatchWindowFreshHomeVsSecondStart(benchmark::State& state) {
     double fresh = 0, second = 0;
     for (auto _ : state) {
-        TempHome home;
+        TempHome home; // the fixture's own, if it makes one, comes on top
         dispatchtest::DispatchFixture fixture;
         const double t = openWindow();
         fresh += t;
         state.SetIterationTime(t);
-        // The second start: the settings as the first opening left them, in a home folder
-        // this process has not read yet.
+        // The second start: the settings as the first opening left them (in the home folder
+        // the fixture made), in a home folder this process has not read yet.
+        const QDir first(QString::fromLocal8Bit(qgetenv("QUILLORA_HOME")));
         TempHome again;
-        for (const QString& name : QDir(home.path()).entryList({QStringLiteral("*.reg")}))
-            QFile::copy(home.file(name), again.file(name));
+        for (const QString& name : first.entryList({QStringLiteral("*.reg")}))
+            QFile::copy(first.filePath(name), again.file(name));
         second += openWindow();
     }
     const double n = double(state.iterations());
