@@ -1,7 +1,8 @@
 // The database layer against bare SQLite on the same file, in one run, on the real schema:
 // the payments list sorted by due date up to its first row (100,000 payments, 2,000
 // creditors), saving 100,000 payments through AddNew / Update in one transaction, and the
-// type-ahead FindFirst "LIKE 'ab*'" over 50,000 creditors. Each reports the layer's time
+// type-ahead FindFirst "LIKE 'ab*'" over 50,000 creditors; the Find methods on the payments list
+// with criteria over computed, joined and plain columns. Each reports the layer's time
 // (the benchmark's own), the bare time ("bare_ms") and their ratio ("ratio"); the list also
 // the time of its first open ("first_open_ms": the text translated and prepared anew).
 // Linked into jet_bench:  jet_bench --benchmark_filter=VsBare
@@ -18,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <QRegularExpression>
 
 #include <chrono>
 #include <memory>
@@ -293,5 +296,107 @@ void BM_FindFirstLikeVsBare(benchmark::State& state) {
     report(state, layer, bare);
 }
 BENCHMARK(BM_FindFirstLikeVsBare)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- FindFirst / FindNext / FindLast / FindPrevious on the payments list
+
+// The criteria, by the columns they use. The beneficiary name is computed in the list's query
+// (the creditor's name unless the payment names one); creditor 1334 is on the payments
+// 1235, 3235, ... 99235, five of them above 90,000.
+const char* const kFindCriteria[] = {
+    "PAY_BeneficiaryName = 'kreditor 1234' AND PAY_Id > 90000", // computed and table column
+    "CRE_Name = 'KREDITOR 1234' AND PAY_Id > 90000",            // columns of two joined tables
+    "PAY_CurrencyCode = 'eur' AND PAY_Id > 99900",              // one table's columns
+};
+// The same in the list's statement, which names the computed column by its expression.
+const char* const kBareCriteria[] = {
+    "IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) = 'kreditor 1234' AND "
+    "PAY_Id > 90000",
+    kFindCriteria[1],
+    kFindCriteria[2],
+};
+const char* const kFindKinds[] = {"computed", "joined", "plain"};
+const char* const kFindMoves[] = {"First", "Next", "Last", "Previous"};
+
+// The list in a total order, so the layer and the bare statement agree on "first".
+const QString kFindOrder = QStringLiteral("PAY_DueDate, PAY_Id");
+
+// range(0): the criterion (computed, joined, plain); range(1): FindFirst, FindNext (from the
+// first match), FindLast, FindPrevious (from the last match). Bare: the list's statement with
+// the criterion added, in the same order (reversed for Last / Previous), its first row (the
+// second for Next / Previous).
+void BM_FindInPaymentsListVsBare(benchmark::State& state) {
+    Pair& p = listFile();
+    const QString criterion = QString::fromLatin1(kFindCriteria[state.range(0)]);
+    const int move = int(state.range(1));
+    const bool backward = move >= 2;
+    const bool second = move == 1 || move == 3;
+    state.SetLabel(QStringLiteral("%1 %2")
+                       .arg(QString::fromLatin1(kFindKinds[state.range(0)]),
+                            QString::fromLatin1(kFindMoves[move]))
+                       .toStdString());
+    std::shared_ptr<JetRecordset> rs;
+    p.db->OpenRecordset(rs, JetTestSupport::paymentsListSql(1, QString(), kFindOrder),
+                        Jet::dbOpenDynaset);
+    rs->MoveLast();
+    rs->MoveFirst();
+    JetSqlTranslator translator;
+    const QString listSql =
+        translator
+            .translate(JetTestSupport::paymentsListSql(
+                1, QString::fromLatin1(kBareCriteria[state.range(0)]),
+                backward ? QStringLiteral("PAY_DueDate DESC, PAY_Id DESC") : kFindOrder))
+            .sql;
+    const QByteArray sql = (QStringLiteral("SELECT PAY_Id FROM (") +
+                            QString(listSql).remove(QRegularExpression(QStringLiteral(";\\s*$"))) +
+                            QStringLiteral(") LIMIT 1 OFFSET ") + QString::number(second ? 1 : 0))
+                               .toUtf8();
+    double layer = 0, bare = 0;
+    qint64 layerId = -1, bareId = -2;
+    for (auto _ : state) {
+        // Next and Previous start from the first (last) match.
+        if (move == 1)
+            rs->FindFirst(criterion);
+        else if (move == 3)
+            rs->FindLast(criterion);
+        auto start = Clock::now();
+        switch (move) {
+        case 0:
+            rs->FindFirst(criterion);
+            break;
+        case 1:
+            rs->FindNext(criterion);
+            break;
+        case 2:
+            rs->FindLast(criterion);
+            break;
+        default:
+            rs->FindPrevious(criterion);
+            break;
+        }
+        const double t = secondsSince(start);
+        layer += t;
+        state.SetIterationTime(t);
+        layerId = rs->NoMatch() ? -1 : rs->Value(QStringLiteral("PAY_Id")).toLong();
+
+        start = Clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(p.bare, sql.constData(), int(sql.size()), &st, nullptr);
+        bareId = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        bare += secondsSince(start);
+    }
+    if (layerId != bareId || layerId < 0)
+        state.SkipWithError(QStringLiteral("layer found %1, bare %2")
+                                .arg(layerId)
+                                .arg(bareId)
+                                .toStdString()
+                                .c_str());
+    rs->Close();
+    report(state, layer, bare);
+}
+BENCHMARK(BM_FindInPaymentsListVsBare)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -40,7 +40,7 @@ std::optional<ProgIdEntry> HiveProgIdTable::lookup(const QString& progId) const 
         ProgIdEntry entry;
         // The key keeps the spelling it was registered with.
         const HiveData::Key* key = data.key(progId);
-        entry.ProgId = key ? key->path : progId;
+        entry.ProgId = key ? data.keyPath(*key) : progId;
         if (const RegistryValue* library = data.value(path, QString())) {
             if (library->type == RegistryType::String) {
                 QByteArray bytes = library->data;

@@ -9,6 +9,7 @@
 #include "JetSqlFunctions.h"
 #include "JetSqlTranslator.h"
 #include "JetWorkspace.h"
+#include "RecordsetRows.h"
 #include "SqliteStatement.h"
 
 #include <QFile>
@@ -80,6 +81,7 @@ void JetDatabase::open() {
     try {
         sqlite3_extended_result_codes(m_db, 1);
         registerJetFunctions(m_db);
+        RecordsetRows::registerModule(m_db);
         execSql(m_db, QStringLiteral("PRAGMA busy_timeout = 5000"));
         // Large saves (an import, a conversion) stay in memory until they commit.
         execSql(m_db, QStringLiteral("PRAGMA cache_size = -65536"));

@@ -7,13 +7,13 @@
 #include "JetFailure.h"
 #include "JetSqlTranslator.h"
 #include "JetValue.h"
+#include "RecordsetRows.h"
 
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 QString quoteIdentifier(const QString& name) {
@@ -166,6 +166,7 @@ void JetRecordset::resetState() {
     m_pageRowsToSkip.clear();
     m_skipLeft = 0;
     m_keys.clear();
+    m_keyIndex.clear();
     m_storedArena.clear();
     m_storedOffsets.clear();
     m_deleted.clear();
@@ -583,6 +584,7 @@ bool JetRecordset::skipPageRow(long row) {
     if (--m_skipLeft == 0)
         m_pageRowsToSkip.clear();
     m_keys.resize(size_t(row) * m_bases.size());
+    m_keyIndex.clear();
     m_storedArena.resize(m_storedOffsets[size_t(row)]);
     m_storedOffsets.pop_back();
     return true;
@@ -1194,184 +1196,194 @@ void JetRecordset::FindPrevious(const QString& criteria) {
     find(criteria, std::min(m_pos, m_rows) - 1, -1);
 }
 
+// The recordset's rows as the Find statement reads them: the keys of each row and the values
+// of its computed columns the criterion uses (by slot).
+class JetRecordset::FindRows : public RecordsetRows::Source {
+public:
+    FindRows(JetRecordset& rs, const std::vector<int>& valueColumns)
+        : m_rs(rs), m_valueColumns(valueColumns) {}
+    long rows = 0;
+
+    long rowCount() const override { return rows; }
+    bool isDeleted(long row) const override { return m_rs.m_deleted[size_t(row)] != 0; }
+    bool key(long row, int base, int64_t& key) const override {
+        if (base >= int(m_rs.m_bases.size()))
+            return false;
+        key = m_rs.key(row, base);
+        return key != NoKey;
+    }
+    void value(long row, int slot, sqlite3_context* context) const override {
+        if (slot >= int(m_valueColumns.size())) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const Column& c = m_rs.m_columns[size_t(m_valueColumns[size_t(slot)])];
+        size_t offset = m_rs.m_storedOffsets[size_t(row)];
+        for (int k = 0; k < c.stored; ++k)
+            JetValue::skipArena(m_rs.m_storedArena, offset);
+        JetValue::result(context, JetValue::fromArena(m_rs.m_storedArena, offset, c.fieldType),
+                         c.fieldType);
+    }
+    std::pair<const RecordsetRows::KeyRow*, const RecordsetRows::KeyRow*>
+    rowsWithKey(int base, int64_t key) override {
+        if (base >= int(m_rs.m_bases.size()))
+            return {nullptr, nullptr};
+        const auto& index = m_rs.keyIndex(base);
+        const auto byKey = [](const RecordsetRows::KeyRow& a, const RecordsetRows::KeyRow& b) {
+            return a.key < b.key;
+        };
+        const auto [first, last] =
+            std::equal_range(index.begin(), index.end(), RecordsetRows::KeyRow{key, 0}, byKey);
+        return {index.data() + (first - index.begin()), index.data() + (last - index.begin())};
+    }
+
+private:
+    JetRecordset& m_rs;
+    const std::vector<int>& m_valueColumns;
+};
+
+const std::vector<RecordsetRows::KeyRow>& JetRecordset::keyIndex(int base) {
+    if (m_keyIndex.size() != m_bases.size())
+        m_keyIndex.assign(m_bases.size(), KeyIndex{});
+    KeyIndex& index = m_keyIndex[size_t(base)];
+    if (index.rows > m_rows) {
+        index.entries.clear();
+        index.rows = 0;
+    }
+    if (index.rows < m_rows) {
+        // Rows are only ever added at the end: the new ones are sorted and merged in.
+        const auto old = qsizetype(index.entries.size());
+        for (long r = index.rows; r < m_rows; ++r)
+            if (key(r, base) != NoKey)
+                index.entries.push_back({key(r, base), r});
+        std::sort(index.entries.begin() + old, index.entries.end());
+        std::inplace_merge(index.entries.begin(), index.entries.begin() + old, index.entries.end());
+        index.rows = m_rows;
+    }
+    return index.entries;
+}
+
+bool JetRecordset::keylessIn(int base, long lo, long hi) {
+    if (m_keyIndex.size() != m_bases.size())
+        m_keyIndex.assign(m_bases.size(), KeyIndex{});
+    KeyIndex& index = m_keyIndex[size_t(base)];
+    if (index.scanned > m_rows) {
+        index.keyless.clear();
+        index.scanned = 0;
+    }
+    for (; index.scanned < m_rows; ++index.scanned)
+        if (key(index.scanned, base) == NoKey)
+            index.keyless.push_back(index.scanned);
+    const auto it = std::lower_bound(index.keyless.begin(), index.keyless.end(), lo);
+    return it != index.keyless.end() && *it <= hi;
+}
+
 void JetRecordset::find(const QString& criteria, long from, int direction) {
     checkOpen();
     if (!Bookmarkable())
         JetFailure::raise(3251);
     const QString expression = m_db->translator().translateCriteria(criteria);
 
-    // Which columns does the criterion use?
-    std::vector<int> refs;
+    // One statement over the recordset's rows: a column of a base table is read from that
+    // table by the row's key (as the row shows it), a computed one as kept with the row. SQLite
+    // then uses the tables' indexes for the criterion and looks the rows up by their keys.
+    std::vector<int> valueColumns;
+    std::vector<uint8_t> joined(m_bases.size());
     QString unknown;
-    auto collect = [&](const QString& name, const QString& qualifier) -> QString {
-        const int i = FieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
-        if (i < 0) {
-            if (unknown.isEmpty())
-                unknown = qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name;
-            return QString();
-        }
-        if (std::find(refs.begin(), refs.end(), i) == refs.end())
-            refs.push_back(i);
-        return QString();
-    };
-    CriteriaRewriter::rewrite(expression, collect);
-
-    int singleBase = refs.empty() ? -1 : m_columns[size_t(refs[0])].base;
-    for (int r : refs)
-        if (m_columns[size_t(r)].base != singleBase)
-            singleBase = -1;
-
-    long found = -1;
-    if (singleBase >= 0) {
-        // Every column comes from one base table: let SQLite find the rows there (with the
-        // table's indexes), then take the first of them in the recordset's order.
-        const Base& base = m_bases[size_t(singleBase)];
-        const QString where = CriteriaRewriter::rewrite(
-            expression, [&](const QString& name, const QString& qualifier) -> QString {
-                const int i =
-                    FieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
-                if (i < 0)
-                    return QString();
-                return quoteIdentifier(base.info.columns[m_columns[size_t(i)].tableColumn].name);
-            });
-        std::unordered_set<int64_t> matches;
-        {
-            SqliteStatement st;
-            try {
-                st = SqliteStatement(m_db->handle(),
-                                     QStringLiteral("SELECT rowid FROM ") +
-                                         quoteIdentifier(base.table) + QStringLiteral(" WHERE (") +
-                                         where + QLatin1Char(')'),
-                                     JetFailure::Context::Read);
-            } catch (const JetError& e) {
-                JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
-                                  {unknown.isEmpty() ? e.Description : unknown});
+    const QString where = CriteriaRewriter::rewrite(
+        expression, [&](const QString& name, const QString& qualifier) -> QString {
+            const QString field = qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name;
+            const int i = FieldIndex(field);
+            if (i < 0) {
+                if (unknown.isEmpty())
+                    unknown = field;
+                return QString();
             }
-            while (st.step())
-                matches.insert(sqlite3_column_int64(st.get(), 0));
-        }
-        for (long i = from; direction > 0 ? reach(i) : i >= 0; i += direction) {
-            if (i >= m_rows)
-                break;
-            if (!m_deleted[size_t(i)] && matches.count(key(i, singleBase)))
-                if (firstLive(i, 1) == i) {
-                    found = i;
-                    break;
-                }
-        }
-    } else {
-        // General case: evaluate the criterion row by row with the row's values bound.
-        std::vector<int> params;
-        const QString select = CriteriaRewriter::rewrite(
-            expression, [&](const QString& name, const QString& qualifier) -> QString {
-                const int i =
-                    FieldIndex(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
-                if (i < 0)
-                    return QString();
-                params.push_back(i);
-                const QString p = QStringLiteral("?%1").arg(params.size());
-                return isTextType(m_columns[size_t(i)].fieldType) ||
-                               m_columns[size_t(i)].fieldType == 0
-                           ? QStringLiteral("(") + p + QStringLiteral(" COLLATE JETTEXT)")
-                           : p;
-            });
-        SqliteStatement st;
+            const Column& c = m_columns[size_t(i)];
+            QString ref;
+            if (c.base < 0 || c.stored >= 0) {
+                auto slot = std::find(valueColumns.begin(), valueColumns.end(), i);
+                if (slot == valueColumns.end())
+                    slot = valueColumns.insert(valueColumns.end(), i);
+                ref = QStringLiteral("ql_rows.ql_v%1").arg(slot - valueColumns.begin());
+            } else {
+                joined[size_t(c.base)] = 1;
+                ref = QStringLiteral("ql_t%1.").arg(c.base) +
+                      quoteIdentifier(m_bases[size_t(c.base)].info.columns[c.tableColumn].name);
+            }
+            // Texts compare as Jet compares them, without regard to case.
+            return isTextType(c.fieldType) || c.fieldType == 0
+                       ? QStringLiteral("(") + ref + QStringLiteral(" COLLATE JETTEXT)")
+                       : ref;
+        });
+    if (int(valueColumns.size()) > RecordsetRows::MaxValues ||
+        int(m_bases.size()) > RecordsetRows::MaxBases)
+        JetFailure::raise(3077, {criteria});
+    // A table every row of the range has a key in is joined inner, which lets SQLite start
+    // from it; one some rows lack is joined outer, its columns Null there.
+    std::vector<uint8_t> outer(m_bases.size());
+    SqliteStatement st;
+    auto prepare = [&](long lo, long hi) {
+        std::vector<uint8_t> wanted(m_bases.size());
+        for (size_t b = 0; b < m_bases.size(); ++b)
+            wanted[b] = joined[b] && keylessIn(int(b), lo, hi);
+        if (st && wanted == outer)
+            return;
+        outer = wanted;
+        QString sql = QStringLiteral("SELECT ql_rows.ql_pos FROM ql_recordset_rows(?1) AS ql_rows");
+        for (size_t b = 0; b < m_bases.size(); ++b)
+            if (joined[b])
+                sql += QStringLiteral(" %1 JOIN %2 AS ql_t%3 ON ql_t%3.rowid = ql_rows.ql_k%3")
+                           .arg(outer[b] ? QStringLiteral("LEFT") : QStringLiteral("INNER"),
+                                quoteIdentifier(m_bases[b].table))
+                           .arg(b);
+        sql += QStringLiteral(" WHERE ql_rows.ql_pos BETWEEN ?2 AND ?3 AND (") + where +
+               QStringLiteral(") ORDER BY ql_rows.ql_pos") +
+               (direction < 0 ? QStringLiteral(" DESC") : QString());
         try {
-            st = SqliteStatement(m_db->handle(),
-                                 QStringLiteral("SELECT (") + select + QLatin1Char(')'));
+            st = SqliteStatement(m_db->handle(), sql, JetFailure::Context::Read);
         } catch (const JetError& e) {
             JetFailure::raise(unknown.isEmpty() ? 3077 : 3070,
                               {unknown.isEmpty() ? e.Description : unknown});
         }
-        if (direction < 0)
-            drain();
-        // Rows are taken in blocks; only the columns the criterion uses are read.
-        constexpr long Block = 1024;
-        std::vector<std::vector<int>> baseCols(m_bases.size());
-        for (int col : params) {
-            const int b = m_columns[size_t(col)].base;
-            if (b >= 0 && std::find(baseCols[size_t(b)].begin(), baseCols[size_t(b)].end(), col) ==
-                              baseCols[size_t(b)].end())
-                baseCols[size_t(b)].push_back(col);
+    };
+    FindRows rows(*this, valueColumns);
+    // The first matching row of [lo, hi] in the direction, still in its table.
+    auto firstMatch = [&](long lo, long hi) -> long {
+        prepare(lo, hi);
+        st.reset();
+        rows.rows = hi + 1;
+        sqlite3_bind_pointer(st.get(), 1, &rows, RecordsetRows::PointerType, nullptr);
+        sqlite3_bind_int64(st.get(), 2, lo);
+        sqlite3_bind_int64(st.get(), 3, hi);
+        while (st.step()) {
+            const long r = long(sqlite3_column_int64(st.get(), 0));
+            if (firstLive(r, 1) == r)
+                return r;
         }
-        std::vector<Variant> values(params.size());
-        long i = from;
-        while (found < 0 && i >= 0 && (direction < 0 || reach(i))) {
-            long lo, hi;
-            if (direction > 0) {
-                reach(i + Block - 1);
-                lo = i;
-                hi = std::min(i + Block, m_rows);
-            } else {
-                hi = std::min(i + 1, m_rows);
-                lo = std::max(0L, hi - Block);
-            }
-            // Base-table values of the block: rowid -> values of the used columns.
-            std::vector<std::unordered_map<int64_t, std::vector<Variant>>> fetched(m_bases.size());
-            for (size_t b = 0; b < m_bases.size(); ++b) {
-                if (baseCols[b].empty())
-                    continue;
-                QString ids;
-                for (long r = lo; r < hi; ++r)
-                    if (key(r, int(b)) != NoKey)
-                        ids += (ids.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) +
-                               QString::number(key(r, int(b)));
-                if (ids.isEmpty())
-                    continue;
-                ids += QLatin1Char(']');
-                QString list;
-                for (int col : baseCols[b])
-                    list += QStringLiteral(", ") +
-                            quoteIdentifier(
-                                m_bases[b].info.columns[m_columns[size_t(col)].tableColumn].name);
-                SqliteStatement fetch(m_db->handle(),
-                                      QStringLiteral("SELECT rowid") + list +
-                                          QStringLiteral(" FROM ") +
-                                          quoteIdentifier(m_bases[b].table) +
-                                          QStringLiteral(" WHERE rowid IN (SELECT value FROM "
-                                                         "json_each(?))"),
-                                      JetFailure::Context::Read);
-                fetch.bindText(1, ids);
-                while (fetch.step()) {
-                    std::vector<Variant> v;
-                    for (size_t k = 0; k < baseCols[b].size(); ++k)
-                        v.push_back(JetValue::read(fetch.get(), int(k) + 1,
-                                                   m_columns[size_t(baseCols[b][k])].fieldType));
-                    fetched[b].emplace(sqlite3_column_int64(fetch.get(), 0), std::move(v));
-                }
-            }
-            for (long r = direction > 0 ? lo : hi - 1; r >= lo && r < hi; r += direction) {
-                if (m_deleted[size_t(r)])
-                    continue;
-                for (size_t p = 0; p < params.size(); ++p) {
-                    const Column& c = m_columns[size_t(params[p])];
-                    values[p] = Variant(Variant::Null);
-                    if (c.stored >= 0) {
-                        size_t offset = m_storedOffsets[size_t(r)];
-                        for (int k = 0; k < c.stored; ++k)
-                            JetValue::skipArena(m_storedArena, offset);
-                        values[p] = JetValue::fromArena(m_storedArena, offset, c.fieldType);
-                    } else if (key(r, c.base) != NoKey) {
-                        const auto& map = fetched[size_t(c.base)];
-                        auto it = map.find(key(r, c.base));
-                        if (it != map.end()) {
-                            const auto& cols = baseCols[size_t(c.base)];
-                            values[p] = it->second[size_t(
-                                std::find(cols.begin(), cols.end(), params[p]) - cols.begin())];
-                        }
-                    }
-                }
-                st.reset();
-                for (size_t p = 0; p < params.size(); ++p)
-                    st.bind(int(p) + 1, values[p]);
-                if (st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL &&
-                    sqlite3_column_double(st.get(), 0) != 0.0 && firstLive(r, 1) == r) {
-                    found = r;
+        return -1;
+    };
+
+    long found = -1;
+    if (direction > 0) {
+        // Rows not reached yet are read in growing blocks until one of them matches.
+        long block = 1024;
+        long done = std::max(from, 0L); // rows from here on are still to be searched
+        reach(done + block - 1);
+        for (;;) {
+            const long reached = m_rows;
+            if (done < reached) {
+                if ((found = firstMatch(done, reached - 1)) >= 0)
                     break;
-                }
+                done = reached;
             }
-            i = direction > 0 ? hi : lo - 1;
+            if (m_complete)
+                break;
+            block *= 2;
+            reach(done + block - 1);
         }
+    } else if (from >= 0 && m_rows > 0) {
+        found = firstMatch(0, std::min(from, m_rows - 1));
     }
     if (found >= 0) {
         leaveEdit(m_editMode);
@@ -1741,8 +1753,10 @@ void JetRecordset::rereadComputed(long row) {
         sqlite3_stmt* s = st.get();
         for (size_t b = 0; b < m_bases.size(); ++b) {
             int64_t& k = m_keys[size_t(row) * m_bases.size() + b];
-            if (k == NoKey && sqlite3_column_type(s, m_bases[b].hiddenColumn) != SQLITE_NULL)
+            if (k == NoKey && sqlite3_column_type(s, m_bases[b].hiddenColumn) != SQLITE_NULL) {
                 k = sqlite3_column_int64(s, m_bases[b].hiddenColumn);
+                m_keyIndex.clear();
+            }
         }
         if (m_storedCount > 0) {
             m_storedOffsets[size_t(row)] = m_storedArena.size();
@@ -1918,6 +1932,7 @@ void JetRecordset::Close() {
     release(m_pageHold);
     m_pages.clear();
     m_keys.clear();
+    m_keyIndex.clear();
     m_storedArena.clear();
     m_storedOffsets.clear();
     m_db->forgetRecordset(this);

@@ -32,6 +32,7 @@
 #include "JetField.h"
 #include "JetSqlTranslator.h"
 #include "JetTableInfo.h"
+#include "RecordsetRows.h"
 #include "SqliteStatement.h"
 #include "Variant.h"
 
@@ -235,6 +236,11 @@ private:
     long firstLive(long from, int direction);
     int checkedIndex(const QString& name) const;
     void find(const QString& criteria, long from, int direction);
+    class FindRows;
+    // The rows by their key in one base table (built when a Find first asks, then extended).
+    const std::vector<RecordsetRows::KeyRow>& keyIndex(int base);
+    // Whether a row of lo .. hi has no row of the base table.
+    bool keylessIn(int base, long lo, long hi);
     int deleteBase() const;
     void invalidateRow(long row);
     void afterRollback();
@@ -292,6 +298,13 @@ private:
     QHash<QByteArray, int> m_pageRowsToSkip;
     long m_skipLeft = 0;
     std::vector<int64_t> m_keys;
+    struct KeyIndex {
+        std::vector<RecordsetRows::KeyRow> entries; // sorted
+        long rows = 0;                              // rows 0 .. rows - 1 are in it
+        std::vector<long> keyless;                  // rows without a key, of 0 .. scanned - 1
+        long scanned = 0;
+    };
+    std::vector<KeyIndex> m_keyIndex;
     // Values of the stored columns, row after row, compactly (see JetValue::appendRaw).
     std::vector<char> m_storedArena;
     std::vector<size_t> m_storedOffsets;

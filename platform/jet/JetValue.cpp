@@ -305,51 +305,78 @@ Variant fromArena(const std::vector<char>& arena, size_t& offset, int fieldType)
     return fromRaw(r, fieldType);
 }
 
-static void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType) {
+// Hands a value to SQLite through sink, in the storage class the program writes it with.
+template <class Sink> static void store(const Variant& value, int fieldType, Sink& sink) {
     switch (value.type()) {
     case VarType::Empty:
     case VarType::Null:
-        sqlite3_bind_null(stmt, index);
+        sink.null();
         return;
     case VarType::Boolean:
         // True is stored as -1, as the program has always written it.
-        sqlite3_bind_int64(stmt, index, value.toBool() ? -1 : 0);
+        sink.integer(value.toBool() ? -1 : 0);
         return;
     case VarType::Integer:
     case VarType::Long:
         if (fieldType == Jet::dbBoolean)
-            sqlite3_bind_int64(stmt, index, value.toLong() != 0 ? -1 : 0);
+            sink.integer(value.toLong() != 0 ? -1 : 0);
         else
-            sqlite3_bind_int64(stmt, index, value.toLong());
+            sink.integer(value.toLong());
         return;
     case VarType::Double:
-        sqlite3_bind_double(stmt, index, value.toDouble());
+        sink.real(value.toDouble());
         return;
     case VarType::Currency: {
         const Currency c = value.toCurrency();
         if (c.raw() % Currency::Scale == 0)
-            sqlite3_bind_int64(stmt, index, c.raw() / Currency::Scale);
+            sink.integer(c.raw() / Currency::Scale);
         else
-            sqlite3_bind_double(stmt, index, c.toDouble());
+            sink.real(c.toDouble());
         return;
     }
     case VarType::Date:
-        bindText(stmt, index, formatDate(value.toDate()));
+        sink.text(formatDate(value.toDate()).toUtf8());
         return;
     case VarType::String:
-        bindText(stmt, index, value.toString());
+        sink.text(value.toString().toUtf8());
         return;
-    case VarType::Binary: {
-        const QByteArray bytes = value.toBytes();
-        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    case VarType::Binary:
+        sink.blob(value.toBytes());
         return;
     }
-    }
+}
+
+void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType) {
+    struct {
+        sqlite3_stmt* stmt;
+        int index;
+        void null() { sqlite3_bind_null(stmt, index); }
+        void integer(sqlite3_int64 n) { sqlite3_bind_int64(stmt, index, n); }
+        void real(double d) { sqlite3_bind_double(stmt, index, d); }
+        void text(const QByteArray& utf8) {
+            sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        void blob(const QByteArray& b) {
+            sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    } sink{stmt, index};
+    store(value, fieldType, sink);
+}
+
+void result(sqlite3_context* context, const Variant& value, int fieldType) {
+    struct {
+        sqlite3_context* context;
+        void null() { sqlite3_result_null(context); }
+        void integer(sqlite3_int64 n) { sqlite3_result_int64(context, n); }
+        void real(double d) { sqlite3_result_double(context, d); }
+        void text(const QByteArray& utf8) {
+            sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        void blob(const QByteArray& b) {
+            sqlite3_result_blob(context, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    } sink{context};
+    store(value, fieldType, sink);
 }
 
 static int64_t checkedLong(const Variant& value, int64_t lo, int64_t hi) {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+struct sqlite3_context;
 struct sqlite3_stmt;
 
 namespace JetValue {
@@ -30,6 +31,8 @@ void skipArena(const std::vector<char>& arena, size_t& offset);
 
 // Binds a value already fitted to the field (see fit); fieldType 0 binds by the value's type.
 void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType);
+// The same value as the result of a function or a virtual table's column.
+void result(sqlite3_context* context, const Variant& value, int fieldType);
 
 // The value as the field stores it: numbers range-checked (6 Overflow), texts checked against
 // the width (3163), conversions that cannot be made raise 3421. Null and Empty give Null.

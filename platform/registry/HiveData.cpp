@@ -45,66 +45,112 @@ QString HiveData::joinPath(const QString& parent, const QString& child) {
     return parent + u'\\' + child;
 }
 
-const HiveData::Key* HiveData::key(const QString& path) const {
-    const auto it = m_keys.find(fold(path));
-    return it == m_keys.end() ? nullptr : &it->second;
+HiveData::HiveData() : m_keys(1) {}
+
+int HiveData::find(const QString& path) const {
+    int at = 0;
+    if (path.isEmpty())
+        return at;
+    qsizetype from = 0;
+    while (at >= 0) {
+        qsizetype cut = path.indexOf(u'\\', from);
+        if (cut < 0)
+            cut = path.size();
+        const auto& children = m_keys[size_t(at)].children;
+        const auto it = children.find(fold(path.mid(from, cut - from)));
+        at = it == children.end() ? -1 : it->second;
+        if (cut >= path.size())
+            break;
+        from = cut + 1;
+    }
+    return at;
 }
 
-HiveData::Key* HiveData::mutableKey(const QString& path) {
-    const auto it = m_keys.find(fold(path));
-    return it == m_keys.end() ? nullptr : &it->second;
+const HiveData::Key* HiveData::key(const QString& path) const {
+    const int at = find(path);
+    return at < 0 ? nullptr : &m_keys[size_t(at)];
+}
+
+QString HiveData::keyPath(const Key& key) const {
+    QStringList parts;
+    for (const Key* k = &key; k->parent >= 0; k = &m_keys[size_t(k->parent)])
+        parts.prepend(k->name);
+    return parts.join(u'\\');
+}
+
+int HiveData::createChild(int parent, const QString& name) {
+    const int index = int(m_keys.size());
+    m_keys.push_back(Key{name, {}, parent, {}});
+    m_keys[size_t(parent)].children.emplace(fold(name), index);
+    return index;
 }
 
 bool HiveData::createKey(const QString& path) {
-    if (hasKey(path))
+    if (path.isEmpty())
         return false;
-    // Parents first, so every key of the hive has its parent; a new key takes its parent's
-    // spelling and adds its own last component.
-    const qsizetype cut = path.lastIndexOf(u'\\');
-    QString stored = path;
-    if (cut > 0) {
-        const QString parent = path.left(cut);
-        createKey(parent);
-        stored = joinPath(key(parent)->path, path.mid(cut + 1));
+    // Existing parents keep their spelling; missing ones take the spelling of path.
+    int at = 0;
+    bool created = false;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype cut = path.indexOf(u'\\', from);
+        if (cut < 0)
+            cut = path.size();
+        const QString name = path.mid(from, cut - from);
+        const auto& children = m_keys[size_t(at)].children;
+        const auto it = children.find(fold(name));
+        if (it != children.end()) {
+            at = it->second;
+        } else {
+            at = createChild(at, name);
+            created = true;
+        }
+        if (cut >= path.size())
+            break;
+        from = cut + 1;
     }
-    m_keys.emplace(fold(path), Key{stored, {}});
-    return true;
+    return created;
 }
 
 QStringList HiveData::subKeyNames(const QString& path) const {
-    const QString prefix = path.isEmpty() ? QString() : fold(path) + u'\\';
     QStringList names;
-    for (auto it = m_keys.lower_bound(prefix); it != m_keys.end(); ++it) {
-        if (!it->first.startsWith(prefix))
-            break;
-        const QString rest = it->first.mid(prefix.size());
-        if (rest.isEmpty() || rest.contains(u'\\'))
-            continue;
-        const QString& own = it->second.path;
-        names.append(own.mid(own.lastIndexOf(u'\\') + 1));
-    }
-    // Map order is the folded path order; sibling names compare the same way.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.toCaseFolded() < b.toCaseFolded();
-    });
+    const int at = find(path);
+    if (at < 0)
+        return names;
+    // The children are ordered by their folded names: the case-insensitive order.
+    for (const auto& child : m_keys[size_t(at)].children)
+        names.append(m_keys[size_t(child.second)].name);
     return names;
 }
 
 bool HiveData::hasSubKeys(const QString& path) const {
-    const QString prefix = path.isEmpty() ? QString() : fold(path) + u'\\';
-    for (auto it = m_keys.lower_bound(prefix); it != m_keys.end(); ++it) {
-        if (!it->first.startsWith(prefix))
-            break;
-        if (it->first.size() > prefix.size())
-            return true;
-    }
-    return false;
+    const int at = find(path);
+    return at >= 0 && !m_keys[size_t(at)].children.empty();
 }
 
 bool HiveData::removeKey(const QString& path) {
-    if (path.isEmpty())
+    const int at = find(path);
+    if (at <= 0)
         return false;
-    return m_keys.erase(fold(path)) != 0;
+    Key& k = m_keys[size_t(at)];
+    m_keys[size_t(k.parent)].children.erase(fold(k.name));
+    k = Key{};
+    return true;
+}
+
+std::vector<std::pair<int, int>> HiveData::preorder(int top) const {
+    // An explicit stack: a hive may nest far deeper than the call stack goes.
+    std::vector<std::pair<int, int>> order;
+    std::vector<std::pair<int, int>> stack{{top, 0}};
+    while (!stack.empty()) {
+        const auto [at, depth] = stack.back();
+        stack.pop_back();
+        order.emplace_back(at, depth);
+        const auto& children = m_keys[size_t(at)].children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back(it->second, depth + 1);
+    }
+    return order;
 }
 
 static qsizetype findValue(const QList<RegistryValue>& values, const QString& name) {
@@ -124,9 +170,15 @@ const RegistryValue* HiveData::value(const QString& path, const QString& name) c
 }
 
 bool HiveData::setValue(const QString& path, const RegistryValue& value) {
-    Key* k = mutableKey(path);
-    if (!k)
+    const int at = find(path);
+    if (at < 0)
         return false;
+    setValueAt(at, value);
+    return true;
+}
+
+void HiveData::setValueAt(int at, const RegistryValue& value) {
+    Key* k = &m_keys[size_t(at)];
     const qsizetype i = findValue(k->values, value.name);
     if (i < 0) {
         k->values.append(value);
@@ -134,13 +186,13 @@ bool HiveData::setValue(const QString& path, const RegistryValue& value) {
         k->values[i].type = value.type;
         k->values[i].data = value.data;
     }
-    return true;
 }
 
 bool HiveData::removeValue(const QString& path, const QString& name) {
-    Key* k = mutableKey(path);
-    if (!k)
+    const int at = find(path);
+    if (at < 0)
         return false;
+    Key* k = &m_keys[size_t(at)];
     const qsizetype i = findValue(k->values, name);
     if (i < 0)
         return false;
@@ -150,17 +202,20 @@ bool HiveData::removeValue(const QString& path, const QString& name) {
 
 QList<const HiveData::Key*> HiveData::keys() const {
     QList<const Key*> list;
-    for (const auto& entry : m_keys)
-        list.append(&entry.second);
+    for (const auto& entry : preorder(0))
+        list.append(&m_keys[size_t(entry.first)]);
     return list;
 }
 
 bool operator==(const HiveData& a, const HiveData& b) {
-    if (a.m_keys.size() != b.m_keys.size())
+    const auto left = a.preorder(0);
+    const auto right = b.preorder(0);
+    if (left.size() != right.size())
         return false;
-    for (auto i = a.m_keys.begin(), j = b.m_keys.begin(); i != a.m_keys.end(); ++i, ++j) {
-        if (i->first != j->first || i->second.path != j->second.path ||
-            i->second.values != j->second.values)
+    for (size_t i = 0; i < left.size(); ++i) {
+        const HiveData::Key& x = a.m_keys[size_t(left[i].first)];
+        const HiveData::Key& y = b.m_keys[size_t(right[i].first)];
+        if (left[i].second != right[i].second || x.name != y.name || x.values != y.values)
             return false;
     }
     return true;
@@ -212,14 +267,25 @@ static bool plainText(const QByteArray& data, QString& text) {
 
 QByteArray HiveData::toText(const QString& subtree) const {
     QString out = QStringLiteral("; Quillora settings hive\n");
-    const QString top = fold(subtree);
-    for (const auto& entry : m_keys) {
-        const Key& k = entry.second;
-        if (!top.isEmpty() && entry.first != top && !entry.first.startsWith(top + u'\\'))
+    const int top = find(subtree);
+    if (top < 0)
+        return out.toUtf8();
+    // The path of the key being written, grown and cut back as the walk goes down and up.
+    QString path = keyPath(m_keys[size_t(top)]);
+    std::vector<qsizetype> ends{path.size()};
+    for (const auto& [at, depth] : preorder(top)) {
+        const Key& k = m_keys[size_t(at)];
+        if (depth > 0) {
+            path.truncate(ends[size_t(depth - 1)]);
+            if (!path.isEmpty())
+                path += u'\\';
+            path += k.name;
+            ends.resize(size_t(depth) + 1);
+            ends[size_t(depth)] = path.size();
+        }
+        if (at == 0 && k.values.isEmpty())
             continue;
-        if (k.path.isEmpty() && k.values.isEmpty())
-            continue;
-        out += QStringLiteral("\n[") + k.path + QStringLiteral("]\n");
+        out += QStringLiteral("\n[") + path + QStringLiteral("]\n");
         for (const RegistryValue& v : k.values) {
             out += v.name.isEmpty() ? QStringLiteral("@") : quoted(v.name);
             out += u'=';
@@ -358,7 +424,7 @@ bool HiveData::parse(const QByteArray& text, HiveData& data, QString* error) {
     if (all.startsWith(QChar(0xFEFF)))
         all.remove(0, 1);
     const QStringList lines = all.split(u'\n');
-    QString current;
+    int current = 0;
     bool inKey = false;
     auto fail = [&](qsizetype lineNo, const QString& why) {
         if (error)
@@ -371,8 +437,10 @@ bool HiveData::parse(const QByteArray& text, HiveData& data, QString* error) {
             line.chop(1);
         // A long hex list may continue on the next lines after a trailing backslash.
         const qsizetype first = n;
-        while (line.endsWith(u'\\') && !line.trimmed().startsWith(u'[') &&
-               line.contains(QLatin1String("=hex"), Qt::CaseInsensitive) && n + 1 < lines.size()) {
+        // Decided once: asking the growing line again for each continuation is quadratic.
+        const bool hexLine = line.endsWith(u'\\') && !line.trimmed().startsWith(u'[') &&
+                             line.contains(QLatin1String("=hex"), Qt::CaseInsensitive);
+        while (hexLine && line.endsWith(u'\\') && n + 1 < lines.size()) {
             line.chop(1);
             QString next = lines[++n];
             if (next.endsWith(u'\r'))
@@ -389,7 +457,7 @@ bool HiveData::parse(const QByteArray& text, HiveData& data, QString* error) {
                 !normalizePath(t.mid(1, close - 1), path))
                 return fail(first, QStringLiteral("malformed key line"));
             data.createKey(path);
-            current = path;
+            current = data.find(path);
             inKey = true;
             continue;
         }
@@ -412,7 +480,7 @@ bool HiveData::parse(const QByteArray& text, HiveData& data, QString* error) {
         ++pos;
         if (!readData(t.mid(pos).trimmed(), value))
             return fail(first, QStringLiteral("malformed value data"));
-        data.setValue(current, value);
+        data.setValueAt(current, value);
     }
     if (decoder.hasError())
         return fail(0, QStringLiteral("the file is not UTF-8 text"));

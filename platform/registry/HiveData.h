@@ -19,22 +19,33 @@
 
 #include <QList>
 #include <QStringList>
+#include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 class HiveData {
 public:
+    // A key: its own name as created ("" for the hive's root) and its values. Keys form a
+    // tree, so a deep key costs its depth once, not once per ancestor.
     struct Key {
-        QString path; // as created; "" is the hive's root
+        QString name;
         QList<RegistryValue> values;
+        int parent = -1;                 // index of the parent key; -1 for the root
+        std::map<QString, int> children; // case-folded name -> index of the sub-key
     };
+
+    HiveData();
 
     // Removes empty components ("a\\b\" -> "a\b"). Returns false for a path that cannot name
     // a key: a component longer than 255 characters or holding control characters.
     static bool normalizePath(const QString& path, QString& normalized);
     static QString joinPath(const QString& parent, const QString& child);
 
-    bool hasKey(const QString& path) const { return m_keys.count(fold(path)) != 0; }
+    bool hasKey(const QString& path) const { return find(path) >= 0; }
     const Key* key(const QString& path) const;
+    // The full path of a key of this hive, as created ("" for the root).
+    QString keyPath(const Key& key) const;
     // Creates the key and any missing parents; false when it existed already.
     bool createKey(const QString& path);
     // Direct sub-keys of path (their last component), sorted without regard to case.
@@ -49,7 +60,7 @@ public:
     bool setValue(const QString& path, const RegistryValue& value);
     bool removeValue(const QString& path, const QString& name);
 
-    // All keys in file order (case-insensitive path order).
+    // All keys in file order: each key before its sub-keys, siblings without regard to case.
     QList<const Key*> keys() const;
 
     // The hive file's text; with a key path, only that key and the keys below it.
@@ -61,8 +72,15 @@ public:
     friend bool operator==(const HiveData& a, const HiveData& b);
 
 private:
-    static QString fold(const QString& path) { return path.toCaseFolded(); }
-    Key* mutableKey(const QString& path);
+    static QString fold(const QString& name) { return name.toCaseFolded(); }
+    // Index of the key at path, -1 when missing.
+    int find(const QString& path) const;
+    int createChild(int parent, const QString& name);
+    void setValueAt(int at, const RegistryValue& value);
+    // Indexes of the keys below (and including) top, in file order, with their depth.
+    std::vector<std::pair<int, int>> preorder(int top) const;
 
-    std::map<QString, Key> m_keys{{QString(), Key{}}}; // folded path -> key; the root always
+    // Every key ever created; a removed key leaves its slot unused. A deque keeps the
+    // addresses key() hands out valid while keys are added.
+    std::deque<Key> m_keys;
 };

@@ -162,13 +162,14 @@ void HiveStore::refreshLocked() {
 void HiveStore::loadLocked() {
     const qint64 started = wallClockNs();
     m_neverLoaded = false;
-    m_loadError.clear();
-    m_loadErrorCode = RegistryError::Success;
     // Retry when the file is replaced while being read (a rename by another writer).
     for (int attempt = 0; attempt < 5; ++attempt) {
         const Signature before = signatureOf(m_path);
         if (!before.exists) {
             m_data = HiveData();
+            m_bytes.reset();
+            m_loadError.clear();
+            m_loadErrorCode = RegistryError::Success;
             m_loaded = before;
             m_racy = false;
             return;
@@ -176,21 +177,30 @@ void HiveStore::loadLocked() {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly)) {
             m_data = HiveData();
+            m_bytes.reset();
             m_loaded = Signature();
             m_loadError = QStringLiteral("%1: %2").arg(m_path, file.errorString());
             m_loadErrorCode = RegistryError::AccessDenied;
             m_racy = true;
             return;
         }
-        const QByteArray bytes = file.readAll();
+        QByteArray bytes = file.readAll();
         file.close();
         if (!(signatureOf(m_path) == before))
             continue;
-        QString error;
-        if (!HiveData::parse(bytes, m_data, &error)) {
-            m_loadError = QStringLiteral("%1: %2").arg(m_path, error);
-            m_loadErrorCode = RegistryError::RegistryCorrupt;
-            qWarning("settings hive %s cannot be read: %s", qPrintable(m_path), qPrintable(error));
+        // The same bytes as loaded (a read soon after a write, whose time stamp alone cannot
+        // tell): the data and any parse error stand as they are.
+        if (!m_bytes || bytes != *m_bytes) {
+            QString error;
+            m_loadError.clear();
+            m_loadErrorCode = RegistryError::Success;
+            if (!HiveData::parse(bytes, m_data, &error)) {
+                m_loadError = QStringLiteral("%1: %2").arg(m_path, error);
+                m_loadErrorCode = RegistryError::RegistryCorrupt;
+                qWarning("settings hive %s cannot be read: %s", qPrintable(m_path),
+                         qPrintable(error));
+            }
+            m_bytes = std::move(bytes);
         }
         m_loaded = before;
         m_racy = std::max(before.mtimeNs, before.ctimeNs) + racyWindowNs >= started;
@@ -239,10 +249,12 @@ qint32 HiveStore::write(const Change& change) {
 }
 
 qint32 HiveStore::saveLocked(const HiveData& data) {
-    const int error = writeFileAtomically(m_path, data.toText());
+    QByteArray text = data.toText();
+    const int error = writeFileAtomically(m_path, text);
     if (error != 0)
         return errorFromErrno(error);
     m_loaded = signatureOf(m_path);
+    m_bytes = std::move(text);
     m_racy = true;
     return RegistryError::Success;
 }

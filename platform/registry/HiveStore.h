@@ -1,11 +1,13 @@
 #pragma once
 // The one store object per hive file and process, shared by every registry key object.
 //
-// Before each read it compares the file's inode, size and modification time with what it
-// loaded and reloads when another process has replaced the file. A write takes an exclusive
-// lock on a side file ("<hive>.lock"), reloads the hive, applies the change, writes a
-// temporary file, syncs it and renames it over the hive: a crash never leaves a half-written
-// hive, and two processes writing at the same time lose no value.
+// Before each read it compares the file's inode, size and modification and change times with
+// what it loaded and reloads when another process has replaced the file. Soon after a change
+// (within the file system's time stamp granularity) the stamps cannot tell, so it then reads
+// the bytes again, and parses them only when they differ from the ones it has. A write takes
+// an exclusive lock on a side file ("<hive>.lock"), reloads the hive, applies the change,
+// writes a temporary file, syncs it and renames it over the hive: a crash never leaves a
+// half-written hive, and two processes writing at the same time lose no value.
 
 #include "HiveData.h"
 #include "RegistryHive.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/types.h>
 
 class HiveStore {
@@ -68,6 +71,9 @@ private:
     QString m_path;
     std::mutex m_mutex;
     HiveData m_data;
+    // The file's bytes m_data was parsed from (or written as): a reload of the same bytes
+    // parses nothing.
+    std::optional<QByteArray> m_bytes;
     Signature m_loaded;
     // The loaded file was modified within the file system's time granularity of the load: a
     // later change could keep the same signature, so the next read loads again.

@@ -304,6 +304,78 @@ TEST_F(RecordsetTest, FindFollowsJetCriteria) {
     EXPECT_EQ(errorOf([&] { rs->FindFirst(QStringLiteral("NoSuchColumn = 1")); }), 3070);
 }
 
+// The criterion is one statement over the rows the recordset holds: base-table columns as the
+// tables hold them now, computed columns as selected, its own order, its added, edited and
+// deleted rows.
+TEST_F(RecordsetTest, FindSeesTheRowsAsTheRecordsetHoldsThem) {
+    auto rs = s.db->OpenRecordset(
+        paymentsListSql(1, QString(), QStringLiteral("PAY_AmountCHF DESC")), Jet::dbOpenDynaset);
+    auto idsOf = [&](const QString& criteria) {
+        std::vector<int64_t> forward, backward;
+        for (rs->FindFirst(criteria); !rs->NoMatch(); rs->FindNext(criteria))
+            forward.push_back(rs->Value(QStringLiteral("PAY_Id")).toLong());
+        for (rs->FindLast(criteria); !rs->NoMatch(); rs->FindPrevious(criteria))
+            backward.insert(backward.begin(), rs->Value(QStringLiteral("PAY_Id")).toLong());
+        EXPECT_EQ(forward, backward) << criteria.toStdString();
+        return forward;
+    };
+    using Ids = std::vector<int64_t>;
+    const struct {
+        const char* criteria;
+        Ids ids; // in the recordset's order: amounts falling
+    } cases[] = {
+        {"CRE_Name = 'zürich versicherung' AND PAY_Id > 0", {1, 3}},
+        {"PAY_BeneficiaryName = 'ZÜRICH VERSICHERUNG' AND PAY_AmountCHF < 50", {3}},
+        {"PAY_BeneficiaryName LIKE 'frau*' OR CreditorBanks.BNK_City = 'basel'", {1, 2, 3}},
+        // Rows without a row of an outer-joined table: its columns are Null.
+        {"CTY_Name Is Null", {3}},
+        {"BNKCRE_Name Is Null AND PAY_Id >= 2", {2}},
+        {"PAY_Id > 3", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(idsOf(QString::fromUtf8(c.criteria)), c.ids) << c.criteria;
+
+    // Another statement renames the creditor: its column shows the new name, the computed
+    // beneficiary name keeps the one selected.
+    s.db->Execute(QStringLiteral("UPDATE Creditors SET CRE_Name = 'Neuer Name' WHERE CRE_Id = 1"),
+                  Jet::dbFailOnError);
+    EXPECT_EQ(idsOf(QStringLiteral("CRE_Name = 'NEUER NAME' AND PAY_Id < 9")), (Ids{1, 3}));
+    EXPECT_EQ(idsOf(QStringLiteral("PAY_BeneficiaryName = 'Zürich Versicherung' AND PAY_Id < 9")),
+              (Ids{1, 3}));
+
+    // A row edited out of the recordset's WHERE stays in it, where it was.
+    rs->FindFirst(QStringLiteral("PAY_Id = 2"));
+    rs->Edit();
+    rs->SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(20)));
+    rs->Update();
+    EXPECT_EQ(idsOf(QStringLiteral("PAY_DebitorId = 20 AND PAY_BeneficiaryName = 'frau x'")),
+              (Ids{2}));
+
+    // An added row is found by its computed column too (read when it was saved), after the
+    // others.
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(10)));
+    rs->SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(1)));
+    rs->SetValue(QStringLiteral("PAY_Beneficiary1"), Variant("Neu Empfänger"));
+    rs->SetValue(QStringLiteral("PAY_AmountCHF"), Variant(Currency::fromRaw(5000000)));
+    rs->Update();
+    EXPECT_EQ(idsOf(QStringLiteral("PAY_BeneficiaryName = 'neu empfänger' AND PAY_CreditorId = 1")),
+              (Ids{5}));
+    EXPECT_EQ(idsOf(QStringLiteral("CRE_Name = 'neuer name'")), (Ids{1, 3, 5}));
+
+    // A row deleted through the recordset is not found; without a match the current row stays.
+    rs->FindFirst(QStringLiteral("PAY_Id = 1"));
+    rs->Delete();
+    EXPECT_EQ(idsOf(QStringLiteral("CRE_Name = 'neuer name'")), (Ids{3, 5}));
+    rs->FindFirst(QStringLiteral("PAY_Id = 5"));
+    const QByteArray current = rs->Bookmark();
+    for (const char* criteria : {"PAY_Id = 1", "PAY_Id = 1 OR PAY_BeneficiaryName = 'nobody'"}) {
+        rs->FindFirst(QString::fromLatin1(criteria));
+        EXPECT_TRUE(rs->NoMatch()) << criteria;
+        EXPECT_EQ(rs->Bookmark(), current) << criteria;
+    }
+}
+
 namespace {
 
 QString repeated(const char* piece, int times) {

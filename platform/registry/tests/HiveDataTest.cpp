@@ -113,10 +113,10 @@ TEST(HiveData, KeyPathsInAnyCaseNameOneKeyWhichKeepsItsSpelling) {
     EXPECT_TRUE(data.createKey(QStringLiteral("Software\\vandel\\Quillora\\9.0\\Database")));
     EXPECT_FALSE(data.createKey(QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\Database")));
     EXPECT_TRUE(data.createKey(QStringLiteral("SOFTWARE\\VANDEL\\Quillora\\9.0\\Main")));
-    EXPECT_EQ(data.key(QStringLiteral("software\\VANDEL\\quillora\\9.0\\database"))->path,
+    EXPECT_EQ(data.keyPath(*data.key(QStringLiteral("software\\VANDEL\\quillora\\9.0\\database"))),
               QStringLiteral("Software\\vandel\\Quillora\\9.0\\Database"));
     // A new key takes the spelling of its existing parent.
-    EXPECT_EQ(data.key(QStringLiteral("software\\vandel\\quillora\\9.0\\main"))->path,
+    EXPECT_EQ(data.keyPath(*data.key(QStringLiteral("software\\vandel\\quillora\\9.0\\main"))),
               QStringLiteral("Software\\vandel\\Quillora\\9.0\\Main"));
     data.setValue(QStringLiteral("software\\vandel\\quillora\\9.0\\database"),
                   RegistryValue::dword(QStringLiteral("Index"), 1));
@@ -165,6 +165,43 @@ TEST(HiveData, NormalizesKeyPaths) {
     QString out;
     EXPECT_FALSE(HiveData::normalizePath(QString(256, u'k'), out));
     EXPECT_TRUE(HiveData::normalizePath(QString(255, u'k'), out));
+}
+
+// Time and memory grow with the file, not with the square of the nesting: a key 20,000 levels
+// deep (and a hex value continued over as many lines) would take minutes and gigabytes if
+// every level were looked up or stored by its whole path.
+TEST(HiveData, DeepNestingAndLongContinuationsAreReadInOnePass) {
+    constexpr int depth = 20000;
+    QStringList parts;
+    for (int i = 0; i < depth; ++i)
+        parts << QStringLiteral("Ebene%1").arg(i % 10);
+    const QString deepest = parts.join(u'\\');
+    const QString third = parts.mid(0, 3).join(u'\\');
+    QByteArray text = "[" + deepest.toUtf8() + "]\n\"Leaf\"=dword:00000007\n\"Blob\"=hex:01,\\\n";
+    for (int i = 0; i < depth; ++i)
+        text += "  02,\\\n";
+    text += "  03\n[" + third.toUpper().toUtf8() + "]\n\"Third\"=\"drei\"\n";
+
+    HiveData data;
+    QString error;
+    ASSERT_TRUE(HiveData::parse(text, data, &error)) << error.toStdString();
+    EXPECT_EQ(data.keys().size(), depth + 1); // the root and one key per level
+    const RegistryValue* leaf = data.value(deepest.toLower(), QStringLiteral("LEAF"));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(*leaf, RegistryValue::dword(QStringLiteral("Leaf"), 7));
+    const RegistryValue* blob = data.value(deepest, QStringLiteral("Blob"));
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->type, RegistryType::Binary);
+    EXPECT_EQ(blob->data, '\x01' + QByteArray(depth, '\x02') + '\x03');
+    // The key named again in other letters is the same key, spelt as first created.
+    EXPECT_EQ(*data.value(third, QStringLiteral("third")),
+              RegistryValue::text(QStringLiteral("Third"), QStringLiteral("drei")));
+    EXPECT_EQ(data.keyPath(*data.key(third.toLower())), third);
+    EXPECT_EQ(data.keyPath(*data.key(deepest)), deepest);
+    EXPECT_EQ(data.subKeyNames(parts.mid(0, depth - 1).join(u'\\')), QStringList{parts.last()});
+    EXPECT_FALSE(data.hasSubKeys(deepest));
+    const HiveData copy = data;
+    EXPECT_TRUE(copy == data);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +215,52 @@ TEST(QlReg, GetSetAndListTheHomeFoldersHives) {
         EXPECT_EQ(r.exitCode, s.exitCode) << s.args.join(u' ').toStdString();
         EXPECT_EQ(r.out, s.out) << s.args.join(u' ').toStdString();
     }
+}
+
+// A second process changes the hive right after this one read it, through the tool (a new
+// file renamed over the hive) and in place with its modification time put back: the next
+// read sees each change.
+TEST(HiveStore, ChangesByAnotherProcessAreSeenAtTheNextRead) {
+    TempHome home;
+    const auto store = HiveStore::forHive(HKEY_CURRENT_USER);
+    const QString file = home.file(QStringLiteral("user.reg"));
+    ASSERT_EQ(setValue(*store, optionsKey, RegistryValue::dword(QStringLiteral("Language"), 7)),
+              RegistryError::Success);
+    for (quint32 language : {9u, 12u, 16u, 7u}) {
+        ASSERT_TRUE(dwordOf(*store, optionsKey, QStringLiteral("Language")).has_value());
+        const ToolRun run = qlReg({QStringLiteral("set"), QStringLiteral("user"), optionsKey,
+                                   QStringLiteral("Language"), QStringLiteral("--dword"),
+                                   QString::number(language)});
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(dwordOf(*store, optionsKey, QStringLiteral("Language")), language);
+    }
+
+    const QByteArray before = readFile(file);
+    ASSERT_TRUE(before.contains("dword:00000007"));
+    QByteArray after = before;
+    after.replace("dword:00000007", "dword:00000002");
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_TRUNC);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        const bool ok =
+            fd >= 0 &&
+            ::write(fd, after.constData(), size_t(after.size())) == ssize_t(after.size()) &&
+            ::futimens(fd, times) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat now {};
+    ASSERT_EQ(::stat(name.constData(), &now), 0);
+    ASSERT_EQ(now.st_ino, st.st_ino);
+    ASSERT_EQ(now.st_size, st.st_size);
+    EXPECT_EQ(dwordOf(*store, optionsKey, QStringLiteral("Language")), 2u);
 }
 
 } // namespace
