@@ -38,17 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the program reads of it: every key's sub-keys and values, and one key's subtree.
     for (const HiveData::Key* key : hive.keys()) {
-        (void)hive.subKeyNames(key->path);
+        (void)hive.subKeyNames(hive.keyPath(*key));
         for (const RegistryValue& value : key->values) {
             quint32 number = 0;
             (void)value.toDword(number);
-            if (hive.value(key->path, value.name) == nullptr)
+            if (hive.value(hive.keyPath(*key), value.name) == nullptr)
                 fail("a value of the hive is not found by its name", written);
         }
     }
     const QList<const HiveData::Key*> keys = hive.keys();
     if (keys.size() > 1) {
-        const QByteArray subtree = hive.toText(keys.at(1)->path);
+        const QByteArray subtree = hive.toText(hive.keyPath(*keys.at(1)));
         HiveData part;
         if (!HiveData::parse(subtree, part, &error))
             fail("a subtree of the hive does not read", subtree);

@@ -314,7 +314,19 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
         poll->stop();
         poll->deleteLater();
     }
-    QTest::qWait(50);
+    // The picker has closed once it is hidden and no longer holds the focus.
+    QTest::qWaitFor(
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<frmBankList*>(w) && w->isVisible())
+                    return false;
+            QWidget* focus = QApplication::focusWidget();
+            for (QWidget* w = focus; w; w = w->parentWidget())
+                if (qobject_cast<frmBankList*>(w))
+                    return false;
+            return true;
+        },
+        10000);
 }
 
 TEST(RedSlipTest, BlankKeyOpensTheBankPickerWhoseListLaterLookupsSearch) {
