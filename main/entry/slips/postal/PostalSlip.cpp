@@ -137,8 +137,9 @@ void PostalSlip::setCodeLineMode(bool on) {
         txtCodeLine->show();
         txtCodeLine->clear();
         setNextDefault(false);
-        // Tab must reach the box as a character, so nothing may take it as a tab stop.
-        m_ownTabStops.clear();
+        // Tab must reach the box as a character, so nothing may take it as a tab stop. The
+        // dialog switches the mode on again while it is on (kind chosen, then the dialog shown):
+        // the boxes switched off the first time stay in the list to get their tab stops back.
         for (QWidget* w : findChildren<QWidget*>()) {
             if (w->focusPolicy() & Qt::TabFocus) {
                 m_ownTabStops << w;

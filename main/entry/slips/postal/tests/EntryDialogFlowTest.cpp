@@ -26,6 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Recordset = std::shared_ptr<JetRecordset>;
@@ -394,6 +398,118 @@ TEST_F(EntryDialogFlowTest, ScreenshotsWithTheKindPicturesInGermanAndFrench) {
         f.done(0);
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+// The boxes Tab (or Shift+Tab) reaches one after the other from the focused box.
+QStringList walk(int steps, bool back) {
+    QStringList seen;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        if (!from)
+            break;
+        QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+        QWidget* to = QApplication::focusWidget();
+        seen << (to ? to->objectName() : QStringLiteral("<none>"));
+    }
+    return seen;
+}
+
+TEST_F(EntryDialogFlowTest, TabAndShiftTabWalkTheSlipInItsOrder) {
+    const QStringList blue = {"txtCRE_Name",          "txtCRE_Address1",     "txtCRE_Address2",
+                              "txtCRE_Location",      "txtPAY_Beneficiary1", "txtPAY_Beneficiary2",
+                              "txtCRE_PostAccountNr", "txtPAY_AmountCHF",    "txtAmountCents",
+                              "txtPAY_ReferenceNr"};
+    // The participant typed: no reference, so no final-beneficiary lines.
+    const QStringList blueTyped = {"txtCRE_Name",     "txtCRE_Address1",      "txtCRE_Address2",
+                                   "txtCRE_Location", "txtCRE_PostAccountNr", "txtPAY_AmountCHF",
+                                   "txtAmountCents",  "txtPAY_ReferenceNr"};
+    const QStringList red = {
+        "txtCRE_BankAccountNr",  "txtBNK_ClearingNr",     "txtPAY_Communication1",
+        "txtPAY_Communication2", "txtPAY_Communication3", "txtPAY_Communication4",
+        "txtCRE_PostAccountNr",  "txtPAY_AmountCHF",      "txtAmountCents"};
+    // A bank's clearing number (the bank's postal account then goes) and the creditor's
+    // account with it: both blocks open.
+    const std::vector<std::pair<const char*, const char*>> redTyped = {
+        {"txtBNK_ClearingNr", "700"}, {"txtCRE_BankAccountNr", "12345"}};
+    const QStringList redFull = {
+        "txtCRE_BankAccountNr",  "txtBNK_ClearingNr",     "txtBNK_Name",
+        "txtBNK_Address1",       "txtBNK_Address2",       "txtBNK_Location",
+        "txtCRE_Name",           "txtCRE_Address1",       "txtCRE_Address2",
+        "txtCRE_Location",       "txtPAY_Communication1", "txtPAY_Communication2",
+        "txtPAY_Communication3", "txtPAY_Communication4", "txtPAY_AmountCHF",
+        "txtAmountCents"};
+    const QStringList za = {
+        "txtPAY_AmountCHF",      "chkPAY_PersonalDelivery", "txtCRE_Name",
+        "txtCRE_Address1",       "txtCRE_Address2",         "txtCRE_Location",
+        "txtPAY_Beneficiary1",   "txtPAY_Beneficiary2",     "txtPAY_Communication1",
+        "txtPAY_Communication2", "txtPAY_Communication3",   "txtPAY_Communication4"};
+    const struct {
+        const char* kind;
+        bool reader;
+        const char* line; // read and ended with Return; without one the reader is switched off
+        std::vector<std::pair<const char*, const char*>> typed;
+        QStringList order;
+    } cases[] = {
+        {"ESR", true, "0100000012505>210000000003139471430009017+ 010001628>", {}, blue},
+        {"ESR", true, nullptr, {{"txtCRE_PostAccountNr", "01-162-8"}}, blueTyped},
+        {"ESR", false, nullptr, {{"txtCRE_PostAccountNr", "01-162-8"}}, blueTyped},
+        {"ES", true, nullptr, {}, red},
+        {"ES", false, nullptr, {}, red},
+        {"ES", false, nullptr, redTyped, redFull},
+        {"ES", true, nullptr, redTyped, redFull},
+        {"ZA", false, nullptr, {}, za},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.reader ? " reader" : "") + (c.line ? " line" : ""));
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("Optical Reader"),
+                                   c.reader ? 1 : 0);
+        // The dialog opens on the kind, as after Add.
+        FPayFrame f;
+        Recordset none;
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(f.Load(payments, 0, none, false));
+        ASSERT_TRUE(f.SetPayType(QString::fromLatin1(c.kind)));
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QApplication::processEvents();
+        QWidget* slip = f.PayEntry();
+        if (c.reader) {
+            QLineEdit* line = box(slip, "txtCodeLine");
+            ASSERT_EQ(QApplication::focusWidget(), line);
+            if (c.line) {
+                QTest::keyClicks(line, QString::fromLatin1(c.line));
+                QTest::keyClick(line, Qt::Key_Return);
+            } else {
+                f.chkOCR()->click();
+            }
+            QApplication::processEvents();
+            ASSERT_FALSE(line->isVisible());
+        }
+        // The blocks of the slips show once there is something to write in them.
+        for (const auto& [name, typed] : c.typed) {
+            QLineEdit* b = box(slip, name);
+            b->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(b, QString::fromLatin1(typed));
+            QTest::keyClick(b, Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        QWidget* first = slip->findChild<QWidget*>(c.order.first());
+        ASSERT_TRUE(first);
+        first->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        const int steps = int(c.order.size()) - 1;
+        EXPECT_EQ(walk(steps, false).join(u' '), c.order.mid(1).join(u' '));
+        QStringList back = c.order.mid(0, steps);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(walk(steps, true).join(u' '), back.join(u' '));
+        EXPECT_EQ(answers.count(), 0)
+            << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+    }
+    modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("Optical Reader"), 0);
 }
 
 } // namespace
