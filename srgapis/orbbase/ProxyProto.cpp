@@ -222,18 +222,24 @@ std::int32_t parse_connect_reply(IoMsg* msg) {
     ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
 }
 
-std::string socks_request(const char* host, const char* port, const char* user,
-                          const char* password) {
-    bool credentials = user || password;
+std::string socks_method_offer(bool credentials) {
     std::string block;
     block += '\x05';
     block += '\x01';
     block += credentials ? '\x02' : '\x00';
-    if (credentials) {
-        block += '\x01';
-        appendLength(block, user ? user : "", "user name");
-        appendLength(block, password ? password : "", "password");
-    }
+    return block;
+}
+
+std::string socks_credentials(const char* user, const char* password) {
+    std::string block;
+    block += '\x01';
+    appendLength(block, user ? user : "", "user name");
+    appendLength(block, password ? password : "", "password");
+    return block;
+}
+
+std::string socks_connect(const char* host, const char* port) {
+    std::string block;
     block += '\x05';
     block += '\x01';
     block += '\x00';
@@ -275,6 +281,14 @@ std::string socks_request(const char* host, const char* port, const char* user,
     return block;
 }
 
+std::string socks_request(const char* host, const char* port, const char* user,
+                          const char* password) {
+    bool credentials = user || password;
+    return socks_method_offer(credentials) +
+           (credentials ? socks_credentials(user, password) : std::string()) +
+           socks_connect(host, port);
+}
+
 const char* socks_reply_text(std::int32_t code) {
     static const char* const texts[] = {"succeeded",
                                         "general SOCKS server failure",
@@ -288,8 +302,11 @@ const char* socks_reply_text(std::int32_t code) {
     return code >= 0 && code <= 8 ? texts[code] : "don't know why";
 }
 
-std::int32_t parse_socks_reply(IoMsg* msg, bool credentials) {
+std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts) {
     std::uint32_t base = msg->position();
+    std::int32_t partsDummy = 0;
+    std::int32_t& done = parts ? *parts : partsDummy;
+    done = 0;
     auto next = [&](std::int32_t& b) {
         b = read_byte(msg);
         return b >= 0;
@@ -332,6 +349,7 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials) {
         warn("unsupported SOCKS method");
         ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
     }
+    done = 1;
     std::int32_t b;
     if (credentials) {
         std::int32_t status;
@@ -342,6 +360,7 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials) {
             ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
         }
         tracer()->trace(proxTraceUp(), TRACE_DBG_LO, "SOCKS server accepted our authentication");
+        done = 2;
     }
     std::int32_t code;
     if (!next(version))

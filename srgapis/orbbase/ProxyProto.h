@@ -48,7 +48,12 @@ inline constexpr std::uint32_t SOCKS_CONNECT_FAILED = 0x5145000F;
 // block. Host names, user names and passwords over 255 bytes are refused with BAD_PARAM.
 std::string socks_request(const char* host, const char* port, const char* user,
                           const char* password);
-std::int32_t parse_socks_reply(IoMsg* msg, bool credentials);
+// The three parts of that block, for servers that read one part per reply they send.
+std::string socks_method_offer(bool credentials);
+std::string socks_credentials(const char* user, const char* password);
+std::string socks_connect(const char* host, const char* port);
+// parts, when given, receives how many replies ahead of the connect reply were complete.
+std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts = nullptr);
 const char* socks_reply_text(std::int32_t code);
 
 } // namespace ProxyProto
