@@ -283,7 +283,17 @@ void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {
     if (m_awaitingAck && msg->type() == IoMsg::DISCONNECT)
         tracer()->trace(proxTraceUp(), TRACE_INFO,
                         "ConnectProtoMod: disconnect during handshake -- wrong proxy type?");
-    IoAquiMod::putup(q, msg);
+    try {
+        IoAquiMod::putup(q, msg);
+    } catch (...) {
+        // A refused reply: the collected data and the piece that came last both go.
+        if (m_refusedUnit && m_refusedUnit != msg)
+            IoMsg::delete_unreferenced(msg);
+        if (m_refusedUnit)
+            IoMsg::delete_unreferenced(m_refusedUnit);
+        m_refusedUnit = nullptr;
+        throw;
+    }
 }
 
 std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
@@ -297,7 +307,7 @@ std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
             result = parse_header(msg);
         } catch (...) {
             // The proxy refused: nothing held goes out, and the connection is closed.
-            IoMsg::delete_unreferenced(msg);
+            m_refusedUnit = msg;
             m_awaitingAck = 0;
             m_ackLength = 0;
             while (IoMsg* held = downq()->get())

@@ -71,6 +71,7 @@ protected:
 
 private:
     void retarget(bool& transparent);
+    IoMsg* m_refusedUnit = nullptr;
 };
 
 // A proxy reached with an HTTP CONNECT request.
