@@ -284,3 +284,46 @@ TEST(ProxyPeers, ChainOfHttpAndSocks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProxyPeers, TransparentModeAndDynamicProxyAddress) {
+    if (!srgtest::haveProgram("tinyproxy"))
+        GTEST_SKIP() << "tinyproxy is not installed";
+    srgtest::ScopedConfig config;
+    srgtest::TempDir dir;
+    int live = srgtest::freePort();
+    auto proxy = startTinyproxy(dir, live, false);
+    srgtest::StubGateway gateway;
+    gateway.script({{{srgtest::giopResponse("direct")}}, {{srgtest::giopResponse("redirected")}}});
+    std::string gatewayPort = std::to_string(gateway.port());
+    config.set("tunnel_driverhost", "127.0.0.1");
+    config.set("tunnel_driverport", gatewayPort.c_str());
+    srgtest::GlobalTraceCapture trace;
+    int dead = srgtest::freePort();
+    {
+        // Transparent: the driver goes to the tunnel address and no handshake is sent.
+        config.set("TransparentProxy", "true");
+        ProxiedStack p("http://127.0.0.1:" + std::to_string(dead), dead, gateway);
+        std::uint32_t handle = ConnectProtoMod::register_driver(p.stack->driver);
+        config.set("tunnel_driver", std::to_string(handle).c_str());
+        EXPECT_EQ(p.stack->call("one"), "direct");
+        ConnectProtoMod::unregister_driver(handle);
+    }
+    EXPECT_NE(trace.text().find("going into user requested transparent mode"), std::string::npos);
+    {
+        // A proxy address set at run time wins over the module's own; the handshake still
+        // asks for the module's remote address.
+        config.set("TransparentProxy", "false");
+        config.set("DynamicProxyAddress", ("http://127.0.0.1:" + std::to_string(live)).c_str());
+        ProxiedStack p("http://127.0.0.1:" + std::to_string(dead), dead, gateway);
+        std::uint32_t handle = ConnectProtoMod::register_driver(p.stack->driver);
+        config.set("tunnel_driver", std::to_string(handle).c_str());
+        EXPECT_EQ(p.stack->call("two"), "redirected");
+        ConnectProtoMod::unregister_driver(handle);
+    }
+    ASSERT_EQ(gateway.requests().size(), 2u);
+    EXPECT_EQ(gateway.requests()[0].rfind("POST ", 0), 0u);
+}
+
+} // namespace
