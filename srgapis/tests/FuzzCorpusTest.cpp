@@ -9,6 +9,7 @@
 
 // The fuzz targets' entry functions, built here under names of their own.
 extern "C" int fuzz_srg_http_response(const uint8_t* data, size_t size);
+extern "C" int fuzz_srg_proxy_reply(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -31,6 +32,10 @@ void replay(const char* target, Entry entry) {
 
 TEST(FuzzCorpus, HttpResponse) {
     replay("srg_http_response", fuzz_srg_http_response);
+}
+
+TEST(FuzzCorpus, ProxyReply) {
+    replay("srg_proxy_reply", fuzz_srg_proxy_reply);
 }
 
 } // namespace

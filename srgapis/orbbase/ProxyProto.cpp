@@ -1,0 +1,398 @@
+#include "ProxyProto.h"
+
+#include "BcSecret.h"
+#include "BcTracer.h"
+#include "CORBA_Exception.h"
+#include "HttpBase64.h"
+#include "IoMsg.h"
+#include "IoTraceGroups.h"
+
+#include <cstring>
+
+namespace ProxyProto {
+
+namespace {
+
+BcTracer* tracer() {
+    return BcTracer::global();
+}
+
+const char* shown(const std::optional<std::string>& text) {
+    return text ? text->c_str() : "<NULL>";
+}
+
+void wipe(std::optional<std::string>& text) {
+    if (!text)
+        return;
+    volatile char* p = text->data();
+    for (std::size_t i = 0; i < text->size(); ++i)
+        p[i] = 0;
+    text.reset();
+}
+
+[[noreturn]] void commFailure(BcTraceGroup& group, const char* format, const char* text) {
+    tracer()->trace(group, TRACE_WARN, format, text);
+    ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+}
+
+// Decimal digits at the start of text, kept modulo `modulus` so that no length overflows.
+std::uint32_t leadingNumber(const char* text, std::uint32_t modulus) {
+    std::uint32_t n = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        n = (n * 10 + std::uint32_t(*text - '0')) % modulus;
+    return n;
+}
+
+// Reads an optionally signed decimal number behind optional white space; false when no digit
+// follows. Large values saturate.
+bool scanNumber(const char*& p, long& value) {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return false;
+    long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        n = n < 100000000L ? n * 10 + (*p - '0') : n;
+    value = negative ? -n : n;
+    return true;
+}
+
+void appendLength(std::string& block, const std::string& text, const char* what) {
+    if (text.size() > 255) {
+        tracer()->trace(proxTraceDown(), TRACE_WARN, "SocksMod: %s longer than 255 bytes", what);
+        ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
+    }
+    block += char(text.size());
+    block += text;
+}
+
+} // namespace
+
+Address::~Address() {
+    wipe(user);
+    wipe(password);
+}
+
+Address parse_addr(const char* text) {
+    tracer()->trace(proxTrace(), TRACE_DBG_HI, "ConnectProtoMod::parse_addr");
+    std::string whole = text ? text : "";
+    tracer()->trace(proxTrace(), TRACE_DBG_LO, "ConnectProtoMod: parsing '%s'",
+                    BcSecret::mask_credentials(whole).c_str());
+    Address a;
+    std::string r = whole;
+    std::size_t at = whole.rfind('@');
+    if (at != std::string::npos) {
+        std::string info = whole.substr(0, at);
+        r = whole.substr(at + 1);
+        std::size_t colon = info.find(':');
+        std::string user = colon == std::string::npos ? info : info.substr(0, colon);
+        if (!user.empty())
+            a.user = user;
+        if (colon != std::string::npos)
+            a.password = info.substr(colon + 1);
+        volatile char* p = info.data();
+        for (std::size_t i = 0; i < info.size(); ++i)
+            p[i] = 0;
+    }
+    std::size_t slashes = r.find("//");
+    std::size_t hostStart = std::string::npos;
+    std::size_t portStart = std::string::npos;
+    if (slashes != std::string::npos) {
+        hostStart = slashes + 2;
+        std::size_t colon = r.rfind(':');
+        if (colon != std::string::npos && colon >= hostStart) {
+            a.host = r.substr(hostStart, colon - hostStart);
+            a.port = r.substr(colon + 1);
+            portStart = colon + 1;
+        } else {
+            a.host = r.substr(hostStart);
+        }
+    } else {
+        std::size_t colon = r.rfind(':');
+        if (colon != std::string::npos && colon + 1 < r.size()) {
+            a.port = r.substr(colon + 1);
+            portStart = colon + 1;
+        }
+    }
+    std::size_t first = r.find(':');
+    if (first != std::string::npos && !(hostStart != std::string::npos && first >= hostStart) &&
+        portStart != first + 1)
+        a.prot = r.substr(0, first);
+    volatile char* p = r.data();
+    for (std::size_t i = 0; i < r.size(); ++i)
+        p[i] = 0;
+    tracer()->trace(proxTrace(), TRACE_DBG_LO,
+                    "ConnectProtoMod: parsed prot='%s' host='%s' port='%s'", shown(a.prot),
+                    shown(a.host), shown(a.port));
+    if (a.user || a.password)
+        tracer()->trace(proxTrace(), TRACE_DBG_LO,
+                        "ConnectProtoMod: parsed username='%s' password='%s'", shown(a.user),
+                        a.password ? BcSecret::MASK : "<NULL>");
+    return a;
+}
+
+std::int32_t read_byte(IoMsg* msg) {
+    unsigned char c;
+    if (msg->read(&c, 1) != 1)
+        return -1;
+    return c;
+}
+
+std::int32_t read_line(IoMsg* msg, char* buffer, std::int32_t size) {
+    std::uint32_t start = msg->position();
+    std::int32_t count = 0;
+    buffer[0] = '\0';
+    unsigned char c;
+    while (msg->read(&c, 1) == 1) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            buffer[count < size - 1 ? count : size - 1] = '\0';
+            return count;
+        }
+        if (count < size - 1)
+            buffer[count] = static_cast<char>(c);
+        if (count < 0x7FFFFFFF)
+            ++count;
+    }
+    msg->seek(start);
+    buffer[count < size - 1 ? count : size - 1] = '\0';
+    return -1;
+}
+
+std::string connect_request(const char* host, const char* port, const char* user,
+                            const char* password) {
+    std::string line = std::string("CONNECT ") + host + ":" + port + " HTTP/1.0";
+    tracer()->trace(proxTraceDown(), TRACE_DBG_HI, "%s", line.c_str());
+    std::string request = line + "\r\n";
+    if (user || password) {
+        std::string credentials = std::string(user ? user : "") + ":" + (password ? password : "");
+        request += "Proxy-authorization: basic " + base64_encode(credentials) + "\r\n";
+        volatile char* p = credentials.data();
+        for (std::size_t i = 0; i < credentials.size(); ++i)
+            p[i] = 0;
+        tracer()->trace(proxTraceDown(), TRACE_DBG_HI, "Proxy-authorization: basic %s",
+                        BcSecret::MASK);
+    }
+    return request + "\r\n";
+}
+
+std::int32_t parse_connect_reply(IoMsg* msg) {
+    char line[LINE_SIZE];
+    std::uint32_t base = msg->position();
+    // A line that cannot fit the buffer, or a header over its limit, is refused whether it is
+    // complete or not, so that it is neither met again nor waited for.
+    auto readLine = [&](const char* incomplete) -> std::int32_t {
+        std::uint32_t start = msg->position();
+        std::int32_t n = read_line(msg, line, LINE_SIZE);
+        if (n >= LINE_SIZE - 1 ||
+            (n < 0 && msg->size() - start > std::uint32_t(2 * LINE_SIZE)))
+            commFailure(proxTraceUp(), "proxy reply line longer than %s characters", "1022");
+        if (msg->position() - base > MAX_REPLY_HEADER ||
+            (n < 0 && msg->size() - base > MAX_REPLY_HEADER))
+            commFailure(proxTraceUp(), "proxy reply header longer than %s bytes", "16384");
+        if (n < 0)
+            tracer()->trace(proxTraceUp(), TRACE_DBG_HI, "%s", incomplete);
+        return n;
+    };
+    if (readLine(" : no complete HTTP version header / status line") < 0)
+        return -1;
+    const char* p = line;
+    long major = 0, minor = 0, status = 0;
+    if (std::strncmp(p, "HTTP/", 5) != 0 || !scanNumber(p += 5, major) || *p++ != '.' ||
+        !scanNumber(p, minor) || !scanNumber(p, status))
+        commFailure(proxTraceUp(), "unexpected status line: '%s'", line);
+    tracer()->trace(proxTraceUp(), TRACE_DBG_HI, "%s", line);
+    for (;;) {
+        std::int32_t n = readLine(" : not an entire header");
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        tracer()->trace(proxTraceUp(), TRACE_DBG_HI, "%s", line);
+    }
+    if (status == 200)
+        return std::int32_t(msg->position() - base);
+    tracer()->trace(proxTraceUp(), TRACE_WARN, "unexpected HTTP status %d", int(status));
+    if (status == 401 || status == 403 || status == 407)
+        ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+    ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+}
+
+std::string socks_method_offer(bool credentials) {
+    std::string block;
+    block += '\x05';
+    block += '\x01';
+    block += credentials ? '\x02' : '\x00';
+    return block;
+}
+
+std::string socks_credentials(const char* user, const char* password) {
+    std::string block;
+    block += '\x01';
+    appendLength(block, user ? user : "", "user name");
+    appendLength(block, password ? password : "", "password");
+    return block;
+}
+
+std::string socks_connect(const char* host, const char* port) {
+    std::string block;
+    block += '\x05';
+    block += '\x01';
+    block += '\x00';
+    std::string h = host;
+    bool numeric = h.find_first_not_of("0123456789.") == std::string::npos;
+    if (numeric) {
+        block += '\x01';
+        std::size_t parts = 1;
+        for (char c : h)
+            parts += c == '.';
+        if (parts != 4)
+            tracer()->trace(proxTraceDown(), TRACE_INFO, "SocksMod: IPv4 address too short/long?");
+        // Missing octets are sent as 0.
+        const char* q = h.c_str();
+        std::uint32_t first = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::uint32_t octet = 0;
+            if (q) {
+                octet = leadingNumber(q, 256);
+                const char* dot = std::strchr(q, '.');
+                q = dot ? dot + 1 : nullptr;
+            }
+            if (i == 0)
+                first = octet;
+            block += char(octet);
+        }
+        if (first == 127)
+            tracer()->trace(proxTraceDown(), TRACE_INFO,
+                            "SocksMod: connecting to a loopback address; possibly not allowed by "
+                            "SOCKS server");
+    } else {
+        block += '\x03';
+        appendLength(block, h, "host name");
+    }
+    std::uint32_t portNumber = leadingNumber(port, 65536);
+    block += char(portNumber >> 8);
+    block += char(portNumber & 0xFF);
+    tracer()->trace(proxTraceDown(), TRACE_DBG_HI, "SOCKS 5 connect to %s:%s", host, port);
+    return block;
+}
+
+std::string socks_request(const char* host, const char* port, const char* user,
+                          const char* password) {
+    bool credentials = user || password;
+    return socks_method_offer(credentials) +
+           (credentials ? socks_credentials(user, password) : std::string()) +
+           socks_connect(host, port);
+}
+
+const char* socks_reply_text(std::int32_t code) {
+    static const char* const texts[] = {"succeeded",
+                                        "general SOCKS server failure",
+                                        "connection not allowed by ruleset",
+                                        "Network unreachable",
+                                        "Host unreachable",
+                                        "Connection refused",
+                                        "TTL expired",
+                                        "Command not supported",
+                                        "Address type not supported"};
+    return code >= 0 && code <= 8 ? texts[code] : "don't know why";
+}
+
+std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts) {
+    std::uint32_t base = msg->position();
+    std::int32_t partsDummy = 0;
+    std::int32_t& done = parts ? *parts : partsDummy;
+    done = 0;
+    auto next = [&](std::int32_t& b) {
+        b = read_byte(msg);
+        return b >= 0;
+    };
+    auto incomplete = [&]() {
+        tracer()->trace(proxTraceUp(), TRACE_DBG_HI, " : no complete SOCKS header");
+        return -1;
+    };
+    auto checkVersion = [&](std::int32_t version) {
+        if (version != 5) {
+            tracer()->trace(proxTraceUp(), TRACE_WARN, "unexpected SOCKS server version '%d'",
+                            int(version));
+            ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        }
+    };
+    auto warn = [&](const char* text) { tracer()->trace(proxTraceUp(), TRACE_WARN, "%s", text); };
+    std::int32_t version, method;
+    if (!next(version))
+        return incomplete();
+    checkVersion(version);
+    if (!next(method))
+        return incomplete();
+    if (method == 0xFF) {
+        warn("SOCKS server rejected our SOCKS method");
+        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+    } else if (method == 0) {
+        tracer()->trace(proxTraceUp(), TRACE_DBG_LO,
+                        "SOCKS server says OK, no authentication required");
+    } else if (method == 2) {
+        if (!credentials) {
+            warn("SOCKS server wants username authentication but we don't have it");
+            ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+        }
+        tracer()->trace(proxTraceUp(), TRACE_DBG_LO,
+                        "SOCKS server wants username authentication and we have it");
+    } else if (method == 1) {
+        warn("SOCKS server even wants GSS API authentication but we don't know how");
+        ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+    } else {
+        warn("unsupported SOCKS method");
+        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+    }
+    done = 1;
+    std::int32_t b;
+    if (credentials) {
+        std::int32_t status;
+        if (!next(b) || !next(status))
+            return incomplete();
+        if (status != 0) {
+            warn("SOCKS server authentication failed");
+            ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+        }
+        tracer()->trace(proxTraceUp(), TRACE_DBG_LO, "SOCKS server accepted our authentication");
+        done = 2;
+    }
+    std::int32_t code;
+    if (!next(version))
+        return incomplete();
+    checkVersion(version);
+    if (!next(code))
+        return incomplete();
+    if (code != 0) {
+        tracer()->trace(proxTraceUp(), TRACE_WARN, "SOCKS connect failed: %s",
+                        socks_reply_text(code));
+        if (code == 2)
+            ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(SOCKS_CONNECT_FAILED, COMPLETED_NO);
+    }
+    std::int32_t type;
+    if (!next(b) || !next(type))
+        return incomplete();
+    std::int32_t skip;
+    if (type == 1) {
+        skip = 4;
+    } else if (type == 3) {
+        if (!next(skip))
+            return incomplete();
+    } else {
+        warn("unsupported address from SOCKS server");
+        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+    }
+    for (std::int32_t i = 0; i < skip + 2; ++i)
+        if (!next(b))
+            return incomplete();
+    tracer()->trace(proxTraceUp(), TRACE_DBG_LO, "SOCKS connect done");
+    return std::int32_t(msg->position() - base);
+}
+
+} // namespace ProxyProto
