@@ -1,0 +1,65 @@
+#pragma once
+
+#include "QEL_Codec.h"
+
+// The Common Data Representation over one message: writes little-endian, reads either byte
+// order, aligns to the natural size counted from offset 0 of the message.
+class CiCDR : public QEL_Codec {
+public:
+    explicit CiCDR(IoMsg* message);
+
+    void reset() override;
+    void set_byte_order(unsigned char order) override { m_swap = order != 1; }
+    std::uint32_t position() override;
+
+    void get_short(std::int16_t* values, std::uint32_t count) override;
+    void get_long(std::int32_t* values, std::uint32_t count) override;
+    void get_ushort(std::uint16_t* values, std::uint32_t count) override;
+    void get_ulong(std::uint32_t* values, std::uint32_t count) override;
+    void get_float(float* values, std::uint32_t count) override;
+    void get_double(double* values, std::uint32_t count) override;
+    void get_boolean(std::int32_t* values, std::uint32_t count) override;
+    void get_char(char* values, std::uint32_t count) override;
+    void get_octet(unsigned char* values, std::uint32_t count) override;
+    void get_longlong(std::int64_t* values, std::uint32_t count) override;
+    void get_ulonglong(std::uint64_t* values, std::uint32_t count) override;
+    void get_longdouble(unsigned char* slots, std::uint32_t count) override;
+    void get_wchar(std::uint16_t* values, std::uint32_t count) override;
+    std::uint32_t get_enum(std::uint32_t bound) override;
+    char* get_string(std::uint32_t bound) override;
+
+    void put_short(const std::int16_t* values, std::uint32_t count) override;
+    void put_long(const std::int32_t* values, std::uint32_t count) override;
+    void put_ushort(const std::uint16_t* values, std::uint32_t count) override;
+    void put_ulong(const std::uint32_t* values, std::uint32_t count) override;
+    void put_float(const float* values, std::uint32_t count) override;
+    void put_double(const double* values, std::uint32_t count) override;
+    void put_boolean(const std::int32_t* values, std::uint32_t count) override;
+    void put_char(const char* values, std::uint32_t count) override;
+    void put_octet(const unsigned char* values, std::uint32_t count) override;
+    void put_longlong(const std::int64_t* values, std::uint32_t count) override;
+    void put_ulonglong(const std::uint64_t* values, std::uint32_t count) override;
+    void put_longdouble(const unsigned char* slots, std::uint32_t count) override;
+    void put_wchar(const std::uint16_t* values, std::uint32_t count) override;
+    void put_enum(std::uint32_t value, std::uint32_t bound) override;
+    void put_string(const char* text, std::uint32_t bound) override;
+
+    // The byte-order octet at the start of every encapsulation.
+    void read_byte_order();
+    void write_byte_order();
+    bool swapped() const { return m_swap; }
+
+    void _align(std::uint16_t alignment, bool writing);
+    // Reads count elements of size octets into destination; without one, returns a view of
+    // the octets and moves past them.
+    const unsigned char* _get_aligned_block(void* destination, std::uint32_t size,
+                                            std::uint32_t count);
+    void _put_aligned_block(const void* source, std::uint32_t size, std::uint32_t count);
+
+private:
+    void getSwapped(void* destination, std::uint32_t size, std::uint32_t count);
+    void checkWritable(std::uint32_t size);
+
+    bool m_firstUse = true;
+    bool m_swap = false;
+};
