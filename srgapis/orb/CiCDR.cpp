@@ -3,7 +3,7 @@
 #include "BcTracer.h"
 #include "CORBA_Exception.h"
 #include "CORBA_String.h"
-#include "IoMsg.h"
+#include "IoMsgBase.h"
 
 #include <bit>
 #include <cstring>
@@ -25,10 +25,11 @@ template <class... Args> [[noreturn]] void fail(const CORBA_SystemException& e, 
 }
 } // namespace
 
-CiCDR::CiCDR(IoMsg* message) : QEL_Codec(message) {}
+CiCDR::CiCDR(IoMsg* message) : QEL_Codec(message), m_fast(dynamic_cast<IoMsgBase*>(message)) {}
 
 void CiCDR::reset() {
     QEL_Codec::reset();
+    m_fast = nullptr;
     m_firstUse = true;
     m_swap = false;
 }
@@ -39,14 +40,8 @@ std::uint32_t CiCDR::position() {
 
 void CiCDR::_align(std::uint16_t alignment, bool writing) {
     std::uint32_t p = m_message->position();
-    auto a = static_cast<std::int16_t>(alignment);
-    if (m_firstUse) {
-        m_firstUse = false;
-        m_maxAlignment = a;
-    } else if (a > m_maxAlignment) {
-        m_maxAlignment = a;
-    }
-    auto padding = static_cast<std::uint16_t>((p + alignment - 1) / alignment * alignment - p);
+    noteAlignment(alignment);
+    std::uint16_t padding = paddingAt(p, alignment);
     if (padding == 0)
         return;
     if (writing)
@@ -55,14 +50,64 @@ void CiCDR::_align(std::uint16_t alignment, bool writing) {
         m_message->skip(padding);
 }
 
+namespace {
+// Fixed sizes become plain moves.
+inline void copySmall(void* to, const void* from, std::uint32_t n) {
+    switch (n) {
+    case 1:
+        std::memcpy(to, from, 1);
+        break;
+    case 2:
+        std::memcpy(to, from, 2);
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 8:
+        std::memcpy(to, from, 8);
+        break;
+    default:
+        std::memcpy(to, from, n);
+    }
+}
+} // namespace
+
+void CiCDR::set_message(IoMsg* message) {
+    QEL_Codec::set_message(message);
+    m_fast = dynamic_cast<IoMsgBase*>(message);
+}
+
 void CiCDR::_put_aligned_block(const void* source, std::uint32_t size, std::uint32_t count) {
-    _align(static_cast<std::uint16_t>(size), true);
+    std::uint32_t p = currentPosition();
+    noteAlignment(static_cast<std::uint16_t>(size));
+    std::uint16_t padding = paddingAt(p, static_cast<std::uint16_t>(size));
     std::uint64_t total = std::uint64_t(size) * count;
+    if (m_fast && total <= 0xFFFFFFFFu - padding) {
+        auto need = static_cast<std::uint32_t>(padding + total);
+        if (unsigned char* window = m_fast->append_window(need)) {
+            for (std::uint16_t i = 0; i < padding; ++i)
+                window[i] = 0;
+            copySmall(window + padding, source, static_cast<std::uint32_t>(total));
+            m_fast->commit_append(need);
+            return;
+        }
+    }
+    if (total <= 16) {
+        auto need = static_cast<std::uint32_t>(padding + total);
+        // Padding and value in one write.
+        unsigned char staged[32] = {};
+        if (total)
+            std::memcpy(staged + padding, source, static_cast<std::size_t>(total));
+        if (need)
+            m_message->write(staged, need);
+        return;
+    }
     if (total > 0xFFFFFFFFu)
         fail(CORBA_MARSHAL(0x51450031, COMPLETED_NO), "CiCDR::_put_aligned_block: %llu octets",
              static_cast<unsigned long long>(total));
-    if (total)
-        m_message->write(source, static_cast<std::uint32_t>(total));
+    if (padding)
+        m_message->write(ZEROS, padding);
+    m_message->write(source, static_cast<std::uint32_t>(total));
 }
 
 const unsigned char* CiCDR::_get_aligned_block(void* destination, std::uint32_t size,
@@ -70,15 +115,29 @@ const unsigned char* CiCDR::_get_aligned_block(void* destination, std::uint32_t 
     // The size is counted in 64 bits: a 16-bit count would read the wrong number of octets
     // for a block above 64 KiB.
     std::uint64_t total = std::uint64_t(size) * count;
-    _align(static_cast<std::uint16_t>(size), false);
+    std::uint32_t p = currentPosition();
+    noteAlignment(static_cast<std::uint16_t>(size));
+    std::uint16_t padding = paddingAt(p, static_cast<std::uint16_t>(size));
+    if (destination && m_fast && total <= 0xFFFFFFFFu - padding) {
+        auto need = static_cast<std::uint32_t>(padding + total);
+        if (const unsigned char* window = m_fast->read_window(need)) {
+            copySmall(destination, window + padding, static_cast<std::uint32_t>(total));
+            m_fast->commit_read(need);
+            return nullptr;
+        }
+    }
     // Checked before anything is read, so a short message never leaves a half-filled value.
     std::uint32_t remaining = m_message->remaining();
-    if (total > remaining)
+    std::uint32_t available = remaining > padding ? remaining - padding : 0;
+    if (total > available)
         fail(CORBA_MARSHAL(0x51450031, COMPLETED_NO),
              "CiCDR::_get_aligned_block: totSize (%lu) > remaining (%lu)",
-             static_cast<unsigned long>(total), static_cast<unsigned long>(remaining));
+             static_cast<unsigned long>(total), static_cast<unsigned long>(available));
+    if (padding)
+        m_message->skip(padding);
     if (destination) {
-        std::uint32_t read = total ? m_message->read(destination, static_cast<std::uint32_t>(total)) : 0;
+        std::uint32_t read =
+            total ? m_message->read(destination, static_cast<std::uint32_t>(total)) : 0;
         if (read != total)
             fail(CORBA_MARSHAL(0x51450031, COMPLETED_NO),
                  "CiCDR::_get_aligned_block: totSize (%lu) != sizeRead (%lu)",
@@ -103,41 +162,72 @@ void CiCDR::getSwapped(void* destination, std::uint32_t size, std::uint32_t coun
             out[k] = view[size - 1 - k];
 }
 
-void CiCDR::checkWritable(std::uint32_t size) {
-    if (m_swap && size > 1)
-        fail(CORBA_BAD_INV_ORDER(0, COMPLETED_NO),
+void CiCDR::refuseWrite(std::uint32_t size) {
+    fail(CORBA_BAD_INV_ORDER(0, COMPLETED_NO),
              "CiCDR: cannot write in the peer's byte order (element size %lu)",
              static_cast<unsigned long>(size));
 }
 
 void CiCDR::get_short(std::int16_t* values, std::uint32_t count) {
-    getSwapped(values, 2, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 2, count);
 }
 void CiCDR::get_long(std::int32_t* values, std::uint32_t count) {
-    getSwapped(values, 4, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 4, count);
 }
 void CiCDR::get_ushort(std::uint16_t* values, std::uint32_t count) {
-    getSwapped(values, 2, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 2, count);
 }
 void CiCDR::get_ulong(std::uint32_t* values, std::uint32_t count) {
-    getSwapped(values, 4, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 4, count);
 }
 void CiCDR::get_float(float* values, std::uint32_t count) {
-    getSwapped(values, 4, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 4, count);
 }
 void CiCDR::get_double(double* values, std::uint32_t count) {
-    getSwapped(values, 8, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 8, count);
 }
 void CiCDR::get_longlong(std::int64_t* values, std::uint32_t count) {
-    getSwapped(values, 8, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 8, count);
 }
 void CiCDR::get_ulonglong(std::uint64_t* values, std::uint32_t count) {
-    getSwapped(values, 8, count);
+    if (count == 1)
+        getOne(values);
+    else
+        getSwapped(values, 8, count);
 }
 void CiCDR::get_char(char* values, std::uint32_t count) {
     _get_aligned_block(values, 1, count);
 }
 void CiCDR::get_octet(unsigned char* values, std::uint32_t count) {
+    if (m_fast) {
+        noteAlignment(1);
+        if (const unsigned char* window = m_fast->read_window(count)) {
+            std::memcpy(values, window, count);
+            m_fast->commit_read(count);
+            return;
+        }
+    }
     _get_aligned_block(values, 1, count);
 }
 
@@ -187,7 +277,9 @@ char* CiCDR::get_string(std::uint32_t bound) {
         fail(CORBA_BAD_PARAM(0x51450035, COMPLETED_NO),
              "CiCDR::get_string called for a string with len %lu, but bound is %lu",
              static_cast<unsigned long>(length), static_cast<unsigned long>(bound));
-    check_available(length, 1);
+    std::uint32_t left = m_fast ? m_fast->IoMsgBase::remaining() : m_message->remaining();
+    if (length > left)
+        check_available(length, 1);
     char* text = CORBA_string_alloc(length);
     if (!text)
         fail(CORBA_NO_MEMORY(0, COMPLETED_NO), "CiCDR::get_string: no memory for %lu octets",
@@ -203,34 +295,66 @@ char* CiCDR::get_string(std::uint32_t bound) {
 }
 
 void CiCDR::put_short(const std::int16_t* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(2);
     _put_aligned_block(values, 2, count);
 }
 void CiCDR::put_long(const std::int32_t* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(4);
     _put_aligned_block(values, 4, count);
 }
 void CiCDR::put_ushort(const std::uint16_t* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(2);
     _put_aligned_block(values, 2, count);
 }
 void CiCDR::put_ulong(const std::uint32_t* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(4);
     _put_aligned_block(values, 4, count);
 }
 void CiCDR::put_float(const float* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(4);
     _put_aligned_block(values, 4, count);
 }
 void CiCDR::put_double(const double* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(8);
     _put_aligned_block(values, 8, count);
 }
 void CiCDR::put_longlong(const std::int64_t* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(8);
     _put_aligned_block(values, 8, count);
 }
 void CiCDR::put_ulonglong(const std::uint64_t* values, std::uint32_t count) {
+    if (count == 1) {
+        putOne(*values);
+        return;
+    }
     checkWritable(8);
     _put_aligned_block(values, 8, count);
 }
@@ -238,6 +362,14 @@ void CiCDR::put_char(const char* values, std::uint32_t count) {
     _put_aligned_block(values, 1, count);
 }
 void CiCDR::put_octet(const unsigned char* values, std::uint32_t count) {
+    if (m_fast) {
+        noteAlignment(1);
+        if (unsigned char* window = m_fast->append_window(count)) {
+            std::memcpy(window, values, count);
+            m_fast->commit_append(count);
+            return;
+        }
+    }
     _put_aligned_block(values, 1, count);
 }
 
@@ -286,6 +418,20 @@ void CiCDR::put_string(const char* text, std::uint32_t bound) {
              "CiCDR::put_string called for a string with len %lu, but bound is %lu",
              static_cast<unsigned long>(length), static_cast<unsigned long>(bound));
     auto wire = static_cast<std::uint32_t>(length + 1);
+    if (m_fast && !m_swap && length < 0xFFFF0000u) {
+        // Length and text in one go when the block has the room.
+        std::uint32_t p = m_fast->IoMsgBase::position();
+        noteAlignment(4);
+        std::uint16_t padding = paddingAt(p, 4);
+        if (unsigned char* window = m_fast->append_window(padding + 4 + wire)) {
+            std::memset(window, 0, 4);
+            std::memcpy(window + padding, &wire, 4);
+            std::memcpy(window + padding + 4, text, wire);
+            m_fast->commit_append(padding + 4 + wire);
+            noteAlignment(1);
+            return;
+        }
+    }
     put_ulong(&wire, 1);
     put_octet(reinterpret_cast<const unsigned char*>(text), wire);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "IoMsgBase.h"
 #include "QEL_Codec.h"
+
+#include <cstring>
 
 // The Common Data Representation over one message: writes little-endian, reads either byte
 // order, aligns to the natural size counted from offset 0 of the message.
@@ -9,6 +12,7 @@ public:
     explicit CiCDR(IoMsg* message);
 
     void reset() override;
+    void set_message(IoMsg* message) override;
     void set_byte_order(unsigned char order) override { m_swap = order != 1; }
     std::uint32_t position() override;
 
@@ -58,8 +62,60 @@ public:
 
 private:
     void getSwapped(void* destination, std::uint32_t size, std::uint32_t count);
-    void checkWritable(std::uint32_t size);
+    void noteAlignment(std::uint16_t alignment) {
+        auto a = static_cast<std::int16_t>(alignment);
+        if (m_firstUse) {
+            m_firstUse = false;
+            m_maxAlignment = a;
+        } else if (a > m_maxAlignment) {
+            m_maxAlignment = a;
+        }
+    }
+    void checkWritable(std::uint32_t size) {
+        if (m_swap && size > 1)
+            refuseWrite(size);
+    }
+    [[noreturn]] void refuseWrite(std::uint32_t size);
+    std::uint32_t currentPosition() const {
+        return m_fast ? m_fast->IoMsgBase::position() : m_message->position();
+    }
+    // One value of a basic type through the message's block directly when it can.
+    template <class T> void putOne(const T& value) {
+        if (m_fast && !m_swap) {
+            std::uint32_t p = m_fast->IoMsgBase::position();
+            noteAlignment(sizeof(T));
+            std::uint16_t padding = paddingAt(p, sizeof(T));
+            if (unsigned char* window = m_fast->append_window(padding + sizeof(T))) {
+                // The padding is shorter than the value: one fixed-size clear covers it.
+                std::memset(window, 0, sizeof(T));
+                std::memcpy(window + padding, &value, sizeof(T));
+                m_fast->commit_append(padding + sizeof(T));
+                return;
+            }
+        }
+        checkWritable(sizeof(T));
+        _put_aligned_block(&value, sizeof(T), 1);
+    }
+    template <class T> void getOne(T* value) {
+        if (m_fast && !m_swap) {
+            std::uint32_t p = m_fast->IoMsgBase::position();
+            noteAlignment(sizeof(T));
+            std::uint16_t padding = paddingAt(p, sizeof(T));
+            if (const unsigned char* window = m_fast->read_window(padding + sizeof(T))) {
+                std::memcpy(value, window + padding, sizeof(T));
+                m_fast->commit_read(padding + sizeof(T));
+                return;
+            }
+        }
+        getSwapped(value, sizeof(T), 1);
+    }
+    // Octets from offset p to the next multiple of alignment (a power of two), in 16 bits.
+    static std::uint16_t paddingAt(std::uint32_t p, std::uint16_t alignment) {
+        return static_cast<std::uint16_t>((0u - p) & (alignment - 1u));
+    }
 
     bool m_firstUse = true;
     bool m_swap = false;
+    // The message's block chain, for the direct path of single values (null for other kinds).
+    IoMsgBase* m_fast = nullptr;
 };
