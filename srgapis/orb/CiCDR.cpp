@@ -144,9 +144,10 @@ const unsigned char* CiCDR::_get_aligned_block(void* destination, std::uint32_t 
                  static_cast<unsigned long>(total), static_cast<unsigned long>(read));
         return nullptr;
     }
-    const unsigned char* view =
-        m_message->contiguous(m_message->position(), static_cast<std::uint32_t>(total));
-    m_message->skip(static_cast<std::int32_t>(total));
+    // A view on a message not read yet moves its offset: the offset is set explicitly.
+    std::uint32_t at = m_message->position();
+    const unsigned char* view = m_message->contiguous(at, static_cast<std::uint32_t>(total));
+    m_message->seek(at + static_cast<std::uint32_t>(total));
     return view;
 }
 
@@ -237,10 +238,11 @@ void CiCDR::get_boolean(std::int32_t* values, std::uint32_t count) {
         fail(CORBA_MARSHAL(0x51450031, COMPLETED_NO),
              "CiCDR::_get_aligned_block: totSize (%lu) > remaining (%lu)",
              static_cast<unsigned long>(count), static_cast<unsigned long>(remaining));
-    const unsigned char* view = m_message->contiguous(m_message->position(), count);
+    std::uint32_t at = m_message->position();
+    const unsigned char* view = m_message->contiguous(at, count);
     for (std::uint32_t i = 0; i < count; ++i)
         values[i] = view[i] ? 1 : 0;
-    m_message->skip(static_cast<std::int32_t>(count));
+    m_message->seek(at + count);
 }
 
 void CiCDR::get_longdouble(unsigned char* slots, std::uint32_t count) {
