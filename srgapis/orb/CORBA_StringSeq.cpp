@@ -38,8 +38,8 @@ void CORBA_StringSeq::freeAll() {
 }
 
 char** CORBA_StringSeq::allocbuf(std::uint32_t n) {
-    auto* buffer = static_cast<char**>(
-        BcSystem::alloc(static_cast<unsigned long>(n) * sizeof(char*)));
+    auto* buffer =
+        static_cast<char**>(BcSystem::alloc(static_cast<unsigned long>(n) * sizeof(char*)));
     if (!buffer)
         ci_throw(CORBA_NO_MEMORY(0, COMPLETED_NO));
     std::memset(buffer, 0, static_cast<std::size_t>(n) * sizeof(char*));

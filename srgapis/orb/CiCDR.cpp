@@ -16,8 +16,8 @@ BcTraceGroup s_codec("CiCodec");
 
 const unsigned char ZEROS[16] = {};
 
-template <class... Args> [[noreturn]] void fail(const CORBA_SystemException& e, const char* format,
-                                               Args... args) {
+template <class... Args>
+[[noreturn]] void fail(const CORBA_SystemException& e, const char* format, Args... args) {
     BcTracer::global()->trace(s_codec, TRACE_ERROR, format, args...);
     e._trace();
     e._raise();
@@ -54,6 +54,8 @@ namespace {
 // Fixed sizes become plain moves.
 inline void copySmall(void* to, const void* from, std::uint32_t n) {
     switch (n) {
+    case 0:
+        break;
     case 1:
         std::memcpy(to, from, 1);
         break;
@@ -165,8 +167,8 @@ void CiCDR::getSwapped(void* destination, std::uint32_t size, std::uint32_t coun
 
 void CiCDR::refuseWrite(std::uint32_t size) {
     fail(CORBA_BAD_INV_ORDER(0, COMPLETED_NO),
-             "CiCDR: cannot write in the peer's byte order (element size %lu)",
-             static_cast<unsigned long>(size));
+         "CiCDR: cannot write in the peer's byte order (element size %lu)",
+         static_cast<unsigned long>(size));
 }
 
 void CiCDR::get_short(std::int16_t* values, std::uint32_t count) {
@@ -221,6 +223,10 @@ void CiCDR::get_char(char* values, std::uint32_t count) {
     _get_aligned_block(values, 1, count);
 }
 void CiCDR::get_octet(unsigned char* values, std::uint32_t count) {
+    if (count == 0) {
+        noteAlignment(1);
+        return;
+    }
     if (m_fast) {
         noteAlignment(1);
         if (const unsigned char* window = m_fast->read_window(count)) {
@@ -261,8 +267,9 @@ std::uint32_t CiCDR::get_enum(std::uint32_t bound) {
     std::uint32_t value = 0;
     get_ulong(&value, 1);
     if (value >= bound)
-        fail(CORBA_BAD_PARAM(0x51450034, COMPLETED_NO), "CiCDR::get_enum, val: %lu, upper bound: %lu",
-             static_cast<unsigned long>(value), static_cast<unsigned long>(bound));
+        fail(CORBA_BAD_PARAM(0x51450034, COMPLETED_NO),
+             "CiCDR::get_enum, val: %lu, upper bound: %lu", static_cast<unsigned long>(value),
+             static_cast<unsigned long>(bound));
     return value;
 }
 
@@ -364,6 +371,10 @@ void CiCDR::put_char(const char* values, std::uint32_t count) {
     _put_aligned_block(values, 1, count);
 }
 void CiCDR::put_octet(const unsigned char* values, std::uint32_t count) {
+    if (count == 0) {
+        noteAlignment(1);
+        return;
+    }
     if (m_fast) {
         noteAlignment(1);
         if (unsigned char* window = m_fast->append_window(count)) {
@@ -405,8 +416,9 @@ void CiCDR::put_wchar(const std::uint16_t* values, std::uint32_t count) {
 
 void CiCDR::put_enum(std::uint32_t value, std::uint32_t bound) {
     if (value >= bound)
-        fail(CORBA_BAD_PARAM(0x51450034, COMPLETED_NO), "CiCDR::put_enum, val: %lu, upper bound: %lu",
-             static_cast<unsigned long>(value), static_cast<unsigned long>(bound));
+        fail(CORBA_BAD_PARAM(0x51450034, COMPLETED_NO),
+             "CiCDR::put_enum, val: %lu, upper bound: %lu", static_cast<unsigned long>(value),
+             static_cast<unsigned long>(bound));
     put_ulong(&value, 1);
 }
 

@@ -150,8 +150,7 @@ void CiContext::qel_get_section(CiCurrent*, const char* section, CORBA_StringSeq
 }
 
 CiContext* CiContext::_new_child(CiCurrent* current, const char* fileName) {
-    BcTracer::global()->enter(s_ctx, this, "CiContext::_new_child", "file=%s",
-                              shownText(fileName));
+    BcTracer::global()->enter(s_ctx, this, "CiContext::_new_child", "file=%s", shownText(fileName));
     auto* child = new CiContext(fileName, this, m_memory);
     child->add_ref();
     try {

@@ -29,8 +29,7 @@ public:
     bool qel_get_boolean(CiCurrent* current, const char* name, int& value);
     void qel_set_value(CiCurrent* current, const char* section, const char* name,
                        const char* value);
-    void qel_set_unsigned(CiCurrent* current, const char* section, const char* name,
-                          bool flag);
+    void qel_set_unsigned(CiCurrent* current, const char* section, const char* name, bool flag);
     void qel_get_section(CiCurrent* current, const char* section, CORBA_StringSeq& pairs);
 
     // A child over a new store that falls back to this one, loaded from the file; the child

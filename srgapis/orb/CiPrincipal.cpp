@@ -24,9 +24,9 @@ void ci_createLocalNode(CiCurrent* current, CORBA_OctetSeq& node) {
                   static_cast<void*>(&node));
     char* user = BcSystem::getusername();
     char* host = BcSystem::gethostname();
-    const char* appId =
-        current && current->context() ? current->context()->qel_get_value(current, "Config", "appId")
-                                      : nullptr;
+    const char* appId = current && current->context()
+                            ? current->context()->qel_get_value(current, "Config", "appId")
+                            : nullptr;
     const char* texts[5] = {"2.1.2.1", user ? user : "", appId ? appId : "", host ? host : "", ""};
     tracer->trace(s_sec, TRACE_DBG_LO, "Principal.types    = '%s'", texts[0]);
     tracer->trace(s_sec, TRACE_DBG_LO, "Principal.userId   = '%s'", texts[1]);

@@ -13,7 +13,6 @@
 namespace {
 BcTraceGroup s_iop("CiIop");
 
-
 // The octet at i, or NUL beyond the data.
 char at(const CORBA_OctetSeq& data, long i) {
     return i >= 0 && static_cast<std::uint32_t>(i) < data.length()
@@ -22,7 +21,8 @@ char at(const CORBA_OctetSeq& data, long i) {
 }
 } // namespace
 
-CiPropElem::CiPropElem(Type type, const char* name) : m_type(type), m_name(CORBA_string_dup(name)) {}
+CiPropElem::CiPropElem(Type type, const char* name)
+    : m_type(type), m_name(CORBA_string_dup(name)) {}
 
 CiPropElem::~CiPropElem() {
     freeValue();
@@ -185,7 +185,8 @@ long CiPropElem::fill_with(const CORBA_OctetSeq& data, long start) {
             int digit = ci_hex_digit(value[k]);
             if (digit < 0)
                 break;
-            bits = bits > 0x0FFFFFFFu ? 0xFFFFFFFFu : (bits << 4 | static_cast<std::uint32_t>(digit));
+            bits =
+                bits > 0x0FFFFFFFu ? 0xFFFFFFFFu : (bits << 4 | static_cast<std::uint32_t>(digit));
         }
         m_long = static_cast<std::int32_t>(bits);
         m_filled = true;
@@ -238,8 +239,8 @@ bool CiPropElem::same_value(const CiPropElem& other) const {
     case OPAQUE: {
         std::uint32_t a = m_opaque ? m_opaque->length() : 0;
         std::uint32_t b = other.m_opaque ? other.m_opaque->length() : 0;
-        return a == b &&
-               (a == 0 || std::memcmp(m_opaque->get_buffer(), other.m_opaque->get_buffer(), a) == 0);
+        return a == b && (a == 0 || std::memcmp(m_opaque->get_buffer(),
+                                                other.m_opaque->get_buffer(), a) == 0);
     }
     }
     return false;

@@ -89,6 +89,5 @@ using IOP_TaggedProfileSeq =
     IOP_TaggedSeq<IOP_TaggedProfile, &IOP_TaggedProfile::tag, &IOP_TaggedProfile::profile_data>;
 using IOP_TaggedComponentSeq = IOP_TaggedSeq<IOP_TaggedComponent, &IOP_TaggedComponent::tag,
                                              &IOP_TaggedComponent::component_data>;
-using IOP_ServiceContextList =
-    IOP_TaggedSeq<IOP_ServiceContext, &IOP_ServiceContext::context_id,
-                  &IOP_ServiceContext::context_data>;
+using IOP_ServiceContextList = IOP_TaggedSeq<IOP_ServiceContext, &IOP_ServiceContext::context_id,
+                                             &IOP_ServiceContext::context_data>;

@@ -129,8 +129,7 @@ TEST(Cdr, StringsAndTheirBounds) {
     std::string at(256, 'x'), over(257, 'y');
     Writer bounded;
     bounded.cdr.put_string(at.c_str(), 256);
-    expectSystem<CORBA_BAD_PARAM>([&] { bounded.cdr.put_string(over.c_str(), 256); },
-                                  0x51450035);
+    expectSystem<CORBA_BAD_PARAM>([&] { bounded.cdr.put_string(over.c_str(), 256); }, 0x51450035);
     Writer unbounded;
     unbounded.cdr.put_string(at.c_str(), 0);
     unbounded.cdr.put_string(over.c_str(), 0);
@@ -248,4 +247,16 @@ TEST(Cdr, WritingStaysLittleEndian) {
     unsigned char octet = 2;
     w.cdr.put_octet(&octet, 1);
     EXPECT_EQ(w.bytes(), hex("0102"));
+}
+
+TEST(Cdr, EmptySequenceWithoutBuffer) {
+    CORBA_OctetSeq empty; // no buffer at all
+    Writer w;
+    empty._put(w.cdr);
+    EXPECT_EQ(w.bytes(), hex("00000000"));
+    Reader r(w.bytes());
+    CORBA_OctetSeq back;
+    back._get(r.cdr);
+    EXPECT_EQ(back.length(), 0u);
+    EXPECT_EQ(r.msg->remaining(), 0u);
 }

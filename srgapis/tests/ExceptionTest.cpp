@@ -48,7 +48,10 @@ const std::vector<ClassRow>& classes() {
         {"NO_MEMORY", factory<CORBA_NO_MEMORY>(), {{0x1, 0x51450065}}, true},
         {"IMP_LIMIT", factory<CORBA_IMP_LIMIT>(), {{0x401, 0x51450001}, {0x801, 0x51450005}}, true},
         {"COMM_FAILURE", factory<CORBA_COMM_FAILURE>(), {{0x400, 0x51450001}}, true},
-        {"INV_OBJREF", factory<CORBA_INV_OBJREF>(), {{0x401, 0x51450001}, {0xC01, 0x5145000B}}, true},
+        {"INV_OBJREF",
+         factory<CORBA_INV_OBJREF>(),
+         {{0x401, 0x51450001}, {0xC01, 0x5145000B}},
+         true},
         {"OBJECT_NOT_EXIST", factory<CORBA_OBJECT_NOT_EXIST>(), {}, true},
         {"NO_PERMISSION",
          factory<CORBA_NO_PERMISSION>(),
@@ -192,7 +195,8 @@ TEST(Exceptions, RaiseByRepositoryIdThrowsTheNamedClass) {
 }
 
 TEST(Exceptions, TraceShowsTheDescriptionFromTheTextFile) {
-    MinorTextFolder folder("[CORBA_BAD_PARAM]\n50=index out of range\n[CORBA_MARSHAL]\n49=short read\n");
+    MinorTextFolder folder(
+        "[CORBA_BAD_PARAM]\n50=index out of range\n[CORBA_MARSHAL]\n49=short read\n");
     GlobalTraceCapture capture;
     CORBA_BAD_PARAM e(0x51450032, COMPLETED_NO);
     e._trace();

@@ -1,6 +1,6 @@
+#include "IopTypes.h"
 #include "CiCDR.h"
 #include "CiHex.h"
-#include "IopTypes.h"
 #include "OrbTestSupport.h"
 
 #include <cstring>

@@ -292,8 +292,7 @@ TEST(IorInterop, CatiorDecodesOurReference) {
     addIiop(plain, "127.0.0.1", 2809, "NameService");
     out = run("catior " + toString(plain) + " 2>&1");
     EXPECT_NE(out.find("IIOP 1.0 127.0.0.1 2809 \"NameService\""), std::string::npos) << out;
-    EXPECT_NE(run("catior " + toString(*CiIOR::empty()) + " 2>&1").find("nil"),
-              std::string::npos);
+    EXPECT_NE(run("catior " + toString(*CiIOR::empty()) + " 2>&1").find("nil"), std::string::npos);
 }
 
 TEST(IorInterop, WeReadWhatGeniorWrites) {

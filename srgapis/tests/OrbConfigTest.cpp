@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,7 @@ namespace {
 #define CHILD_CHECK(cond)                                                                          \
     do {                                                                                           \
         if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                 \
             std::_Exit(1);                                                                         \
         }                                                                                          \
     } while (0)
@@ -65,10 +65,11 @@ const char* get(CiCurrent& current, const char* section, const char* name) {
 } // namespace
 
 TEST(OrbContext, TypedReadsAndTheOneTextKey) {
-    const char* table[] = {"Config", "appId", "bank", "n", "hex", "0x1F", "n", "mixed", "12abc",
-                           "n", "word", "abc", "n", "bare", "0x", "b", "y", "Yes", "b", "t",
-                           "true", "b", "j", "J", "b", "no", "no", "b", "f", "False", "b",
-                           "zero", "0", "b", "on", "on", nullptr};
+    const char* table[] = {"Config", "appId", "bank", "n",   "hex",  "0x1F",  "n",  "mixed",
+                           "12abc",  "n",     "word", "abc", "n",    "bare",  "0x", "b",
+                           "y",      "Yes",   "b",    "t",   "true", "b",     "j",  "J",
+                           "b",      "no",    "no",   "b",   "f",    "False", "b",  "zero",
+                           "0",      "b",     "on",   "on",  nullptr};
     CiContext context(nullptr, table);
     EXPECT_TRUE(is(context.qel_get_value(nullptr, "Config::appId"), "bank"));
     EXPECT_TRUE(is(context.qel_get_value(nullptr, "Config", "appId"), "bank"));
@@ -87,8 +88,8 @@ TEST(OrbContext, TypedReadsAndTheOneTextKey) {
         const char* name;
         bool found;
         int value;
-    } bools[] = {{"y", true, 1},  {"t", true, 1},    {"j", true, 1},   {"no", true, 0},
-                 {"f", true, 0},  {"zero", true, 0}, {"on", false, 7}, {"none", false, 7}};
+    } bools[] = {{"y", true, 1}, {"t", true, 1},    {"j", true, 1},   {"no", true, 0},
+                 {"f", true, 0}, {"zero", true, 0}, {"on", false, 7}, {"none", false, 7}};
     for (const Bool& c : bools) {
         int value = 7;
         EXPECT_EQ(context.qel_get_boolean(nullptr, "b", c.name, value), c.found) << c.name;
@@ -146,8 +147,8 @@ TEST(OrbCurrent, OptionsAndTheirEffects) {
     TempDir dir;
     std::string log = dir.file("bank.log");
     inChild([&] {
-        const char* table[] = {"bank", "LogFile", log.c_str(), "Config", "appVersion", "current",
-                               nullptr};
+        const char* table[] = {"bank",       "LogFile", log.c_str(), "Config",
+                               "appVersion", "current", nullptr};
         Args args({"C:\\apps\\bank.exe", "-ORB_CFGhost", "ldap.example", "-ORB_CFGport", "389",
                    "-ORB_CFGbaseDn", "o=bank", "-ORB_CFGappVer", "9", "-ORB_CFGappInst", "2",
                    "-ORB_CFGsack", "-orb_cfgtitle", "-ORB_CFGfile", "-ORB_CFGdump", "stray"});
@@ -233,10 +234,10 @@ TEST(OrbCurrent, IniFilesStackInTheirOrder) {
     srgtest::writeFile(local, "[Config]\nappVersion=local\nfromLocal=1\nboth=local\n");
     srgtest::writeFile(app, "[Config]\nboth=app\n");
     inChild([&] {
-        const char* table[] = {"bank",   "LogFile",          log.c_str(), "Config",
-                               "appVersion", "current",      "Config",    "allowLocalConfig",
-                               "yes",    "bank",             "AppIniFile", app.c_str(),
-                               "Config", "fromBoot",         "boot",      nullptr};
+        const char* table[] = {"bank",       "LogFile",  log.c_str(),  "Config",
+                               "appVersion", "current",  "Config",     "allowLocalConfig",
+                               "yes",        "bank",     "AppIniFile", app.c_str(),
+                               "Config",     "fromBoot", "boot",       nullptr};
         Args args({"bank", "-ORB_CFGfile", local.c_str(), "-ORB_CFGappVer", "option"});
         CiCurrent current;
         current._configure(args.seq(), table);
@@ -254,8 +255,8 @@ TEST(OrbCurrent, IniFilesStackInTheirOrder) {
     inChild([&] {
         // An unreadable local file is skipped; a missing application file is an error.
         std::string missing = dir.file("missing.ini");
-        const char* table[] = {"bank", "LogFile", log.c_str(), "Config", "allowLocalConfig", "1",
-                               "bank", "AppIniFile", missing.c_str(), nullptr};
+        const char* table[] = {"bank", "LogFile", log.c_str(),  "Config",        "allowLocalConfig",
+                               "1",    "bank",    "AppIniFile", missing.c_str(), nullptr};
         Args args({"bank", "-ORB_CFGfile", missing.c_str()});
         CiCurrent current;
         try {
@@ -283,8 +284,8 @@ TEST(OrbCurrent, DumpWritesTheConfigurationAndEnds) {
     inChild([&] {
         if (::chdir(folder.c_str()) != 0)
             std::_Exit(3);
-        const char* table[] = {"bank", "LogFile", log.c_str(), "BootObjects", "NameService",
-                               "QEL::BuiltinNisNc", nullptr};
+        const char* table[] = {"bank",        "LogFile",           log.c_str(), "BootObjects",
+                               "NameService", "QEL::BuiltinNisNc", nullptr};
         Args args({"bank", "-ORB_CFGdump"});
         CiCurrent current;
         current._configure(args.seq(), table);
@@ -313,7 +314,9 @@ TEST(OrbCurrent, InstanceAndThePrincipal) {
         CHILD_CHECK(principal != nullptr);
         char* user = BcSystem::getusername();
         char* host = BcSystem::gethostname();
-        std::string expected("\0\0\0\x01" "2.1.2.1\0", 12);
+        std::string expected("\0\0\0\x01"
+                             "2.1.2.1\0",
+                             12);
         expected += user + std::string(1, '\0') + "bank" + std::string(1, '\0') + host +
                     std::string(2, '\0');
         const CORBA_OctetSeq& data = principal->data();

@@ -66,14 +66,14 @@ TEST(Properties, ReadingBooleansUnknownTypesAndEscapes) {
         std::uint32_t count;
     } cases[] = {
         {"cb!=T;tra!=F;", "cb!=T;tra!=F;", 2},
-        {"cb!=Yes;", "cb!=F;", 1},            // only 'T' is true
-        {"a#=1;b%=x;c$=y;", "a#=1;c$=y;", 2}, // unknown type left out
+        {"cb!=Yes;", "cb!=F;", 1},                     // only 'T' is true
+        {"a#=1;b%=x;c$=y;", "a#=1;c$=y;", 2},          // unknown type left out
         {"s$=\\\\\\\\;n#=2;", "s$=\\\\\\\\;n#=2;", 2}, // a value of two backslashes
         {"s$=x\\;y;", "s$=x\\;y;", 1},
         {"n#=FFFFFFFF;", "n#=FFFFFFFF;", 1}, // negative values round trip
-        {"o@=abc;", "o@=ab;", 1},           // the odd digit is dropped
-        {"a#=1;b#=2", "a#=1;", 1},          // no ';' after the last value: it ends there
-        {"a#=1;bc;d#=3;", "a#=1;", 1},      // a name without '=' ends the text
+        {"o@=abc;", "o@=ab;", 1},            // the odd digit is dropped
+        {"a#=1;b#=2", "a#=1;", 1},           // no ';' after the last value: it ends there
+        {"a#=1;bc;d#=3;", "a#=1;", 1},       // a name without '=' ends the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
