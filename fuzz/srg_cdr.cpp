@@ -10,6 +10,8 @@
 #include "IoDataMsg.h"
 #include "IopTypes.h"
 
+#include "FuzzSrgTracer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -94,6 +96,7 @@ void readOne(CiCDR& cdr, std::uint8_t op) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quietSrgTracer();
     if (size < 2)
         return 0;
     std::size_t ops = data[1];

@@ -6,6 +6,8 @@
 #include "CiIOR.h"
 #include "CiProperties.h"
 
+#include "FuzzSrgTracer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quietSrgTracer();
     std::string text(reinterpret_cast<const char*>(data), size);
     CiIOR* ior = nullptr;
     try {

@@ -4,12 +4,15 @@
 #include "CORBA_OctetSeq.h"
 #include "CiProperties.h"
 
+#include "FuzzSrgTracer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quietSrgTracer();
     CORBA_OctetSeq input;
     input.length(static_cast<std::uint32_t>(size));
     if (size)
