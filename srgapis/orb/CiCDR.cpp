@@ -30,7 +30,6 @@ CiCDR::CiCDR(IoMsg* message) : QEL_Codec(message), m_fast(dynamic_cast<IoMsgBase
 void CiCDR::reset() {
     QEL_Codec::reset();
     m_fast = nullptr;
-    m_firstUse = true;
     m_swap = false;
 }
 
@@ -175,49 +174,49 @@ void CiCDR::get_short(std::int16_t* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 2, count);
+        getBlock<2>(values, count);
 }
 void CiCDR::get_long(std::int32_t* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 4, count);
+        getBlock<4>(values, count);
 }
 void CiCDR::get_ushort(std::uint16_t* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 2, count);
+        getBlock<2>(values, count);
 }
 void CiCDR::get_ulong(std::uint32_t* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 4, count);
+        getBlock<4>(values, count);
 }
 void CiCDR::get_float(float* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 4, count);
+        getBlock<4>(values, count);
 }
 void CiCDR::get_double(double* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 8, count);
+        getBlock<8>(values, count);
 }
 void CiCDR::get_longlong(std::int64_t* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 8, count);
+        getBlock<8>(values, count);
 }
 void CiCDR::get_ulonglong(std::uint64_t* values, std::uint32_t count) {
     if (count == 1)
         getOne(values);
     else
-        getSwapped(values, 8, count);
+        getBlock<8>(values, count);
 }
 void CiCDR::get_char(char* values, std::uint32_t count) {
     _get_aligned_block(values, 1, count);
@@ -304,68 +303,52 @@ char* CiCDR::get_string(std::uint32_t bound) {
 }
 
 void CiCDR::put_short(const std::int16_t* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(2);
-    _put_aligned_block(values, 2, count);
+    else
+        putBlock<2>(values, count);
 }
 void CiCDR::put_long(const std::int32_t* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(4);
-    _put_aligned_block(values, 4, count);
+    else
+        putBlock<4>(values, count);
 }
 void CiCDR::put_ushort(const std::uint16_t* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(2);
-    _put_aligned_block(values, 2, count);
+    else
+        putBlock<2>(values, count);
 }
 void CiCDR::put_ulong(const std::uint32_t* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(4);
-    _put_aligned_block(values, 4, count);
+    else
+        putBlock<4>(values, count);
 }
 void CiCDR::put_float(const float* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(4);
-    _put_aligned_block(values, 4, count);
+    else
+        putBlock<4>(values, count);
 }
 void CiCDR::put_double(const double* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(8);
-    _put_aligned_block(values, 8, count);
+    else
+        putBlock<8>(values, count);
 }
 void CiCDR::put_longlong(const std::int64_t* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(8);
-    _put_aligned_block(values, 8, count);
+    else
+        putBlock<8>(values, count);
 }
 void CiCDR::put_ulonglong(const std::uint64_t* values, std::uint32_t count) {
-    if (count == 1) {
+    if (count == 1)
         putOne(*values);
-        return;
-    }
-    checkWritable(8);
-    _put_aligned_block(values, 8, count);
+    else
+        putBlock<8>(values, count);
 }
 void CiCDR::put_char(const char* values, std::uint32_t count) {
     _put_aligned_block(values, 1, count);
@@ -389,10 +372,7 @@ void CiCDR::put_octet(const unsigned char* values, std::uint32_t count) {
 void CiCDR::put_boolean(const std::int32_t* values, std::uint32_t count) {
     if (count == 0)
         return;
-    if (m_firstUse) {
-        m_firstUse = false;
-        m_maxAlignment = 1;
-    }
+    noteAlignment(1);
     unsigned char octets[64];
     while (count > 0) {
         std::uint32_t chunk = count < sizeof(octets) ? count : sizeof(octets);

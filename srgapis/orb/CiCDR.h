@@ -62,14 +62,12 @@ public:
 
 private:
     void getSwapped(void* destination, std::uint32_t size, std::uint32_t count);
+    // The largest alignment is -1 right after a reset, so the first alignment always becomes
+    // it: the first-use rule without a test of its own.
     void noteAlignment(std::uint16_t alignment) {
         auto a = static_cast<std::int16_t>(alignment);
-        if (m_firstUse) {
-            m_firstUse = false;
+        if (a > m_maxAlignment)
             m_maxAlignment = a;
-        } else if (a > m_maxAlignment) {
-            m_maxAlignment = a;
-        }
     }
     void checkWritable(std::uint32_t size) {
         if (m_swap && size > 1)
@@ -96,6 +94,40 @@ private:
         checkWritable(sizeof(T));
         _put_aligned_block(&value, sizeof(T), 1);
     }
+    // count elements of Size octets through the message's block directly when it can.
+    template <std::uint32_t Size> void putBlock(const void* values, std::uint32_t count) {
+        if (m_fast && !m_swap && count <= 0x0FFFFFFFu) {
+            std::uint32_t p = m_fast->IoMsgBase::position();
+            noteAlignment(Size);
+            std::uint16_t padding = paddingAt(p, Size);
+            std::uint32_t total = Size * count;
+            if (unsigned char* window = m_fast->append_window(padding + total)) {
+                if (total >= Size)
+                    std::memset(window, 0, Size);
+                if (total)
+                    std::memcpy(window + padding, values, total);
+                m_fast->commit_append(padding + total);
+                return;
+            }
+        }
+        checkWritable(Size);
+        _put_aligned_block(values, Size, count);
+    }
+    template <std::uint32_t Size> void getBlock(void* values, std::uint32_t count) {
+        if (m_fast && !m_swap && count <= 0x0FFFFFFFu) {
+            std::uint32_t p = m_fast->IoMsgBase::position();
+            noteAlignment(Size);
+            std::uint16_t padding = paddingAt(p, Size);
+            std::uint32_t total = Size * count;
+            if (const unsigned char* window = m_fast->read_window(padding + total)) {
+                if (total)
+                    std::memcpy(values, window + padding, total);
+                m_fast->commit_read(padding + total);
+                return;
+            }
+        }
+        getSwapped(values, Size, count);
+    }
     template <class T> void getOne(T* value) {
         if (m_fast && !m_swap) {
             std::uint32_t p = m_fast->IoMsgBase::position();
@@ -114,7 +146,6 @@ private:
         return static_cast<std::uint16_t>((0u - p) & (alignment - 1u));
     }
 
-    bool m_firstUse = true;
     bool m_swap = false;
     // The message's block chain, for the direct path of single values (null for other kinds).
     IoMsgBase* m_fast = nullptr;
