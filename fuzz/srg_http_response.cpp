@@ -2,7 +2,7 @@
 
 #include "BcBaseMemory.h"
 #include "CORBA_Exception.h"
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 #include "HttpResponse.h"
 #include "IoDataMsg.h"
 

@@ -1,11 +1,16 @@
 #include "CORBA_Exception.h"
 
 #include "BcTracer.h"
+#include "CiMinorTexts.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 BcTraceGroup s_base("CiBase");
+
+constexpr const char* CANT_DESCRIBE = "<can't describe exception>";
 
 template <class E>
 [[noreturn]] void raiseAs(std::uint32_t minor, std::uint32_t completed, bool legacy) {
@@ -33,6 +38,19 @@ const Entry STANDARD[] = {
     ENTRY(OBJ_ADAPTER),   ENTRY(DATA_CONVERSION)};
 #undef ENTRY
 
+// "IDL:omg.org/CORBA/BAD_PARAM:1.0" -> "CORBA_BAD_PARAM".
+std::string sectionOf(const char* repositoryId) {
+    const char* slash = std::strchr(repositoryId, '/');
+    std::string section = slash ? slash + 1 : "";
+    std::size_t colon = section.find(':');
+    if (colon != std::string::npos)
+        section.resize(colon);
+    std::size_t inner = section.find('/');
+    if (inner != std::string::npos)
+        section[inner] = '_';
+    return section;
+}
+
 } // namespace
 
 void CORBA_SystemException::_trace() const {
@@ -41,9 +59,36 @@ void CORBA_SystemException::_trace() const {
                               static_cast<unsigned>(m_minor));
 }
 
-// No minor-code text file is read yet: every code is described as unknown.
+void CORBA_SystemException::_print() const {
+    BcTracer::global()->flush_all();
+    const char* completion = "unknown";
+    switch (m_completed) {
+    case COMPLETED_YES:
+        completion = "yes";
+        break;
+    case COMPLETED_NO:
+        completion = "no";
+        break;
+    case COMPLETED_MAYBE:
+        completion = "maybe";
+        break;
+    }
+    std::printf("\n");
+    std::printf("System exception : %s\n", description());
+    std::printf("    id           : %s\n", _rep_id());
+    std::printf("    minor code   : %ld (0x%lx)\n", static_cast<long>(m_minor),
+                static_cast<unsigned long>(m_minor));
+    std::printf("    completed    : %s\n", completion);
+    std::fflush(stdout);
+}
+
 const char* CORBA_SystemException::description() const {
-    return "<can't describe exception>";
+    if ((m_minor & ~0xFFFu) != 0x51450000u)
+        return CANT_DESCRIBE;
+    std::string key = std::to_string(m_minor & 0xFFFu);
+    const char* text =
+        CiMinorTexts::instance().lookup(m_minor >> 12, sectionOf(_rep_id()).c_str(), key.c_str());
+    return text ? text : CANT_DESCRIBE;
 }
 
 std::uint32_t CORBA_SystemException::_to_legacy_minor() {
@@ -54,6 +99,18 @@ std::uint32_t CORBA_SystemException::_to_legacy_minor() {
 std::uint32_t CORBA_SystemException::_from_legacy_minor() {
     m_minor = ci_minor_from_legacy(m_minor, m_legacy);
     return m_minor;
+}
+
+void CORBA_UserException::_trace() const {
+    BcTracer::global()->trace(s_base, TRACE_NOTICE, "User Exception: %s", _rep_id());
+}
+
+void CORBA_UserException::_print() const {
+    BcTracer::global()->flush_all();
+    std::printf("\n\nUser Exception : no description");
+    std::printf("\n    id     : %s", _rep_id());
+    std::printf("\nCheck logfile >%s< for more information\n\n", "?");
+    std::fflush(stdout);
 }
 
 void ci_raise_system_exception(const char* repositoryId, std::uint32_t minor,

@@ -1,31 +1,54 @@
 #pragma once
 
+#include "CiBaseObj.h"
+
 #include <string>
 
 class BcContext;
+class BcMemory;
+class CORBA_StringSeq;
+class CiCurrent;
 
-// The configuration of the ORB's current state as the transport modules read and write it.
-// A name without "::" is looked up in the application's section, whose fallbacks find the
-// values stored under "default" and the empty section; "section::name" picks a section.
-class CiContext {
+// The ORB's view of its configuration: a traced front over a configuration store, with the
+// default section of the process state, typed reads and stores stacked from several files.
+class CiContext : public CiBaseObj {
 public:
-    // The process-wide store, made empty on first use unless the ORB core set one.
-    static BcContext* store();
-    // Puts another store in place (the ORB core at start-up, tests); null returns to an
-    // empty one of the library's own. The previous store is not deleted.
-    static void set_store(BcContext* context);
-    static void set_application(const char* section);
+    // The base configuration from a table of texts read three at a time as (section, name,
+    // value) and ended by a null entry; null is an empty table.
+    CiContext(CiCurrent* current, const char* const* table, BcMemory* memory = nullptr);
+    ~CiContext() override;
+    CiContext(const CiContext&) = delete;
+    CiContext& operator=(const CiContext&) = delete;
 
-    static const char* qel_get_value(const char* name);
-    static bool qel_get_long(const char* name, long& value);
-    // A first character 0, F, N, f or n is false; 1, J, T, Y, j, t or y is true; anything
-    // else is not recognised and leaves the flag unchanged. A null section is the
-    // application's.
-    static bool qel_get_boolean(const char* section, const char* name, int& value);
-    static void qel_set_value(const char* section, const char* name, const char* text);
+    const char* qel_get_value(CiCurrent* current, const char* section, const char* name);
+    // "section::name"; a key without "::" is a name in the default section.
+    const char* qel_get_value(CiCurrent* current, const char* key);
+    bool qel_get_long(CiCurrent* current, const char* section, const char* name, long& value);
+    bool qel_get_long(CiCurrent* current, const char* name, long& value);
+    bool qel_get_boolean(CiCurrent* current, const char* section, const char* name, int& value);
+    bool qel_get_boolean(CiCurrent* current, const char* name, int& value);
+    void qel_set_value(CiCurrent* current, const char* section, const char* name,
+                       const char* value);
+    void qel_set_unsigned(CiCurrent* current, const char* section, const char* name, bool flag);
+    void qel_get_section(CiCurrent* current, const char* section, CORBA_StringSeq& pairs);
 
-    // The login text of the section named by QelwebAuthInfo: the pairs "key=value" joined by
-    // "&", with "%", "&", "=" and "+" escaped as "%" and two hexadecimal digits. False when
-    // the key is absent or empty. A key or value over the limit raises BAD_PARAM.
-    static bool auth_info(std::string& text);
+    // A child over a new store that falls back to this one, loaded from the file; the child
+    // is returned with one reference taken.
+    CiContext* _new_child(CiCurrent* current, const char* fileName);
+    void _load_from(CiCurrent* current, const char* fileName);
+    void _save_to(CiCurrent* current, const char* destination);
+
+    BcContext* store() const { return m_store; }
+    CiContext* parent() const { return m_parent; }
+    const char* name() const { return m_name; }
+
+private:
+    CiContext(const char* fileName, CiContext* parent, BcMemory* memory);
+    const char* defaultSection(CiCurrent* current) const;
+    std::string shown(const char* section, const char* name, const char* value);
+
+    BcMemory* m_memory;
+    char* m_name = nullptr;
+    CiContext* m_parent = nullptr;
+    BcContext* m_store = nullptr;
 };

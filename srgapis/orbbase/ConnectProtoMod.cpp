@@ -3,7 +3,7 @@
 #include "BcBaseMemory.h"
 #include "BcSecret.h"
 #include "CORBA_Exception.h"
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
 #include "IoDriver.h"
@@ -161,8 +161,8 @@ void ConnectProtoMod::set_remote(const char* host, const char* port) {
 
 void ConnectProtoMod::get_dynamic_username_password(const char*& user,
                                                     const char*& password) const {
-    const char* dynUser = CiContext::qel_get_value("DynamicProxyAuthenticationUsername");
-    const char* dynPassword = CiContext::qel_get_value("DynamicProxyAuthenticationPassword");
+    const char* dynUser = CiTransportConfig::qel_get_value("DynamicProxyAuthenticationUsername");
+    const char* dynPassword = CiTransportConfig::qel_get_value("DynamicProxyAuthenticationPassword");
     if (!dynUser && !dynPassword)
         return;
     tracer()->trace(proxTrace(), TRACE_DBG_HI, "detecting dynamic proxy authentication %s:%s",
@@ -174,9 +174,9 @@ void ConnectProtoMod::get_dynamic_username_password(const char*& user,
 // Sends the stack's TCP driver to the proxy, to the server directly, or to a proxy address set
 // at run time, as the configuration asks.
 void ConnectProtoMod::retarget(bool& transparent) {
-    const char* dynServer = CiContext::qel_get_value("DynamicServerAddress");
-    const char* dynProxy = CiContext::qel_get_value("DynamicProxyAddress");
-    transparent = isTrue(CiContext::qel_get_value("TransparentProxy"));
+    const char* dynServer = CiTransportConfig::qel_get_value("DynamicServerAddress");
+    const char* dynProxy = CiTransportConfig::qel_get_value("DynamicProxyAddress");
+    transparent = isTrue(CiTransportConfig::qel_get_value("TransparentProxy"));
     char *prot = nullptr, *host = nullptr, *port = nullptr, *user = nullptr, *password = nullptr;
     const char* targetHost = nullptr;
     const char* targetPort = nullptr;
@@ -185,8 +185,8 @@ void ConnectProtoMod::retarget(bool& transparent) {
         tracer()->trace(proxTraceDown(), TRACE_DBG_LO,
                         "ConnectProtoMod: going into user requested transparent mode");
         s_wasTransparent = true;
-        targetHost = CiContext::qel_get_value("tunnel_driverhost");
-        targetPort = CiContext::qel_get_value("tunnel_driverport");
+        targetHost = CiTransportConfig::qel_get_value("tunnel_driverhost");
+        targetPort = CiTransportConfig::qel_get_value("tunnel_driverport");
         from = dynServer;
     } else if (s_wasTransparent || dynProxy) {
         if (!dynProxy)
@@ -208,7 +208,7 @@ void ConnectProtoMod::retarget(bool& transparent) {
         address = new (m_memory) IoSockAddr(
             "tcp", targetHost ? targetHost : "",
             std::uint16_t(std::strtoul(targetPort ? targetPort : "0", nullptr, 10)), m_memory);
-        if (IoDriver* driver = driverOf(CiContext::qel_get_value("tunnel_driver")))
+        if (IoDriver* driver = driverOf(CiTransportConfig::qel_get_value("tunnel_driver")))
             driver->set_address(address);
     } catch (...) {
         delete address;

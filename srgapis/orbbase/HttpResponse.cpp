@@ -1,7 +1,7 @@
 #include "HttpResponse.h"
 
 #include "CORBA_Exception.h"
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 #include "HttpBase64.h"
 #include "IoMsg.h"
 #include "IoTraceGroups.h"
@@ -189,9 +189,9 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
             }
         } else if (header_is("QEL-Authenticate:", line)) {
             std::string info = base64_decode(skipBlanks(line + std::strlen("QEL-Authenticate:")));
-            CiContext::qel_set_value("", "Authentication-Info", info.c_str());
+            CiTransportConfig::qel_set_value("", "Authentication-Info", info.c_str());
         } else if (header_is("Set-Cookie:", line)) {
-            CiContext::qel_set_value("", "Cookie-In",
+            CiTransportConfig::qel_set_value("", "Cookie-In",
                                      skipBlanks(line + std::strlen("Set-Cookie:")));
         }
     }

@@ -1,7 +1,7 @@
 #include "HttpTunnelMod.h"
 
 #include "CORBA_Exception.h"
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 #include "CiGiopCtrlData.h"
 #include "HttpRequest.h"
 #include "IoCtrlMsgs.h"
@@ -64,7 +64,7 @@ void HttpTunnelMod::confirm_pending() {
 }
 
 const char* HttpTunnelMod::get_dynamic_server_location() {
-    const char* location = CiContext::qel_get_value("DynamicServerLocation");
+    const char* location = CiTransportConfig::qel_get_value("DynamicServerLocation");
     if (!location || !*location)
         return nullptr;
     BcTracer::global()->trace(httpTrace(), TRACE_DBG_HI, "detecting dynamic server location %s",
@@ -99,7 +99,7 @@ void HttpTunnelMod::putdown(IoQueue* q, IoMsg* msg) {
 void HttpTunnelMod::servdown(IoQueue* q) {
     IoTraceCall call(httpTraceDown(), this, "HttpTunnelMod::servdown");
     std::string login;
-    if (CiContext::auth_info(login))
+    if (CiTransportConfig::auth_info(login))
         m_authorization = login.c_str();
     else
         m_authorization = nullptr;
@@ -131,7 +131,7 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         std::uint32_t size = msg->size();
         std::string text = HttpRequest::create_header(
             location ? location : m_url.path(), m_url.host(), m_authorization.c_str(),
-            CiContext::qel_get_value("Cookie-Out"),
+            CiTransportConfig::qel_get_value("Cookie-Out"),
             std::int64_t(size) + std::int64_t(target.size()) + 2);
         text += target;
         text += "\r\n";

@@ -48,6 +48,33 @@ public:
     void confirm() override {}
 
     BcMemory* memory() const { return m_memory; }
+
+    // Direct access for the codec's single values: room for n octets at the current position
+    // when it is the end of the message and its block has the room, else null (use write);
+    // commit_append then counts them as written.
+    unsigned char* append_window(std::uint32_t n) {
+        if (m_curBlock && m_position == m_size && m_curOffset == m_curBlock->length() &&
+            m_curBlock->roomAfter() >= n)
+            return m_curBlock->writeptr;
+        return nullptr;
+    }
+    void commit_append(std::uint32_t n) {
+        m_curBlock->writeptr += n;
+        m_curOffset += n;
+        m_position += n;
+        m_size += n;
+    }
+    // The next n octets when they lie in the current block, else null (use read); commit_read
+    // then moves past them.
+    const unsigned char* read_window(std::uint32_t n) const {
+        if (m_curBlock && m_curBlock->length() - m_curOffset >= n)
+            return m_curBlock->readptr + m_curOffset;
+        return nullptr;
+    }
+    void commit_read(std::uint32_t n) {
+        m_curOffset += n;
+        m_position += n;
+    }
     // Number of blocks in the chain, empty ones included (for tests of the layout).
     std::uint32_t block_count() const;
 

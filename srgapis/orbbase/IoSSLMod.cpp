@@ -1,6 +1,6 @@
 #include "IoSSLMod.h"
 
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 #include "HttpUrl.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
@@ -196,7 +196,7 @@ void IoSSLMod::init() {
         // Nothing older than TLS 1.2 is spoken.
         SSL_CTX_set_min_proto_version(m_ctx, TLS1_2_VERSION);
         SSL_CTX_set_default_passwd_cb(m_ctx, noPassphrase);
-        if (const char* ciphers = CiContext::qel_get_value("Ciphers")) {
+        if (const char* ciphers = CiTransportConfig::qel_get_value("Ciphers")) {
             tracer()->trace(sslTrace(), TRACE_DBG_LO, "ciphers to use: %s", ciphers);
             SSL_CTX_set_cipher_list(m_ctx, ciphers);
             ERR_clear_error();
@@ -205,7 +205,7 @@ void IoSSLMod::init() {
         }
         SSL_CTX_set_verify(m_ctx, m_verifyMode, verify_callback);
         long depth = 0;
-        if (CiContext::qel_get_long("VerifyDepth", depth)) {
+        if (CiTransportConfig::qel_get_long("VerifyDepth", depth)) {
             m_verifyDepth = static_cast<std::int32_t>(depth);
             tracer()->trace(sslTrace(), TRACE_DBG_LO, "verify depth: %d", m_verifyDepth);
             SSL_CTX_set_verify_depth(m_ctx, m_verifyDepth);
@@ -213,7 +213,7 @@ void IoSSLMod::init() {
             tracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting a verify depth");
         }
         int suppress = 0;
-        CiContext::qel_get_boolean("", "SuppressSystemCertDir", suppress);
+        CiTransportConfig::qel_get_boolean("", "SuppressSystemCertDir", suppress);
         if (suppress) {
             tracer()->trace(sslTrace(), TRACE_DBG_LO, "not using a system cert directory");
         } else {
@@ -226,7 +226,7 @@ void IoSSLMod::init() {
             }
         }
         long timeout = 0;
-        if (CiContext::qel_get_long("SSLTimeout", timeout)) {
+        if (CiTransportConfig::qel_get_long("SSLTimeout", timeout)) {
             tracer()->trace(sslTrace(), TRACE_DBG_LO, "ssl timeout: %ld", timeout);
             SSL_CTX_set_timeout(m_ctx, timeout);
         } else {
@@ -234,7 +234,7 @@ void IoSSLMod::init() {
         }
         SSL_CTX_set_info_callback(m_ctx, info_callback);
         SSL_CTX_set_client_cert_cb(m_ctx, client_cert_callback);
-        if (const char* text = CiContext::qel_get_value("CACert")) {
+        if (const char* text = CiTransportConfig::qel_get_value("CACert")) {
             BIO* bio = BIO_new_mem_buf(text, -1);
             try {
                 registerCertificates(m_ctx, bio);
@@ -244,7 +244,7 @@ void IoSSLMod::init() {
             }
             BIO_free(bio);
         }
-        if (const char* path = CiContext::qel_get_value("CACertFile")) {
+        if (const char* path = CiTransportConfig::qel_get_value("CACertFile")) {
             BIO* bio = BIO_new_file(path, "r");
             if (!bio) {
                 tracer()->trace(sslTrace(), TRACE_ERROR, "BIO_new_file(%s): %s", path,
@@ -286,13 +286,13 @@ void IoSSLMod::resetConnection() {
     SSL_clear(m_ssl);
     SSL_set_connect_state(m_ssl);
     m_disconnected = false;
-    if (CiContext::qel_get_value("SubjectCN"))
+    if (CiTransportConfig::qel_get_value("SubjectCN"))
         return;
     std::string host = m_host;
     if (host.empty()) {
         HttpUrl url;
         try {
-            url.set(CiContext::qel_get_value("ServerProxyURL"));
+            url.set(CiTransportConfig::qel_get_value("ServerProxyURL"));
         } catch (...) {
         }
         host = url.host() ? url.host() : "";
@@ -615,7 +615,7 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
                         "issuer hash:", X509_issuer_name_hash(cert));
     }
     if (depth == 0) {
-        if (const char* expected = CiContext::qel_get_value("SubjectCN")) {
+        if (const char* expected = CiTransportConfig::qel_get_value("SubjectCN")) {
             std::string wanted = expected;
             tracer()->trace(sslTrace(), TRACE_DBG_LO, "checking for CN: %s", wanted.c_str());
             if (!cert) {
@@ -636,7 +636,7 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
         }
     }
     if (!ok && error == X509_V_ERR_CERT_HAS_EXPIRED &&
-        CiContext::qel_get_value("IgnoreCertificateExpiration")) {
+        CiTransportConfig::qel_get_value("IgnoreCertificateExpiration")) {
         tracer()->trace(sslTrace(), TRACE_WARN, "ignoring certificate expiration");
         return 1;
     }
@@ -685,8 +685,8 @@ void IoSSLMod::info_callback(const SSL* ssl, int where, int ret) {
 
 int IoSSLMod::client_cert_callback(SSL*, X509** certificate, EVP_PKEY** key) {
     tracer()->trace(sslTrace(), TRACE_INFO, "client certificate required");
-    const char* certText = CiContext::qel_get_value("ClientCert");
-    const char* certFile = CiContext::qel_get_value("ClientCertFile");
+    const char* certText = CiTransportConfig::qel_get_value("ClientCert");
+    const char* certFile = CiTransportConfig::qel_get_value("ClientCertFile");
     if (!certText && !certFile) {
         tracer()->trace(sslTrace(), TRACE_WARN, "client certificate required but none supplied");
         return 0;
@@ -710,8 +710,8 @@ int IoSSLMod::client_cert_callback(SSL*, X509** certificate, EVP_PKEY** key) {
     tracer()->trace(sslTrace(), TRACE_INFO, "providing client cert: %s [%08lx]",
                     oneline(X509_get_subject_name(cert)).c_str(), X509_subject_name_hash(cert));
     *certificate = cert;
-    const char* keyText = CiContext::qel_get_value("ClientKey");
-    const char* keyFile = CiContext::qel_get_value("ClientKeyFile");
+    const char* keyText = CiTransportConfig::qel_get_value("ClientKey");
+    const char* keyFile = CiTransportConfig::qel_get_value("ClientKeyFile");
     if (!keyText && !keyFile) {
         tracer()->trace(sslTrace(), TRACE_INFO,
                         "client certificate required and supplied but no client key supplied");

@@ -1,6 +1,6 @@
 #include "BcContext.h"
 #include "CORBA_Exception.h"
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 #include "HttpBase64.h"
 #include "HttpResponse.h"
 #include "HttpTunnelMod.h"

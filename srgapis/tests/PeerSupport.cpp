@@ -1,6 +1,6 @@
 #include "PeerSupport.h"
 
-#include "CiContext.h"
+#include "CiTransportConfig.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -80,11 +80,11 @@ PeerProcess::~PeerProcess() {
 }
 
 ScopedConfig::ScopedConfig() {
-    CiContext::set_store(&context);
+    CiTransportConfig::set_store(&context);
 }
 
 ScopedConfig::~ScopedConfig() {
-    CiContext::set_store(nullptr);
+    CiTransportConfig::set_store(nullptr);
 }
 
 std::string giopResponse(const std::string& body, const std::string& extraHeaders) {

@@ -156,10 +156,6 @@ std::unique_ptr<srgtest::PeerProcess> startMicrosocks(int port, bool auth) {
     return std::make_unique<srgtest::PeerProcess>(argv, port);
 }
 
-std::string closedAddress() {
-    return "127.0.0.1:" + std::to_string(srgtest::freePort());
-}
-
 TEST(ProxyPeers, HttpConnectThroughTinyproxy) {
     if (!srgtest::haveProgram("tinyproxy"))
         GTEST_SKIP() << "tinyproxy is not installed";

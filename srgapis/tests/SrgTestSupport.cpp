@@ -56,7 +56,7 @@ struct GlobalLog {
         config.set_value("srgtests", "exc", "1");
         // The transport modules' own lines, secrets masked, down to their debug level.
         for (const char* group :
-             {"http", "http-up", "http-down", "prox", "prox-up", "prox-down", "ssl", "CiContext"})
+             {"http", "http-up", "http-down", "prox", "prox-up", "prox-down", "ssl", "CiTransportConfig"})
             config.set_value("srgtests", group, "4");
         BcTracer::global()->configure(&config, "srgtests");
     }

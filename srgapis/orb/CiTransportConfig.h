@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+class BcContext;
+
+// The configuration of the ORB's current state as the transport modules read and write it.
+// A name without "::" is looked up in the application's section, whose fallbacks find the
+// values stored under "default" and the empty section; "section::name" picks a section.
+class CiTransportConfig {
+public:
+    // The process-wide store, made empty on first use unless the ORB core set one.
+    static BcContext* store();
+    // Puts another store in place (the ORB core at start-up, tests); null returns to an
+    // empty one of the library's own. The previous store is not deleted.
+    static void set_store(BcContext* context);
+    static void set_application(const char* section);
+
+    static const char* qel_get_value(const char* name);
+    static bool qel_get_long(const char* name, long& value);
+    // A first character 0, F, N, f or n is false; 1, J, T, Y, j, t or y is true; anything
+    // else is not recognised and leaves the flag unchanged. A null section is the
+    // application's.
+    static bool qel_get_boolean(const char* section, const char* name, int& value);
+    static void qel_set_value(const char* section, const char* name, const char* text);
+
+    // The login text of the section named by QelwebAuthInfo: the pairs "key=value" joined by
+    // "&", with "%", "&", "=" and "+" escaped as "%" and two hexadecimal digits. False when
+    // the key is absent or empty. A key or value over the limit raises BAD_PARAM.
+    static bool auth_info(std::string& text);
+};
