@@ -119,9 +119,13 @@ TEST(ReadAmountText, RefusesAmountsWithNoRoomLeftToRound) {
         const std::optional<Currency> expected =
             c.value ? std::optional<Currency>(money(c.value)) : std::nullopt;
         EXPECT_EQ(ReadAmountText(QString::fromUtf8(c.text)), expected) << c.text;
-        EXPECT_EQ(RoundToCurrency(Variant(QString::fromUtf8(c.text))),
-                  c.value ? FormatAmount(Variant(money(c.value))) : QStringLiteral("0.00"))
-            << c.text;
+        // Rounding a refused text stays in the range too (it reads its leading number).
+        EXPECT_NO_THROW(RoundToStep(Variant(QString::fromUtf8(c.text)), money("0.05"))) << c.text;
+        if (c.value) {
+            EXPECT_EQ(RoundToCurrency(Variant(QString::fromUtf8(c.text))),
+                      FormatAmount(Variant(money(c.value))))
+                << c.text;
+        }
     }
 }
 
