@@ -39,13 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("an amount reads back as another value", text, formatted);
     (void)shown;
     const Currency step = Currency::fromRaw(500); // 0.05, the giro step of francs
+    // A text too large to round is no amount: rounding never leaves the range.
     try {
         (void)modCheck::RoundToStep(Variant(text), step);
     } catch (const AppError& e) {
-        // Overflow: only an amount whose nearest step lies past the largest amount.
-        const bool atLimit = value > Currency::max() - step || value < Currency::min() + step;
-        if (e.Number != 6 || !atLimit)
-            fail("rounding to the giro step fails", text, e.Description);
+        fail("rounding to the giro step fails", text, e.Description);
     }
 
     for (int key : {int('0'), int('9'), int('.'), int(','), int('\''), int('-'), int('a'),

@@ -1491,6 +1491,8 @@ void frmSendOrders::LoadCaptions() {
                  {"mnuEditDTAFloppy", 989},
                  {"mnuEditMoneyExport", 994},
                  {"mnuEditArchive", 986},
+                 // Until an order is chosen the entry shows its first caption, greyed.
+                 {"mnuEditMarkAsAccepted", 991},
                  {"mnuEditRemove", 988},
                  {"mnuEditRead", 995},
                  {"mnuEditSelectAll", 998},

@@ -96,14 +96,17 @@ QString RoundToCurrency(clsDatabase& db, const Variant& vvntAmount,
 // query cannot be opened.
 bool GiroRoundStep(clsDatabase& db, const QString& vstrCurrencyCode, Currency& rcurStep);
 // The multiple of the step nearest to the amount, halves toward plus infinity. A zero or
-// unreadable amount gives 0; a step not above 0 gives the amount itself.
+// unreadable amount gives 0; a step not above 0 gives the amount itself, and so does an exact
+// amount larger than any text reads as (its nearest step may lie past the range).
 Currency RoundToStep(const Variant& vvntAmount, Currency vcurStep);
 // The amount as a number: exact values as they are; a text as ReadAmountText reads it or,
 // failing that, its leading number with "." as decimal point.
 Currency AmountValue(const Variant& vvntAmount);
 // An amount text as the locale writes it ("1'234.50") or as people type it: "." or "," as
 // the decimal point (one at most), "'" or "’" between the integer digits, blanks around
-// it, an optional sign. None for an empty text and for anything else ("12,5,0", "12a").
+// it, an optional sign. None for an empty text, for an amount beyond the whole francs of the
+// largest Currency (922'337'203'685'477: no room left to round it) and for anything else
+// ("12,5,0", "12a").
 std::optional<Currency> ReadAmountText(const QString& vstrText);
 
 // ---- Execution dates ----

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 namespace modCheck {
@@ -31,6 +32,16 @@ QChar groupingChar() {
 }
 
 // Swiss users group thousands with the typewriter apostrophe or the typographic one.
+// The largest amount read from a text: the whole francs of the largest Currency. Above it,
+// rounding to a giro step or to the cent could leave the range, so such a text is no amount.
+constexpr Currency kLargestAmount = Currency::fromRaw(INT64_MAX / 10000 * 10000);
+
+std::optional<Currency> inRange(std::optional<Currency> value) {
+    if (value && (*value > kLargestAmount || *value < -kLargestAmount))
+        return std::nullopt;
+    return value;
+}
+
 bool isApostrophe(QChar c) {
     return c == u'\'' || c == u'\u2019';
 }
@@ -103,7 +114,7 @@ Currency leadingNumber(const QString& text) {
         return Currency();
     if (number.endsWith(u'.'))
         number.chop(1);
-    return Currency::parse(number).value_or(Currency());
+    return inRange(Currency::parse(number)).value_or(Currency());
 }
 
 std::optional<Currency> exactValue(const Variant& v) {
@@ -229,8 +240,8 @@ std::optional<Currency> ReadAmountText(const QString& vstrText) {
     if (text.isEmpty())
         return std::nullopt;
     if (auto parsed = Currency::parse(text, DecimalSeparatorChar(), groupingChar()))
-        return parsed;
-    return typedAmount(text);
+        return inRange(parsed);
+    return inRange(typedAmount(text));
 }
 
 QString FormatAmount(const Variant& vvntAmount) {
@@ -251,6 +262,9 @@ Currency RoundToStep(const Variant& vvntAmount, Currency vcurStep) {
     if (amount.isZero())
         return Currency();
     if (vcurStep <= Currency())
+        return amount;
+    // A stored amount beyond any typed one may have no step within the range: shown as it is.
+    if (amount > kLargestAmount || amount < -kLargestAmount)
         return amount;
     return amount.roundedToStep(vcurStep);
 }

@@ -86,10 +86,46 @@ TEST(RoundToStep, HalvesTowardPlusInfinityInExactArithmetic) {
         {Variant("1'234.56"), "0.05", "1234.55"}, // a formatted amount read whole
         {Variant("CHF 12"), "0.05", "0"},
         {Variant(int64_t(3)), "0.25", "3"},
+        // At the top of the range: a text with no room left to round is no amount.
+        {Variant("922337203685477"), "0.05", "922337203685477"},
+        {Variant("-922'337'203'685'477"), "0.05", "-922337203685477"},
+        {Variant("922337203685477.01"), "0.05", "0"},
+        {Variant("922337203685477.5807"), "0.05", "0"},
+        {Variant("-922337203685477.58"), "0.05", "0"},
+        {Variant("99999999999999999999"), "0.05", "0"},
+        {Variant(Currency::max()), "0.05", "922337203685477.5807"}, // stored: as it is
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundToStep(c.amount, money(c.step)), money(c.result))
             << c.amount.toString().toStdString() << " step " << c.step;
+    }
+}
+
+TEST(ReadAmountText, RefusesAmountsWithNoRoomLeftToRound) {
+    SwissSymbols symbols;
+    struct Case {
+        const char* text;
+        const char* value; // nullptr: no amount
+    } cases[] = {
+        {"922'337'203'685'477.00", "922337203685477"},
+        {"-922337203685477", "-922337203685477"},
+        {"922337203685477.0001", nullptr},
+        {"922337203685477.58", nullptr},
+        {"922'337'203'685'477.5807", nullptr},
+        {"-922337203685477.5808", nullptr},
+        {"99999999999999999999", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Currency> expected =
+            c.value ? std::optional<Currency>(money(c.value)) : std::nullopt;
+        EXPECT_EQ(ReadAmountText(QString::fromUtf8(c.text)), expected) << c.text;
+        // Rounding a refused text stays in the range too (it reads its leading number).
+        EXPECT_NO_THROW(RoundToStep(Variant(QString::fromUtf8(c.text)), money("0.05"))) << c.text;
+        if (c.value) {
+            EXPECT_EQ(RoundToCurrency(Variant(QString::fromUtf8(c.text))),
+                      FormatAmount(Variant(money(c.value))))
+                << c.text;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -108,17 +109,25 @@ TEST(MenuTexts, UniqueMnemonicsAndNoGermanLeftInOtherLanguages) {
             ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
             auto* window = qobject_cast<QMainWindow*>(modGlobal::GetWorkWindow(index));
             ASSERT_NE(window, nullptr);
-            collect(QStringLiteral("menuBar"), window->menuBar()->actions(), menus,
-                    window->objectName());
+            // The dispatch window's entries change with its tab: each tab's menus on their own.
+            auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabsORD"));
+            const int tabCount = tabs ? tabs->count() : 1;
+            for (int tab = 0; tab < tabCount; ++tab) {
+                if (tabs)
+                    tabs->setCurrentIndex(tab);
+                QApplication::processEvents();
+                collect(QStringLiteral("menuBar"), window->menuBar()->actions(), menus,
+                        tabs ? window->objectName() + QStringLiteral("#%1").arg(tab)
+                             : window->objectName());
+            }
+            if (tabs)
+                tabs->setCurrentIndex(0);
             writeMenus(window, QString::fromLatin1(l.letter), listing);
         }
         QFile list(QStringLiteral(QL_SCREENSHOT_DIR "/menus-%1.txt").arg(QLatin1String(l.letter)));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
         list.write(listing.join(u'\n').toUtf8());
         for (auto menu = menus.cbegin(); menu != menus.cend(); ++menu) {
-            // The dispatch window's entries change with its tab; its mnemonics are its own.
-            if (menu.key().startsWith(QLatin1String("frmSendOrders/")))
-                continue;
             QMap<QChar, QString> taken;
             for (auto entry = menu->cbegin(); entry != menu->cend(); ++entry) {
                 EXPECT_FALSE(entry.value().isEmpty()) << entry.key().toStdString();

@@ -266,6 +266,11 @@ TEST(AmountBoxesTest, PastedTextThatIsNoAmountIsRefusedNotReadAsAnotherNumber) {
         {"12a", nullptr, nullptr},
         {"12 50", nullptr, nullptr},
         {"CHF 12", nullptr, nullptr},
+        // Too large to round to the currency's step or to the cent: refused, not a crash.
+        // The francs box of the red and blue slips takes nine characters of it.
+        {"922337203685477.5807", nullptr, "922337203"},
+        {"922337203685477.58", nullptr, "922337203"},
+        {"99999999999999999999", nullptr, "999999999"},
     };
     for (const SlipKind& kind : kSlips) {
         for (const Case& c : cases) {
