@@ -315,7 +315,7 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
         poll->deleteLater();
     }
     // The picker has closed once it is hidden and no longer holds the focus.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<frmBankList*>(w) && w->isVisible())
