@@ -314,13 +314,15 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
         poll->stop();
         poll->deleteLater();
     }
-    // The picker has closed once it is hidden and no longer holds the focus.
+    // The picker has closed once it is hidden and the focus is back outside it.
     (void)QTest::qWaitFor(
         [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<frmBankList*>(w) && w->isVisible())
                     return false;
             QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return false;
             for (QWidget* w = focus; w; w = w->parentWidget())
                 if (qobject_cast<frmBankList*>(w))
                     return false;
