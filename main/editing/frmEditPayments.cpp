@@ -1028,13 +1028,15 @@ void frmEditPayments::debitorSaved() {
 void frmEditPayments::mnuToolsContract_Click() {
     // The command ends quietly on any error, as the contracts window reports its own.
     try {
-        if (FContract(this).Execute() != 1)
+        switch (FContract::RunCommand(this)) {
+        case FContract::CommandResult::Unchanged:
             return;
-        // Without the session's accounts no list would be right: the window closes, which
-        // ends the program (the rebuild has said why).
-        if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+        case FContract::CommandResult::RebuildFailed:
+            // Closing this window ends the program.
             close();
             return;
+        case FContract::CommandResult::Rebuilt:
+            break;
         }
         debitorSaved();
     } catch (const AppError&) {

@@ -5,6 +5,7 @@
 #include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
+#include "modGlobalSession.h"
 #include "modResourceString.h"
 
 #include <QComboBox>
@@ -235,6 +236,14 @@ void FContract::Delete() {
             MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     }
     RefreshContracts(0);
+}
+
+FContract::CommandResult FContract::RunCommand(QWidget* parent) {
+    if (FContract(parent).Execute() != 1)
+        return CommandResult::Unchanged;
+    return modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())
+               ? CommandResult::Rebuilt
+               : CommandResult::RebuildFailed;
 }
 
 int FContract::Execute() {

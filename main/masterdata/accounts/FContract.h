@@ -25,6 +25,11 @@ public:
     // 1 closed with OK, 2 with Cancel, Escape or the close box. The commands' changes are
     // stored either way.
     int Execute();
+    // The contracts command of a work window: the window, and on OK the session's accounts
+    // built anew. Unchanged after Cancel; RebuildFailed means no list would be right and the
+    // caller closes (the rebuild has said why).
+    enum class CommandResult { Unchanged, Rebuilt, RebuildFailed };
+    static CommandResult RunCommand(QWidget* parent);
     // Loads the institutes and the first one's contracts (what Execute does before showing).
     void Load();
 
