@@ -4,6 +4,7 @@
 #include "BcTracer.h"
 #include "CORBA_Exception.h"
 #include "HttpBase64.h"
+#include "HttpResponse.h"
 #include "IoMsg.h"
 #include "IoTraceGroups.h"
 
@@ -142,25 +143,8 @@ std::int32_t read_byte(IoMsg* msg) {
 }
 
 std::int32_t read_line(IoMsg* msg, char* buffer, std::int32_t size) {
-    std::uint32_t start = msg->position();
-    std::int32_t count = 0;
-    buffer[0] = '\0';
-    unsigned char c;
-    while (msg->read(&c, 1) == 1) {
-        if (c == '\r')
-            continue;
-        if (c == '\n') {
-            buffer[count < size - 1 ? count : size - 1] = '\0';
-            return count;
-        }
-        if (count < size - 1)
-            buffer[count] = static_cast<char>(c);
-        if (count < 0x7FFFFFFF)
-            ++count;
-    }
-    msg->seek(start);
-    buffer[count < size - 1 ? count : size - 1] = '\0';
-    return -1;
+    // A proxy's reply lines are read as the gateway's response lines.
+    return HttpResponse::read_line(msg, buffer, size);
 }
 
 std::string connect_request(const char* host, const char* port, const char* user,
