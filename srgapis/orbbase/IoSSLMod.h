@@ -47,6 +47,7 @@ private:
     void failUp(const char* call, std::int32_t detail);
     void closeBelow();
     void rethrowPending();
+    bool serverClosedWhileIdle();
 
     SSL* m_ssl = nullptr;
     BIO* m_bio = nullptr;
@@ -56,6 +57,7 @@ private:
     std::int32_t m_verifyDepth = 0;
     std::string m_host;
     bool m_disconnected = false;
+    std::uint64_t m_connection = 0; // counts connections, to see one end while reading
     // An exception from a module below, raised inside a BIO call: raised again once the
     // engine has returned.
     std::exception_ptr m_pending;

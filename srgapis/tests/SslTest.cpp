@@ -7,7 +7,15 @@
 #include "TransportStack.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -180,6 +188,93 @@ TEST(SslModule, ConfigurationWithoutCertificatesIsRefused) {
     }
 }
 
+// A TLS front that relays each connection to a plain gateway and, when the gateway closes,
+// sends its close alert a little later but keeps the socket open for a second (as some
+// servers linger).
+class LingeringTlsFront {
+public:
+    LingeringTlsFront(int gatewayPort) : m_gatewayPort(gatewayPort) {
+        const TestPki& pki = TestPki::instance();
+        m_ctx = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_chain_file(m_ctx, pki.path("server.pem").c_str());
+        SSL_CTX_use_PrivateKey_file(m_ctx, pki.path("server.key").c_str(), SSL_FILETYPE_PEM);
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listener, 8);
+        socklen_t n = sizeof a;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LingeringTlsFront() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+        SSL_CTX_free(m_ctx);
+    }
+    int port() const { return m_port; }
+
+private:
+    void run() {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0)
+                relay(client);
+        }
+    }
+    void relay(int client) {
+        SSL* ssl = SSL_new(m_ctx);
+        SSL_set_fd(ssl, client);
+        int gateway = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(m_gatewayPort));
+        if (SSL_accept(ssl) == 1 &&
+            ::connect(gateway, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            char buffer[4096];
+            while (!m_stop) {
+                pollfd p[2] = {{client, POLLIN, 0}, {gateway, POLLIN, 0}};
+                if (SSL_pending(ssl) == 0 && ::poll(p, 2, 20) <= 0)
+                    continue;
+                if (SSL_pending(ssl) > 0 || (p[0].revents & (POLLIN | POLLHUP))) {
+                    int n = SSL_read(ssl, buffer, sizeof buffer);
+                    if (n <= 0)
+                        break;
+                    ::send(gateway, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+                }
+                if (p[1].revents & (POLLIN | POLLHUP)) {
+                    ssize_t n = ::recv(gateway, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        // Late enough that the client has read the reply before.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        SSL_shutdown(ssl);
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                        break;
+                    }
+                    SSL_write(ssl, buffer, static_cast<int>(n));
+                }
+            }
+        }
+        ::close(gateway);
+        SSL_free(ssl);
+        ::close(client);
+    }
+
+    SSL_CTX* m_ctx = nullptr;
+    int m_gatewayPort;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 srgtest::TransportStack::Modules tlsTunnel(const std::string& url) {
     return [url](IoScheduler* scheduler) {
         auto* ssl = new IoSSLMod(scheduler, mem());
@@ -202,14 +297,18 @@ TEST(SslModule, WholeTunnelOverTls) {
              pki.path("server.pem") + ",key=" + pki.path("server.key") + ",verify=0",
          "TCP:127.0.0.1:" + std::to_string(gateway.port())},
         port);
+    srgtest::StubReply closeAfter{{srgtest::giopResponse("zero")}, true};
     srgtest::StubReply dropped{{}, true}; // the connection ends with the request written
-    gateway.script({{{srgtest::giopResponse("zero")}},
+    gateway.script({closeAfter,
                     {{srgtest::giopResponse("one")}},
                     dropped,
                     {{srgtest::giopResponse("three")}}});
     const std::string url = "https://localhost:" + std::to_string(port) + "/gw";
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), tlsTunnel(url));
     EXPECT_EQ(stack.call("0"), "zero");
+    // The gateway closed the idle connection: the front has sent its close alert but keeps
+    // its socket open a while. The next request goes over a new connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(stack.call("1"), "one");
     try {
         stack.call("2");
@@ -223,8 +322,27 @@ TEST(SslModule, WholeTunnelOverTls) {
     ASSERT_EQ(requests.size(), 4u);
     for (std::size_t i = 0; i < requests.size(); ++i)
         EXPECT_EQ(requests[i].back(), static_cast<char>('0' + i));
-    EXPECT_EQ(gateway.connections(), 2);
+    EXPECT_EQ(gateway.connections(), 3);
     EXPECT_EQ(requests[0].substr(0, 36), "POST /gw HTTP/1.1\r\nHost: localhost\r\n");
+}
+
+TEST(SslModule, CloseAlertOnAnIdleConnectionLeadsToANewConnection) {
+    const TestPki& pki = TestPki::instance();
+    srgtest::ScopedConfig config;
+    config.set("SuppressSystemCertDir", "yes");
+    config.set("CACertFile", pki.path("ca.pem").c_str());
+    srgtest::StubGateway gateway;
+    LingeringTlsFront front(gateway.port());
+    srgtest::StubReply closeAfter{{srgtest::giopResponse("first")}, true};
+    gateway.script({closeAfter, {{srgtest::giopResponse("second")}}});
+    const std::string url = "https://localhost:" + std::to_string(front.port()) + "/gw";
+    srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(front.port()),
+                                  tlsTunnel(url));
+    EXPECT_EQ(stack.call("1"), "first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the alert has come
+    EXPECT_EQ(stack.call("2"), "second");
+    EXPECT_EQ(gateway.connections(), 2);
+    EXPECT_EQ(gateway.requests().size(), 2u);
 }
 
 } // namespace
