@@ -136,13 +136,14 @@ struct ProxiedStack {
 };
 
 std::unique_ptr<srgtest::PeerProcess> startTinyproxy(const srgtest::TempDir& dir, int port,
-                                                     bool auth) {
+                                                     bool auth, const std::string& extra = "") {
     std::string conf = "Port " + std::to_string(port) +
                        "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n";
     if (::geteuid() == 0)
         conf += "User nobody\nGroup nogroup\n";
     if (auth)
         conf += "BasicAuth anna T0p53cr3t\n";
+    conf += extra;
     std::string file = dir.file("tinyproxy-" + std::to_string(port) + ".conf");
     srgtest::writeFile(file, conf);
     return std::make_unique<srgtest::PeerProcess>(
@@ -204,6 +205,13 @@ TEST(ProxyPeers, HttpConnectThroughTinyproxy) {
                     proxy, new HttpTunnelMod(closed.url().c_str(), scheduler, srgtest::mem())};
             });
         EXPECT_THROW(stack->call("five"), CORBA_COMM_FAILURE);
+    }
+    {
+        // A proxy that lets CONNECT through to port 443 only refuses the gateway's port.
+        int portsOnly = srgtest::freePort();
+        auto limited = startTinyproxy(dir, portsOnly, false, "ConnectPort 443\n");
+        ProxiedStack p("http://127.0.0.1:" + std::to_string(portsOnly), portsOnly, gateway);
+        EXPECT_THROW(p.stack->call("six"), CORBA_NO_PERMISSION);
     }
     EXPECT_EQ(gateway.requests().size(), 2u);
 }

@@ -306,8 +306,7 @@ TEST(SslModule, WholeTunnelOverTls) {
     const std::string url = "https://localhost:" + std::to_string(port) + "/gw";
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), tlsTunnel(url));
     EXPECT_EQ(stack.call("0"), "zero");
-    // The gateway closed the idle connection: the front has sent its close alert but keeps
-    // its socket open a while. The next request goes over a new connection.
+    // The gateway closed the idle connection: the next request goes over a new connection.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(stack.call("1"), "one");
     try {
