@@ -21,14 +21,18 @@ bool clsRegistry::fail(qint32 error) {
 }
 
 bool clsRegistry::Initialize(RegistryHive vhReservedKey, const QString& rstrKeyName) {
-    return open(vhReservedKey, rstrKeyName, true);
+    return open(vhReservedKey, rstrKeyName, Create::Now);
+}
+
+bool clsRegistry::InitializeOnFirstWrite(RegistryHive vhReservedKey, const QString& rstrKeyName) {
+    return open(vhReservedKey, rstrKeyName, Create::OnFirstWrite);
 }
 
 bool clsRegistry::RegOpen(RegistryHive vhReservedKey, const QString& rstrKeyName) {
-    return open(vhReservedKey, rstrKeyName, false);
+    return open(vhReservedKey, rstrKeyName, Create::No);
 }
 
-bool clsRegistry::open(RegistryHive hive, const QString& keyName, bool create) {
+bool clsRegistry::open(RegistryHive hive, const QString& keyName, Create create) {
     const auto store = HiveStore::forHive(hive);
     if (!store)
         return fail(RegistryError::InvalidHandle);
@@ -36,8 +40,9 @@ bool clsRegistry::open(RegistryHive hive, const QString& keyName, bool create) {
     if (!HiveData::normalizePath(keyName, path))
         return fail(RegistryError::InvalidParameter);
     const bool exists = store->read([&](const HiveData& data) { return data.hasKey(path); });
-    if (!exists) {
-        if (!create)
+    m_createOnWrite = !exists && create == Create::OnFirstWrite;
+    if (!exists && create != Create::OnFirstWrite) {
+        if (create == Create::No)
             return fail(RegistryError::NotFound);
         const qint32 result = store->write([&](HiveData& data, bool& changed) {
             changed = data.createKey(path);
@@ -61,7 +66,7 @@ void clsRegistry::RegClose() {
 
 bool clsRegistry::checkOpen(const HiveData& data) {
     if (!data.hasKey(m_path))
-        return fail(RegistryError::KeyDeleted);
+        return fail(m_createOnWrite ? RegistryError::NotFound : RegistryError::KeyDeleted);
     return true;
 }
 
@@ -103,9 +108,12 @@ bool clsRegistry::writeValue(const RegistryValue& value) {
 
 bool clsRegistry::writeValues(const QList<RegistryValue>& values) {
     const qint32 result = m_store->write([&](HiveData& data, bool& changed) {
-        if (!data.hasKey(m_path))
-            return RegistryError::KeyDeleted;
         changed = false;
+        if (!data.hasKey(m_path)) {
+            if (!m_createOnWrite)
+                return RegistryError::KeyDeleted;
+            changed = data.createKey(m_path);
+        }
         for (const RegistryValue& value : values) {
             const RegistryValue* old = data.value(m_path, value.name);
             if (!old || old->type != value.type || old->data != value.data) {
@@ -117,6 +125,7 @@ bool clsRegistry::writeValues(const QList<RegistryValue>& values) {
     });
     if (result != RegistryError::Success)
         return fail(result);
+    m_createOnWrite = false;
     return true;
 }
 

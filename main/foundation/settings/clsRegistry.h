@@ -21,6 +21,10 @@ public:
 
     // Creates the key (and its parents) when missing, or opens it.
     bool Initialize(RegistryHive vhReservedKey, const QString& rstrKeyName);
+    // As Initialize, but a key that does not exist yet is created with the first write
+    // (one settings write instead of two when a new key gets its values at once). Until
+    // then it reads as an empty key.
+    bool InitializeOnFirstWrite(RegistryHive vhReservedKey, const QString& rstrKeyName);
     // Opens an existing key; fails with 2 when it is missing.
     bool RegOpen(RegistryHive vhReservedKey, const QString& rstrKeyName);
     // Reads a REG_SZ value without its terminating zero; other types fail with 13, a value
@@ -50,7 +54,8 @@ public:
     bool EndBatch();
 
 private:
-    bool open(RegistryHive hive, const QString& keyName, bool create);
+    enum class Create { No, Now, OnFirstWrite };
+    bool open(RegistryHive hive, const QString& keyName, Create create);
     bool fail(qint32 error);
     // Checks that a key is open and still exists; sets LastError otherwise.
     bool checkOpen(const HiveData& data);
@@ -63,5 +68,6 @@ private:
     qint32 m_handle = -1;
     qint32 m_lastError = 0;
     bool m_batching = false;
+    bool m_createOnWrite = false;
     QList<RegistryValue> m_pending;
 };

@@ -110,7 +110,7 @@ void clsGridView::Initialize(RegistryHive rhReservedKey, const QString& rstrRegi
     m_keyName = rstrRegistryKeyName;
     m_initSortStrings = paGridRecordsetSortStrings;
     m_registry = std::make_unique<clsRegistry>();
-    m_registry->Initialize(rhReservedKey, rstrRegistryKeyName);
+    m_registry->InitializeOnFirstWrite(rhReservedKey, rstrRegistryKeyName);
     if (m_grid)
         m_grid->setGridView(this);
     const int columns = m_grid ? m_grid->Cols() : 0;

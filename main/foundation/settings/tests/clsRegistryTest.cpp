@@ -159,6 +159,42 @@ TEST(clsRegistry, BatchWritesOnceAtItsEndAndNeverLosesAValue) {
     EXPECT_EQ(v, 101);
 }
 
+TEST(clsRegistry, KeyCreatedOnFirstWriteReadsAsEmptyUntilThen) {
+    TempHome home;
+    const QString grid = options + QStringLiteral("\\Grids\\Ready");
+    clsRegistry reg;
+    ASSERT_TRUE(reg.InitializeOnFirstWrite(HKEY_CURRENT_USER, grid));
+    EXPECT_FALSE(clsRegistry().RegOpen(HKEY_CURRENT_USER, grid)) << "not created yet";
+    qint32 v = -1;
+    EXPECT_FALSE(reg.GetLong(QStringLiteral("ColPosition0"), v));
+    EXPECT_EQ(reg.LastError(), 2) << "an empty key, not a deleted one";
+    QString name;
+    EXPECT_FALSE(reg.GetValueName(0, name));
+
+    // The key and its first values arrive in one write.
+    const QByteArray before = readHive(home, "user.reg");
+    reg.BeginBatch();
+    ASSERT_TRUE(reg.SetLong(QStringLiteral("ColPosition0"), 0));
+    ASSERT_TRUE(reg.SetString(QStringLiteral("SortOrder"), QStringLiteral("Asc")));
+    EXPECT_EQ(readHive(home, "user.reg"), before);
+    ASSERT_TRUE(reg.EndBatch());
+    clsRegistry other;
+    ASSERT_TRUE(other.RegOpen(HKEY_CURRENT_USER, grid));
+    EXPECT_TRUE(other.GetLong(QStringLiteral("ColPosition0"), v));
+    EXPECT_EQ(v, 0);
+
+    // Once created, a key deleted by someone else is deleted, as for any open key.
+    ASSERT_TRUE(other.RegOpen(HKEY_CURRENT_USER, options + QStringLiteral("\\Grids")));
+    ASSERT_TRUE(other.DeleteKey(QStringLiteral("Ready")));
+    EXPECT_FALSE(reg.SetLong(QStringLiteral("ColPosition0"), 1));
+    EXPECT_EQ(reg.LastError(), RegistryError::KeyDeleted);
+
+    // An existing key opens as with Initialize.
+    clsRegistry existing;
+    ASSERT_TRUE(existing.InitializeOnFirstWrite(HKEY_CURRENT_USER, options));
+    EXPECT_TRUE(existing.SetLong(QStringLiteral("X"), 1));
+}
+
 TEST(clsRegistry, EnumeratesEachSubKeyAndValueOnce) {
     TempHome home;
     clsRegistry reg;
