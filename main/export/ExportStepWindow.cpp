@@ -98,7 +98,6 @@ void ExportStepWindow::ShowStep(ExportStepWindow* target, bool waitCursor) {
     WaitCursor wait(waitCursor);
     target->move(pos());
     target->show();
-    target->raise();
     target->activateWindow();
     hide();
 }

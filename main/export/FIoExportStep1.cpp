@@ -20,11 +20,14 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using modResourceString::GetResText;
 
@@ -229,8 +232,13 @@ void FIoExportStep1::InitPaymentsGrid() {
     m_view->SetCols();
     m_grid->setGridView(m_view);
     m_grid->setOpener([this] {
+        RememberSelection();
         return OpenPaymentsQuery(m_view->GetSortString(), m_view->GetFilterString());
     });
+    // Runs after the grid's own handling has re-sorted the list: the rows chosen before stay
+    // chosen, in the order they were chosen.
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this] { RestoreSelection(); });
     m_grid->SetRecordset(OpenPaymentsQuery(m_view->GetSortString(), m_view->GetFilterString()));
     cmdNext()->setEnabled(m_grid->Rows() > 0);
 }
@@ -263,9 +271,44 @@ std::shared_ptr<JetRecordset> FIoExportStep1::OpenPaymentsQuery(const QString& v
     return rs;
 }
 
+void FIoExportStep1::RememberSelection() {
+    m_selectedIds.clear();
+    const std::shared_ptr<JetRecordset>& rs = m_export_->recExport();
+    if (!rs)
+        return;
+    for (const QByteArray& bookmark : m_grid->SelBookmarks()) {
+        try {
+            rs->SetBookmark(bookmark);
+            m_selectedIds.append(long(rs->Value(QStringLiteral("PAY_Id")).toLong()));
+        } catch (const std::exception&) {
+            // a row no longer there is no choice
+        }
+    }
+}
+
+void FIoExportStep1::RestoreSelection() {
+    const QList<long> ids = std::exchange(m_selectedIds, {});
+    const std::shared_ptr<JetRecordset>& rs = m_export_->recExport();
+    if (ids.size() < 2 || !rs || m_grid->Rows() == 0)
+        return;
+    const QByteArray current = m_grid->Bookmark();
+    QList<QByteArray> bookmarks;
+    for (long id : ids) {
+        rs->FindFirst(QStringLiteral("PAY_Id = ") + QString::number(id));
+        if (!rs->NoMatch())
+            bookmarks.append(rs->Bookmark());
+    }
+    m_grid->SelBookmarksRemoveAll();
+    m_grid->SelBookmarksAddMany(bookmarks);
+    if (!current.isEmpty())
+        m_grid->SetCurrentBookmark(current);
+}
+
 void FIoExportStep1::RequeryPayments() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_selectedIds.clear();
     m_grid->SetRecordset(OpenPaymentsQuery(m_view->GetSortString(), m_view->GetFilterString()));
+    m_selectedIds.clear();
     cmdNext()->setEnabled(m_grid->Rows() > 0);
     QApplication::restoreOverrideCursor();
 }

@@ -58,6 +58,8 @@ private:
     void ViewClick();
     void SelectRowByCriteria(const QString& criteria);
     int DebitKind() const;
+    void RememberSelection();
+    void RestoreSelection();
 
     bool m_archive = false;
     QLabel* m_label;
@@ -70,4 +72,6 @@ private:
     ListGrid* m_grid;
     QPushButton* m_list;
     clsGridView* m_view = nullptr;
+    // PAY_Id of the selected rows, in selection order, while a header click re-sorts.
+    QList<long> m_selectedIds;
 };
