@@ -47,7 +47,7 @@ ExportStepWindow::ExportStepWindow(const QString& name, int16_t backText, int16_
     auto* top = new QHBoxLayout;
     m_swoosh = new QLabel(this);
     m_swoosh->setObjectName(QStringLiteral("imgSwoosh"));
-    const int pictureWidth = modSystemMetrics::pixelsX(this, 2200);
+    const int pictureWidth = modSystemMetrics::pixelsX(this, 1700);
     const int pictureHeight = height() - modSystemMetrics::pixelsY(this, 1000);
     m_swoosh->setPixmap(ExportPictures::swoosh(pictureWidth, pictureHeight));
     m_swoosh->setFixedSize(pictureWidth, pictureHeight);

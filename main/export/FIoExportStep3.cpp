@@ -66,6 +66,11 @@ FIoExportStep3::FIoExportStep3()
     m_down->setObjectName(QStringLiteral("cmdFieldDown"));
     for (QPushButton* b : {m_add, m_remove, m_reset, m_up, m_down})
         b->setAutoDefault(false);
+    // Both lists share the room; the captions are long.
+    for (QListWidget* list : {m_available, m_selected}) {
+        list->setMinimumWidth(120);
+        list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_availableLabel);
@@ -76,15 +81,13 @@ FIoExportStep3::FIoExportStep3()
     middle->addWidget(m_remove);
     middle->addWidget(m_reset);
     middle->addStretch();
-    auto* updown = new QVBoxLayout;
+    auto* updown = new QHBoxLayout;
     updown->addWidget(m_up);
     updown->addWidget(m_down);
-    updown->addStretch();
-    auto* selectedRow = new QHBoxLayout;
-    selectedRow->addWidget(m_selected, 1);
-    selectedRow->addLayout(updown);
     auto* right = new QVBoxLayout(m_selectedFrame);
-    right->addLayout(selectedRow);
+    right->setContentsMargins(4, 4, 4, 4);
+    right->addWidget(m_selected, 1);
+    right->addLayout(updown);
     right->addWidget(m_selectedLabel);
     auto* frameLayout = new QHBoxLayout(m_frame);
     frameLayout->addLayout(left, 1);
