@@ -3,6 +3,8 @@
 #include "modCheck.h"
 #include "modResourceString.h"
 
+#include <QSet>
+
 namespace ExportFieldCatalogue {
 
 namespace {
@@ -178,6 +180,29 @@ NameTables InitEsrExportFields(const EsrUserFieldNames& userFieldNames) {
         }
     }
     return t;
+}
+
+QList<int> ParseFieldList(const QString& text, int count) {
+    QList<int> numbers;
+    QSet<int> seen;
+    qsizetype start = 0;
+    for (qsizetype comma = text.indexOf(u','); comma >= 0;
+         start = comma + 1, comma = text.indexOf(u',', start)) {
+        bool ok = false;
+        const int n = QStringView(text).mid(start, comma - start).trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > count || seen.contains(n))
+            continue;
+        seen.insert(n);
+        numbers.append(n);
+    }
+    return numbers;
+}
+
+QString FieldListText(const QList<int>& numbers) {
+    QString text;
+    for (int n : numbers)
+        text += QString::number(n) + u',';
+    return text;
 }
 
 } // namespace ExportFieldCatalogue

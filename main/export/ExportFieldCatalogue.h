@@ -64,4 +64,10 @@ struct NameTables {
 NameTables InitPaymentExportFields(bool archived);
 NameTables InitEsrExportFields(const EsrUserFieldNames& userFieldNames);
 
+// A stored field selection ("28,29,1,": each number followed by a comma) read into numbers.
+// Pieces that are no number of 1..count and repeated numbers are skipped; text after the last
+// comma is ignored.
+QList<int> ParseFieldList(const QString& text, int count);
+QString FieldListText(const QList<int>& numbers);
+
 } // namespace ExportFieldCatalogue

@@ -1,6 +1,7 @@
 #include "ExportWriter.h"
 
 #include "ExportTextWriter.h"
+#include "JetConstants.h"
 #include "JetRecordset.h"
 
 namespace ExportFileType {
@@ -20,10 +21,12 @@ const QList<QString>& EntryTexts() {
 }
 } // namespace ExportFileType
 
-ExportRows::ExportRows(JetRecordset& records, QList<QByteArray> bookmarks)
+ExportRows::ExportRows(JetRecordset& records, QList<QByteArray> bookmarks, long count)
     : m_rs(records), m_bookmarks(std::move(bookmarks)) {
     if (!m_bookmarks.isEmpty()) {
         m_count = long(m_bookmarks.size());
+    } else if (count >= 0) {
+        m_count = count;
     } else if (!(m_rs.IsBOF() && m_rs.IsEOF())) {
         m_count = m_rs.FullRecordCount();
     }
@@ -35,10 +38,11 @@ bool ExportRows::Next() {
     if (!m_bookmarks.isEmpty()) {
         m_rs.SetBookmark(m_bookmarks[m_done]);
     } else {
-        if (m_done == 0)
-            m_rs.MoveFirst();
-        else
+        // A forward-only reader starts on its first record.
+        if (m_done > 0)
             m_rs.MoveNext();
+        else if (m_rs.Type() != Jet::dbOpenForwardOnly)
+            m_rs.MoveFirst();
         if (m_rs.IsEOF())
             return false;
     }

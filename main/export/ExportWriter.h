@@ -41,7 +41,8 @@ struct ExportOptions {
 // The records to write: the chosen bookmarks in the order chosen, or every record.
 class ExportRows {
 public:
-    ExportRows(JetRecordset& records, QList<QByteArray> bookmarks);
+    // count: the number of records when known (a forward-only reader cannot count them).
+    ExportRows(JetRecordset& records, QList<QByteArray> bookmarks, long count = -1);
     long Count() const { return m_count; }
     // Moves to the next record to write; false after the last.
     bool Next();

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,29 +111,6 @@ QString FIoExportStep3::ValueName() const {
 
 int FIoExportStep3::FieldCount() const {
     return m_export_->isPayments() ? PaymentFieldCount : EsrFieldCount;
-}
-
-QList<int> FIoExportStep3::ParseFieldList(const QString& text, int count) {
-    QList<int> numbers;
-    QSet<int> seen;
-    qsizetype start = 0;
-    for (qsizetype comma = text.indexOf(u','); comma >= 0;
-         start = comma + 1, comma = text.indexOf(u',', start)) {
-        bool ok = false;
-        const int n = text.mid(start, comma - start).trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > count || seen.contains(n))
-            continue;
-        seen.insert(n);
-        numbers.append(n);
-    }
-    return numbers;
-}
-
-QString FIoExportStep3::FieldListText(const QList<int>& numbers) {
-    QString text;
-    for (int n : numbers)
-        text += QString::number(n) + u',';
-    return text;
 }
 
 ExportFieldCatalogue::OfferContext FIoExportStep3::OfferContext() const {

@@ -26,11 +26,6 @@ public:
     // What the catalogue needs for its offer rules at this moment.
     ExportFieldCatalogue::OfferContext OfferContext() const;
 
-    // The list text "1,2,3," read into numbers: pieces that are no number of 1..count and
-    // repeated numbers are skipped, text after the last comma is ignored.
-    static QList<int> ParseFieldList(const QString& text, int count);
-    static QString FieldListText(const QList<int>& numbers);
-
     QListWidget* lstFieldsToSelect() const { return m_available; }
     QListWidget* lstFieldsSelected() const { return m_selected; }
     QPushButton* cmdAddFields() const { return m_add; }

@@ -8,6 +8,7 @@
 #include "FIoExportStep2.h"
 #include "FIoExportStep3.h"
 #include "FIoExportStep4.h"
+#include "JetConstants.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MExportTarget.h"
@@ -271,14 +272,22 @@ void FIoExportStep5::RunExport() {
     ExportResult result = ExportResult::Failed;
     try {
         FillFieldNames();
-        // A clone reads the rows, so the selection list keeps its own position.
-        std::shared_ptr<JetRecordset> reader = records->Clone();
         const QList<QByteArray> chosen = m_export_->isPayments()
                                              ? m_export_->frmIoExportStep1()->SelectedBookmarks()
                                              : QList<QByteArray>();
+        // The chosen rows are read through a clone, so the list keeps its own position; all
+        // rows are streamed by a forward-only reader over the same statement, in the same order.
+        long count = -1;
+        std::shared_ptr<JetRecordset> reader;
+        if (chosen.isEmpty()) {
+            count = records->FullRecordCount();
+            reader = records->OpenRecordset(Jet::dbOpenForwardOnly);
+        } else {
+            reader = records->Clone();
+        }
         ExportFieldReader fields(*reader, m_export_->intExportType(), options.archived,
                                  m_export_->frmIoExportStep3()->SelectedFields(), m_names);
-        ExportRows rows(*reader, chosen);
+        ExportRows rows(*reader, chosen, count);
         m_recordCount = rows.Count();
         BarProgress progress(m_progress, m_cancel);
         result = writer->Write(m_strFileName, rows, fields, options, progress, errorText);

@@ -328,3 +328,28 @@ TEST(ExportFieldValues, EsrUserFieldText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExportCatalogue, StoredFieldListText) {
+    const struct {
+        const char* text;
+        QList<int> numbers;
+    } cases[] = {
+        {"28,29,1,", {28, 29, 1}},
+        {"", {}},
+        {"1,2,3", {1, 2}},           // the last number has no comma after it
+        {"5,x,7,", {5, 7}},          // not a number
+        {"0,46,45,-1,", {45}},       // outside 1..45
+        {"3,3,4,3,", {3, 4}},        // given twice
+        {" 8 ,9,,", {8, 9}},         // blanks around a number, an empty piece
+        {"99999999999,2,", {2}},     // too large for a number
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFieldList(QString::fromLatin1(c.text), PaymentFieldCount), c.numbers)
+            << c.text;
+    EXPECT_EQ(FieldListText({28, 29, 1}), "28,29,1,");
+    EXPECT_EQ(FieldListText({}), "");
+}
+
+} // namespace
