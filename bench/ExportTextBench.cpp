@@ -169,8 +169,8 @@ double floorSeconds(const TestDatabase& testDb, const QByteArray& sql, const QBy
     sqlite3_finalize(st);
     FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
     for (qsizetype at = 0; out && at < bytes.size(); at += 1 << 16)
-        std::fwrite(bytes.constData() + at, 1, size_t(std::min<qsizetype>(1 << 16, bytes.size() - at)),
-                    out);
+        std::fwrite(bytes.constData() + at, 1,
+                    size_t(std::min<qsizetype>(1 << 16, bytes.size() - at)), out);
     if (out)
         std::fclose(out);
     const double seconds = secondsSince(start);

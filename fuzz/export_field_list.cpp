@@ -13,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (int count : {ExportFieldCatalogue::PaymentFieldCount,
-                      ExportFieldCatalogue::EsrFieldCount}) {
+    for (int count :
+         {ExportFieldCatalogue::PaymentFieldCount, ExportFieldCatalogue::EsrFieldCount}) {
         const QList<int> numbers = ExportFieldCatalogue::ParseFieldList(text, count);
         QSet<int> seen;
         for (int n : numbers) {

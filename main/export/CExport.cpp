@@ -129,10 +129,11 @@ void CExport::ExportEsrCredits(QWidget* rfrmEsrWindow, long vlngDebitorId,
                                                           vdatFileDate, vstrOrderBy),
                            2) ||
         !records) {
-        MQLGlobal::ShowMessage(GetResText(1070),
-                               modResourceString::GetResTextArgs(
-                                   21642, {{QStringLiteral("%1"), Variant(db->LastErrorDescription())}}),
-                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(
+            GetResText(1070),
+            modResourceString::GetResTextArgs(
+                21642, {{QStringLiteral("%1"), Variant(db->LastErrorDescription())}}),
+            MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         return;
     }
     CExport exporter;

@@ -24,8 +24,8 @@ enum class Offer { Always, CurrentPaymentsOnly, SeveralClients, EsrUserField };
 
 struct FieldDef {
     int number;
-    int16_t captionId;        // 0 for the ESR user fields (caption from the account)
-    const char* column;       // current payments, ESR credits
+    int16_t captionId;         // 0 for the ESR user fields (caption from the account)
+    const char* column;        // current payments, ESR credits
     const char* archiveColumn; // archived payments (bank fields 17 to 22 differ)
     const char* dbaseName;
     Offer offer;

@@ -30,8 +30,8 @@ ExportFieldKind ExportKindOfDaoType(int daoType) {
 int ExportFieldReader::columnOf(const QString& name) const {
     const int index = m_rs.FieldIndex(name);
     if (index < 0)
-        throw ExportFieldError(modResourceString::GetResTextArgs(
-            21641, {{QStringLiteral("%1"), Variant(name)}}));
+        throw ExportFieldError(
+            modResourceString::GetResTextArgs(21641, {{QStringLiteral("%1"), Variant(name)}}));
     return index;
 }
 
@@ -63,14 +63,14 @@ ExportFieldReader::ExportFieldReader(JetRecordset& records, int16_t exportType, 
         } else {
             // The catalogue's own names (the user-field names never reach this branch).
             const FieldDef* f = Field(exportType, number);
-            p.column =
-                columnOf(QString::fromLatin1(archived ? f->archiveColumn : f->column));
+            p.column = columnOf(QString::fromLatin1(archived ? f->archiveColumn : f->column));
         }
         JetField field = m_rs.Fields(p.column);
         p.kind = ExportKindOfDaoType(field.Type());
         p.width = int(std::clamp<long>(field.Size(), 0, 255));
         if (p.alternative >= 0)
-            p.width = std::max(p.width, int(std::clamp<long>(m_rs.Fields(p.alternative).Size(), 0, 255)));
+            p.width =
+                std::max(p.width, int(std::clamp<long>(m_rs.Fields(p.alternative).Size(), 0, 255)));
         m_places.append(p);
     }
 }

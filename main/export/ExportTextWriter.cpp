@@ -181,9 +181,9 @@ ExportResult ExportTextWriter::Write(const QString& fileName, ExportRows& rows,
                         value.replace(quoteText, doubledQuote);
                     appendEncoded(buffer, value, codeTable);
                 } else {
-                    buffer += FormatValue(kind, fields.Value(i), QString(), fields.Width(i),
-                                          options)
-                                  .toLatin1();
+                    buffer +=
+                        FormatValue(kind, fields.Value(i), QString(), fields.Width(i), options)
+                            .toLatin1();
                 }
                 if (quote)
                     buffer += quote;

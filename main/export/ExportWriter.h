@@ -71,9 +71,9 @@ public:
     // Writes the file under a temporary name in the target folder and puts it in place only
     // when complete: after a cancel or a failure no file of this run is left, and a file that
     // was there before is unchanged. On failure errorText says why.
-    virtual ExportResult Write(const QString& fileName, ExportRows& rows,
-                               ExportFieldReader& fields, const ExportOptions& options,
-                               ExportProgress& progress, QString& errorText) = 0;
+    virtual ExportResult Write(const QString& fileName, ExportRows& rows, ExportFieldReader& fields,
+                               const ExportOptions& options, ExportProgress& progress,
+                               QString& errorText) = 0;
 };
 
 // The writer of a file type; null for a type without one.

@@ -10,7 +10,6 @@
 #include "modGlobal.h"
 #include "modResourceString.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -90,7 +89,8 @@ QString FIoExportStep0::EsrDescription() const {
     }
     QString fromFile;
     if (MDateFunctions::isDateText(fileDate))
-        fromFile = modResourceString::GetResTextArgs(457, {{QStringLiteral("%1"), Variant(fileDate)}});
+        fromFile =
+            modResourceString::GetResTextArgs(457, {{QStringLiteral("%1"), Variant(fileDate)}});
     return modResourceString::GetResTextArgs(
         456, {{QStringLiteral("%1"), Variant(account)}, {QStringLiteral("%2"), Variant(fromFile)}});
 }
@@ -100,10 +100,4 @@ void FIoExportStep0::NextClick() {
         ShowStep(m_export_->frmIoExportStep1());
     else
         ShowStep(m_export_->frmIoExportStep2());
-}
-
-void FIoExportStep0::FormUnload() {
-    // The controller sets the normal pointer again when the run has ended.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::restoreOverrideCursor();
 }

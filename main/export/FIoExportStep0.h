@@ -22,7 +22,6 @@ public:
 
 protected:
     void FormLoad() override;
-    void FormUnload() override;
     void NextClick() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "CExport.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep2.h"
+#include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MDateFunctions.h"
@@ -116,13 +117,15 @@ FIoExportStep1::FIoExportStep1()
 
     for (QRadioButton* option : {m_all, m_bank, m_post}) {
         connect(option, &QRadioButton::toggled, this, [this](bool checked) {
+            UpdateTabTargets();
             if (checked && IsLoaded())
                 RequeryPayments();
         });
     }
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { ShowPayment(); });
     connect(m_filter, &QAction::triggered, this, [this](bool pressed) { FilterClick(pressed); });
     connect(m_list, &QPushButton::clicked, this, [this] { ViewClick(); });
-    m_grid->setTabTargets(m_list, m_all);
+    UpdateTabTargets();
     m_grid->setKeyField(QStringLiteral("PAY_Id"));
 }
 
@@ -138,6 +141,8 @@ int FIoExportStep1::DebitKind() const {
 
 void FIoExportStep1::FormLoad() {
     m_archive = m_export_->frmIoExportStep0()->Archived();
+    // Archived payments carry no debit account: F3 has no users to show.
+    m_grid->setDebitorField(m_archive ? QString() : QStringLiteral("PAY_DebitorId"));
     {
         const QSignalBlocker block(m_all);
         m_all->setChecked(true);
@@ -151,7 +156,8 @@ void FIoExportStep1::InitPaymentsGrid() {
     QList<ListColumn> c;
     c << column(QStringLiteral("PAY_State"), 1500, true, QStringLiteral("PAY_State"),
                 [](JetRecordset& r) {
-                    return PaymentCells::PaymentStateText(long(r.Value(QStringLiteral("PAY_State")).toLong()));
+                    return PaymentCells::PaymentStateText(
+                        long(r.Value(QStringLiteral("PAY_State")).toLong()));
                 });
     c << column(QStringLiteral("PAY_BeneficiaryName"), 2000, true, QString(),
                 [](JetRecordset& r) { return text(r, "PAY_BeneficiaryName"); });
@@ -193,26 +199,25 @@ void FIoExportStep1::InitPaymentsGrid() {
                 [](JetRecordset& r) { return text(r, "SCT_Text"); });
     c << column(QStringLiteral("PAY_Type"), 1000, false, QStringLiteral("PAY_Type"),
                 [](JetRecordset& r) {
-                    return PaymentCells::PaymentTypeText(long(r.Value(QStringLiteral("PAY_Type")).toLong()));
+                    return PaymentCells::PaymentTypeText(
+                        long(r.Value(QStringLiteral("PAY_Type")).toLong()));
                 });
     c << column(QStringLiteral("CRE_AccountNr"), 1500, false,
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
                 [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); });
     c << column(QStringLiteral("USD_AccountNr"), 1500, false, QStringLiteral("USD_AccountNr"),
                 [](JetRecordset& r) { return text(r, "USD_AccountNr"); });
-    c << column(QStringLiteral("USD_Description1"), 1500, false,
-                QStringLiteral("USD_Description1"),
+    c << column(QStringLiteral("USD_Description1"), 1500, false, QStringLiteral("USD_Description1"),
                 [](JetRecordset& r) { return text(r, "USD_Description1"); });
     c << column(QStringLiteral("ORD_Description"), 2000, false, QStringLiteral("ORD_Description"),
                 [](JetRecordset& r) { return text(r, "ORD_Description"); });
-    c << column(QStringLiteral("ORD_ExecutionDate"), 1000, false, QString(),
-                [](JetRecordset& r) {
-                    const Variant confirm = r.Value(QStringLiteral("ORD_ConfirmDate"));
-                    if (!confirm.isNull())
-                        return MDateFunctions::FormatDate(confirm);
-                    const Variant transmit = r.Value(QStringLiteral("ORD_TransmitDate"));
-                    return transmit.isNull() ? QString() : MDateFunctions::FormatDate(transmit);
-                });
+    c << column(QStringLiteral("ORD_ExecutionDate"), 1000, false, QString(), [](JetRecordset& r) {
+        const Variant confirm = r.Value(QStringLiteral("ORD_ConfirmDate"));
+        if (!confirm.isNull())
+            return MDateFunctions::FormatDate(confirm);
+        const Variant transmit = r.Value(QStringLiteral("ORD_TransmitDate"));
+        return transmit.isNull() ? QString() : MDateFunctions::FormatDate(transmit);
+    });
     c.last().properties =
         tag(QStringLiteral("ORD_ConfirmDate"),
             QStringLiteral("IIF(ISNULL(ORD_ConfirmDate),ORD_TransmitDate,ORD_ConfirmDate)"));
@@ -252,23 +257,43 @@ std::shared_ptr<JetRecordset> FIoExportStep1::OpenPaymentsQuery(const QString& v
     const QString sql =
         m_archive ? MExportQueries::ArchivedPaymentsQuery(DebitKind(), vstrSort, vstrFilter,
                                                           modGlobal::CurrentClientId())
-                  : MExportQueries::CurrentPaymentsQuery(
-                        DebitKind(), vstrSort, vstrFilter, modGlobal::CurrentClientId(),
-                        modRegistryApp::GetLanguageSetting(7));
+                  : MExportQueries::CurrentPaymentsQuery(DebitKind(), vstrSort, vstrFilter,
+                                                         modGlobal::CurrentClientId(),
+                                                         modRegistryApp::GetLanguageSetting(7));
     std::shared_ptr<JetRecordset> rs;
     clsDatabase* db = modGlobal::Database();
     if (!db || !db->OpenRecordset(rs, sql, 2) || !rs) {
         // Never the rows of an earlier opening: the list stays empty and the user learns why.
-        MQLGlobal::ShowMessage(
-            GetResText(1070),
-            modResourceString::GetResTextArgs(
-                21642, {{QStringLiteral("%1"), Variant(db ? db->LastErrorDescription() : QString())}}),
-            MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(GetResText(1070),
+                               modResourceString::GetResTextArgs(
+                                   21642, {{QStringLiteral("%1"),
+                                            Variant(db ? db->LastErrorDescription() : QString())}}),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         return nullptr;
     }
     m_view->setSngStartKeyPressedTime(-1);
     m_export_->setRecExport(rs);
     return rs;
+}
+
+void FIoExportStep1::UpdateTabTargets() {
+    // Tab goes on to the list button, Shift+Tab back to the chosen kind of account.
+    QRadioButton* chosen = m_bank->isChecked() ? m_bank : m_post->isChecked() ? m_post : m_all;
+    m_grid->setTabTargets(m_list, chosen);
+}
+
+void FIoExportStep1::ShowPayment() {
+    std::shared_ptr<JetRecordset>& rs = m_export_->recExport();
+    if (!rs || m_grid->CurrentRow() < 0)
+        return;
+    rs->SetBookmark(m_grid->Bookmark());
+    // Read-only in the entry dialog; this window waits disabled meanwhile.
+    setEnabled(false);
+    {
+        FPayFrame dialog(this);
+        dialog.Execute(rs, m_archive ? 4 : 2, nullptr, false);
+    }
+    setEnabled(true);
 }
 
 void FIoExportStep1::RememberSelection() {
@@ -390,6 +415,7 @@ void FIoExportStep1::showEvent(QShowEvent* event) {
     // Another choice of current or archived payments in step 1 lists the other payments.
     if (IsLoaded() && m_export_->frmIoExportStep0()->Archived() != m_archive) {
         m_archive = !m_archive;
+        m_grid->setDebitorField(m_archive ? QString() : QStringLiteral("PAY_DebitorId"));
         RequeryPayments();
     }
 }

@@ -57,6 +57,8 @@ private:
     void FilterClick(bool pressed);
     void ViewClick();
     void SelectRowByCriteria(const QString& criteria);
+    void ShowPayment();
+    void UpdateTabTargets();
     int DebitKind() const;
     void RememberSelection();
     void RestoreSelection();

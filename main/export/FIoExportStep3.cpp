@@ -105,8 +105,7 @@ FIoExportStep3::FIoExportStep3()
 }
 
 QString FIoExportStep3::ValueName() const {
-    return m_export_->isPayments() ? QStringLiteral("ExportList")
-                                   : QStringLiteral("ExportESRList");
+    return m_export_->isPayments() ? QStringLiteral("ExportList") : QStringLiteral("ExportESRList");
 }
 
 int FIoExportStep3::FieldCount() const {
@@ -124,8 +123,7 @@ ExportFieldCatalogue::OfferContext FIoExportStep3::OfferContext() const {
             auto clone = rs->Clone();
             clone->MoveFirst();
             for (int i = 0; i < 3; ++i) {
-                const int index =
-                    clone->FieldIndex(QStringLiteral("ESI_Field%1Name").arg(i + 1));
+                const int index = clone->FieldIndex(QStringLiteral("ESI_Field%1Name").arg(i + 1));
                 if (index >= 0) {
                     const Variant v = clone->Value(index);
                     c.userFieldNames[i] = v.isNull() ? QString() : v.toString();

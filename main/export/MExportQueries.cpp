@@ -80,8 +80,8 @@ QString CurrentPaymentsQuery(int vintDebitKind, const QString& vstrSort, const Q
     return statement(select, condition, vstrFilter, sort);
 }
 
-QString ArchivedPaymentsQuery(int vintDebitKind, const QString& vstrSort,
-                              const QString& vstrFilter, long vlngClientId) {
+QString ArchivedPaymentsQuery(int vintDebitKind, const QString& vstrSort, const QString& vstrFilter,
+                              long vlngClientId) {
     static const QString select = QStringLiteral(
         "SELECT DISTINCTROW PAY_Id, CLI_Id, CLI_Name, CLI_Description, "
         "USD_AccountNr, USD_Description1, USD_Name, USD_Address1, USD_Address2, USD_ZIP, "

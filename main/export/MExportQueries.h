@@ -19,8 +19,8 @@ constexpr int DebitPost = 2;
 QString CurrentPaymentsQuery(int vintDebitKind, const QString& vstrSort, const QString& vstrFilter,
                              long vlngClientId, int vintLanguage);
 // The archived payments of the client.
-QString ArchivedPaymentsQuery(int vintDebitKind, const QString& vstrSort,
-                              const QString& vstrFilter, long vlngClientId);
+QString ArchivedPaymentsQuery(int vintDebitKind, const QString& vstrSort, const QString& vstrFilter,
+                              long vlngClientId);
 // The stored credits of one debit account of the client (fee rows "AC" left out) with the
 // account's ESR settings, its bank and the client; only one file's credits when a file date is
 // given.

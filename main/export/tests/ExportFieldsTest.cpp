@@ -148,8 +148,8 @@ TEST_F(ExportFields, ArchivedPaymentsReadTheCreditorBankColumns) {
     const NameTables names = InitPaymentExportFields(true);
     const QList<int> fields = {17, 18, 19, 20, 21, 22, 23};
     EXPECT_EQ(names.fieldNames.mid(17, 6),
-              QStringList({"BNKCRE_ClearingNr", "BNKCRE_Name", "BNKCRE_Address1",
-                           "BNKCRE_Address2", "BNKCRE_ZIP", "BNKCRE_City"}));
+              QStringList({"BNKCRE_ClearingNr", "BNKCRE_Name", "BNKCRE_Address1", "BNKCRE_Address2",
+                           "BNKCRE_ZIP", "BNKCRE_City"}));
     ExportFieldReader reader(*rs, ExportTypePayments, true, fields, names);
     // Archive 501: empty clearing number, so the creditor bank's postal account; sub-type 207
     // takes the payment's currency. Archive 502: clearing number, sub-type 103 the recipient's.
@@ -230,7 +230,7 @@ TEST(ExportCatalogue, OfferRules) {
         const OfferContext& context;
         bool offered;
     } cases[] = {
-        {ExportTypePayments, 8, current, true},  {ExportTypePayments, 9, current, true},
+        {ExportTypePayments, 8, current, true},   {ExportTypePayments, 9, current, true},
         {ExportTypePayments, 8, archived, false}, {ExportTypePayments, 9, archived, false},
         {ExportTypePayments, 17, archived, true}, {ExportTypePayments, 44, current, false},
         {ExportTypePayments, 45, current, false}, {ExportTypePayments, 44, clients, true},
@@ -253,10 +253,8 @@ TEST(ExportCatalogue, EsrUserFieldNames) {
         const char* column;
         const char* dbase;
     } cases[] = {
-        {1, "Kunden-Nr.", "ESR_KundenNr", "ESR_ndenNr"},
-        {1, "Nr 1", "ESR_Nr1", "ESR_Nr1"},
-        {1, "***", "ESR_UserField1", "ESR_UsrFd1"},
-        {2, "", "ESR_UserField2", "ESR_UsrFd2"},
+        {1, "Kunden-Nr.", "ESR_KundenNr", "ESR_ndenNr"}, {1, "Nr 1", "ESR_Nr1", "ESR_Nr1"},
+        {1, "***", "ESR_UserField1", "ESR_UsrFd1"},      {2, "", "ESR_UserField2", "ESR_UsrFd2"},
         {3, "Rechnung", "ESR_Rechnung", "ESR_chnung"},
     };
     for (const auto& c : cases) {
@@ -277,7 +275,7 @@ TEST(ExportFieldValues, PadField) {
         const char* result;
     } cases[] = {
         {"  12 ", 5, "12   "}, {"Zürcher", 5, "Zürch"}, {"", 3, "   "},
-        {"abc", 3, "abc"},     {"abc", 0, ""},         {" a b ", 4, "a b "},
+        {"abc", 3, "abc"},     {"abc", 0, ""},          {" a b ", 4, "a b "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MExportFieldValues::PadField(QString::fromUtf8(c.text), c.n),
@@ -311,14 +309,14 @@ TEST(ExportFieldValues, EsrUserFieldText) {
         const char* text;
     } cases[] = {
         {"00000123450000", 1, 10, "12345"},
-        {"000000", 1, 6, "0"},               // zeros only
-        {"123", 5, 3, "0"},                  // starts beyond the end
-        {"12345", 4, 10, "45"},              // shorter at the end
-        {"1 2 3x9", 1, 7, "123"},            // blanks skipped, stops at the letter
-        {"", 1, 5, "0"},                     // no reference
+        {"000000", 1, 6, "0"},    // zeros only
+        {"123", 5, 3, "0"},       // starts beyond the end
+        {"12345", 4, 10, "45"},   // shorter at the end
+        {"1 2 3x9", 1, 7, "123"}, // blanks skipped, stops at the letter
+        {"", 1, 5, "0"},          // no reference
         {"1234567890123456789", 1, 19, "1.23456789012346E+18"}, // beyond 15 digits
-        {"123", 0, 3, ""},                   // no usable start position
-        {"123", 1, 0, ""},                   // no usable length
+        {"123", 0, 3, ""},                                      // no usable start position
+        {"123", 1, 0, ""},                                      // no usable length
     };
     for (const auto& c : cases)
         EXPECT_EQ(MExportFieldValues::EsrUserFieldText(QString::fromLatin1(c.reference), c.start,
@@ -336,14 +334,13 @@ TEST(ExportCatalogue, StoredFieldListText) {
         const char* text;
         QList<int> numbers;
     } cases[] = {
-        {"28,29,1,", {28, 29, 1}},
-        {"", {}},
-        {"1,2,3", {1, 2}},           // the last number has no comma after it
-        {"5,x,7,", {5, 7}},          // not a number
-        {"0,46,45,-1,", {45}},       // outside 1..45
-        {"3,3,4,3,", {3, 4}},        // given twice
-        {" 8 ,9,,", {8, 9}},         // blanks around a number, an empty piece
-        {"99999999999,2,", {2}},     // too large for a number
+        {"28,29,1,", {28, 29, 1}}, {"", {}},
+        {"1,2,3", {1, 2}},       // the last number has no comma after it
+        {"5,x,7,", {5, 7}},      // not a number
+        {"0,46,45,-1,", {45}},   // outside 1..45
+        {"3,3,4,3,", {3, 4}},    // given twice
+        {" 8 ,9,,", {8, 9}},     // blanks around a number, an empty piece
+        {"99999999999,2,", {2}}, // too large for a number
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseFieldList(QString::fromLatin1(c.text), PaymentFieldCount), c.numbers)

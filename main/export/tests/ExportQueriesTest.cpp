@@ -16,9 +16,8 @@ class ExportQueries : public ::testing::Test {
 protected:
     QList<long> ids(const QString& sql, const char* key) {
         std::shared_ptr<JetRecordset> rs;
-        EXPECT_TRUE(fixture.db.OpenRecordset(rs, sql, 2)) << sql.toStdString() << " "
-                                                          << fixture.db.LastErrorDescription()
-                                                                 .toStdString();
+        EXPECT_TRUE(fixture.db.OpenRecordset(rs, sql, 2))
+            << sql.toStdString() << " " << fixture.db.LastErrorDescription().toStdString();
         QList<long> result;
         if (!rs)
             return result;
@@ -58,11 +57,11 @@ TEST_F(ExportQueries, FilterSortAndStatementEnd) {
                   "PAY_Id"),
               QList<long>({3, 4, 6}));
     // A sort by bank name: the archive has its bank columns without the table prefix.
-    EXPECT_EQ(ids(ArchivedPaymentsQuery(DebitAll,
-                                        QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1, PAY_Id"),
-                                        {}, 1),
-                  "PAY_Id"),
-              QList<long>({502, 501}));
+    EXPECT_EQ(
+        ids(ArchivedPaymentsQuery(
+                DebitAll, QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1, PAY_Id"), {}, 1),
+            "PAY_Id"),
+        QList<long>({502, 501}));
     const QString unsorted = CurrentPaymentsQuery(DebitAll, {}, {}, 1, 7);
     EXPECT_TRUE(unsorted.endsWith(QStringLiteral("USD_ClientId = 1;")));
     EXPECT_FALSE(unsorted.contains(QStringLiteral("ORDER BY")));

@@ -2,10 +2,10 @@
 // selected rows in their order, and that a cancelled or failed run leaves no file under the
 // target name while an older file there survives.
 
+#include "ExportTextWriter.h"
 #include "Currency.h"
 #include "ExportFieldReader.h"
 #include "ExportTestSupport.h"
-#include "ExportTextWriter.h"
 #include "JetRecordset.h"
 #include "MExportQueries.h"
 
@@ -79,11 +79,11 @@ TEST(ExportTextValues, ByKindInBothLayouts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixedResult);
-        EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text),
-                                                c.width, fixed),
+        EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text), c.width,
+                                                fixed),
                   QString::fromUtf8(c.fixedResult));
-        EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text),
-                                                c.width, freeLayout),
+        EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text), c.width,
+                                                freeLayout),
                   QString::fromUtf8(c.freeResult));
     }
 }
@@ -94,16 +94,11 @@ TEST(ExportTextValues, CodePages) {
         QByteArray ansi;
         QByteArray pc8;
     } cases[] = {
-        {"é", "\xE9", "\x82"},
-        {"Ä", "\xC4", "\x8E"},
-        {"ß", "\xDF", "\xE1"},
-        {"À", "\xC0", "\xB7"},
-        {"È", "\xC8", "\xD4"},
-        {"»", "\xBB", "\xAF"},
-        {"€", "\x80", "?"},
-        {"Ā", "?", "?"},
-        {"😀", "?", "?"},
-        {"Zürich 8000", "Z\xFCrich 8000", "Z\x81rich 8000"},
+        {"é", "\xE9", "\x82"}, {"Ä", "\xC4", "\x8E"},
+        {"ß", "\xDF", "\xE1"}, {"À", "\xC0", "\xB7"},
+        {"È", "\xC8", "\xD4"}, {"»", "\xBB", "\xAF"},
+        {"€", "\x80", "?"},    {"Ā", "?", "?"},
+        {"😀", "?", "?"},       {"Zürich 8000", "Z\xFCrich 8000", "Z\x81rich 8000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExportTextWriter::Encode(QString::fromUtf8(c.text), false), c.ansi) << c.text;
@@ -115,8 +110,7 @@ class ExportTextFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fixture.db.OpenRecordset(
-            rs,
-            MExportQueries::EsrExportQuery(1, 1, QDate(), QStringLiteral("ESR_Id")), 2));
+            rs, MExportQueries::EsrExportQuery(1, 1, QDate(), QStringLiteral("ESR_Id")), 2));
         target = dir.filePath(QStringLiteral("credits.txt"));
     }
     ExportResult write(const QList<int>& fields, const ExportOptions& options,
@@ -148,7 +142,8 @@ TEST_F(ExportTextFile, LinesOfEveryLayout) {
          "123;150.25;Rechnung \"Mai\"; bezahlt\r\n4711;75.00;Caf\xE9\r\n999;10.00;\r\n"},
         // a text delimiter inside a value is doubled
         {1, 3, false, false,
-         "\"123\",\"150.25\",\"Rechnung \"\"Mai\"\"; bezahlt\"\r\n\"4711\",\"75.00\",\"Caf\xE9\"\r\n"
+         "\"123\",\"150.25\",\"Rechnung \"\"Mai\"\"; "
+         "bezahlt\"\r\n\"4711\",\"75.00\",\"Caf\xE9\"\r\n"
          "\"999\",\"10.00\",\"\"\r\n"},
         {2, 2, false, true,
          "'123'\t'150.25'\t'Rechnung \"Mai\"; bezahlt'\r\n'4711'\t'75.00'\t'Caf\x82'\r\n"
@@ -181,8 +176,7 @@ TEST_F(ExportTextFile, SelectedRowsInTheirOrder) {
     const QByteArray first = rs->Bookmark();
     CountingProgress progress;
     ASSERT_EQ(write({17}, ExportOptions(), progress, {last, first}), ExportResult::Done);
-    EXPECT_EQ(readFile(target),
-              "000999000000000000000000035\r\n000123000000000000000000017\r\n");
+    EXPECT_EQ(readFile(target), "000999000000000000000000035\r\n000123000000000000000000017\r\n");
 }
 
 TEST_F(ExportTextFile, CancelLeavesNoFileAndKeepsAnOlderOne) {

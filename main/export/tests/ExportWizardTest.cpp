@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -119,9 +121,8 @@ protected:
 };
 
 TEST_F(ExportWizard, PaymentsRunThroughSixStepsToATextFile) {
-    ASSERT_TRUE(modRegistryApp::SetRegString(QStringLiteral("Options"),
-                                             QStringLiteral("ExportList"),
-                                             QStringLiteral("12,29,28,")));
+    ASSERT_TRUE(modRegistryApp::SetRegString(
+        QStringLiteral("Options"), QStringLiteral("ExportList"), QStringLiteral("12,29,28,")));
     ScopedMessageAnswers answers;
     run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
         FIoExportStep0* s0 = ex.frmIoExportStep0();
@@ -252,8 +253,8 @@ TEST_F(ExportWizard, EsrRunThroughFiveSteps) {
             s3->lstFieldsSelected()->selectAll();
             s3->cmdRemoveFields()->click();
             for (const char* caption : {"Kunden-Nr.", "Betrag"}) {
-                const auto found = s3->lstFieldsToSelect()->findItems(
-                    QString::fromUtf8(caption), Qt::MatchExactly);
+                const auto found = s3->lstFieldsToSelect()->findItems(QString::fromUtf8(caption),
+                                                                      Qt::MatchExactly);
                 ASSERT_EQ(found.size(), 1) << caption;
                 s3->lstFieldsToSelect()->clearSelection();
                 found.first()->setSelected(true);
@@ -407,8 +408,7 @@ TEST_F(ExportWizard, OrderOfTheStepsByFileType) {
         const struct {
             int type;
             ExportStepWindow* afterType;
-        } cases[] = {
-            {7, s5}, {8, s5}, {4, ex.frmIoExportStep3()}, {0, ex.frmIoExportStep3()}};
+        } cases[] = {{7, s5}, {8, s5}, {4, ex.frmIoExportStep3()}, {0, ex.frmIoExportStep3()}};
         for (const auto& c : cases) {
             s2->cboFileType()->setCurrentIndex(c.type);
             s2->cmdNext()->click();
@@ -437,6 +437,67 @@ TEST_F(ExportWizard, OrderOfTheStepsByFileType) {
         EXPECT_TRUE(s4->chkFixedFieldLength()->isEnabled());
         s2->cmdCancel()->click();
     });
+}
+
+TEST_F(ExportWizard, EscapeOnTheLastStepBrowsesForTheFile) {
+    ScopedMessageAnswers answers;
+    const QString chosen = dir.filePath(QStringLiteral("money.ofc"));
+    run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+        ex.frmIoExportStep0()->cmdNext()->click();
+        ex.frmIoExportStep1()->cmdNext()->click();
+        ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(7);
+        ex.frmIoExportStep2()->cmdNext()->click();
+        FIoExportStep5* s5 = ex.frmIoExportStep5();
+        ASSERT_TRUE(s5->isVisible());
+        s5->txtFileName()->setText(QStringLiteral("abc"));
+        // Escape opens the file dialog; cancelled with no earlier choice, the box empties.
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(s5->dlgBrowse(), nullptr);
+            EXPECT_TRUE(s5->dlgBrowse()->nameFilters().first().endsWith("(*.ofc)"));
+            s5->dlgBrowse()->reject();
+        });
+        QTest::keyClick(s5, Qt::Key_Escape);
+        EXPECT_TRUE(s5->isVisible()) << "Escape does not end the wizard here";
+        EXPECT_EQ(s5->txtFileName()->text(), "");
+        EXPECT_FALSE(s5->cmdExport()->isEnabled());
+        QTimer::singleShot(0, [&] {
+            s5->dlgBrowse()->selectFile(chosen);
+            QMetaObject::invokeMethod(s5->dlgBrowse(), "accept");
+        });
+        s5->cmdBrowse()->click();
+        EXPECT_EQ(s5->txtFileName()->text(), chosen);
+        EXPECT_TRUE(s5->cmdExport()->isEnabled());
+        // Cancelled now, the earlier choice stays.
+        QTimer::singleShot(0, [&] { s5->dlgBrowse()->reject(); });
+        QTest::keyClick(s5, Qt::Key_Escape);
+        EXPECT_EQ(s5->txtFileName()->text(), chosen);
+        // A Money file cannot be written yet: said so, and nothing is left behind.
+        s5->cmdExport()->click();
+        ASSERT_EQ(answers.count(), 2);
+        EXPECT_EQ(answers.requests()[0].prompt,
+                  "Dieser Dateityp kann noch nicht geschrieben werden.");
+        EXPECT_EQ(answers.requests()[1].prompt, "Export abgebrochen!");
+        EXPECT_FALSE(QFile::exists(chosen));
+        s5->cmdCancel()->click();
+    });
+}
+
+TEST_F(ExportWizard, ClientFieldsWithSeveralClients) {
+    modGlobal::SetClientCount(2);
+    ScopedMessageAnswers answers;
+    run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+        ex.frmIoExportStep0()->cmdNext()->click();
+        ex.frmIoExportStep1()->cmdNext()->click();
+        ex.frmIoExportStep2()->cmdNext()->click();
+        FIoExportStep3* s3 = ex.frmIoExportStep3();
+        EXPECT_EQ(s3->SelectedFields().size(), 45) << "first use: every offered field";
+        // Reset leaves the client fields available.
+        s3->cmdResetFields()->click();
+        EXPECT_EQ(s3->SelectedFields().size(), 43);
+        EXPECT_EQ(s3->lstFieldsToSelect()->count(), 2);
+        s3->cmdCancel()->click();
+    });
+    EXPECT_EQ(storedList("ExportList"), "<none>") << "Cancel after Reset stores nothing";
 }
 
 class ExportSelection : public ExportWizard {
@@ -491,6 +552,29 @@ TEST_F(ExportSelection, CurrentArchivedAndKindsOfAccount) {
         EXPECT_FALSE(offered.contains(9));
         EXPECT_EQ(offered.size(), 41);
         ex.frmIoExportStep3()->cmdCancel()->click();
+    });
+}
+
+TEST_F(ExportSelection, DoubleClickShowsThePaymentReadOnly) {
+    ScopedMessageAnswers answers;
+    run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+        ex.frmIoExportStep0()->cmdNext()->click();
+        FIoExportStep1* s1 = ex.frmIoExportStep1();
+        ListGrid* grid = s1->grdsPayments();
+        QString shown;
+        bool waited = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->metaObject()->className();
+                waited = !s1->isEnabled();
+                modal->close();
+            }
+        });
+        emit grid->doubleClicked(grid->listModel()->index(0, 0));
+        EXPECT_EQ(shown, "FPayFrame");
+        EXPECT_TRUE(waited);
+        EXPECT_TRUE(s1->isEnabled());
+        s1->cmdCancel()->click();
     });
 }
 
@@ -551,10 +635,10 @@ TEST_F(ExportWizard, ScreenshotsOfEveryStepInGermanAndFrench) {
             auto shoot = [&](ExportStepWindow* w, int step) {
                 QApplication::processEvents();
                 EXPECT_TRUE(w->isVisible()) << step;
-                EXPECT_TRUE(w->grab().save(
-                    QStringLiteral(QL_SCREENSHOT_DIR "/FIoExportStep%1%2.png")
-                        .arg(step)
-                        .arg(QString::fromLatin1(l.letter))));
+                EXPECT_TRUE(
+                    w->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FIoExportStep%1%2.png")
+                                       .arg(step)
+                                       .arg(QString::fromLatin1(l.letter))));
             };
             EXPECT_TRUE(ex.frmIoExportStep0()->windowTitle().endsWith(QString::fromUtf8(l.title)));
             shoot(ex.frmIoExportStep0(), 0);

@@ -110,7 +110,7 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileBackup",   "mnuFileRestore",     "mnuToolsPost",
+    "mnuFileBackup", "mnuFileRestore",  "mnuToolsPost",
     "mnuToolsBank",  "mnuToolsOptions", "mnuToolsESRManager",
 };
 

@@ -94,10 +94,10 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
     for (const char* name :
-         {"mnuFileExport", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics",
-          "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks", "mnuToolsDataCreditors",
-          "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias",
-          "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
+         {"mnuFileExport", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout",
+          "mnuHelpTopics", "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks",
+          "mnuToolsDataCreditors", "mnuToolsDataZIP", "mnuToolsDataBookingTexts",
+          "mnuToolsDataSortcriterias", "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
     // Without an institute to offer, the contracts entry stays off.
     EXPECT_FALSE(main->action(QStringLiteral("mnuToolsContract"))->isEnabled());
