@@ -6,6 +6,7 @@
 #include "FPayFrame.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
+#include "ListPictures.h"
 #include "MDateFunctions.h"
 #include "MExportQueries.h"
 #include "MQLGlobal.h"
@@ -88,7 +89,7 @@ FIoExportStep1::FIoExportStep1()
     m_post->setObjectName(QStringLiteral("optPayPost"));
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("tolFilter"));
-    m_filter = m_toolbar->addAction(QStringLiteral("Filter"));
+    m_filter = m_toolbar->addAction(ListPictures::filterPicture(), QString());
     m_filter->setObjectName(QStringLiteral("Filter"));
     m_filter->setCheckable(true);
     m_frame = new QGroupBox(this);
