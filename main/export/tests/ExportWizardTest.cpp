@@ -17,6 +17,7 @@
 #include "MExportQueries.h"
 #include "ScopedMessageAnswers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -574,6 +575,34 @@ TEST_F(ExportSelection, DoubleClickShowsThePaymentReadOnly) {
         EXPECT_EQ(shown, "FPayFrame");
         EXPECT_TRUE(waited);
         EXPECT_TRUE(s1->isEnabled());
+        s1->cmdCancel()->click();
+    });
+}
+
+TEST_F(ExportSelection, FilterButtonFollowsTheSavedFilter) {
+    ScopedMessageAnswers answers;
+    run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+        ex.frmIoExportStep0()->cmdNext()->click();
+        FIoExportStep1* s1 = ex.frmIoExportStep1();
+        EXPECT_FALSE(s1->tolFilter()->isEnabled()) << "no filter values";
+        // The layout dialog's filter: bank transfers only.
+        s1->gridView()->SetFilterString(QStringLiteral("FilterPAY_Type"), QStringLiteral("7"));
+        s1->gridView()->SetFilter(1); // defined, but off
+        s1->UpdateFilterButton();
+        EXPECT_TRUE(s1->tolFilter()->isEnabled());
+        EXPECT_FALSE(s1->tolFilter()->isChecked());
+        s1->tolFilter()->trigger();
+        EXPECT_TRUE(s1->tolFilter()->isChecked());
+        EXPECT_EQ(listed(ex), QList<long>({3, 4}));
+        EXPECT_EQ(s1->SelectedBookmarks().size(), 1) << "the current row after a requery";
+        s1->tolFilter()->trigger();
+        EXPECT_FALSE(s1->tolFilter()->isChecked());
+        EXPECT_EQ(listed(ex), QList<long>({1, 2, 3, 4, 5, 6}));
+        // Bank accounts with the filter on; nothing for postal accounts.
+        s1->tolFilter()->trigger();
+        s1->optPayPost()->click();
+        EXPECT_EQ(listed(ex), QList<long>());
+        EXPECT_FALSE(s1->cmdNext()->isEnabled()) << "nothing to export";
         s1->cmdCancel()->click();
     });
 }
