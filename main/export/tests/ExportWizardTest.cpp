@@ -399,6 +399,51 @@ TEST_F(ExportWizard, ReadOnlyFolderGivesTheMappedMessage) {
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/export.txt")));
 }
 
+TEST_F(ExportWizard, CancelAndCloseBoxDuringTheRun) {
+    for (const bool closeBox : {false, true}) {
+        ScopedMessageAnswers answers;
+        const QString file = target + QStringLiteral(".txt");
+        run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+            ex.frmIoExportStep0()->cmdNext()->click();
+            ex.frmIoExportStep1()->cmdNext()->click();
+            ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(5);
+            ex.frmIoExportStep2()->cmdNext()->click();
+            ex.frmIoExportStep3()->cmdNext()->click();
+            ex.frmIoExportStep4()->cmdNext()->click();
+            FIoExportStep5* s5 = ex.frmIoExportStep5();
+            s5->txtFileName()->setText(file);
+            // The first time the run lets the window handle events, the user stops it.
+            QTimer::singleShot(0, [&] {
+                EXPECT_TRUE(s5->Exporting());
+                EXPECT_TRUE(s5->prbExport()->isVisible());
+                EXPECT_FALSE(s5->cmdBack()->isEnabled());
+                EXPECT_FALSE(s5->txtFileName()->isEnabled());
+                if (closeBox)
+                    s5->close();
+                else
+                    s5->cmdCancel()->click();
+            });
+            s5->cmdExport()->click();
+            EXPECT_FALSE(QFile::exists(file));
+            if (closeBox) {
+                EXPECT_FALSE(s5->isVisible()) << "the run stopped, then the window closed";
+                EXPECT_EQ(answers.count(), 0);
+                return;
+            }
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, "Export abgebrochen!");
+            EXPECT_TRUE(s5->isVisible());
+            EXPECT_FALSE(s5->prbExport()->isVisible());
+            EXPECT_TRUE(s5->txtFileName()->isEnabled());
+            // Another try starts afresh and completes.
+            s5->cmdExport()->click();
+            EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
+            EXPECT_TRUE(QFile::exists(file));
+        });
+        QFile::remove(file);
+    }
+}
+
 TEST_F(ExportWizard, OrderOfTheStepsByFileType) {
     ScopedMessageAnswers answers;
     run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
