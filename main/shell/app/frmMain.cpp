@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppError.h"
+#include "CExport.h"
 #include "CInstituteItem.h"
 #include "COrvexa.h"
 #include "HomeFolder.h"
@@ -109,7 +110,7 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileExport", "mnuFileBackup",   "mnuFileRestore",     "mnuToolsPost",
+    "mnuFileBackup", "mnuFileRestore",  "mnuToolsPost",
     "mnuToolsBank",  "mnuToolsOptions", "mnuToolsESRManager",
 };
 
@@ -155,7 +156,7 @@ void frmMain::buildMenus() {
         action(QStringLiteral("mnuFileClient"))->setEnabled(modGlobal::ClientCount() > 1);
     });
     addCommand(m_fileMenu, QStringLiteral("mnuFileClient"), &frmMain::fileClient);
-    addCommand(m_fileMenu, QStringLiteral("mnuFileExport"));
+    addCommand(m_fileMenu, QStringLiteral("mnuFileExport"), &frmMain::fileExport);
     addCommand(m_fileMenu, QStringLiteral("mnuFileArchive"), &frmMain::fileArchive);
     m_fileMenu->addSeparator();
     addCommand(m_fileMenu, QStringLiteral("mnuFileBackup"));
@@ -619,6 +620,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::fileExit() {
     close();
+}
+
+void frmMain::fileExport() {
+    CExport exporter;
+    exporter.Execute(this, CExport::intEXPORTTYPE_PAYMENTS);
 }
 
 void frmMain::fileArchive() {

@@ -84,6 +84,7 @@ private:
     void createPluginHost();
     void releasePluginHost();
     void fileClient();
+    void fileExport();
     void fileArchive();
     void fileExit();
     void helpWeb();

@@ -86,18 +86,18 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name : {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsPost",
-                             "mnuToolsBank", "mnuToolsOptions", "mnuToolsESRManager"}) {
+    for (const char* name : {"mnuFileBackup", "mnuFileRestore", "mnuToolsPost", "mnuToolsBank",
+                             "mnuToolsOptions", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
     for (const char* name :
-         {"mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics",
-          "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks", "mnuToolsDataCreditors",
-          "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias",
-          "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
+         {"mnuFileExport", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout",
+          "mnuHelpTopics", "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks",
+          "mnuToolsDataCreditors", "mnuToolsDataZIP", "mnuToolsDataBookingTexts",
+          "mnuToolsDataSortcriterias", "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
     // Without an institute to offer, the contracts entry stays off.
     EXPECT_FALSE(main->action(QStringLiteral("mnuToolsContract"))->isEnabled());
@@ -134,6 +134,31 @@ TEST(MainWindow, FileArchiveOpensTheArchiveWindowOfAllOrders) {
     });
     archive->trigger();
     EXPECT_EQ(shown, QStringLiteral("frmArchive"));
+    modMain::Shutdown();
+}
+
+TEST(MainWindow, FileExportRunsThePaymentsWizardWithTheWindowDisabled) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    QAction* exportEntry = main->action(QStringLiteral("mnuFileExport"));
+    ASSERT_TRUE(exportEntry->isEnabled());
+    QString shown;
+    bool mainDisabled = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("FIoExportStep0") && w->isVisible()) {
+                shown = w->windowTitle();
+                mainDisabled = !main->isEnabled();
+                w->close();
+            }
+        }
+    });
+    exportEntry->trigger();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("1 von 6"))) << shown.toStdString();
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(main->isEnabled());
     modMain::Shutdown();
 }
 

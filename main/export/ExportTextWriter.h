@@ -1,0 +1,24 @@
+#pragma once
+// The text export: one line per record, CR LF after each, the chosen fields in the chosen
+// order, each enclosed in the text delimiter and separated by the field delimiter; in the
+// fixed-length layout every field has its own width. Single bytes in Windows-1252, or in
+// code page 850 for the PC8 type; a character the code page lacks becomes "?". A text
+// delimiter inside a value is doubled, so every reader splits the line as it was written.
+
+#include "ExportFieldReader.h"
+#include "ExportWriter.h"
+
+#include <QByteArray>
+
+class ExportTextWriter : public ExportWriter {
+public:
+    ExportResult Write(const QString& fileName, ExportRows& rows, ExportFieldReader& fields,
+                       const ExportOptions& options, ExportProgress& progress,
+                       QString& errorText) override;
+
+    // One field's text as it stands in the line (before the code page and the delimiters).
+    static QString FormatValue(ExportFieldKind kind, const Variant& value, const QString& text,
+                               int width, const ExportOptions& options);
+    // The bytes of a text in Windows-1252 or code page 850.
+    static QByteArray Encode(const QString& text, bool codePage850);
+};

@@ -1,0 +1,61 @@
+#include "ExportWriter.h"
+
+#include "ExportTextWriter.h"
+#include "JetConstants.h"
+#include "JetRecordset.h"
+
+namespace ExportFileType {
+const QList<QString>& EntryTexts() {
+    static const QList<QString> texts = {
+        QStringLiteral("Access 2.0: *.mdb"),
+        QStringLiteral("Access 95: *.mdb"),
+        QStringLiteral("Access 97: *.mdb"),
+        QStringLiteral("Access 2000: *.mdb"),
+        QStringLiteral("dBase: *.dbf"),
+        QStringLiteral("Text Windows (ANSI): *.txt"),
+        QStringLiteral("Text DOS, OS/2 (PC8): *.tx8"),
+        QStringLiteral("Microsoft Money: *.ofc"),
+        QStringLiteral("Microsoft Money (old): *.qif"),
+    };
+    return texts;
+}
+} // namespace ExportFileType
+
+ExportRows::ExportRows(JetRecordset& records, QList<QByteArray> bookmarks, long count)
+    : m_rs(records), m_bookmarks(std::move(bookmarks)) {
+    if (!m_bookmarks.isEmpty()) {
+        m_count = long(m_bookmarks.size());
+    } else if (count >= 0) {
+        m_count = count;
+    } else if (!(m_rs.IsBOF() && m_rs.IsEOF())) {
+        m_count = m_rs.FullRecordCount();
+    }
+}
+
+bool ExportRows::Next() {
+    if (m_done >= m_count)
+        return false;
+    if (!m_bookmarks.isEmpty()) {
+        m_rs.SetBookmark(m_bookmarks[m_done]);
+    } else {
+        // A forward-only reader starts on its first record.
+        if (m_done > 0)
+            m_rs.MoveNext();
+        else if (m_rs.Type() != Jet::dbOpenForwardOnly)
+            m_rs.MoveFirst();
+        if (m_rs.IsEOF())
+            return false;
+    }
+    ++m_done;
+    return true;
+}
+
+std::unique_ptr<ExportWriter> CreateExportWriter(int fileType) {
+    switch (fileType) {
+    case ExportFileType::TextAnsi:
+    case ExportFileType::TextPc8:
+        return std::make_unique<ExportTextWriter>();
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,207 @@
+// The text writer: values by kind in both layouts, delimiters, code pages, line ends, the
+// selected rows in their order, and that a cancelled or failed run leaves no file under the
+// target name while an older file there survives.
+
+#include "ExportTextWriter.h"
+#include "Currency.h"
+#include "ExportFieldReader.h"
+#include "ExportTestSupport.h"
+#include "JetRecordset.h"
+#include "MExportQueries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ExportFieldCatalogue;
+using K = ExportFieldKind;
+
+namespace {
+
+class CountingProgress : public ExportProgress {
+public:
+    explicit CountingProgress(long stopAfter = -1) : m_stopAfter(stopAfter) {}
+    void Start(long count) override { started = count; }
+    bool Step(long done) override {
+        steps = done;
+        return m_stopAfter < 0 || done < m_stopAfter;
+    }
+    long started = -1;
+    long steps = 0;
+
+private:
+    long m_stopAfter;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+TEST(ExportTextValues, ByKindInBothLayouts) {
+    ExportOptions fixed;
+    fixed.fixedLength = true;
+    fixed.decimalSeparator = u',';
+    fixed.dateSeparator = u'.';
+    ExportOptions freeLayout = fixed;
+    freeLayout.fixedLength = false;
+    const Variant null{Variant::Null};
+    const struct {
+        K kind;
+        Variant value;
+        const char* text;
+        int width;
+        const char* fixedResult;
+        const char* freeResult;
+    } cases[] = {
+        {K::Text, {}, "Anna", 6, "Anna  ", "Anna"},
+        {K::Text, {}, "Zu lang", 3, "Zu lang", "Zu lang"},
+        {K::Integer, Variant::integer(42), "", 0, "   42", "42"},
+        {K::Integer, Variant::integer(-7), "", 0, "   -7", "-7"},
+        {K::Integer, null, "", 0, "     ", ""},
+        {K::Currency, Variant(Currency::fromDouble(1234.5)), "", 0, "0001234,50", "1234,50"},
+        {K::Currency, Variant(Currency::fromDouble(-1234.5)), "", 0, "-0001234,50", "-1234,50"},
+        {K::Currency, Variant(Currency::fromDouble(0.5)), "", 0, "0000000,50", "0,50"},
+        {K::Currency, Variant(Currency::fromDouble(12345678.125)), "", 0, "12345678,13",
+         "12345678,13"},
+        {K::Currency, Variant(Currency::fromDouble(-0.004)), "", 0, "0000000,00", "0,00"},
+        {K::Currency, null, "", 0, "          ", ""},
+        {K::Boolean, Variant(true), "", 0, "1", "1"},
+        {K::Boolean, Variant(false), "", 0, "0", "0"},
+        {K::Boolean, null, "", 0, "0", "0"},
+        {K::Date, Variant::makeDate(2024, 3, 5, 14, 7), "", 0, "05.03.2024", "05.03.2024"},
+        {K::Date, null, "", 0, "          ", ""},
+        {K::Other, Variant(int64_t(5)), "", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixedResult);
+        EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text), c.width,
+                                                fixed),
+                  QString::fromUtf8(c.fixedResult));
+        EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text), c.width,
+                                                freeLayout),
+                  QString::fromUtf8(c.freeResult));
+    }
+}
+
+TEST(ExportTextValues, CodePages) {
+    const struct {
+        const char* text;
+        QByteArray ansi;
+        QByteArray pc8;
+    } cases[] = {
+        {"é", "\xE9", "\x82"}, {"Ä", "\xC4", "\x8E"},
+        {"ß", "\xDF", "\xE1"}, {"À", "\xC0", "\xB7"},
+        {"È", "\xC8", "\xD4"}, {"»", "\xBB", "\xAF"},
+        {"€", "\x80", "?"},    {"Ā", "?", "?"},
+        {"😀", "?", "?"},       {"Zürich 8000", "Z\xFCrich 8000", "Z\x81rich 8000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExportTextWriter::Encode(QString::fromUtf8(c.text), false), c.ansi) << c.text;
+        EXPECT_EQ(ExportTextWriter::Encode(QString::fromUtf8(c.text), true), c.pc8) << c.text;
+    }
+}
+
+class ExportTextFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fixture.db.OpenRecordset(
+            rs, MExportQueries::EsrExportQuery(1, 1, QDate(), QStringLiteral("ESR_Id")), 2));
+        target = dir.filePath(QStringLiteral("credits.txt"));
+    }
+    ExportResult write(const QList<int>& fields, const ExportOptions& options,
+                       ExportProgress& progress, QList<QByteArray> bookmarks = {}) {
+        ExportFieldReader reader(*rs, ExportTypeEsr, false, fields,
+                                 InitEsrExportFields({QStringLiteral("Kunden-Nr."), {}, {}}));
+        ExportRows rows(*rs, bookmarks);
+        ExportTextWriter writer;
+        return writer.Write(target, rows, reader, options, progress, error);
+    }
+    exporttest::ExportFixture fixture;
+    std::shared_ptr<JetRecordset> rs;
+    QTemporaryDir dir;
+    QString target;
+    QString error;
+};
+
+TEST_F(ExportTextFile, LinesOfEveryLayout) {
+    // Credits 601, 602 and 604 (the fee row is not exported): user field, amount, comment.
+    const QList<int> fields = {27, 18, 23};
+    const struct {
+        int textDelimiter;
+        int fieldDelimiter;
+        bool fixed;
+        bool pc8;
+        QByteArray expected;
+    } cases[] = {
+        {0, 4, false, false,
+         "123;150.25;Rechnung \"Mai\"; bezahlt\r\n4711;75.00;Caf\xE9\r\n999;10.00;\r\n"},
+        // a text delimiter inside a value is doubled
+        {1, 3, false, false,
+         "\"123\",\"150.25\",\"Rechnung \"\"Mai\"\"; "
+         "bezahlt\"\r\n\"4711\",\"75.00\",\"Caf\xE9\"\r\n"
+         "\"999\",\"10.00\",\"\"\r\n"},
+        {2, 2, false, true,
+         "'123'\t'150.25'\t'Rechnung \"Mai\"; bezahlt'\r\n'4711'\t'75.00'\t'Caf\x82'\r\n"
+         "'999'\t'10.00'\t''\r\n"},
+        // fixed layout without delimiters: a plain fixed-width record
+        {0, 0, true, false,
+         "123                        0000150.25Rechnung \"Mai\"; bezahlt" +
+             QByteArray(255 - 23, ' ') + "\r\n4711                       0000075.00Caf\xE9" +
+             QByteArray(251, ' ') + "\r\n999                        0000010.00" +
+             QByteArray(255, ' ') + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        ExportOptions o;
+        o.fileType = c.pc8 ? ExportFileType::TextPc8 : ExportFileType::TextAnsi;
+        o.textDelimiter = c.textDelimiter;
+        o.fieldDelimiter = c.fieldDelimiter;
+        o.fixedLength = c.fixed;
+        CountingProgress progress;
+        ASSERT_EQ(write(fields, o, progress), ExportResult::Done) << error.toStdString();
+        EXPECT_EQ(readFile(target), c.expected) << c.textDelimiter << c.fieldDelimiter;
+        EXPECT_EQ(progress.started, 3);
+        EXPECT_EQ(progress.steps, 3);
+    }
+}
+
+TEST_F(ExportTextFile, SelectedRowsInTheirOrder) {
+    rs->MoveLast();
+    const QByteArray last = rs->Bookmark();
+    rs->MoveFirst();
+    const QByteArray first = rs->Bookmark();
+    CountingProgress progress;
+    ASSERT_EQ(write({17}, ExportOptions(), progress, {last, first}), ExportResult::Done);
+    EXPECT_EQ(readFile(target), "000999000000000000000000035\r\n000123000000000000000000017\r\n");
+}
+
+TEST_F(ExportTextFile, CancelLeavesNoFileAndKeepsAnOlderOne) {
+    CountingProgress stop(2);
+    ASSERT_EQ(write({17}, ExportOptions(), stop), ExportResult::Cancelled);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content\r\n");
+    old.close();
+    CountingProgress stopAgain(1);
+    ASSERT_EQ(write({17}, ExportOptions(), stopAgain), ExportResult::Cancelled);
+    EXPECT_EQ(readFile(target), "old content\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"credits.txt"}));
+}
+
+TEST_F(ExportTextFile, FailureLeavesNoFile) {
+    // A folder that does not exist: nothing can be written, the writer says why.
+    target = dir.filePath(QStringLiteral("missing/credits.txt"));
+    CountingProgress progress;
+    EXPECT_EQ(write({17}, ExportOptions(), progress), ExportResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+} // namespace
