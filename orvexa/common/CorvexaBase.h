@@ -26,6 +26,8 @@ class CorvexaBase : public QObject {
     Q_PROPERTY(bool Administrator READ Administrator WRITE setAdministrator)
     Q_PROPERTY(bool HaveHelp READ HaveHelp)
     Q_PROPERTY(QObject* ValidityHandler READ ValidityHandler)
+    // The help file the plug-in's windows open (the family's file for the language).
+    Q_PROPERTY(QString HelpFile READ HelpFile)
 public:
     struct Identity {
         QString Library;                 // "ovx_talvex": names the INI file and the log
