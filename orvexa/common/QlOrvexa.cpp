@@ -8,7 +8,7 @@
 
 #include "ComRuntime.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -22,11 +22,8 @@ void print(FILE* to, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A plug-in may make widgets when it is created; it needs the application object.
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-                                   ? QByteArray("offscreen")
-                                   : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    // Registering only loads the library and reads its class names; nothing is created.
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2 ||
         (args[0] != QStringLiteral("register") && args[0] != QStringLiteral("unregister"))) {
