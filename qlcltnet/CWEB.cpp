@@ -3,9 +3,11 @@
 #include "AnsiText.h"
 #include "AppError.h"
 #include "FINet.h"
+#include "FNetscape.h"
 #include "MProfile.h"
 #include "MQLGlobal.h"
 #include "ModuleLog.h"
+#include "UrlParts.h"
 #include "clsRegistry.h"
 
 #include <QFile>
@@ -147,9 +149,17 @@ bool CWEB::InitINet() {
 }
 
 bool CWEB::InitNetscape() {
-    // The polling engine drives an outside network component that this platform lacks.
-    log(QStringLiteral("Netscape Initialized: False"));
-    return false;
+    auto* netscape = new FNetscape(*m_log, this);
+    const bool initialized = netscape->IsInitialized();
+    log(QStringLiteral("Netscape Initialized: ") +
+        (initialized ? QStringLiteral("True") : QStringLiteral("False")));
+    if (!initialized) {
+        delete netscape;
+        return false;
+    }
+    connect(netscape, &FNetscape::StateChanged, this, &CWEB::mfrmNetscape_StateChanged);
+    m_netscape = netscape;
+    return true;
 }
 
 void CWEB::log(const QString& text) const {
@@ -168,12 +178,12 @@ QString CWEB::Data() const {
 
 qint32 CWEB::ResponseCode() const {
     requireEngine();
-    return qint32(m_inet->ResponseCode());
+    return m_useINet ? qint32(m_inet->ResponseCode()) : m_netscape->ResponseCode();
 }
 
 QString CWEB::ResponseInfo() const {
     requireEngine();
-    return m_inet->ResponseInfo();
+    return m_useINet ? m_inet->ResponseInfo() : m_netscape->ResponseInfo();
 }
 
 QString CWEB::HTTPVersion() const {
@@ -251,59 +261,22 @@ QString CWEB::MaskSecrets(const QString& text) {
     return out;
 }
 
-void CWEB::PrepareRequest(const QString& url, int& protocol, QString& host, int& port,
-                          QString& path) const {
-    protocol = FINet::icHTTP;
-    qsizetype scan = 0;
-    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
-    if (scheme >= 0) {
-        const QString name = url.left(scheme).toUpper();
-        if (name == QStringLiteral("HTTPS"))
-            protocol = FINet::icHTTPS;
-        else if (name == QStringLiteral("FTP"))
-            protocol = FINet::icFTP;
-        scan = scheme + 3;
-    }
-    host.clear();
-    port = -1;
-    const qsizetype slash = url.indexOf(u'/', scan);
-    if (slash >= 0) {
-        const QString hostPart = url.mid(scan, slash - scan);
-        const qsizetype colon = hostPart.indexOf(u':');
-        if (colon >= 0) {
-            host = hostPart.left(colon);
-            const QString portText = hostPart.mid(colon + 1).trimmed();
-            static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-            if (!digits.match(portText).hasMatch())
-                throw AppError(13, QStringLiteral("Type mismatch"));
-            bool ok = false;
-            const qlonglong number = portText.toLongLong(&ok);
-            if (!ok || number < 1 || number > 65535)
-                throw AppError(6, QStringLiteral("Overflow"));
-            port = int(number);
-        } else {
-            host = hostPart;
-        }
-        scan = slash + 1;
-    }
-    path = u'/' + url.mid(scan);
-}
-
 qint32 CWEB::Navigate(const QString& vstrURL, const QString& vstrOperation,
                       const QString& vstrData, const QString& vstrHeader) {
     requireEngine();
-    if (!m_useINet)
-        return -1;
+    if (!m_useINet) {
+        try {
+            return m_netscape->Navigate(vstrURL, vstrOperation, vstrData, vstrHeader);
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
     try {
-        int protocol = 0;
-        int port = -1;
-        QString host;
-        QString path;
-        PrepareRequest(vstrURL, protocol, host, port, path);
-        m_inet->URL = path;
-        m_inet->Protocol = protocol;
-        m_inet->RemoteHost = host;
-        m_inet->RemotePort = port;
+        const UrlParts parts = SplitUrl(vstrURL);
+        m_inet->URL = parts.Path;
+        m_inet->Protocol = parts.Protocol;
+        m_inet->RemoteHost = parts.Host;
+        m_inet->RemotePort = parts.Port;
         m_inet->RequestTimeout = m_requestTimeout;
         log(QStringLiteral("Header: ") + maskHeader(vstrHeader));
         log(QStringLiteral("URL: ") + MaskSecrets(m_inet->FullURL()));
@@ -380,7 +353,35 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         log(QStringLiteral("INet StateChange Event ") + text);
 }
 
-void CWEB::mfrmNetscape_StateChanged(qint16) {}
+void CWEB::mfrmNetscape_StateChanged(qint16 state) {
+    QPointer<CWEB> alive(this);
+    QString text;
+    switch (state) {
+    case 10:
+        text = QStringLiteral("Disconnected");
+        emit StateChanged(10);
+        break;
+    case 11:
+        text = QStringLiteral("Error #%1").arg(m_netscape->ResponseCode());
+        emit StateChanged(11);
+        MQLGlobal::ShowMessage(QString(), QStringLiteral("Host ") + text, MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+        break;
+    case 12:
+        m_data = m_netscape->Data();
+        m_statusCode = QString::number(m_netscape->ResponseCode());
+        m_statusInfo = m_netscape->ResponseInfo();
+        emit StateChanged(12);
+        if (!alive)
+            return;
+        text = QStringLiteral("Response Completed StatusCode: ") + m_statusCode;
+        break;
+    default:
+        break;
+    }
+    if (alive)
+        log(QStringLiteral("Netscape StateChange Event ") + text);
+}
 
 // The component server's entry points: CWEB is created by its ProgID.
 extern "C" Q_DECL_EXPORT const char* const* QlComClassNames() {

@@ -65,8 +65,6 @@ private:
     void requireEngine() const;
     bool InitINet();
     bool InitNetscape();
-    void PrepareRequest(const QString& url, int& protocol, QString& host, int& port,
-                        QString& path) const;
     void ParseStatusLine();
     void mfrmINet_StateChanged(qint16 state);
     void mfrmNetscape_StateChanged(qint16 state);

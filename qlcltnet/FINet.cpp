@@ -231,6 +231,7 @@ bool FINet::parseHead() {
     if (numeric && code >= 100 && code < 200 && code != 101)
         return true; // an interim reply; the real one follows
     m_head = head;
+    m_pendingStatus = numeric ? code : 0;
     qint64 length = -1;
     bool chunked = false;
     QString contentType;
@@ -428,6 +429,7 @@ void FINet::finish(qint16 state, long code, const QString& info) {
         m_chunkAt = 0;
         m_responseCode = 0;
         m_responseInfo.clear();
+        m_statusNumber = m_pendingStatus;
         emit StateChanged(8);
     } else {
         m_responseCode = code;

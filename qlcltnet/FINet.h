@@ -67,6 +67,8 @@ public:
     // line first, each line ended by CR LF) for an empty name.
     QString GetHeader(const QString& name = QString()) const;
     long ResponseCode() const { return m_responseCode; }
+    // The status code of the last completed response's status line (0 when it has none).
+    int StatusNumber() const { return m_statusNumber; }
     QString ResponseInfo() const { return m_responseInfo; }
 
 signals:
@@ -111,4 +113,6 @@ private:
     qsizetype m_chunkAt = 0;
     long m_responseCode = 0;
     QString m_responseInfo;
+    int m_statusNumber = 0;
+    int m_pendingStatus = 0;
 };

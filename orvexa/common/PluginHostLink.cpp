@@ -1,6 +1,7 @@
 // Linked into every program that loads plug-ins: naming these members keeps their object files
 // (and so every member of those classes) in the program, where the plug-ins and QLCltNet find
 // them when they are loaded.
+#include "ComRuntime.h"
 #include "HomeFolder.h"
 #include "IniFile.h"
 #include "MLog.h"
@@ -19,6 +20,8 @@ struct Kept {
     decltype(&MQLGlobal::ShowMessage) message = &MQLGlobal::ShowMessage;
     decltype(&MLog::WriteLog) log = &MLog::WriteLog;
     decltype(&HomeFolder::file) home = &HomeFolder::file;
+    decltype(&ComRuntime::CreateObject) create = &ComRuntime::CreateObject;
+    decltype(&ComRuntime::CallByNameByRef) call = &ComRuntime::CallByNameByRef;
 };
 
 } // namespace

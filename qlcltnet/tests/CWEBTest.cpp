@@ -6,6 +6,7 @@
 #include "HttpsTestServer.h"
 #include "IniFile.h"
 #include "MLog.h"
+#include "NetscapeStatus.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "clsRegistry.h"
@@ -376,9 +377,10 @@ TEST_F(CWEBTest, EngineChoice) {
         {"  inet ", "C:\\Programs\\Netscape\\NETSCAPE.EXE", true},
         {"", nullptr, true},
         {"anything", nullptr, true},
-        // The polling engine's outside component does not exist here: the object is dead.
-        {"Netscape Navigator", nullptr, false},
-        {"", "C:\\Programs\\Communicator\\Program\\NetScape.exe", false},
+        {"Netscape Navigator", nullptr, true},
+        {"", "C:\\Programs\\Communicator\\Program\\NetScape.exe", true},
+        // The polling engine only, and its component cannot be made: the object is dead.
+        {"NETSCAPE NAVIGATOR", "no component", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
@@ -386,14 +388,22 @@ TEST_F(CWEBTest, EngineChoice) {
         clsRegistry options;
         ASSERT_TRUE(options.Initialize(HKEY_LOCAL_MACHINE,
                                        QStringLiteral("Software\\vandel\\Quillora\\9.0\\Options")));
-        if (c.browserDirectory)
-            options.SetString(QStringLiteral("Browser Directory"), QString::fromLatin1(c.browserDirectory));
-        else
-            options.SetString(QStringLiteral("Browser Directory"), QString());
+        const bool noComponent = c.browserDirectory && !qstrcmp(c.browserDirectory, "no component");
+        options.SetString(QStringLiteral("Browser Directory"),
+                          c.browserDirectory && !noComponent ? QString::fromLatin1(c.browserDirectory)
+                                                             : QString());
+        IniFile(home.file(QStringLiteral("QLCltNet.ini")))
+            .writeString(QStringLiteral("Netscape"), QStringLiteral("ProgId"),
+                         noComponent ? QStringLiteral("No.Such.Component") : QStringLiteral("Netscape.Network.1"));
         CWEB web;
         EXPECT_EQ(web.Initialized(), c.initialized);
-        if (c.initialized)
+        if (c.initialized) {
+            const bool netscape = QString::fromLatin1(c.component).trimmed().toUpper() != QStringLiteral("INET") &&
+                                  (QString::fromLatin1(c.component).contains(QStringLiteral("Netscape"), Qt::CaseInsensitive) ||
+                                   c.browserDirectory);
+            EXPECT_EQ(web.Component(), netscape ? QStringLiteral("Netscape") : QStringLiteral("MSInet"));
             continue;
+        }
         for (auto call : {+[](CWEB& w) { w.Navigate(QStringLiteral("https://127.0.0.1/")); },
                           +[](CWEB& w) { w.URLEncode(QStringLiteral("a")); },
                           +[](CWEB& w) { w.Component(); }, +[](CWEB& w) { w.Data(); }}) {
@@ -405,4 +415,91 @@ TEST_F(CWEBTest, EngineChoice) {
             }
         }
     }
+}
+
+TEST_F(CWEBTest, ThePollingEngine) {
+    writeIni(QStringLiteral("Component"), QStringLiteral("NETSCAPE NAVIGATOR"));
+    IniFile(home.file(QStringLiteral("QLCltNet.ini")))
+        .writeString(QStringLiteral("Netscape"), QStringLiteral("Interval"), QStringLiteral("100"));
+    server.route("", "/echo", [](const RecordedRequest& r) {
+        return ScriptedReply::text("got " + r.method + " " + r.body);
+    });
+    server.route("GET", "/created", ScriptedReply::text("made", "HTTP/1.1 201 Created"));
+    server.route("GET", "/missing", ScriptedReply::text("<html>no</html>", "HTTP/1.1 404 Not Found"));
+    ScriptedReply closes;
+    closes.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+    server.route("GET", "/closes", closes);
+    struct Case {
+        const char* path;
+        const char* operation;
+        QList<qint16> events;
+        QString data;        // after 12
+        QString statusCode;  // after 12
+        QString statusInfo;  // after 12
+        qint32 responseCode; // after 11
+        QByteArray method;   // as the server saw it ("" when nothing arrived)
+    };
+    const Case cases[] = {
+        {"/echo", "GET", {12}, QStringLiteral("got GET "), QStringLiteral("200"), QStringLiteral("OK"), 0, "GET"},
+        // Any letter case of post posts the data; other operations are GETs.
+        {"/echo", "post", {12}, QStringLiteral("got POST a=1"), QStringLiteral("200"), QStringLiteral("OK"), 0, "POST"},
+        {"/echo", "PUT", {12}, QStringLiteral("got GET "), QStringLiteral("200"), QStringLiteral("OK"), 0, "GET"},
+        // The server's own code, never a blanket 200.
+        {"/created", "GET", {12}, QStringLiteral("made"), QStringLiteral("201"),
+         QStringLiteral("Not Info for error# 201"), 0, "GET"},
+        {"/missing", "GET", {11}, {}, {}, {}, 404, "GET"},
+        {"/closes", "GET", {11}, {}, {}, {}, 0, "GET"},
+    };
+    auto web = makeClient();
+    ASSERT_TRUE(web->Initialized());
+    EXPECT_EQ(web->Component(), QStringLiteral("Netscape"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.operation);
+        ScopedMessageAnswers boxes;
+        const qsizetype before = server.requests().size();
+        ASSERT_EQ(web->Navigate(url(QString::fromLatin1(c.path)), QString::fromLatin1(c.operation),
+                                QStringLiteral("a=1")),
+                  0);
+        EXPECT_EQ(wait(), c.events);
+        ASSERT_EQ(server.requests().size(), before + 1);
+        EXPECT_EQ(server.requests().last().method, c.method);
+        if (c.events == QList<qint16>{12}) {
+            EXPECT_EQ(web->Data(), c.data);
+            EXPECT_EQ(web->StatusCode(), c.statusCode);
+            EXPECT_EQ(web->StatusInfo(), c.statusInfo);
+            EXPECT_EQ(boxes.count(), 0);
+        } else {
+            EXPECT_EQ(web->ResponseCode(), c.responseCode);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().prompt, QStringLiteral("Host Error #%1").arg(c.responseCode));
+        }
+    }
+    EXPECT_EQ(web->ResponseInfo(), QString()); // the last one failed without a server status
+    EXPECT_EQ(web->GetHeader(), QString());
+    EXPECT_EQ(web->HTTPVersion(), QString());
+    // A request the component refuses is not started, and nothing follows.
+    EXPECT_EQ(web->Navigate(QStringLiteral("ftp://127.0.0.1/x")), -1);
+    QEventLoop settle;
+    QTimer::singleShot(700, &settle, &QEventLoop::quit); // longer than a poll
+    settle.exec();
+    EXPECT_TRUE(events.isEmpty());
+    // A wrong CA fails as an error.
+    writeIni(QStringLiteral("CAFile"), TestCertificates::shared().otherCaFile());
+    auto untrusting = makeClient();
+    ScopedMessageAnswers boxes;
+    ASSERT_EQ(untrusting->Navigate(url(QStringLiteral("/echo"))), 0);
+    EXPECT_EQ(wait(), QList<qint16>{11});
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+TEST(NetscapeStatus, IntervalAndTexts) {
+    const std::pair<const char*, int> intervals[] = {
+        {"100", 500}, {"9000", 2500}, {"abc", 1000}, {"1000", 1000}, {" 750 ", 750}, {"", 1000}, {"-5", 500},
+    };
+    for (const auto& [text, ms] : intervals)
+        EXPECT_EQ(NetscapePollInterval(QString::fromLatin1(text)), ms) << text;
+    EXPECT_EQ(NetscapeStatusText(406), QStringLiteral("Acceptable"));
+    EXPECT_EQ(NetscapeStatusText(407), QStringLiteral("Authentification Required"));
+    EXPECT_EQ(NetscapeStatusText(505), QStringLiteral("HTTP Version not supported"));
+    EXPECT_EQ(NetscapeStatusText(302), QStringLiteral("Not Info for error# 302"));
 }
