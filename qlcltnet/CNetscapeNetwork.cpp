@@ -72,7 +72,8 @@ qint32 CNetscapeNetwork::Read(QString& buffer, qint32 count) {
 void CNetscapeNetwork::onState(qint16 state) {
     if (state == 12) {
         m_serverStatus = m_inet->StatusNumber();
-        for (QString piece = m_inet->GetChunk(4096); !piece.isEmpty(); piece = m_inet->GetChunk(4096))
+        for (QString piece = m_inet->GetChunk(4096); !piece.isEmpty();
+             piece = m_inet->GetChunk(4096))
             m_body += piece;
         m_complete = true;
         if (m_serverStatus >= 400)

@@ -62,16 +62,26 @@ bool isPlainForm(const QString& data) {
 
 QString stateText(qint16 state) {
     switch (state) {
-    case 1: return QStringLiteral("Resolving Host ");
-    case 2: return QStringLiteral("Host Resolved ");
-    case 3: return QStringLiteral("Connecting ");
-    case 4: return QStringLiteral("Connected ");
-    case 5: return QStringLiteral("Requesting ");
-    case 6: return QStringLiteral("Request Sent ");
-    case 7: return QStringLiteral("Receiving Response ");
-    case 9: return QStringLiteral("Disconnecting");
-    case 10: return QStringLiteral("Disconnected");
-    default: return {};
+    case 1:
+        return QStringLiteral("Resolving Host ");
+    case 2:
+        return QStringLiteral("Host Resolved ");
+    case 3:
+        return QStringLiteral("Connecting ");
+    case 4:
+        return QStringLiteral("Connected ");
+    case 5:
+        return QStringLiteral("Requesting ");
+    case 6:
+        return QStringLiteral("Request Sent ");
+    case 7:
+        return QStringLiteral("Receiving Response ");
+    case 9:
+        return QStringLiteral("Disconnecting");
+    case 10:
+        return QStringLiteral("Disconnected");
+    default:
+        return {};
     }
 }
 
@@ -261,8 +271,8 @@ QString CWEB::MaskSecrets(const QString& text) {
     return out;
 }
 
-qint32 CWEB::Navigate(const QString& vstrURL, const QString& vstrOperation,
-                      const QString& vstrData, const QString& vstrHeader) {
+qint32 CWEB::Navigate(const QString& vstrURL, const QString& vstrOperation, const QString& vstrData,
+                      const QString& vstrHeader) {
     requireEngine();
     if (!m_useINet) {
         try {
@@ -328,7 +338,8 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         emit StateChanged(10);
         break;
     case 11: {
-        text = QStringLiteral("Error #%1 %2").arg(m_inet->ResponseCode()).arg(m_inet->ResponseInfo());
+        text =
+            QStringLiteral("Error #%1 %2").arg(m_inet->ResponseCode()).arg(m_inet->ResponseInfo());
         emit StateChanged(11);
         MQLGlobal::ShowMessage(QString(), QStringLiteral("Host ") + text, MQLGlobal::vbCritical,
                                MQLGlobal::vbOKOnly);

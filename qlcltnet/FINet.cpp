@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxHead = 64 * 1024;
-// Far above any reply of a bank dialogue; a larger one is refused rather than held.
-constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
-
 // A path as it may stand in a request line: characters outside printable ASCII and blanks
 // are percent-encoded (the client should have encoded them; the request must stay valid).
 QByteArray requestTarget(const QString& path) {
@@ -77,8 +73,8 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         throw AppError(12006, QStringLiteral("The URL scheme is not supported"));
     if (RemoteHost.isEmpty())
         throw AppError(12007, QStringLiteral("The server name could not be resolved"));
-    const quint16 port = RemotePort >= 0 ? quint16(RemotePort)
-                                         : (Protocol == icHTTPS ? quint16(443) : quint16(80));
+    const quint16 port =
+        RemotePort >= 0 ? quint16(RemotePort) : (Protocol == icHTTPS ? quint16(443) : quint16(80));
 
     QByteArray hostHeader = QUrl::toAce(RemoteHost);
     if (hostHeader.isEmpty())
@@ -123,11 +119,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_requestWritten = 0;
     m_headRequest = operation == QStringLiteral("HEAD");
     m_receiving = false;
-    m_in.clear();
-    m_head.clear();
-    m_body.clear();
-    m_phase = Phase::Head;
-    m_remaining = -1;
+    m_reader.reset(m_headRequest);
     m_sslErrorCode = 0;
     m_sslErrorText.clear();
     m_responseCode = 0;
@@ -206,142 +198,21 @@ void FINet::onReadyRead() {
         if (!m_executing || !m_socket)
             return;
     }
-    m_in += m_socket->readAll();
-    parse();
+    handle(m_reader.feed(m_socket->readAll()));
 }
 
-bool FINet::parseHead() {
-    qsizetype end = m_in.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (m_in.size() > kMaxHead)
-            fail(12152, QStringLiteral("The server response is not valid"));
-        return false;
-    }
-    QByteArray head = m_in.left(end + 2);
-    m_in.remove(0, end + 4);
-    const qsizetype lineEnd = head.indexOf("\r\n");
-    const QByteArray statusLine = head.left(lineEnd);
-    if (!statusLine.startsWith("HTTP/")) {
+void FINet::handle(HttpResponseReader::Result result) {
+    switch (result) {
+    case HttpResponseReader::Result::NeedMore:
+        return;
+    case HttpResponseReader::Result::Invalid:
         fail(12152, QStringLiteral("The server response is not valid"));
-        return false;
-    }
-    const QList<QByteArray> parts = statusLine.split(' ');
-    bool numeric = false;
-    const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
-    if (numeric && code >= 100 && code < 200 && code != 101)
-        return true; // an interim reply; the real one follows
-    m_head = head;
-    m_pendingStatus = numeric ? code : 0;
-    qint64 length = -1;
-    bool chunked = false;
-    QString contentType;
-    const QList<QByteArray> lines = head.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
-            bool ok = false;
-            length = value.toLongLong(&ok);
-            if (!ok || length < 0 || length > kMaxBody) {
-                fail(12152, QStringLiteral("The server response is not valid"));
-                return false;
-            }
-        } else if (name == "transfer-encoding") {
-            chunked = value.toLower().contains("chunked");
-        } else if (name == "content-type") {
-            contentType = QString::fromLatin1(value).toLower();
-        } else if (name == "set-cookie") {
-            m_cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(value), QUrl(FullURL()));
-        }
-    }
-    m_utf8 = contentType.contains(QStringLiteral("charset=utf-8"));
-    if (m_headRequest || code == 204 || code == 304) {
-        m_remaining = 0;
-        m_phase = Phase::Done;
-    } else if (chunked) {
-        m_phase = Phase::ChunkSize;
-    } else {
-        m_remaining = length;
-        m_phase = length == 0 ? Phase::Done : Phase::Body;
-    }
-    return true;
-}
-
-void FINet::parse() {
-    while (m_executing) {
-        switch (m_phase) {
-        case Phase::Head:
-            if (!parseHead())
-                return;
-            continue;
-        case Phase::Body:
-            if (m_remaining < 0) {
-                m_body += m_in;
-                m_in.clear();
-                if (m_body.size() > kMaxBody)
-                    fail(12152, QStringLiteral("The server response is too large"));
-                return; // until the server closes
-            } else {
-                const qint64 take = qMin<qint64>(m_remaining, m_in.size());
-                m_body += m_in.left(take);
-                m_in.remove(0, take);
-                m_remaining -= take;
-                if (m_remaining > 0)
-                    return;
-                m_phase = Phase::Done;
-                continue;
-            }
-        case Phase::ChunkSize: {
-            const qsizetype end = m_in.indexOf("\r\n");
-            if (end < 0) {
-                if (m_in.size() > 1024)
-                    fail(12152, QStringLiteral("The server response is not valid"));
-                return;
-            }
-            QByteArray sizeText = m_in.left(end);
-            m_in.remove(0, end + 2);
-            const qsizetype semicolon = sizeText.indexOf(';');
-            if (semicolon >= 0)
-                sizeText.truncate(semicolon);
-            bool ok = false;
-            const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0 || m_body.size() + size > kMaxBody) {
-                fail(12152, QStringLiteral("The server response is not valid"));
-                return;
-            }
-            m_remaining = size;
-            m_phase = size == 0 ? Phase::ChunkTrailer : Phase::ChunkData;
-            continue;
-        }
-        case Phase::ChunkData: {
-            if (m_in.size() < m_remaining + 2)
-                return;
-            if (m_in.mid(m_remaining, 2) != "\r\n") {
-                fail(12152, QStringLiteral("The server response is not valid"));
-                return;
-            }
-            m_body += m_in.left(m_remaining);
-            m_in.remove(0, m_remaining + 2);
-            m_phase = Phase::ChunkSize;
-            continue;
-        }
-        case Phase::ChunkTrailer: {
-            const qsizetype end = m_in.indexOf("\r\n");
-            if (end < 0)
-                return;
-            m_in.remove(0, end + 2);
-            if (end == 0)
-                m_phase = Phase::Done;
-            continue;
-        }
-        case Phase::Done:
-            finish(12);
-            return;
-        }
+        return;
+    case HttpResponseReader::Result::Complete:
+        for (const QByteArray& cookie : m_reader.setCookies())
+            m_cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(cookie), QUrl(FullURL()));
+        finish(12);
+        return;
     }
 }
 
@@ -361,8 +232,8 @@ void FINet::onSocketError() {
         return;
     case QAbstractSocket::SslHandshakeFailedError:
         if (m_sslErrorCode)
-            fail(m_sslErrorCode, QStringLiteral("The server certificate was refused: ") +
-                                     m_sslErrorText);
+            fail(m_sslErrorCode,
+                 QStringLiteral("The server certificate was refused: ") + m_sslErrorText);
         else
             fail(12157, QStringLiteral("The secure channel could not be established: ") +
                             m_socket->errorString());
@@ -376,17 +247,17 @@ void FINet::onSocketError() {
 void FINet::onClosed() {
     if (!m_executing || !m_socket)
         return;
-    m_in += m_socket->readAll();
-    parse();
+    handle(m_reader.feed(m_socket->readAll()));
     if (!m_executing)
         return;
-    if (m_phase == Phase::Body && m_remaining < 0) {
-        finish(12); // the body ran to the end of the connection
+    const HttpResponseReader::Result end = m_reader.closed();
+    if (end != HttpResponseReader::Result::NeedMore) {
+        handle(end); // the body ran to the end of the connection, or it was no response
         return;
     }
     if (m_sslErrorCode) {
-        fail(m_sslErrorCode, QStringLiteral("The server certificate was refused: ") +
-                                 m_sslErrorText);
+        fail(m_sslErrorCode,
+             QStringLiteral("The server certificate was refused: ") + m_sslErrorText);
         return;
     }
     // The server closed before the response was complete.
@@ -419,17 +290,17 @@ void FINet::finish(qint16 state, long code, const QString& info) {
     m_timer->stop();
     dropSocket();
     if (state == 12) {
-        m_headers = AnsiText::decode(m_head);
-        if (m_utf8) {
+        m_headers = AnsiText::decode(m_reader.head());
+        if (m_reader.utf8()) {
             QStringDecoder decoder(QStringDecoder::Utf8);
-            m_text = decoder(m_body);
+            m_text = decoder(m_reader.body());
         } else {
-            m_text = AnsiText::decode(m_body);
+            m_text = AnsiText::decode(m_reader.body());
         }
         m_chunkAt = 0;
         m_responseCode = 0;
         m_responseInfo.clear();
-        m_statusNumber = m_pendingStatus;
+        m_statusNumber = m_reader.status();
         emit StateChanged(8);
     } else {
         m_responseCode = code;

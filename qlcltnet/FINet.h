@@ -19,6 +19,8 @@
 // certificate expired / for another host / not trusted, 12157 secure channel failed,
 // 12152 invalid server response.
 
+#include "HttpResponseReader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -39,10 +41,10 @@ public:
     ~FINet() override;
 
     // The parts of the next request, written before Execute.
-    QString URL;             // the path with the query
+    QString URL; // the path with the query
     int Protocol = icHTTP;
     QString RemoteHost;
-    int RemotePort = -1;     // -1: the protocol's own
+    int RemotePort = -1;      // -1: the protocol's own
     long RequestTimeout = 60; // seconds for the whole request
 
     // The complete address of the request as the parts above give it.
@@ -75,14 +77,12 @@ signals:
     void StateChanged(qint16 State);
 
 private:
-    enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkTrailer, Done };
     void onConnected();
     void onReadyRead();
     void onSocketError();
     void onClosed();
     void onTimeout();
-    void parse();
-    bool parseHead();
+    void handle(HttpResponseReader::Result result);
     void finish(qint16 state, long code = 0, const QString& info = QString());
     void fail(long code, const QString& info) { finish(11, code, info); }
     void dropSocket();
@@ -99,13 +99,7 @@ private:
     QString m_sslErrorText;
     long m_sslErrorCode = 0;
 
-    // the response being read
-    QByteArray m_in;
-    Phase m_phase = Phase::Head;
-    qint64 m_remaining = -1; // body bytes still expected; -1: until the server closes
-    QByteArray m_head;
-    QByteArray m_body;
-    bool m_utf8 = false;
+    HttpResponseReader m_reader;
 
     // the last response, as the members above return it
     QString m_headers;
@@ -114,5 +108,4 @@ private:
     long m_responseCode = 0;
     QString m_responseInfo;
     int m_statusNumber = 0;
-    int m_pendingStatus = 0;
 };

@@ -46,15 +46,14 @@ FNetscape::~FNetscape() {
 
 void FNetscape::Load() {
     try {
-        const QString progId =
-            MProfile::GetIniString(QStringLiteral("Netscape"), QStringLiteral("ProgId"), kDefaultProgId);
+        const QString progId = MProfile::GetIniString(QStringLiteral("Netscape"),
+                                                      QStringLiteral("ProgId"), kDefaultProgId);
         if (progId.compare(kDefaultProgId, Qt::CaseInsensitive) == 0)
             m_component = std::make_unique<CNetscapeNetwork>();
         else
             m_component.reset(ComRuntime::CreateObject(progId));
-        m_timer->setInterval(NetscapePollInterval(
-            MProfile::GetIniString(QStringLiteral("Netscape"), QStringLiteral("Interval"),
-                                   QStringLiteral("1000"))));
+        m_timer->setInterval(NetscapePollInterval(MProfile::GetIniString(
+            QStringLiteral("Netscape"), QStringLiteral("Interval"), QStringLiteral("1000"))));
         m_initialized = true;
     } catch (const std::exception&) {
         m_component.reset();
@@ -66,7 +65,7 @@ qint32 FNetscape::Navigate(const QString& vstrURL, const QString& vstrOperation,
                            const QString& vstrData, const QString& vstrHeader) {
     try {
         const QString operation = vstrOperation.toUpper();
-        qint32 method = operation == QStringLiteral("POST") ? 1
+        qint32 method = operation == QStringLiteral("POST")   ? 1
                         : operation == QStringLiteral("HEAD") ? 3
                                                               : 0;
         call(m_component.get(), QStringLiteral("Close"));
@@ -126,7 +125,8 @@ void FNetscape::poll() {
             m_data += args.value(0).toString().left(read);
     }
     if (status != 0) {
-        QString text = QStringLiteral("Error: %1\r\n\r\n").arg(QString::number(status, 16).toUpper());
+        QString text =
+            QStringLiteral("Error: %1\r\n\r\n").arg(QString::number(status, 16).toUpper());
         if (status & 0x200) {
             SetStatus(call(component, QStringLiteral("GetServerStatus")).toInt());
             m_log.WriteLog(QStringLiteral("Server Status: ") + text);

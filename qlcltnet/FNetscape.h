@@ -16,7 +16,6 @@
 class ModuleLog;
 class QTimer;
 
-
 class FNetscape : public QObject {
     Q_OBJECT
 public:

@@ -15,8 +15,8 @@ const char* findEntry(const StringTableData* table, int id) {
         return nullptr;
     const StringTableEntry* begin = table->entries;
     const StringTableEntry* end = table->entries + table->count;
-    const StringTableEntry* it = std::lower_bound(
-        begin, end, id, [](const StringTableEntry& e, int n) { return e.id < n; });
+    const StringTableEntry* it =
+        std::lower_bound(begin, end, id, [](const StringTableEntry& e, int n) { return e.id < n; });
     return (it != end && it->id == id) ? it->utf8 : nullptr;
 }
 
@@ -89,9 +89,9 @@ QString CorvexaBase::GetResText(int16_t n) const {
     return text;
 }
 
-void CorvexaBase::InitializeBase(const std::shared_ptr<JetWorkspace>& vwrkDB,
-                                 qint16 vintLanguageId, qint32 vlngClientId, qint32 vlngUserId,
-                                 bool vblnAdministrator, const QString& vstrAppPath) {
+void CorvexaBase::InitializeBase(const std::shared_ptr<JetWorkspace>& vwrkDB, qint16 vintLanguageId,
+                                 qint32 vlngClientId, qint32 vlngUserId, bool vblnAdministrator,
+                                 const QString& vstrAppPath) {
     try {
         setLanguageId(vintLanguageId);
         m_clientId = vlngClientId;

@@ -30,11 +30,11 @@ class CorvexaBase : public QObject {
     Q_PROPERTY(QString HelpFile READ HelpFile)
 public:
     struct Identity {
-        QString Library;                 // "ovx_talvex": names the INI file and the log
-        int BlockSize;                   // of the plug-in's string table
+        QString Library; // "ovx_talvex": names the INI file and the log
+        int BlockSize;   // of the plug-in's string table
         const StringTableData* Strings;
         ValidityTexts Validity;
-        bool ReadsIni = true;            // ovx_corvanto reads no INI file and writes no log
+        bool ReadsIni = true; // ovx_corvanto reads no INI file and writes no log
     };
 
     CorvexaBase(const Identity& identity, QObject* parent = nullptr);

@@ -42,15 +42,18 @@ FProgress::FProgress(std::function<QString()> abortCaption, QWidget* parent)
     lblMessage->setGeometry(px(960, this), px(0, this), px(3645, this), px(195, this) + 4);
     lblStatus = new QLabel(this);
     lblStatus->setWordWrap(true);
-    lblStatus->setGeometry(px(960, this), px(480, this) - px(200, this), px(3585, this), px(390, this));
+    lblStatus->setGeometry(px(960, this), px(480, this) - px(200, this), px(3585, this),
+                           px(390, this));
     for (int i = 0; i < 4; ++i) {
         imgStatus[i] = new QLabel(this);
-        imgStatus[i]->setGeometry(px(120, this), px(360, this) - px(200, this), px(480, this), px(480, this));
+        imgStatus[i]->setGeometry(px(120, this), px(360, this) - px(200, this), px(480, this),
+                                  px(480, this));
         imgStatus[i]->setPixmap(frame(i, px(480, this)));
         imgStatus[i]->setVisible(i == 0);
     }
     cmdAbort = new QPushButton(this);
-    cmdAbort->setGeometry(px(1650, this), px(975, this) - px(400, this), px(1440, this), px(360, this));
+    cmdAbort->setGeometry(px(1650, this), px(975, this) - px(400, this), px(1440, this),
+                          px(360, this));
     cmdAbort->setDefault(true);
     connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
     timAnimation = new QTimer(this);
@@ -96,9 +99,9 @@ void FProgress::Status(const QString& vstrStatus) {
 
 void FProgress::Message(const QString& vstrMessage, quint32 vstrForeColor, bool vblnBold) {
     QPalette palette = lblMessage->palette();
-    palette.setColor(QPalette::WindowText, QColor(int(vstrForeColor & 0xFF),
-                                                  int((vstrForeColor >> 8) & 0xFF),
-                                                  int((vstrForeColor >> 16) & 0xFF)));
+    palette.setColor(QPalette::WindowText,
+                     QColor(int(vstrForeColor & 0xFF), int((vstrForeColor >> 8) & 0xFF),
+                            int((vstrForeColor >> 16) & 0xFF)));
     lblMessage->setPalette(palette);
     QFont font = lblMessage->font();
     font.setBold(vblnBold);

@@ -29,8 +29,8 @@
 //   Customize(QWidget* vfrmDlg [, QString vstrInstituteKey])  the create-order dialog: its Name is
 //                        the widget's objectName() ("FCreateOrder"), its Caption the windowTitle().
 //   ESRDownload(QString& rstrFilename [, QString vstrInstituteKey]) -> qint32
-//   AccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts [, QString vstrInstituteKey]) -> qint32
-//   EditContract(qint32& rlngContractId), EditAccount(qint32 vlngContractId) -> qint32,
+//   AccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts [, QString vstrInstituteKey]) ->
+//   qint32 EditContract(qint32& rlngContractId), EditAccount(qint32 vlngContractId) -> qint32,
 //   GetContractType(QString vstrType) -> QString                   (postal plug-in only)
 //   CreateOrder / TransmitOrder(QVariant& rvntCurrencyAmount, qint16 vnTotPayments,
 //              QString& rstrDescription, QString& rstrFilename, QDateTime& rdatDueDate,

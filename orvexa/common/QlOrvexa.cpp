@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     print(stdout, QStringLiteral("%1: %2").arg(args[0] == QStringLiteral("register")
-                                                    ? QStringLiteral("registered")
-                                                    : QStringLiteral("unregistered"),
-                                                args[1]));
+                                                   ? QStringLiteral("registered")
+                                                   : QStringLiteral("unregistered"),
+                                               args[1]));
     return 0;
 }

@@ -9,9 +9,9 @@ extern const StringTableData corvantoStringTable;
 namespace corvanto {
 
 Corvexa::Corvexa(QObject* parent)
-    : CorvexaBase({QStringLiteral("ovx_corvanto"), 272, &corvantoStringTable, {39, 40, 41, 42, 43},
-                   false},
-                  parent) {}
+    : CorvexaBase(
+          {QStringLiteral("ovx_corvanto"), 272, &corvantoStringTable, {39, 40, 41, 42, 43}, false},
+          parent) {}
 
 void Corvexa::Initialize(const std::shared_ptr<JetWorkspace>& vwrkDB, qint16 vintLanguageId,
                          qint32 vlngClientId, qint32 vlngUserId, bool vblnAdministrator,

@@ -17,7 +17,8 @@ public:
     Q_INVOKABLE qint32 Configure();
     Q_INVOKABLE qint32 Transmit(qint32 vlngOrderid, const QString& vstrInstituteKey = QString());
     Q_INVOKABLE void Customize(QWidget* vfrmDlg, const QString& vstrInstituteKey = QString());
-    Q_INVOKABLE qint32 ESRDownload(QString& rstrFilename, const QString& vstrInstituteKey = QString());
+    Q_INVOKABLE qint32 ESRDownload(QString& rstrFilename,
+                                   const QString& vstrInstituteKey = QString());
     Q_INVOKABLE qint32 AccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts,
                                      const QString& vstrInstituteKey = QString());
 };

@@ -43,7 +43,8 @@ Values entry(const QString& name, const QString& progId, const QString& pattern,
              const QString& instituteKey = QString()) {
     Values values = completeEntry(name, progId, pattern);
     if (!instituteKey.isEmpty())
-        values = with(values, {{QStringLiteral("Institute"), name}, {QStringLiteral("Key"), instituteKey}});
+        values = with(values,
+                      {{QStringLiteral("Institute"), name}, {QStringLiteral("Key"), instituteKey}});
     return values;
 }
 
@@ -51,14 +52,16 @@ class PluginsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ComRuntime::setPluginFolder(QStringLiteral(QL_PLUGIN_DIR));
-        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
         modGlobal::SetDatabase(&db);
         modGlobal::SetCurrentClient(1, QStringLiteral("Client"));
         modResourceString::SetLanguage(9);
         for (const QString& library : kLibraries) {
             QString output;
-            ASSERT_EQ(runCommand({QStringLiteral("register"), library}, &output), 0) << output.toStdString();
+            ASSERT_EQ(runCommand({QStringLiteral("register"), library}, &output), 0)
+                << output.toStdString();
         }
         writePlugin(QStringLiteral("TALVEX_DORN"),
                     entry(QStringLiteral("Dornauer Kantonalbank"), QStringLiteral("talvex.Corvexa"),
@@ -77,7 +80,8 @@ protected:
                     entry(QStringLiteral("Citronia"), QStringLiteral("citronia.Corvexa"),
                           QStringLiteral("citronia*")));
         writePlugin(QStringLiteral("XRB"),
-                    entry(QStringLiteral("XRB"), QStringLiteral("XRBLink.Corvexa"), QStringLiteral("xrb*")));
+                    entry(QStringLiteral("XRB"), QStringLiteral("XRBLink.Corvexa"),
+                          QStringLiteral("xrb*")));
     }
     void TearDown() override {
         modGlobal::ResetSession();
@@ -131,7 +135,8 @@ TEST_F(PluginsTest, ConfigureResults) {
         int32_t result;
         QString message; // empty: no box
     };
-    const QString info = QStringLiteral("This orvexa does not need more parameters.\n\nOK to continue");
+    const QString info =
+        QStringLiteral("This orvexa does not need more parameters.\n\nOK to continue");
     const Case cases[] = {
         {"TALVEX_DORN", 0, info},
         {"CORVANTO", 2, QString()},
@@ -162,8 +167,10 @@ TEST_F(PluginsTest, LanguageGivesTheStringBlockAndTheHelpFile) {
         QString invalidChar; // the validity text in that language
     };
     const Case cases[] = {
-        {"norvell_corvanto.Corvexa", 12, "Q9OVF.HLP", QStringLiteral("Le caractère '-' n'est pas valable.")},
-        {"norvell_corvanto.Corvexa", 1031, "Q9OVD.HLP", QStringLiteral("Das Zeichen '-' ist nicht gültig.")},
+        {"norvell_corvanto.Corvexa", 12, "Q9OVF.HLP",
+         QStringLiteral("Le caractère '-' n'est pas valable.")},
+        {"norvell_corvanto.Corvexa", 1031, "Q9OVD.HLP",
+         QStringLiteral("Das Zeichen '-' ist nicht gültig.")},
         {"talvex.Corvexa", 16, "Q9OVI.HLP", QStringLiteral("Il carattere '-' non è valido.")},
         {"citronia.Corvexa", 9, "Q9OVE.HLP", QStringLiteral("The character '-' is not valid.")},
         {"XRBLink.Corvexa", 12, "Q9OVF.HLP", QStringLiteral("Le caractère '-' n'est pas valable.")},
@@ -171,23 +178,30 @@ TEST_F(PluginsTest, LanguageGivesTheStringBlockAndTheHelpFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progId);
         std::unique_ptr<QObject> plugin(ComRuntime::CreateObject(QString::fromLatin1(c.progId)));
-        EXPECT_TRUE(ComRuntime::CallByName(plugin.get(), QStringLiteral("HaveHelp"), CallType::Get).toBool());
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("LanguageId"), CallType::Let, {c.language});
+        EXPECT_TRUE(ComRuntime::CallByName(plugin.get(), QStringLiteral("HaveHelp"), CallType::Get)
+                        .toBool());
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("LanguageId"), CallType::Let,
+                               {c.language});
         // No program folder before Initialize.
-        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("HelpFile"), CallType::Get).toString(),
+        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("HelpFile"), CallType::Get)
+                      .toString(),
                   u'/' + QString::fromLatin1(c.helpFile));
         std::unique_ptr<QObject> handler(
-            ComRuntime::CallByName(plugin.get(), QStringLiteral("ValidityHandler"), CallType::Get).value<QObject*>());
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("ValidityHandler"), CallType::Get)
+                .value<QObject*>());
         ASSERT_TRUE(handler);
         EXPECT_EQ(handler->parent(), nullptr);
         EXPECT_EQ(ComRuntime::CallByName(handler.get(), QStringLiteral("Check"), CallType::Method,
-                                         {QStringLiteral("A-B")}).toString(),
+                                         {QStringLiteral("A-B")})
+                      .toString(),
                   c.invalidChar);
         ComRuntime::CallByName(plugin.get(), QStringLiteral("Initialize"), CallType::Method,
                                {QVariant::fromValue(db.Session()), c.language, 1, 2, true, home()});
-        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("HelpFile"), CallType::Get).toString(),
+        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("HelpFile"), CallType::Get)
+                      .toString(),
                   home() + u'/' + QString::fromLatin1(c.helpFile));
-        EXPECT_TRUE(ComRuntime::CallByName(plugin.get(), QStringLiteral("HaveHelp"), CallType::Get).toBool());
+        EXPECT_TRUE(ComRuntime::CallByName(plugin.get(), QStringLiteral("HaveHelp"), CallType::Get)
+                        .toBool());
     }
 }
 
@@ -196,15 +210,18 @@ TEST_F(PluginsTest, TheValidityHandlerThroughTheHost) {
     std::unique_ptr<QObject> handler = host.ValidityHandler(QStringLiteral("XRB"));
     ASSERT_TRUE(handler);
     EXPECT_EQ(ComRuntime::CallByName(handler.get(), QStringLiteral("Check"), CallType::Method,
-                                     {QStringLiteral("ABCDEFGHI")}).toString(),
+                                     {QStringLiteral("ABCDEFGHI")})
+                  .toString(),
               QStringLiteral("Only 8 positions are allowed."));
     EXPECT_EQ(ComRuntime::CallByName(handler.get(), QStringLiteral("Check"), CallType::Method,
-                                     {QStringLiteral("PAY01.DTA")}).toString(),
+                                     {QStringLiteral("PAY01.DTA")})
+                  .toString(),
               QString());
     // The key code as the create-order dialog passes it.
     for (const auto& [key, expected] : {std::pair{int('-'), 0}, std::pair{int('7'), int('7')}}) {
         QVariantList args{QVariant::fromValue<qint32>(key)};
-        ComRuntime::CallByNameByRef(handler.get(), QStringLiteral("Event_KeyPress"), CallType::Method, args);
+        ComRuntime::CallByNameByRef(handler.get(), QStringLiteral("Event_KeyPress"),
+                                    CallType::Method, args);
         EXPECT_EQ(args.value(0).toInt(), expected);
     }
 }
@@ -221,7 +238,8 @@ TEST_F(PluginsTest, TransmitWithoutASessionFailsAndSaysSoInTheLog) {
         QFile::remove(home(QStringLiteral("ovx_talvex.ini")));
         if (c.logValue)
             IniFile(home(QStringLiteral("ovx_talvex.ini")))
-                .writeString(QStringLiteral("General"), QStringLiteral("Log"), QString::fromLatin1(c.logValue));
+                .writeString(QStringLiteral("General"), QStringLiteral("Log"),
+                             QString::fromLatin1(c.logValue));
         COrvexa host; // a new plug-in object reads its INI file when it is made
         EXPECT_EQ(host.Transmit(QStringLiteral("TALVEX_DORN"), 1), 2);
         QString filename = QStringLiteral("1234");
@@ -251,9 +269,11 @@ TEST_F(PluginsTest, ArgumentsThePluginDoesNotTake) {
     COrvexa host;
     // The host passes the institute key; the corvanto Transmit takes none: an error, so 2.
     EXPECT_EQ(host.Transmit(QStringLiteral("CORVANTO_KEY"), 1), 2);
-    std::unique_ptr<QObject> plugin(ComRuntime::CreateObject(QStringLiteral("norvell_corvanto.Corvexa")));
+    std::unique_ptr<QObject> plugin(
+        ComRuntime::CreateObject(QStringLiteral("norvell_corvanto.Corvexa")));
     try {
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {1, QStringLiteral("NV")});
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
+                               {1, QStringLiteral("NV")});
         ADD_FAILURE() << "two arguments accepted";
     } catch (const AppError& e) {
         EXPECT_EQ(e.Number, 450);
@@ -261,11 +281,17 @@ TEST_F(PluginsTest, ArgumentsThePluginDoesNotTake) {
     // CreateOrder: 2, and the arguments by reference come back unchanged.
     const QDateTime due(QDate(2026, 12, 24), QTime(0, 0));
     QVariantList args{QVariant(QStringLiteral("12.50")), qint16(3), QStringLiteral("DESC"),
-                      QStringLiteral("file.dta"), due, qint32(7)};
+                      QStringLiteral("file.dta"),        due,       qint32(7)};
     const QVariantList before = args;
-    EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("CreateOrder"), CallType::Method, args).toInt(), 2);
+    EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("CreateOrder"),
+                                          CallType::Method, args)
+                  .toInt(),
+              2);
     EXPECT_EQ(args, before);
-    EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("TransmitOrder"), CallType::Method, args).toInt(), 2);
+    EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("TransmitOrder"),
+                                          CallType::Method, args)
+                  .toInt(),
+              2);
     EXPECT_EQ(args, before);
 }
 
@@ -276,19 +302,26 @@ TEST_F(PluginsTest, ReleasingThePluginLeavesTheProgramsDatabaseOpen) {
         EXPECT_EQ(host.Transmit(QStringLiteral("XRB"), 1), 2);      // the first one released
     }
     std::shared_ptr<JetRecordset> rs;
-    ASSERT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT COUNT(*) AS N FROM Clients"), 4)) << db.LastError();
+    ASSERT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT COUNT(*) AS N FROM Clients"), 4))
+        << db.LastError();
 }
 
 TEST_F(PluginsTest, LibrariesOutsideThePluginFoldersOrWritableByOthersAreRefused) {
     const QString outside = home(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(outside));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QL_PLUGIN_DIR "/ovx_XRB.so"), outside + QStringLiteral("/ovx_XRB.so")));
-    ASSERT_TRUE(ComRuntime::progIdTable().store({QStringLiteral("Outside.Corvexa"), outside + QStringLiteral("/ovx_XRB.so")}));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QL_PLUGIN_DIR "/ovx_XRB.so"),
+                            outside + QStringLiteral("/ovx_XRB.so")));
+    ASSERT_TRUE(ComRuntime::progIdTable().store(
+        {QStringLiteral("Outside.Corvexa"), outside + QStringLiteral("/ovx_XRB.so")}));
     writePlugin(QStringLiteral("OUTSIDE"),
-                entry(QStringLiteral("Outside"), QStringLiteral("Outside.Corvexa"), QStringLiteral("outside*")));
+                entry(QStringLiteral("Outside"), QStringLiteral("Outside.Corvexa"),
+                      QStringLiteral("outside*")));
     QString output;
-    EXPECT_EQ(runCommand({QStringLiteral("register"), outside + QStringLiteral("/ovx_XRB.so")}, &output), 1);
-    EXPECT_EQ(runCommand({QStringLiteral("register"), QStringLiteral("no_such_plugin.so")}, &output), 1);
+    EXPECT_EQ(
+        runCommand({QStringLiteral("register"), outside + QStringLiteral("/ovx_XRB.so")}, &output),
+        1);
+    EXPECT_EQ(
+        runCommand({QStringLiteral("register"), QStringLiteral("no_such_plugin.so")}, &output), 1);
 
     // A copy in the home's plug-in folder that the group may change.
     const QString plugins = home(QStringLiteral("plugins"));
@@ -311,7 +344,8 @@ TEST_F(PluginsTest, LibrariesOutsideThePluginFoldersOrWritableByOthersAreRefused
     EXPECT_TRUE(host.HaveHelp(QStringLiteral("XRB")));
 
     // Unregistering removes what points to the library, nothing else.
-    EXPECT_EQ(runCommand({QStringLiteral("unregister"), QStringLiteral("ovx_copy.so")}, &output), 0);
+    EXPECT_EQ(runCommand({QStringLiteral("unregister"), QStringLiteral("ovx_copy.so")}, &output),
+              0);
     EXPECT_FALSE(ComRuntime::progIdTable().lookup(QStringLiteral("XRBLink.Corvexa")).has_value());
     EXPECT_TRUE(ComRuntime::progIdTable().lookup(QStringLiteral("talvex.Corvexa")).has_value());
 }

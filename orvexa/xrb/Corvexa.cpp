@@ -9,7 +9,8 @@ extern const StringTableData xrbStringTable;
 namespace xrb {
 
 Corvexa::Corvexa(QObject* parent)
-    : CorvexaBase({QStringLiteral("ovx_XRB"), 320, &xrbStringTable, {66, 67, 68, 69, 70}}, parent) {}
+    : CorvexaBase({QStringLiteral("ovx_XRB"), 320, &xrbStringTable, {66, 67, 68, 69, 70}}, parent) {
+}
 
 void Corvexa::Initialize(const std::shared_ptr<JetWorkspace>& vwrkDB, qint16 vintLanguageId,
                          qint32 vlngClientId, qint32 vlngUserId, bool vblnAdministrator,

@@ -16,7 +16,8 @@ public:
                                 const QString& vstrAppPath);
     Q_INVOKABLE qint32 Configure();
     Q_INVOKABLE qint32 Transmit(qint32 vlngOrderid, const QString& vstrInstituteKey = QString());
-    Q_INVOKABLE qint32 ESRDownload(QString& rstrFilenames, const QString& vstrInstituteKey = QString());
+    Q_INVOKABLE qint32 ESRDownload(QString& rstrFilenames,
+                                   const QString& vstrInstituteKey = QString());
     Q_INVOKABLE qint32 AccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts,
                                      const QString& vstrInstituteKey = QString());
     Q_INVOKABLE void Customize(QWidget* vfrmDlg, const QString& vstrInstituteKey = QString());

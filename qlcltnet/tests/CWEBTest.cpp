@@ -27,7 +27,8 @@ QString logText() {
 class CWEBTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(TestCertificates::shared().ok()) << TestCertificates::shared().error().toStdString();
+        ASSERT_TRUE(TestCertificates::shared().ok())
+            << TestCertificates::shared().error().toStdString();
         ASSERT_TRUE(server.start());
         writeIni(QStringLiteral("CAFile"), TestCertificates::shared().caFile());
         writeIni(QStringLiteral("Log"), QStringLiteral(" yes "));
@@ -40,7 +41,8 @@ protected:
 
     std::unique_ptr<CWEB> makeClient() {
         auto web = std::make_unique<CWEB>();
-        QObject::connect(web.get(), &CWEB::StateChanged, [this](qint16 state) { events.append(state); });
+        QObject::connect(web.get(), &CWEB::StateChanged,
+                         [this](qint16 state) { events.append(state); });
         return web;
     }
 
@@ -90,7 +92,12 @@ TEST_F(CWEBTest, RequestsAsTheOperationAsks) {
     };
     const Case cases[] = {
         {"GET", QStringLiteral("ignored=1"), {}, "GET", {}, {}},
-        {"POST", QStringLiteral("a=1&b=2"), {}, "POST", "a=1&b=2", "application/x-www-form-urlencoded"},
+        {"POST",
+         QStringLiteral("a=1&b=2"),
+         {},
+         "POST",
+         "a=1&b=2",
+         "application/x-www-form-urlencoded"},
         // Only "POST" exactly sends the data.
         {"post", QStringLiteral("a=1"), {}, "post", {}, {}},
         {"POST", QStringLiteral("line\r\n"), QStringLiteral("Content-Type: text/plain\r\n"), "POST",
@@ -110,7 +117,8 @@ TEST_F(CWEBTest, RequestsAsTheOperationAsks) {
         EXPECT_EQ(r.target, "/echo?q=1");
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.header("Content-Type"), c.contentType);
-        EXPECT_EQ(web->Data(), QStringLiteral("got ") + QString::fromLatin1(c.method + " " + c.body));
+        EXPECT_EQ(web->Data(),
+                  QStringLiteral("got ") + QString::fromLatin1(c.method + " " + c.body));
         EXPECT_EQ(web->StatusCode(), QStringLiteral("200"));
         EXPECT_EQ(web->GetHeader(QStringLiteral("content-type")),
                   QStringLiteral("text/html; charset=iso-8859-1"));
@@ -174,7 +182,8 @@ TEST_F(CWEBTest, StatusLineParts) {
         EXPECT_EQ(web->StatusCode(), c.code);
         EXPECT_EQ(web->StatusInfo(), c.info);
         EXPECT_EQ(web->Data(), QStringLiteral("2"));
-        EXPECT_EQ(web->GetHeader().section(QStringLiteral("\r\n"), 0, 0), QString::fromLatin1(c.line));
+        EXPECT_EQ(web->GetHeader().section(QStringLiteral("\r\n"), 0, 0),
+                  QString::fromLatin1(c.line));
     }
 }
 
@@ -217,26 +226,51 @@ TEST_F(CWEBTest, SecretsNeverReachTheLog) {
         QString header;
         QString logged; // must appear in the log
     };
-    const QString multipart = QStringLiteral("--B\r\nContent-Disposition: form-data; name=\"file\"\r\n"
-                                             "\r\nSECRETFILE\r\n--B--\r\n");
+    const QString multipart =
+        QStringLiteral("--B\r\nContent-Disposition: form-data; name=\"file\"\r\n"
+                       "\r\nSECRETFILE\r\n--B--\r\n");
     const Case cases[] = {
-        {"POST", {}, QStringLiteral("UserID=u1&PassWord=SECRET1&Addition=SECRET2&mode=2"), {},
+        {"POST",
+         {},
+         QStringLiteral("UserID=u1&PassWord=SECRET1&Addition=SECRET2&mode=2"),
+         {},
          QStringLiteral("UserID=u1&PassWord=PASSWORD&Addition=ADDITION&mode=2")},
-        {"POST", {}, QStringLiteral("UserID=u1&PassWord=SECRET3"), {},
+        {"POST",
+         {},
+         QStringLiteral("UserID=u1&PassWord=SECRET3"),
+         {},
          QStringLiteral("UserID=u1&PassWord=PASSWORD\r\n")},
         // Every occurrence of either key, in any letter case.
-        {"POST", {}, QStringLiteral("PassWord=SECRET4&p_passw=SECRET5&PASSWORD=SECRET6"), {},
+        {"POST",
+         {},
+         QStringLiteral("PassWord=SECRET4&p_passw=SECRET5&PASSWORD=SECRET6"),
+         {},
          QStringLiteral("PassWord=PASSWORD&p_passw=PASSWORD&PASSWORD=PASSWORD")},
-        {"GET", QStringLiteral("?p_userid=u2&p_passw=SECRET7&p_strl_nr=SECRET8&p_etn_nr=9"), {}, {},
+        {"GET",
+         QStringLiteral("?p_userid=u2&p_passw=SECRET7&p_strl_nr=SECRET8&p_etn_nr=9"),
+         {},
+         {},
          QStringLiteral("/s?p_userid=u2&p_passw=PASSWORD&p_strl_nr=ADDITION&p_etn_nr=9")},
-        {"POST", {}, QStringLiteral("p_sess_id=SECRET9&x=1"), {},
+        {"POST",
+         {},
+         QStringLiteral("p_sess_id=SECRET9&x=1"),
+         {},
          QStringLiteral("p_sess_id=SESSION&x=1")},
         // An uploaded file is not written out, however it is framed.
-        {"POST", {}, multipart, QStringLiteral("Content-Type: multipart/form-data; boundary=B\r\n"),
+        {"POST",
+         {},
+         multipart,
+         QStringLiteral("Content-Type: multipart/form-data; boundary=B\r\n"),
          QStringLiteral("(%1 characters, not shown)").arg(multipart.size())},
-        {"POST", {}, QStringLiteral("HEAD") + QChar(0) + QStringLiteral("SECRETFILE"), {},
+        {"POST",
+         {},
+         QStringLiteral("HEAD") + QChar(0) + QStringLiteral("SECRETFILE"),
+         {},
          QStringLiteral("(15 characters, not shown)")},
-        {"GET", {}, {}, QStringLiteral("Authorization: Basic SECRETA\r\nX-Trace: 1\r\n"),
+        {"GET",
+         {},
+         {},
+         QStringLiteral("Authorization: Basic SECRETA\r\nX-Trace: 1\r\n"),
          QStringLiteral("Header: Authorization: HIDDEN\r\nX-Trace: 1")},
     };
     auto web = makeClient();
@@ -262,13 +296,14 @@ TEST_F(CWEBTest, ASecondRequestWhileOneRunsIsRefusedAndTheFirstCompletes) {
     auto web = makeClient();
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/late"))), 0);
     EXPECT_EQ(web->Navigate(url(QStringLiteral("/other"))), 35764);
-    EXPECT_EQ(web->Navigate(url(QStringLiteral("/other")), QStringLiteral("POST"),
-                            QStringLiteral("a=1")),
-              35764);
+    EXPECT_EQ(
+        web->Navigate(url(QStringLiteral("/other")), QStringLiteral("POST"), QStringLiteral("a=1")),
+        35764);
     EXPECT_EQ(wait(300), QList<qint16>{12});
     EXPECT_EQ(web->Data(), QStringLiteral("first"));
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(logText().contains(QStringLiteral("Navigate Error #35764# Still executing last request")));
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral("Navigate Error #35764# Still executing last request")));
     // Once it has ended, the next one goes.
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/other"))), 0);
     EXPECT_EQ(wait(), QList<qint16>{12});
@@ -316,7 +351,9 @@ TEST_F(CWEBTest, AServerTheClientCannotVerifyEndsInError) {
             ini.writeString(QStringLiteral("General"), QStringLiteral("CAFile"), c.caFile);
         ScopedMessageAnswers boxes;
         auto web = makeClient();
-        ASSERT_EQ(web->Navigate(QStringLiteral("https://%1:%2/").arg(c.host).arg(server.serverPort())), 0);
+        ASSERT_EQ(
+            web->Navigate(QStringLiteral("https://%1:%2/").arg(c.host).arg(server.serverPort())),
+            0);
         EXPECT_EQ(wait(), QList<qint16>{11});
         EXPECT_EQ(web->ResponseCode(), 12045);
         ASSERT_EQ(boxes.count(), 1);
@@ -348,14 +385,17 @@ TEST_F(CWEBTest, PortsAndSchemes) {
 
 TEST_F(CWEBTest, CookiesTheServerSetsGoBackToIt) {
     ScriptedReply login = ScriptedReply::text("in");
-    login.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("SID=abc123; Path=/; Secure; HttpOnly")));
+    login.headers.append(
+        qMakePair(QByteArray("Set-Cookie"), QByteArray("SID=abc123; Path=/; Secure; HttpOnly")));
     server.route("POST", "/login", login);
     server.route("GET", "/next", ScriptedReply::text("next"));
     auto web = makeClient();
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/next"))), 0);
     ASSERT_EQ(wait(0), QList<qint16>{12});
     EXPECT_EQ(server.requests().last().header("Cookie"), QByteArray());
-    ASSERT_EQ(web->Navigate(url(QStringLiteral("/login")), QStringLiteral("POST"), QStringLiteral("a=1")), 0);
+    ASSERT_EQ(
+        web->Navigate(url(QStringLiteral("/login")), QStringLiteral("POST"), QStringLiteral("a=1")),
+        0);
     ASSERT_EQ(wait(0), QList<qint16>{12});
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/next"))), 0);
     ASSERT_EQ(wait(0), QList<qint16>{12});
@@ -390,18 +430,23 @@ TEST_F(CWEBTest, EngineChoice) {
                                        QStringLiteral("Software\\vandel\\Quillora\\9.0\\Options")));
         const bool noComponent = c.browserDirectory && !qstrcmp(c.browserDirectory, "no component");
         options.SetString(QStringLiteral("Browser Directory"),
-                          c.browserDirectory && !noComponent ? QString::fromLatin1(c.browserDirectory)
-                                                             : QString());
+                          c.browserDirectory && !noComponent
+                              ? QString::fromLatin1(c.browserDirectory)
+                              : QString());
         IniFile(home.file(QStringLiteral("QLCltNet.ini")))
             .writeString(QStringLiteral("Netscape"), QStringLiteral("ProgId"),
-                         noComponent ? QStringLiteral("No.Such.Component") : QStringLiteral("Netscape.Network.1"));
+                         noComponent ? QStringLiteral("No.Such.Component")
+                                     : QStringLiteral("Netscape.Network.1"));
         CWEB web;
         EXPECT_EQ(web.Initialized(), c.initialized);
         if (c.initialized) {
-            const bool netscape = QString::fromLatin1(c.component).trimmed().toUpper() != QStringLiteral("INET") &&
-                                  (QString::fromLatin1(c.component).contains(QStringLiteral("Netscape"), Qt::CaseInsensitive) ||
-                                   c.browserDirectory);
-            EXPECT_EQ(web.Component(), netscape ? QStringLiteral("Netscape") : QStringLiteral("MSInet"));
+            const bool netscape =
+                QString::fromLatin1(c.component).trimmed().toUpper() != QStringLiteral("INET") &&
+                (QString::fromLatin1(c.component)
+                     .contains(QStringLiteral("Netscape"), Qt::CaseInsensitive) ||
+                 c.browserDirectory);
+            EXPECT_EQ(web.Component(),
+                      netscape ? QStringLiteral("Netscape") : QStringLiteral("MSInet"));
             continue;
         }
         for (auto call : {+[](CWEB& w) { w.Navigate(QStringLiteral("https://127.0.0.1/")); },
@@ -425,7 +470,8 @@ TEST_F(CWEBTest, ThePollingEngine) {
         return ScriptedReply::text("got " + r.method + " " + r.body);
     });
     server.route("GET", "/created", ScriptedReply::text("made", "HTTP/1.1 201 Created"));
-    server.route("GET", "/missing", ScriptedReply::text("<html>no</html>", "HTTP/1.1 404 Not Found"));
+    server.route("GET", "/missing",
+                 ScriptedReply::text("<html>no</html>", "HTTP/1.1 404 Not Found"));
     ScriptedReply closes;
     closes.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
     server.route("GET", "/closes", closes);
@@ -440,13 +486,40 @@ TEST_F(CWEBTest, ThePollingEngine) {
         QByteArray method;   // as the server saw it ("" when nothing arrived)
     };
     const Case cases[] = {
-        {"/echo", "GET", {12}, QStringLiteral("got GET "), QStringLiteral("200"), QStringLiteral("OK"), 0, "GET"},
+        {"/echo",
+         "GET",
+         {12},
+         QStringLiteral("got GET "),
+         QStringLiteral("200"),
+         QStringLiteral("OK"),
+         0,
+         "GET"},
         // Any letter case of post posts the data; other operations are GETs.
-        {"/echo", "post", {12}, QStringLiteral("got POST a=1"), QStringLiteral("200"), QStringLiteral("OK"), 0, "POST"},
-        {"/echo", "PUT", {12}, QStringLiteral("got GET "), QStringLiteral("200"), QStringLiteral("OK"), 0, "GET"},
+        {"/echo",
+         "post",
+         {12},
+         QStringLiteral("got POST a=1"),
+         QStringLiteral("200"),
+         QStringLiteral("OK"),
+         0,
+         "POST"},
+        {"/echo",
+         "PUT",
+         {12},
+         QStringLiteral("got GET "),
+         QStringLiteral("200"),
+         QStringLiteral("OK"),
+         0,
+         "GET"},
         // The server's own code, never a blanket 200.
-        {"/created", "GET", {12}, QStringLiteral("made"), QStringLiteral("201"),
-         QStringLiteral("Not Info for error# 201"), 0, "GET"},
+        {"/created",
+         "GET",
+         {12},
+         QStringLiteral("made"),
+         QStringLiteral("201"),
+         QStringLiteral("Not Info for error# 201"),
+         0,
+         "GET"},
         {"/missing", "GET", {11}, {}, {}, {}, 404, "GET"},
         {"/closes", "GET", {11}, {}, {}, {}, 0, "GET"},
     };
@@ -494,7 +567,8 @@ TEST_F(CWEBTest, ThePollingEngine) {
 
 TEST(NetscapeStatus, IntervalAndTexts) {
     const std::pair<const char*, int> intervals[] = {
-        {"100", 500}, {"9000", 2500}, {"abc", 1000}, {"1000", 1000}, {" 750 ", 750}, {"", 1000}, {"-5", 500},
+        {"100", 500},   {"9000", 2500}, {"abc", 1000}, {"1000", 1000},
+        {" 750 ", 750}, {"", 1000},     {"-5", 500},
     };
     for (const auto& [text, ms] : intervals)
         EXPECT_EQ(NetscapePollInterval(QString::fromLatin1(text)), ms) << text;

@@ -37,8 +37,9 @@ TEST(MProfileTest, ValuesDefaultsAndTheBufferRule) {
         {"Netscape", "Interval", d},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MProfile::GetIniString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), d),
-                  c.expected)
+        EXPECT_EQ(
+            MProfile::GetIniString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), d),
+            c.expected)
             << c.key;
     MProfile::SetIniFile(home.file(QStringLiteral("missing.ini")));
     EXPECT_EQ(MProfile::GetIniString(QStringLiteral("General"), QStringLiteral("Component"), d), d);

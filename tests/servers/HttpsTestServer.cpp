@@ -115,11 +115,12 @@ void HttpsTestServer::incomingConnection(qintptr socketDescriptor) {
         ++m_failedHandshakes;
         socket->abort();
     });
-    connect(socket, &QSslSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
-        if (e == QAbstractSocket::SslHandshakeFailedError)
-            ++m_failedHandshakes;
-        Q_UNUSED(socket);
-    });
+    connect(socket, &QSslSocket::errorOccurred, this,
+            [this, socket](QAbstractSocket::SocketError e) {
+                if (e == QAbstractSocket::SslHandshakeFailedError)
+                    ++m_failedHandshakes;
+                Q_UNUSED(socket);
+            });
     socket->startServerEncryption();
 }
 
@@ -171,7 +172,8 @@ void HttpsTestServer::answer(QSslSocket* socket, const RecordedRequest& request)
     ScriptedReply reply;
     bool found = false;
     for (const Route& route : m_routes) {
-        if ((route.method.isEmpty() || route.method == request.method) && route.path == request.path) {
+        if ((route.method.isEmpty() || route.method == request.method) &&
+            route.path == request.path) {
             reply = route.handler(request);
             found = true;
             break;

@@ -24,7 +24,7 @@ struct RecordedRequest {
     QByteArray method;
     QByteArray target; // as sent: path and query
     QByteArray path;
-    QByteArray query;  // after "?", without it
+    QByteArray query; // after "?", without it
     HeaderList headers;
     QByteArray body;
 
@@ -35,8 +35,8 @@ struct RecordedRequest {
 struct ScriptedReply {
     enum class Misbehave {
         None,
-        CloseWithoutReply,   // reads the request and closes the connection
-        CloseInBody,         // sends the head and half of the body, then closes
+        CloseWithoutReply, // reads the request and closes the connection
+        CloseInBody,       // sends the head and half of the body, then closes
     };
     // Sent as it stands, so a malformed status line can be scripted.
     QByteArray statusLine = "HTTP/1.1 200 OK";
@@ -47,15 +47,16 @@ struct ScriptedReply {
     int delayMs = 0;
     Misbehave misbehave = Misbehave::None;
 
-    static ScriptedReply text(const QByteArray& body, const QByteArray& statusLine = "HTTP/1.1 200 OK");
+    static ScriptedReply text(const QByteArray& body,
+                              const QByteArray& statusLine = "HTTP/1.1 200 OK");
 };
 
 // One field of a form or multipart body.
 struct FormField {
     QString name;
     QString value;
-    QString fileName;    // multipart only; empty without a filename parameter
-    HeaderList headers;  // multipart only: the part's own header lines
+    QString fileName;   // multipart only; empty without a filename parameter
+    HeaderList headers; // multipart only: the part's own header lines
     bool hasFileName = false;
 };
 

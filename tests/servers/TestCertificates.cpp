@@ -20,8 +20,8 @@ TestCertificates::TestCertificates() {
     const QString ecKey = QStringLiteral("ec");
     const QString curve = QStringLiteral("ec_paramgen_curve:prime256v1");
     auto ca = [&](const QString& name, const QString& cn) {
-        return run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), ecKey,
-                    QStringLiteral("-pkeyopt"), curve, QStringLiteral("-nodes"),
+        return run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    ecKey, QStringLiteral("-pkeyopt"), curve, QStringLiteral("-nodes"),
                     QStringLiteral("-keyout"), m_dir.filePath(name + QStringLiteral(".key")),
                     QStringLiteral("-out"), m_dir.filePath(name + QStringLiteral(".pem")),
                     QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),

@@ -26,7 +26,8 @@ TEST(MultipartFormDataTest, BodyLayoutForAFixedBoundary) {
     CMultipart_FormData form;
     form.setRandom(scripted({kB1}));
     form.Add(QStringLiteral("mode"), QStringLiteral("1"));
-    form.Add(QStringLiteral("file"), QStringLiteral("01line\r\n02line"), QStringLiteral("C:\\DTA\\X.DTA"));
+    form.Add(QStringLiteral("file"), QStringLiteral("01line\r\n02line"),
+             QStringLiteral("C:\\DTA\\X.DTA"));
     ASSERT_EQ(form.Encode(), 0);
     const QString b = QStringLiteral("--------") + kB1;
     EXPECT_EQ(form.Boundary(), b);

@@ -35,7 +35,8 @@ protected:
         clsEncryption scrambler;
         scrambler.Key(int16_t(key));
         const QString block = text + QString(32 - text.size(), QChar(0));
-        return (StringToHex(QString(clsEncryption::ansiChar(key))) + StringToHex(scrambler.Encrypt(block)))
+        return (StringToHex(QString(clsEncryption::ansiChar(key))) +
+                StringToHex(scrambler.Encrypt(block)))
                    .toLatin1() +
                "\r\n";
     }
@@ -57,7 +58,8 @@ TEST_F(UserDataTest, RoundTripInLinesOf66HexDigits) {
     for (qsizetype i = 0; i < 2; ++i) {
         EXPECT_EQ(lines[i].size(), 67) << lines[i].constData(); // 66 digits and the CR
         EXPECT_TRUE(lines[i].endsWith('\r'));
-        EXPECT_EQ(QString::fromLatin1(lines[i].chopped(1)).toUpper(), QString::fromLatin1(lines[i].chopped(1)));
+        EXPECT_EQ(QString::fromLatin1(lines[i].chopped(1)).toUpper(),
+                  QString::fromLatin1(lines[i].chopped(1)));
         const int key = lines[i].left(2).toInt(nullptr, 16);
         EXPECT_GE(key, 1);
         EXPECT_LE(key, 254);
@@ -69,7 +71,8 @@ TEST_F(UserDataTest, RoundTripInLinesOf66HexDigits) {
                               QStringLiteral("Advice")});
     ASSERT_EQ(keys(again), (QStringList{QStringLiteral("654321"), QStringLiteral("123456")}));
     EXPECT_EQ(again.Item(1)->Value(QStringLiteral("Processing")), QStringLiteral("No"));
-    EXPECT_EQ(again.Item(QStringLiteral("123456"))->Value(QStringLiteral("advice")), QStringLiteral("2"));
+    EXPECT_EQ(again.Item(QStringLiteral("123456"))->Value(QStringLiteral("advice")),
+              QStringLiteral("2"));
     EXPECT_EQ(again.Item(2)->Value(QStringLiteral("Contract")), QStringLiteral("123456"));
     EXPECT_EQ(again.Item(2)->Value(QStringLiteral("Unknown")), QString());
 
@@ -126,22 +129,23 @@ TEST_F(UserDataTest, AnEntryTooLongForALineIsLeftOutAndTheOthersAreKept) {
 
 TEST_F(UserDataTest, ReadingRules) {
     const QString plain66 = QStringLiteral("X") + QString(65, u'0'); // plain text, yet 66 long
-    const QByteArray file = "\r\n   \r\n" + line(QStringLiteral("a") + QChar(1) + QStringLiteral("a"), 7) +
-                            "noseparator\r\n" + QByteArray("\x01") + "keyless\r\n" +
-                            "plain" + QByteArray("\x01") + "plain\r\n" +
-                            line(QChar(1) + QStringLiteral("emptykey"), 9) +
-                            line(QStringLiteral("b") + QChar(1) + QStringLiteral("b"), 254) +
-                            "B" + QByteArray("\x01") + "again\r\n" +   // a repeated key stops here
-                            line(QStringLiteral("c") + QChar(1) + QStringLiteral("c"), 1);
+    const QByteArray file =
+        "\r\n   \r\n" + line(QStringLiteral("a") + QChar(1) + QStringLiteral("a"), 7) +
+        "noseparator\r\n" + QByteArray("\x01") + "keyless\r\n" + "plain" + QByteArray("\x01") +
+        "plain\r\n" + line(QChar(1) + QStringLiteral("emptykey"), 9) +
+        line(QStringLiteral("b") + QChar(1) + QStringLiteral("b"), 254) + "B" + QByteArray("\x01") +
+        "again\r\n" + // a repeated key stops here
+        line(QStringLiteral("c") + QChar(1) + QStringLiteral("c"), 1);
     writeFile(file);
     CUserData data;
     data.Initialize(path(), {QStringLiteral("UserId")});
-    EXPECT_EQ(keys(data), (QStringList{QStringLiteral("a"), QStringLiteral("plain"), QStringLiteral("b")}));
+    EXPECT_EQ(keys(data),
+              (QStringList{QStringLiteral("a"), QStringLiteral("plain"), QStringLiteral("b")}));
 
     // A plain line of exactly 66 characters is taken as scrambled: it is not hex, the reading
     // stops there.
-    writeFile(line(QStringLiteral("a") + QChar(1) + QStringLiteral("a"), 3) + plain66.toLatin1() + "\r\n" +
-              line(QStringLiteral("z") + QChar(1) + QStringLiteral("z"), 3));
+    writeFile(line(QStringLiteral("a") + QChar(1) + QStringLiteral("a"), 3) + plain66.toLatin1() +
+              "\r\n" + line(QStringLiteral("z") + QChar(1) + QStringLiteral("z"), 3));
     data.Initialize(path(), {QStringLiteral("UserId")});
     EXPECT_EQ(keys(data), QStringList{QStringLiteral("a")});
 

@@ -1,5 +1,6 @@
 #include "CValidityHandler.h"
 
+#include "CSystemFile.h"
 #include "StringToHex.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ TEST(ValidityHandlerTest, CheckVectors) {
 TEST(ValidityHandlerTest, KeyPress) {
     const CValidityHandler h = handler();
     const std::pair<qint16, qint16> cases[] = {
-        {8, 8}, {'0', '0'}, {'9', '9'}, {'a', 'a'}, {'Z', 'Z'}, {'.', '.'},
-        {' ', 0}, {'-', 0}, {13, 0}, {0xE9, 0}, {0x131, 0},
+        {8, 8},   {'0', '0'}, {'9', '9'}, {'a', 'a'}, {'Z', 'Z'}, {'.', '.'},
+        {' ', 0}, {'-', 0},   {13, 0},    {0xE9, 0},  {0x131, 0},
     };
     for (const auto& [key, expected] : cases) {
         qint16 code = key;
@@ -61,7 +62,8 @@ TEST(StringToHexTest, Vectors) {
     EXPECT_EQ(StringToHex(QStringLiteral("AB")), QStringLiteral("4142"));
     EXPECT_EQ(StringToHex(QString()), QString());
     // Code-page characters by their code there; others by their last two hex digits.
-    EXPECT_EQ(StringToHex(QStringLiteral("é€") + QChar(0) + QChar(0xFF)), QStringLiteral("E98000FF"));
+    EXPECT_EQ(StringToHex(QStringLiteral("é€") + QChar(0) + QChar(0xFF)),
+              QStringLiteral("E98000FF"));
     EXPECT_EQ(StringToHex(QString(QChar(0x0109))), QStringLiteral("09"));
     QString back;
     ASSERT_TRUE(HexToString(QStringLiteral("E98000ff41"), back));
@@ -69,4 +71,20 @@ TEST(StringToHexTest, Vectors) {
     EXPECT_FALSE(HexToString(QStringLiteral("414"), back));
     EXPECT_FALSE(HexToString(QStringLiteral("4G"), back));
     EXPECT_FALSE(HexToString(QStringLiteral("+1"), back));
+}
+
+TEST(SystemFileTest, DriveTypesByMask) {
+    const CSystemFile machine({{u'D', 3}, {u'C', 3}, {u'A', 2}, {u'E', 5}, {u'X', 0}, {u'N', 4}});
+    const std::pair<qint32, QStringList> cases[] = {
+        {2, {QStringLiteral("C"), QStringLiteral("D")}},
+        {3, {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}},
+        {8, {QStringLiteral("E")}},
+        {4, {QStringLiteral("N")}},
+        {16, {}},
+        {0, {QStringLiteral("X")}},
+    };
+    for (const auto& [mask, letters] : cases)
+        EXPECT_EQ(machine.GetDriveType(mask), letters) << mask;
+    EXPECT_EQ(CSystemFile().GetDriveType(2), QStringList{QStringLiteral("C")});
+    EXPECT_TRUE(CSystemFile().GetDriveType(1).isEmpty());
 }

@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
             GTEST_SKIP() << "curl is not installed (scripts/install-deps)";
-        ASSERT_TRUE(TestCertificates::shared().ok()) << TestCertificates::shared().error().toStdString();
+        ASSERT_TRUE(TestCertificates::shared().ok())
+            << TestCertificates::shared().error().toStdString();
         ASSERT_TRUE(server.start());
     }
     HttpsTestServer server;
@@ -67,9 +68,9 @@ TEST_F(HttpsTestServerTest, AnswersAScriptedRouteToAClientThatTrustsTheTestCa) {
 
 TEST_F(HttpsTestServerTest, ClientsThatDoNotTrustTheTestCaAreRefusedTheHandshake) {
     server.route("GET", "/", ScriptedReply::text("x"));
-    const CurlResult wrongCa = curl({QStringLiteral("-sS"), QStringLiteral("--cacert"),
-                                     TestCertificates::shared().otherCaFile(),
-                                     server.baseUrl() + QStringLiteral("/")});
+    const CurlResult wrongCa =
+        curl({QStringLiteral("-sS"), QStringLiteral("--cacert"),
+              TestCertificates::shared().otherCaFile(), server.baseUrl() + QStringLiteral("/")});
     EXPECT_NE(wrongCa.exitCode, 0);
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -104,14 +105,15 @@ TEST(HttpsTestServerParsers, FormFields) {
 }
 
 TEST(HttpsTestServerParsers, MultipartWellFormedAndBroken) {
-    const QByteArray body = "--B1\r\n"
-                            "Content-Disposition: form-data; name=\"mode\"\r\n\r\n"
-                            "1\r\n"
-                            "--B1\r\n"
-                            "Content-Disposition: form-data; name=\"file\"; filename=\"C:\\x.dta\"\r\n"
-                            "Content-Type: text/plain\r\n\r\n"
-                            "line1\r\nline2\r\n"
-                            "--B1--\r\n";
+    const QByteArray body =
+        "--B1\r\n"
+        "Content-Disposition: form-data; name=\"mode\"\r\n\r\n"
+        "1\r\n"
+        "--B1\r\n"
+        "Content-Disposition: form-data; name=\"file\"; filename=\"C:\\x.dta\"\r\n"
+        "Content-Type: text/plain\r\n\r\n"
+        "line1\r\nline2\r\n"
+        "--B1--\r\n";
     QList<FormField> fields;
     ASSERT_TRUE(HttpsTestServer::parseMultipart(body, "B1", fields));
     ASSERT_EQ(fields.size(), 2);
@@ -123,9 +125,9 @@ TEST(HttpsTestServerParsers, MultipartWellFormedAndBroken) {
     EXPECT_TRUE(fields.isEmpty());
 
     const QByteArray broken[] = {
-        body.chopped(4),                                      // no closing delimiter
-        body + "x",                                           // bytes after the end
-        "--B1\r\nno header line\r\n\r\nv\r\n--B1--\r\n",        // a part header without ':'
+        body.chopped(4),                                 // no closing delimiter
+        body + "x",                                      // bytes after the end
+        "--B1\r\nno header line\r\n\r\nv\r\n--B1--\r\n", // a part header without ':'
         "--B1\r\nContent-Disposition: inline\r\n\r\nv\r\n--B1--\r\n",
     };
     for (const QByteArray& b : broken)
