@@ -77,10 +77,12 @@ void CUserData::Load() {
             clsEncryption scrambler;
             scrambler.Key(int16_t(clsEncryption::ansiCode(codes.at(0))));
             line = scrambler.Decrypt(codes.mid(1));
-            const qsizetype zero = line.indexOf(QChar(0));
-            if (zero >= 0)
-                line.truncate(zero);
         }
+        // The block's padding; a plain line is cut the same way, so a character 0 in it can
+        // never make an entry that reads back differently once saved.
+        const qsizetype zero = line.indexOf(QChar(0));
+        if (zero >= 0)
+            line.truncate(zero);
         if (!AddLine(line.trimmed()))
             return;
     }

@@ -132,7 +132,8 @@ TEST_F(UserDataTest, ReadingRules) {
     const QByteArray file =
         "\r\n   \r\n" + line(QStringLiteral("a") + QChar(1) + QStringLiteral("a"), 7) +
         "noseparator\r\n" + QByteArray("\x01") + "keyless\r\n" + "plain" + QByteArray("\x01") +
-        "plain\r\n" + line(QChar(1) + QStringLiteral("emptykey"), 9) +
+        "plain\r\n" + QByteArray("n\0ul\x01x\r\n", 9) + // cut at the 0, as a block is
+        line(QChar(1) + QStringLiteral("emptykey"), 9) +
         line(QStringLiteral("b") + QChar(1) + QStringLiteral("b"), 254) + "B" + QByteArray("\x01") +
         "again\r\n" + // a repeated key stops here
         line(QStringLiteral("c") + QChar(1) + QStringLiteral("c"), 1);
