@@ -37,23 +37,20 @@ FProgress::FProgress(std::function<QString()> abortCaption, QWidget* parent)
       m_abortCaption(std::move(abortCaption)) {
     setObjectName(QStringLiteral("FProgress"));
     setModal(false);
-    setFixedSize(px(4800, this), px(1425, this) - px(400, this));
+    setFixedSize(px(4800, this), px(1425, this));
     lblMessage = new QLabel(this);
     lblMessage->setGeometry(px(960, this), px(0, this), px(3645, this), px(195, this) + 4);
     lblStatus = new QLabel(this);
     lblStatus->setWordWrap(true);
-    lblStatus->setGeometry(px(960, this), px(480, this) - px(200, this), px(3585, this),
-                           px(390, this));
+    lblStatus->setGeometry(px(960, this), px(480, this), px(3585, this), px(465, this));
     for (int i = 0; i < 4; ++i) {
         imgStatus[i] = new QLabel(this);
-        imgStatus[i]->setGeometry(px(120, this), px(360, this) - px(200, this), px(480, this),
-                                  px(480, this));
+        imgStatus[i]->setGeometry(px(120, this), px(360, this), px(480, this), px(480, this));
         imgStatus[i]->setPixmap(frame(i, px(480, this)));
         imgStatus[i]->setVisible(i == 0);
     }
     cmdAbort = new QPushButton(this);
-    cmdAbort->setGeometry(px(1650, this), px(975, this) - px(400, this), px(1440, this),
-                          px(360, this));
+    cmdAbort->setGeometry(px(1650, this), px(975, this), px(1440, this), px(360, this));
     cmdAbort->setDefault(true);
     connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
     timAnimation = new QTimer(this);

@@ -1,5 +1,7 @@
 #include "FProgress.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -69,4 +71,29 @@ TEST(FProgressTest, LinesAndTheMessageColour) {
     EXPECT_TRUE(w.lblStatus->text().isEmpty());
     EXPECT_TRUE(w.lblMessage->text().isEmpty());
     EXPECT_FALSE(w.lblMessage->font().bold());
+}
+
+TEST(FProgressTest, Screenshots) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    const std::pair<const char*, QString> languages[] = {{"de", QStringLiteral("&Abbrechen")},
+                                                         {"fr", QStringLiteral("&Interrompre")},
+                                                         {"it", QStringLiteral("&Interrompi")},
+                                                         {"en", QStringLiteral("&Abort")}};
+    for (const auto& [language, caption] : languages) {
+        const QString abort = caption;
+        FProgress w([abort] { return abort; });
+        w.Display(true);
+        w.Status(QStringLiteral("Verbindung zum Server der Bank wird aufgebaut..."));
+        w.Message(QStringLiteral("Login"), 0x008000, true);
+        w.timAnimation_Timer();
+        const QImage image = w.grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        // The button and the lines lie inside the window.
+        for (QWidget* child :
+             {static_cast<QWidget*>(w.cmdAbort), static_cast<QWidget*>(w.lblStatus),
+              static_cast<QWidget*>(w.lblMessage)})
+            EXPECT_TRUE(w.rect().contains(child->geometry())) << language;
+        EXPECT_TRUE(image.save(
+            QStringLiteral(QL_SCREENSHOT_DIR "/FProgress_%1.png").arg(QLatin1String(language))));
+    }
 }
