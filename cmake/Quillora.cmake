@@ -39,3 +39,13 @@ function(ql_add_fuzz_target name)
         add_test(NAME ${exe} COMMAND ${exe} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
     endif()
 endfunction()
+
+# ql_host_plugins(<executable>)
+# An executable that loads bank-connector plug-ins or QLCltNet: it exports its symbols and keeps
+# every foundation member they call (orvexa/common/PluginHostLink.cpp), since they carry no copy
+# of the foundation and resolve it against the program.
+function(ql_host_plugins target)
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+    target_sources(${target} PRIVATE
+        $<$<TARGET_EXISTS:ql_plugin_host_link>:$<TARGET_OBJECTS:ql_plugin_host_link>>)
+endfunction()

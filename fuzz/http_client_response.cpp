@@ -1,0 +1,30 @@
+// Feeds arbitrary bytes, cut into pieces, to the HTTP client's response reader, then closes
+// the connection; a complete response must never come with a body larger than what was fed.
+
+#include "HttpResponseReader.h"
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    // The first byte: bit 0 a reply to HEAD, the rest the size of the pieces (1 to 128).
+    const bool head = data[0] & 1;
+    const qsizetype step = qsizetype(data[0] >> 1) + 1;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    HttpResponseReader reader;
+    reader.reset(head);
+    HttpResponseReader::Result result = HttpResponseReader::Result::NeedMore;
+    for (qsizetype at = 0; at < bytes.size() && result == HttpResponseReader::Result::NeedMore;
+         at += step)
+        result = reader.feed(bytes.mid(at, step));
+    if (result == HttpResponseReader::Result::NeedMore)
+        result = reader.closed();
+    if (result == HttpResponseReader::Result::Complete &&
+        (reader.body().size() > bytes.size() || reader.head().size() > bytes.size()))
+        std::abort();
+    return 0;
+}

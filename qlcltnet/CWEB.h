@@ -1,0 +1,83 @@
+#pragma once
+// The HTTP client of the bank-connector plug-ins (ProgID "QL_INETWEB.CWEB"): one HTTP or HTTPS
+// request at a time, asynchronous; the end of a request comes as StateChanged with 12 (response
+// completed: Data, the status line's parts and the headers can be read), 11 (error; a message
+// box "Host Error #..." follows the client's handler) or 10 (disconnected: the server closed the
+// connection before the response was complete). Events arrive on the client's thread while it
+// processes events.
+//
+// The engine is chosen once, at creation, from "QLCltNet.ini" in the home folder
+// ([General] Component: "INET", "NETSCAPE NAVIGATOR" or empty) and, when that names none, from
+// the machine setting "Browser Directory". [General] Log = "YES" writes "QLCltNet.log".
+// [General] CAFile names a PEM file whose certificates replace the system's certificate store
+// for checking servers; the check itself is never switched off.
+//
+// Every member except Initialized raises AppError 91 when no engine could be set up.
+//
+// Passwords, one-time codes and session ids never reach the log: the values of their form
+// fields are replaced (every occurrence, any letter case), authorisation and cookie headers are
+// hidden, and request data that is not a plain form (an uploaded file) is logged only by its
+// length.
+
+#include "QlCltNetExport.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class FINet;
+class FNetscape;
+class ModuleLog;
+
+class QLCLTNET_EXPORT CWEB : public QObject {
+    Q_OBJECT
+public:
+    explicit CWEB(QObject* parent = nullptr);
+    ~CWEB() override;
+
+    Q_INVOKABLE QString Data() const;
+    // 0 when the request was started; otherwise the error number (6 port out of range, 13 port
+    // not a number, 35764 a request is still running, ...), or -1 from the polling engine.
+    Q_INVOKABLE qint32 Navigate(const QString& vstrURL,
+                                const QString& vstrOperation = QStringLiteral("GET"),
+                                const QString& vstrData = QString(),
+                                const QString& vstrHeader = QString());
+    Q_INVOKABLE qint32 ResponseCode() const;
+    Q_INVOKABLE QString ResponseInfo() const;
+    Q_INVOKABLE QString HTTPVersion() const;
+    Q_INVOKABLE QString StatusCode() const;
+    Q_INVOKABLE QString StatusInfo() const;
+    Q_INVOKABLE QString GetHeader(const QString& vstrName = QString()) const;
+    // Escapes the reserved characters blank ; / ? : @ & = +, and also "%", "#", control
+    // characters and every character beyond ASCII (as its Windows-1252 byte, or its UTF-8
+    // bytes when that page has none), so the server decodes exactly the text typed.
+    Q_INVOKABLE QString URLEncode(const QString& vstrString) const;
+    Q_INVOKABLE bool Initialized() const { return m_initialized; }
+    Q_INVOKABLE QString Component() const;
+
+    // The log's form of a URL or form data: secret values replaced.
+    static QString MaskSecrets(const QString& text);
+
+signals:
+    void StateChanged(qint16 State);
+
+private:
+    void requireEngine() const;
+    bool InitINet();
+    bool InitNetscape();
+    void ParseStatusLine();
+    void mfrmINet_StateChanged(qint16 state);
+    void mfrmNetscape_StateChanged(qint16 state);
+    void log(const QString& text) const;
+
+    bool m_initialized = false;
+    bool m_useINet = false;
+    long m_requestTimeout = 60;
+    FINet* m_inet = nullptr;
+    FNetscape* m_netscape = nullptr;
+    std::unique_ptr<ModuleLog> m_log;
+    QString m_data;
+    QString m_httpVersion;
+    QString m_statusCode;
+    QString m_statusInfo;
+};

@@ -1,0 +1,329 @@
+#include "FINet.h"
+
+#include "AnsiText.h"
+#include "AppError.h"
+
+#include <QHostAddress>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// A path as it may stand in a request line: characters outside printable ASCII and blanks
+// are percent-encoded (the client should have encoded them; the request must stay valid).
+QByteArray requestTarget(const QString& path) {
+    QByteArray out;
+    const QByteArray bytes = AnsiText::encode(path);
+    for (char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c <= 0x20 || c >= 0x7F)
+            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        else
+            out += ch;
+    }
+    return out.isEmpty() ? QByteArray("/") : out;
+}
+
+} // namespace
+
+FINet::FINet(QObject* parent) : QObject(parent) {
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &FINet::onTimeout);
+    m_cookies = new QNetworkCookieJar(this);
+}
+
+FINet::~FINet() {
+    dropSocket();
+}
+
+QString FINet::FullURL() const {
+    QString scheme;
+    switch (Protocol) {
+    case icFTP:
+        scheme = QStringLiteral("ftp");
+        break;
+    case icHTTPS:
+        scheme = QStringLiteral("https");
+        break;
+    default:
+        scheme = QStringLiteral("http");
+    }
+    QString url = scheme + QStringLiteral("://") + RemoteHost;
+    if (RemotePort >= 0)
+        url += u':' + QString::number(RemotePort);
+    return url + URL;
+}
+
+void FINet::setCaCertificates(const QList<QSslCertificate>& certificates) {
+    m_caCertificates = certificates;
+}
+
+void FINet::Execute(const QString& operation, const QByteArray* data, const QString& headers) {
+    if (m_executing)
+        throw AppError(35764, QStringLiteral("Still executing last request"));
+    if (Protocol != icHTTP && Protocol != icHTTPS)
+        throw AppError(12006, QStringLiteral("The URL scheme is not supported"));
+    if (RemoteHost.isEmpty())
+        throw AppError(12007, QStringLiteral("The server name could not be resolved"));
+    const quint16 port =
+        RemotePort >= 0 ? quint16(RemotePort) : (Protocol == icHTTPS ? quint16(443) : quint16(80));
+
+    QByteArray hostHeader = QUrl::toAce(RemoteHost);
+    if (hostHeader.isEmpty())
+        hostHeader = RemoteHost.toLatin1();
+    if (RemotePort >= 0)
+        hostHeader += ':' + QByteArray::number(RemotePort);
+    QByteArray request = operation.toLatin1() + ' ' + requestTarget(URL) + " HTTP/1.1\r\n";
+    request += "Host: " + hostHeader + "\r\n";
+    request += "User-Agent: Quillora\r\nAccept: */*\r\nConnection: close\r\n";
+    const QUrl cookieUrl(FullURL());
+    const QList<QNetworkCookie> cookies = m_cookies->cookiesForUrl(cookieUrl);
+    if (!cookies.isEmpty()) {
+        QByteArray line = "Cookie: ";
+        for (qsizetype i = 0; i < cookies.size(); ++i)
+            line += (i ? "; " : "") + cookies[i].toRawForm(QNetworkCookie::NameAndValueOnly);
+        request += line + "\r\n";
+    }
+    bool hasContentType = false;
+    for (const QString& line : headers.split(QStringLiteral("\r\n"))) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0 || line.contains(u'\n') || line.contains(u'\r'))
+            continue;
+        const QString name = line.left(colon).trimmed();
+        // Framing is the engine's business; a caller's length would break it.
+        if (name.compare(QStringLiteral("Content-Length"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("Host"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("Connection"), Qt::CaseInsensitive) == 0)
+            continue;
+        hasContentType |= name.compare(QStringLiteral("Content-Type"), Qt::CaseInsensitive) == 0;
+        request += AnsiText::encode(line) + "\r\n";
+    }
+    if (data) {
+        if (!hasContentType)
+            request += "Content-Type: application/x-www-form-urlencoded\r\n";
+        request += "Content-Length: " + QByteArray::number(data->size()) + "\r\n\r\n" + *data;
+    } else {
+        request += "\r\n";
+    }
+
+    dropSocket();
+    m_request = request;
+    m_requestWritten = 0;
+    m_headRequest = operation == QStringLiteral("HEAD");
+    m_receiving = false;
+    m_reader.reset(m_headRequest);
+    m_sslErrorCode = 0;
+    m_sslErrorText.clear();
+    m_responseCode = 0;
+    m_responseInfo.clear();
+    m_headers.clear();
+    m_text.clear();
+    m_chunkAt = 0;
+    m_executing = true;
+
+    m_socket = new QSslSocket(this);
+    connect(m_socket, &QSslSocket::readyRead, this, &FINet::onReadyRead);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &FINet::onSocketError);
+    connect(m_socket, &QSslSocket::disconnected, this, &FINet::onClosed);
+    connect(m_socket, &QSslSocket::hostFound, this, [this] { emit StateChanged(2); });
+    connect(m_socket, &QSslSocket::bytesWritten, this, [this](qint64 n) {
+        m_requestWritten += n;
+        if (m_requestWritten >= m_request.size() && m_executing && !m_receiving)
+            emit StateChanged(6);
+    });
+    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        // Never ignored: the handshake fails and errorOccurred follows.
+        if (errors.isEmpty() || m_sslErrorCode)
+            return;
+        const QSslError& e = errors.first();
+        switch (e.error()) {
+        case QSslError::CertificateExpired:
+        case QSslError::CertificateNotYetValid:
+            m_sslErrorCode = 12037;
+            break;
+        case QSslError::HostNameMismatch:
+            m_sslErrorCode = 12038;
+            break;
+        default:
+            m_sslErrorCode = 12045;
+        }
+        m_sslErrorText = e.errorString();
+    });
+    m_timer->start(int(std::clamp(RequestTimeout, 1L, 24L * 3600) * 1000));
+    if (QHostAddress(RemoteHost).isNull())
+        emit StateChanged(1);
+    emit StateChanged(3);
+    if (!m_executing)
+        return; // the handler ended it
+    if (Protocol == icHTTPS) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        config.setProtocol(QSsl::TlsV1_2OrLater);
+        if (!m_caCertificates.isEmpty())
+            config.setCaCertificates(m_caCertificates);
+        m_socket->setSslConfiguration(config);
+        connect(m_socket, &QSslSocket::encrypted, this, &FINet::onConnected);
+        m_socket->connectToHostEncrypted(RemoteHost, port);
+    } else {
+        connect(m_socket, &QSslSocket::connected, this, &FINet::onConnected);
+        m_socket->connectToHost(RemoteHost, port);
+    }
+}
+
+void FINet::onConnected() {
+    if (!m_executing)
+        return;
+    emit StateChanged(4);
+    if (!m_executing || !m_socket)
+        return;
+    emit StateChanged(5);
+    if (m_socket)
+        m_socket->write(m_request);
+}
+
+void FINet::onReadyRead() {
+    if (!m_executing || !m_socket)
+        return;
+    if (!m_receiving) {
+        m_receiving = true;
+        emit StateChanged(7);
+        if (!m_executing || !m_socket)
+            return;
+    }
+    handle(m_reader.feed(m_socket->readAll()));
+}
+
+void FINet::handle(HttpResponseReader::Result result) {
+    switch (result) {
+    case HttpResponseReader::Result::NeedMore:
+        return;
+    case HttpResponseReader::Result::Invalid:
+        fail(12152, QStringLiteral("The server response is not valid"));
+        return;
+    case HttpResponseReader::Result::Complete:
+        for (const QByteArray& cookie : m_reader.setCookies())
+            m_cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(cookie), QUrl(FullURL()));
+        finish(12);
+        return;
+    }
+}
+
+void FINet::onSocketError() {
+    if (!m_executing || !m_socket)
+        return;
+    const QAbstractSocket::SocketError error = m_socket->error();
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        onClosed();
+        return;
+    case QAbstractSocket::HostNotFoundError:
+        fail(12007, QStringLiteral("The server name could not be resolved"));
+        return;
+    case QAbstractSocket::ConnectionRefusedError:
+        fail(12029, QStringLiteral("A connection with the server could not be established"));
+        return;
+    case QAbstractSocket::SslHandshakeFailedError:
+        if (m_sslErrorCode)
+            fail(m_sslErrorCode,
+                 QStringLiteral("The server certificate was refused: ") + m_sslErrorText);
+        else
+            fail(12157, QStringLiteral("The secure channel could not be established: ") +
+                            m_socket->errorString());
+        return;
+    default:
+        fail(12030, QStringLiteral("The connection with the server was ended: ") +
+                        m_socket->errorString());
+    }
+}
+
+void FINet::onClosed() {
+    if (!m_executing || !m_socket)
+        return;
+    handle(m_reader.feed(m_socket->readAll()));
+    if (!m_executing)
+        return;
+    const HttpResponseReader::Result end = m_reader.closed();
+    if (end != HttpResponseReader::Result::NeedMore) {
+        handle(end); // the body ran to the end of the connection, or it was no response
+        return;
+    }
+    if (m_sslErrorCode) {
+        fail(m_sslErrorCode,
+             QStringLiteral("The server certificate was refused: ") + m_sslErrorText);
+        return;
+    }
+    // The server closed before the response was complete.
+    finish(10, 12030, QStringLiteral("The connection with the server was ended"));
+}
+
+void FINet::onTimeout() {
+    if (m_executing)
+        fail(12002, QStringLiteral("The request has timed out"));
+}
+
+void FINet::Cancel() {
+    m_executing = false;
+    m_timer->stop();
+    dropSocket();
+}
+
+void FINet::dropSocket() {
+    if (!m_socket)
+        return;
+    QSslSocket* socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void FINet::finish(qint16 state, long code, const QString& info) {
+    m_executing = false;
+    m_timer->stop();
+    dropSocket();
+    if (state == 12) {
+        m_headers = AnsiText::decode(m_reader.head());
+        if (m_reader.utf8()) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            m_text = decoder(m_reader.body());
+        } else {
+            m_text = AnsiText::decode(m_reader.body());
+        }
+        m_chunkAt = 0;
+        m_responseCode = 0;
+        m_responseInfo.clear();
+        m_statusNumber = m_reader.status();
+        emit StateChanged(8);
+    } else {
+        m_responseCode = code;
+        m_responseInfo = info;
+    }
+    // The client may start the next request from its handler.
+    emit StateChanged(state);
+}
+
+QString FINet::GetChunk(int maxChars) {
+    const QString piece = m_text.mid(m_chunkAt, maxChars);
+    m_chunkAt += piece.size();
+    return piece;
+}
+
+QString FINet::GetHeader(const QString& name) const {
+    if (name.isEmpty())
+        return m_headers;
+    const QStringList lines = m_headers.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(u':');
+        if (colon > 0 && lines[i].left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return lines[i].mid(colon + 1).trimmed();
+    }
+    return {};
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The request engine under CWEB: HTTP/1.1 and HTTPS over Qt's sockets, one request at a time,
+// with the members and state numbers of the transfer control that CWEB was written for
+// (1 resolving host ... 8 response received, 10 disconnected, 11 error, 12 response completed).
+//
+// The raw status line and header block are kept as the server sent them: the client reads
+// the status line's parts itself, and GetHeader() returns the block unchanged.
+//
+// Server certificates are always verified (chain and host name) against the system's
+// certificate store, or against the certificates of a configured CA file instead; a request to
+// a server that fails the check ends with state 11. There is no way to switch this off.
+//
+// Cookies the server sets are kept for the life of the engine and sent back to it, so a bank
+// session that ties its requests by a cookie works as it did with the original engine.
+//
+// Error numbers (ResponseCode after state 11, or raised by Execute) follow the transfer
+// control's own: 35764 still executing, 12002 timed out, 12006 scheme not supported,
+// 12007 host not found, 12029 cannot connect, 12030 connection aborted, 12037/12038/12045
+// certificate expired / for another host / not trusted, 12157 secure channel failed,
+// 12152 invalid server response.
+
+#include "HttpResponseReader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <memory>
+
+class QNetworkCookieJar;
+class QSslSocket;
+class QTimer;
+
+class FINet : public QObject {
+    Q_OBJECT
+public:
+    enum ProtocolNumber : int { icFTP = 2, icHTTP = 4, icHTTPS = 5 };
+
+    explicit FINet(QObject* parent = nullptr);
+    ~FINet() override;
+
+    // The parts of the next request, written before Execute.
+    QString URL; // the path with the query
+    int Protocol = icHTTP;
+    QString RemoteHost;
+    int RemotePort = -1;      // -1: the protocol's own
+    long RequestTimeout = 60; // seconds for the whole request
+
+    // The complete address of the request as the parts above give it.
+    QString FullURL() const;
+
+    // Certificates that server certificates are checked against; empty: the system's store.
+    void setCaCertificates(const QList<QSslCertificate>& certificates);
+
+    // Starts the request and returns; the end comes as StateChanged(12, 11 or 10). Raises
+    // AppError when it cannot start (35764 while a request runs, 12006, 12007). With data,
+    // the body goes with a Content-Length (and a form Content-Type unless the headers name
+    // one). Header lines are separated by CR LF.
+    void Execute(const QString& operation, const QByteArray* data = nullptr,
+                 const QString& headers = QString());
+    bool StillExecuting() const { return m_executing; }
+    // Ends a running request without an event.
+    void Cancel();
+
+    // The next piece of the body as text, at most maxChars characters; "" when all is read.
+    QString GetChunk(int maxChars);
+    // The named header's value (letter case ignored, the first one), or all headers (the status
+    // line first, each line ended by CR LF) for an empty name.
+    QString GetHeader(const QString& name = QString()) const;
+    long ResponseCode() const { return m_responseCode; }
+    // The status code of the last completed response's status line (0 when it has none).
+    int StatusNumber() const { return m_statusNumber; }
+    QString ResponseInfo() const { return m_responseInfo; }
+
+signals:
+    void StateChanged(qint16 State);
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onSocketError();
+    void onClosed();
+    void onTimeout();
+    void handle(HttpResponseReader::Result result);
+    void finish(qint16 state, long code = 0, const QString& info = QString());
+    void fail(long code, const QString& info) { finish(11, code, info); }
+    void dropSocket();
+
+    QSslSocket* m_socket = nullptr;
+    QTimer* m_timer = nullptr;
+    QNetworkCookieJar* m_cookies = nullptr;
+    QList<QSslCertificate> m_caCertificates;
+    bool m_executing = false;
+    bool m_headRequest = false;
+    bool m_receiving = false;
+    QByteArray m_request;
+    qint64 m_requestWritten = 0;
+    QString m_sslErrorText;
+    long m_sslErrorCode = 0;
+
+    HttpResponseReader m_reader;
+
+    // the last response, as the members above return it
+    QString m_headers;
+    QString m_text;
+    qsizetype m_chunkAt = 0;
+    long m_responseCode = 0;
+    QString m_responseInfo;
+    int m_statusNumber = 0;
+};

@@ -1,0 +1,176 @@
+#include "HttpResponseReader.h"
+
+namespace {
+
+constexpr qsizetype kMaxHead = 64 * 1024;
+constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
+constexpr qsizetype kMaxLine = 1024;
+
+} // namespace
+
+void HttpResponseReader::reset(bool headRequest) {
+    *this = HttpResponseReader();
+    m_headRequest = headRequest;
+}
+
+HttpResponseReader::Result HttpResponseReader::feed(const QByteArray& bytes) {
+    if (m_phase == Phase::Failed)
+        return Result::Invalid;
+    if (m_phase == Phase::Done)
+        return Result::Complete;
+    m_in += bytes;
+    return parse();
+}
+
+HttpResponseReader::Result HttpResponseReader::closed() {
+    if (m_phase == Phase::Failed)
+        return Result::Invalid;
+    if (m_phase == Phase::Done)
+        return Result::Complete;
+    if (m_phase == Phase::Body && m_remaining < 0)
+        return Result::Complete;
+    return Result::NeedMore;
+}
+
+bool HttpResponseReader::parseHead(bool& more) {
+    more = false;
+    const qsizetype end = m_in.indexOf("\r\n\r\n");
+    if (end < 0) {
+        more = m_in.size() <= kMaxHead;
+        return more;
+    }
+    if (end > kMaxHead)
+        return false;
+    const QByteArray head = m_in.left(end + 2);
+    m_in.remove(0, end + 4);
+    const QByteArray statusLine = head.left(head.indexOf("\r\n"));
+    if (!statusLine.startsWith("HTTP/"))
+        return false;
+    const QList<QByteArray> parts = statusLine.split(' ');
+    bool numeric = false;
+    const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
+    if (numeric && code >= 100 && code < 200 && code != 101)
+        return true; // an interim reply; the real one follows
+    m_head = head;
+    m_status = numeric ? code : 0;
+    qint64 length = -1;
+    bool chunked = false;
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            length = value.toLongLong(&ok);
+            if (!ok || length < 0 || length > kMaxBody)
+                return false;
+        } else if (name == "transfer-encoding") {
+            chunked = value.toLower().contains("chunked");
+        } else if (name == "content-type") {
+            m_utf8 = value.toLower().contains("charset=utf-8");
+        } else if (name == "set-cookie") {
+            m_cookies.append(value);
+        }
+    }
+    if (m_headRequest || m_status == 204 || m_status == 304) {
+        m_phase = Phase::Done;
+    } else if (chunked) {
+        m_phase = Phase::ChunkSize;
+    } else {
+        m_remaining = length;
+        m_phase = length == 0 ? Phase::Done : Phase::Body;
+    }
+    return true;
+}
+
+HttpResponseReader::Result HttpResponseReader::parse() {
+    for (;;) {
+        switch (m_phase) {
+        case Phase::Head: {
+            bool more = false;
+            if (!parseHead(more)) {
+                m_phase = Phase::Failed;
+                return Result::Invalid;
+            }
+            if (more)
+                return Result::NeedMore;
+            continue;
+        }
+        case Phase::Body:
+            if (m_remaining < 0) {
+                m_body += m_in;
+                m_in.clear();
+                if (m_body.size() > kMaxBody) {
+                    m_phase = Phase::Failed;
+                    return Result::Invalid;
+                }
+                return Result::NeedMore; // until the server closes
+            } else {
+                const qint64 take = qMin<qint64>(m_remaining, m_in.size());
+                m_body += m_in.left(take);
+                m_in.remove(0, take);
+                m_remaining -= take;
+                if (m_remaining > 0)
+                    return Result::NeedMore;
+                m_phase = Phase::Done;
+                continue;
+            }
+        case Phase::ChunkSize: {
+            const qsizetype end = m_in.indexOf("\r\n");
+            if (end < 0 || end > kMaxLine) {
+                if (end < 0 && m_in.size() <= kMaxLine)
+                    return Result::NeedMore;
+                m_phase = Phase::Failed;
+                return Result::Invalid;
+            }
+            QByteArray sizeText = m_in.left(end);
+            m_in.remove(0, end + 2);
+            const qsizetype semicolon = sizeText.indexOf(';');
+            if (semicolon >= 0)
+                sizeText.truncate(semicolon);
+            sizeText = sizeText.trimmed();
+            bool ok = !sizeText.isEmpty() && !sizeText.startsWith('-') && !sizeText.startsWith('+');
+            const qint64 size = ok ? sizeText.toLongLong(&ok, 16) : 0;
+            if (!ok || size < 0 || size > kMaxBody - m_body.size()) {
+                m_phase = Phase::Failed;
+                return Result::Invalid;
+            }
+            m_remaining = size;
+            m_phase = size == 0 ? Phase::ChunkTrailer : Phase::ChunkData;
+            continue;
+        }
+        case Phase::ChunkData:
+            if (m_in.size() < m_remaining + 2)
+                return Result::NeedMore;
+            if (m_in.mid(m_remaining, 2) != "\r\n") {
+                m_phase = Phase::Failed;
+                return Result::Invalid;
+            }
+            m_body += m_in.left(m_remaining);
+            m_in.remove(0, m_remaining + 2);
+            m_phase = Phase::ChunkSize;
+            continue;
+        case Phase::ChunkTrailer: {
+            const qsizetype end = m_in.indexOf("\r\n");
+            if (end < 0 || end > kMaxLine) {
+                if (end < 0 && m_in.size() <= kMaxLine)
+                    return Result::NeedMore;
+                m_phase = Phase::Failed;
+                return Result::Invalid;
+            }
+            m_in.remove(0, end + 2);
+            if (end == 0)
+                m_phase = Phase::Done;
+            continue;
+        }
+        case Phase::Done:
+            return Result::Complete;
+        case Phase::Failed:
+            return Result::Invalid;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// The engine itself, for what CWEB does not let a test reach: the request time-out.
+#include "FINet.h"
+
+#include "HttpsTestServer.h"
+#include "TempHome.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(FINetTest, ARequestThatOutlastsItsTimeOutEndsInError) {
+    ASSERT_TRUE(TestCertificates::shared().ok());
+    HttpsTestServer server;
+    ASSERT_TRUE(server.start());
+    ScriptedReply late = ScriptedReply::text("too late");
+    late.delayMs = 4000;
+    server.route("GET", "/late", late);
+    FINet inet;
+    inet.setCaCertificates(QSslCertificate::fromPath(TestCertificates::shared().caFile()));
+    QList<qint16> ends;
+    QObject::connect(&inet, &FINet::StateChanged, [&](qint16 s) {
+        if (s >= 10)
+            ends.append(s);
+    });
+    inet.URL = QStringLiteral("/late");
+    inet.Protocol = FINet::icHTTPS;
+    inet.RemoteHost = QStringLiteral("127.0.0.1");
+    inet.RemotePort = server.serverPort();
+    inet.RequestTimeout = 1;
+    QElapsedTimer clock;
+    clock.start();
+    inet.Execute(QStringLiteral("GET"));
+    EXPECT_TRUE(inet.StillExecuting());
+    QEventLoop loop;
+    QTimer::singleShot(6000, &loop, &QEventLoop::quit);
+    while (ends.isEmpty() && clock.elapsed() < 6000)
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(ends, QList<qint16>{11});
+    EXPECT_EQ(inet.ResponseCode(), 12002);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_FALSE(inet.StillExecuting());
+}

@@ -1,0 +1,101 @@
+#include "HttpResponseReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using R = HttpResponseReader::Result;
+
+struct Outcome {
+    R result;
+    QByteArray body;
+    int status;
+};
+
+// Feeds the bytes in pieces of the given size, then closes when the reader still waits.
+Outcome read(const QByteArray& bytes, qsizetype piece, bool head = false, bool close = true) {
+    HttpResponseReader reader;
+    reader.reset(head);
+    R result = R::NeedMore;
+    for (qsizetype at = 0; at < bytes.size() && result == R::NeedMore; at += piece)
+        result = reader.feed(bytes.mid(at, piece));
+    if (result == R::NeedMore && close)
+        result = reader.closed();
+    return {result, reader.body(), reader.status()};
+}
+
+} // namespace
+
+TEST(HttpResponseReaderTest, FramingAndLimits) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool head;
+        R result;
+        QByteArray body;
+        int status;
+    };
+    const Case cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, R::Complete,
+         "hello", 200},
+        {"chunks",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\nhello\r\n1\r\n!\r\n0\r\nT: "
+         "1\r\n\r\n",
+         false, R::Complete, "hello!", 200},
+        {"until close", "HTTP/1.1 200 OK\r\n\r\nto the end", false, R::Complete, "to the end", 200},
+        {"interim first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx", false,
+         R::Complete, "x", 201},
+        {"HEAD", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n", true, R::Complete, "", 200},
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n", false, R::Complete, "", 204},
+        {"single blank", "HTTP/1.0 200\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok",
+         200},
+        {"no code", "HTTP/1.0\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok", 0},
+        // Cut short: the server closed before the length or the last chunk.
+        {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", false, R::NeedMore,
+         "half", 200},
+        {"short chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", false,
+         R::NeedMore, "", 200},
+        {"no head", "HTTP/1.1 200 OK\r\nContent-Le", false, R::NeedMore, "", 0},
+        // Refused, never allocated.
+        {"no status line", "<html>x</html>\r\n\r\n", false, R::Invalid, "", 0},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, R::Invalid, "",
+         200},
+        {"huge length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n", false,
+         R::Invalid, "", 200},
+        {"negative chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n",
+         false, R::Invalid, "", 200},
+        {"huge chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\nx",
+         false, R::Invalid, "", 200},
+        {"chunk without end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabXX",
+         false, R::Invalid, "", 200},
+        {"head too long", "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'a') + "\r\n\r\n", false,
+         R::Invalid, "", 0},
+    };
+    for (const Case& c : cases) {
+        for (qsizetype piece : {qsizetype(1), qsizetype(7), c.bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            const Outcome o = read(c.bytes, piece, c.head);
+            EXPECT_EQ(o.result, c.result);
+            if (c.result != R::Invalid) {
+                EXPECT_EQ(o.body, c.body);
+                EXPECT_EQ(o.status, c.status);
+            }
+        }
+    }
+}
+
+TEST(HttpResponseReaderTest, HeadAsSentAndCookies) {
+    HttpResponseReader reader;
+    reader.reset(false);
+    ASSERT_EQ(
+        reader.feed(
+            "HTTP/1.1 200 OK\r\nSet-Cookie: A=1\r\nContent-Type: text/plain; charset=UTF-8\r\n"
+            "Set-Cookie: B=2; Path=/\r\nContent-Length: 0\r\n\r\n"),
+        R::Complete);
+    EXPECT_EQ(reader.head(),
+              QByteArray("HTTP/1.1 200 OK\r\nSet-Cookie: A=1\r\nContent-Type: text/plain; "
+                         "charset=UTF-8\r\nSet-Cookie: B=2; Path=/\r\nContent-Length: 0\r\n"));
+    EXPECT_TRUE(reader.utf8());
+    EXPECT_EQ(reader.setCookies(), (QList<QByteArray>{"A=1", "B=2; Path=/"}));
+}
