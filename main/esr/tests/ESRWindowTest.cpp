@@ -1,0 +1,370 @@
+// The ESR credits window offscreen over a real database: totals, file dates, booking texts,
+// sub-field columns, deletion with the fee-row clean-up, reading a file, printing to PDF, and
+// its pictures.
+
+#include "FESRDefineRefNr.h"
+#include "FESRManager.h"
+#include "FESRReadInfo.h"
+#include "V11Fixtures.h"
+
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "MLocale.h"
+#include "PdfText.h"
+#include "RecordsetComboBox.h"
+#include "ScopedLocaleOverride.h"
+#include "ScopedMessageAnswers.h"
+#include "SqliteStatement.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "clsGridView.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modResourceString.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kAccounts =
+    "UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE ESI_DebitorId=1;\n"
+    "UPDATE ESRInfo SET ESI_ESRNr='01-200-2', ESI_Field1Name=NULL, ESI_Field1StartPos=0, "
+    "ESI_Field1Len=0 WHERE ESI_DebitorId=2;\n"
+    "UPDATE ESRInfo SET ESI_Field1Name='', ESI_Field1StartPos=0, ESI_Field1Len=0 "
+    "WHERE ESI_DebitorId=1;\n"
+    // Account 1: two files; account 2: one file of the same date as one of account 1.
+    "INSERT INTO ESRPayments (ESR_Id, ESR_DebitorId, ESR_FileDate, ESR_TransactionType, "
+    "ESR_ReferenceNr, ESR_Amount, ESR_CostAmount, ESR_DueDate, ESR_Comment) VALUES "
+    "(1, 1, '2024-03-04 00:00:00', '002', '120000000000000000001234560', 123.45, 0, "
+    "'2024-03-04 00:00:00', 'first'),"
+    "(2, 1, '2024-03-04 00:00:00', '005', '990000000000000000000000017', -10, -1.2, "
+    "'2024-03-05 00:00:00', NULL),"
+    "(3, 1, '2024-03-04 00:00:00', 'AC', NULL, NULL, 2.5, NULL, NULL),"
+    "(4, 1, '2024-02-01 00:00:00', '102', '340000000000000000000000025', 0.1, 0.9, "
+    "'2024-02-01 00:00:00', NULL),"
+    "(5, 1, '2024-02-01 00:00:00', '102', '560000000000000000000000033', 0.2, 0.9, "
+    "'2024-02-02 00:00:00', NULL),"
+    "(6, 1, '2024-02-01 00:00:00', 'AC', NULL, NULL, 0.35, NULL, NULL),"
+    "(7, 2, '2024-03-04 00:00:00', '002', '1', 999, 0, '2024-03-04 00:00:00', NULL),"
+    "(8, 2, '2024-03-04 00:00:00', 'AC', NULL, NULL, 7, NULL, NULL),"
+    // An orphaned fee row of account 2: no credit of that date left.
+    "(9, 2, '2023-12-31 00:00:00', 'AC', NULL, NULL, 1, NULL, NULL);\n";
+
+const char* kUserDebitors =
+    "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
+    "USD_AccountNr, USD_Description1, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, "
+    "DEB_BankId, DEB_AccountNr, DEB_Description1, 3 FROM Debitors WHERE DEB_Id IN (1, 2);";
+
+class ESRWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        execSql(db.Database()->handle(), QString::fromLatin1(kUserDebitors));
+        modGlobal::ResetSession();
+        modGlobal::forgetDebitAccounts();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+        locale.setInfo(MLocale::LOCALE_STHOUSAND, QStringLiteral("'"));
+        locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral("."));
+        locale.setInfo(MLocale::LOCALE_SSHORTDATE, QStringLiteral("dd.MM.yyyy"));
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+    std::unique_ptr<FESRManager> open() {
+        auto w = std::make_unique<FESRManager>();
+        EXPECT_TRUE(w->OpenAccounts());
+        w->Load();
+        w->show();
+        return w;
+    }
+    long long scalar(const QString& sql) {
+        SqliteStatement st(db.Database()->handle(), sql);
+        return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
+    }
+    QString text(const QString& sql) {
+        SqliteStatement st(db.Database()->handle(), sql);
+        return st.step() ? QString::fromUtf8(reinterpret_cast<const char*>(
+                               sqlite3_column_text(st.get(), 0)))
+                         : QString();
+    }
+    QStringList totals(FESRManager& w) {
+        QStringList rows;
+        QTableWidget* t = w.grdsTotals();
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << t->item(r, c)->text();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    QStringList column(FESRManager& w, int c) {
+        QStringList out;
+        auto* model = w.grdsESR()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, c).data().toString();
+        return out;
+    }
+
+    TestDatabase testDb{TestDatabase::basicFixture() + QString::fromLatin1(kAccounts)};
+    clsDatabase db;
+    ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
+};
+
+TEST_F(ESRWindow, TotalsAndFileDates) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    EXPECT_EQ(w->CurrentDebitorId(), 1);
+    EXPECT_EQ(w->cbosUserDebitors()->currentText(), QStringLiteral("80-12345-6"));
+    // Postal account of a "LIGHT" contract.
+    EXPECT_EQ(w->txtAccountDetail()->text(),
+              QStringLiteral("Citronia private, Postkonto, 01-162-8"));
+    QComboBox* dates = w->cbosFileDate();
+    ASSERT_EQ(dates->count(), 3);
+    EXPECT_EQ(dates->itemText(0), QStringLiteral("ALL"));
+    EXPECT_EQ(dates->itemText(1), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(dates->itemText(2), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(w->grdsESR()->Rows(), 4);
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 4|Receipts|Total CHF|113.75"),
+                                       QStringLiteral(" 2|With costs|Total costs CHF|0.60"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|2.85")}));
+    w->ChooseFileDate(2);
+    EXPECT_EQ(w->grdsESR()->Rows(), 2);
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 2|Receipts|Total CHF|0.30"),
+                                       QStringLiteral(" 2|With costs|Total costs CHF|1.80"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|0.35")}));
+    // The other account: its own credits only, the file-date box back on ALL.
+    w->ChooseAccount(QStringLiteral("CH2300700110012345678"));
+    EXPECT_EQ(w->CurrentDebitorId(), 2);
+    EXPECT_EQ(w->cbosFileDate()->currentIndex(), 0);
+    EXPECT_EQ(w->txtAccountDetail()->text(),
+              QStringLiteral("Zürcher Kantonalbank, Bankkonto CHF, 01-200-2"));
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 1|Receipts|Total CHF|999.00"),
+                                       QStringLiteral(" 0|With costs|Total costs CHF|0.00"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|8.00")}));
+    EXPECT_TRUE(w->action(QStringLiteral("mnuFilePrint"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("mnuFileExport"))->isEnabled());
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST_F(ESRWindow, BookingTextIsStoredOnRowChangeAndOnUnload) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    ListGrid* grid = w->grdsESR();
+    // Sorted by due date: ESR_Id 4, 5, 1, 2.
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(w->txtBookingtext()->text(), QStringLiteral("first"));
+    w->txtBookingtext()->setText(QStringLiteral("Rechnung 4711 bezahlt"));
+    grid->SetCurrentRow(3);
+    EXPECT_EQ(text(QStringLiteral("SELECT ESR_Comment FROM ESRPayments WHERE ESR_Id=1")),
+              QStringLiteral("Rechnung 4711 bezahlt"));
+    QApplication::processEvents();
+    EXPECT_EQ(column(*w, 3).at(2), QStringLiteral("Rechnung 4711 bezahlt"));
+    EXPECT_EQ(w->txtBookingtext()->text(), QString());
+    w->txtBookingtext()->setText(QStringLiteral("It's 40 characters long, and no more!!!!X"));
+    EXPECT_EQ(w->txtBookingtext()->text().size(), 40);
+    w->close();
+    EXPECT_EQ(text(QStringLiteral("SELECT ESR_Comment FROM ESRPayments WHERE ESR_Id=2")),
+              QStringLiteral("It's 40 characters long, and no more!!!!"));
+}
+
+TEST_F(ESRWindow, SubFieldColumnsArePlacedAndSorted) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    ListGrid* grid = w->grdsESR();
+    EXPECT_FALSE(grid->ColumnVisible(ESRCreditColumns::ColField1));
+    // The user defines two fields of account 1 through the dialog.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<FESRDefineRefNr*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->txtDesignation(1)->isEnabled());
+        d->txtDesignation(0)->setText(QStringLiteral("Kunde"));
+        d->txtStart(0)->setText(QStringLiteral("1"));
+        d->txtLength(0)->setText(QStringLiteral("2"));
+        EXPECT_TRUE(d->txtDesignation(1)->isEnabled());
+        d->txtDesignation(1)->setText(QStringLiteral("Rechnung"));
+        d->txtStart(1)->setText(QStringLiteral("20"));
+        d->txtLength(1)->setText(QStringLiteral("6"));
+        d->cmdOk()->click();
+    });
+    w->DefineReferenceNumber();
+    EXPECT_EQ(text(QStringLiteral("SELECT ESI_Field2Name FROM ESRInfo WHERE ESI_DebitorId=1")),
+              QStringLiteral("Rechnung"));
+    EXPECT_EQ(grid->ColumnDisplayPosition(ESRCreditColumns::ColField1), 0);
+    EXPECT_EQ(grid->ColumnDisplayPosition(ESRCreditColumns::ColField2), 1);
+    EXPECT_FALSE(grid->ColumnVisible(ESRCreditColumns::ColField3));
+    EXPECT_EQ(grid->model()->headerData(ESRCreditColumns::ColField1, Qt::Horizontal).toString(),
+              QStringLiteral("Kunde"));
+    // Sorted by the first field's characters, descending on a second click.
+    grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->gridView()->GetSortString(), QStringLiteral("Mid(ESR_ReferenceNr,1,2) Asc"));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField1),
+              (QStringList{QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56"),
+                           QStringLiteral("99")}));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField2).at(0), QStringLiteral("123456"));
+    grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->gridView()->GetSortString(), QStringLiteral("Mid(ESR_ReferenceNr,20,6) Asc"));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField2),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                           QStringLiteral("123456")}));
+}
+
+TEST_F(ESRWindow, DeletingTheLastCreditOfADateRemovesItsFeeRow) {
+    auto w = open();
+    w->ChooseFileDate(1); // 04.03.2024: credits 1 and 2
+    ListGrid* grid = w->grdsESR();
+    ASSERT_EQ(grid->Rows(), 2);
+    // One credit: the date stays, its fee row stays.
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbYes});
+        grid->SelBookmarksRemoveAll();
+        grid->SetCurrentRow(0);
+        grid->SelBookmarksRemoveAll();
+        grid->SelBookmarksAdd(grid->Bookmark());
+        w->DeleteCredits();
+        EXPECT_EQ(answers.last().prompt, QStringLiteral("Delete this payment receipt?"));
+    }
+    EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE ESR_Id=3")), 1);
+    // "No" keeps everything.
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbNo});
+        grid->SelBookmarksAdd(grid->Bookmark());
+        w->DeleteCredits();
+    }
+    EXPECT_EQ(grid->Rows(), 1);
+    // The last credit of the date: its fee row and the orphan of the other account go too.
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbYes});
+        grid->SetCurrentRow(0);
+        grid->SelBookmarksAdd(grid->Bookmark());
+        w->DeleteCredits();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE ESR_Id IN (1,2,3,9)")),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 4);
+    EXPECT_EQ(w->cbosFileDate()->currentIndex(), 0);
+    EXPECT_EQ(w->cbosFileDate()->count(), 2);
+    EXPECT_EQ(grid->Rows(), 2);
+    // Three at once are asked about by number.
+    ScopedMessageAnswers answers({MQLGlobal::vbNo});
+    w->action(QStringLiteral("mnuEditSelectAll"))->trigger();
+    grid->SelBookmarksAdd(grid->Bookmark());
+    w->DeleteCredits();
+    EXPECT_TRUE(answers.last().prompt.startsWith(
+        QString::number(grid->SelBookmarks().size()) + QStringLiteral(" Payments receipts")));
+}
+
+TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
+    const QString path = testDb.home().file(QStringLiteral("credits.v11"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(V11Fixtures::notesVector());
+    f.close();
+    QString offeredFolder;
+    FESRManager::setFileChooser([&](const QString& folder) {
+        offeredFolder = folder;
+        return path;
+    });
+    ScopedMessageAnswers answers;
+    auto w = open();
+    QTimer::singleShot(0, [] {
+        std::function<void()> poll = [&poll] {
+            auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
+            if (!d || !d->Scanned()) {
+                QTimer::singleShot(10, poll);
+                return;
+            }
+            d->cmdStart()->click();
+            d->cmdClose()->click();
+        };
+        poll();
+    });
+    w->cmdRead()->click();
+    FESRManager::setFileChooser({});
+    EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("04.03.2024"));
+    // 2 credits of the file beside the 2 stored of that date.
+    EXPECT_EQ(w->grdsESR()->Rows(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 9);
+    EXPECT_TRUE(answers.requests().isEmpty() ||
+                answers.last().prompt.startsWith(QStringLiteral("No payments")));
+}
+
+TEST_F(ESRWindow, NoESRAccountNoWindow) {
+    execSql(db.Database()->handle(), QStringLiteral("UPDATE ESRInfo SET ESI_ESRNr=''"));
+    ScopedMessageAnswers answers;
+    FESRManager::Execute(nullptr);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Account for payment receipts"));
+    EXPECT_EQ(FESRManager::Current(), nullptr);
+}
+
+TEST_F(ESRWindow, PrintsTheCreditsOfTheDateWithTheirFees) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    w->ChooseFileDate(1);
+    const QString pdf = testDb.home().file(QStringLiteral("esr.pdf"));
+    w->PrintCredits(pdf);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Payment Receipts"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("123.45"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-10.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("113.45"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Credit"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Reversed"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("0.10"))) << text.toStdString();
+}
+
+TEST_F(ESRWindow, Screenshots) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    execSql(db.Database()->handle(),
+            QStringLiteral("UPDATE ESRInfo SET ESI_Field1Name='Kunde', ESI_Field1StartPos=1, "
+                           "ESI_Field1Len=2 WHERE ESI_DebitorId=1"));
+    for (auto [language, tag] : {std::pair{modResourceString::LanguageGerman, "de"},
+                                 std::pair{modResourceString::LanguageFrench, "fr"}}) {
+        modResourceString::SetLanguage(language);
+        ScopedMessageAnswers answers;
+        auto w = open();
+        w->ChooseAccount(w->cbosUserDebitors()->currentText());
+        w->resize(1000, 520);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(
+            QStringLiteral(QL_SCREENSHOT_DIR "/FESRManager_%1.png").arg(QString::fromLatin1(tag))));
+        EXPECT_TRUE(w->grdsESR()->grab().save(
+            QStringLiteral(QL_SCREENSHOT_DIR "/grdsESR_%1.png").arg(QString::fromLatin1(tag))));
+        QTimer::singleShot(0, [tag] {
+            auto* d = qobject_cast<FESRDefineRefNr*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FESRDefineRefNr_%1.png")
+                                           .arg(QString::fromLatin1(tag))));
+            d->cmdCancel()->click();
+        });
+        w->DefineReferenceNumber();
+        w->close();
+    }
+}
+
+} // namespace
