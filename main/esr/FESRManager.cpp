@@ -4,6 +4,7 @@
 #include "FESRDefineRefNr.h"
 #include "FESRReadInfo.h"
 
+#include "AppError.h"
 #include "COrvexa.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
@@ -671,7 +672,12 @@ bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) 
     QString fileName = vstrFileName;
     if (fileName.isEmpty()) {
         QString folder;
-        if (!modRegistryApp::GetRegString(QStringLiteral("ESR"), QStringLiteral("FilePath"), folder))
+        try {
+            modRegistryApp::GetRegString(QStringLiteral("ESR"), QStringLiteral("FilePath"), folder);
+        } catch (const AppError&) {
+            folder.clear(); // no folder remembered yet
+        }
+        if (folder.isEmpty())
             folder = modGlobal::GetDTADirectory();
         if (s_fileChooser) {
             fileName = s_fileChooser(folder);
@@ -685,8 +691,12 @@ bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) 
         }
         if (fileName.isEmpty())
             return false;
-        modRegistryApp::SetRegString(QStringLiteral("ESR"), QStringLiteral("FilePath"),
-                                     QFileInfo(fileName).absolutePath() + u'/');
+        try {
+            modRegistryApp::SetRegString(QStringLiteral("ESR"), QStringLiteral("FilePath"),
+                                         QFileInfo(fileName).absolutePath() + u'/');
+        } catch (const AppError&) {
+            // The folder is only a convenience for the next time.
+        }
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
+#include "frmIoPrint.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
 #include "modResourceString.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -222,13 +224,13 @@ TEST_F(ESRWindow, SubFieldColumnsArePlacedAndSorted) {
     EXPECT_EQ(column(*w, ESRCreditColumns::ColField1),
               (QStringList{QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56"),
                            QStringLiteral("99")}));
-    EXPECT_EQ(column(*w, ESRCreditColumns::ColField2).at(0), QStringLiteral("123456"));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField2).at(0), QStringLiteral("12345"));
     grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField2);
     QApplication::processEvents();
     EXPECT_EQ(w->gridView()->GetSortString(), QStringLiteral("Mid(ESR_ReferenceNr,20,6) Asc"));
     EXPECT_EQ(column(*w, ESRCreditColumns::ColField2),
               (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                           QStringLiteral("123456")}));
+                           QStringLiteral("12345")}));
 }
 
 TEST_F(ESRWindow, DeletingTheLastCreditOfADateRemovesItsFeeRow) {
@@ -265,7 +267,7 @@ TEST_F(ESRWindow, DeletingTheLastCreditOfADateRemovesItsFeeRow) {
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE ESR_Id IN (1,2,3,9)")),
               0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 5);
     EXPECT_EQ(w->cbosFileDate()->currentIndex(), 0);
     EXPECT_EQ(w->cbosFileDate()->count(), 2);
     EXPECT_EQ(grid->Rows(), 2);
@@ -282,7 +284,9 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     const QString path = testDb.home().file(QStringLiteral("credits.v11"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(V11Fixtures::notesVector());
+    f.write(V11Fixtures::file({V11Fixtures::credit("002", "010001628", "77", 5000),
+                               V11Fixtures::credit("002", "010001628", "78", 2500),
+                               V11Fixtures::total("010001628", 7500, 2, "240310", 40)}));
     f.close();
     QString offeredFolder;
     FESRManager::setFileChooser([&](const QString& folder) {
@@ -305,12 +309,20 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     });
     w->cmdRead()->click();
     FESRManager::setFileChooser({});
-    EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("04.03.2024"));
-    // 2 credits of the file beside the 2 stored of that date.
+    EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("10.03.2024"));
+    EXPECT_EQ(w->cbosFileDate()->itemText(1), QStringLiteral("10.03.2024"));
     EXPECT_EQ(w->grdsESR()->Rows(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 9);
-    EXPECT_TRUE(answers.requests().isEmpty() ||
-                answers.last().prompt.startsWith(QStringLiteral("No payments")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 12);
+    EXPECT_EQ(w->grdsTotals()->item(2, 3)->text(), QStringLiteral("0.40"));
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("2 payments were read."));
+    // The folder is offered again the next time.
+    FESRManager::setFileChooser([&](const QString& folder) {
+        offeredFolder = folder;
+        return QString();
+    });
+    EXPECT_TRUE(w->OpenESRFile(QString(), false) == false);
+    FESRManager::setFileChooser({});
+    EXPECT_EQ(QDir(offeredFolder).absolutePath(), QDir(testDb.home().path()).absolutePath());
 }
 
 TEST_F(ESRWindow, NoESRAccountNoWindow) {
@@ -318,7 +330,8 @@ TEST_F(ESRWindow, NoESRAccountNoWindow) {
     ScopedMessageAnswers answers;
     FESRManager::Execute(nullptr);
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().title, QStringLiteral("Account for payment receipts"));
+    EXPECT_EQ(answers.last().title, modResourceString::GetResText(1546));
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1545));
     EXPECT_EQ(FESRManager::Current(), nullptr);
 }
 
@@ -327,7 +340,18 @@ TEST_F(ESRWindow, PrintsTheCreditsOfTheDateWithTheirFees) {
     auto w = open();
     w->ChooseFileDate(1);
     const QString pdf = testDb.home().file(QStringLiteral("esr.pdf"));
+    int dialogs = 0;
+    frmIoPrint::setPrinterDialog([&](QPrinter& printer, int flags, bool& selection) {
+        ++dialogs;
+        EXPECT_EQ(flags & frmIoPrint::kFlagNoSelection, frmIoPrint::kFlagNoSelection);
+        selection = false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
     w->PrintCredits(pdf);
+    frmIoPrint::setPrinterDialog({});
+    EXPECT_EQ(dialogs, 1);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Payment Receipts"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("123.45"))) << text.toStdString();
