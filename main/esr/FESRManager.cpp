@@ -216,7 +216,11 @@ void FESRManager::buildBody() {
     m_totals->verticalHeader()->hide();
     m_totals->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_totals->setFocusPolicy(Qt::NoFocus);
-    m_totals->setFixedHeight(3 * 24 + 4);
+    const int rowHeight = m_totals->fontMetrics().height() + 6;
+    m_totals->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_totals->setFixedHeight(3 * rowHeight + 2 * m_totals->frameWidth());
     m_totals->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_cmdDownload = new QPushButton(body);
     m_cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
@@ -313,7 +317,6 @@ void FESRManager::Load() {
     ShowAccountDetail(accountNr);
     OpenESRInfo();
     // The grid and its layout; the sub-field columns keep what the layout stored.
-    m_grid->SetRedraw(false);
     m_grid->setColumns(ESRCreditColumns::Columns(&m_fields));
     delete m_view;
     m_view = new clsGridView(this);
