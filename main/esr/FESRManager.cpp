@@ -57,6 +57,11 @@
 
 using modResourceString::GetResText;
 
+// The window's help pages, built into the program.
+static void initESRHelp() {
+    Q_INIT_RESOURCE(esr);
+}
+
 namespace {
 
 QPointer<FESRManager> s_current;
@@ -127,7 +132,11 @@ void FESRManager::Execute(QWidget* rfrmParentForm) {
 
 FESRManager::FESRManager(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FESRManager"));
-    setWindowModality(Qt::NonModal);
+    static const bool helpRegistered = [] {
+        initESRHelp();
+        return true;
+    }();
+    Q_UNUSED(helpRegistered);
     m_db = modGlobal::Database();
     buildBody();
     buildMenus();

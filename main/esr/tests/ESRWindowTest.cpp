@@ -325,6 +325,17 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     EXPECT_EQ(QDir(offeredFolder).absolutePath(), QDir(testDb.home().path()).absolutePath());
 }
 
+TEST_F(ESRWindow, HelpPagesInEveryLanguage) {
+    auto w = open();
+    for (const char* lang : {"de", "fr", "it", "en"}) {
+        QFile page(QStringLiteral(":/help/%1/%2.html").arg(QLatin1String(lang)).arg(FESRManager::HelpContext));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << lang;
+        const QString text = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<!-- context 256 -->"))) << lang;
+        EXPECT_TRUE(text.contains(QStringLiteral("V11"))) << lang;
+    }
+}
+
 TEST_F(ESRWindow, NoESRAccountNoWindow) {
     execSql(db.Database()->handle(), QStringLiteral("UPDATE ESRInfo SET ESI_ESRNr=''"));
     ScopedMessageAnswers answers;

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "FESRManager.h"
+
 #include "AppError.h"
 #include "CInstituteItem.h"
 #include "COrvexa.h"
@@ -110,7 +112,7 @@ constexpr MenuCaption kCaptions[] = {
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
     "mnuFileExport", "mnuFileBackup",   "mnuFileRestore",     "mnuToolsPost",
-    "mnuToolsBank",  "mnuToolsOptions", "mnuToolsESRManager",
+    "mnuToolsBank",  "mnuToolsOptions",
 };
 
 QString res(int16_t number) {
@@ -189,7 +191,8 @@ void frmMain::buildMenus() {
     }
     addCommand(tools, QStringLiteral("mnuToolsOptions"));
     tools->addSeparator();
-    addCommand(tools, QStringLiteral("mnuToolsESRManager"));
+    connect(addCommand(tools, QStringLiteral("mnuToolsESRManager")), &QAction::triggered, this,
+            [this] { FESRManager::Execute(this); });
     connect(addCommand(tools, QStringLiteral("mnuToolsUpdateAccountTotals")), &QAction::triggered,
             this, [this] {
                 masterdata::ExecuteMenuEntry(QStringLiteral("mnuToolsUpdateAccountTotals"), this);
