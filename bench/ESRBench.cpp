@@ -23,6 +23,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -152,11 +153,31 @@ void BM_V11Store(benchmark::State& state) {
     }
     if (stored != kCredits)
         state.SkipWithError("not every credit was stored");
+    // Where the time of one reading goes.
+    clear();
+    V11File f;
+    const double read = seconds([&] { f.Read(d.file); });
+    ESRCreditStore store(*d.db);
+    QList<ESRGroupLine> lines;
+    const double scan = seconds([&] { lines = store.ScanESRFile(f.Records(), false); });
+    const double write = seconds([&] { store.StoreESRRecords(f.Records(), lines, 1); });
+    QList<QByteArray> framed;
+    const double frame = seconds([&] { framed = V11File::FrameRecords(d.file); });
+    const double parse = seconds([&] {
+        for (const QByteArray& r : framed) {
+            V11Record out;
+            V11Record::Parse(r, out);
+        }
+    });
+    std::fprintf(stderr,
+                 "V11 store: read %.1f ms (framing %.1f ms, records %.1f ms), pre-scan %.1f ms, "
+                 "store pass %.1f ms\n",
+                 read * 1000, frame * 1000, parse * 1000, scan * 1000, write * 1000);
     state.counters["credits"] = double(stored);
     state.counters["floor_ms"] = floor / iterations * 1000;
     state.counters["ratio"] = ours / floor;
 }
-BENCHMARK(BM_V11Store)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_V11Store)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The credits window on 100,000 stored credits: load and first paint.
 void BM_ESRWindowFirstScreen(benchmark::State& state) {
@@ -178,6 +199,13 @@ void BM_ESRWindowFirstScreen(benchmark::State& state) {
             window->show();
             benchmark::DoNotOptimize(window->grdsESR()->viewport()->grab());
         });
+        state.PauseTiming();
+        const double dates = seconds([&] { window->FillFileDates(); });
+        const double refresh = seconds([&] { window->RefreshCreditList(); });
+        const double totals = seconds([&] { window->ShowTotals(); });
+        std::fprintf(stderr, "window: file dates %.1f ms, list %.1f ms, totals %.1f ms\n",
+                     dates * 1000, refresh * 1000, totals * 1000);
+        state.ResumeTiming();
         state.PauseTiming();
         rows = window->grdsESR()->Rows();
         const QString sql = d.db->Database()

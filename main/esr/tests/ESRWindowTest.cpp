@@ -363,6 +363,10 @@ TEST_F(ESRWindow, PrintsTheCreditsOfTheDateWithTheirFees) {
     w->PrintCredits(pdf);
     frmIoPrint::setPrinterDialog({});
     EXPECT_EQ(dialogs, 1);
+    // Kept beside the screenshots, to be looked at.
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    QFile::remove(QStringLiteral(QL_SCREENSHOT_DIR "/ESRAvis.pdf"));
+    QFile::copy(pdf, QStringLiteral(QL_SCREENSHOT_DIR "/ESRAvis.pdf"));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Payment Receipts"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("123.45"))) << text.toStdString();

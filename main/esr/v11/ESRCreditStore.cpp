@@ -13,6 +13,8 @@
 #include "modPayDiversFunction.h"
 #include "modResourceString.h"
 
+#include <sqlite3.h>
+
 #include <exception>
 #include <memory>
 
@@ -26,6 +28,34 @@ Variant dateValue(const QDate& date) {
 
 void show(int16_t title, int16_t text, int icon) {
     MQLGlobal::ShowMessage(GetResText(title), GetResText(text), icon, MQLGlobal::vbOKOnly);
+}
+
+// Dates as the database keeps them ("2024-03-04 00:00:00").
+QByteArray dateText(const QDate& date) {
+    QByteArray text("0000-00-00 00:00:00");
+    char* p = text.data();
+    const int parts[3][2] = {{date.year(), 4}, {date.month(), 2}, {date.day(), 2}};
+    int at = 0;
+    for (const auto& [value, width] : parts) {
+        int v = value;
+        for (int i = width - 1; i >= 0; --i, v /= 10)
+            p[at + i] = char('0' + v % 10);
+        at += width + 1;
+    }
+    return text;
+}
+
+// The text stays alive until the row has been written.
+void bindBytes(sqlite3_stmt* st, int index, const QByteArray& utf8) {
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
+// An amount as the database layer writes a currency value: whole francs as an integer.
+void bindAmount(sqlite3_stmt* st, int index, Currency amount) {
+    if (amount.raw() % Currency::Scale == 0)
+        sqlite3_bind_int64(st, index, amount.raw() / Currency::Scale);
+    else
+        sqlite3_bind_double(st, index, amount.toDouble());
 }
 
 QString criterion(const QString& esrNr) {
@@ -134,28 +164,35 @@ bool ESRCreditStore::storeGroup(const QList<const V11Record*>& credits, const V1
                            "ESR_ConfirmDate, ESR_DueDate, ESR_CostAmount, ESR_RejectCode, "
                            "ESR_TransmitReference, ESR_MicrofilmNr) "
                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
-        const Variant debitor(int64_t(line.debitorId));
-        const Variant fileDate = dateValue(line.date);
+        sqlite3_stmt* st = insert.get();
+        const QByteArray fileDate = dateText(line.date);
         for (const V11Record* r : credits) {
-            insert.bind(1, debitor);
-            insert.bind(2, fileDate);
-            insert.bindText(3, r->transactionType);
-            insert.bindText(4, r->referenceNr);
-            insert.bind(5, Variant(r->amount));
-            insert.bind(6, dateValue(r->transmitDate));
-            insert.bind(7, dateValue(r->confirmDate));
-            insert.bind(8, dateValue(r->dueDate));
-            insert.bind(9, Variant(r->costAmount));
-            insert.bindText(10, r->rejectCode);
-            insert.bindText(11, r->transmitReference);
-            insert.bindText(12, r->microFilmNr);
+            const QByteArray texts[] = {r->transactionType.toUtf8(), r->referenceNr.toUtf8(),
+                                        dateText(r->transmitDate),   dateText(r->confirmDate),
+                                        dateText(r->dueDate),        r->rejectCode.toUtf8(),
+                                        r->transmitReference.toUtf8(), r->microFilmNr.toUtf8()};
+            sqlite3_bind_int64(st, 1, line.debitorId);
+            bindBytes(st, 2, fileDate);
+            bindBytes(st, 3, texts[0]);
+            bindBytes(st, 4, texts[1]);
+            bindAmount(st, 5, r->amount);
+            bindBytes(st, 6, texts[2]);
+            bindBytes(st, 7, texts[3]);
+            bindBytes(st, 8, texts[4]);
+            bindAmount(st, 9, r->costAmount);
+            bindBytes(st, 10, texts[5]);
+            bindBytes(st, 11, texts[6]);
+            bindBytes(st, 12, texts[7]);
             insert.step();
-            insert.reset();
+            sqlite3_reset(st);
             rSum += r->amount;
         }
+        const Variant debitor(int64_t(line.debitorId));
+        const Variant fileDateValue = dateValue(line.date);
         // The group's "AC" row: its ESR+ costs and no credit.
+        sqlite3_clear_bindings(st);
         insert.bind(1, debitor);
-        insert.bind(2, fileDate);
+        insert.bind(2, fileDateValue);
         insert.bindText(3, QStringLiteral("AC"));
         for (int i : {4, 5, 6, 7, 8, 10, 11, 12})
             insert.bind(i, Variant(Variant::Null));
@@ -184,6 +221,15 @@ QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records,
     QDate fileDate;
     qsizetype next = 0;
     bool failed = false;
+    // Each group is stored in a transaction of its own, nested in the one of the whole pass: a
+    // failed group leaves nothing behind, and the pass commits once.
+    const bool outer = m_db.BeginTrans();
+    if (!outer) {
+        MLog::WriteLog(QStringLiteral("Error in BeginTrans (ESRPayments). Error #") +
+                       QString::number(m_db.LastError()));
+        failed = true;
+        show(TitleError, MsgStoreFailed, MQLGlobal::vbCritical);
+    }
     for (ESRGroupLine& line : rLines) {
         // The group: the credits up to its own total record.
         QList<const V11Record*> credits;
@@ -230,6 +276,18 @@ QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records,
             }
         }
         line.amount = sum;
+    }
+    if (outer && !m_db.CommitTrans()) {
+        MLog::WriteLog(QStringLiteral("Error in CommitTrans (ESRPayments). Error #") +
+                       QString::number(m_db.LastError()));
+        m_db.Rollback();
+        m_stored = 0;
+        for (ESRGroupLine& line : rLines) {
+            line.taken = 0;
+            line.amount = Currency();
+        }
+        show(TitleError, MsgStoreFailed, MQLGlobal::vbCritical);
+        return fileDate;
     }
     if (m_stored > 0) {
         MQLGlobal::ShowMessage(

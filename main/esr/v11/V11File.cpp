@@ -37,28 +37,21 @@ bool V11File::IsESRFile(const QByteArray& bytes) {
 
 QList<QByteArray> V11File::FrameRecords(const QByteArray& bytes) {
     QList<QByteArray> records;
+    records.reserve(bytes.size() / 102 + 1);
+    const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype pos = 0;
-    QByteArray record;
     while (pos < n) {
-        while (pos < n) {
-            const char c = bytes.at(pos++);
-            if (isLineEnd(c))
-                break;
-            record.append(c);
-            if (record.size() >= kMaxRecord)
-                break;
-        }
-        records.append(record);
-        record.clear();
-        if (pos < n) {
-            const char c = bytes.at(pos++);
-            if (c >= '0' && c <= '9')
-                record.append(c);
-        }
+        const qsizetype start = pos;
+        while (pos < n && pos - start < kMaxRecord && !isLineEnd(data[pos]))
+            ++pos;
+        records.append(bytes.mid(start, pos - start));
+        if (pos < n && pos - start < kMaxRecord)
+            ++pos; // the CR or LF that ended the record
+        // One more character: a digit begins the next record, anything else is dropped.
+        if (pos < n && (data[pos] < '0' || data[pos] > '9'))
+            ++pos;
     }
-    if (!record.isEmpty())
-        records.append(record);
     return records;
 }
 
@@ -70,6 +63,7 @@ bool V11File::Read(const QByteArray& bytes) {
     if (!m_checked)
         return false;
     const QList<QByteArray> framed = FrameRecords(bytes);
+    m_records.reserve(framed.size());
     for (qsizetype i = 0; i < framed.size(); ++i) {
         if (isFragment(framed[i]))
             continue;
@@ -81,7 +75,7 @@ bool V11File::Read(const QByteArray& bytes) {
             m_badReason = why;
             return false;
         }
-        m_records.append(record);
+        m_records.append(std::move(record));
     }
     return true;
 }

@@ -4,25 +4,34 @@
 
 namespace {
 
-bool allDigits(const QByteArray& text) {
-    if (text.isEmpty())
+bool allDigits(const char* p, int length) {
+    if (length <= 0)
         return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
+    for (int i = 0; i < length; ++i)
+        if (p[i] < '0' || p[i] > '9')
             return false;
     return true;
 }
 
-// Positions are 1-based as in the layout.
+bool allDigits(const QByteArray& text) {
+    return allDigits(text.constData(), int(text.size()));
+}
+
+// Positions are 1-based as in the layout; the record holds at least 100 characters.
 QByteArray cut(const QByteArray& raw, int first, int length) {
     return raw.mid(first - 1, length);
 }
 
 bool digits(const QByteArray& raw, int first, int length, int64_t& value) {
-    const QByteArray field = cut(raw, first, length);
-    if (field.size() != length || !allDigits(field))
+    if (first - 1 + length > raw.size())
         return false;
-    value = field.toLongLong();
+    const char* p = raw.constData() + first - 1;
+    if (!allDigits(p, length))
+        return false;
+    int64_t v = 0;
+    for (int i = 0; i < length; ++i)
+        v = v * 10 + (p[i] - '0');
+    value = v;
     return true;
 }
 
@@ -37,6 +46,25 @@ bool readAmount(const QByteArray& raw, int francsAt, int francsLength, Currency&
     return true;
 }
 
+QDate dateAt(const QByteArray& raw, int first) {
+    int64_t v = 0;
+    if (!digits(raw, first, 6, v))
+        return QDate();
+    const int yy = int(v / 10000);
+    return QDate(yy < 30 ? 2000 + yy : 1900 + yy, int(v / 100 % 100), int(v % 100));
+}
+
+// The display form of a participant number; the records of a file share a few numbers.
+QString participantOf(const QByteArray& digits9) {
+    thread_local QByteArray lastDigits;
+    thread_local QString lastForm;
+    if (digits9 != lastDigits) {
+        lastForm = modCheck::FormatPostAccountNr(QString::fromLatin1(digits9), 2);
+        lastDigits = digits9;
+    }
+    return lastForm;
+}
+
 bool fail(QString* why, const QString& reason) {
     if (why)
         *why = reason;
@@ -46,11 +74,9 @@ bool fail(QString* why, const QString& reason) {
 } // namespace
 
 QDate V11Record::ParseDate(const QByteArray& yymmdd) {
-    if (yymmdd.size() != 6 || !allDigits(yymmdd))
+    if (yymmdd.size() != 6)
         return QDate();
-    const int yy = yymmdd.left(2).toInt();
-    const int year = yy < 30 ? 2000 + yy : 1900 + yy;
-    return QDate(year, yymmdd.mid(2, 2).toInt(), yymmdd.mid(4, 2).toInt());
+    return dateAt(yymmdd, 1);
 }
 
 bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
@@ -71,7 +97,7 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     const QByteArray participant = cut(r, 4, 9);
     if (!allDigits(participant))
         return fail(why, QStringLiteral("participant number is not 9 digits"));
-    out.participant = modCheck::FormatPostAccountNr(QString::fromLatin1(participant), 2);
+    out.participant = participantOf(participant);
 
     if (out.total) {
         if (!readAmount(r, 40, 10, out.totalAmount))
@@ -80,7 +106,7 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
             out.totalAmount = -out.totalAmount;
         if (!digits(r, 52, 12, out.count))
             return fail(why, QStringLiteral("count is not digits"));
-        out.fileDate = ParseDate(cut(r, 64, 6));
+        out.fileDate = dateAt(r, 64);
         if (!out.fileDate.isValid())
             return fail(why, QStringLiteral("file date is not a date"));
         if (!readAmount(r, 79, 7, out.esrPlusCosts))
@@ -92,14 +118,17 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     if (!allDigits(type))
         return fail(why, QStringLiteral("transaction type is not digits"));
     out.transactionType = QString::fromLatin1(type);
-    out.referenceNr =
-        modCheck::TrimLeadingChar(QString::fromLatin1(cut(r, 13, 27)), u'0').trimmed();
+    // Leading zeros removed, then blanks trimmed.
+    int from = 12;
+    while (from < 39 && r.at(from) == '0')
+        ++from;
+    out.referenceNr = QString::fromLatin1(r.mid(from, 39 - from).trimmed());
     if (!readAmount(r, 40, 8, out.amount))
         return fail(why, QStringLiteral("amount is not digits"));
     out.transmitReference = QString::fromLatin1(cut(r, 50, 10));
-    out.transmitDate = ParseDate(cut(r, 60, 6));
-    out.confirmDate = ParseDate(cut(r, 66, 6));
-    out.dueDate = ParseDate(cut(r, 72, 6));
+    out.transmitDate = dateAt(r, 60);
+    out.confirmDate = dateAt(r, 66);
+    out.dueDate = dateAt(r, 72);
     if (!out.transmitDate.isValid() || !out.confirmDate.isValid() || !out.dueDate.isValid())
         return fail(why, QStringLiteral("a date is not a date"));
     int64_t microfilm = 0;

@@ -39,3 +39,4 @@ struct V11Record {
     // six digits.
     static QDate ParseDate(const QByteArray& yymmdd);
 };
+Q_DECLARE_TYPEINFO(V11Record, Q_RELOCATABLE_TYPE);
