@@ -12,6 +12,7 @@
 #include "V11Fixtures.h"
 
 #include "JetDatabase.h"
+#include "JetRecordset.h"
 #include "JetSqlTranslator.h"
 #include "ListGridModel.h"
 #include "MQLGlobal.h"
@@ -203,8 +204,20 @@ void BM_ESRWindowFirstScreen(benchmark::State& state) {
         const double dates = seconds([&] { window->FillFileDates(); });
         const double refresh = seconds([&] { window->RefreshCreditList(); });
         const double totals = seconds([&] { window->ShowTotals(); });
-        std::fprintf(stderr, "window: file dates %.1f ms, list %.1f ms, totals %.1f ms\n",
-                     dates * 1000, refresh * 1000, totals * 1000);
+        std::shared_ptr<JetRecordset> rs;
+        const double open = seconds([&] {
+            d.db->OpenRecordset(rs, QStringLiteral(
+                "SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON "
+                "ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId WHERE "
+                "UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=1 AND "
+                "ESRPayments.ESR_TransactionType<>'AC' ORDER BY ESR_DueDate Asc;"), 2);
+        });
+        const double count = seconds([&] { benchmark::DoNotOptimize(rs->FullRecordCount()); });
+        rs->Close();
+        std::fprintf(stderr,
+                     "window: file dates %.1f ms, list %.1f ms (open %.1f ms, count %.1f ms), "
+                     "totals %.1f ms\n",
+                     dates * 1000, refresh * 1000, open * 1000, count * 1000, totals * 1000);
         state.ResumeTiming();
         state.PauseTiming();
         rows = window->grdsESR()->Rows();

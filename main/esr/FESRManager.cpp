@@ -476,18 +476,31 @@ void FESRManager::RefreshCreditList(long vlngESRId) {
 void FESRManager::FillFileDates() {
     m_fileDateBox->clear();
     m_fileDateBox->addItem(GetResText(1088));
-    Recordset rs;
-    if (m_db && m_db->OpenRecordset(rs,
-                                    ESRQueries::OpenESRQuery(modGlobal::CurrentClientId(),
-                                                             m_currentDebitorId,
-                                                             QStringLiteral("ESR_FileDate DESC"),
-                                                             QString(), ESRQueries::FileDates),
-                                    4)) {
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            const Variant date = rs->Value(QStringLiteral("ESR_FileDate"));
-            m_fileDateBox->addItem(MDateFunctions::FormatDate(date), date.toDate().date());
+    if (!m_db)
+        return;
+    // The distinct file dates of the account's credits, newest first, read from the index.
+    try {
+        SqliteStatement st(
+            m_db->Database()->handle(),
+            QStringLiteral("SELECT d.ESR_FileDate FROM (SELECT DISTINCT ESR_FileDate FROM "
+                           "ESRPayments WHERE ESR_DebitorId=?1) d WHERE EXISTS (SELECT 1 FROM "
+                           "UserDebitors u INNER JOIN ESRPayments p ON p.ESR_DebitorId="
+                           "u.USD_DebitorId WHERE u.USD_ClientId=?2 AND u.USD_DebitorId=?1 AND "
+                           "p.ESR_FileDate IS d.ESR_FileDate AND p.ESR_TransactionType IS NOT "
+                           "'AC') ORDER BY d.ESR_FileDate DESC"));
+        st.bind(1, Variant(int64_t(m_currentDebitorId)));
+        st.bind(2, Variant(int64_t(modGlobal::CurrentClientId())));
+        while (st.step()) {
+            const QDate date = QDate::fromString(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
+                    .left(10),
+                QStringLiteral("yyyy-MM-dd"));
+            if (date.isValid())
+                m_fileDateBox->addItem(MDateFunctions::FormatDate(Variant(Variant::naive(date))),
+                                       date);
         }
-        rs->Close();
+    } catch (const std::exception& e) {
+        MLog::WriteLog(QStringLiteral("Error in FillFileDates: ") + QString::fromUtf8(e.what()));
     }
     m_fileDateBox->setCurrentIndex(0);
 }
@@ -522,8 +535,8 @@ void FESRManager::ShowTotals() {
                 "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
                 "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
                 "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
-                "FROM UserDebitors u INNER JOIN ESRPayments p ON p.ESR_DebitorId=u.USD_DebitorId "
-                "WHERE u.USD_ClientId=?1 AND u.USD_DebitorId=?2") +
+                "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
+                "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1)") +
                 dateCriterion);
         st.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
         st.bind(2, Variant(int64_t(m_currentDebitorId)));
