@@ -48,6 +48,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,6 +68,11 @@ namespace {
 QPointer<FESRManager> s_current;
 FESRManager::FileChooser s_fileChooser;
 FESRManager::UrlOpener s_urlOpener;
+FESRManager::Clock s_clock;
+
+double secondsSinceMidnight() {
+    return s_clock ? s_clock() : QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
 
 // VB's Str: a leading blank for a number that is not negative.
 QString countText(long long n) {
@@ -95,6 +101,11 @@ FESRManager::FileChooser FESRManager::setFileChooser(FileChooser chooser) {
 FESRManager::UrlOpener FESRManager::setUrlOpener(UrlOpener opener) {
     std::swap(s_urlOpener, opener);
     return opener;
+}
+
+FESRManager::Clock FESRManager::setClock(Clock clock) {
+    std::swap(s_clock, clock);
+    return clock;
 }
 
 FESRManager* FESRManager::Current() {
@@ -280,6 +291,7 @@ void FESRManager::buildBody() {
             &FESRManager::ChooseFileDate);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FESRManager::currentRowChanged);
+    m_grid->installEventFilter(this);
 }
 
 bool FESRManager::OpenAccounts() {
@@ -913,8 +925,9 @@ void FESRManager::CopyRecordExtended(PrintTableRows& rdsDest) {
     for (rdsDest.MoveFirst(); !rdsDest.IsEOF(); rdsDest.MoveNext()) {
         const QString type = rdsDest.Value(QStringLiteral("ESR_TransactionType")).toString();
         if (type == QLatin1String("AC")) {
-            // The fee row adds nothing to the amount total of the report.
+            // The fee row adds nothing to the amount total of the report; the list names it.
             rdsDest.SetValue(QStringLiteral("ESR_Amount"), Variant(Variant::Null));
+            rdsDest.SetValue(QStringLiteral("ESR_ESRType"), GetResText(1099));
         } else {
             const QString receipt = ESRCreditColumns::ReceiptTypeText(type);
             if (!receipt.isEmpty())
@@ -929,6 +942,76 @@ void FESRManager::CopyRecordExtended(PrintTableRows& rdsDest) {
                                      m_fields.field[n].Value(reference));
         }
         rdsDest.Update();
+    }
+}
+
+bool FESRManager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress && m_view) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const long column = m_view->GetSortColumn();
+        if (text.size() == 1 && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            column >= ESRCreditColumns::ColField1 && column <= ESRCreditColumns::ColField3) {
+            const int n = int(column - ESRCreditColumns::ColField1) + 1;
+            if (m_fields.field[n - 1].defined())
+                SearchReferenceField(text.at(0).unicode(), n);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FESRManager::SearchReferenceField(int vintKeyAscii, int n) {
+    if (!m_credits || m_grid->Rows() == 0 || n < 1 || n > 3)
+        return;
+    const ESRSubField& field = m_fields.field[n - 1];
+    const QChar ch = QChar(vintKeyAscii).toUpper();
+    const ushort code = ch.unicode();
+    if (!((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDD) ||
+          (code >= '0' && code <= '9')))
+        return;
+    Busy busy;
+    double t = secondsSinceMidnight();
+    const double start = m_view->sngStartKeyPressedTime();
+    if (t < start)
+        t += 86400; // the keystroke before came before midnight
+    if (t - start > 0.8)
+        m_searchText = ch;
+    else
+        m_searchText += ch;
+    m_view->setSngStartKeyPressedTime(float(secondsSinceMidnight()));
+    const int row = m_grid->CurrentRow();
+    auto valueAt = [&](int r) {
+        m_credits->SetBookmark(m_grid->listModel()->bookmark(r));
+        return field.Cut(m_credits->Value(QStringLiteral("ESR_ReferenceNr")).toString()).trimmed();
+    };
+    if (row >= 0) {
+        const QString value = valueAt(row);
+        if (!m_searchText.isEmpty() && value.size() > m_searchText.size() &&
+            value.at(m_searchText.size()) == u' ')
+            m_searchText += u' ';
+        // The same first character again steps to the next row that starts with it.
+        if (row + 1 < m_grid->Rows() && m_searchText.size() <= 1) {
+            const QString next = valueAt(row + 1);
+            if (!next.isEmpty() && next.at(0).toUpper() == ch) {
+                m_grid->SelBookmarksRemoveAll();
+                m_grid->SetCurrentRow(row + 1);
+                m_grid->SelBookmarksAdd(m_grid->Bookmark());
+                return;
+            }
+        }
+    }
+    // The search text holds letters, digits and blanks only.
+    m_credits->FindFirst(QStringLiteral("TRIM(MID(ESR_ReferenceNr,%1,%2)) LIKE '%3*'")
+                             .arg(field.start)
+                             .arg(field.length)
+                             .arg(m_searchText));
+    if (!m_credits->NoMatch()) {
+        const QByteArray bookmark = m_credits->Bookmark();
+        m_grid->SelBookmarksRemoveAll();
+        m_grid->SetCurrentBookmark(bookmark);
+        m_grid->SelBookmarksAdd(bookmark);
     }
 }
 

@@ -78,6 +78,12 @@ public:
     void ChooseAccount(const QString& vstrAccountNr);
     void ChooseFileDate(int vintIndex);
     void DefineReferenceNumber();
+    // Type-ahead in the column of sub-field n (1 to 3) while the list is sorted by it.
+    void SearchReferenceField(int vintKeyAscii, int n);
+    // Seconds since midnight for the type-ahead (tests); returns the previous clock.
+    using Clock = std::function<double()>;
+    static Clock setClock(Clock clock);
+    QString SearchText() const { return m_searchText; }
 
     // State and controls, for tests.
     long CurrentDebitorId() const { return m_currentDebitorId; }
@@ -104,6 +110,7 @@ signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -131,6 +138,7 @@ private:
     long m_bookingId = 0;      // ESR_Id of the credit whose text the box shows
     QString m_bookingStored;   // its text as stored
     bool m_unloaded = false;
+    QString m_searchText;
 
     RecordsetComboBox* m_accountBox;
     QLineEdit* m_accountDetail;

@@ -233,6 +233,55 @@ TEST_F(ESRWindow, SubFieldColumnsArePlacedAndSorted) {
                            QStringLiteral("12345")}));
 }
 
+TEST_F(ESRWindow, TypeAheadInASubFieldColumn) {
+    execSql(db.Database()->handle(),
+            QStringLiteral("UPDATE ESRInfo SET ESI_Field1Name='Kunde', ESI_Field1StartPos=1, "
+                           "ESI_Field1Len=2 WHERE ESI_DebitorId=1"));
+    execSql(db.Database()->handle(),
+            QStringLiteral("INSERT INTO ESRPayments (ESR_Id, ESR_DebitorId, ESR_FileDate, "
+                           "ESR_TransactionType, ESR_ReferenceNr, ESR_Amount, ESR_DueDate) VALUES "
+                           "(10, 1, '2024-03-04 00:00:00', '002', '5700000', 1, "
+                           "'2024-03-06 00:00:00')"));
+    ScopedMessageAnswers answers;
+    auto w = open();
+    w->ChooseAccount(w->cbosUserDebitors()->currentText());
+    ListGrid* grid = w->grdsESR();
+    grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField1);
+    QApplication::processEvents();
+    ASSERT_EQ(column(*w, ESRCreditColumns::ColField1),
+              (QStringList{QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56"),
+                           QStringLiteral("57"), QStringLiteral("99")}));
+    double now = 86399.5; // just before midnight
+    FESRManager::setClock([&now] { return now; });
+    auto type = [&](const char* keys, double pause) {
+        for (const char* k = keys; *k; ++k) {
+            QTest::keyClicks(grid, QString(QLatin1Char(*k)));
+            now += pause;
+            if (now >= 86400)
+                now -= 86400;
+        }
+    };
+    type("5", 0.3);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    // The same character after a pause: the next row that starts with it, without a search.
+    now += 1;
+    type("5", 0.3);
+    EXPECT_EQ(grid->CurrentRow(), 3);
+    // Two characters in quick succession, across midnight.
+    now = 86399.8;
+    type("3", 0.3);
+    type("4", 0.3);
+    EXPECT_EQ(w->SearchText(), QStringLiteral("34"));
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    // A pause of more than 0.8 s starts again; punctuation is not searched.
+    now += 1;
+    type("9", 0.1);
+    EXPECT_EQ(grid->CurrentRow(), 4);
+    type("-", 0.1);
+    EXPECT_EQ(w->SearchText(), QStringLiteral("9"));
+    FESRManager::setClock({});
+}
+
 TEST_F(ESRWindow, DeletingTheLastCreditOfADateRemovesItsFeeRow) {
     auto w = open();
     w->ChooseFileDate(1); // 04.03.2024: credits 1 and 2
@@ -375,6 +424,10 @@ TEST_F(ESRWindow, PrintsTheCreditsOfTheDateWithTheirFees) {
     EXPECT_TRUE(text.contains(QStringLiteral("Credit"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Reversed"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("0.10"))) << text.toStdString();
+    // The fee row of the file, with its costs and no amount.
+    const QString feeLine = text.section(QStringLiteral("Nachbearbeitung"), 1).section(u'\n', 0, 0);
+    EXPECT_TRUE(feeLine.contains(QStringLiteral("2.50"))) << text.toStdString();
+    EXPECT_FALSE(feeLine.contains(QStringLiteral("113.45"))) << text.toStdString();
 }
 
 TEST_F(ESRWindow, Screenshots) {
