@@ -65,9 +65,9 @@ Data& data() {
             for (int i = 0; i < kPerGroup; ++i) {
                 const long long centimes = 100 + (i * 37) % 100000;
                 sum += centimes;
-                records << V11Fixtures::credit(
-                    "002", "010001628", QString::number(g * kPerGroup + i), centimes,
-                    "240304", i % 3 ? 0 : 120);
+                records << V11Fixtures::credit("002", "010001628",
+                                               QString::number(g * kPerGroup + i), centimes,
+                                               "240304", i % 3 ? 0 : 120);
             }
             records << V11Fixtures::total("010001628", sum, kPerGroup,
                                           QByteArray("2401") + QByteArray::number(10 + g), 250);
@@ -108,7 +108,8 @@ void bareInsert(const QList<V11Record>& records) {
         const QByteArray tref = r.transmitReference.toLatin1();
         const QByteArray mf = r.microFilmNr.toLatin1();
         const QByteArray rej = r.rejectCode.toLatin1();
-        const QByteArray date = r.dueDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
+        const QByteArray date =
+            r.dueDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
         sqlite3_bind_text(st, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, type.constData(), int(type.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 3, ref.constData(), int(ref.size()), SQLITE_TRANSIENT);
@@ -206,11 +207,13 @@ void BM_ESRWindowFirstScreen(benchmark::State& state) {
         const double totals = seconds([&] { window->ShowTotals(); });
         std::shared_ptr<JetRecordset> rs;
         const double open = seconds([&] {
-            d.db->OpenRecordset(rs, QStringLiteral(
-                "SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON "
-                "ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId WHERE "
-                "UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=1 AND "
-                "ESRPayments.ESR_TransactionType<>'AC' ORDER BY ESR_DueDate Asc;"), 2);
+            d.db->OpenRecordset(
+                rs,
+                QStringLiteral("SELECT ESRPayments.* FROM UserDebitors INNER JOIN ESRPayments ON "
+                               "ESRPayments.ESR_DebitorId=UserDebitors.USD_DebitorId WHERE "
+                               "UserDebitors.USD_ClientId=1 AND UserDebitors.USD_DebitorId=1 AND "
+                               "ESRPayments.ESR_TransactionType<>'AC' ORDER BY ESR_DueDate Asc;"),
+                2);
         });
         const double count = seconds([&] { benchmark::DoNotOptimize(rs->FullRecordCount()); });
         rs->Close();
@@ -238,8 +241,8 @@ void BM_ESRWindowFirstScreen(benchmark::State& state) {
                 base.chop(1);
             const qsizetype order = base.lastIndexOf(QLatin1String(" ORDER BY "));
             sqlite3_stmt* count = nullptr;
-            sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM (" + base.left(order) + ")").toUtf8(),
-                               -1, &count, nullptr);
+            sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM (" + base.left(order) + ")").toUtf8(), -1,
+                               &count, nullptr);
             sqlite3_step(count);
             benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
             sqlite3_finalize(count);

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             again.totalAmount != r.totalAmount || again.count != r.count)
             fail("a record does not take apart the same way twice", r.raw);
         if (r.total) {
-            if (!r.fileDate.isValid() || r.esrPlusCosts < Currency() ||
-                r.totalAmount > limit || r.totalAmount < -limit || r.count < 0)
+            if (!r.fileDate.isValid() || r.esrPlusCosts < Currency() || r.totalAmount > limit ||
+                r.totalAmount < -limit || r.count < 0)
                 fail("a total record out of its limits", r.raw);
         } else {
             if (!r.dueDate.isValid() || !r.transmitDate.isValid() || !r.confirmDate.isValid() ||

@@ -102,21 +102,21 @@ QList<ListColumn> Columns(const ESRSubFields* fields) {
         QString reference = text(r, "ESR_ReferenceNr");
         return modCheck::FormatESRReference(reference);
     });
-    cols << column("ESR_Amount", 2000, [](JetRecordset& r) { return amount(r, "ESR_Amount"); },
-                   true);
+    cols << column(
+        "ESR_Amount", 2000, [](JetRecordset& r) { return amount(r, "ESR_Amount"); }, true);
     cols << column("ESR_Comment", 2000, [](JetRecordset& r) { return text(r, "ESR_Comment"); });
-    cols << column("ESR_CostAmount", 1000,
-                   [](JetRecordset& r) { return amount(r, "ESR_CostAmount"); }, true);
-    cols << column("ESR_TransactionType", 1500, [](JetRecordset& r) {
-        return ReceiptTypeText(text(r, "ESR_TransactionType"));
-    });
+    cols << column(
+        "ESR_CostAmount", 1000, [](JetRecordset& r) { return amount(r, "ESR_CostAmount"); }, true);
+    cols << column("ESR_TransactionType", 1500,
+                   [](JetRecordset& r) { return ReceiptTypeText(text(r, "ESR_TransactionType")); });
     ListColumn kind = column(
         "ESR_TransactionType", 1500,
         [](JetRecordset& r) { return TransactionKindText(text(r, "ESR_TransactionType")); }, false,
         QStringLiteral("RIGHT(ESR_TransactionType,1) @@ORDER_BY@@"));
     kind.name = QStringLiteral("TransactionKind");
     cols << kind;
-    cols << column("ESR_RejectCode", 1200, [](JetRecordset& r) { return text(r, "ESR_RejectCode"); });
+    cols << column("ESR_RejectCode", 1200,
+                   [](JetRecordset& r) { return text(r, "ESR_RejectCode"); });
     cols << column("ESR_FileDate", 1000, [](JetRecordset& r) { return date(r, "ESR_FileDate"); });
     cols << column("ESR_TransmitDate", 1800,
                    [](JetRecordset& r) { return date(r, "ESR_TransmitDate"); });
@@ -149,7 +149,7 @@ QList<ListColumn> Columns(const ESRSubFields* fields) {
 
 QStringList Captions(const ESRSubFields& fields) {
     static const int16_t ids[ColumnCount] = {128, 135, 124, 125, 127, 129, 137, 136,
-                                              133, 138, 126, 130, 131, 132, 139, 134};
+                                             133, 138, 126, 130, 131, 132, 139, 134};
     QStringList out;
     for (int c = 0; c < ColumnCount; ++c) {
         if (c >= ColField1 && c <= ColField3 && fields.field[c - ColField1].defined())

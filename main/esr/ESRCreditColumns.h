@@ -33,9 +33,23 @@ struct ESRSubFields {
 namespace ESRCreditColumns {
 
 enum Column {
-    ColDueDate, ColReferenceNr, ColAmount, ColComment, ColCostAmount, ColReceiptType,
-    ColTransactionKind, ColRejectCode, ColFileDate, ColTransmitDate, ColConfirmDate,
-    ColField1, ColField2, ColField3, ColTransmitReference, ColMicrofilmNr, ColumnCount
+    ColDueDate,
+    ColReferenceNr,
+    ColAmount,
+    ColComment,
+    ColCostAmount,
+    ColReceiptType,
+    ColTransactionKind,
+    ColRejectCode,
+    ColFileDate,
+    ColTransmitDate,
+    ColConfirmDate,
+    ColField1,
+    ColField2,
+    ColField3,
+    ColTransmitReference,
+    ColMicrofilmNr,
+    ColumnCount
 };
 
 // Text of the receipt type ("00" ... "13") and the transaction kind (third character); ""

@@ -19,8 +19,7 @@ QString tail(const QString& where) {
 }
 
 QString order(const QString& orderBy) {
-    return orderBy.isEmpty() ? QStringLiteral(";")
-                             : QStringLiteral(" ORDER BY ") + orderBy + u';';
+    return orderBy.isEmpty() ? QStringLiteral(";") : QStringLiteral(" ORDER BY ") + orderBy + u';';
 }
 
 } // namespace
@@ -50,9 +49,10 @@ QString OpenESRQuery(long vlngClientId, long vlngDebitorId, const QString& vstrO
            QStringLiteral(" AND UserDebitors.USD_DebitorId=") + QString::number(vlngDebitorId) +
            u' ';
     if (vintKind != AllRows)
-        sql += (vintKind == ESRPlusCosts ? QStringLiteral("AND ESRPayments.ESR_TransactionType='")
-                                         : QStringLiteral("AND ESRPayments.ESR_TransactionType<>'")) +
-               QStringLiteral("AC' ");
+        sql +=
+            (vintKind == ESRPlusCosts ? QStringLiteral("AND ESRPayments.ESR_TransactionType='")
+                                      : QStringLiteral("AND ESRPayments.ESR_TransactionType<>'")) +
+            QStringLiteral("AC' ");
     sql += tail(vstrWhere);
     if (vintKind == FileDates)
         sql += QStringLiteral("GROUP BY ESR_FileDate ");

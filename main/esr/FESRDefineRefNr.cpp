@@ -36,8 +36,8 @@ FESRDefineRefNr::FESRDefineRefNr(clsDatabase& db, QWidget* parent) : QDialog(par
     grid->addWidget(m_lblStart, 1, 2);
     grid->addWidget(m_lblLength, 1, 3);
     // Two digits at most, typed or pasted.
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")),
-                                                   this);
+    auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), this);
     for (int i = 0; i < 3; ++i) {
         m_field[i] = new QLabel(frame);
         m_name[i] = new QLineEdit(frame);
@@ -110,9 +110,11 @@ bool FESRDefineRefNr::Execute(long vlngDebitorId) {
     m_result = false;
     m_debitorId = vlngDebitorId;
     std::shared_ptr<JetRecordset> rs;
-    if (m_db.OpenRecordset(rs, QStringLiteral("SELECT DISTINCTROW * FROM ESRInfo WHERE ESI_DebitorId=") +
-                                   QString::number(vlngDebitorId),
-                           4) &&
+    if (m_db.OpenRecordset(
+            rs,
+            QStringLiteral("SELECT DISTINCTROW * FROM ESRInfo WHERE ESI_DebitorId=") +
+                QString::number(vlngDebitorId),
+            4) &&
         !(rs->IsBOF() && rs->IsEOF())) {
         for (int i = 0; i < 3; ++i) {
             const QString prefix = QStringLiteral("ESI_Field%1").arg(i + 1);
@@ -153,8 +155,8 @@ void FESRDefineRefNr::cmdOk_Click() {
         update.bind(10, Variant(int64_t(m_debitorId)));
         update.step();
     } catch (const std::exception& e) {
-        MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()),
-                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
         return;
     }
     m_result = true;

@@ -204,9 +204,8 @@ void FESRManager::buildMenus() {
         about.exec();
     });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) {
-        edit->popup(m_grid->viewport()->mapToGlobal(at));
-    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, edit](const QPoint& at) { edit->popup(m_grid->viewport()->mapToGlobal(at)); });
 }
 
 void FESRManager::buildBody() {
@@ -305,8 +304,9 @@ void FESRManager::Load() {
     if (!m_accounts)
         OpenAccounts();
     QList<ListColumn> accountColumns;
-    for (auto [field, width] : {std::pair{"USD_AccountNr", 1500}, std::pair{"USD_Description1", 2000},
-                                std::pair{"Kind", 1800}, std::pair{"ESI_ESRNr", 1500}}) {
+    for (auto [field, width] :
+         {std::pair{"USD_AccountNr", 1500}, std::pair{"USD_Description1", 2000},
+          std::pair{"Kind", 1800}, std::pair{"ESI_ESRNr", 1500}}) {
         ListColumn c;
         c.name = QString::fromLatin1(field);
         c.field = c.name;
@@ -361,10 +361,11 @@ void FESRManager::LoadCaptions() {
     const struct {
         const char* name;
         int16_t id;
-    } entries[] = {{"mnuFileDownload", 147}, {"mnuFileOpen", 149},  {"mnuFilePrint", 150},
-                   {"mnuFileExport", 148},   {"mnuFileClose", 146}, {"mnuToolsRefNr", 157},
-                   {"mnuEditSelectAll", 998}, {"mnuEditDelete", 144}, {"mnuHelpFirstStep", 153},
-                   {"mnuHelpTopics", 154},   {"mnuHelpTopicsOrvexa", 155}, {"mnuHelpAbout", 152}};
+    } entries[] = {
+        {"mnuFileDownload", 147},  {"mnuFileOpen", 149},         {"mnuFilePrint", 150},
+        {"mnuFileExport", 148},    {"mnuFileClose", 146},        {"mnuToolsRefNr", 157},
+        {"mnuEditSelectAll", 998}, {"mnuEditDelete", 144},       {"mnuHelpFirstStep", 153},
+        {"mnuHelpTopics", 154},    {"mnuHelpTopicsOrvexa", 155}, {"mnuHelpAbout", 152}};
     for (const auto& e : entries)
         if (QAction* a = action(QString::fromLatin1(e.name)))
             a->setText(GetResText(e.id));
@@ -411,7 +412,8 @@ void FESRManager::GetAccountDetail(const QString& vstrAccountNr, QString& rstrDe
     } else if (m_banks) {
         m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bank.toLong()));
         if (!m_banks->NoMatch())
-            rstrDescription = m_banks->Value(QStringLiteral("BNK_Name")).toString() + rstrDescription;
+            rstrDescription =
+                m_banks->Value(QStringLiteral("BNK_Name")).toString() + rstrDescription;
     }
 }
 
@@ -448,13 +450,13 @@ FESRManager::Recordset FESRManager::openCredits() {
     m_credits.reset();
     if (m_db) {
         Recordset rs;
-        if (m_db->OpenRecordset(rs,
-                                ESRQueries::OpenESRQuery(
-                                    modGlobal::CurrentClientId(), m_currentDebitorId,
-                                    m_view ? m_view->GetSortString() : QString(),
-                                    ESRQueries::FileDateCriterion(ChosenFileDate()),
-                                    ESRQueries::Credits),
-                                2))
+        if (m_db->OpenRecordset(
+                rs,
+                ESRQueries::OpenESRQuery(modGlobal::CurrentClientId(), m_currentDebitorId,
+                                         m_view ? m_view->GetSortString() : QString(),
+                                         ESRQueries::FileDateCriterion(ChosenFileDate()),
+                                         ESRQueries::Credits),
+                2))
             m_credits = rs;
         else
             MLog::WriteLog(QStringLiteral("Error in OpenRecordset (ESRPayments). Error #") +
@@ -539,16 +541,15 @@ void FESRManager::ShowTotals() {
             date.isValid() ? QStringLiteral(" AND p.ESR_FileDate=?3") : QString();
         SqliteStatement st(
             m_db->Database()->handle(),
-            QStringLiteral(
-                "SELECT SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
-                "CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER) END), "
-                "SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
-                "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END), "
-                "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
-                "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
-                "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
-                "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
-                "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1)") +
+            QStringLiteral("SELECT SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
+                           "CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER) END), "
+                           "SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
+                           "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END), "
+                           "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
+                           "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
+                           "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
+                           "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
+                           "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1)") +
                 dateCriterion);
         st.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
         st.bind(2, Variant(int64_t(m_currentDebitorId)));
@@ -565,13 +566,12 @@ void FESRManager::ShowTotals() {
         return;
     }
     m_esrPlusCosts = Currency::fromRaw(esrPlus);
-    const QStringList lines[3] = {
-        {countText(rows), GetResText(1425), GetResText(1428),
-         modCheck::FormatAmount(Variant(Currency::fromRaw(amount)))},
-        {countText(withCosts), GetResText(1424), GetResText(1429),
-         modCheck::FormatAmount(Variant(Currency::fromRaw(costs)))},
-        {QString(), GetResText(1423), GetResText(1428),
-         modCheck::FormatAmount(Variant(m_esrPlusCosts))}};
+    const QStringList lines[3] = {{countText(rows), GetResText(1425), GetResText(1428),
+                                   modCheck::FormatAmount(Variant(Currency::fromRaw(amount)))},
+                                  {countText(withCosts), GetResText(1424), GetResText(1429),
+                                   modCheck::FormatAmount(Variant(Currency::fromRaw(costs)))},
+                                  {QString(), GetResText(1423), GetResText(1428),
+                                   modCheck::FormatAmount(Variant(m_esrPlusCosts))}};
     m_totals->setRowCount(3);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -623,14 +623,15 @@ void FESRManager::CommitBookingText() {
     const long id = m_bookingId;
     const QString text = m_bookingText->text();
     try {
-        SqliteStatement update(m_db->Database()->handle(),
-                               QStringLiteral("UPDATE ESRPayments SET ESR_Comment=?1 WHERE ESR_Id=?2"));
+        SqliteStatement update(
+            m_db->Database()->handle(),
+            QStringLiteral("UPDATE ESRPayments SET ESR_Comment=?1 WHERE ESR_Id=?2"));
         update.bindText(1, text);
         update.bind(2, Variant(int64_t(id)));
         update.step();
     } catch (const std::exception& e) {
-        MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()),
-                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
         return;
     }
     m_bookingStored = text;
@@ -771,8 +772,9 @@ void FESRManager::DownloadESRFiles() {
         // A postal account: the postal bank's page of the contract, never a plug-in.
         Recordset contract;
         QString url;
-        const QString sql = QStringLiteral("SELECT * FROM Contracts WHERE CON_Id = ") +
-                            QString::number(m_accounts->Value(QStringLiteral("USD_ContractId")).toLong());
+        const QString sql =
+            QStringLiteral("SELECT * FROM Contracts WHERE CON_Id = ") +
+            QString::number(m_accounts->Value(QStringLiteral("USD_ContractId")).toLong());
         if (m_db->OpenRecordset(contract, sql, 4) && !(contract->IsBOF() && contract->IsEOF())) {
             url = MTransmitOrder::GetPostContractURL(contract);
             contract->Close();
@@ -843,11 +845,12 @@ void FESRManager::DeleteCredits() {
                 del.step();
                 del.reset();
             }
-            execSql(db, QStringLiteral(
-                            "DELETE FROM ESRPayments WHERE ESR_TransactionType='AC' AND NOT EXISTS "
-                            "(SELECT 1 FROM ESRPayments c WHERE c.ESR_DebitorId="
-                            "ESRPayments.ESR_DebitorId AND c.ESR_FileDate IS ESRPayments.ESR_FileDate "
-                            "AND c.ESR_TransactionType IS NOT 'AC')"));
+            execSql(db,
+                    QStringLiteral(
+                        "DELETE FROM ESRPayments WHERE ESR_TransactionType='AC' AND NOT EXISTS "
+                        "(SELECT 1 FROM ESRPayments c WHERE c.ESR_DebitorId="
+                        "ESRPayments.ESR_DebitorId AND c.ESR_FileDate IS ESRPayments.ESR_FileDate "
+                        "AND c.ESR_TransactionType IS NOT 'AC')"));
             ok = m_db->CommitTrans();
             if (!ok)
                 error = m_db->LastErrorDescription();
@@ -877,12 +880,13 @@ void FESRManager::PrintCredits(const QString& vstrPdfFile) {
         return;
     CommitBookingText();
     Recordset rows;
-    if (!m_db->OpenRecordset(rows,
-                             ESRQueries::OpenESRQuery(modGlobal::CurrentClientId(), m_currentDebitorId,
-                                                      m_view ? m_view->GetSortString() : QString(),
-                                                      ESRQueries::FileDateCriterion(ChosenFileDate()),
-                                                      ESRQueries::AllRows),
-                             2))
+    if (!m_db->OpenRecordset(
+            rows,
+            ESRQueries::OpenESRQuery(modGlobal::CurrentClientId(), m_currentDebitorId,
+                                     m_view ? m_view->GetSortString() : QString(),
+                                     ESRQueries::FileDateCriterion(ChosenFileDate()),
+                                     ESRQueries::AllRows),
+            2))
         return;
     frmIoPrint print(m_db->Database(), this);
     print.SetSrcRecordset(rows);
@@ -898,10 +902,10 @@ void FESRManager::PrintCredits(const QString& vstrPdfFile) {
     const struct {
         const char* name;
         int16_t id;
-    } labels[] = {{"Title", 1104},         {"lblAccountNr", 1091},   {"lblESRNr", 1096},
-                  {"ESRType", 1097},       {"TransactionType", 1107}, {"RefNr", 1101},
-                  {"BookingText", 1093},   {"lblAmount", 1092},      {"lblDueDate", 1095},
-                  {"lblCosts", 1094},      {"lblREJ", 1102},         {"Total", 1105}};
+    } labels[] = {{"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
+                  {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
+                  {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
+                  {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105}};
     int slot = 0;
     for (const auto& l : labels)
         f.Set(slot++, QString::fromLatin1(l.name), GetResText(l.id));

@@ -135,8 +135,8 @@ private:
     long m_currentDebitorId = 0;
     Currency m_esrPlusCosts;
     clsGridView* m_view = nullptr;
-    long m_bookingId = 0;      // ESR_Id of the credit whose text the box shows
-    QString m_bookingStored;   // its text as stored
+    long m_bookingId = 0;    // ESR_Id of the credit whose text the box shows
+    QString m_bookingStored; // its text as stored
     bool m_unloaded = false;
     QString m_searchText;
 

@@ -92,8 +92,7 @@ protected:
             auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
             if (d && d->Scanned() && !d->property("answered").toBool()) {
                 d->setProperty("answered", true);
-                shown->append(d->grdsESR()->rowCount() ? d->Lines().first().DateText()
-                                                       : QString());
+                shown->append(d->grdsESR()->rowCount() ? d->Lines().first().DateText() : QString());
                 const QChar what = *step < script.size() ? script.at(*step) : u'S';
                 ++*step;
                 if (what == u'C') {
@@ -136,7 +135,8 @@ TEST_F(ESRDownload, CancelOnTheSecondFileNeverOpensTheThird) {
     answerReaders(QStringLiteral("SC"), &shown);
     w.cmdDownload()->click();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("01.03.2024"), QStringLiteral("02.03.2024")}));
-    EXPECT_TRUE(plugin.control->calls.join(u' ').contains(QStringLiteral("ESRDownload(CH2300700110012345678")))
+    EXPECT_TRUE(plugin.control->calls.join(u' ').contains(
+        QStringLiteral("ESRDownload(CH2300700110012345678")))
         << plugin.control->calls.join(u' ').toStdString();
     EXPECT_EQ(credits(), 1);
     EXPECT_EQ(w.cbosFileDate()->currentText(), QStringLiteral("01.03.2024"));

@@ -105,8 +105,8 @@ protected:
     }
     QString text(const QString& sql) {
         SqliteStatement st(db.Database()->handle(), sql);
-        return st.step() ? QString::fromUtf8(reinterpret_cast<const char*>(
-                               sqlite3_column_text(st.get(), 0)))
+        return st.step() ? QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
                          : QString();
     }
     QStringList totals(FESRManager& w) {
@@ -325,8 +325,8 @@ TEST_F(ESRWindow, DeletingTheLastCreditOfADateRemovesItsFeeRow) {
     w->action(QStringLiteral("mnuEditSelectAll"))->trigger();
     grid->SelBookmarksAdd(grid->Bookmark());
     w->DeleteCredits();
-    EXPECT_TRUE(answers.last().prompt.startsWith(
-        QString::number(grid->SelBookmarks().size()) + QStringLiteral(" Payments receipts")));
+    EXPECT_TRUE(answers.last().prompt.startsWith(QString::number(grid->SelBookmarks().size()) +
+                                                 QStringLiteral(" Payments receipts")));
 }
 
 TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
@@ -377,7 +377,9 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
 TEST_F(ESRWindow, HelpPagesInEveryLanguage) {
     auto w = open();
     for (const char* lang : {"de", "fr", "it", "en"}) {
-        QFile page(QStringLiteral(":/help/%1/%2.html").arg(QLatin1String(lang)).arg(FESRManager::HelpContext));
+        QFile page(QStringLiteral(":/help/%1/%2.html")
+                       .arg(QLatin1String(lang))
+                       .arg(FESRManager::HelpContext));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << lang;
         const QString text = QString::fromUtf8(page.readAll());
         EXPECT_TRUE(text.contains(QStringLiteral("<!-- context 256 -->"))) << lang;

@@ -167,9 +167,9 @@ bool ESRCreditStore::storeGroup(const QList<const V11Record*>& credits, const V1
         sqlite3_stmt* st = insert.get();
         const QByteArray fileDate = dateText(line.date);
         for (const V11Record* r : credits) {
-            const QByteArray texts[] = {r->transactionType.toUtf8(), r->referenceNr.toUtf8(),
-                                        dateText(r->transmitDate),   dateText(r->confirmDate),
-                                        dateText(r->dueDate),        r->rejectCode.toUtf8(),
+            const QByteArray texts[] = {r->transactionType.toUtf8(),   r->referenceNr.toUtf8(),
+                                        dateText(r->transmitDate),     dateText(r->confirmDate),
+                                        dateText(r->dueDate),          r->rejectCode.toUtf8(),
                                         r->transmitReference.toUtf8(), r->microFilmNr.toUtf8()};
             sqlite3_bind_int64(st, 1, line.debitorId);
             bindBytes(st, 2, fileDate);
@@ -213,8 +213,8 @@ bool ESRCreditStore::storeGroup(const QList<const V11Record*>& credits, const V1
     return true;
 }
 
-QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records,
-                                      QList<ESRGroupLine>& rLines, long vlngCurrentDebitorId) {
+QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records, QList<ESRGroupLine>& rLines,
+                                      long vlngCurrentDebitorId) {
     if (m_partial)
         show(TitleInformation, MsgPartlyStored, MQLGlobal::vbInformation);
     m_stored = 0;
@@ -290,11 +290,10 @@ QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records,
         return fileDate;
     }
     if (m_stored > 0) {
-        MQLGlobal::ShowMessage(
-            GetResText(TitleInformation),
-            modResourceString::GetResTextArgs(MsgRead,
-                                              {{QStringLiteral("%1"), Variant(int64_t(m_stored))}}),
-            MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(GetResText(TitleInformation),
+                               modResourceString::GetResTextArgs(
+                                   MsgRead, {{QStringLiteral("%1"), Variant(int64_t(m_stored))}}),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     } else {
         show(TitleWarning, MsgNothingRead, MQLGlobal::vbExclamation);
     }

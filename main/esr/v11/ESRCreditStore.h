@@ -16,15 +16,15 @@ class clsDatabase;
 
 // One line of the reader's group grid.
 struct ESRGroupLine {
-    QDate date;            // file date of the total record
-    QString esrNr;         // participant number, display form
-    QString account;       // USD_AccountNr, or "No access" / "Not existing"
-    int64_t payments = 0;  // count of the total record
-    long existant = 0;     // credits of that account and date already stored (-1: unknown)
-    long taken = 0;        // credits stored by the store pass
-    Currency amount;       // total of the total record; after the store pass the stored sum
-    long debitorId = 0;    // USD_DebitorId, 0 when none
-    bool notRead = false;  // the group is not to be stored
+    QDate date;           // file date of the total record
+    QString esrNr;        // participant number, display form
+    QString account;      // USD_AccountNr, or "No access" / "Not existing"
+    int64_t payments = 0; // count of the total record
+    long existant = 0;    // credits of that account and date already stored (-1: unknown)
+    long taken = 0;       // credits stored by the store pass
+    Currency amount;      // total of the total record; after the store pass the stored sum
+    long debitorId = 0;   // USD_DebitorId, 0 when none
+    bool notRead = false; // the group is not to be stored
 
     QString DateText() const { return date.toString(QStringLiteral("dd.MM.yyyy")); }
     // "####": no digits for zero.

@@ -63,8 +63,8 @@ void FESRReadInfo::LoadCaptions() {
     m_grid->setHorizontalHeaderLabels(labels);
 }
 
-QDateTime FESRReadInfo::Execute(QIODevice* vESRFile, long vlngCurrentDebitorId,
-                                bool vblnMultiFiles, bool& rblnAborted) {
+QDateTime FESRReadInfo::Execute(QIODevice* vESRFile, long vlngCurrentDebitorId, bool vblnMultiFiles,
+                                bool& rblnAborted) {
     m_currentDebitorId = vlngCurrentDebitorId;
     m_fileDate = QDate();
     m_aborted = false;
@@ -85,8 +85,8 @@ QDateTime FESRReadInfo::Execute(QIODevice* vESRFile, long vlngCurrentDebitorId,
                 MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         } else {
             MQLGlobal::ShowMessage(GetResText(ESRCreditStore::TitleError),
-                                   GetResText(ESRCreditStore::MsgNotPsrFile),
-                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+                                   GetResText(ESRCreditStore::MsgNotPsrFile), MQLGlobal::vbCritical,
+                                   MQLGlobal::vbOKOnly);
         }
         return Variant::zeroDate();
     }
@@ -114,8 +114,8 @@ void FESRReadInfo::ScanESRFile() {
         m_start->setEnabled(false);
         m_close->setDefault(true);
         MQLGlobal::ShowMessage(GetResText(ESRCreditStore::TitleWarning),
-                               GetResText(ESRCreditStore::MsgNothingRead),
-                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+                               GetResText(ESRCreditStore::MsgNothingRead), MQLGlobal::vbExclamation,
+                               MQLGlobal::vbOKOnly);
     }
 }
 

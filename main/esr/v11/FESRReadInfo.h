@@ -18,8 +18,18 @@ class FESRReadInfo : public QDialog {
     Q_OBJECT
 public:
     // Grid columns; the last two are hidden.
-    enum Column { ColDate, ColESRNr, ColAccount, ColPayments, ColExistant, ColTaken, ColAmount,
-                  ColDebitorId, ColNotRead, ColCount };
+    enum Column {
+        ColDate,
+        ColESRNr,
+        ColAccount,
+        ColPayments,
+        ColExistant,
+        ColTaken,
+        ColAmount,
+        ColDebitorId,
+        ColNotRead,
+        ColCount
+    };
 
     explicit FESRReadInfo(clsDatabase& db, QWidget* parent = nullptr);
 

@@ -13,25 +13,25 @@
 #include <cstdint>
 
 struct V11Record {
-    bool total = false;          // "99" in positions 1-2
-    QByteArray raw;              // the record as framed, at least 100 characters
-    QString participant;         // positions 4-12 in display form ("01-162-8")
+    bool total = false;  // "99" in positions 1-2
+    QByteArray raw;      // the record as framed, at least 100 characters
+    QString participant; // positions 4-12 in display form ("01-162-8")
     // Transaction record
-    QString transactionType;     // positions 1-3
-    QString referenceNr;         // 13-39, leading zeros removed, trimmed
-    Currency amount;             // 40-49, signed
-    QString transmitReference;   // 50-59
-    QDate transmitDate;          // 60-65
-    QDate confirmDate;           // 66-71
-    QDate dueDate;               // 72-77
-    QString microFilmNr;         // 78-86 without leading zeros
-    QString rejectCode;          // 87
-    Currency costAmount;         // 97-100, signed
+    QString transactionType;   // positions 1-3
+    QString referenceNr;       // 13-39, leading zeros removed, trimmed
+    Currency amount;           // 40-49, signed
+    QString transmitReference; // 50-59
+    QDate transmitDate;        // 60-65
+    QDate confirmDate;         // 66-71
+    QDate dueDate;             // 72-77
+    QString microFilmNr;       // 78-86 without leading zeros
+    QString rejectCode;        // 87
+    Currency costAmount;       // 97-100, signed
     // Total record
-    Currency totalAmount;        // 40-51, signed
-    int64_t count = 0;           // 52-63
-    QDate fileDate;              // 64-69
-    Currency esrPlusCosts;       // 79-87, never negative
+    Currency totalAmount;  // 40-51, signed
+    int64_t count = 0;     // 52-63
+    QDate fileDate;        // 64-69
+    Currency esrPlusCosts; // 79-87, never negative
 
     // Takes a framed record apart; false with the reason when it is not a V11 record.
     static bool Parse(const QByteArray& raw, V11Record& out, QString* why = nullptr);

@@ -147,9 +147,12 @@ TEST_F(ESRStore, CountsAndSumsOfSeveralGroupsMatchTheirTotalRecords) {
     // ESR credits of account 1 and ESR+ credits of account 2, with a reversal and a
     // correction, the same file date for both accounts.
     const QByteArray bytes = file({
-        credit("002", "010001628", "11", 10005), credit("012", "010001628", "12", 20, "240305", 90),
-        credit("005", "010001628", "13", 5000, "240305", 120), total("010001628", 5025, 3, "240304", 0),
-        credit("102", "010002002", "21", 99999999), credit("132", "010002002", "22", 1, "240306"),
+        credit("002", "010001628", "11", 10005),
+        credit("012", "010001628", "12", 20, "240305", 90),
+        credit("005", "010001628", "13", 5000, "240305", 120),
+        total("010001628", 5025, 3, "240304", 0),
+        credit("102", "010002002", "21", 99999999),
+        credit("132", "010002002", "22", 1, "240306"),
         credit("108", "010002002", "23", 150),
         total("010002002", 100000150, 3, "240304", 345),
     });
@@ -178,7 +181,7 @@ TEST_F(ESRStore, AccountsAndGroupsThatAreNotStored) {
     read(file({credit("002", "010002002", "1", 100), total("010002002", 100, 1, "240304")}), 2);
     const QByteArray bytes = file({
         credit("002", "010003003", "3", 100), total("010003003", 100, 1, "240304"), // no access
-        total("010001628", 0, 0, "240301"),                                       // no credit
+        total("010001628", 0, 0, "240301"),                                         // no credit
         credit("002", "010004004", "4", 100), total("010004004", 100, 1, "240304"), // other client
         credit("002", "010009999", "9", 100), total("010009999", 100, 1, "240304"), // unknown
         credit("002", "010002002", "2", 100), total("010002002", 100, 1, "240304"), // stored
@@ -192,9 +195,12 @@ TEST_F(ESRStore, AccountsAndGroupsThatAreNotStored) {
         long existant;
         bool notRead;
         long taken;
-    } expected[] = {{"No access", 0, true, 0},  {"80-12345-6", 0, true, 0},
-                    {"Not existing", 0, true, 0}, {"Not existing", 0, true, 0},
-                    {"CH2300700110012345678", 1, true, 0}, {"80-12345-6", 0, false, 1}};
+    } expected[] = {{"No access", 0, true, 0},
+                    {"80-12345-6", 0, true, 0},
+                    {"Not existing", 0, true, 0},
+                    {"Not existing", 0, true, 0},
+                    {"CH2300700110012345678", 1, true, 0},
+                    {"80-12345-6", 0, false, 1}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i].account, QString::fromLatin1(expected[i].account));
@@ -222,9 +228,12 @@ TEST_F(ESRStore, OtherAccountsOnlyGiveNoDate) {
 TEST_F(ESRStore, AMismatchKeepsItsGroupOutAndTheNextGroupIsReadFromItsOwnRecords) {
     ScopedMessageAnswers answers;
     const QByteArray bytes = file({
-        credit("002", "010001628", "1", 100), credit("002", "010002002", "2", 200),
-        credit("002", "010001628", "3", 300), total("010001628", 600, 3, "240304"),
-        credit("002", "010002002", "4", 400), total("010002002", 400, 1, "240304"),
+        credit("002", "010001628", "1", 100),
+        credit("002", "010002002", "2", 200),
+        credit("002", "010001628", "3", 300),
+        total("010001628", 600, 3, "240304"),
+        credit("002", "010002002", "4", 400),
+        total("010002002", 400, 1, "240304"),
     });
     const QList<ESRGroupLine> lines = read(bytes, 1);
     ASSERT_GE(answers.count(), 2);
@@ -263,10 +272,13 @@ TEST_F(ESRStore, AFailedGroupLeavesNothingBehind) {
          "NEW.ESR_ReferenceNr='666' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     ScopedMessageAnswers answers;
     const QByteArray bytes = file({
-        credit("002", "010002002", "5", 500), total("010002002", 500, 1, "240303"),
-        credit("002", "010001628", "1", 100), credit("002", "010001628", "666", 200),
+        credit("002", "010002002", "5", 500),
+        total("010002002", 500, 1, "240303"),
+        credit("002", "010001628", "1", 100),
+        credit("002", "010001628", "666", 200),
         total("010001628", 300, 2, "240304"),
-        credit("002", "010002002", "7", 700), total("010002002", 700, 1, "240305"),
+        credit("002", "010002002", "7", 700),
+        total("010002002", 700, 1, "240305"),
     });
     const QList<ESRGroupLine> lines = read(bytes, 1);
     EXPECT_EQ(lines[0].taken, 1);
@@ -292,9 +304,9 @@ TEST_F(ESRStore, AFailedGroupLeavesNothingBehind) {
 
 TEST_F(ESRStore, APartlyDeletedGroupIsNotStoredAgain) {
     ScopedMessageAnswers answers;
-    const QByteArray bytes = file({credit("002", "010001628", "1", 100),
-                                   credit("002", "010001628", "2", 200),
-                                   total("010001628", 300, 2, "240304")});
+    const QByteArray bytes =
+        file({credit("002", "010001628", "1", 100), credit("002", "010001628", "2", 200),
+              total("010001628", 300, 2, "240304")});
     read(bytes, 1);
     exec("DELETE FROM ESRPayments WHERE ESR_ReferenceNr='2'");
     ScopedMessageAnswers again;

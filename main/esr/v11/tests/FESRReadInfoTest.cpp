@@ -32,10 +32,9 @@ using namespace V11Fixtures;
 
 namespace {
 
-const char* kAccounts =
-    "UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE ESI_DebitorId=1;\n"
-    "UPDATE ESRInfo SET ESI_ESRNr='01-200-2' WHERE ESI_DebitorId=2;\n"
-    "";
+const char* kAccounts = "UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE ESI_DebitorId=1;\n"
+                        "UPDATE ESRInfo SET ESI_ESRNr='01-200-2' WHERE ESI_DebitorId=2;\n"
+                        "";
 // The session's accounts of the user, filled once the database is open.
 const char* kUserDebitors =
     "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
@@ -82,7 +81,8 @@ protected:
         return date;
     }
     long long rows() {
-        SqliteStatement st(db.Database()->handle(), QStringLiteral("SELECT COUNT(*) FROM ESRPayments"));
+        SqliteStatement st(db.Database()->handle(),
+                           QStringLiteral("SELECT COUNT(*) FROM ESRPayments"));
         return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
     }
 
@@ -94,9 +94,8 @@ protected:
 TEST_F(ReadInfoDialog, StartStoresAndReturnsTheDateOfTheCurrentAccount) {
     ScopedMessageAnswers answers;
     bool aborted = true;
-    const QByteArray bytes = notesVector() +
-                             file({credit("002", "010002002", "9", 500),
-                                   total("010002002", 500, 1, "240305")});
+    const QByteArray bytes = notesVector() + file({credit("002", "010002002", "9", 500),
+                                                   total("010002002", 500, 1, "240305")});
     const QDateTime date = run(bytes, false, aborted, [](FESRReadInfo& d) {
         QTableWidget* g = d.grdsESR();
         EXPECT_EQ(g->rowCount(), 2);
@@ -122,7 +121,8 @@ TEST_F(ReadInfoDialog, StartStoresAndReturnsTheDateOfTheCurrentAccount) {
 TEST_F(ReadInfoDialog, CloseWithoutStartAndCancelOfASeries) {
     ScopedMessageAnswers answers;
     bool aborted = true;
-    QDateTime date = run(notesVector(), false, aborted, [](FESRReadInfo& d) { d.cmdClose()->click(); });
+    QDateTime date =
+        run(notesVector(), false, aborted, [](FESRReadInfo& d) { d.cmdClose()->click(); });
     EXPECT_EQ(date, Variant::zeroDate());
     EXPECT_FALSE(aborted);
     date = run(notesVector(), true, aborted, [](FESRReadInfo& d) {

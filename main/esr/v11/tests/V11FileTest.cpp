@@ -65,8 +65,8 @@ TEST(V11Record, RefusedRecords) {
         char with;
         const char* why;
     } spoilt[] = {
-        {5, 'x', "participant"},   {0, 'A', "type"},      {42, ' ', "amount"},
-        {63, '9', "date"},         {80, 'O', "microfilm"}, {98, '-', "fee"},
+        {5, 'x', "participant"}, {0, 'A', "type"},       {42, ' ', "amount"},
+        {63, '9', "date"},       {80, 'O', "microfilm"}, {98, '-', "fee"},
     };
     for (const auto& s : spoilt) {
         SCOPED_TRACE(s.why);
@@ -115,10 +115,11 @@ TEST(V11File, FileCheck) {
 }
 
 TEST(V11File, EveryLineEndReadsAlike) {
-    const QList<QByteArray> records = {
-        credit("002", "010001628", "100", 12345), credit("005", "010001628", "101", 1000, "240305", 120),
-        total("010001628", 11345, 2, "240304"), credit("102", "010002002", "7", 99),
-        total("010002002", 99, 1, "240304")};
+    const QList<QByteArray> records = {credit("002", "010001628", "100", 12345),
+                                       credit("005", "010001628", "101", 1000, "240305", 120),
+                                       total("010001628", 11345, 2, "240304"),
+                                       credit("102", "010002002", "7", 99),
+                                       total("010002002", 99, 1, "240304")};
     V11File reference;
     ASSERT_TRUE(reference.Read(file(records, "\r\n")));
     ASSERT_EQ(reference.Records().size(), 5);

@@ -11,8 +11,8 @@ namespace V11Fixtures {
 // A transaction record: type "002" credit, "005" reversal, "102" ESR+ credit...; amounts in
 // centimes (never negative: the sign is the type's third digit).
 QByteArray credit(const char* type, const char* participant, const QString& reference,
-                  long long centimes, const char* dueYYMMDD = "240304",
-                  long long feeCentimes = 0, const char* microfilm = "000012345");
+                  long long centimes, const char* dueYYMMDD = "240304", long long feeCentimes = 0,
+                  const char* microfilm = "000012345");
 // A total record of a group.
 QByteArray total(const char* participant, long long totalCentimes, long long count,
                  const char* fileYYMMDD, long long esrPlusCentimes = 0, char sign = '9');
