@@ -31,6 +31,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -372,6 +374,36 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     EXPECT_TRUE(w->OpenESRFile(QString(), false) == false);
     FESRManager::setFileChooser({});
     EXPECT_EQ(QDir(offeredFolder).absolutePath(), QDir(testDb.home().path()).absolutePath());
+}
+
+TEST_F(ESRWindow, MenuEntriesHaveMnemonicsOfTheirOwnInEveryLanguage) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    for (auto language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+                          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        modResourceString::SetLanguage(language);
+        w->LoadCaptions();
+        QList<QChar> titles;
+        for (QAction* top : w->menuBar()->actions()) {
+            const QChar m = mnemonic(top->text());
+            EXPECT_FALSE(m.isNull()) << top->text().toStdString();
+            EXPECT_FALSE(titles.contains(m)) << top->text().toStdString();
+            titles << m;
+            QList<QChar> entries;
+            for (QAction* entry : top->menu()->actions()) {
+                if (entry->isSeparator())
+                    continue;
+                const QChar e = mnemonic(entry->text());
+                EXPECT_FALSE(e.isNull()) << entry->text().toStdString();
+                EXPECT_FALSE(entries.contains(e)) << entry->text().toStdString();
+                entries << e;
+            }
+        }
+    }
 }
 
 TEST_F(ESRWindow, HelpPagesInEveryLanguage) {
