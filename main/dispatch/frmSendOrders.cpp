@@ -1,5 +1,7 @@
 #include "frmSendOrders.h"
 
+#include "FESRManager.h"
+
 #include "AppError.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
@@ -348,8 +350,8 @@ void frmSendOrders::buildMenus() {
     for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
                              "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
         add(data, name, masterData(name));
-    for (const char* name : {"mnuToolsOptions", "mnuToolsESRManager"})
-        add(tools, name);
+    add(tools, "mnuToolsOptions");
+    add(tools, "mnuToolsESRManager", [this] { FESRManager::Execute(this); });
     add(tools, "mnuToolsUpdateAccountTotals", masterData("mnuToolsUpdateAccountTotals"));
 
     QMenu* help = menu("mnuHelp");

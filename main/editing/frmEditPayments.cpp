@@ -1,5 +1,7 @@
 #include "frmEditPayments.h"
 
+#include "FESRManager.h"
+
 #include "AppError.h"
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
@@ -131,8 +133,7 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"-", "", 0}};
 
 // Entries whose windows or commands this build does not have yet.
-const char* const kNotBuilt[] = {"mnuToolsPost", "mnuToolsBank", "mnuToolsOptions",
-                                 "mnuToolsESRManager"};
+const char* const kNotBuilt[] = {"mnuToolsPost", "mnuToolsBank", "mnuToolsOptions"};
 
 const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
 const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
@@ -159,6 +160,8 @@ frmEditPayments::frmEditPayments(QWidget* parent) : QMainWindow(parent) {
     // F1 without a control's own page opens the window's page.
     setProperty("HelpContextID", 77);
     buildMenus();
+    if (QAction* esr = action(QStringLiteral("mnuToolsESRManager")))
+        connect(esr, &QAction::triggered, this, [this] { FESRManager::Execute(this); });
     buildToolBar();
     buildBody();
     buildStatusBar();

@@ -360,7 +360,9 @@ CREATE TABLE ESRPayments (
     ESR_MicrofilmNr TEXT(9) COLLATE JETTEXT,
     ESR_Comment TEXT(255) COLLATE JETTEXT
 );
-CREATE INDEX ESR_DebitorId ON ESRPayments (ESR_DebitorId, ESR_FileDate);
+-- Also holds what the credits window totals, so its totals and file dates read the index only.
+CREATE INDEX ESR_DebitorId ON ESRPayments (ESR_DebitorId, ESR_FileDate, ESR_TransactionType,
+    ESR_Amount, ESR_CostAmount);
 
 CREATE TABLE SADArchive (
     SAD_ContractId LONG NOT NULL,

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "FESRManager.h"
+
 #include "AppError.h"
 #include "CExport.h"
 #include "CInstituteItem.h"
@@ -111,7 +113,7 @@ constexpr MenuCaption kCaptions[] = {
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
     "mnuFileBackup", "mnuFileRestore",  "mnuToolsPost",
-    "mnuToolsBank",  "mnuToolsOptions", "mnuToolsESRManager",
+    "mnuToolsBank",  "mnuToolsOptions",
 };
 
 QString res(int16_t number) {
@@ -190,7 +192,8 @@ void frmMain::buildMenus() {
     }
     addCommand(tools, QStringLiteral("mnuToolsOptions"));
     tools->addSeparator();
-    addCommand(tools, QStringLiteral("mnuToolsESRManager"));
+    connect(addCommand(tools, QStringLiteral("mnuToolsESRManager")), &QAction::triggered, this,
+            [this] { FESRManager::Execute(this); });
     connect(addCommand(tools, QStringLiteral("mnuToolsUpdateAccountTotals")), &QAction::triggered,
             this, [this] {
                 masterdata::ExecuteMenuEntry(QStringLiteral("mnuToolsUpdateAccountTotals"), this);

@@ -81,13 +81,26 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
     }
 }
 
+TEST(MainWindow, PaymentReceiptsWithoutAnESRAccountOnlySaySo) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    ScopedMessageAnswers answers;
+    main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1545));
+    EXPECT_TRUE(main->isEnabled());
+    modMain::Shutdown();
+}
+
 TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     AppHome home;
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
     for (const char* name : {"mnuFileBackup", "mnuFileRestore", "mnuToolsPost", "mnuToolsBank",
-                             "mnuToolsOptions", "mnuToolsESRManager"}) {
+                             "mnuToolsOptions"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
@@ -97,7 +110,8 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
          {"mnuFileExport", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout",
           "mnuHelpTopics", "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks",
           "mnuToolsDataCreditors", "mnuToolsDataZIP", "mnuToolsDataBookingTexts",
-          "mnuToolsDataSortcriterias", "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
+          "mnuToolsDataSortcriterias", "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals",
+          "mnuToolsESRManager"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
     // Without an institute to offer, the contracts entry stays off.
     EXPECT_FALSE(main->action(QStringLiteral("mnuToolsContract"))->isEnabled());

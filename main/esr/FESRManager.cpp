@@ -1,0 +1,1054 @@
+#include "FESRManager.h"
+
+#include "ESRQueries.h"
+#include "FESRDefineRefNr.h"
+#include "FESRReadInfo.h"
+
+#include "AppError.h"
+#include "COrvexa.h"
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "MDateFunctions.h"
+#include "MHelp.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "MTransmitOrder.h"
+#include "PrintTableRows.h"
+#include "RecordsetComboBox.h"
+#include "SqliteStatement.h"
+#include "clsBankEntry.h"
+#include "clsDatabase.h"
+#include "clsGridView.h"
+#include "clsMousePointer.h"
+#include "frmAboutBox.h"
+#include "frmIoPrint.h"
+#include "modCheck.h"
+#include "modGlobal.h"
+#include "modGlobalHelpers.h"
+#include "modGlobalPayments.h"
+#include "modPayDiversFunction.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <exception>
+
+using modResourceString::GetResText;
+
+// The window's help pages, built into the program.
+static void initESRHelp() {
+    Q_INIT_RESOURCE(esr);
+}
+
+namespace {
+
+QPointer<FESRManager> s_current;
+FESRManager::FileChooser s_fileChooser;
+FESRManager::UrlOpener s_urlOpener;
+FESRManager::Clock s_clock;
+
+double secondsSinceMidnight() {
+    return s_clock ? s_clock() : QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+// VB's Str: a leading blank for a number that is not negative.
+QString countText(long long n) {
+    return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n);
+}
+
+struct Busy {
+    Busy() { clsMousePointer::Instance().Hourglass(); }
+    ~Busy() { clsMousePointer::Instance().Default(); }
+};
+
+void openUrl(const QString& url) {
+    if (s_urlOpener)
+        s_urlOpener(url);
+    else
+        MTransmitOrder::OpenBankURL(url);
+}
+
+} // namespace
+
+FESRManager::FileChooser FESRManager::setFileChooser(FileChooser chooser) {
+    std::swap(s_fileChooser, chooser);
+    return chooser;
+}
+
+FESRManager::UrlOpener FESRManager::setUrlOpener(UrlOpener opener) {
+    std::swap(s_urlOpener, opener);
+    return opener;
+}
+
+FESRManager::Clock FESRManager::setClock(Clock clock) {
+    std::swap(s_clock, clock);
+    return clock;
+}
+
+FESRManager* FESRManager::Current() {
+    return s_current.data();
+}
+
+void FESRManager::Execute(QWidget* rfrmParentForm) {
+    clsMousePointer::Instance().Hourglass();
+    auto* window = new FESRManager(rfrmParentForm ? rfrmParentForm->window() : nullptr);
+    window->setWindowFlag(Qt::Window, true);
+    if (!window->OpenAccounts()) {
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(GetResText(1546), GetResText(1545), MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
+        delete window;
+        return;
+    }
+    window->Load();
+    s_current = window;
+    window->show();
+    if (rfrmParentForm)
+        rfrmParentForm->setEnabled(false);
+    window->setEnabled(true);
+    clsMousePointer::Instance().Default();
+    // The window's own event loop, left when it has closed (no busy waiting).
+    QEventLoop loop;
+    QObject::connect(window, &FESRManager::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (rfrmParentForm) {
+        rfrmParentForm->setEnabled(true);
+        rfrmParentForm->activateWindow();
+    }
+    delete window;
+}
+
+FESRManager::FESRManager(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FESRManager"));
+    static const bool helpRegistered = [] {
+        initESRHelp();
+        return true;
+    }();
+    Q_UNUSED(helpRegistered);
+    m_db = modGlobal::Database();
+    buildBody();
+    buildMenus();
+}
+
+FESRManager::~FESRManager() {
+    if (!m_unloaded)
+        Unload();
+}
+
+QAction* FESRManager::addEntry(QMenu* menu, const char* name, const std::function<void()>& run) {
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(QString::fromLatin1(name));
+    if (run)
+        connect(a, &QAction::triggered, this, run);
+    return a;
+}
+
+QAction* FESRManager::action(const QString& vstrName) const {
+    return findChild<QAction*>(vstrName);
+}
+
+void FESRManager::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QString());
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addEntry(file, "mnuFileDownload", [this] { m_cmdDownload->click(); });
+    addEntry(file, "mnuFileOpen", [this] { m_cmdRead->click(); });
+    file->addSeparator();
+    addEntry(file, "mnuFilePrint", [this] { PrintCredits(); });
+    addEntry(file, "mnuFileExport", [this] { StartExportWizard(); });
+    file->addSeparator();
+    addEntry(file, "mnuFileClose", [this] { close(); });
+    QMenu* edit = menuBar()->addMenu(QString());
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    addEntry(edit, "mnuEditDelete", [this] { DeleteCredits(); });
+    edit->addSeparator();
+    QAction* all = addEntry(edit, "mnuEditSelectAll", [this] {
+        if (m_view)
+            m_view->SelectAll(m_grid, m_credits, false);
+    });
+    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    QMenu* tools = menuBar()->addMenu(QString());
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    addEntry(tools, "mnuToolsRefNr", [this] { DefineReferenceNumber(); });
+    QMenu* help = menuBar()->addMenu(QString());
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addEntry(help, "mnuHelpFirstStep",
+             [this] { MHelp::ShowHelpContext(this, HelpFirstSteps, QString()); });
+    addEntry(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
+    addEntry(help, "mnuHelpTopicsOrvexa", [this] { MHelp::ShowHelpContents(this, QString()); });
+    help->addSeparator();
+    addEntry(help, "mnuHelpAbout", [this] {
+        frmAboutBox about(this);
+        about.exec();
+    });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, edit](const QPoint& at) { edit->popup(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+void FESRManager::buildBody() {
+    auto* body = new QWidget(this);
+    setCentralWidget(body);
+    m_lblAccount = new QLabel(body);
+    m_accountBox = new RecordsetComboBox(body);
+    m_accountBox->setObjectName(QStringLiteral("cbosUserDebitors"));
+    m_accountDetail = new QLineEdit(body);
+    m_accountDetail->setObjectName(QStringLiteral("txtAccountDetail"));
+    m_accountDetail->setReadOnly(true);
+    m_lblFileFrom = new QLabel(body);
+    m_fileDateBox = new QComboBox(body);
+    m_fileDateBox->setObjectName(QStringLiteral("cbosFileDate"));
+    m_lblBookingText = new QLabel(body);
+    m_bookingText = new QLineEdit(body);
+    m_bookingText->setObjectName(QStringLiteral("txtBookingtext"));
+    m_bookingText->setMaxLength(40);
+    m_grid = new ListGrid(body);
+    m_grid->setObjectName(QStringLiteral("grdsESR"));
+    m_grid->setKeyField(QStringLiteral("ESR_Id"));
+    m_grid->setDebitorField(QStringLiteral("ESR_DebitorId"));
+    m_grid->setOpener([this] { return openCredits(); });
+    m_totals = new QTableWidget(0, 4, body);
+    m_totals->setObjectName(QStringLiteral("grdsTotals"));
+    m_totals->horizontalHeader()->hide();
+    m_totals->verticalHeader()->hide();
+    m_totals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_totals->setFocusPolicy(Qt::NoFocus);
+    const int rowHeight = m_totals->fontMetrics().height() + 6;
+    m_totals->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_totals->setFixedHeight(3 * rowHeight + 2 * m_totals->frameWidth());
+    m_totals->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_cmdDownload = new QPushButton(body);
+    m_cmdDownload->setObjectName(QStringLiteral("cmdDownload"));
+    m_cmdRead = new QPushButton(body);
+    m_cmdRead->setObjectName(QStringLiteral("cmdRead"));
+    m_cmdView = new QPushButton(body);
+    m_cmdView->setObjectName(QStringLiteral("cmdView"));
+    m_cmdHelp = new QPushButton(body);
+    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    m_cmdClose = new QPushButton(body);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* top = new QGridLayout;
+    top->addWidget(m_lblAccount, 0, 0);
+    top->addWidget(m_accountBox, 0, 1);
+    top->addWidget(m_accountDetail, 0, 2);
+    top->addWidget(m_lblFileFrom, 0, 3);
+    top->addWidget(m_fileDateBox, 0, 4);
+    top->addWidget(m_lblBookingText, 1, 0, 1, 2);
+    top->addWidget(m_bookingText, 1, 2);
+    top->setColumnStretch(2, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_cmdDownload, m_cmdRead, m_cmdView, m_cmdHelp})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(m_cmdClose);
+    auto* layout = new QVBoxLayout(body);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_totals);
+    layout->addLayout(buttons);
+    resize(900, 560);
+
+    connect(m_cmdRead, &QPushButton::clicked, this, [this] { OpenESRFile(QString(), false); });
+    connect(m_cmdDownload, &QPushButton::clicked, this, &FESRManager::DownloadESRFiles);
+    connect(m_cmdView, &QPushButton::clicked, this, [this] {
+        if (m_view && m_view->Customize() != 0) {
+            Busy busy;
+            RefreshCreditList();
+        }
+    });
+    connect(m_cmdHelp, &QPushButton::clicked, this,
+            [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
+    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_accountBox, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { ChooseAccount(m_accountBox->currentText()); });
+    connect(m_fileDateBox, qOverload<int>(&QComboBox::activated), this,
+            &FESRManager::ChooseFileDate);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FESRManager::currentRowChanged);
+    m_grid->installEventFilter(this);
+}
+
+bool FESRManager::OpenAccounts() {
+    modPayDiversFunction::CreateDSESRUserDebitors(
+        m_accounts, QStringLiteral("ESI_ESRNR>'' AND UserDebitors.USD_ClientId=") +
+                        QString::number(modGlobal::CurrentClientId()));
+    return m_accounts && !(m_accounts->IsBOF() && m_accounts->IsEOF());
+}
+
+void FESRManager::Load() {
+    if (!m_accounts)
+        OpenAccounts();
+    QList<ListColumn> accountColumns;
+    for (auto [field, width] :
+         {std::pair{"USD_AccountNr", 1500}, std::pair{"USD_Description1", 2000},
+          std::pair{"Kind", 1800}, std::pair{"ESI_ESRNr", 1500}}) {
+        ListColumn c;
+        c.name = QString::fromLatin1(field);
+        c.field = c.name;
+        c.widthTwips = width;
+        accountColumns << c;
+    }
+    m_accountBox->setColumns(accountColumns);
+    QList<QStringList> rows;
+    if (m_accounts && !(m_accounts->IsBOF() && m_accounts->IsEOF())) {
+        for (m_accounts->MoveFirst(); !m_accounts->IsEOF(); m_accounts->MoveNext()) {
+            const bool postal = m_accounts->Value(QStringLiteral("USD_BankId")).isNull();
+            const QString kind =
+                postal ? GetResText(m_accounts->Value(QStringLiteral("CON_Type")).toString() ==
+                                            QLatin1String("LIGHT")
+                                        ? 1432
+                                        : 1431)
+                       : GetResText(1053);
+            rows << QStringList{m_accounts->Value(QStringLiteral("USD_AccountNr")).toString(),
+                                m_accounts->Value(QStringLiteral("USD_Description1")).toString(),
+                                kind, m_accounts->Value(QStringLiteral("ESI_ESRNr")).toString()};
+        }
+    }
+    m_accountBox->setRows(rows);
+    modPayDiversFunction::CreateDSBanks(m_banks, QString(), QString());
+    const QString accountNr = modGlobal::SelectLastDebitAccount(m_accounts);
+    m_accountBox->setCurrentIndex(m_accountBox->RowOfText(accountNr));
+    if (m_accounts && !m_accounts->IsEOF() && !m_accounts->IsBOF())
+        m_currentDebitorId = long(m_accounts->Value(QStringLiteral("USD_DebitorId")).toLong());
+    ShowAccountDetail(accountNr);
+    OpenESRInfo();
+    // The grid and its layout; the sub-field columns keep what the layout stored.
+    m_grid->setColumns(ESRCreditColumns::Columns(&m_fields));
+    delete m_view;
+    m_view = new clsGridView(this);
+    m_view->Initialize(HKEY_CURRENT_USER,
+                       modRegistryApp::GetRegistryRoot() + QStringLiteral("GridView\\") +
+                           objectName() + u'.' + m_grid->objectName(),
+                       m_grid, 0);
+    m_grid->setGridView(m_view);
+    for (int n = 0; n < 3; ++n) {
+        const int c = ESRCreditColumns::ColField1 + n;
+        // A stored sort key of a sub-field column is the account's field, not the text stored.
+        m_grid->Column(c).properties->SetSort(m_fields.field[n].SortKey());
+    }
+    FillFileDates();
+    RefreshCreditList();
+    LoadCaptions();
+}
+
+void FESRManager::LoadCaptions() {
+    setWindowTitle(GetResText(123));
+    const struct {
+        const char* name;
+        int16_t id;
+    } entries[] = {
+        {"mnuFileDownload", 147},  {"mnuFileOpen", 149},         {"mnuFilePrint", 150},
+        {"mnuFileExport", 148},    {"mnuFileClose", 146},        {"mnuToolsRefNr", 157},
+        {"mnuEditSelectAll", 998}, {"mnuEditDelete", 144},       {"mnuHelpFirstStep", 153},
+        {"mnuHelpTopics", 154},    {"mnuHelpTopicsOrvexa", 155}, {"mnuHelpAbout", 152}};
+    for (const auto& e : entries)
+        if (QAction* a = action(QString::fromLatin1(e.name)))
+            a->setText(GetResText(e.id));
+    for (auto [name, id] : {std::pair{"mnuFile", 145}, std::pair{"mnuTools", 156},
+                            std::pair{"mnuEdit", 143}, std::pair{"mnuHelp", 151}})
+        if (QMenu* m = findChild<QMenu*>(QString::fromLatin1(name)))
+            m->setTitle(GetResText(int16_t(id)));
+    m_cmdView->setText(GetResText(122));
+    m_cmdHelp->setText(GetResText(14));
+    m_cmdClose->setText(GetResText(12));
+    m_cmdDownload->setText(GetResText(120));
+    m_cmdRead->setText(GetResText(121));
+    m_lblAccount->setText(GetResText(140));
+    m_lblFileFrom->setText(GetResText(142));
+    m_lblBookingText->setText(GetResText(141));
+    const int16_t accountCaptions[] = {1052, 1066, 1054, 1072};
+    for (int c = 0; c < 4; ++c)
+        m_accountBox->setColumnCaption(c, GetResText(accountCaptions[c]));
+    const QStringList captions = ESRCreditColumns::Captions(m_fields);
+    for (int c = 0; c < captions.size() && c < m_grid->Cols(); ++c)
+        m_grid->listModel()->setHeaderData(c, Qt::Horizontal, captions[c]);
+    if (m_fileDateBox->count() > 0)
+        m_fileDateBox->setItemText(0, GetResText(1088));
+}
+
+void FESRManager::GetAccountDetail(const QString& vstrAccountNr, QString& rstrDescription,
+                                   QString& rstrESRNumber) {
+    if (!m_accounts)
+        return;
+    m_accounts->FindFirst(modCheck::SqlEquals(QStringLiteral("USD_AccountNr"), vstrAccountNr));
+    if (m_accounts->NoMatch()) {
+        MQLGlobal::ShowMessage(QStringLiteral("Internal Error"), QStringLiteral("Wrong AccountNr."),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        return;
+    }
+    const QString description = m_accounts->Value(QStringLiteral("USD_Description1")).toString();
+    rstrDescription = description.isEmpty() ? QString() : QStringLiteral(", ") + description;
+    rstrESRNumber = m_accounts->Value(QStringLiteral("ESI_ESRNr")).toString();
+    const Variant bank = m_accounts->Value(QStringLiteral("USD_BankId"));
+    if (bank.isNull()) {
+        const bool light =
+            m_accounts->Value(QStringLiteral("CON_Type")).toString() == QLatin1String("LIGHT");
+        rstrDescription = GetResText(light ? 1432 : 1431) + rstrDescription;
+    } else if (m_banks) {
+        m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bank.toLong()));
+        if (!m_banks->NoMatch())
+            rstrDescription =
+                m_banks->Value(QStringLiteral("BNK_Name")).toString() + rstrDescription;
+    }
+}
+
+void FESRManager::ShowAccountDetail(const QString& vstrAccountNr) {
+    QString description;
+    QString esrNumber;
+    GetAccountDetail(vstrAccountNr, description, esrNumber);
+    m_accountDetail->setText(description + QStringLiteral(", ") + esrNumber);
+}
+
+void FESRManager::OpenESRInfo() {
+    Recordset info;
+    if (m_db && m_db->OpenRecordset(info,
+                                    QStringLiteral("SELECT DISTINCTROW * FROM ESRInfo WHERE "
+                                                   "ESI_DebitorId=") +
+                                        QString::number(m_currentDebitorId),
+                                    4)) {
+        m_fields = ESRSubFields::FromRow(info.get());
+        info->Close();
+    } else {
+        m_fields = ESRSubFields();
+    }
+}
+
+QDate FESRManager::ChosenFileDate() const {
+    const QVariant date = m_fileDateBox->currentData();
+    return date.isValid() ? date.toDate() : QDate();
+}
+
+FESRManager::Recordset FESRManager::openCredits() {
+    CommitBookingText();
+    if (m_credits)
+        m_credits->Close();
+    m_credits.reset();
+    if (m_db) {
+        Recordset rs;
+        if (m_db->OpenRecordset(
+                rs,
+                ESRQueries::OpenESRQuery(modGlobal::CurrentClientId(), m_currentDebitorId,
+                                         m_view ? m_view->GetSortString() : QString(),
+                                         ESRQueries::FileDateCriterion(ChosenFileDate()),
+                                         ESRQueries::Credits),
+                2))
+            m_credits = rs;
+        else
+            MLog::WriteLog(QStringLiteral("Error in OpenRecordset (ESRPayments). Error #") +
+                           QString::number(m_db->LastError()));
+    }
+    if (m_view)
+        m_view->setSngStartKeyPressedTime(-1);
+    return m_credits;
+}
+
+void FESRManager::RefreshCreditList(long vlngESRId) {
+    long keep = vlngESRId;
+    if (m_credits && !keep && m_grid->CurrentRow() >= 0) {
+        m_credits->SetBookmark(m_grid->Bookmark());
+        keep = long(m_credits->Value(QStringLiteral("ESR_Id")).toLong());
+    }
+    Recordset rs = openCredits();
+    m_grid->SetRedraw(false);
+    m_grid->SetRecordset(rs);
+    if (rs && keep && !(rs->IsBOF() && rs->IsEOF())) {
+        rs->FindFirst(QStringLiteral("ESR_Id = ") + QString::number(keep));
+        if (!rs->NoMatch())
+            m_grid->SetCurrentBookmark(rs->Bookmark());
+    }
+    m_grid->SetRedraw(true);
+    EnableCreditCommands();
+    ShowTotals();
+    currentRowChanged();
+}
+
+void FESRManager::FillFileDates() {
+    m_fileDateBox->clear();
+    m_fileDateBox->addItem(GetResText(1088));
+    if (!m_db)
+        return;
+    // The distinct file dates of the account's credits, newest first, read from the index.
+    try {
+        SqliteStatement st(
+            m_db->Database()->handle(),
+            QStringLiteral("SELECT d.ESR_FileDate FROM (SELECT DISTINCT ESR_FileDate FROM "
+                           "ESRPayments WHERE ESR_DebitorId=?1) d WHERE EXISTS (SELECT 1 FROM "
+                           "UserDebitors u INNER JOIN ESRPayments p ON p.ESR_DebitorId="
+                           "u.USD_DebitorId WHERE u.USD_ClientId=?2 AND u.USD_DebitorId=?1 AND "
+                           "p.ESR_FileDate IS d.ESR_FileDate AND p.ESR_TransactionType IS NOT "
+                           "'AC') ORDER BY d.ESR_FileDate DESC"));
+        st.bind(1, Variant(int64_t(m_currentDebitorId)));
+        st.bind(2, Variant(int64_t(modGlobal::CurrentClientId())));
+        while (st.step()) {
+            const QDate date = QDate::fromString(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
+                    .left(10),
+                QStringLiteral("yyyy-MM-dd"));
+            if (date.isValid())
+                m_fileDateBox->addItem(MDateFunctions::FormatDate(Variant(Variant::naive(date))),
+                                       date);
+        }
+    } catch (const std::exception& e) {
+        MLog::WriteLog(QStringLiteral("Error in FillFileDates: ") + QString::fromUtf8(e.what()));
+    }
+    m_fileDateBox->setCurrentIndex(0);
+}
+
+void FESRManager::selectFileDate(const QDate& vdatDate) {
+    const int index = m_fileDateBox->findData(vdatDate);
+    m_fileDateBox->setCurrentIndex(index > 0 ? index : 0);
+}
+
+void FESRManager::ShowTotals() {
+    m_totals->setRowCount(0);
+    m_esrPlusCosts = Currency();
+    const long rows = m_credits ? m_credits->FullRecordCount() : 0;
+    if (rows <= 0 || !m_db)
+        return;
+    // Sums of exact amounts: every value as a whole number of ten-thousandths.
+    long long amount = 0;
+    long long costs = 0;
+    long long withCosts = 0;
+    long long esrPlus = 0;
+    try {
+        const QDate date = ChosenFileDate();
+        const QString dateCriterion =
+            date.isValid() ? QStringLiteral(" AND p.ESR_FileDate=?3") : QString();
+        SqliteStatement st(
+            m_db->Database()->handle(),
+            QStringLiteral("SELECT SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
+                           "CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER) END), "
+                           "SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
+                           "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END), "
+                           "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
+                           "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
+                           "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
+                           "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
+                           "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1)") +
+                dateCriterion);
+        st.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
+        st.bind(2, Variant(int64_t(m_currentDebitorId)));
+        if (date.isValid())
+            st.bind(3, Variant(Variant::naive(date)));
+        if (st.step()) {
+            amount = sqlite3_column_int64(st.get(), 0);
+            costs = sqlite3_column_int64(st.get(), 1);
+            withCosts = sqlite3_column_int64(st.get(), 2);
+            esrPlus = sqlite3_column_int64(st.get(), 3);
+        }
+    } catch (const std::exception& e) {
+        MLog::WriteLog(QStringLiteral("Error in ShowTotals: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    m_esrPlusCosts = Currency::fromRaw(esrPlus);
+    const QStringList lines[3] = {{countText(rows), GetResText(1425), GetResText(1428),
+                                   modCheck::FormatAmount(Variant(Currency::fromRaw(amount)))},
+                                  {countText(withCosts), GetResText(1424), GetResText(1429),
+                                   modCheck::FormatAmount(Variant(Currency::fromRaw(costs)))},
+                                  {QString(), GetResText(1423), GetResText(1428),
+                                   modCheck::FormatAmount(Variant(m_esrPlusCosts))}};
+    m_totals->setRowCount(3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(lines[r][c]);
+            if (c == 0 || c == 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_totals->setItem(r, c, item);
+        }
+    }
+}
+
+void FESRManager::EnableCreditCommands() {
+    const bool enabled = m_credits && m_credits->FullRecordCount() > 0;
+    action(QStringLiteral("mnuEditDelete"))->setEnabled(enabled);
+    action(QStringLiteral("mnuFilePrint"))->setEnabled(enabled);
+    // The export wizard is not part of this build yet.
+    action(QStringLiteral("mnuFileExport"))->setEnabled(false);
+    m_bookingText->setEnabled(enabled);
+    m_lblBookingText->setEnabled(enabled);
+    if (!enabled) {
+        m_bookingText->clear();
+        m_bookingId = 0;
+        m_bookingStored.clear();
+    }
+}
+
+void FESRManager::StartExportWizard() {
+    // Handed to the export wizard (kind ESR) with the export rows once the wizard exists.
+    MQLGlobal::ShowMessage(GetResText(1349), GetResText(22183), MQLGlobal::vbInformation,
+                           MQLGlobal::vbOKOnly);
+}
+
+void FESRManager::currentRowChanged() {
+    CommitBookingText();
+    if (!m_credits || m_grid->CurrentRow() < 0) {
+        m_bookingId = 0;
+        m_bookingStored.clear();
+        return;
+    }
+    m_credits->SetBookmark(m_grid->Bookmark());
+    m_bookingId = long(m_credits->Value(QStringLiteral("ESR_Id")).toLong());
+    m_bookingStored = m_credits->Value(QStringLiteral("ESR_Comment")).toString();
+    m_bookingText->setText(m_bookingStored);
+}
+
+void FESRManager::CommitBookingText() {
+    if (!m_bookingId || !m_db || m_bookingText->text() == m_bookingStored)
+        return;
+    const long id = m_bookingId;
+    const QString text = m_bookingText->text();
+    try {
+        SqliteStatement update(
+            m_db->Database()->handle(),
+            QStringLiteral("UPDATE ESRPayments SET ESR_Comment=?1 WHERE ESR_Id=?2"));
+        update.bindText(1, text);
+        update.bind(2, Variant(int64_t(id)));
+        update.step();
+    } catch (const std::exception& e) {
+        MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+        return;
+    }
+    m_bookingStored = text;
+    // The list shows the stored text once it has been read again.
+    if (!m_unloaded)
+        QTimer::singleShot(0, this, [this] {
+            if (m_credits && !m_unloaded)
+                m_grid->Reopen();
+        });
+}
+
+void FESRManager::ChooseAccount(const QString& vstrAccountNr) {
+    CommitBookingText();
+    m_bookingId = 0;
+    if (m_accounts) {
+        m_accounts->FindFirst(modCheck::SqlEquals(QStringLiteral("USD_AccountNr"), vstrAccountNr));
+        if (!m_accounts->NoMatch()) {
+            modGlobal::RememberDebitAccount(m_accounts);
+            m_currentDebitorId = long(m_accounts->Value(QStringLiteral("USD_DebitorId")).toLong());
+        }
+    }
+    ShowAccountDetail(vstrAccountNr);
+    OpenESRInfo();
+    ApplyReferenceFields();
+    FillFileDates();
+    RefreshCreditList();
+}
+
+void FESRManager::ChooseFileDate(int vintIndex) {
+    CommitBookingText();
+    m_fileDateBox->setCurrentIndex(vintIndex);
+    RefreshCreditList();
+}
+
+void FESRManager::ApplyReferenceFields() {
+    if (!m_view)
+        return;
+    for (int n = 0; n < 3; ++n) {
+        const int c = ESRCreditColumns::ColField1 + n;
+        const ESRSubField& f = m_fields.field[n];
+        if (f.defined()) {
+            m_view->SetColVisibility(c, true);
+            if (!m_grid->ColumnVisible(c) || m_grid->ColumnDisplayPosition(c) < 0) {
+                int position = 0;
+                const int p11 = m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField1);
+                const int p12 = m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField2);
+                if (n == 1)
+                    position = p11 == 0 ? 1 : 0;
+                else if (n == 2)
+                    position = (p11 == 0 && p12 == 1) ? 2 : (p11 == 0 || p12 == 0) ? 1 : 0;
+                m_grid->SetColumnVisible(c, true);
+                m_view->ColMove(c, position);
+                m_view->SetCols();
+            }
+        }
+        m_grid->Column(c).properties->SetSort(f.SortKey());
+        m_view->SetSortString(c, f.SortKey());
+    }
+    const QStringList captions = ESRCreditColumns::Captions(m_fields);
+    for (int c = ESRCreditColumns::ColField1; c <= ESRCreditColumns::ColField3; ++c)
+        m_grid->listModel()->setHeaderData(c, Qt::Horizontal, captions[c]);
+}
+
+void FESRManager::DefineReferenceNumber() {
+    if (!m_db)
+        return;
+    FESRDefineRefNr dialog(*m_db, this);
+    if (dialog.Execute(m_currentDebitorId)) {
+        OpenESRInfo();
+        ApplyReferenceFields();
+        RefreshCreditList();
+    }
+}
+
+bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) {
+    QString fileName = vstrFileName;
+    if (fileName.isEmpty()) {
+        QString folder;
+        try {
+            modRegistryApp::GetRegString(QStringLiteral("ESR"), QStringLiteral("FilePath"), folder);
+        } catch (const AppError&) {
+            folder.clear(); // no folder remembered yet
+        }
+        if (folder.isEmpty())
+            folder = modGlobal::GetDTADirectory();
+        if (s_fileChooser) {
+            fileName = s_fileChooser(folder);
+        } else {
+            QString filter = GetResText(1090);
+            const QStringList parts = filter.split(u'|');
+            filter.clear();
+            for (int i = 0; i + 1 < parts.size(); i += 2)
+                filter += (filter.isEmpty() ? QString() : QStringLiteral(";;")) + parts[i];
+            fileName = QFileDialog::getOpenFileName(this, QString(), folder, filter);
+        }
+        if (fileName.isEmpty())
+            return false;
+        try {
+            modRegistryApp::SetRegString(QStringLiteral("ESR"), QStringLiteral("FilePath"),
+                                         QFileInfo(fileName).absolutePath() + u'/');
+        } catch (const AppError&) {
+            // The folder is only a convenience for the next time.
+        }
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MQLGlobal::ShowMessage(GetResText(1070), GetResText(1547), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+        return false;
+    }
+    CommitBookingText();
+    bool aborted = false;
+    QDateTime date;
+    {
+        FESRReadInfo reader(*m_db, this);
+        date = reader.Execute(&file, m_currentDebitorId, vblnMultiFiles, aborted);
+    }
+    if (date != Variant::zeroDate()) {
+        FillFileDates();
+        selectFileDate(date.date());
+        RefreshCreditList();
+    }
+    return !aborted;
+}
+
+void FESRManager::DownloadESRFiles() {
+    Busy busy;
+    if (!m_accounts)
+        return;
+    m_accounts->FindFirst(QStringLiteral("USD_DebitorId=") + QString::number(m_currentDebitorId));
+    if (m_accounts->NoMatch()) {
+        MQLGlobal::ShowMessage(QStringLiteral("Internal Error"), QStringLiteral("Wrong DebitorId"),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        return;
+    }
+    const Variant bankId = m_accounts->Value(QStringLiteral("USD_BankId"));
+    if (bankId.isNull()) {
+        // A postal account: the postal bank's page of the contract, never a plug-in.
+        Recordset contract;
+        QString url;
+        const QString sql =
+            QStringLiteral("SELECT * FROM Contracts WHERE CON_Id = ") +
+            QString::number(m_accounts->Value(QStringLiteral("USD_ContractId")).toLong());
+        if (m_db->OpenRecordset(contract, sql, 4) && !(contract->IsBOF() && contract->IsEOF())) {
+            url = MTransmitOrder::GetPostContractURL(contract);
+            contract->Close();
+        } else {
+            MQLGlobal::ShowMessage(QStringLiteral("Internal Error"),
+                                   QStringLiteral("Wrong Contract id"), MQLGlobal::vbInformation,
+                                   MQLGlobal::vbOKOnly);
+        }
+        if (!url.isEmpty())
+            openUrl(url);
+        return;
+    }
+    if (!m_banks)
+        return;
+    m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bankId.toLong()));
+    if (m_banks->NoMatch())
+        return;
+    std::shared_ptr<clsBankEntry> entry;
+    MTransmitOrder::FindBankEntry(m_banks, entry);
+    if (!entry || m_banks->IsEOF()) {
+        MQLGlobal::ShowMessage(GetResText(1676), GetResText(1675), MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
+        return;
+    }
+    COrvexa* host = modGlobal::Orvexa();
+    const QString key =
+        host ? host->SearchInstitutes({m_banks->Value(QStringLiteral("BNK_Name")).toString()})
+             : QString();
+    if (key.isEmpty() || entry->ConnectionType() != 2 || !host->ESRDownloadAvailable(key)) {
+        openUrl(entry->URLName());
+        return;
+    }
+    QString files = m_accounts->Value(QStringLiteral("USD_AccountNr")).toString();
+    if (host->ESRDownload(key, files) != 1 || files.trimmed().isEmpty())
+        return;
+    for (const QString& item : files.split(u',')) {
+        if (!OpenESRFile(item.trimmed(), true))
+            break;
+    }
+}
+
+void FESRManager::DeleteCredits() {
+    const QList<QByteArray> selected = m_grid->SelBookmarks();
+    const int n = int(selected.size());
+    const QString prompt =
+        n < 2 ? GetResText(1544)
+              : modResourceString::GetResTextArgs(1543, {{QStringLiteral("%1"), Variant(n)}});
+    if (MQLGlobal::ShowMessage(GetResText(1089), prompt, MQLGlobal::vbQuestion,
+                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+        return;
+    CommitBookingText();
+    m_bookingId = 0;
+    QList<long long> ids;
+    for (const QByteArray& bookmark : selected) {
+        m_credits->SetBookmark(bookmark);
+        ids << m_credits->Value(QStringLiteral("ESR_Id")).toLong();
+    }
+    // The credits and the fee rows left without credit go together or not at all.
+    bool ok = m_db->BeginTrans();
+    QString error = m_db->LastErrorDescription();
+    if (ok) {
+        try {
+            sqlite3* db = m_db->Database()->handle();
+            SqliteStatement del(db, QStringLiteral("DELETE FROM ESRPayments WHERE ESR_Id=?1 AND "
+                                                   "ESR_TransactionType IS NOT 'AC'"));
+            for (long long id : ids) {
+                del.bind(1, Variant(int64_t(id)));
+                del.step();
+                del.reset();
+            }
+            execSql(db,
+                    QStringLiteral(
+                        "DELETE FROM ESRPayments WHERE ESR_TransactionType='AC' AND NOT EXISTS "
+                        "(SELECT 1 FROM ESRPayments c WHERE c.ESR_DebitorId="
+                        "ESRPayments.ESR_DebitorId AND c.ESR_FileDate IS ESRPayments.ESR_FileDate "
+                        "AND c.ESR_TransactionType IS NOT 'AC')"));
+            ok = m_db->CommitTrans();
+            if (!ok)
+                error = m_db->LastErrorDescription();
+        } catch (const std::exception& e) {
+            ok = false;
+            error = QString::fromUtf8(e.what());
+        }
+        if (!ok)
+            m_db->Rollback();
+    }
+    if (!ok) {
+        MLog::WriteLog(QStringLiteral("Error deleting ESR credits: ") + error);
+        MQLGlobal::ShowMessage(GetResText(1070), GetResText(1787) + u'\n' + error,
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        return;
+    }
+    Busy busy;
+    const QDate chosen = ChosenFileDate();
+    FillFileDates();
+    if (chosen.isValid())
+        selectFileDate(chosen);
+    RefreshCreditList();
+}
+
+void FESRManager::PrintCredits(const QString& vstrPdfFile) {
+    if (!m_db)
+        return;
+    CommitBookingText();
+    Recordset rows;
+    if (!m_db->OpenRecordset(
+            rows,
+            ESRQueries::OpenESRQuery(modGlobal::CurrentClientId(), m_currentDebitorId,
+                                     m_view ? m_view->GetSortString() : QString(),
+                                     ESRQueries::FileDateCriterion(ChosenFileDate()),
+                                     ESRQueries::AllRows),
+            2))
+        return;
+    frmIoPrint print(m_db->Database(), this);
+    print.SetSrcRecordset(rows);
+    print.SetOnlySelected(false);
+    print.SetPrintTable(QStringLiteral("ESRAvis"));
+    print.SetOwner(this);
+    if (!vstrPdfFile.isEmpty())
+        print.SetPdfOutput(vstrPdfFile);
+    QString description;
+    QString esrNumber;
+    GetAccountDetail(m_accountBox->currentText(), description, esrNumber);
+    ReportFormulas& f = print.Formulas();
+    const struct {
+        const char* name;
+        int16_t id;
+    } labels[] = {{"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
+                  {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
+                  {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
+                  {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105}};
+    int slot = 0;
+    for (const auto& l : labels)
+        f.Set(slot++, QString::fromLatin1(l.name), GetResText(l.id));
+    f.Set(slot++, QStringLiteral("BankPost"), description);
+    f.Set(slot++, QStringLiteral("ESRNr"), esrNumber);
+    f.Set(slot++, QStringLiteral("AccountNr"), m_accountBox->currentText());
+    f.Set(slot++, QStringLiteral("lblFileDate"), GetResText(1098));
+    f.Set(slot++, QStringLiteral("Payments"), GetResText(1100));
+    f.Set(slot++, QStringLiteral("TaxedPayments"), GetResText(1103));
+    f.Set(slot++, QStringLiteral("lblESRPlusCosts"), GetResText(1099));
+    f.Set(slot++, QStringLiteral("TotalCosts"), GetResText(1106));
+    f.Set(slot++, QStringLiteral("ESRPlusCode"), QStringLiteral("AC"));
+    for (int n = 0; n < 3; ++n)
+        f.Set(slot++, QStringLiteral("lblUser%1").arg(n + 1), m_fields.field[n].name);
+    f.Set(slot++, QStringLiteral("FileDate"), m_fileDateBox->currentText());
+    print.Execute(frmIoPrint::kFlagNoSelection);
+    rows->Close();
+}
+
+void FESRManager::CopyRecordExtended(PrintTableRows& rdsDest) {
+    for (rdsDest.MoveFirst(); !rdsDest.IsEOF(); rdsDest.MoveNext()) {
+        const QString type = rdsDest.Value(QStringLiteral("ESR_TransactionType")).toString();
+        if (type == QLatin1String("AC")) {
+            // The fee row adds nothing to the amount total of the report; the list names it.
+            rdsDest.SetValue(QStringLiteral("ESR_Amount"), Variant(Variant::Null));
+            rdsDest.SetValue(QStringLiteral("ESR_ESRType"), GetResText(1099));
+        } else {
+            const QString receipt = ESRCreditColumns::ReceiptTypeText(type);
+            if (!receipt.isEmpty())
+                rdsDest.SetValue(QStringLiteral("ESR_ESRType"), receipt);
+            const QString kind = ESRCreditColumns::TransactionKindText(type);
+            if (!kind.isEmpty())
+                rdsDest.SetValue(QStringLiteral("ESR_TrnType"), kind);
+            const QString reference = rdsDest.Value(QStringLiteral("ESR_ReferenceNr")).toString();
+            for (int n = 0; n < 3; ++n)
+                if (m_fields.field[n].defined())
+                    rdsDest.SetValue(QStringLiteral("ESR_Field%1").arg(n + 1),
+                                     m_fields.field[n].Value(reference));
+        }
+        rdsDest.Update();
+    }
+}
+
+bool FESRManager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress && m_view) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const long column = m_view->GetSortColumn();
+        if (text.size() == 1 && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            column >= ESRCreditColumns::ColField1 && column <= ESRCreditColumns::ColField3) {
+            const int n = int(column - ESRCreditColumns::ColField1) + 1;
+            if (m_fields.field[n - 1].defined())
+                SearchReferenceField(text.at(0).unicode(), n);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FESRManager::SearchReferenceField(int vintKeyAscii, int n) {
+    if (!m_credits || m_grid->Rows() == 0 || n < 1 || n > 3)
+        return;
+    const ESRSubField& field = m_fields.field[n - 1];
+    const QChar ch = QChar(vintKeyAscii).toUpper();
+    const ushort code = ch.unicode();
+    if (!((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDD) ||
+          (code >= '0' && code <= '9')))
+        return;
+    Busy busy;
+    double t = secondsSinceMidnight();
+    const double start = m_view->sngStartKeyPressedTime();
+    if (t < start)
+        t += 86400; // the keystroke before came before midnight
+    if (t - start > 0.8)
+        m_searchText = ch;
+    else
+        m_searchText += ch;
+    m_view->setSngStartKeyPressedTime(float(secondsSinceMidnight()));
+    const int row = m_grid->CurrentRow();
+    auto valueAt = [&](int r) {
+        m_credits->SetBookmark(m_grid->listModel()->bookmark(r));
+        return field.Cut(m_credits->Value(QStringLiteral("ESR_ReferenceNr")).toString()).trimmed();
+    };
+    if (row >= 0) {
+        const QString value = valueAt(row);
+        if (!m_searchText.isEmpty() && value.size() > m_searchText.size() &&
+            value.at(m_searchText.size()) == u' ')
+            m_searchText += u' ';
+        // The same first character again steps to the next row that starts with it.
+        if (row + 1 < m_grid->Rows() && m_searchText.size() <= 1) {
+            const QString next = valueAt(row + 1);
+            if (!next.isEmpty() && next.at(0).toUpper() == ch) {
+                m_grid->SelBookmarksRemoveAll();
+                m_grid->SetCurrentRow(row + 1);
+                m_grid->SelBookmarksAdd(m_grid->Bookmark());
+                return;
+            }
+        }
+    }
+    // The search text holds letters, digits and blanks only.
+    m_credits->FindFirst(QStringLiteral("TRIM(MID(ESR_ReferenceNr,%1,%2)) LIKE '%3*'")
+                             .arg(field.start)
+                             .arg(field.length)
+                             .arg(m_searchText));
+    if (!m_credits->NoMatch()) {
+        const QByteArray bookmark = m_credits->Bookmark();
+        m_grid->SelBookmarksRemoveAll();
+        m_grid->SetCurrentBookmark(bookmark);
+        m_grid->SelBookmarksAdd(bookmark);
+    }
+}
+
+void FESRManager::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !m_accountBox->isDroppedDown()) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void FESRManager::Unload() {
+    CommitBookingText();
+    m_unloaded = true;
+    if (m_banks)
+        m_banks->Close();
+    m_banks.reset();
+    m_grid->SetRecordset(nullptr);
+    if (m_credits)
+        m_credits->Close();
+    m_credits.reset();
+    if (m_view)
+        m_view->SetColsSize();
+    if (m_accounts)
+        m_accounts->Close();
+    m_accounts.reset();
+}
+
+void FESRManager::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        Busy busy;
+        Unload();
+    }
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,192 @@
+// Downloading through the connector plug-in of the account's bank: every file of the series is
+// read in turn; Cancel in the reader or a file that cannot be opened ends the series.
+
+#include "FESRManager.h"
+#include "FESRReadInfo.h"
+#include "TestPlugin.h"
+#include "V11Fixtures.h"
+
+#include "COrvexa.h"
+#include "JetDatabase.h"
+#include "MLocale.h"
+#include "RecordsetComboBox.h"
+#include "ScopedLocaleOverride.h"
+#include "ScopedMessageAnswers.h"
+#include "SqliteStatement.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "clsRegistry.h"
+#include "modGlobal.h"
+#include "modGlobalHelpers.h"
+#include "modGlobalPayments.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace V11Fixtures;
+
+class ESRDownload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        execSql(db.Database()->handle(),
+                QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, "
+                               "USD_ContractId, USD_BankId, USD_AccountNr, USD_Description1, "
+                               "USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, "
+                               "DEB_BankId, DEB_AccountNr, DEB_Description1, 3 FROM Debitors "
+                               "WHERE DEB_Id IN (1, 2)"));
+        modGlobal::ResetSession();
+        modGlobal::forgetDebitAccounts();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+        plugin.install(testDb.home().path());
+        clsRegistry registry;
+        ASSERT_TRUE(registry.Initialize(HKEY_LOCAL_MACHINE,
+                                        QStringLiteral("SOFTWARE\\vandel\\orvexa\\QLTEST")));
+        ASSERT_TRUE(registry.SetLong(QStringLiteral("ESRDownloadAvailable"), 1));
+        host = std::make_unique<COrvexa>();
+        modGlobal::SetOrvexa(host.get());
+        FESRManager::setUrlOpener([this](const QString& url) { urls << url; });
+    }
+    void TearDown() override {
+        FESRManager::setUrlOpener({});
+        modGlobal::SetOrvexa(nullptr);
+        host.reset();
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+    QString write(const char* name, const char* yymmdd, long long centimes) {
+        const QString path = testDb.home().file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file({credit("002", "010002002", QString::fromLatin1(name).left(1), centimes),
+                      total("010002002", centimes, 1, yymmdd)}));
+        return path;
+    }
+    long long credits() {
+        SqliteStatement st(db.Database()->handle(),
+                           QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE "
+                                          "ESR_TransactionType<>'AC'"));
+        return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
+    }
+    // Answers the readers in turn: 'S' Start and Close, 'C' Cancel.
+    void answerReaders(const QString& script, QStringList* shown) {
+        auto step = std::make_shared<int>(0);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [=] {
+            auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
+            if (d && d->Scanned() && !d->property("answered").toBool()) {
+                d->setProperty("answered", true);
+                shown->append(d->grdsESR()->rowCount() ? d->Lines().first().DateText() : QString());
+                const QChar what = *step < script.size() ? script.at(*step) : u'S';
+                ++*step;
+                if (what == u'C') {
+                    d->cmdCancel()->click();
+                } else {
+                    d->cmdStart()->click();
+                    d->cmdClose()->click();
+                }
+            }
+            if (*step < script.size())
+                QTimer::singleShot(10, *poll);
+        };
+        QTimer::singleShot(10, *poll);
+    }
+
+    TestDatabase testDb{TestDatabase::basicFixture() +
+                        QStringLiteral("UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE "
+                                       "ESI_DebitorId=1; UPDATE ESRInfo SET ESI_ESRNr='01-200-2', "
+                                       "ESI_Field1Name='' WHERE ESI_DebitorId=2;")};
+    clsDatabase db;
+    ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
+    TestPlugin plugin;
+    std::unique_ptr<COrvexa> host;
+    QStringList urls;
+};
+
+TEST_F(ESRDownload, CancelOnTheSecondFileNeverOpensTheThird) {
+    const QString a = write("a.v11", "240301", 100);
+    const QString b = write("b.v11", "240302", 200);
+    const QString c = write("c.v11", "240303", 300);
+    TestPlugin::bankEntry(QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9"), 2,
+                          QStringLiteral("QLTEST"));
+    plugin.control->downloadedFiles = a + QStringLiteral(", ") + b + QStringLiteral(" ,") + c;
+    ScopedMessageAnswers answers;
+    FESRManager w;
+    ASSERT_TRUE(w.OpenAccounts());
+    w.Load();
+    w.ChooseAccount(QStringLiteral("CH2300700110012345678"));
+    QStringList shown;
+    answerReaders(QStringLiteral("SC"), &shown);
+    w.cmdDownload()->click();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("01.03.2024"), QStringLiteral("02.03.2024")}));
+    EXPECT_TRUE(plugin.control->calls.join(u' ').contains(
+        QStringLiteral("ESRDownload(CH2300700110012345678")))
+        << plugin.control->calls.join(u' ').toStdString();
+    EXPECT_EQ(credits(), 1);
+    EXPECT_EQ(w.cbosFileDate()->currentText(), QStringLiteral("01.03.2024"));
+    EXPECT_TRUE(urls.isEmpty());
+}
+
+TEST_F(ESRDownload, AFileThatCannotBeOpenedEndsTheSeries) {
+    const QString a = write("a.v11", "240301", 100);
+    const QString c = write("c.v11", "240303", 300);
+    TestPlugin::bankEntry(QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9"), 2,
+                          QStringLiteral("QLTEST"));
+    plugin.control->downloadedFiles =
+        a + u',' + testDb.home().file(QStringLiteral("missing.v11")) + u',' + c;
+    ScopedMessageAnswers answers;
+    FESRManager w;
+    ASSERT_TRUE(w.OpenAccounts());
+    w.Load();
+    w.ChooseAccount(QStringLiteral("CH2300700110012345678"));
+    QStringList shown;
+    answerReaders(QStringLiteral("S"), &shown);
+    w.cmdDownload()->click();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(credits(), 1);
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+}
+
+TEST_F(ESRDownload, TheBrowserWhereNoPluginServes) {
+    // The bank uses the browser: its address opens, no plug-in is asked.
+    TestPlugin::bankEntry(QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9"), 1,
+                          QStringLiteral("QLTEST"), QStringLiteral("https://ebanking.example/"));
+    ScopedMessageAnswers answers;
+    FESRManager w;
+    ASSERT_TRUE(w.OpenAccounts());
+    w.Load();
+    w.ChooseAccount(QStringLiteral("CH2300700110012345678"));
+    w.cmdDownload()->click();
+    EXPECT_EQ(urls, QStringList{QStringLiteral("https://ebanking.example/")});
+    EXPECT_FALSE(plugin.control->calls.join(u' ').contains(QStringLiteral("ESRDownload")));
+    // The postal account: the postal bank's page of its contract kind, never a plug-in; a
+    // contract of another institute opens nothing.
+    urls.clear();
+    w.ChooseAccount(QStringLiteral("80-12345-6"));
+    w.cmdDownload()->click();
+    EXPECT_TRUE(urls.isEmpty());
+    execSql(db.Database()->handle(),
+            QStringLiteral("UPDATE Contracts SET CON_Institute='CALVENSTROM' WHERE CON_Id=1"));
+    modGlobal::SetURLPost(QStringLiteral("LIGHT"), QStringLiteral("https://post.example/light"));
+    w.cmdDownload()->click();
+    EXPECT_EQ(urls, QStringList{QStringLiteral("https://post.example/light")});
+    EXPECT_FALSE(plugin.control->calls.join(u' ').contains(QStringLiteral("ESRDownload")));
+}
+
+} // namespace

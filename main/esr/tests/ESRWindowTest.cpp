@@ -1,0 +1,496 @@
+// The ESR credits window offscreen over a real database: totals, file dates, booking texts,
+// sub-field columns, deletion with the fee-row clean-up, reading a file, printing to PDF, and
+// its pictures.
+
+#include "FESRDefineRefNr.h"
+#include "FESRManager.h"
+#include "FESRReadInfo.h"
+#include "V11Fixtures.h"
+
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "MLocale.h"
+#include "PdfText.h"
+#include "RecordsetComboBox.h"
+#include "ScopedLocaleOverride.h"
+#include "ScopedMessageAnswers.h"
+#include "SqliteStatement.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "clsGridView.h"
+#include "frmIoPrint.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modResourceString.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kAccounts =
+    "UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE ESI_DebitorId=1;\n"
+    "UPDATE ESRInfo SET ESI_ESRNr='01-200-2', ESI_Field1Name=NULL, ESI_Field1StartPos=0, "
+    "ESI_Field1Len=0 WHERE ESI_DebitorId=2;\n"
+    "UPDATE ESRInfo SET ESI_Field1Name='', ESI_Field1StartPos=0, ESI_Field1Len=0 "
+    "WHERE ESI_DebitorId=1;\n"
+    // Account 1: two files; account 2: one file of the same date as one of account 1.
+    "INSERT INTO ESRPayments (ESR_Id, ESR_DebitorId, ESR_FileDate, ESR_TransactionType, "
+    "ESR_ReferenceNr, ESR_Amount, ESR_CostAmount, ESR_DueDate, ESR_Comment) VALUES "
+    "(1, 1, '2024-03-04 00:00:00', '002', '120000000000000000001234560', 123.45, 0, "
+    "'2024-03-04 00:00:00', 'first'),"
+    "(2, 1, '2024-03-04 00:00:00', '005', '990000000000000000000000017', -10, -1.2, "
+    "'2024-03-05 00:00:00', NULL),"
+    "(3, 1, '2024-03-04 00:00:00', 'AC', NULL, NULL, 2.5, NULL, NULL),"
+    "(4, 1, '2024-02-01 00:00:00', '102', '340000000000000000000000025', 0.1, 0.9, "
+    "'2024-02-01 00:00:00', NULL),"
+    "(5, 1, '2024-02-01 00:00:00', '102', '560000000000000000000000033', 0.2, 0.9, "
+    "'2024-02-02 00:00:00', NULL),"
+    "(6, 1, '2024-02-01 00:00:00', 'AC', NULL, NULL, 0.35, NULL, NULL),"
+    "(7, 2, '2024-03-04 00:00:00', '002', '1', 999, 0, '2024-03-04 00:00:00', NULL),"
+    "(8, 2, '2024-03-04 00:00:00', 'AC', NULL, NULL, 7, NULL, NULL),"
+    // An orphaned fee row of account 2: no credit of that date left.
+    "(9, 2, '2023-12-31 00:00:00', 'AC', NULL, NULL, 1, NULL, NULL);\n";
+
+const char* kUserDebitors =
+    "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
+    "USD_AccountNr, USD_Description1, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, "
+    "DEB_BankId, DEB_AccountNr, DEB_Description1, 3 FROM Debitors WHERE DEB_Id IN (1, 2);";
+
+class ESRWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        execSql(db.Database()->handle(), QString::fromLatin1(kUserDebitors));
+        modGlobal::ResetSession();
+        modGlobal::forgetDebitAccounts();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+        locale.setInfo(MLocale::LOCALE_STHOUSAND, QStringLiteral("'"));
+        locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral("."));
+        locale.setInfo(MLocale::LOCALE_SSHORTDATE, QStringLiteral("dd.MM.yyyy"));
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+    std::unique_ptr<FESRManager> open() {
+        auto w = std::make_unique<FESRManager>();
+        EXPECT_TRUE(w->OpenAccounts());
+        w->Load();
+        w->show();
+        return w;
+    }
+    long long scalar(const QString& sql) {
+        SqliteStatement st(db.Database()->handle(), sql);
+        return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
+    }
+    QString text(const QString& sql) {
+        SqliteStatement st(db.Database()->handle(), sql);
+        return st.step() ? QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
+                         : QString();
+    }
+    QStringList totals(FESRManager& w) {
+        QStringList rows;
+        QTableWidget* t = w.grdsTotals();
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << t->item(r, c)->text();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    QStringList column(FESRManager& w, int c) {
+        QStringList out;
+        auto* model = w.grdsESR()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, c).data().toString();
+        return out;
+    }
+
+    TestDatabase testDb{TestDatabase::basicFixture() + QString::fromLatin1(kAccounts)};
+    clsDatabase db;
+    ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
+};
+
+TEST_F(ESRWindow, TotalsAndFileDates) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    EXPECT_EQ(w->CurrentDebitorId(), 1);
+    EXPECT_EQ(w->cbosUserDebitors()->currentText(), QStringLiteral("80-12345-6"));
+    // Postal account of a "LIGHT" contract.
+    EXPECT_EQ(w->txtAccountDetail()->text(),
+              QStringLiteral("Citronia private, Postkonto, 01-162-8"));
+    QComboBox* dates = w->cbosFileDate();
+    ASSERT_EQ(dates->count(), 3);
+    EXPECT_EQ(dates->itemText(0), QStringLiteral("ALL"));
+    EXPECT_EQ(dates->itemText(1), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(dates->itemText(2), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(w->grdsESR()->Rows(), 4);
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 4|Receipts|Total CHF|113.75"),
+                                       QStringLiteral(" 2|With costs|Total costs CHF|0.60"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|2.85")}));
+    w->ChooseFileDate(2);
+    EXPECT_EQ(w->grdsESR()->Rows(), 2);
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 2|Receipts|Total CHF|0.30"),
+                                       QStringLiteral(" 2|With costs|Total costs CHF|1.80"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|0.35")}));
+    // The other account: its own credits only, the file-date box back on ALL.
+    w->ChooseAccount(QStringLiteral("CH2300700110012345678"));
+    EXPECT_EQ(w->CurrentDebitorId(), 2);
+    EXPECT_EQ(w->cbosFileDate()->currentIndex(), 0);
+    EXPECT_EQ(w->txtAccountDetail()->text(),
+              QStringLiteral("Zürcher Kantonalbank, Bankkonto CHF, 01-200-2"));
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 1|Receipts|Total CHF|999.00"),
+                                       QStringLiteral(" 0|With costs|Total costs CHF|0.00"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|8.00")}));
+    EXPECT_TRUE(w->action(QStringLiteral("mnuFilePrint"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("mnuFileExport"))->isEnabled());
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST_F(ESRWindow, BookingTextIsStoredOnRowChangeAndOnUnload) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    ListGrid* grid = w->grdsESR();
+    // Sorted by due date: ESR_Id 4, 5, 1, 2.
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(w->txtBookingtext()->text(), QStringLiteral("first"));
+    w->txtBookingtext()->setText(QStringLiteral("Rechnung 4711 bezahlt"));
+    grid->SetCurrentRow(3);
+    EXPECT_EQ(text(QStringLiteral("SELECT ESR_Comment FROM ESRPayments WHERE ESR_Id=1")),
+              QStringLiteral("Rechnung 4711 bezahlt"));
+    QApplication::processEvents();
+    EXPECT_EQ(column(*w, 3).at(2), QStringLiteral("Rechnung 4711 bezahlt"));
+    EXPECT_EQ(w->txtBookingtext()->text(), QString());
+    w->txtBookingtext()->setText(QStringLiteral("It's 40 characters long, and no more!!!!X"));
+    EXPECT_EQ(w->txtBookingtext()->text().size(), 40);
+    w->close();
+    EXPECT_EQ(text(QStringLiteral("SELECT ESR_Comment FROM ESRPayments WHERE ESR_Id=2")),
+              QStringLiteral("It's 40 characters long, and no more!!!!"));
+}
+
+TEST_F(ESRWindow, SubFieldColumnsArePlacedAndSorted) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    ListGrid* grid = w->grdsESR();
+    EXPECT_FALSE(grid->ColumnVisible(ESRCreditColumns::ColField1));
+    // The user defines two fields of account 1 through the dialog.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<FESRDefineRefNr*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->txtDesignation(1)->isEnabled());
+        d->txtDesignation(0)->setText(QStringLiteral("Kunde"));
+        d->txtStart(0)->setText(QStringLiteral("1"));
+        d->txtLength(0)->setText(QStringLiteral("2"));
+        EXPECT_TRUE(d->txtDesignation(1)->isEnabled());
+        d->txtDesignation(1)->setText(QStringLiteral("Rechnung"));
+        d->txtStart(1)->setText(QStringLiteral("20"));
+        d->txtLength(1)->setText(QStringLiteral("6"));
+        d->cmdOk()->click();
+    });
+    w->DefineReferenceNumber();
+    EXPECT_EQ(text(QStringLiteral("SELECT ESI_Field2Name FROM ESRInfo WHERE ESI_DebitorId=1")),
+              QStringLiteral("Rechnung"));
+    EXPECT_EQ(grid->ColumnDisplayPosition(ESRCreditColumns::ColField1), 0);
+    EXPECT_EQ(grid->ColumnDisplayPosition(ESRCreditColumns::ColField2), 1);
+    EXPECT_FALSE(grid->ColumnVisible(ESRCreditColumns::ColField3));
+    EXPECT_EQ(grid->model()->headerData(ESRCreditColumns::ColField1, Qt::Horizontal).toString(),
+              QStringLiteral("Kunde"));
+    // Sorted by the first field's characters, descending on a second click.
+    grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->gridView()->GetSortString(), QStringLiteral("Mid(ESR_ReferenceNr,1,2) Asc"));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField1),
+              (QStringList{QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56"),
+                           QStringLiteral("99")}));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField2).at(0), QStringLiteral("12345"));
+    grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->gridView()->GetSortString(), QStringLiteral("Mid(ESR_ReferenceNr,20,6) Asc"));
+    EXPECT_EQ(column(*w, ESRCreditColumns::ColField2),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                           QStringLiteral("12345")}));
+}
+
+TEST_F(ESRWindow, TypeAheadInASubFieldColumn) {
+    execSql(db.Database()->handle(),
+            QStringLiteral("UPDATE ESRInfo SET ESI_Field1Name='Kunde', ESI_Field1StartPos=1, "
+                           "ESI_Field1Len=2 WHERE ESI_DebitorId=1"));
+    execSql(db.Database()->handle(),
+            QStringLiteral("INSERT INTO ESRPayments (ESR_Id, ESR_DebitorId, ESR_FileDate, "
+                           "ESR_TransactionType, ESR_ReferenceNr, ESR_Amount, ESR_DueDate) VALUES "
+                           "(10, 1, '2024-03-04 00:00:00', '002', '5700000', 1, "
+                           "'2024-03-06 00:00:00')"));
+    ScopedMessageAnswers answers;
+    auto w = open();
+    w->ChooseAccount(w->cbosUserDebitors()->currentText());
+    ListGrid* grid = w->grdsESR();
+    grid->horizontalHeader()->sectionClicked(ESRCreditColumns::ColField1);
+    QApplication::processEvents();
+    ASSERT_EQ(column(*w, ESRCreditColumns::ColField1),
+              (QStringList{QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("56"),
+                           QStringLiteral("57"), QStringLiteral("99")}));
+    double now = 86399.5; // just before midnight
+    FESRManager::setClock([&now] { return now; });
+    auto type = [&](const char* keys, double pause) {
+        for (const char* k = keys; *k; ++k) {
+            QTest::keyClicks(grid, QString(QLatin1Char(*k)));
+            now += pause;
+            if (now >= 86400)
+                now -= 86400;
+        }
+    };
+    type("5", 0.3);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    // The same character after a pause: the next row that starts with it, without a search.
+    now += 1;
+    type("5", 0.3);
+    EXPECT_EQ(grid->CurrentRow(), 3);
+    // Two characters in quick succession, across midnight.
+    now = 86399.8;
+    type("3", 0.3);
+    type("4", 0.3);
+    EXPECT_EQ(w->SearchText(), QStringLiteral("34"));
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    // A pause of more than 0.8 s starts again; punctuation is not searched.
+    now += 1;
+    type("9", 0.1);
+    EXPECT_EQ(grid->CurrentRow(), 4);
+    type("-", 0.1);
+    EXPECT_EQ(w->SearchText(), QStringLiteral("9"));
+    FESRManager::setClock({});
+}
+
+TEST_F(ESRWindow, DeletingTheLastCreditOfADateRemovesItsFeeRow) {
+    auto w = open();
+    w->ChooseFileDate(1); // 04.03.2024: credits 1 and 2
+    ListGrid* grid = w->grdsESR();
+    ASSERT_EQ(grid->Rows(), 2);
+    // One credit: the date stays, its fee row stays.
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbYes});
+        grid->SelBookmarksRemoveAll();
+        grid->SetCurrentRow(0);
+        grid->SelBookmarksRemoveAll();
+        grid->SelBookmarksAdd(grid->Bookmark());
+        w->DeleteCredits();
+        EXPECT_EQ(answers.last().prompt, QStringLiteral("Delete this payment receipt?"));
+    }
+    EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE ESR_Id=3")), 1);
+    // "No" keeps everything.
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbNo});
+        grid->SelBookmarksAdd(grid->Bookmark());
+        w->DeleteCredits();
+    }
+    EXPECT_EQ(grid->Rows(), 1);
+    // The last credit of the date: its fee row and the orphan of the other account go too.
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbYes});
+        grid->SetCurrentRow(0);
+        grid->SelBookmarksAdd(grid->Bookmark());
+        w->DeleteCredits();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments WHERE ESR_Id IN (1,2,3,9)")),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 5);
+    EXPECT_EQ(w->cbosFileDate()->currentIndex(), 0);
+    EXPECT_EQ(w->cbosFileDate()->count(), 2);
+    EXPECT_EQ(grid->Rows(), 2);
+    // Three at once are asked about by number.
+    ScopedMessageAnswers answers({MQLGlobal::vbNo});
+    w->action(QStringLiteral("mnuEditSelectAll"))->trigger();
+    grid->SelBookmarksAdd(grid->Bookmark());
+    w->DeleteCredits();
+    EXPECT_TRUE(answers.last().prompt.startsWith(QString::number(grid->SelBookmarks().size()) +
+                                                 QStringLiteral(" Payments receipts")));
+}
+
+TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
+    const QString path = testDb.home().file(QStringLiteral("credits.v11"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(V11Fixtures::file({V11Fixtures::credit("002", "010001628", "77", 5000),
+                               V11Fixtures::credit("002", "010001628", "78", 2500),
+                               V11Fixtures::total("010001628", 7500, 2, "240310", 40)}));
+    f.close();
+    QString offeredFolder;
+    FESRManager::setFileChooser([&](const QString& folder) {
+        offeredFolder = folder;
+        return path;
+    });
+    ScopedMessageAnswers answers;
+    auto w = open();
+    QTimer::singleShot(0, [] {
+        std::function<void()> poll = [&poll] {
+            auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
+            if (!d || !d->Scanned()) {
+                QTimer::singleShot(10, poll);
+                return;
+            }
+            d->cmdStart()->click();
+            d->cmdClose()->click();
+        };
+        poll();
+    });
+    w->cmdRead()->click();
+    FESRManager::setFileChooser({});
+    EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("10.03.2024"));
+    EXPECT_EQ(w->cbosFileDate()->itemText(1), QStringLiteral("10.03.2024"));
+    EXPECT_EQ(w->grdsESR()->Rows(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ESRPayments")), 12);
+    EXPECT_EQ(w->grdsTotals()->item(2, 3)->text(), QStringLiteral("0.40"));
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("2 payments were read."));
+    // The folder is offered again the next time.
+    FESRManager::setFileChooser([&](const QString& folder) {
+        offeredFolder = folder;
+        return QString();
+    });
+    EXPECT_TRUE(w->OpenESRFile(QString(), false) == false);
+    FESRManager::setFileChooser({});
+    EXPECT_EQ(QDir(offeredFolder).absolutePath(), QDir(testDb.home().path()).absolutePath());
+}
+
+TEST_F(ESRWindow, MenuEntriesHaveMnemonicsOfTheirOwnInEveryLanguage) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    for (auto language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+                          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        modResourceString::SetLanguage(language);
+        w->LoadCaptions();
+        QList<QChar> titles;
+        for (QAction* top : w->menuBar()->actions()) {
+            const QChar m = mnemonic(top->text());
+            EXPECT_FALSE(m.isNull()) << top->text().toStdString();
+            EXPECT_FALSE(titles.contains(m)) << top->text().toStdString();
+            titles << m;
+            QList<QChar> entries;
+            for (QAction* entry : top->menu()->actions()) {
+                if (entry->isSeparator())
+                    continue;
+                const QChar e = mnemonic(entry->text());
+                EXPECT_FALSE(e.isNull()) << entry->text().toStdString();
+                EXPECT_FALSE(entries.contains(e)) << entry->text().toStdString();
+                entries << e;
+            }
+        }
+    }
+}
+
+TEST_F(ESRWindow, HelpPagesInEveryLanguage) {
+    auto w = open();
+    for (const char* lang : {"de", "fr", "it", "en"}) {
+        QFile page(QStringLiteral(":/help/%1/%2.html")
+                       .arg(QLatin1String(lang))
+                       .arg(FESRManager::HelpContext));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << lang;
+        const QString text = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<!-- context 256 -->"))) << lang;
+        EXPECT_TRUE(text.contains(QStringLiteral("V11"))) << lang;
+    }
+}
+
+TEST_F(ESRWindow, NoESRAccountNoWindow) {
+    execSql(db.Database()->handle(), QStringLiteral("UPDATE ESRInfo SET ESI_ESRNr=''"));
+    ScopedMessageAnswers answers;
+    FESRManager::Execute(nullptr);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, modResourceString::GetResText(1546));
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1545));
+    EXPECT_EQ(FESRManager::Current(), nullptr);
+}
+
+TEST_F(ESRWindow, PrintsTheCreditsOfTheDateWithTheirFees) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    w->ChooseFileDate(1);
+    const QString pdf = testDb.home().file(QStringLiteral("esr.pdf"));
+    int dialogs = 0;
+    frmIoPrint::setPrinterDialog([&](QPrinter& printer, int flags, bool& selection) {
+        ++dialogs;
+        EXPECT_EQ(flags & frmIoPrint::kFlagNoSelection, frmIoPrint::kFlagNoSelection);
+        selection = false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    w->PrintCredits(pdf);
+    frmIoPrint::setPrinterDialog({});
+    EXPECT_EQ(dialogs, 1);
+    // Kept beside the screenshots, to be looked at.
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    QFile::remove(QStringLiteral(QL_SCREENSHOT_DIR "/ESRAvis.pdf"));
+    QFile::copy(pdf, QStringLiteral(QL_SCREENSHOT_DIR "/ESRAvis.pdf"));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Payment Receipts"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("123.45"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-10.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("113.45"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Credit"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Reversed"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("0.10"))) << text.toStdString();
+    // The fee row of the file, with its costs and no amount.
+    const QString feeLine = text.section(QStringLiteral("Nachbearbeitung"), 1).section(u'\n', 0, 0);
+    EXPECT_TRUE(feeLine.contains(QStringLiteral("2.50"))) << text.toStdString();
+    EXPECT_FALSE(feeLine.contains(QStringLiteral("113.45"))) << text.toStdString();
+}
+
+TEST_F(ESRWindow, Screenshots) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    execSql(db.Database()->handle(),
+            QStringLiteral("UPDATE ESRInfo SET ESI_Field1Name='Kunde', ESI_Field1StartPos=1, "
+                           "ESI_Field1Len=2 WHERE ESI_DebitorId=1"));
+    for (auto [language, tag] : {std::pair{modResourceString::LanguageGerman, "de"},
+                                 std::pair{modResourceString::LanguageFrench, "fr"}}) {
+        modResourceString::SetLanguage(language);
+        ScopedMessageAnswers answers;
+        auto w = open();
+        w->ChooseAccount(w->cbosUserDebitors()->currentText());
+        w->resize(1000, 520);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(
+            QStringLiteral(QL_SCREENSHOT_DIR "/FESRManager_%1.png").arg(QString::fromLatin1(tag))));
+        EXPECT_TRUE(w->grdsESR()->grab().save(
+            QStringLiteral(QL_SCREENSHOT_DIR "/grdsESR_%1.png").arg(QString::fromLatin1(tag))));
+        QTimer::singleShot(0, [tag] {
+            auto* d = qobject_cast<FESRDefineRefNr*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FESRDefineRefNr_%1.png")
+                                           .arg(QString::fromLatin1(tag))));
+            d->cmdCancel()->click();
+        });
+        w->DefineReferenceNumber();
+        w->close();
+    }
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The V11 file as bytes: the file check, the framing under every kind of line end, and the
+// fields of the records.
+
+#include "V11File.h"
+#include "V11Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace V11Fixtures;
+
+namespace {
+
+TEST(V11Record, NotesVectorFields) {
+    V11File f;
+    ASSERT_TRUE(f.Read(notesVector()));
+    ASSERT_EQ(f.Records().size(), 3);
+    const V11Record& c = f.Records()[0];
+    EXPECT_FALSE(c.total);
+    EXPECT_EQ(c.transactionType, QStringLiteral("002"));
+    EXPECT_EQ(c.participant, QStringLiteral("01-162-8"));
+    EXPECT_EQ(c.referenceNr, QStringLiteral("12345612345678901234567890"));
+    EXPECT_EQ(c.amount, Currency::fromRaw(1234500));
+    EXPECT_EQ(c.transmitReference, QStringLiteral("0000000001"));
+    EXPECT_EQ(c.transmitDate, QDate(2024, 3, 1));
+    EXPECT_EQ(c.confirmDate, QDate(2024, 3, 2));
+    EXPECT_EQ(c.dueDate, QDate(2024, 3, 4));
+    EXPECT_EQ(c.microFilmNr, QStringLiteral("12345"));
+    EXPECT_EQ(c.rejectCode, QStringLiteral("0"));
+    EXPECT_EQ(c.costAmount, Currency());
+
+    const V11Record& r = f.Records()[1];
+    EXPECT_EQ(r.amount, Currency::fromRaw(-100000));
+    EXPECT_EQ(r.costAmount, Currency::fromRaw(-12000));
+    EXPECT_EQ(r.microFilmNr, QString()); // all zeros
+
+    const V11Record& t = f.Records()[2];
+    EXPECT_TRUE(t.total);
+    EXPECT_EQ(t.participant, QStringLiteral("01-162-8"));
+    EXPECT_EQ(t.totalAmount, Currency::fromRaw(1134500));
+    EXPECT_EQ(t.count, 2);
+    EXPECT_EQ(t.fileDate, QDate(2024, 3, 4));
+    EXPECT_EQ(t.esrPlusCosts, Currency());
+}
+
+TEST(V11Record, SignsYearsAndLargeCounts) {
+    // A negative total; the ESR+ costs of a negative total stay positive.
+    V11Record t;
+    ASSERT_TRUE(V11Record::Parse(total("010001628", 5000, 1, "991231", 150, '5'), t));
+    EXPECT_EQ(t.totalAmount, Currency::fromRaw(-500000));
+    EXPECT_EQ(t.esrPlusCosts, Currency::fromRaw(15000));
+    EXPECT_EQ(t.fileDate, QDate(1999, 12, 31));
+    // A count of 10,000 is not read as 0 (its last four digits).
+    ASSERT_TRUE(V11Record::Parse(total("010001628", 0, 10000, "290101"), t));
+    EXPECT_EQ(t.count, 10000);
+    EXPECT_EQ(t.fileDate, QDate(2029, 1, 1));
+    EXPECT_EQ(V11Record::ParseDate("300101"), QDate(1930, 1, 1));
+    EXPECT_FALSE(V11Record::ParseDate("241301").isValid());
+    EXPECT_FALSE(V11Record::ParseDate("240230").isValid());
+}
+
+TEST(V11Record, RefusedRecords) {
+    QByteArray good = credit("002", "010001628", "4711", 12345);
+    const struct {
+        int at; // 0-based position to spoil
+        char with;
+        const char* why;
+    } spoilt[] = {
+        {5, 'x', "participant"}, {0, 'A', "type"},       {42, ' ', "amount"},
+        {63, '9', "date"},       {80, 'O', "microfilm"}, {98, '-', "fee"},
+    };
+    for (const auto& s : spoilt) {
+        SCOPED_TRACE(s.why);
+        QByteArray r = good;
+        r[s.at] = s.with;
+        V11Record out;
+        QString why;
+        EXPECT_FALSE(V11Record::Parse(r, out, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    V11Record out;
+    EXPECT_FALSE(V11Record::Parse(good.left(99), out));
+    EXPECT_TRUE(V11Record::Parse(good + "   ", out));
+    EXPECT_FALSE(V11Record::Parse(good + "12", out));
+    // A total record whose unread tail was trimmed is still a total record.
+    EXPECT_TRUE(V11Record::Parse(total("010001628", 1, 1, "240101").left(87), out));
+    EXPECT_FALSE(V11Record::Parse(total("010001628", 1, 1, "240101").left(80), out));
+}
+
+TEST(V11File, FileCheck) {
+    const QByteArray c = credit("002", "010001628", "1", 100);
+    const QByteArray t = total("010001628", 100, 1, "240304");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool accepted;
+    } cases[] = {
+        {"credit and total", file({c, t}), true},
+        {"ESR+ credit first", file({credit("102", "010001628", "1", 100), t}), true},
+        {"fewer than 128 characters", file({c}), false},
+        {"total record first", file({t, c, t}), false},
+        {"first record 99 characters", file({c.left(99), t}), false},
+        {"100th character neither 0 nor 5", file({c.left(99) + "7", t}), false},
+        {"no line ends", c + t, false},
+        {"unknown receipt type", file({credit("052", "010001628", "1", 100), t}), false},
+        // A record of 200 characters (the longer layout) is not this layout.
+        {"200-character records", file({c + c, t + t}), false},
+        {"leading blanks trimmed", "   " + file({c, t}), true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(V11File::IsESRFile(k.bytes), k.accepted);
+        V11File f;
+        EXPECT_EQ(f.Read(k.bytes) || f.Checked(), k.accepted);
+    }
+}
+
+TEST(V11File, EveryLineEndReadsAlike) {
+    const QList<QByteArray> records = {credit("002", "010001628", "100", 12345),
+                                       credit("005", "010001628", "101", 1000, "240305", 120),
+                                       total("010001628", 11345, 2, "240304"),
+                                       credit("102", "010002002", "7", 99),
+                                       total("010002002", 99, 1, "240304")};
+    V11File reference;
+    ASSERT_TRUE(reference.Read(file(records, "\r\n")));
+    ASSERT_EQ(reference.Records().size(), 5);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } variants[] = {
+        {"LF", file(records, "\n")},
+        {"CR", file(records, "\r")},
+        {"no line end after the last record", file(records, "\r\n").chopped(2)},
+        {"end-of-file byte", file(records, "\r\n") + "\x1a"},
+        {"end-of-file byte after LF", file(records, "\n") + "\x1a"},
+        {"blank lines", file(records, "\r\n\r\n")},
+        {"trailing blanks and lines", file(records, "\r\n") + "   \r\n\r\n"},
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.what);
+        V11File f;
+        ASSERT_TRUE(f.Read(v.bytes)) << f.BadRecord() << " " << f.BadReason().toStdString();
+        ASSERT_EQ(f.Records().size(), reference.Records().size());
+        for (qsizetype i = 0; i < f.Records().size(); ++i)
+            EXPECT_EQ(f.Records()[i].raw, reference.Records()[i].raw) << i;
+    }
+}
+
+TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
+    const QByteArray c = credit("002", "010001628", "1", 100);
+    const QByteArray t = total("010001628", 200, 2, "240304");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int badRecord;
+    } cases[] = {
+        {"last record cut short", file({c, c, t.left(60)}), 3},
+        {"credit cut short", file({c, c.left(70), t}), 2},
+        {"letters in an amount", file({c, c.left(41) + "AB" + c.mid(43), t}), 2},
+        {"stray text at the end", file({c, c, t}) + "END", 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        V11File f;
+        EXPECT_FALSE(f.Read(k.bytes));
+        EXPECT_TRUE(f.Checked());
+        EXPECT_EQ(f.BadRecord(), k.badRecord);
+        EXPECT_TRUE(f.Records().isEmpty());
+    }
+}
+
+} // namespace

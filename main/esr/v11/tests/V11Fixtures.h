@@ -1,0 +1,26 @@
+#pragma once
+// V11 records built field by field for the tests, and the credits written back in a form that
+// does not share the reader's arithmetic.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace V11Fixtures {
+
+// A transaction record: type "002" credit, "005" reversal, "102" ESR+ credit...; amounts in
+// centimes (never negative: the sign is the type's third digit).
+QByteArray credit(const char* type, const char* participant, const QString& reference,
+                  long long centimes, const char* dueYYMMDD = "240304", long long feeCentimes = 0,
+                  const char* microfilm = "000012345");
+// A total record of a group.
+QByteArray total(const char* participant, long long totalCentimes, long long count,
+                 const char* fileYYMMDD, long long esrPlusCentimes = 0, char sign = '9');
+// The records joined with a line end, and one after the last record.
+QByteArray file(const QList<QByteArray>& records, const QByteArray& lineEnd = "\r\n");
+
+// The file of the notes' three-record vector: a credit of 123.45, a reversal of 10.00 with a
+// fee of 1.20 and their total record of 04.03.2024, participant 01-162-8.
+QByteArray notesVector(const QByteArray& lineEnd = "\r\n");
+
+} // namespace V11Fixtures
