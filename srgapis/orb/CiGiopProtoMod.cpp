@@ -52,12 +52,14 @@ bool hasVersionText(const CORBA_OctetSeq& principal) {
 }
 } // namespace
 
-CiGiopProtoMod::CiGiopProtoMod(IoScheduler* scheduler, BcMemory* memory)
-    : IoModuleBase(scheduler, memory), m_keys(new BcHtEhUlong()),
+CiGiopProtoMod::CiGiopProtoMod(IoScheduler* scheduler, BcMemory* memory, CiCurrent* current)
+    : IoModuleBase(scheduler, memory), m_current(current), m_keys(new BcHtEhUlong()),
       m_pending(new BcHashTable(m_keys, 8, memory)) {
     IoTraceCall call(ioTraceIo(), this, "CiGiopProtoMod::CiGiopProtoMod",
                      "IoScheduler = %p, BcMemory = %p", static_cast<void*>(scheduler),
                      static_cast<void*>(memory));
+    if (m_current)
+        m_current->add_ref();
 }
 
 CiGiopProtoMod::~CiGiopProtoMod() {
@@ -70,10 +72,12 @@ CiGiopProtoMod::~CiGiopProtoMod() {
     delete m_keys;
     for (CiRequest* request : left)
         request->remove_ref();
+    if (m_current)
+        m_current->remove_ref();
 }
 
 IoModule* CiGiopProtoMod::clone() const {
-    return new (memory()) CiGiopProtoMod(scheduler(), memory());
+    return new (memory()) CiGiopProtoMod(scheduler(), memory(), m_current);
 }
 
 std::uint32_t CiGiopProtoMod::pending_count() const {
@@ -88,7 +92,9 @@ void CiGiopProtoMod::putdown(IoQueue* q, IoMsg* msg) {
         return;
     }
     auto* header = new (memory()) IoDataMsg(memory());
-    CiCurrent* current = CiCurrent::instance();
+    CiCurrent* current = m_current ? m_current : CiCurrent::instance();
+    if (m_current)
+        current->add_ref();
     try {
         CiCDR codec(header);
         _genReqDown(current, codec, control);
@@ -222,8 +228,8 @@ void CiGiopProtoMod::failPending(bool onlyWritten) {
     }
     for (auto& [k, request] : failed) {
         m_pending->remove(k);
-        request->set_system_exception(COMM_FAILURE_ID, 0x51450002,
-                                      request->written() ? COMPLETED_MAYBE : COMPLETED_NO);
+        request->fail_without_reply(COMM_FAILURE_ID, 0x51450002,
+                                    request->written() ? COMPLETED_MAYBE : COMPLETED_NO);
         request->remove_ref();
     }
 }

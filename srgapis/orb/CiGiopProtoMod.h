@@ -18,7 +18,8 @@ class QEL_Codec;
 // request by id and hands over the reply's codec.
 class CiGiopProtoMod : public IoModuleBase {
 public:
-    CiGiopProtoMod(IoScheduler* scheduler, BcMemory* memory);
+    // The principal comes from the given process state, the process's own when null.
+    CiGiopProtoMod(IoScheduler* scheduler, BcMemory* memory, CiCurrent* current = nullptr);
     ~CiGiopProtoMod() override;
 
     const char* name() const override { return "CiGiopMsg"; }
@@ -38,6 +39,7 @@ private:
     // with onlyWritten those not yet written stay for the connect-on-demand module to resend.
     void failPending(bool onlyWritten);
 
+    CiCurrent* m_current;
     BcHtEhUlong* m_keys;
     BcHashTable* m_pending;
 };

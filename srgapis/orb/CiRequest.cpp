@@ -88,6 +88,18 @@ void CiRequest::set_system_exception(const char* repositoryId, std::uint32_t min
     m_exceptionCompleted = completed;
 }
 
+void CiRequest::fail_without_reply(const char* repositoryId, std::uint32_t minor,
+                                   std::uint32_t completed) {
+    set_system_exception(repositoryId, minor, completed);
+    m_replyArrived = true;
+}
+
+void CiRequest::reply_taken(std::uint32_t bodyOffset) {
+    m_replyArrived = true;
+    if (m_codec && m_codec->get_message())
+        m_codec->get_message()->seek(bodyOffset);
+}
+
 CiObject* CiRequest::get_target() const {
     if (m_target)
         m_target->add_ref();
@@ -133,7 +145,7 @@ int CiRequest::get_response(CiCurrent*) {
         ci_raise<CORBA_BAD_INV_ORDER>(0, COMPLETED_NO);
     // Another request's reply may come up first: it is already recorded in its request, so
     // only the control data comes off here and that request finds its reply in place.
-    while (m_replyStatus == NO_REPLY) {
+    while (!m_replyArrived) {
         IoMsg* message = nullptr;
         transport->receive(message);
         if (!message)
@@ -148,7 +160,8 @@ int CiRequest::get_response(CiCurrent*) {
             IoMsg::delete_unreferenced(message);
             continue;
         }
-        message->seek(control->body_offset);
+        if (CiRequest* answered = control->request())
+            answered->reply_taken(control->body_offset);
         message->remove_ctrl(CiGiopCtrlData::KIND);
     }
     guard.done = true;

@@ -42,6 +42,8 @@ public:
     std::uint32_t flags() const { return m_flags; }
     bool response_expected() const { return (m_flags & 1) == 0; }
     std::uint32_t request_id() const { return m_requestId; }
+    // Before the request is sent only.
+    void set_request_id(std::uint32_t id) { m_requestId = id; }
     std::uint32_t reply_status() const { return m_replyStatus; }
     void set_reply_status(std::uint32_t status) { m_replyStatus = status; }
     CiCDR* codec() const { return m_codec; }
@@ -51,6 +53,12 @@ public:
     // get_response raises it.
     void set_system_exception(const char* repositoryId, std::uint32_t minor,
                               std::uint32_t completed);
+    // Fails the request when no reply will come for it (the connection ended).
+    void fail_without_reply(const char* repositoryId, std::uint32_t minor,
+                            std::uint32_t completed);
+    // The reply's message came off the stream; it is read from its body from now on.
+    void reply_taken(std::uint32_t bodyOffset);
+    bool reply_arrived() const { return m_replyArrived; }
     // The request's message was written completely: after a lost connection it is not sent
     // again but fails with completion MAYBE.
     void set_written() { m_written = true; }
@@ -70,6 +78,7 @@ private:
     std::uint32_t m_requestId;
     std::uint32_t m_replyStatus = NO_REPLY;
     bool m_written = false;
+    bool m_replyArrived = false;
     bool m_hasSystemException = false;
     std::string m_exceptionId;
     std::uint32_t m_exceptionMinor = 0;
