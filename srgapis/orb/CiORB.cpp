@@ -338,11 +338,18 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
         tracer->leave(s_orb, "= %p", static_cast<void*>(object));
         return object;
     }
-    CiBaseObj_var ownProperties;
-    if (!properties) {
-        properties = new (m_memory) CiProperties(m_memory);
-        properties->add_ref();
-        ownProperties = properties;
+    // The driver's address goes into properties of its own: the object's stay as the IOR
+    // gave them, so that the same IOR received again matches this object.
+    auto* address = new (m_memory) CiProperties(m_memory);
+    address->add_ref();
+    CiBaseObj_var ownAddress(address);
+    if (properties) {
+        char* host = nullptr;
+        std::int32_t port = 0;
+        if (properties->get_string("hst$", host) == 0)
+            address->put_string("hst$", host);
+        if (properties->get_long("por#", port) == 0)
+            address->put_long("por#", port);
     }
 
     bool multisession = flag(current, "multisession");
@@ -373,8 +380,8 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
                     ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
                 }
             }
-            properties->put_string("hst$", host.c_str());
-            properties->put_long("por#", std::atoi(port.c_str()));
+            address->put_string("hst$", host.c_str());
+            address->put_long("por#", std::atoi(port.c_str()));
             const char* proxyPath = text(current, "ProxyPath");
             const char* webProxy = text(current, "WebProxyAddr");
             const char* socks = text(current, "SocksAddr");
@@ -398,11 +405,11 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
                     scheduler, m_memory, proxyText.c_str(), firstHost, firstPort));
                 std::string hopHost = firstHost ? firstHost : "";
                 std::string hopPort = firstPort ? firstPort : "0";
-                properties->put_string("hst$", hopHost.c_str());
-                properties->put_long("por#", std::atoi(hopPort.c_str()));
+                address->put_string("hst$", hopHost.c_str());
+                address->put_long("por#", std::atoi(hopPort.c_str()));
             }
         }
-        IoDriver* driver = m_factory->createDriver(current, this, properties,
+        IoDriver* driver = m_factory->createDriver(current, this, address,
                                                    !(multisession && startNew));
         if (driver) {
             std::uint32_t registered = ConnectProtoMod::register_driver(driver);
