@@ -91,26 +91,23 @@ void CiGiopProtoMod::putdown(IoQueue* q, IoMsg* msg) {
         putnext(q, msg);
         return;
     }
-    auto* header = new (memory()) IoDataMsg(memory());
+    // The header is written on its own and put in front of the arguments: the arguments
+    // are not copied.
+    IoDataMsg header(memory());
     CiCurrent* current = m_current ? m_current : CiCurrent::instance();
     if (m_current)
         current->add_ref();
     try {
-        CiCDR codec(header);
+        CiCDR codec(&header);
         _genReqDown(current, codec, control);
     } catch (...) {
         current->remove_ref();
-        IoMsg::delete_unreferenced(header);
         throw;
     }
     current->remove_ref();
+    msg->insert(header.data(), header.size(), 0);
     msg->seek(0);
-    msg->move_to(0, msg->size(), header);
-    header->set_ctrl(control);
-    msg->remove_ctrl(CiGiopCtrlData::KIND);
-    IoMsg::delete_unreferenced(msg);
-    header->seek(0);
-    putnext(q, header);
+    putnext(q, msg);
 }
 
 void CiGiopProtoMod::_genReqDown(CiCurrent* current, QEL_Codec& codec, CiGiopCtrlData* control) {
