@@ -94,14 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         requests[0]->send_deferred(current);
         requests[1]->send_deferred(current);
-        for (CiRequest* request : requests) {
+    } catch (const CORBA_SystemException&) {
+    }
+    // Each request is waited for, as the stubs do, so that no reply stays queued.
+    for (CiRequest* request : requests) {
+        try {
             request->get_response(current);
             if (request->codec() && request->codec()->get_message()) {
                 std::uint32_t word = 0;
                 request->codec()->get_ulong(&word, 1);
             }
+        } catch (const CORBA_SystemException&) {
         }
-    } catch (const CORBA_SystemException&) {
     }
     requests[0]->remove_ref();
     requests[1]->remove_ref();

@@ -40,6 +40,8 @@ public:
 
     std::uint32_t body_offset = 0;
     GIOP_MessageHeader_1_x header;
+    // The octets did not begin with a GIOP header this client reads.
+    bool refused = false;
 
 private:
     std::string m_target;

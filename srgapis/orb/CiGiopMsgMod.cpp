@@ -3,6 +3,7 @@
 #include "CORBA_Exception.h"
 #include "CiCDR.h"
 #include "CiGiopCtrlData.h"
+#include "IoExceptMsg.h"
 #include "IoTraceGroups.h"
 
 namespace {
@@ -39,8 +40,11 @@ std::int32_t CiGiopMsgMod::message_length(IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "CiGiopMsgMod::message_length");
     if (msg->size() < HEADER_SIZE)
         return -1;
-    if (auto* known = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND)))
+    if (auto* known = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND))) {
+        if (known->refused)
+            return static_cast<std::int32_t>(msg->size());
         return static_cast<std::int32_t>(known->header.message_size + HEADER_SIZE);
+    }
     auto* control = new (memory()) CiGiopCtrlData();
     msg->set_ctrl(control);
     std::uint32_t position = msg->position();
@@ -48,18 +52,20 @@ std::int32_t CiGiopMsgMod::message_length(IoMsg* msg) {
     CiCDR codec(msg);
     bool good = control->header._decode(codec);
     msg->seek(position);
+    if (good && control->header.message_size > 0x7FFFFFFFu - HEADER_SIZE) {
+        // A size the acquisition's 32-bit length cannot hold is no message this client takes.
+        call.tracer()->trace(ioTraceUp(), TRACE_ERROR, "GIOP message size %lu beyond the limit",
+                             static_cast<unsigned long>(control->header.message_size));
+        good = false;
+    }
     if (!good) {
         call.tracer()->trace(ioTraceUp(), TRACE_ERROR, "GIOP_MessageHeader_1_x::_decode");
-        ci_raise<CORBA_COMM_FAILURE>(0x5145000B, COMPLETED_NO);
+        // Everything collected goes up as one unit, which passup refuses: nothing of it is
+        // read as a message, and the acquisition keeps no octets that nobody owns.
+        control->refused = true;
+        return static_cast<std::int32_t>(msg->size());
     }
     control->body_offset = HEADER_SIZE;
-    // A size the 32-bit length of the acquisition base cannot hold is no GIOP message we take.
-    if (control->header.message_size > 0x7FFFFFFFu - HEADER_SIZE) {
-        call.tracer()->trace(ioTraceUp(), TRACE_ERROR,
-                             "GIOP message size %lu beyond the limit",
-                             static_cast<unsigned long>(control->header.message_size));
-        ci_raise<CORBA_COMM_FAILURE>(0x5145000B, COMPLETED_NO);
-    }
     auto length = static_cast<std::int32_t>(control->header.message_size + HEADER_SIZE);
     call.leave(" = %ld", static_cast<long>(length));
     return length;
@@ -67,5 +73,14 @@ std::int32_t CiGiopMsgMod::message_length(IoMsg* msg) {
 
 void CiGiopMsgMod::passup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "CiGiopMsgMod::passup");
+    auto* control = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND));
+    if (control && control->refused) {
+        IoMsg::delete_unreferenced(msg);
+        CORBA_COMM_FAILURE refusal(0x5145000B, COMPLETED_NO);
+        refusal._trace();
+        putnext(q, new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, refusal._rep_id(),
+                                               memory()));
+        return;
+    }
     putnext(q, msg);
 }

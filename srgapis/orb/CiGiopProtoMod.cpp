@@ -231,6 +231,19 @@ void CiGiopProtoMod::failPending(bool onlyWritten) {
     }
 }
 
+void CiGiopProtoMod::failPendingBy(const char* repositoryId, std::uint32_t minor,
+                                   std::uint32_t completed) {
+    std::vector<std::pair<BcHtWord, CiRequest*>> failed;
+    BcHtWord key = nullptr, value = nullptr;
+    for (bool more = m_pending->first(key, value); more; more = m_pending->next(key, value))
+        failed.emplace_back(key, static_cast<CiRequest*>(value));
+    for (auto& [k, request] : failed) {
+        m_pending->remove(k);
+        request->fail_by_exception(repositoryId, minor, completed);
+        request->remove_ref();
+    }
+}
+
 void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "CiGiopProtoMod::putup");
     auto* control = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND));
@@ -252,6 +265,17 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
         failPending(true);
         putnext(q, msg);
         return;
+    case IoMsg::EXCEPTION: {
+        auto* failure = static_cast<IoExceptMsg*>(msg);
+        if (failure->category() == 1)
+            failPendingBy(failure->text(), static_cast<std::uint32_t>(failure->detail()),
+                          static_cast<std::uint32_t>(failure->completion()));
+        else
+            failPendingBy(COMM_FAILURE_ID, 0x51450002,
+                          static_cast<std::uint32_t>(failure->completion()));
+        putnext(q, msg);
+        return;
+    }
     default:
         putnext(q, msg);
         return;
@@ -267,7 +291,7 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
         call.tracer()->trace(ioTraceUp(), TRACE_WARN, "GIOP message of type %lu refused",
                              static_cast<unsigned long>(type));
         IoMsg::delete_unreferenced(msg);
-        failPending(false);
+        failPendingBy(COMM_FAILURE_ID, 0x5145000B, COMPLETED_NO);
         auto* failure = new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, COMM_FAILURE_ID,
                                                    memory());
         putnext(q, failure);
@@ -282,6 +306,8 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
     } catch (const CORBA_SystemException& e) {
         delete codec;
         IoMsg::delete_unreferenced(msg);
+        // The reply cannot be matched: no pending request can count on its answer.
+        failPendingBy(e._rep_id(), e.minor(), e.completed());
         auto* failure = new (memory())
             IoExceptMsg(1, static_cast<std::int32_t>(e.minor()),
                         static_cast<std::int32_t>(e.completed()), e._rep_id(), memory());

@@ -12,6 +12,7 @@
 #include "CiObject.h"
 #include "CiTransport.h"
 #include "IoDataMsg.h"
+#include "IoQueue.h"
 
 #include <ctime>
 #include <sys/socket.h>
@@ -94,6 +95,12 @@ void CiRequest::fail_without_reply(const char* repositoryId, std::uint32_t minor
     m_replyArrived = true;
 }
 
+void CiRequest::fail_by_exception(const char* repositoryId, std::uint32_t minor,
+                                  std::uint32_t completed) {
+    set_system_exception(repositoryId, minor, completed);
+    m_failedByException = true;
+}
+
 void CiRequest::reply_taken(std::uint32_t bodyOffset) {
     m_replyArrived = true;
     if (m_codec && m_codec->get_message())
@@ -146,6 +153,10 @@ int CiRequest::get_response(CiCurrent*) {
     // Another request's reply may come up first: it is already recorded in its request, so
     // only the control data comes off here and that request finds its reply in place.
     while (!m_replyArrived) {
+        // Failed by an exception message that another waiter has taken: nothing more comes.
+        if (m_failedByException && transport->upq()->count() == 0 &&
+            transport->pending()->count() == 0)
+            break;
         IoMsg* message = nullptr;
         transport->receive(message);
         if (!message)

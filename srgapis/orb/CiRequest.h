@@ -56,6 +56,9 @@ public:
     // Fails the request when no reply will come for it (the connection ended).
     void fail_without_reply(const char* repositoryId, std::uint32_t minor,
                             std::uint32_t completed);
+    // Fails the request for a failure that travels up the stream as an exception message,
+    // which its waiter normally receives itself.
+    void fail_by_exception(const char* repositoryId, std::uint32_t minor, std::uint32_t completed);
     // The reply's message came off the stream; it is read from its body from now on.
     void reply_taken(std::uint32_t bodyOffset);
     bool reply_arrived() const { return m_replyArrived; }
@@ -79,6 +82,7 @@ private:
     std::uint32_t m_replyStatus = NO_REPLY;
     bool m_written = false;
     bool m_replyArrived = false;
+    bool m_failedByException = false;
     bool m_hasSystemException = false;
     std::string m_exceptionId;
     std::uint32_t m_exceptionMinor = 0;

@@ -313,3 +313,25 @@ TEST(GiopHeaders, RequestHeaderFields) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GiopReply, UnreadableOctetsFailEveryWaitingRequest) {
+    GiopStack stack;
+    CiRequest* first = stack.request("one", 21);
+    CiRequest* second = stack.request("two", 22);
+    stack.driver->after(2, bytes("47494f58 01000101 00000000"));
+    first->send_deferred(stack.current);
+    second->send_deferred(stack.current);
+    orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { first->get_response(stack.current); },
+                                              0x5145000B);
+    // Nothing stays registered for a reply that cannot come, and the second caller does not
+    // wait for one.
+    EXPECT_EQ(stack.proto->pending_count(), 0u);
+    orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { second->get_response(stack.current); },
+                                              0x5145000B);
+    first->remove_ref();
+    second->remove_ref();
+}
+
+} // namespace
