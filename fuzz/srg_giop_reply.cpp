@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IoStScheduler scheduler(memory);
     auto* current = new CiCurrent(memory);
     current->add_ref();
-    auto* driver = new FuzzDrv(&scheduler, memory,
-                               std::string(reinterpret_cast<const char*>(data), size));
+    auto* driver =
+        new FuzzDrv(&scheduler, memory, std::string(reinterpret_cast<const char*>(data), size));
     auto* head = new CiTransport(driver, memory);
     head->push(new IoAutoConnMod(&scheduler, memory));
     head->push(new CiGiopMsgMod(&scheduler, memory));

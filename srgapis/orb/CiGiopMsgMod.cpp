@@ -78,8 +78,8 @@ void CiGiopMsgMod::passup(IoQueue* q, IoMsg* msg) {
         IoMsg::delete_unreferenced(msg);
         CORBA_COMM_FAILURE refusal(0x5145000B, COMPLETED_NO);
         refusal._trace();
-        putnext(q, new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, refusal._rep_id(),
-                                               memory()));
+        putnext(q, new (memory())
+                       IoExceptMsg(1, 0x5145000B, COMPLETED_NO, refusal._rep_id(), memory()));
         return;
     }
     putnext(q, msg);

@@ -292,8 +292,8 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
                              static_cast<unsigned long>(type));
         IoMsg::delete_unreferenced(msg);
         failPendingBy(COMM_FAILURE_ID, 0x5145000B, COMPLETED_NO);
-        auto* failure = new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, COMM_FAILURE_ID,
-                                                   memory());
+        auto* failure =
+            new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, COMM_FAILURE_ID, memory());
         putnext(q, failure);
         return;
     }

@@ -9,8 +9,8 @@
 #include "CiGiopProtoMod.h"
 #include "CiIOR.h"
 #include "CiObject.h"
-#include "CiQelOrbFactory.h"
 #include "CiProperties.h"
+#include "CiQelOrbFactory.h"
 #include "CiTransport.h"
 #include "ConnectProtoMod.h"
 #include "HttpTunnelMod.h"
@@ -204,8 +204,8 @@ CiObject* CiORB::ci_ior_to_object(CiCurrent* current, CiIOR* ior) {
             CiQelOrbFactory::getFactory(current, current->arguments(), m_memory);
         if (text(current, "ServerProxyURL"))
             name = "QEL";
-        CiORB* orb = factory->create(current, current->arguments(), name.c_str(),
-                                     FRAMEWORK_VERSION);
+        CiORB* orb =
+            factory->create(current, current->arguments(), name.c_str(), FRAMEWORK_VERSION);
         if (orb) {
             object = ci_lookup_cl_object(current, ior, properties);
             if (!object) {
@@ -254,7 +254,8 @@ CiObject* CiORB::ci_lookup_cl_object(CiCurrent* current, CiIOR* ior, CiPropertie
             candidateObject = object;
     }
     if (!found && candidateObject && subid) {
-        tracer->trace(s_orb, TRACE_DBG_LO, "SubId set on received objref, cloning original object %p",
+        tracer->trace(s_orb, TRACE_DBG_LO,
+                      "SubId set on received objref, cloning original object %p",
                       static_cast<void*>(candidateObject));
         CORBA_OctetSeq copy(*subid);
         found = candidateObject->ci_clone_with_subid(copy);
@@ -409,8 +410,8 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
                 address->put_long("por#", std::atoi(hopPort.c_str()));
             }
         }
-        IoDriver* driver = m_factory->createDriver(current, this, address,
-                                                   !(multisession && startNew));
+        IoDriver* driver =
+            m_factory->createDriver(current, this, address, !(multisession && startNew));
         if (driver) {
             std::uint32_t registered = ConnectProtoMod::register_driver(driver);
             m_factory->remember_driver_handle(registered);

@@ -53,8 +53,8 @@ CiQelOrbFactory* CiQelOrbFactory::current_factory() {
     return s_factory;
 }
 
-CiQelOrbFactory* CiQelOrbFactory::getFactory(CiCurrent* current,
-                                             const CORBA_StringSeq& arguments, BcMemory* memory) {
+CiQelOrbFactory* CiQelOrbFactory::getFactory(CiCurrent* current, const CORBA_StringSeq& arguments,
+                                             BcMemory* memory) {
     BcTracer::global()->enter(s_orb, nullptr, "CiQelOrbFactory::getFactory", "argv=%p",
                               static_cast<const void*>(&arguments));
     if (!current->configured())
@@ -181,8 +181,7 @@ IoDriver* CiQelOrbFactory::createDriver(CiCurrent* current, CiORB* orb, CiProper
         throw IoException(100, 2, "neither tli nor sock");
     std::string key = address->text();
     if (reuse) {
-        if (auto* found = static_cast<IoDriver*>(
-                m_drivers->find(const_cast<char*>(key.c_str())))) {
+        if (auto* found = static_cast<IoDriver*>(m_drivers->find(const_cast<char*>(key.c_str())))) {
             tracer->leave(s_orb, "= %p", static_cast<void*>(found));
             return found;
         }

@@ -49,8 +49,8 @@ std::uint32_t CiRequest::next_request_id() {
 CiRequest::CiRequest(const char* operation, std::uint32_t flags, CiObject* target, CiCDR* codec,
                      BcMemory* memory)
     : m_memory(memory ? memory : BcBaseMemory::instance()), m_codec(codec),
-      m_operation(m_memory->dup_text(operation ? operation : "")), m_flags(flags),
-      m_target(target), m_requestId(next_request_id()) {
+      m_operation(m_memory->dup_text(operation ? operation : "")), m_flags(flags), m_target(target),
+      m_requestId(next_request_id()) {
     if (m_target)
         m_target->add_ref();
 }

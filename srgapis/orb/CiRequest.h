@@ -54,8 +54,7 @@ public:
     void set_system_exception(const char* repositoryId, std::uint32_t minor,
                               std::uint32_t completed);
     // Fails the request when no reply will come for it (the connection ended).
-    void fail_without_reply(const char* repositoryId, std::uint32_t minor,
-                            std::uint32_t completed);
+    void fail_without_reply(const char* repositoryId, std::uint32_t minor, std::uint32_t completed);
     // Fails the request for a failure that travels up the stream as an exception message,
     // which its waiter normally receives itself.
     void fail_by_exception(const char* repositoryId, std::uint32_t minor, std::uint32_t completed);

@@ -2,10 +2,10 @@
 
 #include "BcTracer.h"
 #include "CORBA_Exception.h"
-#include "IoMsg.h"
 #include "CORBA_ORB_1_0.h"
 #include "CORBA_String.h"
 #include "CiIOR.h"
+#include "IoMsg.h"
 #include "IopTypes.h"
 
 namespace {

@@ -238,7 +238,7 @@ FakeBankGateway::Answer FakeBankGateway::result(std::function<void(QEL_Codec&)> 
 }
 
 FakeBankGateway::Answer FakeBankGateway::userException(const std::string& repositoryId,
-                                                      std::function<void(QEL_Codec&)> members) {
+                                                       std::function<void(QEL_Codec&)> members) {
     Answer a;
     a.kind = Kind::UserException;
     a.repositoryId = repositoryId;
@@ -247,8 +247,8 @@ FakeBankGateway::Answer FakeBankGateway::userException(const std::string& reposi
 }
 
 FakeBankGateway::Answer FakeBankGateway::systemException(const std::string& repositoryId,
-                                                        std::uint32_t minor,
-                                                        std::uint32_t completed) {
+                                                         std::uint32_t minor,
+                                                         std::uint32_t completed) {
     Answer a;
     a.kind = Kind::SystemException;
     a.repositoryId = repositoryId;
@@ -302,8 +302,7 @@ void FakeBankGateway::serve(int socket, int number) {
     }
 }
 
-std::string FakeBankGateway::respond(const std::string& head, const std::string& body,
-                                     int number) {
+std::string FakeBankGateway::respond(const std::string& head, const std::string& body, int number) {
     Request request;
     request.head = head;
     request.connection = number;

@@ -61,7 +61,8 @@ public:
 
     int port() const { return m_port; }
     // "https://<host>:<port><path>" (http without TLS).
-    std::string url(const std::string& host = "127.0.0.1", const std::string& path = "/adn.test") const;
+    std::string url(const std::string& host = "127.0.0.1",
+                    const std::string& path = "/adn.test") const;
 
     // The answer to every later request for the operation text (name, "!" and its tag).
     // Operations without an answer get the system exception BAD_OPERATION.

@@ -74,8 +74,8 @@ public:
     void set_address(IoAddress*) override {}
 
     void inject(const std::string& bytes) {
-        upq()->put(new (memory()) IoDataMsg(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                            memory()));
+        upq()->put(new (memory())
+                       IoDataMsg(bytes.data(), static_cast<std::uint32_t>(bytes.size()), memory()));
     }
     void drop() {
         m_open = false;
@@ -84,7 +84,9 @@ public:
 
     // Octets the far end sends once the given number of writes arrived; empty octets end
     // the connection.
-    void after(int writeCount, const std::string& octets) { script.emplace_back(writeCount, octets); }
+    void after(int writeCount, const std::string& octets) {
+        script.emplace_back(writeCount, octets);
+    }
 
     std::string sent;
     int connects = 0;

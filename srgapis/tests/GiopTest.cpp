@@ -18,10 +18,10 @@ const char OPERATION[] = "logout!eb0dce7b12a436d1100";
 // The request header up to the operation's NUL for key "abc", id 0x01020304 and the
 // operation above, laid out by hand from the wire tables.
 std::string headerUpToOperation(std::uint32_t messageSize) {
-    return bytes("47494f50 0100 01 00") + le32(messageSize) +
-           bytes("01000000 004c4551 0e000000") + std::string("ver#=1030100;\0", 14) +
-           bytes("0000") + bytes("04030201 01 000000") + bytes("03000000 616263 00") +
-           bytes("1b000000") + std::string(OPERATION) + std::string(1, '\0');
+    return bytes("47494f50 0100 01 00") + le32(messageSize) + bytes("01000000 004c4551 0e000000") +
+           std::string("ver#=1030100;\0", 14) + bytes("0000") + bytes("04030201 01 000000") +
+           bytes("03000000 616263 00") + bytes("1b000000") + std::string(OPERATION) +
+           std::string(1, '\0');
 }
 
 TEST(GiopRequest, GoldenBytesOfWholeRequests) {
@@ -37,8 +37,7 @@ TEST(GiopRequest, GoldenBytesOfWholeRequests) {
         // text bring it to 120, and the principal's length grows from 25 to 28.
         {"double", true,
          headerUpToOperation(116) + bytes("00") + bytes("1c000000 00000001") +
-             std::string("2.1.2.1   \0u1\0bank\0h1.\0\0", 24) +
-             bytes("000000000000f83f")},
+             std::string("2.1.2.1   \0u1\0bank\0h1.\0\0", 24) + bytes("000000000000f83f")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,8 +100,7 @@ TEST(GiopReply, RepliesMatchedByIdWhateverTheirOrder) {
     second->send_deferred(stack.current);
     EXPECT_EQ(stack.proto->pending_count(), 2u);
     // Both replies in one read, the second request's first.
-    stack.driver->after(2, giop::reply(101, 0, le32(22)) +
-                         giop::reply(100, 0, le32(11)));
+    stack.driver->after(2, giop::reply(101, 0, le32(22)) + giop::reply(100, 0, le32(11)));
     first->get_response(stack.current);
     second->get_response(stack.current);
     std::uint32_t got = 0;
@@ -136,11 +134,11 @@ TEST(GiopReply, SystemAndUserExceptions) {
     GiopStack stack;
     CiRequest* request = stack.request("op", 9);
     request->send_deferred(stack.current);
-    stack.driver->after(1, giop::reply(
-        9, 2,
-        // The id's 39 octets end at 67: one octet of padding before the minor code.
-        giop::cdrString("IDL:omg.org/CORBA/OBJECT_NOT_EXIST:1.0") + std::string(1, '\0') +
-            le32(5) + le32(1)));
+    stack.driver->after(
+        1, giop::reply(9, 2,
+                       // The id's 39 octets end at 67: one octet of padding before the minor code.
+                       giop::cdrString("IDL:omg.org/CORBA/OBJECT_NOT_EXIST:1.0") +
+                           std::string(1, '\0') + le32(5) + le32(1)));
     try {
         request->get_response(stack.current);
         ADD_FAILURE() << "no exception";
@@ -154,9 +152,10 @@ TEST(GiopReply, SystemAndUserExceptions) {
     CiRequest* user = stack.request("op", 10);
     EXPECT_EQ(user->reply_status(), CiRequest::NO_REPLY);
     std::string id = "IDL:Saragon3/Global/TechnicalException:1.0";
-    stack.driver->after(2, giop::reply(
-        10, 1, giop::be32(static_cast<std::uint32_t>(id.size() + 1)) + id + std::string(1, '\0'),
-        true));
+    stack.driver->after(2, giop::reply(10, 1,
+                                       giop::be32(static_cast<std::uint32_t>(id.size() + 1)) + id +
+                                           std::string(1, '\0'),
+                                       true));
     user->send_deferred(stack.current);
     user->get_response(stack.current);
     EXPECT_EQ(user->reply_status(), CiRequest::USER_EXCEPTION);
@@ -173,10 +172,10 @@ TEST(GiopReply, BrokenRepliesRaiseInTheCaller) {
         bool marshal;
     } cases[] = {
         {"status 4", giop::reply(3, 4), 0x51450034, false},
-        {"ends after the context count",
-         bytes("47494f50 01000101 04000000 00000000"), 0x51450031, true},
-        {"context count beyond the message",
-         bytes("47494f50 01000101 08000000 ffffff0f 03000000"), 0x51450031, true},
+        {"ends after the context count", bytes("47494f50 01000101 04000000 00000000"), 0x51450031,
+         true},
+        {"context count beyond the message", bytes("47494f50 01000101 08000000 ffffff0f 03000000"),
+         0x51450031, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,8 +213,8 @@ TEST(GiopReply, BadMagicAndVersionsOfTheMessageHeader) {
         if (c.accepted)
             EXPECT_NO_THROW(request->get_response(stack.current));
         else
-            orbtest::expectSystem<CORBA_COMM_FAILURE>(
-                [&] { request->get_response(stack.current); }, 0x5145000B);
+            orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { request->get_response(stack.current); },
+                                                      0x5145000B);
         request->remove_ref();
     }
 }

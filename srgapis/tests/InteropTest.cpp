@@ -122,7 +122,6 @@ TEST(OmniInterop, NamingServiceAnswersOurRequests) {
     resolve->codec().get_ulong(&why, 1); // missing_node
     EXPECT_EQ(why, 0u);
     CORBA_release(resolve);
-
 }
 
 } // namespace

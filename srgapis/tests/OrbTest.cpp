@@ -140,8 +140,7 @@ TEST(Orb, InitialReferencesPreferOrbInitRef) {
     CORBA_string_free(text);
     CORBA_release(naming);
 
-    expectSystem<CORBA_INVALID_NAME>([&] { session.orb->resolve_initial_references("Nobody"); },
-                                     0);
+    expectSystem<CORBA_INVALID_NAME>([&] { session.orb->resolve_initial_references("Nobody"); }, 0);
 }
 
 TEST(Orb, TransportStacksFollowTheConfiguration) {
@@ -153,17 +152,37 @@ TEST(Orb, TransportStacksFollowTheConfiguration) {
         const char* path;
         std::vector<std::string> stack; // empty: BAD_PARAM
     } cases[] = {
-        {"http", "http://127.0.0.1:9/gw", nullptr, nullptr, nullptr,
+        {"http",
+         "http://127.0.0.1:9/gw",
+         nullptr,
+         nullptr,
+         nullptr,
          {"CiGiopMsg", "CiGiopMsgMod", "autoconmod", "CiHttpTunnelMod", "tcpsockdrv"}},
-        {"https", "https://localhost:9/gw", nullptr, nullptr, nullptr,
+        {"https",
+         "https://localhost:9/gw",
+         nullptr,
+         nullptr,
+         nullptr,
          {"CiGiopMsg", "CiGiopMsgMod", "autoconmod", "CiHttpTunnelMod", "sslmod", "tcpsockdrv"}},
-        {"web proxy", "http://127.0.0.1:9/gw", "http://127.0.0.1:3128", nullptr, nullptr,
+        {"web proxy",
+         "http://127.0.0.1:9/gw",
+         "http://127.0.0.1:3128",
+         nullptr,
+         nullptr,
          {"CiGiopMsg", "CiGiopMsgMod", "autoconmod", "CiHttpTunnelMod", "CiHttpConMod",
           "tcpsockdrv"}},
-        {"web and socks", "http://127.0.0.1:9/gw", "http://127.0.0.1:3128",
-         "socks5://127.0.0.1:1080", nullptr, {}},
-        {"path and socks", "http://127.0.0.1:9/gw", nullptr, "socks5://127.0.0.1:1080",
-         "http://127.0.0.1:3128", {}},
+        {"web and socks",
+         "http://127.0.0.1:9/gw",
+         "http://127.0.0.1:3128",
+         "socks5://127.0.0.1:1080",
+         nullptr,
+         {}},
+        {"path and socks",
+         "http://127.0.0.1:9/gw",
+         nullptr,
+         "socks5://127.0.0.1:1080",
+         "http://127.0.0.1:3128",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +193,7 @@ TEST(Orb, TransportStacksFollowTheConfiguration) {
         session.set("ProxyPath", c.path ? c.path : "");
         std::string text = iiopIor("bank.example", 2809, "Account");
         if (c.stack.empty()) {
-            expectSystem<CORBA_BAD_PARAM>([&] { session.orb->string_to_object(text.c_str()); },
-                                          0);
+            expectSystem<CORBA_BAD_PARAM>([&] { session.orb->string_to_object(text.c_str()); }, 0);
             continue;
         }
         CORBA_Object_1_0* reference = session.orb->string_to_object(text.c_str());
@@ -269,8 +287,7 @@ TEST(ObjectReference, PropertiesGivenFirstAreKept) {
     EXPECT_EQ(object->properties(), second);
     EXPECT_EQ(object->qel_get_subid()[0], 7);
     EXPECT_EQ(object->transport_flag(), 1);
-    expectSystem<CORBA_BAD_PARAM>(
-        [&] { object->ci_clone_with_subid(*secondSubid); }, 0x5145002C);
+    expectSystem<CORBA_BAD_PARAM>([&] { object->ci_clone_with_subid(*secondSubid); }, 0x5145002C);
     object->remove_ref();
 
     auto* plain = new CiObject(session.impl(), BcBaseMemory::instance());

@@ -51,13 +51,13 @@ void walkTheRoad(OrbSession& session, Gateway& gateway) {
         CiProperties none;
         return orbsupport::qelIor(std::string("Naming\0", 7), none);
     }();
-    std::string entry = orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
+    std::string entry =
+        orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
     std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
                                               "IDL:SaragonService/SaragonService_0_0:1.0");
     gateway.answer(RESOLVE_STR, Gateway::result([entry](QEL_Codec& c) { putReference(c, entry); }));
-    gateway.answer(JAVA_LOGIN, Gateway::result([service](QEL_Codec& c) {
-                       c.put_string(service.c_str(), 0);
-                   }));
+    gateway.answer(JAVA_LOGIN,
+                   Gateway::result([service](QEL_Codec& c) { c.put_string(service.c_str(), 0); }));
     gateway.answer(ACCOUNTS, Gateway::result([](QEL_Codec& c) {
                        std::uint32_t count = 2;
                        c.put_ulong(&count, 1);
@@ -88,8 +88,10 @@ void walkTheRoad(OrbSession& session, Gateway& gateway) {
     CiContext* context = session.current->context();
     context->qel_set_value(session.current, "BootObjects", "NamingService", naming.c_str());
     session.set("QelwebAuthInfo", "saragonAuthInfo");
-    const char* pairs[][2] = {{"qelwebuserid", "anna"},   {"qelwebpasswd", "T0p&secret"},
-                              {"onetime-pw", "123456"},   {"client-type", "quillora"},
+    const char* pairs[][2] = {{"qelwebuserid", "anna"},
+                              {"qelwebpasswd", "T0p&secret"},
+                              {"onetime-pw", "123456"},
+                              {"client-type", "quillora"},
                               {"qelweblang", "DE"}};
     for (auto& pair : pairs)
         context->qel_set_value(session.current, "saragonAuthInfo", pair[0], pair[1]);
@@ -176,8 +178,9 @@ void walkTheRoad(OrbSession& session, Gateway& gateway) {
     CORBA_release(logout);
 
     // The refusal of a login reaches the caller as NO_PERMISSION with the gateway's text.
-    gateway.answer(ACCOUNTS, Gateway::refusal(
-                                 "qelwebapperror=Wrong password&qelweberrorcode=12&qelwebinternalmsg=pw"));
+    gateway.answer(
+        ACCOUNTS,
+        Gateway::refusal("qelwebapperror=Wrong password&qelweberrorcode=12&qelwebinternalmsg=pw"));
     session.set("QelwebAuthInfo", "saragonAuthInfo");
     CORBA_Request_1_0* refused = serviceRef->_request(ACCOUNTS);
     refused->codec().put_string("C-1001", 0);
@@ -208,7 +211,9 @@ void walkTheRoad(OrbSession& session, Gateway& gateway) {
         EXPECT_EQ(r.path, "/adn.test");
         EXPECT_EQ(r.operation, operations[i]);
         EXPECT_TRUE(r.responseExpected);
-        EXPECT_EQ(r.principal.substr(0, 11), std::string("\0\0\0\1" "2.1.2.1", 11));
+        EXPECT_EQ(r.principal.substr(0, 11), std::string("\0\0\0\1"
+                                                         "2.1.2.1",
+                                                         11));
         if (i > 0) {
             EXPECT_EQ(r.requestId, requests[i - 1].requestId + 1);
         }
@@ -263,7 +268,8 @@ TEST(BankRoad, WholeSessionOverTlsThroughTinyproxy) {
     tls.session.set("WebProxyAddr", address.c_str());
     walkTheRoad(tls.session, tls.gateway);
     // The stream went to the proxy, which was told the gateway's address.
-    EXPECT_EQ(std::string(tls.session.get("tunnel_driverport")), std::to_string(tls.gateway.port()));
+    EXPECT_EQ(std::string(tls.session.get("tunnel_driverport")),
+              std::to_string(tls.gateway.port()));
     CiTransport* transport = ci_single_session_transport();
     ASSERT_NE(transport, nullptr);
     auto* driver = static_cast<IoTcpSockDrv*>(transport->driver());
