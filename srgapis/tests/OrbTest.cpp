@@ -376,6 +376,11 @@ TEST(LoginText, PairsEscapedAndTrimmed) {
     std::string login;
     EXPECT_TRUE(CiTransportConfig::auth_info(login));
     EXPECT_EQ(login, "user=a%26b&lang=x&");
+    // A name or value above 1365 characters gives no login text.
+    context->qel_set_value(session.current, "testLogin", "long", std::string(1366, 'x').c_str());
+    expectSystem<CORBA_BAD_PARAM>([&] { CiTransportConfig::auth_info(login); }, 0);
+    context->qel_set_value(session.current, "testLogin", "long", std::string(1365, 'x').c_str());
+    EXPECT_TRUE(CiTransportConfig::auth_info(login));
     session.set("QelwebAuthInfo", "");
     EXPECT_FALSE(CiTransportConfig::auth_info(login));
     EXPECT_EQ(login, "");

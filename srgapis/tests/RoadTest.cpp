@@ -295,3 +295,33 @@ TEST(FakeGateway, UnknownOperationsAndBrokenRequests) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FakeGateway, CloseNowDropsTheConnectionOnceBeforeTheNextRequest) {
+    Gateway gateway;
+    gateway.answer("ping!0", Gateway::result([](QEL_Codec& c) { c.put_string("pong", 0); }));
+    OrbSession session;
+    session.set("ServerProxyURL", gateway.url().c_str());
+    std::string text = orbsupport::iiopIor("srg.example", 2809, "Service");
+    CORBA_Object_1_0* reference = session.orb->string_to_object(text.c_str());
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1)
+            session.set("close_now", "y");
+        CORBA_Request_1_0* request = reference->_request("ping!0");
+        request->invoke();
+        if (i > 0) {
+            EXPECT_STREQ(session.get("close_now"), "n");
+        }
+        request->get_response();
+        CORBA_String_mgr_1_0 answer(request->codec().get_string(0));
+        EXPECT_STREQ(answer.in(), "pong");
+        CORBA_release(request);
+    }
+    CORBA_release(reference);
+    // The request after the drop went over a new connection, and was sent once.
+    EXPECT_EQ(gateway.requests().size(), 3u);
+    EXPECT_EQ(gateway.connections(), 2);
+}
+
+} // namespace
