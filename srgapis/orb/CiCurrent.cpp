@@ -60,7 +60,8 @@ bool matchesWildcard(const char* argument, const char* pattern) {
 } // namespace
 
 CiCurrent::CiCurrent(BcMemory* memory)
-    : m_memory(memory ? memory : BcBaseMemory::instance()), m_tracer(BcTracer::instance(m_memory)),
+    : CiObject(nullptr, memory), m_memory(memory ? memory : BcBaseMemory::instance()),
+      m_tracer(BcTracer::instance(m_memory)),
       m_principals(new (m_memory) BcStack(&releasePrincipal, m_memory)),
       m_scheduler(new (m_memory) IoStScheduler(m_memory)) {}
 

@@ -2,7 +2,7 @@
 
 #include "CORBA_OctetSeq.h"
 #include "CORBA_StringSeq.h"
-#include "CiBaseObj.h"
+#include "CiObject.h"
 
 #include <cstdint>
 
@@ -14,8 +14,9 @@ class CiPrincipal;
 class IoStScheduler;
 
 // The process's ORB state: configuration context, default section (the application title),
-// the program's arguments, the I/O scheduler, the principal stack and the tracer.
-class CiCurrent : public CiBaseObj {
+// the program's arguments, the I/O scheduler, the principal stack and the tracer. It is an
+// object without ORB, so that it can stand behind the current pseudo object.
+class CiCurrent : public CiObject {
 public:
     explicit CiCurrent(BcMemory* memory = nullptr);
     ~CiCurrent() override;

@@ -110,17 +110,23 @@ bool CiTransportConfig::auth_info(std::string& text) {
     if (!pairs)
         return true;
     std::uint32_t count = pairs->length();
+    // Blanks and tabs around names and values are not sent.
+    auto trimmed = [](const char* entry) {
+        std::string t = entry ? entry : "";
+        std::size_t first = t.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            return std::string();
+        return t.substr(first, t.find_last_not_of(" \t") - first + 1);
+    };
     bool fits = count % 2 == 0;
-    for (std::uint32_t i = 0; fits && i < count; ++i) {
-        const char* entry = (*pairs)[i];
-        fits = std::strlen(entry ? entry : "") * 3 + 1 <= 4096;
-    }
+    for (std::uint32_t i = 0; fits && i < count; ++i)
+        fits = trimmed((*pairs)[i]).size() * 3 + 1 <= 4096;
     if (!fits)
         ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
     for (std::uint32_t i = 0; i + 1 < count; i += 2) {
-        escapeInto(text, (*pairs)[i] ? (*pairs)[i] : "");
+        escapeInto(text, trimmed((*pairs)[i]).c_str());
         text += '=';
-        escapeInto(text, (*pairs)[i + 1] ? (*pairs)[i + 1] : "");
+        escapeInto(text, trimmed((*pairs)[i + 1]).c_str());
         text += '&';
     }
     return true;

@@ -1,6 +1,7 @@
 #include "IopTypes.h"
 
 #include "BcBaseMemory.h"
+#include "BcTracer.h"
 #include "CiCDR.h"
 #include "IoDataMsg.h"
 
@@ -86,6 +87,46 @@ void GIOP_MessageHeader_1_x::_put(QEL_Codec& codec) const {
     codec.put_octet(&flags, 1);
     codec.put_octet(&message_type, 1);
     codec.put_ulong(&message_size, 1);
+}
+
+bool GIOP_MessageHeader_1_x::_decode(QEL_Codec& codec) {
+    static BcTraceGroup s_iop("CiIop");
+    BcTracer* tracer = BcTracer::global();
+    tracer->enter(s_iop, this, "GIOP_MessageHeader_1_x::_decode", "_mb=%p",
+                  static_cast<void*>(codec.get_message()));
+    unsigned char octets[8];
+    codec.get_octet(octets, 8);
+    std::memcpy(magic, octets, 4);
+    GIOP_version.major = octets[4];
+    GIOP_version.minor = octets[5];
+    if (std::memcmp(magic, "GIOP", 4) != 0) {
+        char shown[5] = {};
+        std::memcpy(shown, magic, 4);
+        for (char& c : shown)
+            if (c && (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e))
+                c = '?';
+        tracer->trace(s_iop, TRACE_ERROR,
+                      "GIOP_MessageHeader_1_x::_decode: bad magic '%s' instead of 'GIOP'", shown);
+        tracer->leave(s_iop, nullptr);
+        return false;
+    }
+    if (GIOP_version.major != 1) {
+        tracer->trace(s_iop, TRACE_ERROR,
+                      "GIOP_MessageHeader_1_x::_decode: bad version.major %d instead of %d",
+                      GIOP_version.major, 1);
+        tracer->leave(s_iop, nullptr);
+        return false;
+    }
+    // In 1.0 the octet is a boolean byte order; from 1.1 on only bit 0 tells it.
+    flags = GIOP_version.minor == 0 ? (octets[6] != 0 ? 1 : 0) : octets[6];
+    message_type = octets[7];
+    codec.set_byte_order(flags & 1);
+    codec.get_ulong(&message_size, 1);
+    tracer->trace(s_iop, TRACE_DBG_LO,
+                  "GIOP_MessageHeader_1_x::_decode: flags=%d, message_type=%d, message_size=%lu",
+                  flags, message_type, static_cast<unsigned long>(message_size));
+    tracer->leave(s_iop, nullptr);
+    return true;
 }
 
 template <class Record> void ci_encode_encapsulation(const Record& record, CORBA_OctetSeq& out) {

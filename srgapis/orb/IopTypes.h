@@ -63,6 +63,9 @@ struct GIOP_MessageHeader_1_x {
     // "GIOP", version 1.minor, flags 1 (little-endian), size 0.
     void init(unsigned char minor);
     void _put(QEL_Codec& codec) const;
+    // Reads the 12 octets and sets the codec's byte order from the flags; false (after the
+    // error trace) for a magic other than "GIOP" or a major version other than 1.
+    bool _decode(QEL_Codec& codec);
 };
 
 // An encapsulation: the byte-order octet, then the record, in octets of their own (alignment

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class CORBA_Object_1_0;
 class IoMsg;
 
 // The marshalling interface every value on the wire goes through. Each basic operation takes
@@ -53,6 +54,12 @@ public:
     virtual void put_wchar(const std::uint16_t* values, std::uint32_t count) = 0;
     virtual void put_enum(std::uint32_t value, std::uint32_t bound) = 0;
     virtual void put_string(const char* text, std::uint32_t bound) = 0;
+
+    // An object reference read as an IOR (type id and profiles) through the process's ORB; a
+    // new reference, or null for the empty IOR.
+    virtual CORBA_Object_1_0* get_object();
+    // The reference's IOR, the empty IOR for null.
+    virtual void put_object(const CORBA_Object_1_0* reference);
 
     virtual std::uint32_t get_word() const { return m_word; }
     virtual void set_word(std::uint32_t word) { m_word = word; }

@@ -1,0 +1,327 @@
+#include "CiGiopProtoMod.h"
+
+#include "BcHashTable.h"
+#include "CORBA_Exception.h"
+#include "CiCDR.h"
+#include "CiCurrent.h"
+#include "CiGiopCtrlData.h"
+#include "CiObject.h"
+#include "CiPrincipal.h"
+#include "CiProperties.h"
+#include "CiRequest.h"
+#include "GIOP_ReplyHeader.h"
+#include "GIOP_RequestHeader.h"
+#include "IoDataMsg.h"
+#include "IoExceptMsg.h"
+#include "IoTraceGroups.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace {
+const char COMM_FAILURE_ID[] = "IDL:omg.org/CORBA/COMM_FAILURE:1.0";
+
+BcHtWord keyOf(std::uint32_t id) {
+    return reinterpret_cast<BcHtWord>(static_cast<std::uintptr_t>(id));
+}
+
+// The vendor context's data: the property text of the one long "ver#" = 0x1030100.
+const CORBA_OctetSeq& vendorContext() {
+    static const CORBA_OctetSeq data = [] {
+        CiProperties properties;
+        properties.put_long("ver#", 0x1030100);
+        CORBA_OctetSeq text;
+        properties.gen_component_data(text);
+        return text;
+    }();
+    return data;
+}
+
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The principal begins with four octets and then its version text "d.d.d.d".
+bool hasVersionText(const CORBA_OctetSeq& principal) {
+    if (principal.length() < 11)
+        return false;
+    const unsigned char* p = principal.get_buffer() + 4;
+    return isDigit(p[0]) && p[1] == '.' && isDigit(p[2]) && p[3] == '.' && isDigit(p[4]) &&
+           p[5] == '.' && isDigit(p[6]);
+}
+} // namespace
+
+CiGiopProtoMod::CiGiopProtoMod(IoScheduler* scheduler, BcMemory* memory, CiCurrent* current)
+    : IoModuleBase(scheduler, memory), m_current(current), m_keys(new BcHtEhUlong()),
+      m_pending(new BcHashTable(m_keys, 8, memory)) {
+    IoTraceCall call(ioTraceIo(), this, "CiGiopProtoMod::CiGiopProtoMod",
+                     "IoScheduler = %p, BcMemory = %p", static_cast<void*>(scheduler),
+                     static_cast<void*>(memory));
+    if (m_current)
+        m_current->add_ref();
+}
+
+CiGiopProtoMod::~CiGiopProtoMod() {
+    IoTraceCall call(ioTraceIo(), this, "CiGiopProtoMod::~CiGiopProtoMod");
+    BcHtWord key = nullptr, value = nullptr;
+    std::vector<CiRequest*> left;
+    for (bool more = m_pending->first(key, value); more; more = m_pending->next(key, value))
+        left.push_back(static_cast<CiRequest*>(value));
+    delete m_pending;
+    delete m_keys;
+    for (CiRequest* request : left)
+        request->remove_ref();
+    if (m_current)
+        m_current->remove_ref();
+}
+
+IoModule* CiGiopProtoMod::clone() const {
+    return new (memory()) CiGiopProtoMod(scheduler(), memory(), m_current);
+}
+
+std::uint32_t CiGiopProtoMod::pending_count() const {
+    return m_pending->entry_count();
+}
+
+void CiGiopProtoMod::putdown(IoQueue* q, IoMsg* msg) {
+    IoTraceCall call(ioTraceDown(), this, "CiGiopProtoMod::putdown");
+    auto* control = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND));
+    if (!control || msg->type() != IoMsg::DATA || !control->request()) {
+        putnext(q, msg);
+        return;
+    }
+    // The header is written on its own and put in front of the arguments: the arguments
+    // are not copied.
+    IoDataMsg header(memory());
+    CiCurrent* current = m_current ? m_current : CiCurrent::instance();
+    if (m_current)
+        current->add_ref();
+    try {
+        CiCDR codec(&header);
+        _genReqDown(current, codec, control);
+    } catch (...) {
+        current->remove_ref();
+        throw;
+    }
+    current->remove_ref();
+    msg->insert(header.data(), header.size(), 0);
+    msg->seek(0);
+    putnext(q, msg);
+}
+
+void CiGiopProtoMod::_genReqDown(CiCurrent* current, QEL_Codec& codec, CiGiopCtrlData* control) {
+    IoTraceCall call(ioTraceDown(), this, "CiGiopProtoMod::_genReqDown");
+    CiRequest* request = control->request();
+    CiObject* target = request->target();
+
+    GIOP_RequestHeader header;
+    header.service_context.length(1);
+    header.service_context[0].context_id = QEL_VENDOR_ID;
+    header.service_context[0].context_data = vendorContext();
+    header.request_id = request->request_id();
+    header.response_expected = request->response_expected() ? 1 : 0;
+    if (target && target->object_key())
+        header.object_key = *target->object_key();
+    header.operation = CORBA_string_dup(request->operation());
+
+    static const unsigned char room[12] = {};
+    codec.put_octet(room, 12);
+    header._put_up_to_principal(codec);
+
+    CiPrincipal* principal = current ? current->top_principal() : nullptr;
+    CORBA_OctetSeq empty;
+    const CORBA_OctetSeq& octets = principal ? principal->data() : empty;
+
+    // The arguments were marshalled from their own offset 0: the header must end on a
+    // multiple of their largest alignment. The missing octets go into the principal, as
+    // blanks right after its version text, whose place is known; a reader skips nothing.
+    std::int16_t alignment = request->codec() ? request->codec()->max_alignment() : -1;
+    std::uint32_t lengthAt = (codec.position() + 3u) & ~3u;
+    std::uint32_t end = lengthAt + 4 + octets.length();
+    std::uint32_t pad = 0;
+    if (alignment > 1)
+        pad = (static_cast<std::uint32_t>(alignment) - end % alignment) % alignment;
+    if (pad && hasVersionText(octets)) {
+        std::uint32_t length = octets.length() + pad;
+        codec.put_ulong(&length, 1);
+        codec.put_octet(octets.get_buffer(), 11);
+        static const unsigned char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        codec.put_octet(blanks, pad);
+        codec.put_octet(octets.get_buffer() + 11, octets.length() - 11);
+    } else {
+        octets._put(codec);
+        if (pad) {
+            static const unsigned char zeros[8] = {};
+            codec.put_octet(zeros, pad);
+        }
+    }
+    if (principal)
+        principal->remove_ref();
+
+    if (request->response_expected()) {
+        BcHtWord key = keyOf(request->request_id());
+        if (CiRequest* stale = static_cast<CiRequest*>(m_pending->find(key))) {
+            m_pending->remove(key);
+            stale->remove_ref();
+        }
+        request->add_ref();
+        m_pending->insert(key, request);
+    }
+}
+
+CiRequest* CiGiopProtoMod::_handleReplyUp(CiCurrent*, CiCDR* codec) {
+    IoTraceCall call(ioTraceUp(), this, "CiGiopProtoMod::_handleReplyUp", "CiCDR = %p",
+                     static_cast<void*>(codec));
+    GIOP_ReplyHeader header;
+    header._get(*codec);
+    BcHtWord key = keyOf(header.request_id);
+    auto* request = static_cast<CiRequest*>(m_pending->find(key));
+    if (!request) {
+        call.tracer()->trace(ioTraceUp(), TRACE_WARN,
+                             "got GIOP reply (request_id=%lu) for which there is no outstanding "
+                             "request waiting in the queue",
+                             static_cast<unsigned long>(header.request_id));
+        call.leave(" = %p", static_cast<void*>(nullptr));
+        return nullptr;
+    }
+    m_pending->remove(key);
+    request->set_codec(codec);
+    switch (header.reply_status) {
+    case GIOP_NO_EXCEPTION:
+        request->set_reply_status(CiRequest::NO_EXCEPTION);
+        break;
+    case GIOP_USER_EXCEPTION:
+        request->set_reply_status(CiRequest::USER_EXCEPTION);
+        break;
+    case GIOP_SYSTEM_EXCEPTION:
+        try {
+            CORBA_String_mgr_1_0 id(codec->get_string(0));
+            std::uint32_t values[2] = {0, 0};
+            codec->get_ulong(values, 2);
+            request->set_system_exception(id.in(), values[0], values[1]);
+        } catch (const CORBA_SystemException& e) {
+            request->set_system_exception(e._rep_id(), e.minor(), e.completed());
+        }
+        break;
+    default:
+        // A forward to another object is not followed: the server has not carried out the
+        // request there.
+        call.tracer()->trace(ioTraceUp(), TRACE_WARN, "LOCATION_FORWARD is not supported");
+        request->set_system_exception(COMM_FAILURE_ID, 0x5145000B, COMPLETED_NO);
+        break;
+    }
+    call.leave(" = %p", static_cast<void*>(request));
+    return request;
+}
+
+void CiGiopProtoMod::failPending(bool onlyWritten) {
+    std::vector<std::pair<BcHtWord, CiRequest*>> failed;
+    BcHtWord key = nullptr, value = nullptr;
+    for (bool more = m_pending->first(key, value); more; more = m_pending->next(key, value)) {
+        auto* request = static_cast<CiRequest*>(value);
+        if (!onlyWritten || request->written())
+            failed.emplace_back(key, request);
+    }
+    for (auto& [k, request] : failed) {
+        m_pending->remove(k);
+        request->fail_without_reply(COMM_FAILURE_ID, 0x51450002,
+                                    request->written() ? COMPLETED_MAYBE : COMPLETED_NO);
+        request->remove_ref();
+    }
+}
+
+void CiGiopProtoMod::failPendingBy(const char* repositoryId, std::uint32_t minor,
+                                   std::uint32_t completed) {
+    std::vector<std::pair<BcHtWord, CiRequest*>> failed;
+    BcHtWord key = nullptr, value = nullptr;
+    for (bool more = m_pending->first(key, value); more; more = m_pending->next(key, value))
+        failed.emplace_back(key, static_cast<CiRequest*>(value));
+    for (auto& [k, request] : failed) {
+        m_pending->remove(k);
+        request->fail_by_exception(repositoryId, minor, completed);
+        request->remove_ref();
+    }
+}
+
+void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
+    IoTraceCall call(ioTraceUp(), this, "CiGiopProtoMod::putup");
+    auto* control = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND));
+    switch (msg->type()) {
+    case IoMsg::DATA:
+        break;
+    case IoMsg::CONFIRMED_DATA:
+        if (control && control->request())
+            control->request()->set_written();
+        putnext(q, msg);
+        return;
+    case IoMsg::CLOSE:
+        failPending(false);
+        putnext(q, msg);
+        return;
+    case IoMsg::DISCONNECT:
+        // What was written may have been carried out: it is not sent again. The rest is
+        // written again by the connect-on-demand module below after the next connect.
+        failPending(true);
+        putnext(q, msg);
+        return;
+    case IoMsg::EXCEPTION: {
+        auto* failure = static_cast<IoExceptMsg*>(msg);
+        if (failure->category() == 1)
+            failPendingBy(failure->text(), static_cast<std::uint32_t>(failure->detail()),
+                          static_cast<std::uint32_t>(failure->completion()));
+        else
+            failPendingBy(COMM_FAILURE_ID, 0x51450002,
+                          static_cast<std::uint32_t>(failure->completion()));
+        putnext(q, msg);
+        return;
+    }
+    default:
+        putnext(q, msg);
+        return;
+    }
+    if (!control) {
+        putnext(q, msg);
+        return;
+    }
+    if (control->header.message_type != 1) {
+        // CloseConnection, MessageError or a message a client never gets: no request on this
+        // connection is answered any more.
+        std::uint32_t type = control->header.message_type;
+        call.tracer()->trace(ioTraceUp(), TRACE_WARN, "GIOP message of type %lu refused",
+                             static_cast<unsigned long>(type));
+        IoMsg::delete_unreferenced(msg);
+        failPendingBy(COMM_FAILURE_ID, 0x5145000B, COMPLETED_NO);
+        auto* failure =
+            new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, COMM_FAILURE_ID, memory());
+        putnext(q, failure);
+        return;
+    }
+    msg->seek(control->body_offset);
+    auto* codec = new CiCDR(msg);
+    codec->set_byte_order(control->header.flags & 1);
+    CiRequest* request = nullptr;
+    try {
+        request = _handleReplyUp(nullptr, codec);
+    } catch (const CORBA_SystemException& e) {
+        delete codec;
+        IoMsg::delete_unreferenced(msg);
+        // The reply cannot be matched: no pending request can count on its answer.
+        failPendingBy(e._rep_id(), e.minor(), e.completed());
+        auto* failure = new (memory())
+            IoExceptMsg(1, static_cast<std::int32_t>(e.minor()),
+                        static_cast<std::int32_t>(e.completed()), e._rep_id(), memory());
+        putnext(q, failure);
+        return;
+    }
+    if (!request) {
+        call.tracer()->trace(ioTraceUp(), TRACE_WARN, "discard unexpected reply");
+        delete codec;
+        IoMsg::delete_unreferenced(msg);
+        return;
+    }
+    control->set_request(request);
+    request->remove_ref();
+    control->body_offset = msg->position();
+    putnext(q, msg);
+}

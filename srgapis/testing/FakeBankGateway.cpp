@@ -1,0 +1,362 @@
+#include "FakeBankGateway.h"
+
+#include "BcBaseMemory.h"
+#include "CORBA_Exception.h"
+#include "CORBA_OctetSeq.h"
+#include "CORBA_String.h"
+#include "CiCDR.h"
+#include "HttpBase64.h"
+#include "IOP_TaggedSeq.h"
+#include "IoDataMsg.h"
+#include "IopTypes.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <strings.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+// One accepted connection, with or without TLS.
+class Connection {
+public:
+    Connection(int socket, SSL_CTX* tls) : m_socket(socket) {
+        timeval timeout{0, 50000};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (tls) {
+            m_ssl = SSL_new(tls);
+            SSL_set_fd(m_ssl, m_socket);
+        }
+    }
+    ~Connection() {
+        if (m_ssl) {
+            SSL_shutdown(m_ssl);
+            SSL_free(m_ssl);
+        }
+        ::close(m_socket);
+    }
+    // False when the handshake fails.
+    bool start(const std::atomic<bool>& stop) {
+        if (!m_ssl)
+            return true;
+        while (!stop) {
+            int r = SSL_accept(m_ssl);
+            if (r == 1)
+                return true;
+            int e = SSL_get_error(m_ssl, r);
+            if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE &&
+                !(e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                return false;
+        }
+        return false;
+    }
+    // Octets read; 0 for a wait that ran out; -1 at the end of the connection.
+    long read(char* buffer, int size) {
+        if (m_ssl) {
+            int n = SSL_read(m_ssl, buffer, size);
+            if (n > 0)
+                return n;
+            int e = SSL_get_error(m_ssl, n);
+            if (e == SSL_ERROR_WANT_READ ||
+                (e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                return 0;
+            return -1;
+        }
+        ssize_t n = ::recv(m_socket, buffer, static_cast<std::size_t>(size), 0);
+        if (n > 0)
+            return n;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        return -1;
+    }
+    void write(const std::string& octets) {
+        if (m_ssl)
+            SSL_write(m_ssl, octets.data(), static_cast<int>(octets.size()));
+        else
+            ::send(m_socket, octets.data(), octets.size(), MSG_NOSIGNAL);
+    }
+
+private:
+    int m_socket;
+    SSL* m_ssl = nullptr;
+};
+
+std::string headerValue(const std::string& head, const char* name) {
+    std::size_t at = 0;
+    std::size_t length = std::strlen(name);
+    while ((at = head.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        if (::strncasecmp(head.c_str() + at, name, length) == 0 && head[at + length] == ':') {
+            std::size_t start = head.find_first_not_of(' ', at + length + 1);
+            std::size_t end = head.find("\r\n", start);
+            return head.substr(start, end - start);
+        }
+    }
+    return "";
+}
+
+std::string octets(const CORBA_OctetSeq& sequence) {
+    return std::string(reinterpret_cast<const char*>(sequence.get_buffer()), sequence.length());
+}
+
+// The request header of a GIOP 1.0 request, read with the library's codec.
+void decode(FakeBankGateway::Request& request) {
+    IoDataMsg msg(request.giop.data(), static_cast<std::uint32_t>(request.giop.size()),
+                  BcBaseMemory::instance());
+    CiCDR codec(&msg);
+    GIOP_MessageHeader_1_x header;
+    if (!header._decode(codec) || header.message_type != 0) {
+        request.error = "no GIOP request";
+        return;
+    }
+    if (header.message_size + 12 != request.giop.size()) {
+        request.error = "message size " + std::to_string(header.message_size) + " for " +
+                        std::to_string(request.giop.size()) + " octets";
+        return;
+    }
+    IOP_ServiceContextList contexts;
+    contexts._get(codec);
+    codec.get_ulong(&request.requestId, 1);
+    unsigned char flags[4] = {};
+    codec.get_octet(flags, 4); // response_expected and the three reserved octets
+    request.responseExpected = flags[0] != 0;
+    CORBA_OctetSeq key;
+    key._get(codec);
+    request.objectKey = octets(key);
+    CORBA_String_mgr_1_0 operation(codec.get_string(0));
+    request.operation = operation.in();
+    CORBA_OctetSeq principal;
+    principal._get(codec);
+    request.principal = octets(principal);
+    request.bodyOffset = codec.position();
+}
+
+std::string giopReply(std::uint32_t id, const FakeBankGateway::Answer& answer) {
+    IoDataMsg msg(BcBaseMemory::instance());
+    CiCDR codec(&msg);
+    const unsigned char room[12] = {};
+    codec.put_octet(room, 12);
+    std::uint32_t status = 0;
+    switch (answer.kind) {
+    case FakeBankGateway::Kind::UserException:
+        status = 1;
+        break;
+    case FakeBankGateway::Kind::SystemException:
+        status = 2;
+        break;
+    default:
+        break;
+    }
+    const std::uint32_t words[3] = {0, id, status};
+    codec.put_ulong(words, 3);
+    if (answer.kind == FakeBankGateway::Kind::SystemException) {
+        codec.put_string(answer.repositoryId.c_str(), 0);
+        const std::uint32_t values[2] = {answer.minor, answer.completed};
+        codec.put_ulong(values, 2);
+    } else {
+        if (answer.kind == FakeBankGateway::Kind::UserException)
+            codec.put_string(answer.repositoryId.c_str(), 0);
+        if (answer.body)
+            answer.body(codec);
+    }
+    GIOP_MessageHeader_1_x header;
+    header.init(0);
+    header.message_type = 1;
+    header.message_size = msg.size() - 12;
+    msg.seek(0);
+    CiCDR head(&msg);
+    header._put(head);
+    return std::string(reinterpret_cast<const char*>(msg.data()), msg.size());
+}
+
+std::string hexLength(std::size_t n) {
+    char digits[20];
+    std::snprintf(digits, sizeof digits, "%zx", n);
+    return digits;
+}
+
+} // namespace
+
+FakeBankGateway::FakeBankGateway(const std::string& certificateFile, const std::string& keyFile) {
+    if (!certificateFile.empty()) {
+        m_tls = SSL_CTX_new(TLS_server_method());
+        if (!m_tls || SSL_CTX_use_certificate_chain_file(m_tls, certificateFile.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(m_tls, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+            throw std::runtime_error("FakeBankGateway: certificate or key not usable");
+    }
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listener, 8) != 0)
+        throw std::runtime_error("FakeBankGateway: cannot listen on loopback");
+    socklen_t n = sizeof a;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+FakeBankGateway::~FakeBankGateway() {
+    m_stop = true;
+    m_thread.join();
+    ::close(m_listener);
+    if (m_tls)
+        SSL_CTX_free(m_tls);
+}
+
+std::string FakeBankGateway::url(const std::string& host, const std::string& path) const {
+    return std::string(m_tls ? "https" : "http") + "://" + host + ":" + std::to_string(m_port) +
+           path;
+}
+
+void FakeBankGateway::answer(const std::string& operation, const Answer& answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers[operation] = answer;
+}
+
+std::vector<FakeBankGateway::Request> FakeBankGateway::requests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+FakeBankGateway::Answer FakeBankGateway::result(std::function<void(QEL_Codec&)> body) {
+    Answer a;
+    a.body = std::move(body);
+    return a;
+}
+
+FakeBankGateway::Answer FakeBankGateway::userException(const std::string& repositoryId,
+                                                       std::function<void(QEL_Codec&)> members) {
+    Answer a;
+    a.kind = Kind::UserException;
+    a.repositoryId = repositoryId;
+    a.body = std::move(members);
+    return a;
+}
+
+FakeBankGateway::Answer FakeBankGateway::systemException(const std::string& repositoryId,
+                                                         std::uint32_t minor,
+                                                         std::uint32_t completed) {
+    Answer a;
+    a.kind = Kind::SystemException;
+    a.repositoryId = repositoryId;
+    a.minor = minor;
+    a.completed = completed;
+    return a;
+}
+
+FakeBankGateway::Answer FakeBankGateway::refusal(const std::string& text) {
+    Answer a;
+    a.kind = Kind::Refusal;
+    a.refusal = text;
+    return a;
+}
+
+void FakeBankGateway::run() {
+    while (!m_stop) {
+        pollfd p{m_listener, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0)
+            continue;
+        serve(socket, ++m_connections);
+    }
+}
+
+void FakeBankGateway::serve(int socket, int number) {
+    Connection connection(socket, m_tls);
+    if (!connection.start(m_stop))
+        return;
+    std::string input;
+    char buffer[8192];
+    while (!m_stop) {
+        std::size_t headEnd = input.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            std::string head = input.substr(0, headEnd + 2);
+            std::string lengthText = headerValue(head, "Content-Length");
+            std::size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
+            if (input.size() >= headEnd + 4 + length) {
+                std::string body = input.substr(headEnd + 4, length);
+                input.erase(0, headEnd + 4 + length);
+                connection.write(respond(head, body, number));
+                continue;
+            }
+        }
+        long n = connection.read(buffer, sizeof buffer);
+        if (n < 0)
+            return;
+        input.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::string FakeBankGateway::respond(const std::string& head, const std::string& body, int number) {
+    Request request;
+    request.head = head;
+    request.connection = number;
+    std::size_t space = head.find(' ');
+    request.path = head.substr(space + 1, head.find(' ', space + 1) - space - 1);
+    std::string login = headerValue(head, "QEL-Authorization");
+    if (!login.empty()) {
+        try {
+            request.authorization = base64_decode(login.c_str());
+        } catch (const CORBA_Exception&) {
+            request.authorization = "<not Base64>";
+        }
+    }
+    std::size_t lineEnd = body.find("\r\n");
+    request.target = body.substr(0, lineEnd);
+    request.giop = lineEnd == std::string::npos ? "" : body.substr(lineEnd + 2);
+    try {
+        decode(request);
+    } catch (const CORBA_Exception& e) {
+        request.error = e._rep_id();
+    }
+
+    Answer answer;
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+        auto found = m_answers.find(request.operation);
+        if (found != m_answers.end()) {
+            answer = found->second;
+            known = true;
+        }
+    }
+    if (!request.error.empty())
+        return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+    if (!known)
+        answer = systemException("IDL:omg.org/CORBA/BAD_OPERATION:1.0", 0, 1);
+    if (answer.kind == Kind::Refusal)
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/x-qelweb-auth\r\nQEL-Authenticate: " +
+               base64_encode(answer.refusal) + "\r\nContent-Length: 0\r\n\r\n";
+    std::string reply = request.responseExpected ? giopReply(request.requestId, answer) : "";
+    std::string status = "HTTP/1.1 200 OK\r\nContent-Type: application/x-http-giop\r\n";
+    switch (answer.framing) {
+    case Framing::Chunked: {
+        std::size_t half = reply.size() / 2;
+        return status + "Transfer-Encoding: chunked\r\n\r\n" + hexLength(half) + "\r\n" +
+               reply.substr(0, half) + "\r\n" + hexLength(reply.size() - half) + "\r\n" +
+               reply.substr(half) + "\r\n0\r\n\r\n";
+    }
+    case Framing::Continue100:
+        return "HTTP/1.1 100 Continue\r\n\r\n" + status +
+               "Content-Length: " + std::to_string(reply.size()) + "\r\n\r\n" + reply;
+    case Framing::Length:
+        break;
+    }
+    return status + "Content-Length: " + std::to_string(reply.size()) + "\r\n\r\n" + reply;
+}

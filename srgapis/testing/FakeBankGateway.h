@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QEL_Codec;
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+// A stand-in for the bank's telebanking gateway in tests: HTTP/1.1 on 127.0.0.1 (over TLS
+// when given a certificate), each POST carrying a target reference, CR LF and a GIOP 1.0
+// request. It decodes the request with the library's own codec, answers per operation from
+// a script and records every request.
+class FakeBankGateway {
+public:
+    enum class Kind { Normal, UserException, SystemException, Refusal };
+    enum class Framing { Length, Chunked, Continue100 };
+
+    struct Answer {
+        Kind kind = Kind::Normal;
+        // Writes the results (Normal) or the exception's members (UserException) after the
+        // reply header; alignment counts from the GIOP header's first octet.
+        std::function<void(QEL_Codec&)> body;
+        std::string repositoryId;
+        std::uint32_t minor = 0;
+        std::uint32_t completed = 1;
+        // The refusal's text, sent Base64-encoded in QEL-Authenticate.
+        std::string refusal;
+        Framing framing = Framing::Length;
+    };
+
+    struct Request {
+        std::string path;
+        std::string head;
+        std::string authorization; // the decoded QEL-Authorization text
+        std::string target;        // the reference text before the first CR LF
+        std::string giop;          // the whole GIOP message
+        std::uint32_t requestId = 0;
+        bool responseExpected = false;
+        std::string objectKey;
+        std::string operation;
+        std::string principal;
+        std::uint32_t bodyOffset = 0;
+        int connection = 0;
+        std::string error; // why the GIOP request could not be read, if it could not
+    };
+
+    // Plain HTTP without a certificate; TLS with the PEM files of the server's certificate
+    // and key.
+    explicit FakeBankGateway(const std::string& certificateFile = "",
+                             const std::string& keyFile = "");
+    ~FakeBankGateway();
+    FakeBankGateway(const FakeBankGateway&) = delete;
+    FakeBankGateway& operator=(const FakeBankGateway&) = delete;
+
+    int port() const { return m_port; }
+    // "https://<host>:<port><path>" (http without TLS).
+    std::string url(const std::string& host = "127.0.0.1",
+                    const std::string& path = "/adn.test") const;
+
+    // The answer to every later request for the operation text (name, "!" and its tag).
+    // Operations without an answer get the system exception BAD_OPERATION.
+    void answer(const std::string& operation, const Answer& answer);
+    std::vector<Request> requests();
+    int connections() const { return m_connections; }
+
+    // Helpers for answers.
+    static Answer result(std::function<void(QEL_Codec&)> body);
+    static Answer userException(const std::string& repositoryId,
+                                std::function<void(QEL_Codec&)> members = nullptr);
+    static Answer systemException(const std::string& repositoryId, std::uint32_t minor,
+                                  std::uint32_t completed);
+    static Answer refusal(const std::string& text);
+
+private:
+    void run();
+    void serve(int socket, int number);
+    std::string respond(const std::string& head, const std::string& body, int number);
+
+    int m_listener = -1;
+    int m_port = 0;
+    SSL_CTX* m_tls = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::mutex m_mutex;
+    std::map<std::string, Answer> m_answers;
+    std::vector<Request> m_requests;
+    std::thread m_thread;
+};
