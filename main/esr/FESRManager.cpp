@@ -5,6 +5,7 @@
 #include "FESRReadInfo.h"
 
 #include "AppError.h"
+#include "CExport.h"
 #include "COrvexa.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
@@ -587,8 +588,7 @@ void FESRManager::EnableCreditCommands() {
     const bool enabled = m_credits && m_credits->FullRecordCount() > 0;
     action(QStringLiteral("mnuEditDelete"))->setEnabled(enabled);
     action(QStringLiteral("mnuFilePrint"))->setEnabled(enabled);
-    // The export wizard is not part of this build yet.
-    action(QStringLiteral("mnuFileExport"))->setEnabled(false);
+    action(QStringLiteral("mnuFileExport"))->setEnabled(enabled);
     m_bookingText->setEnabled(enabled);
     m_lblBookingText->setEnabled(enabled);
     if (!enabled) {
@@ -599,9 +599,9 @@ void FESRManager::EnableCreditCommands() {
 }
 
 void FESRManager::StartExportWizard() {
-    // Handed to the export wizard (kind ESR) with the export rows once the wizard exists.
-    MQLGlobal::ShowMessage(GetResText(1349), GetResText(22183), MQLGlobal::vbInformation,
-                           MQLGlobal::vbOKOnly);
+    CommitBookingText();
+    CExport::ExportEsrCredits(this, m_currentDebitorId, ChosenFileDate(),
+                              m_view ? m_view->GetSortString() : QString());
 }
 
 void FESRManager::currentRowChanged() {
@@ -646,6 +646,12 @@ void FESRManager::CommitBookingText() {
 void FESRManager::ChooseAccount(const QString& vstrAccountNr) {
     CommitBookingText();
     m_bookingId = 0;
+    // The box shows the chosen account also when the choice comes from elsewhere.
+    const int shown = m_accountBox->findText(vstrAccountNr);
+    if (shown >= 0 && shown != m_accountBox->currentIndex()) {
+        const QSignalBlocker quiet(m_accountBox);
+        m_accountBox->setCurrentIndex(shown);
+    }
     if (m_accounts) {
         m_accounts->FindFirst(modCheck::SqlEquals(QStringLiteral("USD_AccountNr"), vstrAccountNr));
         if (!m_accounts->NoMatch()) {

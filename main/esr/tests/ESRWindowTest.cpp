@@ -5,6 +5,7 @@
 #include "FESRDefineRefNr.h"
 #include "FESRManager.h"
 #include "FESRReadInfo.h"
+#include "FIoExportStep0.h"
 #include "V11Fixtures.h"
 
 #include "JetDatabase.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -167,7 +169,32 @@ TEST_F(ESRWindow, TotalsAndFileDates) {
                                        QStringLiteral(" 0|With costs|Total costs CHF|0.00"),
                                        QStringLiteral("|Nachbearbeitung ESR+|Total CHF|8.00")}));
     EXPECT_TRUE(w->action(QStringLiteral("mnuFilePrint"))->isEnabled());
-    EXPECT_FALSE(w->action(QStringLiteral("mnuFileExport"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("mnuFileExport"))->isEnabled());
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST_F(ESRWindow, ExportEntryRunsTheWizardOnTheChosenAccountsCredits) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    w->ChooseAccount(QStringLiteral("CH2300700110012345678"));
+    QString firstStep;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* s0 = qobject_cast<FIoExportStep0*>(top);
+            if (!s0 || !s0->isVisible())
+                continue;
+            poll.stop();
+            firstStep = s0->windowTitle() + u'|' + s0->lblStep0()->text();
+            s0->cmdCancel()->click();
+        }
+    });
+    poll.start();
+    w->action(QStringLiteral("mnuFileExport"))->trigger();
+    EXPECT_TRUE(firstStep.contains(QStringLiteral("5"))) << firstStep.toStdString();
+    EXPECT_TRUE(firstStep.contains(QStringLiteral("CH2300700110012345678")))
+        << firstStep.toStdString();
     EXPECT_EQ(answers.count(), 0);
 }
 
