@@ -244,8 +244,11 @@ bool CMain::CloseDatabases(bool keepCopy) {
         m_current->CloseDataBase();
         m_current.reset();
     }
-    if (!m_copyPath.isEmpty() && QFile::exists(m_copyPath))
-        QFile::remove(m_copyPath);
+    if (!m_copyPath.isEmpty()) {
+        if (QFile::exists(m_copyPath))
+            QFile::remove(m_copyPath);
+        QFile::remove(m_copyPath + QStringLiteral(".lock")); // the lock file of our own copy
+    }
     m_copyPath.clear();
     m_state.newDatabase = nullptr;
     m_state.oldDatabase = nullptr;
