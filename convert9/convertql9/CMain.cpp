@@ -5,7 +5,9 @@
 #include "ConvertText.h"
 #include "JetDatabase.h"
 #include "JetError.h"
+#include "JetImport.h"
 #include "MLog.h"
+#include "MQLFileData.h"
 #include "MQLGlobal.h"
 #include "SqliteFileCreation.h"
 #include "SqliteStatement.h"
@@ -41,6 +43,15 @@ long scalar(clsDatabase& db, const QString& sql) {
     if (!st.step() || sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
         return 0;
     return long(sqlite3_column_int64(st.get(), 0));
+}
+
+// Jet 3 and Jet 4 files name their engine at byte 4.
+bool isJetFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(32);
+    return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
 }
 
 } // namespace
@@ -149,6 +160,22 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
                            false) ||
         !m_new->OpenDatabase(true, false, true))
         return failWith(42);
+    // A database file of the Windows versions is read into an SQLite file of its own first.
+    if (isJetFile(m_old->DatabaseName())) {
+        m_importPath = MQLFile::NewTempFileName();
+        QFile::remove(m_importPath);
+        QString why;
+        if (m_importPath.isEmpty() ||
+            !JetImport::ImportDatabase(m_old->DatabaseName(), m_importPath, &why)) {
+            if (!why.isEmpty())
+                MLog::WriteLog(why);
+            return failWith(66);
+        }
+        const QString system = m_old->SystemDataBaseName();
+        m_old = std::make_unique<clsDatabase>();
+        if (!m_old->Initialize(m_importPath, system, QString(), QString(), true, true))
+            return failWith(65);
+    }
     // The old database: read-only, whatever the caller's version asks.
     if (!m_old->OpenDatabase(true, true, false))
         return failWith(66);
@@ -250,6 +277,11 @@ bool CMain::CloseDatabases(bool keepCopy) {
         QFile::remove(m_copyPath + QStringLiteral(".lock")); // the lock file of our own copy
     }
     m_copyPath.clear();
+    if (!m_importPath.isEmpty()) {
+        QFile::remove(m_importPath);
+        QFile::remove(m_importPath + QStringLiteral(".lock"));
+        m_importPath.clear();
+    }
     m_state.newDatabase = nullptr;
     m_state.oldDatabase = nullptr;
     return ok;

@@ -6,7 +6,8 @@
 // The run works on a copy of the current database, made beside it: the current database is
 // held exclusively meanwhile and replaced by the copy only when the run reports a completed
 // conversion (1); any other ending leaves it exactly as it was. The old database is opened
-// read-only and never written.
+// read-only and never written; a Jet file of the Windows versions is first read into a
+// temporary SQLite file.
 
 #include "ConversionState.h"
 
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<clsDatabase> m_old;     // O, read-only
     QString m_currentPath;
     QString m_copyPath;
+    QString m_importPath; // the SQLite file a Jet database was read into
 };
 
 // Creates the database object into rdb and initialises it under the workgroup account; an

@@ -257,6 +257,28 @@ TEST_F(CMainTest, ACountThatCannotBeMadeReachesTheCaller) {
     EXPECT_TRUE(again.OpenDatabase(true, false, false));
 }
 
+// A Jet file of the Windows versions is read into SQLite first; the file itself is only read,
+// and the temporary import goes when the conversion ends.
+TEST_F(CMainTest, AJetFileIsImportedForTheRun) {
+    const QString jet = current.home().file(QStringLiteral("nwind.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"), jet));
+    const QByteArray before = fileDigest(jet);
+    QString imported;
+    CMain main([&](ConversionState& state, bool) {
+        imported = state.oldDatabase->DatabaseName();
+        SqliteStatement st(state.newDatabase->Database()->handle(),
+                           QStringLiteral("SELECT COUNT(*) FROM old.Customers"));
+        EXPECT_TRUE(st.step());
+        EXPECT_EQ(sqlite3_column_int(st.get(), 0), 91);
+        return 2;
+    });
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 2);
+    EXPECT_NE(imported, jet);
+    EXPECT_FALSE(imported.isEmpty());
+    EXPECT_FALSE(QFile::exists(imported));
+    EXPECT_EQ(fileDigest(jet), before);
+}
+
 TEST_F(CMainTest, MessagesInTheUsersLanguage) {
     modRegistryApp::SetLanguageSetting(12);
     modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), QString(),
