@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString error;
     if (SzddExpander::Expand(bytes, &expanded, &error)) {
         const uint32_t declared = uint32_t(uint8_t(bytes[10])) | uint32_t(uint8_t(bytes[11])) << 8 |
-                                  uint32_t(uint8_t(bytes[12])) << 16 | uint32_t(uint8_t(bytes[13])) << 24;
+                                  uint32_t(uint8_t(bytes[12])) << 16 |
+                                  uint32_t(uint8_t(bytes[13])) << 24;
         if (uint32_t(expanded.size()) != declared)
             fail("expanded size differs from the declared size");
     } else if (error.isEmpty()) {
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.write(bytes);
     file.close();
     clsReadData reader;
-    reader.Initialize(scratchFile(), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    reader.Initialize(scratchFile(),
+                      {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     const QByteArray& text = SzddExpander::IsCompressed(bytes) ? expanded : bytes;
     const qsizetype bound = text.count('\n') + 2;
     qsizetype steps = 0;

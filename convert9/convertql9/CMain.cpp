@@ -71,22 +71,26 @@ bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabas
         stored.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
     if (!forms.isEmpty()) {
         const QString form = forms.at(QRandomGenerator::global()->bounded(int(forms.size())));
-        const QString text = clsEncryption::PlainFromStoredForm(hexToText(form)).value_or(QString());
+        const QString text =
+            clsEncryption::PlainFromStoredForm(hexToText(form)).value_or(QString());
         user = text.left(8);
         password = text.mid(8);
     }
     rdb = std::make_unique<clsDatabase>();
-    const QString path = vstrDatabaseName.isEmpty()
-                             ? modRegistryApp::GetDatabaseName(QString(), MachineRoot, HKEY_LOCAL_MACHINE)
-                             : vstrDatabaseName;
-    return rdb->Initialize(path,
-                           modRegistryApp::GetSystemDatabase(QString(), MachineRoot, HKEY_LOCAL_MACHINE),
-                           user, password, true, false);
+    const QString path =
+        vstrDatabaseName.isEmpty()
+            ? modRegistryApp::GetDatabaseName(QString(), MachineRoot, HKEY_LOCAL_MACHINE)
+            : vstrDatabaseName;
+    return rdb->Initialize(
+        path, modRegistryApp::GetSystemDatabase(QString(), MachineRoot, HKEY_LOCAL_MACHINE), user,
+        password, true, false);
 }
 
 CMain::CMain(Run run) : m_run(std::move(run)) {}
 
-CMain::~CMain() { CloseDatabases(false); }
+CMain::~CMain() {
+    CloseDatabases(false);
+}
 
 int CMain::Execute(const QString& vstrVersion, const QString& vstrDatabaseName) {
     modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7));
@@ -203,16 +207,17 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     const QString count = QString::number(n);
     if (m_state.restoreMode) {
         MQLGlobal::ShowMessage(ConvertText::GetText(34),
-                               n == 1 ? ConvertText::GetText(64)
-                                      : ConvertText::GetText(63).replace(QStringLiteral("%1"), count),
+                               n == 1
+                                   ? ConvertText::GetText(64)
+                                   : ConvertText::GetText(63).replace(QStringLiteral("%1"), count),
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         return true;
     }
-    const int answer =
-        MQLGlobal::ShowMessage(ConvertText::GetText(34),
-                               n == 1 ? ConvertText::GetText(61)
-                                      : ConvertText::GetText(62).replace(QStringLiteral("%1"), count),
-                               MQLGlobal::vbExclamation, MQLGlobal::vbYesNo);
+    const int answer = MQLGlobal::ShowMessage(
+        ConvertText::GetText(34),
+        n == 1 ? ConvertText::GetText(61)
+               : ConvertText::GetText(62).replace(QStringLiteral("%1"), count),
+        MQLGlobal::vbExclamation, MQLGlobal::vbYesNo);
     return answer == MQLGlobal::vbYes;
 }
 
@@ -231,7 +236,8 @@ long CMain::GetOpenVirentalPaymentsCount() {
         return scalar(*m_new, QStringLiteral("SELECT COUNT(PAY_Id) FROM old.Payments WHERE "
                                              "PAY_SubType < 200 AND PAY_OrderId IS NOT NULL"));
     } catch (const JetError& e) {
-        throw ConversionError(e.Number, e.Description, QStringLiteral("GetOpenVirentalPaymentsCount"));
+        throw ConversionError(e.Number, e.Description,
+                              QStringLiteral("GetOpenVirentalPaymentsCount"));
     }
 }
 

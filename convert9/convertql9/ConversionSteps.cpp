@@ -28,7 +28,9 @@ struct ColumnInfo {
     bool autoIncrement = false;
 };
 
-sqlite3* handleOf(clsDatabase* db) { return db->Database()->handle(); }
+sqlite3* handleOf(clsDatabase* db) {
+    return db->Database()->handle();
+}
 
 // The columns of a table of schema ("main" or "old") in their order; auto-increment columns
 // are the tables' integer keys (the imported AutoNumber columns and the schema's own).
@@ -180,8 +182,8 @@ void ConversionSteps::ProcesssTableChangeOneField(const QString& table, const QS
         QStringList targets, sources;
         for (const auto& c : columnsOf(db, QStringLiteral("old"), table)) {
             const QString upper = c.name.toUpper();
-            const bool isSource = !sourceColumn.isEmpty() &&
-                                  c.name.compare(sourceColumn, Qt::CaseInsensitive) == 0;
+            const bool isSource =
+                !sourceColumn.isEmpty() && c.name.compare(sourceColumn, Qt::CaseInsensitive) == 0;
             if (archive && upper.startsWith(u"CTY_BANK") && !is(VersionTag::V76))
                 continue;
             // The old bookable flag goes only where the caller carries it under its new name.
@@ -242,13 +244,13 @@ void ConversionSteps::UpdateTable(const QString& table, const QString& clientCol
         }
         const auto newColumns = columnsOf(db, QStringLiteral("main"), table);
         for (const QString& t : targets)
-            if (indexOf(newColumns, t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""),
-                                                                   QStringLiteral("\""))) < 0)
+            if (indexOf(newColumns, t.mid(1, t.size() - 2)
+                                        .replace(QStringLiteral("\"\""), QStringLiteral("\""))) < 0)
                 throw JetError(3265, {t}); // item not found in this collection
         std::vector<int64_t> oldRows;
         {
-            SqliteStatement st(db, QStringLiteral("SELECT rowid FROM old.%1 ORDER BY rowid")
-                                       .arg(quoted(table)));
+            SqliteStatement st(
+                db, QStringLiteral("SELECT rowid FROM old.%1 ORDER BY rowid").arg(quoted(table)));
             while (st.step())
                 oldRows.push_back(sqlite3_column_int64(st.get(), 0));
         }
@@ -256,8 +258,9 @@ void ConversionSteps::UpdateTable(const QString& table, const QString& clientCol
         // first row takes each old row in turn.
         std::optional<int64_t> first;
         {
-            SqliteStatement st(db, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid LIMIT 1")
-                                       .arg(quoted(table)));
+            SqliteStatement st(db,
+                               QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid LIMIT 1")
+                                   .arg(quoted(table)));
             if (st.step())
                 first = sqlite3_column_int64(st.get(), 0);
         }
@@ -320,7 +323,8 @@ void ConversionSteps::ProcessESRInfoBefore81() {
     step(QStringLiteral("ProcessESRInfoBefore81"), [&] {
         m_state.newDatabase->Database()->prepareForWrite();
         run(handleOf(m_state.newDatabase),
-            QStringLiteral("INSERT INTO main.ESRInfo (ESI_DebitorId) SELECT DEB_Id FROM main.Debitors"));
+            QStringLiteral(
+                "INSERT INTO main.ESRInfo (ESI_DebitorId) SELECT DEB_Id FROM main.Debitors"));
     });
 }
 
@@ -354,8 +358,9 @@ long ConversionSteps::CountOldClients() {
 
 long ConversionSteps::GetControlId() {
     return step(QStringLiteral("GetControlId"), [&] {
-        SqliteStatement st(handleOf(m_state.newDatabase),
-                           QStringLiteral("SELECT CTR_Id FROM main.Control ORDER BY rowid LIMIT 1"));
+        SqliteStatement st(
+            handleOf(m_state.newDatabase),
+            QStringLiteral("SELECT CTR_Id FROM main.Control ORDER BY rowid LIMIT 1"));
         return st.step() ? long(sqlite3_column_int64(st.get(), 0)) : 0L;
     });
 }
@@ -375,7 +380,8 @@ void ConversionSteps::DeleteTable(const QString& table) {
     show(table);
     step(QStringLiteral("DeleteTable"), [&] {
         m_state.newDatabase->Database()->prepareForWrite();
-        run(handleOf(m_state.newDatabase), QStringLiteral("DELETE FROM main.%1").arg(quoted(table)));
+        run(handleOf(m_state.newDatabase),
+            QStringLiteral("DELETE FROM main.%1").arg(quoted(table)));
     });
 }
 
@@ -424,9 +430,11 @@ void ConversionSteps::ProcesssCurrencies() {
         for (const char* l : {"D", "F", "I", "E"})
             descriptionsFromCountries =
                 descriptionsFromCountries &&
-                indexOf(oldCountries, QStringLiteral("CTY_BankCurrencyDescription_") + QLatin1String(l)) >= 0;
+                indexOf(oldCountries,
+                        QStringLiteral("CTY_BankCurrencyDescription_") + QLatin1String(l)) >= 0;
         for (const auto& [row, code] : old) {
-            SqliteStatement seek(db, QStringLiteral("SELECT 1 FROM main.Currencies WHERE CRY_Code = ?"));
+            SqliteStatement seek(
+                db, QStringLiteral("SELECT 1 FROM main.Currencies WHERE CRY_Code = ?"));
             seek.bind(1, code);
             if (seek.step())
                 continue; // a currency the new database knows keeps its own row
@@ -488,7 +496,8 @@ void ConversionSteps::ProcesssCountries() {
         for (const auto& [row, code] : old) {
             if (code.toString() == u"KUW")
                 continue;
-            SqliteStatement seek(db, QStringLiteral("SELECT 1 FROM main.Countries WHERE CTY_Code = ?"));
+            SqliteStatement seek(db,
+                                 QStringLiteral("SELECT 1 FROM main.Countries WHERE CTY_Code = ?"));
             seek.bind(1, code);
             if (seek.step())
                 continue; // countries the new database holds keep their rows
@@ -566,7 +575,8 @@ void ConversionSteps::UpdatePaymentTemplates() {
                                    "PmntTemplates.PTM_CountryCode) WHERE PTM_SubType < 200"));
         }
         if (below(VersionTag::V80))
-            run(db, QStringLiteral("UPDATE main.PmntTemplates SET PTM_Type = 6 WHERE PTM_Type = 1"));
+            run(db,
+                QStringLiteral("UPDATE main.PmntTemplates SET PTM_Type = 6 WHERE PTM_Type = 1"));
         else if (is(VersionTag::V80))
             recipientCurrencyPass(QStringLiteral("PmntTemplates"), QStringLiteral("PTM"));
     });
@@ -581,7 +591,8 @@ void ConversionSteps::UpdatePayments() {
         try {
             m_state.newDatabase->Database()->prepareForWrite();
             std::vector<int64_t> ids;
-            SqliteStatement st(db, QStringLiteral("SELECT PAY_Id FROM main.Payments ORDER BY PAY_Id"));
+            SqliteStatement st(db,
+                               QStringLiteral("SELECT PAY_Id FROM main.Payments ORDER BY PAY_Id"));
             while (st.step())
                 ids.push_back(sqlite3_column_int64(st.get(), 0));
             st.finalize();
@@ -617,7 +628,8 @@ void ConversionSteps::UpdateArchive() {
         try {
             m_state.newDatabase->Database()->prepareForWrite();
             std::vector<int64_t> ids;
-            SqliteStatement st(db, QStringLiteral("SELECT PAY_Id FROM main.Archive ORDER BY PAY_Id"));
+            SqliteStatement st(db,
+                               QStringLiteral("SELECT PAY_Id FROM main.Archive ORDER BY PAY_Id"));
             while (st.step())
                 ids.push_back(sqlite3_column_int64(st.get(), 0));
             st.finalize();

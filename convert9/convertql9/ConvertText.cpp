@@ -11,8 +11,9 @@ using Texts = std::array<const char*, 4>; // German, French, Italian, English
 
 const std::map<int, Texts>& table() {
     static const std::map<int, Texts> texts = {
-        {30, {"Datenbankfehler", "Erreur dans la banque de données", "Errore banca dati",
-              "Data base error"}},
+        {30,
+         {"Datenbankfehler", "Erreur dans la banque de données", "Errore banca dati",
+          "Data base error"}},
         {34, {"Warnung", "Attention", "Attenzione", "Attention"}},
         {41,
          {"Die neue QUILLORA Datenbank konnte nicht initialisiert werden. Überprüfen Sie, ob "

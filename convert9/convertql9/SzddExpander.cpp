@@ -32,8 +32,8 @@ bool SzddExpander::Expand(const QByteArray& data, QByteArray* expanded, QString*
         *error = QStringLiteral("The file is compressed in an unknown mode.");
         return false;
     }
-    const uint32_t size = uint32_t(in[10]) | uint32_t(in[11]) << 8 | uint32_t(in[12]) << 16 |
-                          uint32_t(in[13]) << 24;
+    const uint32_t size =
+        uint32_t(in[10]) | uint32_t(in[11]) << 8 | uint32_t(in[12]) << 16 | uint32_t(in[13]) << 24;
     unsigned char window[WindowSize];
     for (auto& b : window)
         b = ' ';

@@ -19,7 +19,9 @@ QChar ansiChar(unsigned char b) {
 
 } // namespace
 
-clsReadData::~clsReadData() { close(); }
+clsReadData::~clsReadData() {
+    close();
+}
 
 void clsReadData::close() {
     m_open = false;
@@ -54,7 +56,8 @@ void clsReadData::Initialize(const QString& vstrFilename, const QStringList& avn
         QByteArray expanded;
         QString why;
         if (!SzddExpander::Expand(data, &expanded, &why)) {
-            m_lastError = QStringLiteral("The file \"%1\" cannot be read: %2").arg(vstrFilename, why);
+            m_lastError =
+                QStringLiteral("The file \"%1\" cannot be read: %2").arg(vstrFilename, why);
             m_atEnd = true;
             return;
         }

@@ -59,7 +59,9 @@ long zipNumber(const QString& text) {
     return t.toLong();
 }
 
-QString textOf(const Variant& v) { return v.isNull() || v.isEmpty() ? QString() : v.toString(); }
+QString textOf(const Variant& v) {
+    return v.isNull() || v.isEmpty() ? QString() : v.toString();
+}
 
 QString bankText(const QString& nr, const QString& name, const QString& address1,
                  const QString& address2, const QString& zip, const QString& city) {
@@ -68,7 +70,9 @@ QString bankText(const QString& nr, const QString& name, const QString& address1
 }
 
 // Clearing numbers compare as text, code unit by code unit, on both sides of a merge.
-bool textLess(const QString& a, const QString& b) { return QString::compare(a, b) < 0; }
+bool textLess(const QString& a, const QString& b) {
+    return QString::compare(a, b) < 0;
+}
 
 } // namespace
 
@@ -100,7 +104,8 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
             return false;
         if (!writeList(temp.path, 68)) {
             if (m_log)
-                log(LogFailure, KindFailure, QStringLiteral("Update cannot load the list of clearing nr."));
+                log(LogFailure, KindFailure,
+                    QStringLiteral("Update cannot load the list of clearing nr."));
             return false;
         }
         listFile = temp.path;
@@ -129,7 +134,8 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
                               QStringLiteral("SELECT BNK_Id, BNK_ClearingNr, BNK_Name, "
                                              "BNK_Address1, BNK_Address2, BNK_ZIP, BNK_City, "
                                              "BNK_Foreign, BNK_Invalid ") +
-                                  DomesticBanks + QStringLiteral(" ORDER BY BNK_ClearingNr, BNK_Id"),
+                                  DomesticBanks +
+                                  QStringLiteral(" ORDER BY BNK_ClearingNr, BNK_Id"),
                               2)) {
         if (m_log)
             log(LogFailure, KindFailure,
@@ -193,7 +199,8 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
                         bankText(nr, list.Value(QStringLiteral("Name")),
                                  list.Value(QStringLiteral("Address1")),
                                  list.Value(QStringLiteral("Address2")),
-                                 list.Value(QStringLiteral("ZIP")), list.Value(QStringLiteral("City"))));
+                                 list.Value(QStringLiteral("ZIP")),
+                                 list.Value(QStringLiteral("City"))));
                 return false;
             }
             view->SetValue(QStringLiteral("BNK_ZIP"), Variant(int64_t(zip)));
@@ -202,7 +209,8 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
             view->SetValue(QStringLiteral("BNK_Invalid"), Variant(false));
             view->Update();
             log(LogInformation, add ? KindAdded : KindUpdated,
-                bankText(nr, list.Value(QStringLiteral("Name")), list.Value(QStringLiteral("Address1")),
+                bankText(nr, list.Value(QStringLiteral("Name")),
+                         list.Value(QStringLiteral("Address1")),
                          list.Value(QStringLiteral("Address2")), list.Value(QStringLiteral("ZIP")),
                          list.Value(QStringLiteral("City"))));
             return true;
@@ -278,11 +286,13 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
         result = !aborted() && !stop;
     } catch (const JetError& e) {
         if (m_log)
-            log(LogFailure, KindFailure, QStringLiteral("Error DB #%1 %2").arg(e.Number).arg(e.Description));
+            log(LogFailure, KindFailure,
+                QStringLiteral("Error DB #%1 %2").arg(e.Number).arg(e.Description));
         result = false;
     } catch (const AppError& e) {
         if (m_log)
-            log(LogFailure, KindFailure, QStringLiteral("Error #%1 %2").arg(e.Number).arg(e.Description));
+            log(LogFailure, KindFailure,
+                QStringLiteral("Error #%1 %2").arg(e.Number).arg(e.Description));
         result = false;
     }
     if (result)
@@ -305,7 +315,8 @@ bool clsUpdateClearingNr::Replace(clsDatabase& robjDB) {
     }
     if (!writeList(temp.path, 69)) {
         if (m_log)
-            log(LogFailure, KindFailure, QStringLiteral("Replace cannot load the list of clearing nr."));
+            log(LogFailure, KindFailure,
+                QStringLiteral("Replace cannot load the list of clearing nr."));
         return false;
     }
     clsReadData mapping;
@@ -361,8 +372,9 @@ bool clsUpdateClearingNr::Replace(clsDatabase& robjDB) {
         std::vector<Reference> refs;
         for (; !view->IsEOF(); view->MoveNext())
             refs.push_back({textOf(view->Value(0)), view->Value(1), view->Value(2)});
-        std::stable_sort(refs.begin(), refs.end(),
-                         [](const Reference& a, const Reference& b) { return textLess(a.nr, b.nr); });
+        std::stable_sort(refs.begin(), refs.end(), [](const Reference& a, const Reference& b) {
+            return textLess(a.nr, b.nr);
+        });
 
         QStringList queued;
         size_t r = 0;
@@ -377,11 +389,13 @@ bool clsUpdateClearingNr::Replace(clsDatabase& robjDB) {
                 const long id = idOf.value(mapping.Value(QStringLiteral("NewBC")), 0);
                 if (id != 0) {
                     if (!refs[r].debitor.isNull())
-                        queued << QStringLiteral("Update Debitors SET DEB_BankId=%1 WHERE DEB_Id=%2;")
+                        queued << QStringLiteral(
+                                      "Update Debitors SET DEB_BankId=%1 WHERE DEB_Id=%2;")
                                       .arg(id)
                                       .arg(refs[r].debitor.toLong());
                     if (!refs[r].creditor.isNull())
-                        queued << QStringLiteral("Update Creditors SET CRE_BankId=%1 WHERE CRE_Id=%2;")
+                        queued << QStringLiteral(
+                                      "Update Creditors SET CRE_BankId=%1 WHERE CRE_Id=%2;")
                                       .arg(id)
                                       .arg(refs[r].creditor.toLong());
                 }

@@ -15,8 +15,13 @@ class clsDatabase;
 class clsUpdateClearingNr {
 public:
     enum LogType { LogFailure = 16, LogInformation = 64 };
-    enum LogKind { KindFailure = 0, KindAdded = 1, KindUpdated = 2, KindInvalidated = 3,
-                   KindDeleted = 4 };
+    enum LogKind {
+        KindFailure = 0,
+        KindAdded = 1,
+        KindUpdated = 2,
+        KindInvalidated = 3,
+        KindDeleted = 4
+    };
 
     // The holder's notifications. Abort is asked before each step and at the end; setting
     // its flag stops the run, which then changes nothing.

@@ -37,7 +37,9 @@ JetFileReader::JetFileReader() = default;
 // libmdb's handle type has no name to declare in the header.
 #define m_mdb (*reinterpret_cast<MdbHandle**>(&m_handle))
 
-JetFileReader::~JetFileReader() { Close(); }
+JetFileReader::~JetFileReader() {
+    Close();
+}
 
 bool JetFileReader::Open(const QString& path) {
     Close();
@@ -109,8 +111,7 @@ bool JetFileReader::Columns(const QString& table, QList<Column>& columns) {
     return true;
 }
 
-bool JetFileReader::ReadRows(const QString& table,
-                             const std::function<bool(const Row&)>& onRow) {
+bool JetFileReader::ReadRows(const QString& table, const std::function<bool(const Row&)>& onRow) {
     if (!m_mdb) {
         m_lastError = QStringLiteral("No Jet database is open.");
         return false;
@@ -166,8 +167,8 @@ bool JetFileReader::ReadRows(const QString& table,
             case MDB_DATETIME: {
                 const QString text = DateText(readLe<double>(raw));
                 if (text.isEmpty()) {
-                    m_lastError = QStringLiteral("A date of the table \"%1\" is out of range.")
-                                      .arg(table);
+                    m_lastError =
+                        QStringLiteral("A date of the table \"%1\" is out of range.").arg(table);
                     return false;
                 }
                 v = text;

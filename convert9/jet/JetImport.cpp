@@ -112,14 +112,15 @@ bool copyTable(JetFileReader& reader, sqlite3* db, const QString& table, QString
         marks << QStringLiteral("?");
     }
     if (!exec(db,
-              QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), defs.join(QStringLiteral(", "))),
+              QStringLiteral("CREATE TABLE %1 (%2)")
+                  .arg(quoted(table), defs.join(QStringLiteral(", "))),
               error))
         return false;
 
-    const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(table), names.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")))
-                                  .toUtf8();
+    const QByteArray insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+            .toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -150,8 +151,7 @@ bool copyTable(JetFileReader& reader, sqlite3* db, const QString& table, QString
 
 } // namespace
 
-bool JetImport::ImportDatabase(const QString& jetPath, const QString& sqlitePath,
-                               QString* error) {
+bool JetImport::ImportDatabase(const QString& jetPath, const QString& sqlitePath, QString* error) {
     JetFileReader reader;
     if (!reader.Open(jetPath)) {
         *error = reader.LastError();

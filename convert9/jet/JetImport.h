@@ -13,6 +13,5 @@
 class JetImport {
 public:
     // False with the reason in *error; an existing target is never replaced.
-    static bool ImportDatabase(const QString& jetPath, const QString& sqlitePath,
-                               QString* error);
+    static bool ImportDatabase(const QString& jetPath, const QString& sqlitePath, QString* error);
 };

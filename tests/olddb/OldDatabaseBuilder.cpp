@@ -25,9 +25,11 @@ using Schema = QMap<QString, QList<Column>>; // table -> columns, in order
 enum Version { V70 = 70, V75 = 75, V76 = 76, V80 = 80, V81 = 81 };
 
 std::optional<Version> versionOf(const QString& text) {
-    static const QMap<QString, Version> versions = {
-        {QStringLiteral("7.0"), V70}, {QStringLiteral("7.5"), V75}, {QStringLiteral("7.6"), V76},
-        {QStringLiteral("8.0"), V80}, {QStringLiteral("8.1"), V81}};
+    static const QMap<QString, Version> versions = {{QStringLiteral("7.0"), V70},
+                                                    {QStringLiteral("7.5"), V75},
+                                                    {QStringLiteral("7.6"), V76},
+                                                    {QStringLiteral("8.0"), V80},
+                                                    {QStringLiteral("8.1"), V81}};
     const auto it = versions.find(text);
     if (it == versions.end())
         return std::nullopt;
@@ -44,14 +46,16 @@ bool exec(sqlite3* db, const QString& sql, QString* error) {
 }
 
 // The tables the conversion reads, taken from the current schema.
-const QStringList CommonTables = {
-    QStringLiteral("Banks"),        QStringLiteral("ZIP"),           QStringLiteral("ControlItem"),
-    QStringLiteral("Control"),      QStringLiteral("Creditors"),     QStringLiteral("BookingTexts"),
-    QStringLiteral("SortCriterias"), QStringLiteral("PmntTemplates"), QStringLiteral("Orders"),
-    QStringLiteral("Archive"),      QStringLiteral("Payments"),      QStringLiteral("Contracts"),
-    QStringLiteral("Debitors"),     QStringLiteral("Currencies"),    QStringLiteral("Countries"),
-    QStringLiteral("Telekurs"),     QStringLiteral("Clients"),       QStringLiteral("SubOrders"),
-    QStringLiteral("ESRInfo")};
+const QStringList CommonTables = {QStringLiteral("Banks"),         QStringLiteral("ZIP"),
+                                  QStringLiteral("ControlItem"),   QStringLiteral("Control"),
+                                  QStringLiteral("Creditors"),     QStringLiteral("BookingTexts"),
+                                  QStringLiteral("SortCriterias"), QStringLiteral("PmntTemplates"),
+                                  QStringLiteral("Orders"),        QStringLiteral("Archive"),
+                                  QStringLiteral("Payments"),      QStringLiteral("Contracts"),
+                                  QStringLiteral("Debitors"),      QStringLiteral("Currencies"),
+                                  QStringLiteral("Countries"),     QStringLiteral("Telekurs"),
+                                  QStringLiteral("Clients"),       QStringLiteral("SubOrders"),
+                                  QStringLiteral("ESRInfo")};
 
 bool currentSchema(Schema* schema, QString* error) {
     sqlite3* db = nullptr;
@@ -109,8 +113,8 @@ Schema oldSchema(Schema s, Version v) {
         s.remove(QStringLiteral("ESRInfo"));
     if (v == V76) {
         drop(s, QStringLiteral("Countries"),
-             {QStringLiteral("CTY_Name_D"), QStringLiteral("CTY_Name_F"), QStringLiteral("CTY_Name_I"),
-              QStringLiteral("CTY_Name_E")});
+             {QStringLiteral("CTY_Name_D"), QStringLiteral("CTY_Name_F"),
+              QStringLiteral("CTY_Name_I"), QStringLiteral("CTY_Name_E")});
         add(s, QStringLiteral("Countries"), QStringLiteral("CTY_Name"), QStringLiteral("TEXT(50)"));
     }
     if (v >= V76)
@@ -128,20 +132,26 @@ Schema oldSchema(Schema s, Version v) {
     drop(s, QStringLiteral("SortCriterias"), {QStringLiteral("SCT_ClientId")});
     drop(s, QStringLiteral("PmntTemplates"), {QStringLiteral("PTM_ClientId")});
     drop(s, QStringLiteral("Orders"), {QStringLiteral("ORD_ClientId")});
-    rename(s, QStringLiteral("Orders"), QStringLiteral("ORD_FileName"), QStringLiteral("ORD_DTAFileName"));
+    rename(s, QStringLiteral("Orders"), QStringLiteral("ORD_FileName"),
+           QStringLiteral("ORD_DTAFileName"));
     drop(s, QStringLiteral("Archive"),
          {QStringLiteral("CLI_Id"), QStringLiteral("CLI_Name"), QStringLiteral("CLI_Description")});
-    rename(s, QStringLiteral("Archive"), QStringLiteral("ORD_FileName"), QStringLiteral("ORD_DTAFileName"));
-    add(s, QStringLiteral("Archive"), QStringLiteral("CTY_BankCurrencyCode"), QStringLiteral("TEXT(3)"));
-    rename(s, QStringLiteral("Payments"), QStringLiteral("PAY_SubOrderId"), QStringLiteral("PAY_OrderId"));
+    rename(s, QStringLiteral("Archive"), QStringLiteral("ORD_FileName"),
+           QStringLiteral("ORD_DTAFileName"));
+    add(s, QStringLiteral("Archive"), QStringLiteral("CTY_BankCurrencyCode"),
+        QStringLiteral("TEXT(3)"));
+    rename(s, QStringLiteral("Payments"), QStringLiteral("PAY_SubOrderId"),
+           QStringLiteral("PAY_OrderId"));
     drop(s, QStringLiteral("Countries"),
          {QStringLiteral("CTY_Name_D"), QStringLiteral("CTY_Name_F"), QStringLiteral("CTY_Name_I"),
           QStringLiteral("CTY_Name_E"), QStringLiteral("CTY_SADCode")});
     add(s, QStringLiteral("Countries"), QStringLiteral("CTY_Name"), QStringLiteral("TEXT(50)"));
-    add(s, QStringLiteral("Countries"), QStringLiteral("CTY_BankCurrencyCode"), QStringLiteral("TEXT(3)"));
+    add(s, QStringLiteral("Countries"), QStringLiteral("CTY_BankCurrencyCode"),
+        QStringLiteral("TEXT(3)"));
     for (const char* l : {"D", "F", "I", "E"})
         add(s, QStringLiteral("Countries"),
-            QStringLiteral("CTY_BankCurrencyDescription_") + QLatin1String(l), QStringLiteral("TEXT(50)"));
+            QStringLiteral("CTY_BankCurrencyDescription_") + QLatin1String(l),
+            QStringLiteral("TEXT(50)"));
     s[QStringLiteral("VIRENTAL")] = {
         Column{QStringLiteral("VRN_Id"), QStringLiteral("INTEGER"), QString(), true},
         Column{QStringLiteral("VRN_ContractNr"), QStringLiteral("TEXT(20)"), QString(), false}};
@@ -163,7 +173,8 @@ QString createTable(const QString& table, const QList<Column>& columns) {
             def += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
         } else {
             def += c.type;
-            if (c.type.startsWith(u"TEXT", Qt::CaseInsensitive) || c.type.startsWith(u"LONGTEXT", Qt::CaseInsensitive))
+            if (c.type.startsWith(u"TEXT", Qt::CaseInsensitive) ||
+                c.type.startsWith(u"LONGTEXT", Qt::CaseInsensitive))
                 def += QStringLiteral(" COLLATE JETTEXT");
             if (!c.defaultValue.isEmpty())
                 def += QStringLiteral(" DEFAULT ") + c.defaultValue;
@@ -243,10 +254,20 @@ using R = QList<QPair<QString, QVariant>>;
 
 void basic(Writer& w, Version v) {
     const bool clients = v >= V76;
-    w.row(QStringLiteral("Banks"), {{"BNK_Id", 1}, {"BNK_ClearingNr", "700"}, {"BNK_Name", "Zürcher Kantonalbank"},
-                                    {"BNK_ZIP", 8010}, {"BNK_City", "Zürich"}, {"BNK_Foreign", 0}, {"BNK_Invalid", 0}});
-    w.row(QStringLiteral("Banks"), {{"BNK_Id", 2}, {"BNK_ClearingNr", "9999"}, {"BNK_Name", "Old local bank"},
-                                    {"BNK_ZIP", 3000}, {"BNK_City", "Bern"}, {"BNK_Foreign", 0}, {"BNK_Invalid", 0}});
+    w.row(QStringLiteral("Banks"), {{"BNK_Id", 1},
+                                    {"BNK_ClearingNr", "700"},
+                                    {"BNK_Name", "Zürcher Kantonalbank"},
+                                    {"BNK_ZIP", 8010},
+                                    {"BNK_City", "Zürich"},
+                                    {"BNK_Foreign", 0},
+                                    {"BNK_Invalid", 0}});
+    w.row(QStringLiteral("Banks"), {{"BNK_Id", 2},
+                                    {"BNK_ClearingNr", "9999"},
+                                    {"BNK_Name", "Old local bank"},
+                                    {"BNK_ZIP", 3000},
+                                    {"BNK_City", "Bern"},
+                                    {"BNK_Foreign", 0},
+                                    {"BNK_Invalid", 0}});
     w.row(QStringLiteral("ZIP"), {{"ZIP_ZIP", "8001"}, {"ZIP_City", "Zürich"}});
     w.row(QStringLiteral("ZIP"), {{"ZIP_ZIP", "1200"}, {"ZIP_City", "Genève"}});
     R control{{"CTR_Id", 5}};
@@ -265,42 +286,86 @@ void basic(Writer& w, Version v) {
             r << qMakePair(QString::fromUtf8(column), V(client));
         return r;
     };
-    w.row(QStringLiteral("Contracts"), withClient({{"CON_Id", 1}, {"CON_ContractNr", "P-1"}, {"CON_Institute", "POST"},
-                                                   {"CON_Type", "EZAG"}, {"CON_Name", "Muster AG"}}, "CON_ClientId"));
-    w.row(QStringLiteral("Contracts"), withClient({{"CON_Id", 2}, {"CON_ContractNr", "B-7"}, {"CON_Institute", "ZKB"},
-                                                   {"CON_Type", "DTA"}, {"CON_Name", "Muster AG"}}, "CON_ClientId"));
-    w.row(QStringLiteral("Debitors"), withClient({{"DEB_Id", 1}, {"DEB_ContractId", 1}, {"DEB_AccountNr", "80-2-2"},
-                                                  {"DEB_Name", "Muster AG"}}, "DEB_ClientId"));
-    w.row(QStringLiteral("Debitors"), withClient({{"DEB_Id", 2}, {"DEB_ContractId", 2}, {"DEB_BankId", 1},
-                                                  {"DEB_AccountNr", "1100-1234.567"}, {"DEB_Name", "Muster AG"}},
+    w.row(QStringLiteral("Contracts"), withClient({{"CON_Id", 1},
+                                                   {"CON_ContractNr", "P-1"},
+                                                   {"CON_Institute", "POST"},
+                                                   {"CON_Type", "EZAG"},
+                                                   {"CON_Name", "Muster AG"}},
+                                                  "CON_ClientId"));
+    w.row(QStringLiteral("Contracts"), withClient({{"CON_Id", 2},
+                                                   {"CON_ContractNr", "B-7"},
+                                                   {"CON_Institute", "ZKB"},
+                                                   {"CON_Type", "DTA"},
+                                                   {"CON_Name", "Muster AG"}},
+                                                  "CON_ClientId"));
+    w.row(QStringLiteral("Debitors"), withClient({{"DEB_Id", 1},
+                                                  {"DEB_ContractId", 1},
+                                                  {"DEB_AccountNr", "80-2-2"},
+                                                  {"DEB_Name", "Muster AG"}},
                                                  "DEB_ClientId"));
-    w.row(QStringLiteral("Creditors"), withClient({{"CRE_Id", 1}, {"CRE_Name", "Lieferant & Co"}, {"CRE_BankId", 1},
-                                                   {"CRE_City", "Zürich"}}, "CRE_ClientId"));
-    w.row(QStringLiteral("BookingTexts"), withClient({{"BOK_Id", 1}, {"BOK_Text", "Miete"}}, "BOK_ClientId"));
-    w.row(QStringLiteral("SortCriterias"), withClient({{"SCT_Id", 1}, {"SCT_Text", "Büro"}}, "SCT_ClientId"));
-    R order{{"ORD_Id", 1}, {"ORD_Description", "Bank order"}, {"ORD_TotPayments", 2}, {"ORD_TotAmountCHF", 1250.5},
-            {"ORD_State", 3}, {"ORD_Type", 2}};
-    order << qMakePair(QString::fromUtf8(clients ? "ORD_FileName" : "ORD_DTAFileName"), V("DTA0001.001"));
+    w.row(QStringLiteral("Debitors"), withClient({{"DEB_Id", 2},
+                                                  {"DEB_ContractId", 2},
+                                                  {"DEB_BankId", 1},
+                                                  {"DEB_AccountNr", "1100-1234.567"},
+                                                  {"DEB_Name", "Muster AG"}},
+                                                 "DEB_ClientId"));
+    w.row(QStringLiteral("Creditors"), withClient({{"CRE_Id", 1},
+                                                   {"CRE_Name", "Lieferant & Co"},
+                                                   {"CRE_BankId", 1},
+                                                   {"CRE_City", "Zürich"}},
+                                                  "CRE_ClientId"));
+    w.row(QStringLiteral("BookingTexts"),
+          withClient({{"BOK_Id", 1}, {"BOK_Text", "Miete"}}, "BOK_ClientId"));
+    w.row(QStringLiteral("SortCriterias"),
+          withClient({{"SCT_Id", 1}, {"SCT_Text", "Büro"}}, "SCT_ClientId"));
+    R order{{"ORD_Id", 1},          {"ORD_Description", "Bank order"},
+            {"ORD_TotPayments", 2}, {"ORD_TotAmountCHF", 1250.5},
+            {"ORD_State", 3},       {"ORD_Type", 2}};
+    order << qMakePair(QString::fromUtf8(clients ? "ORD_FileName" : "ORD_DTAFileName"),
+                       V("DTA0001.001"));
     w.row(QStringLiteral("Orders"), withClient(order, "ORD_ClientId"));
     if (clients)
-        w.row(QStringLiteral("SubOrders"), {{"SOD_Id", 1}, {"SOD_OrderId", 1}, {"SOD_DebitorId", 2}, {"SOD_TotAmount", 1250.5}});
+        w.row(QStringLiteral("SubOrders"),
+              {{"SOD_Id", 1}, {"SOD_OrderId", 1}, {"SOD_DebitorId", 2}, {"SOD_TotAmount", 1250.5}});
     for (int id : {1, 2}) {
-        R p{{"PAY_Id", id}, {"PAY_DebitorId", 2}, {"PAY_CreditorId", 1}, {"PAY_Type", 3}, {"PAY_SubType", 210 + id},
-            {"PAY_State", 2}, {"PAY_DueDate", "2001-03-15 00:00:00"}, {"PAY_AmountCHF", id == 1 ? 1000.25 : 250.25},
-            {"PAY_CountryCode", "DE"}, {"PAY_Bookable", 1}, {"PAY_Communication1", "Rechnung " + QString::number(id)}};
+        R p{{"PAY_Id", id},
+            {"PAY_DebitorId", 2},
+            {"PAY_CreditorId", 1},
+            {"PAY_Type", 3},
+            {"PAY_SubType", 210 + id},
+            {"PAY_State", 2},
+            {"PAY_DueDate", "2001-03-15 00:00:00"},
+            {"PAY_AmountCHF", id == 1 ? 1000.25 : 250.25},
+            {"PAY_CountryCode", "DE"},
+            {"PAY_Bookable", 1},
+            {"PAY_Communication1", "Rechnung " + QString::number(id)}};
         p << qMakePair(QString::fromUtf8(clients ? "PAY_SubOrderId" : "PAY_OrderId"), V(1));
         if (v != V70)
             p << qMakePair(QStringLiteral("PAY_UUID"), V("{OLD-UUID-" + QString::number(id) + "}"));
         w.row(QStringLiteral("Payments"), p);
     }
-    w.row(QStringLiteral("PmntTemplates"), withClient({{"PTM_Id", 1}, {"PTM_CreditorId", 1}, {"PTM_Type", 1}, {"PTM_SubType", 110},
-                                                       {"PTM_CountryCode", "CH"}}, "PTM_ClientId"));
-    w.row(QStringLiteral("PmntTemplates"), withClient({{"PTM_Id", 2}, {"PTM_CreditorId", 1}, {"PTM_Type", 3}, {"PTM_SubType", 230},
-                                                       {"PTM_CountryCode", "DE"}}, "PTM_ClientId"));
-    R archived{{"PAY_Id", 100}, {"PAY_Type", 3}, {"PAY_SubType", 211}, {"PAY_AmountCHF", 99.95},
-               {"CRE_Name", "Lieferant & Co"}, {"CTY_CurrencyCode", "EUR"}, {"PAY_CurrencyCode", "CHF"}};
+    w.row(QStringLiteral("PmntTemplates"), withClient({{"PTM_Id", 1},
+                                                       {"PTM_CreditorId", 1},
+                                                       {"PTM_Type", 1},
+                                                       {"PTM_SubType", 110},
+                                                       {"PTM_CountryCode", "CH"}},
+                                                      "PTM_ClientId"));
+    w.row(QStringLiteral("PmntTemplates"), withClient({{"PTM_Id", 2},
+                                                       {"PTM_CreditorId", 1},
+                                                       {"PTM_Type", 3},
+                                                       {"PTM_SubType", 230},
+                                                       {"PTM_CountryCode", "DE"}},
+                                                      "PTM_ClientId"));
+    R archived{{"PAY_Id", 100},
+               {"PAY_Type", 3},
+               {"PAY_SubType", 211},
+               {"PAY_AmountCHF", 99.95},
+               {"CRE_Name", "Lieferant & Co"},
+               {"CTY_CurrencyCode", "EUR"},
+               {"PAY_CurrencyCode", "CHF"}};
     if (clients)
-        archived << qMakePair(QStringLiteral("CLI_Id"), V(1)) << qMakePair(QStringLiteral("ORD_FileName"), V("DTA0000.001"));
+        archived << qMakePair(QStringLiteral("CLI_Id"), V(1))
+                 << qMakePair(QStringLiteral("ORD_FileName"), V("DTA0000.001"));
     else
         archived << qMakePair(QStringLiteral("ORD_DTAFileName"), V("DTA0000.001"))
                  << qMakePair(QStringLiteral("CTY_BankCurrencyCode"), V("EUR"));
@@ -308,32 +373,49 @@ void basic(Writer& w, Version v) {
         archived << qMakePair(QStringLiteral("PAY_UUID"), V("{OLD-ARCHIVE}"));
     w.row(QStringLiteral("Archive"), archived);
     if (v != V81) {
-        w.row(QStringLiteral("Currencies"), {{"CRY_Code", "CHF"}, {"CRY_Description_D", "Old franc text"}});
-        w.row(QStringLiteral("Currencies"), {{"CRY_Code", "XTS"}, {"CRY_Description_D", "Testwährung"}});
+        w.row(QStringLiteral("Currencies"),
+              {{"CRY_Code", "CHF"}, {"CRY_Description_D", "Old franc text"}});
+        w.row(QStringLiteral("Currencies"),
+              {{"CRY_Code", "XTS"}, {"CRY_Description_D", "Testwährung"}});
     }
     if (v < V76) {
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "CH"}, {"CTY_Name", "Old Switzerland"}, {"CTY_CurrencyCode", "CHF"}});
+        w.row(QStringLiteral("Countries"),
+              {{"CTY_Code", "CH"}, {"CTY_Name", "Old Switzerland"}, {"CTY_CurrencyCode", "CHF"}});
         // no currency of its own: the bank currency stands in
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZT"}, {"CTY_Name", "Testland"}, {"CTY_CurrencyCode", V()},
+        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZT"},
+                                            {"CTY_Name", "Testland"},
+                                            {"CTY_CurrencyCode", V()},
                                             {"CTY_BankCurrencyCode", "XTS"}});
         // the texts of the currency come from its first country
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZU"}, {"CTY_Name", "Testinseln"}, {"CTY_CurrencyCode", "XTS"},
-                                            {"CTY_BankCurrencyCode", "XTS"}, {"CTY_BankCurrencyDescription_D", "Test-Franken"},
+        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZU"},
+                                            {"CTY_Name", "Testinseln"},
+                                            {"CTY_CurrencyCode", "XTS"},
+                                            {"CTY_BankCurrencyCode", "XTS"},
+                                            {"CTY_BankCurrencyDescription_D", "Test-Franken"},
                                             {"CTY_BankCurrencyDescription_F", "franc test"},
                                             {"CTY_BankCurrencyDescription_I", "franco test"},
                                             {"CTY_BankCurrencyDescription_E", "test franc"}});
     } else if (v == V76) {
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "CH"}, {"CTY_Name", "Old Switzerland"}, {"CTY_CurrencyCode", "CHF"}, {"CTY_SADCode", 756}});
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZT"}, {"CTY_Name", "Testland"}, {"CTY_CurrencyCode", "XTS"}, {"CTY_SADCode", 999}});
+        w.row(QStringLiteral("Countries"), {{"CTY_Code", "CH"},
+                                            {"CTY_Name", "Old Switzerland"},
+                                            {"CTY_CurrencyCode", "CHF"},
+                                            {"CTY_SADCode", 756}});
+        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZT"},
+                                            {"CTY_Name", "Testland"},
+                                            {"CTY_CurrencyCode", "XTS"},
+                                            {"CTY_SADCode", 999}});
     } else {
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "ZT"}, {"CTY_Name_D", "Testland"}, {"CTY_CurrencyCode", "XTS"}});
+        w.row(QStringLiteral("Countries"),
+              {{"CTY_Code", "ZT"}, {"CTY_Name_D", "Testland"}, {"CTY_CurrencyCode", "XTS"}});
     }
-    w.row(QStringLiteral("Telekurs"), withClient({{"DTA_SenderIdentification", "ABCDE"}, {"DTA_OrderIdentification", "00001"}},
-                                                 "DTA_ClientId"));
+    w.row(QStringLiteral("Telekurs"),
+          withClient({{"DTA_SenderIdentification", "ABCDE"}, {"DTA_OrderIdentification", "00001"}},
+                     "DTA_ClientId"));
     if (v < V76)
         w.row(QStringLiteral("VIRENTAL"), {{"VRN_Id", 1}, {"VRN_ContractNr", "VTX-1"}});
     if (clients)
-        w.row(QStringLiteral("Clients"), {{"CLI_Id", 1}, {"CLI_Name", "Muster AG"}, {"CLI_Description", "Hauptfirma"}});
+        w.row(QStringLiteral("Clients"),
+              {{"CLI_Id", 1}, {"CLI_Name", "Muster AG"}, {"CLI_Description", "Hauptfirma"}});
     if (v >= V80) {
         w.row(QStringLiteral("ESRInfo"), {{"ESI_DebitorId", 1}, {"ESI_ESRNr", "01-12345-6"}});
         w.row(QStringLiteral("ESRInfo"), {{"ESI_DebitorId", 2}, {"ESI_ESRNr", "01-99999-9"}});
@@ -341,50 +423,92 @@ void basic(Writer& w, Version v) {
 }
 
 void twoClients(Writer& w) {
-    w.row(QStringLiteral("Clients"), {{"CLI_Id", 2}, {"CLI_Name", "Zweitfirma GmbH"}, {"CLI_Description", ""}});
+    w.row(QStringLiteral("Clients"),
+          {{"CLI_Id", 2}, {"CLI_Name", "Zweitfirma GmbH"}, {"CLI_Description", ""}});
     w.row(QStringLiteral("Control"), {{"CTR_Id", 6}, {"CTR_ClientId", 2}});
-    w.row(QStringLiteral("Contracts"), {{"CON_Id", 3}, {"CON_ClientId", 2}, {"CON_ContractNr", "P-2"}, {"CON_Institute", "POST"}, {"CON_Type", "EZAG"}});
-    w.row(QStringLiteral("Debitors"), {{"DEB_Id", 3}, {"DEB_ClientId", 2}, {"DEB_ContractId", 3}, {"DEB_AccountNr", "30-1-1"}});
-    w.row(QStringLiteral("Creditors"), {{"CRE_Id", 2}, {"CRE_ClientId", 2}, {"CRE_Name", "Second's creditor"}});
-    w.row(QStringLiteral("BookingTexts"), {{"BOK_Id", 2}, {"BOK_ClientId", 2}, {"BOK_Text", "Zweit"}});
-    w.row(QStringLiteral("SortCriterias"), {{"SCT_Id", 2}, {"SCT_ClientId", 2}, {"SCT_Text", "Zweit"}});
-    w.row(QStringLiteral("Orders"), {{"ORD_Id", 2}, {"ORD_ClientId", 2}, {"ORD_Description", "Second's order"}, {"ORD_Type", 2}});
+    w.row(QStringLiteral("Contracts"), {{"CON_Id", 3},
+                                        {"CON_ClientId", 2},
+                                        {"CON_ContractNr", "P-2"},
+                                        {"CON_Institute", "POST"},
+                                        {"CON_Type", "EZAG"}});
+    w.row(QStringLiteral("Debitors"),
+          {{"DEB_Id", 3}, {"DEB_ClientId", 2}, {"DEB_ContractId", 3}, {"DEB_AccountNr", "30-1-1"}});
+    w.row(QStringLiteral("Creditors"),
+          {{"CRE_Id", 2}, {"CRE_ClientId", 2}, {"CRE_Name", "Second's creditor"}});
+    w.row(QStringLiteral("BookingTexts"),
+          {{"BOK_Id", 2}, {"BOK_ClientId", 2}, {"BOK_Text", "Zweit"}});
+    w.row(QStringLiteral("SortCriterias"),
+          {{"SCT_Id", 2}, {"SCT_ClientId", 2}, {"SCT_Text", "Zweit"}});
+    w.row(QStringLiteral("Orders"), {{"ORD_Id", 2},
+                                     {"ORD_ClientId", 2},
+                                     {"ORD_Description", "Second's order"},
+                                     {"ORD_Type", 2}});
     w.row(QStringLiteral("SubOrders"), {{"SOD_Id", 2}, {"SOD_OrderId", 2}, {"SOD_DebitorId", 3}});
-    w.row(QStringLiteral("Payments"), {{"PAY_Id", 3}, {"PAY_DebitorId", 3}, {"PAY_SubOrderId", 2}, {"PAY_SubType", 120}, {"PAY_State", 2}});
-    w.row(QStringLiteral("PmntTemplates"), {{"PTM_Id", 3}, {"PTM_ClientId", 2}, {"PTM_SubType", 120}});
+    w.row(QStringLiteral("Payments"), {{"PAY_Id", 3},
+                                       {"PAY_DebitorId", 3},
+                                       {"PAY_SubOrderId", 2},
+                                       {"PAY_SubType", 120},
+                                       {"PAY_State", 2}});
+    w.row(QStringLiteral("PmntTemplates"),
+          {{"PTM_Id", 3}, {"PTM_ClientId", 2}, {"PTM_SubType", 120}});
     w.row(QStringLiteral("Archive"), {{"PAY_Id", 101}, {"CLI_Id", 2}, {"PAY_SubType", 120}});
     w.row(QStringLiteral("Telekurs"), {{"DTA_ClientId", 2}, {"DTA_SenderIdentification", "ZWEIT"}});
 }
 
 void videotex(Writer& w) {
-    w.row(QStringLiteral("Contracts"), {{"CON_Id", 10}, {"CON_ClientId", 1}, {"CON_ContractNr", "V-1"},
-                                        {"CON_Institute", "CALVENSTROM"}, {"CON_Type", "VIDEOTEX"}});
-    w.row(QStringLiteral("Debitors"), {{"DEB_Id", 10}, {"DEB_ClientId", 1}, {"DEB_ContractId", 10}, {"DEB_AccountNr", "80-10-1"}});
-    w.row(QStringLiteral("Orders"), {{"ORD_Id", 10}, {"ORD_ClientId", 1}, {"ORD_Description", "Videotex order"}, {"ORD_Type", 1}});
-    w.row(QStringLiteral("SubOrders"), {{"SOD_Id", 10}, {"SOD_OrderId", 10}, {"SOD_DebitorId", 10}});
-    w.row(QStringLiteral("Payments"), {{"PAY_Id", 10}, {"PAY_DebitorId", 10}, {"PAY_SubOrderId", 10}, {"PAY_SubType", 110}, {"PAY_State", 3}});
+    w.row(QStringLiteral("Contracts"), {{"CON_Id", 10},
+                                        {"CON_ClientId", 1},
+                                        {"CON_ContractNr", "V-1"},
+                                        {"CON_Institute", "CALVENSTROM"},
+                                        {"CON_Type", "VIDEOTEX"}});
+    w.row(QStringLiteral("Debitors"), {{"DEB_Id", 10},
+                                       {"DEB_ClientId", 1},
+                                       {"DEB_ContractId", 10},
+                                       {"DEB_AccountNr", "80-10-1"}});
+    w.row(QStringLiteral("Orders"), {{"ORD_Id", 10},
+                                     {"ORD_ClientId", 1},
+                                     {"ORD_Description", "Videotex order"},
+                                     {"ORD_Type", 1}});
+    w.row(QStringLiteral("SubOrders"),
+          {{"SOD_Id", 10}, {"SOD_OrderId", 10}, {"SOD_DebitorId", 10}});
+    w.row(QStringLiteral("Payments"), {{"PAY_Id", 10},
+                                       {"PAY_DebitorId", 10},
+                                       {"PAY_SubOrderId", 10},
+                                       {"PAY_SubType", 110},
+                                       {"PAY_State", 3}});
     // a payment of the same account outside any order is not counted
-    w.row(QStringLiteral("Payments"), {{"PAY_Id", 11}, {"PAY_DebitorId", 10}, {"PAY_SubType", 110}, {"PAY_State", 1}});
+    w.row(QStringLiteral("Payments"),
+          {{"PAY_Id", 11}, {"PAY_DebitorId", 10}, {"PAY_SubType", 110}, {"PAY_State", 1}});
 }
 
 void openPostal(Writer& w, int count) {
-    w.row(QStringLiteral("Orders"), {{"ORD_Id", 10}, {"ORD_Description", "Postal telebanking"}, {"ORD_Type", 1}});
+    w.row(QStringLiteral("Orders"),
+          {{"ORD_Id", 10}, {"ORD_Description", "Postal telebanking"}, {"ORD_Type", 1}});
     for (int i = 0; i < count; ++i)
-        w.row(QStringLiteral("Payments"), {{"PAY_Id", 10 + i}, {"PAY_DebitorId", 1}, {"PAY_OrderId", 10}, {"PAY_SubType", 110}});
+        w.row(
+            QStringLiteral("Payments"),
+            {{"PAY_Id", 10 + i}, {"PAY_DebitorId", 1}, {"PAY_OrderId", 10}, {"PAY_SubType", 110}});
     // not counted: a postal payment outside an order, a bank payment in one
     w.row(QStringLiteral("Payments"), {{"PAY_Id", 20}, {"PAY_DebitorId", 1}, {"PAY_SubType", 110}});
-    w.row(QStringLiteral("Payments"), {{"PAY_Id", 21}, {"PAY_DebitorId", 2}, {"PAY_OrderId", 1}, {"PAY_SubType", 211}});
+    w.row(QStringLiteral("Payments"),
+          {{"PAY_Id", 21}, {"PAY_DebitorId", 2}, {"PAY_OrderId", 1}, {"PAY_SubType", 211}});
 }
 
 void kuw(Writer& w, Version v) {
     if (v < V76)
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "KUW"}, {"CTY_Name", "Kuwait"}, {"CTY_CurrencyCode", "KWD"}});
+        w.row(QStringLiteral("Countries"),
+              {{"CTY_Code", "KUW"}, {"CTY_Name", "Kuwait"}, {"CTY_CurrencyCode", "KWD"}});
     else if (v == V76)
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "KUW"}, {"CTY_Name", "Kuwait"}, {"CTY_CurrencyCode", "KWD"}});
+        w.row(QStringLiteral("Countries"),
+              {{"CTY_Code", "KUW"}, {"CTY_Name", "Kuwait"}, {"CTY_CurrencyCode", "KWD"}});
     else
-        w.row(QStringLiteral("Countries"), {{"CTY_Code", "KUW"}, {"CTY_Name_D", "Kuwait"}, {"CTY_CurrencyCode", "KWD"}});
+        w.row(QStringLiteral("Countries"),
+              {{"CTY_Code", "KUW"}, {"CTY_Name_D", "Kuwait"}, {"CTY_CurrencyCode", "KWD"}});
     if (v == V80)
-        w.row(QStringLiteral("Payments"), {{"PAY_Id", 30}, {"PAY_DebitorId", 1}, {"PAY_SubType", 142}, {"PAY_CountryCode", "KUW"},
+        w.row(QStringLiteral("Payments"), {{"PAY_Id", 30},
+                                           {"PAY_DebitorId", 1},
+                                           {"PAY_SubType", 142},
+                                           {"PAY_CountryCode", "KUW"},
                                            {"PAY_CurrencyCode", "USD"}});
 }
 
@@ -406,24 +530,34 @@ void settingsRows(Writer& w, Version v) {
 }
 
 void apostrophe(Writer& w) {
-    w.row(QStringLiteral("Payments"), {{"PAY_Id", 50}, {"PAY_DebitorId", 1}, {"PAY_SubType", 141}, {"PAY_CountryCode", "CI"},
+    w.row(QStringLiteral("Payments"), {{"PAY_Id", 50},
+                                       {"PAY_DebitorId", 1},
+                                       {"PAY_SubType", 141},
+                                       {"PAY_CountryCode", "CI"},
                                        {"PAY_CurrencyCode", "CHF"}});
-    w.row(QStringLiteral("PmntTemplates"), {{"PTM_Id", 50}, {"PTM_ClientId", 1}, {"PTM_SubType", 143}, {"PTM_CountryCode", "CI"},
+    w.row(QStringLiteral("PmntTemplates"), {{"PTM_Id", 50},
+                                            {"PTM_ClientId", 1},
+                                            {"PTM_SubType", 143},
+                                            {"PTM_CountryCode", "CI"},
                                             {"PTM_CurrencyCode", "CHF"}});
 }
 
 } // namespace
 
 QStringList OldDatabaseBuilder::Versions() {
-    return {QStringLiteral("7.0"), QStringLiteral("7.5"), QStringLiteral("7.6"), QStringLiteral("8.0"),
-            QStringLiteral("8.1")};
+    return {QStringLiteral("7.0"), QStringLiteral("7.5"), QStringLiteral("7.6"),
+            QStringLiteral("8.0"), QStringLiteral("8.1")};
 }
 
 QStringList OldDatabaseBuilder::Scenarios() {
-    return {QStringLiteral("basic"),         QStringLiteral("two-clients"),
-            QStringLiteral("videotex"),      QStringLiteral("open-postal-payment"),
-            QStringLiteral("open-postal-payments"), QStringLiteral("kuw"),
-            QStringLiteral("templates-200"), QStringLiteral("settings-rows"),
+    return {QStringLiteral("basic"),
+            QStringLiteral("two-clients"),
+            QStringLiteral("videotex"),
+            QStringLiteral("open-postal-payment"),
+            QStringLiteral("open-postal-payments"),
+            QStringLiteral("kuw"),
+            QStringLiteral("templates-200"),
+            QStringLiteral("settings-rows"),
             QStringLiteral("apostrophe")};
 }
 
@@ -431,7 +565,10 @@ QString OldDatabaseBuilder::DataVersion(const QString& version) {
     const auto v = versionOf(version);
     if (!v)
         return {};
-    return QStringLiteral("0%1%2").arg(int(*v) / 10).arg(int(*v) % 10 * 100, 4, 10, QChar(u'0')).left(6);
+    return QStringLiteral("0%1%2")
+        .arg(int(*v) / 10)
+        .arg(int(*v) % 10 * 100, 4, 10, QChar(u'0'))
+        .left(6);
 }
 
 bool OldDatabaseBuilder::Build(const QString& path, const QString& version,
@@ -459,14 +596,16 @@ bool OldDatabaseBuilder::Build(const QString& path, const QString& version,
             for (auto it = schema.begin(); it != schema.end(); ++it)
                 if (!exec(db, createTable(it.key(), it.value()), why))
                     return false;
-            if (!exec(db, QStringLiteral("CREATE TABLE QL_DatabaseProperties (Name TEXT(64) "
-                                         "COLLATE JETTEXT PRIMARY KEY NOT NULL, Type SHORT, "
-                                         "Value LONGTEXT COLLATE JETTEXT)"),
+            if (!exec(db,
+                      QStringLiteral("CREATE TABLE QL_DatabaseProperties (Name TEXT(64) "
+                                     "COLLATE JETTEXT PRIMARY KEY NOT NULL, Type SHORT, "
+                                     "Value LONGTEXT COLLATE JETTEXT)"),
                       why))
                 return false;
-            Writer props(db, Schema{{QStringLiteral("QL_DatabaseProperties"),
-                                     {Column{"Name", "TEXT", "", false}, Column{"Type", "SHORT", "", false},
-                                      Column{"Value", "TEXT", "", false}}}});
+            Writer props(
+                db, Schema{{QStringLiteral("QL_DatabaseProperties"),
+                            {Column{"Name", "TEXT", "", false}, Column{"Type", "SHORT", "", false},
+                             Column{"Value", "TEXT", "", false}}}});
             props.row(QStringLiteral("QL_DatabaseProperties"),
                       {{"Name", "KR_QLVersion"}, {"Type", 10}, {"Value", DataVersion(version)}});
             Writer rows(db, schema);
@@ -489,7 +628,8 @@ bool OldDatabaseBuilder::Build(const QString& path, const QString& version,
                 else if (s == u"apostrophe" && *v == V80)
                     apostrophe(rows);
                 else if (s != u"basic") {
-                    *why = QStringLiteral("The scenario %1 has no rows for version %2").arg(s, version);
+                    *why = QStringLiteral("The scenario %1 has no rows for version %2")
+                               .arg(s, version);
                     return false;
                 }
             }

@@ -11,9 +11,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: make-old-db VERSION OUTPUT [SCENARIO...]\nversions: %s\nscenarios: %s\n",
-                     qPrintable(OldDatabaseBuilder::Versions().join(u' ')),
-                     qPrintable(OldDatabaseBuilder::Scenarios().join(u' ')));
+        std::fprintf(
+            stderr,
+            "usage: make-old-db VERSION OUTPUT [SCENARIO...]\nversions: %s\nscenarios: %s\n",
+            qPrintable(OldDatabaseBuilder::Versions().join(u' ')),
+            qPrintable(OldDatabaseBuilder::Scenarios().join(u' ')));
         return 2;
     }
     QString error;

@@ -2,10 +2,10 @@
 // copy, the old one read-only), its failure messages and the question about open payments.
 
 #include "CMain.h"
+#include "AppError.h"
+#include "ConversionError.h"
 #include "ConversionTestSupport.h"
 #include "ConvertText.h"
-#include "ConversionError.h"
-#include "AppError.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -33,11 +33,13 @@ protected:
     QString oldDatabase(const QString& version, const QStringList& scenarios = {}) {
         const QString path = current.home().file(QStringLiteral("OLD%1.db").arg(++m_count));
         QString error;
-        EXPECT_TRUE(OldDatabaseBuilder::Build(path, version, scenarios, &error)) << error.toStdString();
+        EXPECT_TRUE(OldDatabaseBuilder::Build(path, version, scenarios, &error))
+            << error.toStdString();
         return path;
     }
     QStringList leftovers() {
-        return QDir(current.home().path()).entryList({QStringLiteral("*.converting*")}, QDir::Files);
+        return QDir(current.home().path())
+            .entryList({QStringLiteral("*.converting*")}, QDir::Files);
     }
     TestDatabase current;
     int m_count = 0;
@@ -49,7 +51,8 @@ CMain::Run addingBank(int result, int* calls = nullptr) {
         if (calls)
             ++*calls;
         state.newDatabase->Execute(
-            QStringLiteral("INSERT INTO Banks (BNK_ClearingNr, BNK_Name) VALUES ('77777', 'Converted')"),
+            QStringLiteral(
+                "INSERT INTO Banks (BNK_ClearingNr, BNK_Name) VALUES ('77777', 'Converted')"),
             Variant(int64_t(128)));
         return result;
     };
@@ -61,7 +64,8 @@ long convertedBanks(const QString& path) {
     if (!db.OpenDatabase(false, true, false))
         return -1;
     std::shared_ptr<JetRecordset> rs;
-    db.OpenRecordset(rs, QStringLiteral("SELECT Count(*) AS N FROM Banks WHERE BNK_ClearingNr = '77777'"), 4);
+    db.OpenRecordset(
+        rs, QStringLiteral("SELECT Count(*) AS N FROM Banks WHERE BNK_ClearingNr = '77777'"), 4);
     const long n = long(rs->Value(0).toLong());
     rs->Close();
     db.CloseDataBase();
@@ -136,14 +140,15 @@ TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
         {"no current database set", QString(), old, 41},
         {"blank setting", QStringLiteral("   "), old, 41},
         {"current database missing", current.home().file(QStringLiteral("missing.mdb")), old, 42},
-        {"old database missing", current.path(), current.home().file(QStringLiteral("gone.mdb")), 66},
+        {"old database missing", current.path(), current.home().file(QStringLiteral("gone.mdb")),
+         66},
         {"old file no database", current.path(), notADatabase, 66},
     };
     const QByteArray before = fileDigest(current.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), c.databaseName,
-                                     MachineRoot, HKEY_LOCAL_MACHINE);
+        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
+                                     c.databaseName, MachineRoot, HKEY_LOCAL_MACHINE);
         ScopedMessageAnswers answers;
         int calls = 0;
         CMain main(addingBank(1, &calls));
@@ -175,19 +180,47 @@ TEST_F(CMainTest, OpenPostalPaymentsAreCountedAndAskedAbout) {
         int answer;
         int result;
     } cases[] = {
-        {"7.5, one payment, Yes", "7.5", {QStringLiteral("open-postal-payment")}, true,
-         ConvertText::GetText(61), MQLGlobal::vbYesNo, MQLGlobal::vbYes, 1},
-        {"7.5, two payments, No", "7.5", {QStringLiteral("open-postal-payments")}, true,
-         ConvertText::GetText(62).replace(QStringLiteral("%1"), QStringLiteral("2")), MQLGlobal::vbYesNo,
-         MQLGlobal::vbNo, 10},
-        {"7.0 restore, two payments", "RESTORE 7.0", {QStringLiteral("open-postal-payments")}, true,
-         ConvertText::GetText(63).replace(QStringLiteral("%1"), QStringLiteral("2")), MQLGlobal::vbOKOnly,
-         MQLGlobal::vbOK, 1},
-        {"7.0 restore, one payment", "RESTORE 7.0", {QStringLiteral("open-postal-payment")}, true,
-         ConvertText::GetText(64), MQLGlobal::vbOKOnly, MQLGlobal::vbOK, 1},
+        {"7.5, one payment, Yes",
+         "7.5",
+         {QStringLiteral("open-postal-payment")},
+         true,
+         ConvertText::GetText(61),
+         MQLGlobal::vbYesNo,
+         MQLGlobal::vbYes,
+         1},
+        {"7.5, two payments, No",
+         "7.5",
+         {QStringLiteral("open-postal-payments")},
+         true,
+         ConvertText::GetText(62).replace(QStringLiteral("%1"), QStringLiteral("2")),
+         MQLGlobal::vbYesNo,
+         MQLGlobal::vbNo,
+         10},
+        {"7.0 restore, two payments",
+         "RESTORE 7.0",
+         {QStringLiteral("open-postal-payments")},
+         true,
+         ConvertText::GetText(63).replace(QStringLiteral("%1"), QStringLiteral("2")),
+         MQLGlobal::vbOKOnly,
+         MQLGlobal::vbOK,
+         1},
+        {"7.0 restore, one payment",
+         "RESTORE 7.0",
+         {QStringLiteral("open-postal-payment")},
+         true,
+         ConvertText::GetText(64),
+         MQLGlobal::vbOKOnly,
+         MQLGlobal::vbOK,
+         1},
         {"7.5 without open payments", "7.5", {}, true, QString(), 0, 0, 1},
-        {"7.6 with a videotex payment", "7.6", {QStringLiteral("videotex")}, true,
-         ConvertText::GetText(61), MQLGlobal::vbYesNo, MQLGlobal::vbYes, 1},
+        {"7.6 with a videotex payment",
+         "7.6",
+         {QStringLiteral("videotex")},
+         true,
+         ConvertText::GetText(61),
+         MQLGlobal::vbYesNo,
+         MQLGlobal::vbYes,
+         1},
         {"7.6 without videotex contracts", "7.6", {}, false, QString(), 0, 0, 1},
         {"8.0 never asks", "8.0", {}, false, QString(), 0, 0, 1},
         {"8.1 never asks", "8.1", {}, false, QString(), 0, 0, 1},
@@ -204,8 +237,9 @@ TEST_F(CMainTest, OpenPostalPaymentsAreCountedAndAskedAbout) {
         });
         EXPECT_EQ(main.Execute(version, old), c.result);
         EXPECT_EQ(main.MigrateToCitronia(), c.migrate);
-        if (c.result == 1)
+        if (c.result == 1) {
             EXPECT_EQ(migrateFlag, c.migrate);
+        }
         if (c.prompt.isEmpty()) {
             EXPECT_EQ(answers.count(), 0);
         } else {

@@ -60,8 +60,8 @@ QList<QVariantList> ConversionFixture::rows(const QString& sql) {
                 row << QVariant(sqlite3_column_double(st, i));
                 break;
             default:
-                row << QVariant(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+                row << QVariant(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
             }
         }
         result << row;

@@ -90,11 +90,13 @@ TEST_F(SzddAgainstMsTools, FilesCompressedByMscompressExpandAsMsexpandExpandsThe
         if (c.name == std::string("the built-in bank list")) {
             clsReadData plainReader, packedReader;
             plainReader.Initialize(plain, {QStringLiteral("ClearingNr"), QStringLiteral("Name")});
-            packedReader.Initialize(plain + u'_', {QStringLiteral("ClearingNr"), QStringLiteral("Name")});
+            packedReader.Initialize(plain + u'_',
+                                    {QStringLiteral("ClearingNr"), QStringLiteral("Name")});
             int lines = 0;
             while (!plainReader.IsEOF()) {
                 ASSERT_FALSE(packedReader.IsEOF());
-                EXPECT_EQ(packedReader.Value(QStringLiteral("Name")), plainReader.Value(QStringLiteral("Name")));
+                EXPECT_EQ(packedReader.Value(QStringLiteral("Name")),
+                          plainReader.Value(QStringLiteral("Name")));
                 plainReader.MoveNext();
                 packedReader.MoveNext();
                 ++lines;
@@ -106,7 +108,9 @@ TEST_F(SzddAgainstMsTools, FilesCompressedByMscompressExpandAsMsexpandExpandsThe
 }
 
 TEST(SzddExpanderTest, Vectors) {
-    const QByteArray header("SZDD\x88\xf0\x27\x33" "A", 9);
+    const QByteArray header("SZDD\x88\xf0\x27\x33"
+                            "A",
+                            9);
     struct Case {
         const char* name;
         QByteArray data;
@@ -115,14 +119,16 @@ TEST(SzddExpanderTest, Vectors) {
         {"empty", header + QByteArray("\0\0\0\0\0", 5), QByteArray()},
         {"one literal", header + QByteArray("\0\1\0\0\0\x01x", 7), QByteArray("x")},
         // a back reference of 12 bytes to where the first byte went (4,080)
-        {"back reference",
-         header + QByteArray("\0\x18\0\0\0\xbfhello \xf0\xf9w\x1forld\n", 21),
+        {"back reference", header + QByteArray("\0\x18\0\0\0\xbfhello \xf0\xf9w\x1forld\n", 21),
          QByteArray("hello hello hello world\n")},
         // a reference into the blanks the window starts with
-        {"initial blanks", header + QByteArray("\0\x05\0\0\0\x00\x00\x02", 8),
-         QByteArray("     ")},
+        {"initial blanks", header + QByteArray("\0\x05\0\0\0\x00\x00\x02", 8), QByteArray("     ")},
         // the declared size ends the data even when more bytes follow
-        {"declared size", header + QByteArray("\0\x02\0\0\0\x0f" "abcd", 9), QByteArray("ab")},
+        {"declared size",
+         header + QByteArray("\0\x02\0\0\0\x0f"
+                             "abcd",
+                             9),
+         QByteArray("ab")},
     };
     for (const auto& c : cases) {
         QByteArray out;
@@ -202,7 +208,8 @@ TEST_F(ReadDataTest, LinesAndFieldsByColumnName) {
         {"two tabs give an empty field", "1\t\ty\n", {"1||y"}},
         {"blanks trimmed, carriage return kept", " 1 \t x \ty\r\n", {"1|x|y\r"}},
         {"missing fields are empty", "1\n", {"1||"}},
-        {"an empty line keeps the previous fields", "1\tx\ty\n\n2\tz\tw\n",
+        {"an empty line keeps the previous fields",
+         "1\tx\ty\n\n2\tz\tw\n",
          {"1|x|y", "1|x|y", "2|z|w"}},
         {"Windows-1252 text", "1\tZ\xfcrich\t\x80\n", {"1|Zürich|€"}},
         // A last line without its line feed is read too, so no list entry is lost.

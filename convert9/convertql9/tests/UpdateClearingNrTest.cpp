@@ -61,9 +61,14 @@ std::map<long long, Bank> banks(const TestDatabase& db) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
     };
     while (sqlite3_step(st) == SQLITE_ROW)
-        rows[sqlite3_column_int64(st, 0)] = {text(1), text(2), text(3), text(4), text(6),
+        rows[sqlite3_column_int64(st, 0)] = {text(1),
+                                             text(2),
+                                             text(3),
+                                             text(4),
+                                             text(6),
                                              sqlite3_column_int64(st, 5),
-                                             sqlite3_column_int(st, 7), sqlite3_column_int(st, 8)};
+                                             sqlite3_column_int(st, 7),
+                                             sqlite3_column_int(st, 8)};
     sqlite3_finalize(st);
     sqlite3_close(c);
     return rows;
@@ -132,7 +137,8 @@ TEST_F(UpdateClearingNrTest, AddsUpdatesDeletesAndInvalidatesInOneMerge) {
         6401, QStringLiteral("BC #100, Bank hundred, , Strasse 1, 8000 Zürich"))));
     EXPECT_TRUE(logged.contains(std::pair<long, QString>(
         6402, QStringLiteral("BC #1000, New name, Postfach, Weg 2, 3000 Bern"))));
-    EXPECT_TRUE(logged.contains(std::pair<long, QString>(6404, QStringLiteral("BC #250, Gone, , , 8000 Zürich"))));
+    EXPECT_TRUE(logged.contains(
+        std::pair<long, QString>(6404, QStringLiteral("BC #250, Gone, , , 8000 Zürich"))));
     EXPECT_TRUE(logged.contains(std::pair<long, QString>(
         6403, QStringLiteral("BC #260, Gone but used by a debit account, , , 8000 Zürich"))));
     EXPECT_TRUE(logged.contains(std::pair<long, QString>(
@@ -177,11 +183,13 @@ TEST_F(UpdateClearingNrTest, ReplaceMovesReferencesToTheSuccessorAndDropsUnusedI
     ASSERT_EQ(pair.size(), 2);
     const QString oldNr = QString::fromLatin1(pair[0]), newNr = QString::fromLatin1(pair[1]);
     sqlite3* c = fixture.openConnection();
-    const QString sql = QStringLiteral(
-        "INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_Name, BNK_ZIP, BNK_Foreign, BNK_Invalid) "
-        "VALUES (20, '%1', 'Old', 8000, 0, 1), (21, '%2', 'Successor', 8000, 0, 0);"
-        "INSERT INTO Debitors (DEB_Id, DEB_BankId) VALUES (2, 20), (3, 20);"
-        "INSERT INTO Creditors (CRE_Id, CRE_BankId) VALUES (2, 20);").arg(oldNr, newNr);
+    const QString sql =
+        QStringLiteral("INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_Name, BNK_ZIP, BNK_Foreign, "
+                       "BNK_Invalid) "
+                       "VALUES (20, '%1', 'Old', 8000, 0, 1), (21, '%2', 'Successor', 8000, 0, 0);"
+                       "INSERT INTO Debitors (DEB_Id, DEB_BankId) VALUES (2, 20), (3, 20);"
+                       "INSERT INTO Creditors (CRE_Id, CRE_BankId) VALUES (2, 20);")
+            .arg(oldNr, newNr);
     ASSERT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(c);
     sqlite3_close(c);

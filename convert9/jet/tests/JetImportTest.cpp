@@ -1,8 +1,8 @@
 // The import of real Jet 3 and Jet 4 files is checked against mdbtools' own export of the same
 // files: every table, every row, every value.
 
-#include "JetFileReader.h"
 #include "JetImport.h"
+#include "JetFileReader.h"
 #include "JetSqlFunctions.h"
 #include "TempHome.h"
 
@@ -21,7 +21,9 @@ namespace {
 
 const QString DataDir = QStringLiteral(QL_JETDATA_DIR);
 
-QString dataFile(const char* name) { return DataDir + u'/' + QString::fromUtf8(name); }
+QString dataFile(const char* name) {
+    return DataDir + u'/' + QString::fromUtf8(name);
+}
 
 QByteArray fileHash(const QString& path) {
     QFile f(path);
@@ -63,8 +65,10 @@ QStringList parseRecord(const QString& line, QList<bool>* nulls) {
         for (int k = 0; k < value.size(); ++k) {
             if (quoted && value[k] == u'\\' && k + 1 < value.size()) {
                 const QChar c = value[++k];
-                plain += c == u'r' ? QChar(u'\r') : c == u'n' ? QChar(u'\n')
-                        : c == u't' ? QChar(u'\t') : c;
+                plain += c == u'r'   ? QChar(u'\r')
+                         : c == u'n' ? QChar(u'\n')
+                         : c == u't' ? QChar(u'\t')
+                                     : c;
             } else {
                 plain += value[k];
             }
@@ -79,7 +83,9 @@ QStringList parseRecord(const QString& line, QList<bool>* nulls) {
 const QString OutOfMdbRange = QStringLiteral("<date mdbtools cannot show>");
 
 // A value as this test compares it, from either side.
-QString canonicalNumber(double v) { return QString::number(v, 'g', 6); }
+QString canonicalNumber(double v) {
+    return QString::number(v, 'g', 6);
+}
 
 struct Export {
     QStringList header;
@@ -158,8 +164,8 @@ Imported readImported(sqlite3* db, const QString& table) {
                         .toHex()
                         .toUpper());
             } else {
-                QString text = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                QString text =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
                 // mdbtools shows only dates from 30 December 1899 to about the year 4600.
                 if (decl == u"DATETIME" && (text < u"1899-12-30" || text > u"4600"))
                     text = OutOfMdbRange;
@@ -179,9 +185,9 @@ public:
         QString error;
         m_ok = JetImport::ImportDatabase(jetFile, m_path, &error);
         EXPECT_TRUE(m_ok) << error.toStdString();
-        EXPECT_EQ(sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY,
-                                  nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
         registerJetFunctions(m_db);
     }
     ~ImportedFile() { sqlite3_close(m_db); }
@@ -191,10 +197,11 @@ public:
     QStringList tables() const {
         QStringList names;
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db,
-                           "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> "
-                           "'sqlite_' AND name <> 'QL_DatabaseProperties' ORDER BY name",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            m_db,
+            "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> "
+            "'sqlite_' AND name <> 'QL_DatabaseProperties' ORDER BY name",
+            -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
@@ -224,7 +231,8 @@ QStringList mdbTables(const QString& file) {
     QProcess p;
     p.start(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
     p.waitForFinished(60000);
-    QStringList names = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList names =
+        QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -351,8 +359,8 @@ TEST(JetImport, RefusesWhatIsNoJetFileAndNeverReplacesATarget) {
     EXPECT_FALSE(JetImport::ImportDatabase(notJet, target, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(target));
-    EXPECT_FALSE(JetImport::ImportDatabase(home.file(QStringLiteral("missing.mdb")), target,
-                                           &error));
+    EXPECT_FALSE(
+        JetImport::ImportDatabase(home.file(QStringLiteral("missing.mdb")), target, &error));
 
     QFile existing(target);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
