@@ -3,6 +3,9 @@
 #include "ConversionError.h"
 #include "ConversionTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -471,6 +474,27 @@ TEST(ConversionSteps, TheOldDatabaseIsReadOnly) {
     f.exec(QStringLiteral("DELETE FROM Banks"));
     f.steps.ProcessTable(QStringLiteral("Banks"));
     EXPECT_EQ(fileDigest(f.oldPath()), before);
+}
+
+} // namespace
+
+namespace {
+
+// The old file's path is bound, never pasted into a statement: quotes, '#' and '?' in folder
+// names are just characters.
+TEST(ConversionSteps, AnOldFileInAFolderWithQuotesAndMarks) {
+    ConversionFixture f(QStringLiteral("8.1"));
+    ConversionSteps::DetachOld(f.newDatabase);
+    const QString folder = f.newFile().home().file(QStringLiteral("o'brien #1? 100%"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString moved = folder + QStringLiteral("/old 'db'.sqlite");
+    ASSERT_TRUE(QFile::copy(f.oldPath(), moved));
+    QString error;
+    ASSERT_TRUE(ConversionSteps::AttachOld(f.newDatabase, moved, &error)) << error.toStdString();
+    EXPECT_EQ(f.value(QStringLiteral("SELECT COUNT(*) FROM old.Banks")).toInt(), 2);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'old'"))
+                  .toString(),
+              moved);
 }
 
 } // namespace
