@@ -1,0 +1,63 @@
+#pragma once
+// The conversion entry: prepares language and log, works out the old version, opens the
+// current database and the old one, warns about old postal telebanking payments that cannot be
+// carried over, and hands over to the conversion run.
+//
+// The run works on a copy of the current database, made beside it: the current database is
+// held exclusively meanwhile and replaced by the copy only when the run reports a completed
+// conversion (1); any other ending leaves it exactly as it was. The old database is opened
+// read-only and never written; a Jet file of the Windows versions is first read into a
+// temporary SQLite file.
+
+#include "ConversionState.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class clsDatabase;
+
+class CMain {
+public:
+    // The conversion run: gets the state (both databases open, the old one attached to the
+    // new one as "old") and the migration flag; returns 1 converted, 2 not completed, 3
+    // aborted or stopped by an error.
+    using Run = std::function<int(ConversionState& state, bool vblnMigrateToCitronia)>;
+
+    explicit CMain(Run run = {});
+    ~CMain();
+    CMain(const CMain&) = delete;
+    CMain& operator=(const CMain&) = delete;
+
+    // 1 converted; 2 not completed; 3 aborted or stopped by an error; 10 a database failed to
+    // initialise or open, or the user declined. Without a run the result is 2.
+    int Execute(const QString& vstrVersion, const QString& vstrDatabaseName);
+
+    // What the last Execute worked out (for the run and its tests).
+    QString VersionTag() const { return m_state.versionTag; }
+    bool RestoreMode() const { return m_state.restoreMode; }
+    bool MigrateToCitronia() const { return m_migrate; }
+
+private:
+    bool OpenDatabases(const QString& vstrDatabaseName);
+    long GetOpenVirentalPaymentsCount();
+    bool HasPostalVtxContracts();
+    // Closes everything; with keepCopy the working copy replaces the current database.
+    bool CloseDatabases(bool keepCopy);
+    bool failWith(int message);
+
+    Run m_run;
+    ConversionState m_state;
+    bool m_migrate = false;
+    std::unique_ptr<clsDatabase> m_current; // held exclusively for the whole run
+    std::unique_ptr<clsDatabase> m_new;     // the working copy (N)
+    std::unique_ptr<clsDatabase> m_old;     // O, read-only
+    QString m_currentPath;
+    QString m_copyPath;
+    QString m_importPath; // the SQLite file a Jet database was read into
+};
+
+// Creates the database object into rdb and initialises it under the workgroup account; an
+// empty vstrDatabaseName selects the current database's path from the settings.
+bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName);

@@ -1,0 +1,17 @@
+#pragma once
+// The conversion library's built-in data and its temporary files.
+
+#include <QByteArray>
+#include <QString>
+
+namespace MQLFile {
+
+// The bytes of the built-in data with that id; raises AppError 326 (resource not found) for
+// an id the library does not hold.
+QByteArray LoadUserData(long id);
+
+// Path of a newly created, empty, uniquely named file "QL…" in the user's temporary folder;
+// empty when none can be made.
+QString NewTempFileName();
+
+} // namespace MQLFile

@@ -1,0 +1,356 @@
+// The conversion entry: versions, the databases it opens (the current one through a working
+// copy, the old one read-only), its failure messages and the question about open payments.
+
+#include "CMain.h"
+#include "AppError.h"
+#include "ConversionError.h"
+#include "ConversionTestSupport.h"
+#include "ConvertText.h"
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "MLog.h"
+#include "OldDatabaseBuilder.h"
+#include "ScopedMessageAnswers.h"
+#include "SqliteStatement.h"
+#include "clsDatabase.h"
+#include "modRegistryApp.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString MachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+
+class CMainTest : public testing::Test {
+protected:
+    void SetUp() override {
+        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
+                                     current.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+    }
+    QString oldDatabase(const QString& version, const QStringList& scenarios = {}) {
+        const QString path = current.home().file(QStringLiteral("OLD%1.db").arg(++m_count));
+        QString error;
+        EXPECT_TRUE(OldDatabaseBuilder::Build(path, version, scenarios, &error))
+            << error.toStdString();
+        return path;
+    }
+    QStringList leftovers() {
+        return QDir(current.home().path())
+            .entryList({QStringLiteral("*.converting*")}, QDir::Files);
+    }
+    TestDatabase current;
+    int m_count = 0;
+};
+
+// A run that adds a bank to the new database and ends with the given result.
+CMain::Run addingBank(int result, int* calls = nullptr) {
+    return [=](ConversionState& state, bool) {
+        if (calls)
+            ++*calls;
+        state.newDatabase->Execute(
+            QStringLiteral(
+                "INSERT INTO Banks (BNK_ClearingNr, BNK_Name) VALUES ('77777', 'Converted')"),
+            Variant(int64_t(128)));
+        return result;
+    };
+}
+
+long convertedBanks(const QString& path) {
+    clsDatabase db;
+    db.Initialize(path, QString(), QString(), QString(), false, true);
+    if (!db.OpenDatabase(false, true, false))
+        return -1;
+    std::shared_ptr<JetRecordset> rs;
+    db.OpenRecordset(
+        rs, QStringLiteral("SELECT Count(*) AS N FROM Banks WHERE BNK_ClearingNr = '77777'"), 4);
+    const long n = long(rs->Value(0).toLong());
+    rs->Close();
+    db.CloseDataBase();
+    return n;
+}
+
+TEST_F(CMainTest, ACompletedRunReplacesTheCurrentDatabaseAnyOtherEndingLeavesIt) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    const QByteArray oldBefore = fileDigest(old);
+    for (int result : {2, 3}) {
+        const QByteArray before = fileDigest(current.path());
+        CMain main(addingBank(result));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), result);
+        EXPECT_EQ(fileDigest(current.path()), before) << result;
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    int calls = 0;
+    CMain main(addingBank(1, &calls));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(convertedBanks(current.path()), 1);
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(fileDigest(old), oldBefore); // the old database is never written
+}
+
+TEST_F(CMainTest, AnErrorOutOfTheRunLeavesTheCurrentDatabase) {
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    const QByteArray before = fileDigest(current.path());
+    CMain main([](ConversionState& state, bool) -> int {
+        state.newDatabase->Execute(QStringLiteral("DELETE FROM Countries"), Variant(int64_t(128)));
+        throw AppError(3, QStringLiteral("stopped"));
+    });
+    EXPECT_THROW(main.Execute(QStringLiteral("8.1"), old), AppError);
+    EXPECT_EQ(fileDigest(current.path()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(CMainTest, TheRunSeesBothDatabasesAndNobodyElseOpensTheCurrentOne) {
+    const QString old = oldDatabase(QStringLiteral("7.6"));
+    bool checked = false;
+    CMain main([&](ConversionState& state, bool) {
+        EXPECT_EQ(state.versionTag, VersionTag::V76);
+        EXPECT_TRUE(state.oldDatabase->Database()->ReadOnly());
+        clsDatabase other;
+        other.Initialize(current.path(), QString(), QString(), QString(), true, false);
+        EXPECT_FALSE(other.OpenDatabase(true, false, false)); // held exclusively
+        // The old tables are there to read through the new database's connection.
+        SqliteStatement st(state.newDatabase->Database()->handle(),
+                           QStringLiteral("SELECT COUNT(*) FROM old.Clients"));
+        EXPECT_TRUE(st.step());
+        checked = true;
+        return 2;
+    });
+    EXPECT_EQ(main.Execute(QStringLiteral("7.6"), old), 2);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    const QString notADatabase = current.home().file(QStringLiteral("text.mdb"));
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    struct Case {
+        const char* name;
+        QString databaseName; // the setting NAME
+        QString oldPath;
+        int message;
+    } cases[] = {
+        {"no current database set", QString(), old, 41},
+        {"blank setting", QStringLiteral("   "), old, 41},
+        {"current database missing", current.home().file(QStringLiteral("missing.mdb")), old, 42},
+        {"old database missing", current.path(), current.home().file(QStringLiteral("gone.mdb")),
+         66},
+        {"old file no database", current.path(), notADatabase, 66},
+    };
+    const QByteArray before = fileDigest(current.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
+                                     c.databaseName, MachineRoot, HKEY_LOCAL_MACHINE);
+        ScopedMessageAnswers answers;
+        int calls = 0;
+        CMain main(addingBank(1, &calls));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.0"), c.oldPath), 10);
+        EXPECT_EQ(calls, 0);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().title, QStringLiteral("Datenbankfehler"));
+        EXPECT_EQ(answers.last().prompt, ConvertText::GetText(c.message));
+        EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    EXPECT_EQ(fileDigest(current.path()), before);
+    // Nothing held: the current database opens again exclusively.
+    clsDatabase again;
+    again.Initialize(current.path(), QString(), QString(), QString(), true, false);
+    EXPECT_TRUE(again.OpenDatabase(true, false, false));
+}
+
+// Open postal telebanking payments of older versions: counted (only those in an order) and
+// asked about, or only announced in restore mode.
+TEST_F(CMainTest, OpenPostalPaymentsAreCountedAndAskedAbout) {
+    struct Case {
+        const char* name;
+        const char* version;
+        QStringList scenarios;
+        bool migrate;
+        QString prompt; // empty: nothing asked
+        int style;
+        int answer;
+        int result;
+    } cases[] = {
+        {"7.5, one payment, Yes",
+         "7.5",
+         {QStringLiteral("open-postal-payment")},
+         true,
+         ConvertText::GetText(61),
+         MQLGlobal::vbYesNo,
+         MQLGlobal::vbYes,
+         1},
+        {"7.5, two payments, No",
+         "7.5",
+         {QStringLiteral("open-postal-payments")},
+         true,
+         ConvertText::GetText(62).replace(QStringLiteral("%1"), QStringLiteral("2")),
+         MQLGlobal::vbYesNo,
+         MQLGlobal::vbNo,
+         10},
+        {"7.0 restore, two payments",
+         "RESTORE 7.0",
+         {QStringLiteral("open-postal-payments")},
+         true,
+         ConvertText::GetText(63).replace(QStringLiteral("%1"), QStringLiteral("2")),
+         MQLGlobal::vbOKOnly,
+         MQLGlobal::vbOK,
+         1},
+        {"7.0 restore, one payment",
+         "RESTORE 7.0",
+         {QStringLiteral("open-postal-payment")},
+         true,
+         ConvertText::GetText(64),
+         MQLGlobal::vbOKOnly,
+         MQLGlobal::vbOK,
+         1},
+        {"7.5 without open payments", "7.5", {}, true, QString(), 0, 0, 1},
+        {"7.6 with a videotex payment",
+         "7.6",
+         {QStringLiteral("videotex")},
+         true,
+         ConvertText::GetText(61),
+         MQLGlobal::vbYesNo,
+         MQLGlobal::vbYes,
+         1},
+        {"7.6 without videotex contracts", "7.6", {}, false, QString(), 0, 0, 1},
+        {"8.0 never asks", "8.0", {}, false, QString(), 0, 0, 1},
+        {"8.1 never asks", "8.1", {}, false, QString(), 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString version = QString::fromUtf8(c.version);
+        const QString old = oldDatabase(version.right(3), c.scenarios);
+        ScopedMessageAnswers answers({c.answer});
+        bool migrateFlag = !c.migrate;
+        CMain main([&](ConversionState&, bool migrate) {
+            migrateFlag = migrate;
+            return 1;
+        });
+        EXPECT_EQ(main.Execute(version, old), c.result);
+        EXPECT_EQ(main.MigrateToCitronia(), c.migrate);
+        if (c.result == 1) {
+            EXPECT_EQ(migrateFlag, c.migrate);
+        }
+        if (c.prompt.isEmpty()) {
+            EXPECT_EQ(answers.count(), 0);
+        } else {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, c.prompt);
+            EXPECT_EQ(answers.last().title, QStringLiteral("Warnung"));
+            EXPECT_EQ(answers.last().style & 0x0F, c.style);
+            EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbExclamation));
+        }
+    }
+}
+
+TEST_F(CMainTest, RestoreModeAndVersionComeFromTheVersionText) {
+    struct Case {
+        const char* text;
+        bool restore;
+        const QString& tag;
+        const char* oldVersion;
+    } cases[] = {
+        {"RESTORE 8.0", true, VersionTag::V80, "8.0"},
+        {"restore 8.0", false, VersionTag::V80, "8.0"}, // lower case is no restore
+        {"Version 3.0", false, VersionTag::V70, "7.0"},
+        {"8.1", false, VersionTag::V81, "8.1"},
+    };
+    for (const auto& c : cases) {
+        CMain main([](ConversionState&, bool) { return 2; });
+        main.Execute(QString::fromUtf8(c.text), oldDatabase(QString::fromUtf8(c.oldVersion)));
+        EXPECT_EQ(main.RestoreMode(), c.restore) << c.text;
+        EXPECT_EQ(main.VersionTag(), c.tag) << c.text;
+    }
+}
+
+// The count of open payments cannot be made (an old file of another schema than its version
+// says): the error reaches the caller, and nothing is left open or changed.
+TEST_F(CMainTest, ACountThatCannotBeMadeReachesTheCaller) {
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    const QByteArray before = fileDigest(current.path());
+    CMain main([](ConversionState&, bool) { return 1; });
+    try {
+        main.Execute(QStringLiteral("7.5"), old);
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.Source, QStringLiteral("GetOpenVirentalPaymentsCount"));
+    }
+    EXPECT_EQ(fileDigest(current.path()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+    clsDatabase again;
+    again.Initialize(current.path(), QString(), QString(), QString(), true, false);
+    EXPECT_TRUE(again.OpenDatabase(true, false, false));
+}
+
+// A Jet file of the Windows versions is read into SQLite first; the file itself is only read,
+// and the temporary import goes when the conversion ends.
+TEST_F(CMainTest, AJetFileIsImportedForTheRun) {
+    const QString jet = current.home().file(QStringLiteral("nwind.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"), jet));
+    const QByteArray before = fileDigest(jet);
+    QString imported;
+    CMain main([&](ConversionState& state, bool) {
+        imported = state.oldDatabase->DatabaseName();
+        SqliteStatement st(state.newDatabase->Database()->handle(),
+                           QStringLiteral("SELECT COUNT(*) FROM old.Customers"));
+        EXPECT_TRUE(st.step());
+        EXPECT_EQ(sqlite3_column_int(st.get(), 0), 91);
+        return 2;
+    });
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 2);
+    EXPECT_NE(imported, jet);
+    EXPECT_FALSE(imported.isEmpty());
+    EXPECT_FALSE(QFile::exists(imported));
+    EXPECT_EQ(fileDigest(jet), before);
+}
+
+TEST_F(CMainTest, MessagesInTheUsersLanguage) {
+    modRegistryApp::SetLanguageSetting(12);
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), QString(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+    ScopedMessageAnswers answers;
+    CMain main;
+    EXPECT_EQ(main.Execute(QStringLiteral("8.0"), oldDatabase(QStringLiteral("8.0"))), 10);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Erreur dans la banque de données"));
+    modRegistryApp::SetLanguageSetting(7);
+}
+
+TEST_F(CMainTest, TheLogSwitchIsTheMachineSettingLog) {
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    QFile::remove(MLog::logFilePath());
+    {
+        CMain main;
+        main.Execute(QStringLiteral("8.1"), old);
+        EXPECT_FALSE(QFile::exists(MLog::logFilePath())); // no setting: nothing written
+    }
+    modRegistryApp::SetRegLong(QStringLiteral("Main"), QStringLiteral("Log"), 1, MachineRoot,
+                               HKEY_LOCAL_MACHINE);
+    {
+        CMain main;
+        main.Execute(QStringLiteral("8.1"), old);
+        QFile log(MLog::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("Logging activated"));
+    }
+    modRegistryApp::SetRegLong(QStringLiteral("Main"), QStringLiteral("Log"), 0, MachineRoot,
+                               HKEY_LOCAL_MACHINE);
+    QFile::remove(MLog::logFilePath());
+    {
+        CMain main;
+        main.Execute(QStringLiteral("8.1"), old);
+        EXPECT_FALSE(QFile::exists(MLog::logFilePath()));
+    }
+    MLog::SetLogging(false);
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#include "JetFileReader.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <mdbtools.h>
+
+namespace {
+
+// Large enough for any text column and for memos of a payment program; a longer memo is
+// refused rather than cut short.
+constexpr size_t BindSize = 256 * 1024;
+
+// Jet's date range: 1 January 100 to 31 December 9999.
+constexpr double FirstJetDay = -657434.0;
+constexpr double LastJetDay = 2958465.0;
+
+struct TableCloser {
+    void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
+};
+using TablePtr = std::unique_ptr<MdbTableDef, TableCloser>;
+
+template <typename T> T readLe(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v); // the files are little-endian, as is every target we build for
+    return v;
+}
+
+} // namespace
+
+JetFileReader::JetFileReader() = default;
+
+// libmdb's handle type has no name to declare in the header.
+#define m_mdb (*reinterpret_cast<MdbHandle**>(&m_handle))
+
+JetFileReader::~JetFileReader() {
+    Close();
+}
+
+bool JetFileReader::Open(const QString& path) {
+    Close();
+    m_lastError.clear();
+    // The earlier versions ran on Windows with the ANSI code page.
+    qputenv("MDB_JET3_CHARSET", "CP1252");
+    const QByteArray native = path.toLocal8Bit();
+    m_mdb = mdb_open(native.constData(), MDB_NOFLAGS);
+    if (!m_mdb) {
+        m_lastError = QStringLiteral("The file \"%1\" is not a readable Jet database.").arg(path);
+        return false;
+    }
+    mdb_set_bind_size(m_mdb, BindSize);
+    mdb_set_boolean_fmt_numbers(m_mdb);
+    if (!mdb_read_catalog(m_mdb, MDB_ANY)) {
+        m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(path);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void JetFileReader::Close() {
+    if (m_mdb) {
+        mdb_close(m_mdb);
+        m_mdb = nullptr;
+    }
+}
+
+int JetFileReader::JetVersion() const {
+    if (!m_handle)
+        return 0;
+    return static_cast<MdbHandle*>(m_handle)->f->jet_version == MDB_VER_JET3 ? 3 : 4;
+}
+
+QStringList JetFileReader::TableNames() {
+    QStringList names;
+    if (!m_mdb)
+        return names;
+    for (unsigned i = 0; i < m_mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+            names << QString::fromUtf8(entry->object_name);
+    }
+    return names;
+}
+
+bool JetFileReader::Columns(const QString& table, QList<Column>& columns) {
+    columns.clear();
+    if (!m_mdb) {
+        m_lastError = QStringLiteral("No Jet database is open.");
+        return false;
+    }
+    QByteArray name = table.toUtf8();
+    TablePtr t(mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE));
+    if (!t || !mdb_read_columns(t.get())) {
+        m_lastError = QStringLiteral("The table \"%1\" cannot be read.").arg(table);
+        return false;
+    }
+    for (unsigned i = 0; i < t->num_cols; ++i) {
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+        Column c;
+        c.name = QString::fromUtf8(col->name);
+        c.type = col->col_type;
+        c.size = col->col_size;
+        c.autoNumber = col->is_long_auto != 0;
+        columns << c;
+    }
+    return true;
+}
+
+bool JetFileReader::ReadRows(const QString& table, const std::function<bool(const Row&)>& onRow) {
+    if (!m_mdb) {
+        m_lastError = QStringLiteral("No Jet database is open.");
+        return false;
+    }
+    QByteArray name = table.toUtf8();
+    TablePtr t(mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE));
+    if (!t || !mdb_read_columns(t.get())) {
+        m_lastError = QStringLiteral("The table \"%1\" cannot be read.").arg(table);
+        return false;
+    }
+    mdb_rewind_table(t.get());
+    const unsigned n = t->num_cols;
+    std::vector<std::vector<char>> buffers(n, std::vector<char>(BindSize));
+    std::vector<int> lengths(n, 0);
+    for (unsigned i = 0; i < n; ++i)
+        mdb_bind_column(t.get(), int(i + 1), buffers[i].data(), &lengths[i]);
+
+    Row row;
+    row.resize(int(n));
+    while (mdb_fetch_row(t.get())) {
+        // Fixed-size values straight from the row's page, before an OLE read moves it.
+        for (unsigned i = 0; i < n; ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+            const auto* raw = m_mdb->pg_buf + col->cur_value_start;
+            const int len = col->cur_value_len;
+            QVariant& v = row[int(i)];
+            v = QVariant();
+            if (col->col_type == MDB_BOOL) {
+                v = qint64(buffers[i][0] == '1' ? 1 : 0);
+                continue;
+            }
+            if (lengths[i] == 0 && len == 0)
+                continue; // Null (an empty text reads as Null too)
+            switch (col->col_type) {
+            case MDB_BYTE:
+                v = qint64(raw[0]);
+                break;
+            case MDB_INT:
+                v = qint64(readLe<int16_t>(raw));
+                break;
+            case MDB_LONGINT:
+                v = qint64(readLe<int32_t>(raw));
+                break;
+            case MDB_MONEY:
+                v = qint64(readLe<int64_t>(raw));
+                break;
+            case MDB_FLOAT:
+                v = double(readLe<float>(raw));
+                break;
+            case MDB_DOUBLE:
+                v = readLe<double>(raw);
+                break;
+            case MDB_DATETIME: {
+                const QString text = DateText(readLe<double>(raw));
+                if (text.isEmpty()) {
+                    m_lastError =
+                        QStringLiteral("A date of the table \"%1\" is out of range.").arg(table);
+                    return false;
+                }
+                v = text;
+                break;
+            }
+            case MDB_BINARY:
+                v = QByteArray(reinterpret_cast<const char*>(raw), len);
+                break;
+            case MDB_OLE:
+                break; // below
+            default:
+                if (size_t(lengths[i]) >= BindSize - 1) {
+                    m_lastError = QStringLiteral("A value of the column \"%1\" in the table "
+                                                 "\"%2\" is too long to be read.")
+                                      .arg(QString::fromUtf8(col->name), table);
+                    return false;
+                }
+                v = QString::fromUtf8(buffers[i].data(), lengths[i]);
+                break;
+            }
+        }
+        for (unsigned i = 0; i < n; ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+            if (col->col_type != MDB_OLE || lengths[i] == 0)
+                continue;
+            size_t size = 0;
+            void* data = mdb_ole_read_full(m_mdb, col, &size);
+            if (data) {
+                row[int(i)] = QByteArray(static_cast<const char*>(data), qsizetype(size));
+                g_free(data);
+            }
+        }
+        if (!onRow(row))
+            break;
+    }
+    return true;
+}
+
+QMap<QString, QString> JetFileReader::UserDefinedProperties() {
+    QMap<QString, QString> result;
+    if (!m_mdb)
+        return result;
+    char sysObjects[] = "MSysObjects";
+    TablePtr t(mdb_read_table_by_name(m_mdb, sysObjects, MDB_ANY));
+    if (!t || !mdb_read_columns(t.get()))
+        return result;
+    mdb_rewind_table(t.get());
+    std::vector<char> name(BindSize), prop(BindSize);
+    char nameCol[] = "Name", propCol[] = "LvProp";
+    mdb_bind_column_by_name(t.get(), nameCol, name.data(), nullptr);
+    const int propNum = mdb_bind_column_by_name(t.get(), propCol, prop.data(), nullptr);
+    if (propNum < 1)
+        return result;
+    while (mdb_fetch_row(t.get())) {
+        if (std::strcmp(name.data(), "UserDefined") != 0)
+            continue;
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, propNum - 1));
+        size_t size = 0;
+        void* kkd = mdb_ole_read_full(m_mdb, col, &size);
+        if (!kkd)
+            break;
+        GPtrArray* blocks = mdb_kkd_to_props(m_mdb, kkd, size);
+        g_free(kkd);
+        if (!blocks)
+            break;
+        for (unsigned b = 0; b < blocks->len; ++b) {
+            auto* props = static_cast<MdbProperties*>(g_ptr_array_index(blocks, b));
+            if (props->name || !props->hash)
+                continue; // blocks of single columns: not the database's own
+            GHashTableIter it;
+            gpointer key, value;
+            g_hash_table_iter_init(&it, props->hash);
+            while (g_hash_table_iter_next(&it, &key, &value))
+                result.insert(QString::fromUtf8(static_cast<const char*>(key)),
+                              QString::fromUtf8(static_cast<const char*>(value)));
+        }
+        for (unsigned b = 0; b < blocks->len; ++b)
+            mdb_free_props(static_cast<MdbProperties*>(g_ptr_array_index(blocks, b)));
+        g_ptr_array_free(blocks, TRUE);
+        break;
+    }
+    return result;
+}
+
+QString JetFileReader::DateText(double jetDate) {
+    if (!std::isfinite(jetDate) || jetDate < FirstJetDay || jetDate >= LastJetDay + 1.0)
+        return {};
+    // The whole part counts days (towards zero), the fraction is the time of that day
+    // whatever the sign.
+    const double whole = std::trunc(jetDate);
+    long long seconds = std::llround(std::fabs(jetDate - whole) * 86400.0);
+    QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    if (seconds >= 86400) { // rounded up to midnight: the next day
+        seconds -= 86400;
+        date = date.addDays(1);
+    }
+    if (!date.isValid() || date.year() > 9999)
+        return {};
+    return QStringLiteral("%1-%2-%3 %4:%5:%6")
+        .arg(date.year(), 4, 10, QChar(u'0'))
+        .arg(date.month(), 2, 10, QChar(u'0'))
+        .arg(date.day(), 2, 10, QChar(u'0'))
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+#undef m_mdb

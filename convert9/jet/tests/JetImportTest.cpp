@@ -1,0 +1,376 @@
+// The import of real Jet 3 and Jet 4 files is checked against mdbtools' own export of the same
+// files: every table, every row, every value.
+
+#include "JetImport.h"
+#include "JetFileReader.h"
+#include "JetSqlFunctions.h"
+#include "TempHome.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString DataDir = QStringLiteral(QL_JETDATA_DIR);
+
+QString dataFile(const char* name) {
+    return DataDir + u'/' + QString::fromUtf8(name);
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// One CSV record of mdb-export with -e (no line ends inside values): quoted texts with doubled
+// quotes, Null as an empty unquoted field.
+QStringList parseRecord(const QString& line, QList<bool>* nulls) {
+    QStringList fields;
+    nulls->clear();
+    int i = 0;
+    const int n = int(line.size());
+    while (i <= n) {
+        QString value;
+        bool quoted = false;
+        if (i < n && line[i] == u'"') {
+            quoted = true;
+            ++i;
+            while (i < n) {
+                if (line[i] == u'"') {
+                    if (i + 1 < n && line[i + 1] == u'"') {
+                        value += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += line[i++];
+            }
+        } else {
+            while (i < n && line[i] != u',')
+                value += line[i++];
+        }
+        QString plain;
+        for (int k = 0; k < value.size(); ++k) {
+            if (quoted && value[k] == u'\\' && k + 1 < value.size()) {
+                const QChar c = value[++k];
+                plain += c == u'r'   ? QChar(u'\r')
+                         : c == u'n' ? QChar(u'\n')
+                         : c == u't' ? QChar(u'\t')
+                                     : c;
+            } else {
+                plain += value[k];
+            }
+        }
+        fields << plain;
+        *nulls << (!quoted && value.isEmpty());
+        ++i; // the comma
+    }
+    return fields;
+}
+
+const QString OutOfMdbRange = QStringLiteral("<date mdbtools cannot show>");
+
+// A value as this test compares it, from either side.
+QString canonicalNumber(double v) {
+    return QString::number(v, 'g', 6);
+}
+
+struct Export {
+    QStringList header;
+    QList<QStringList> rows; // canonical
+};
+
+Export mdbExport(const QString& file, const QString& table, const QList<QString>& declared) {
+    QProcess p;
+    p.start(QStringLiteral("mdb-export"),
+            {QStringLiteral("-e"), QStringLiteral("-b"), QStringLiteral("hex"),
+             QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-T"),
+             QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    Export e;
+    QList<bool> nulls;
+    for (int l = 0; l < lines.size(); ++l) {
+        if (lines[l].isEmpty())
+            continue;
+        QStringList fields = parseRecord(lines[l], &nulls);
+        if (l == 0) {
+            e.header = fields;
+            continue;
+        }
+        for (int c = 0; c < fields.size() && c < declared.size(); ++c) {
+            if (nulls[c]) {
+                fields[c] = QStringLiteral("<Null>");
+            } else if (declared[c] == u"SINGLE" || declared[c] == u"DOUBLE") {
+                fields[c] = canonicalNumber(fields[c].toDouble());
+            } else if (declared[c] == u"DATETIME" && fields[c].startsWith(u"1900-01-00")) {
+                fields[c] = OutOfMdbRange;
+            }
+        }
+        e.rows << fields;
+    }
+    return e;
+}
+
+struct Imported {
+    QStringList header;
+    QList<QString> declared;
+    QList<QStringList> rows;
+};
+
+Imported readImported(sqlite3* db, const QString& table) {
+    Imported r;
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(table);
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c) {
+        r.header << QString::fromUtf8(sqlite3_column_name(st, c));
+        QString decl = QString::fromUtf8(sqlite3_column_decltype(st, c));
+        r.declared << decl.section(u' ', 0, 0).section(u'(', 0, 0);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < n; ++c) {
+            const QString& decl = r.declared[c];
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+                row << QStringLiteral("<Null>");
+            } else if (decl == u"CURRENCY") {
+                const auto units = std::llround(sqlite3_column_double(st, c) * 10000.0);
+                row << QStringLiteral("%1%2.%3")
+                           .arg(units < 0 ? QStringLiteral("-") : QString())
+                           .arg(std::llabs(units) / 10000)
+                           .arg(std::llabs(units) % 10000, 4, 10, QChar(u'0'));
+            } else if (decl == u"SINGLE" || decl == u"DOUBLE") {
+                row << canonicalNumber(sqlite3_column_double(st, c));
+            } else if (decl == u"BLOB") {
+                row << QString::fromLatin1(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                               sqlite3_column_bytes(st, c))
+                        .toHex()
+                        .toUpper());
+            } else {
+                QString text =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                // mdbtools shows only dates from 30 December 1899 to about the year 4600.
+                if (decl == u"DATETIME" && (text < u"1899-12-30" || text > u"4600"))
+                    text = OutOfMdbRange;
+                row << text;
+            }
+        }
+        r.rows << row;
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
+class ImportedFile {
+public:
+    explicit ImportedFile(const QString& jetFile) : m_jet(jetFile) {
+        m_path = m_home.file(QStringLiteral("old.sqlite"));
+        QString error;
+        m_ok = JetImport::ImportDatabase(jetFile, m_path, &error);
+        EXPECT_TRUE(m_ok) << error.toStdString();
+        EXPECT_EQ(
+            sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        registerJetFunctions(m_db);
+    }
+    ~ImportedFile() { sqlite3_close(m_db); }
+    sqlite3* db() const { return m_db; }
+    QString path() const { return m_path; }
+
+    QStringList tables() const {
+        QStringList names;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            m_db,
+            "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> "
+            "'sqlite_' AND name <> 'QL_DatabaseProperties' ORDER BY name",
+            -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return names;
+    }
+
+    QString scalar(const QString& sql) const {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(m_db);
+        QString v;
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    TempHome m_home;
+    QString m_jet;
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    bool m_ok = false;
+};
+
+QStringList mdbTables(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+    p.waitForFinished(60000);
+    QStringList names =
+        QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class JetImportAgainstMdbTools : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty())
+            GTEST_FAIL() << "mdb-export is missing: run scripts/install-deps";
+    }
+};
+
+TEST_P(JetImportAgainstMdbTools, EveryTableRowAndValueAsMdbExportGivesThem) {
+    const QString file = dataFile(GetParam());
+    const QByteArray before = fileHash(file);
+    ImportedFile imported(file);
+    EXPECT_EQ(imported.tables(), mdbTables(file));
+    for (const QString& table : imported.tables()) {
+        SCOPED_TRACE(table.toStdString());
+        Imported ours = readImported(imported.db(), table);
+        Export theirs = mdbExport(file, table, ours.declared);
+        EXPECT_EQ(ours.header, theirs.header);
+        ASSERT_EQ(ours.rows.size(), theirs.rows.size());
+        std::sort(ours.rows.begin(), ours.rows.end());
+        std::sort(theirs.rows.begin(), theirs.rows.end());
+        for (int r = 0; r < ours.rows.size(); ++r)
+            ASSERT_EQ(ours.rows[r], theirs.rows[r]) << "row " << r;
+    }
+    // The old file is only read.
+    EXPECT_EQ(fileHash(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, JetImportAgainstMdbTools,
+                         testing::Values("nwind.mdb", "DateTestDatabase.mdb"));
+
+TEST(JetImport, Jet3SampleValuesKeepTheirTypes) {
+    ImportedFile f(dataFile("nwind.mdb"));
+    JetFileReader reader;
+    ASSERT_TRUE(reader.Open(dataFile("nwind.mdb")));
+    EXPECT_EQ(reader.JetVersion(), 3);
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM \"Order Details\"", "2155"},
+        {"SELECT COUNT(*) FROM Orders", "830"},
+        {"SELECT COUNT(*) FROM \"Umsätze\"", "830"},
+        // Currency exact to the ten-thousandth, dates in the layer's form
+        {"SELECT printf('%.4f', Freight) FROM Orders WHERE OrderID = 10331", "10.1900"},
+        {"SELECT OrderDate FROM Orders WHERE OrderID = 10330", "1994-11-16 00:00:00"},
+        // Windows-1252 text as UTF-8
+        {"SELECT ShipAddress FROM Orders WHERE OrderID = 10330",
+         "Carrera 52 con Ave. Bolívar #65-98 Llano Largo"},
+        {"SELECT ShipName FROM Orders WHERE OrderID = 10331", "Bon app'"},
+        // Yes/No as 0/1
+        {"SELECT COUNT(*) FROM Products WHERE Discontinued NOT IN (0, 1)", "0"},
+        {"SELECT COUNT(*) FROM Products WHERE Discontinued = 1", "8"},
+        // The AutoNumber key is the table's key
+        {"SELECT pk FROM pragma_table_info('Orders') WHERE name = 'OrderID'", "1"},
+        {"SELECT type FROM pragma_table_info('Products') WHERE name = 'UnitPrice'", "CURRENCY"},
+        // The texts compare as the program's do
+        {"SELECT COUNT(*) FROM Customers WHERE Country = 'GERMANY'", "11"},
+        {"SELECT Value FROM QL_DatabaseProperties WHERE Name = 'NWVersion'", "8.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
+}
+
+TEST(JetImport, Jet4DatesBeyondWhatMdbToolsShows) {
+    ImportedFile f(dataFile("DateTestDatabase.mdb"));
+    JetFileReader reader;
+    ASSERT_TRUE(reader.Open(dataFile("DateTestDatabase.mdb")));
+    EXPECT_EQ(reader.JetVersion(), 4);
+    struct Case {
+        int id;
+        const char* column;
+        const char* expected;
+    } cases[] = {
+        {1, "DateTimeCol", "2021-12-02 00:00:00"},
+        {2, "DateTimeCol", "9999-01-01 00:00:00"},
+        {3, "DateTimeCol", "1898-01-01 00:00:00"},
+        {4, "DateTimeCol", "0632-01-01 00:00:00"},
+        {5, "LongTextCol", "Escaped new line \\r\\n in field"},
+        {6, "LongTextCol", "New line\r\nin field"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.scalar(QStringLiteral("SELECT %1 FROM DateTest WHERE IDCol = %2")
+                               .arg(QString::fromUtf8(c.column))
+                               .arg(c.id))
+                      .toStdString(),
+                  c.expected)
+            << c.id << " " << c.column;
+}
+
+TEST(JetDate, JetDayNumbersToText) {
+    struct Case {
+        double days;
+        const char* text;
+    } cases[] = {
+        {0.0, "1899-12-30 00:00:00"},
+        {1.5, "1899-12-31 12:00:00"},
+        {-1.25, "1899-12-29 06:00:00"}, // the time counts forward on negative days
+        {-0.5, "1899-12-30 12:00:00"},
+        {36526.999999999, "2000-01-02 00:00:00"}, // rounds up into the next day
+        {2958465.0, "9999-12-31 00:00:00"},
+        {-657434.0, "0100-01-01 00:00:00"},
+        {2958466.0, ""},
+        {-657435.0, ""},
+        {std::nan(""), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JetFileReader::DateText(c.days), QString::fromUtf8(c.text)) << c.days;
+}
+
+TEST(JetImport, RefusesWhatIsNoJetFileAndNeverReplacesATarget) {
+    TempHome home;
+    const QString notJet = home.file(QStringLiteral("text.mdb"));
+    QFile t(notJet);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(QByteArray(8192, 'x'));
+    t.close();
+    QString error;
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    EXPECT_FALSE(JetImport::ImportDatabase(notJet, target, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(
+        JetImport::ImportDatabase(home.file(QStringLiteral("missing.mdb")), target, &error));
+
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    EXPECT_FALSE(JetImport::ImportDatabase(dataFile("DateTestDatabase.mdb"), target, &error));
+    QFile again(target);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("keep"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+}
+
+} // namespace
