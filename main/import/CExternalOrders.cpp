@@ -30,15 +30,15 @@ constexpr int16_t MsgCannotOpen = 1468;
 constexpr int16_t MsgBadParticipant = 1469;
 constexpr int16_t MsgBadReference = 1470;
 // The program's own texts of the import.
-constexpr int16_t MsgFieldUnreadable = 22380;
-constexpr int16_t FieldAmount = 22381;
-constexpr int16_t FieldDueDate = 22382;
-constexpr int16_t FieldCurrency = 22383;
-constexpr int16_t FieldCountry = 22384;
-constexpr int16_t MsgLeftWithoutOrder = 22385;
-constexpr int16_t MsgImportFailed = 22386;
-constexpr int16_t MsgSADNotYet = 22387;
-constexpr int16_t MsgFileCutOff = 22388;
+constexpr int16_t MsgFieldUnreadable = 22180;
+constexpr int16_t FieldAmount = 22181;
+constexpr int16_t FieldDueDate = 22182;
+constexpr int16_t FieldCurrency = 22183;
+constexpr int16_t FieldCountry = 22184;
+constexpr int16_t MsgLeftWithoutOrder = 22185;
+constexpr int16_t MsgImportFailed = 22186;
+constexpr int16_t MsgSADNotYet = 22187;
+constexpr int16_t MsgFileCutOff = 22188;
 
 QString num(int64_t value) {
     return QString::number(value);

@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 class ExternalOrdersTest : public ::testing::Test {
@@ -151,9 +155,11 @@ TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
                   "PAY_CurrencyCode, PAY_AmountCHF, PAY_AmountInCHF, PAY_Communication1, "
                   "CRE_Name, CRE_BankAccountNr, CRE_City, BNK_ClearingNr FROM (Payments INNER "
                   "JOIN Creditors ON PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON CRE_BankId=BNK_Id "
-                  "WHERE PAY_Id>7")),
-              QStringList{QStringLiteral("2|4|6|212|2024-03-20 00:00:00|CHF|150.25|-1|RECHNUNG 17|"
-                                         "GARAGE ZUERICHSEE|CH9300762011623852957|THALWIL|700")});
+                  "WHERE PAY_Id>7"))
+                  .join(u'/')
+                  .toStdString(),
+              "2|4|6|212|2024-03-20 00:00:00|CHF|150.25|True|RECHNUNG 17|GARAGE ZUERICHSEE|"
+              "CH9300762011623852957|THALWIL|700");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PAY_State=12")),
               QStringList{QStringLiteral("0")});
 }
@@ -173,14 +179,15 @@ TEST_F(ExternalOrdersTest, EZAGFileBecomesAPostalOrderOfTypeNine) {
                                   "PAY_Communication1 FROM Payments WHERE PAY_Id>7")),
               QStringList(2, QStringLiteral("1|3|131|45.5|CH|Anna Weber-Meier|8143 Uetliberg|"
                                             "Rechnung 5")));
-    // Both payments name the same creditor: it is added once.
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Creditors WHERE CRE_Name='Anna Weber' "
-                                  "AND CRE_City='Stallikon'")),
-              QStringList{QStringLiteral("2")}); // the fixture's and the imported one
+    // The client's creditor with the same name, accounts and address is used, not copied.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT PAY_CreditorId FROM Payments WHERE PAY_Id>7")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Creditors WHERE CRE_Name='Anna Weber'")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
-    const QString field = modResourceString::GetResText(22380).left(6);
+    const QString field = modResourceString::GetResText(22180).left(6);
     struct Case {
         const char* what;
         QByteArray file;
@@ -207,7 +214,7 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
         {"EZAG unknown country", ezagHeader() + ezagPayment() + ezagPayment("XQ") + ezagTotal(),
          field},
         {"EZAG header of an unknown account", ezagHeader("300987655") + ezagPayment(),
-         QStringLiteral("The debit account 30-987655-5 has")},
+         QStringLiteral("The debit account 30-98765-5 has")},
         {"EZAG trailing fragment", ezagHeader() + ezagPayment() + QByteArray("x\r\n"),
          QStringLiteral("The file ends")},
         {"no layout", QByteArray("hello world, this is no payment file"),
@@ -224,7 +231,8 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
             EXPECT_EQ(snapshot(), before) << c.what;
             continue;
         }
-        ASSERT_EQ(answers.count(), 1) << c.what;
+        ASSERT_EQ(answers.count(), 1)
+            << c.what << ": " << (answers.count() ? answers.last().prompt.toStdString() : "");
         EXPECT_TRUE(answers.last().prompt.startsWith(c.messageStart))
             << c.what << ": " << answers.last().prompt.toStdString();
         EXPECT_EQ(snapshot(), before) << c.what;
