@@ -43,6 +43,9 @@ bool ImportResolver::AskCountry(const ImportRecord&, QString& rstrCountryCode) {
 }
 
 int32_t ImportResolver::bankId(const ImportRecord& record, int16_t payType) {
+    // A bank named by its postal account, the final beneficiary's account behind it.
+    if (record.SubType() == 213)
+        return bankByPostAccount(record);
     const std::optional<QString> clearing = record.GetBankClearingNr();
     const bool bySwift = record.IsBankBySWIFT();
     const QString swift = bySwift ? record.GetBankSWIFT() : QString();
@@ -93,9 +96,50 @@ int32_t ImportResolver::bankId(const ImportRecord& record, int16_t payType) {
     return id;
 }
 
+int32_t ImportResolver::bankByPostAccount(const ImportRecord& record) {
+    const QString account = record.GetPostAccountNr().trimmed();
+    if (account.isEmpty())
+        return 0;
+    const QString key = QStringLiteral("post\t") + account;
+    const auto known = m_banks.constFind(key);
+    if (known != m_banks.constEnd())
+        return *known;
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db.OpenRecordset(rs,
+                            QStringLiteral("SELECT * FROM Banks WHERE BNK_PostAccountNr=") +
+                                quoted(account) + QStringLiteral(" ORDER BY BNK_Invalid, BNK_Id"),
+                            2))
+        throw AppError(m_db.LastError(), m_db.LastErrorDescription());
+    int32_t id = 0;
+    if (!rs->IsEOF()) {
+        id = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
+    } else {
+        const auto [zip, city] = splitLocation(record.GetBankLocation());
+        const QString name = record.GetBankName();
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("BNK_ClearingNr"), record.GetBankClearingNr().value_or(QString()));
+        rs->SetValue(QStringLiteral("BNK_PostAccountNr"), account);
+        rs->SetValue(QStringLiteral("BNK_Name"), name.isEmpty() ? account : name);
+        rs->SetValue(QStringLiteral("BNK_Address1"), record.GetBankAddress1());
+        rs->SetValue(QStringLiteral("BNK_Address2"), record.GetBankAddress2());
+        rs->SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(int16_t(zip)));
+        rs->SetValue(QStringLiteral("BNK_City"), city);
+        rs->SetValue(QStringLiteral("BNK_SWIFT"), QString());
+        rs->SetValue(QStringLiteral("BNK_Foreign"), Variant(false));
+        id = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
+        rs->Update();
+    }
+    rs->Close();
+    m_banks.insert(key, id);
+    return id;
+}
+
 int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPayType) {
     QString postAccount =
         vintPayType == 2 ? record.GetESRParticipantNr() : record.GetPostAccountNr().trimmed();
+    // Through a bank's postal account: the account is the bank's, not the beneficiary's.
+    if (record.SubType() == 213)
+        postAccount.clear();
     QString bankAccount = record.GetCreditorBankAccountNr(false);
     // A foreign postal account is longer than a Swiss one: it is kept as the account.
     if (postAccount.size() > 11) {

@@ -35,6 +35,7 @@ public:
 protected:
     // BNK_Id of the record's bank; 0 when the record names none.
     int32_t bankId(const ImportRecord& record, int16_t payType);
+    int32_t bankByPostAccount(const ImportRecord& record);
     clsDatabase& m_db;
 
 private:

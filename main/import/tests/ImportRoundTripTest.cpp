@@ -1,0 +1,174 @@
+// Orders written by the program's own DTA and EZAG writers import into payments that equal the
+// originals field by field, as far as the file carries them.
+
+#include "CExternalOrders.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsConvertECM6.h"
+#include "clsDTATransfer.h"
+#include "clsDatabase.h"
+#include "clsEZAGTransfer.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The payment columns compared, with the creditor's and its bank's.
+const char* const PaymentColumns =
+    "PAY_Id, PAY_Type, PAY_SubType, PAY_DueDate, PAY_CurrencyCode, PAY_AmountInCHF, "
+    "PAY_AmountCHF, PAY_AmountFC, PAY_Salary, PAY_ReferenceNr, PAY_Communication1, "
+    "PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Instruction1, "
+    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_BookingTextId, CRE_Name, CRE_PostAccountNr, "
+    "CRE_BankAccountNr, CRE_City, BNK_ClearingNr, BNK_SWIFT";
+
+struct Row {
+    QHash<QString, Variant> v;
+    QString text(const char* c) const { return v.value(QString::fromLatin1(c)).toString(); }
+};
+
+class RoundTrip : public ::testing::Test {
+protected:
+    std::unique_ptr<TestDatabase> testDb;
+    clsDatabase db;
+
+    void open(const QString& fixture) {
+        testDb = std::make_unique<TestDatabase>(fixture);
+        ASSERT_TRUE(db.Initialize(testDb->path(), QString(), QStringLiteral("admin"), QString(),
+                                  false, false));
+        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
+        modGlobal::ResetSession();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modRegistryApp::SetLanguageSetting(9);
+        modResourceString::SetLanguage(9);
+        modGlobal::BuildPaymentQuery();
+        ASSERT_TRUE(db.Execute(QStringLiteral(
+            "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
+            "USD_AccountNr, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, "
+            "DEB_AccountNr, 3 FROM Debitors WHERE DEB_ClientId=1;")));
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+
+    QList<Row> payments(const QString& where, const QString& order) {
+        std::shared_ptr<JetRecordset> rs;
+        const QString sql = QStringLiteral("SELECT %1 FROM (Payments LEFT JOIN Creditors ON "
+                                           "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON "
+                                           "CRE_BankId=BNK_Id WHERE %2 ORDER BY %3")
+                                .arg(QLatin1String(PaymentColumns), where, order);
+        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << db.LastErrorDescription().toStdString();
+        QList<Row> out;
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+            Row r;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                r.v.insert(rs->Fields(i).Name(), rs->Value(i));
+            out << r;
+        }
+        return out;
+    }
+
+    int64_t maxPaymentId() {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
+        return rs->Value(0).toLong();
+    }
+    bool import(const QString& path) {
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        const bool ok = importer.ReadOrder(path);
+        EXPECT_TRUE(ok) << (answers.count() ? answers.last().prompt.toStdString() : "");
+        return ok;
+    }
+};
+
+QString amount(const Variant& v) {
+    return Currency::fromDouble(v.toDouble()).rounded(2).toFixed(2);
+}
+
+// The text a DTA line carries: the DTA character set, cut to the line.
+QString dtaText(const QString& text, int width) {
+    static clsConvertECM6 convert;
+    return convert.Convert(text).left(width).trimmed();
+}
+
+} // namespace
+
+TEST_F(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
+    open(TestDatabase::basicFixture() + u'\n' +
+         readText(QStringLiteral(QL_DTA_FIXTURE)));
+    // A red slip to a plain postal account (the fixture's creditor 1 has an ESR-style "01"
+    // number, which a DTA file cannot tell from a bank account).
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_PostAccountNr, CRE_BankAccountNr, "
+        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES (7, 1, '80-151-4', '', "
+        "'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
+    // The debit accounts written in the file are IBANs, as the client's accounts hold them.
+    const QString path = testDb->home().file(QStringLiteral("order10.dta"));
+    clsDTATransfer writer(&db);
+    writer.setToday(QDate(2024, 3, 12));
+    writer.setShowProgress(false);
+    ASSERT_TRUE(writer.Transfer(path, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 10,
+                                QDateTime()))
+        << writer.lastFailure().toStdString();
+    const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11) AND "
+                                                         "PAY_State=6"),
+                                          QStringLiteral("PAY_HostId"));
+    const int64_t before = maxPaymentId();
+    ASSERT_TRUE(import(path));
+    const QList<Row> imported =
+        payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
+    ASSERT_EQ(imported.size(), originals.size());
+
+    // The kinds the import gives each kind the writer writes: the bank slips become 827
+    // records whose account decides the kind; the foreign payment names its bank by SWIFT.
+    const QHash<QString, QString> dtaKinds{
+        {"2/202", "2/222"}, {"1/211", "6/211"}, {"7/207", "6/212"}, {"4/242", "4/244"},
+        {"5/205", "5/251"}, {"3/103", "3/231"}, {"1/212", "6/212"}, {"6/213", "6/213"}};
+    for (int i = 0; i < originals.size(); ++i) {
+        const Row& o = originals[i];
+        const Row& n = imported[i];
+        const std::string id = o.text("PAY_Id").toStdString();
+        auto same = [&id](const char* what, const QString& got, const QString& want) {
+            EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
+        };
+        same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
+        const bool chf = o.text("PAY_CurrencyCode") == QLatin1String("CHF");
+        const char* amountColumn = chf ? "PAY_AmountCHF" : "PAY_AmountFC";
+        same("amount", amount(n.v.value(amountColumn)), amount(o.v.value(amountColumn)));
+        same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
+             QString::number(o.v.value("PAY_Salary").toBool()));
+        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
+        if (o.v.value("PAY_Type").toLong() != 2)
+            same("communication 1", n.text("PAY_Communication1"),
+                 dtaText(o.text("PAY_Communication1"), 28));
+        same("instruction 1", n.text("PAY_Instruction1"), dtaText(o.text("PAY_Instruction1"), 30));
+        // An ESR record names the beneficiary in lines of 20.
+        if (o.v.value("PAY_Type").toLong() == 2)
+            same("creditor", n.text("CRE_Name"),
+                 dtaText(o.text("PAY_Beneficiary1").isEmpty() ? o.text("CRE_Name")
+                                                              : o.text("PAY_Beneficiary1"),
+                         20));
+        else
+            same("creditor", n.text("CRE_Name"), dtaText(o.text("CRE_Name"), 24));
+        same("creditor's bank account", n.text("CRE_BankAccountNr"), o.text("CRE_BankAccountNr"));
+        same("creditor's postal account", n.text("CRE_PostAccountNr"), o.text("CRE_PostAccountNr"));
+        same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"),
+             dtaKinds.value(o.text("PAY_Type") + u'/' + o.text("PAY_SubType")));
+    }
+}
