@@ -43,24 +43,48 @@ bool ImportResolver::AskCountry(const ImportRecord&, QString& rstrCountryCode) {
 }
 
 int32_t ImportResolver::bankId(const ImportRecord& record, int16_t payType) {
-    // A bank named by its postal account, the final beneficiary's account behind it.
-    if (record.SubType() == 213)
+    // A bank named by its postal account, the beneficiary's account behind it.
+    if (record.SubType() == 213 || record.SubType() == 113)
         return bankByPostAccount(record);
     const std::optional<QString> clearing = record.GetBankClearingNr();
     const bool bySwift = record.IsBankBySWIFT();
-    const QString swift = bySwift ? record.GetBankSWIFT() : QString();
-    const QString name = record.GetBankName();
     const bool isDTA = record.Layout() == ImportLayout::LayoutDTA;
+    // A postal record names a bank by SWIFT code in its clearing field.
+    const QString swift = !bySwift ? QString()
+                          : isDTA  ? record.GetBankSWIFT()
+                                   : clearing.value_or(QString());
+    const QString name = record.GetBankName();
     // Only payments through a bank name one: a foreign bank, or a Swiss one by clearing.
     if (!(payType == 4 || payType == 7 || (payType == 6 && clearing && !clearing->isEmpty())))
         return 0;
-    const QString clearingText = clearing.value_or(QString());
+    QString clearingText = bySwift ? QString() : clearing.value_or(QString());
     if (clearingText.isEmpty() && swift.isEmpty() && name.isEmpty())
         return 0;
     const QString key = clearingText + u'\t' + swift + u'\t' + name;
     const auto known = m_banks.constFind(key);
     if (known != m_banks.constEnd())
         return *known;
+    // A postal record fills the clearing number with zeros: the bank is the first of 23,
+    // 230, 2300, 23000 that exists.
+    if (!isDTA && !clearingText.isEmpty() && clearingText.size() < 5 && swift.isEmpty()) {
+        for (QString candidate = clearingText; candidate.size() <= 5; candidate += u'0') {
+            std::shared_ptr<JetRecordset> probe;
+            if (!m_db.OpenRecordset(probe,
+                                    QStringLiteral("SELECT BNK_Id FROM Banks WHERE "
+                                                   "BNK_ClearingNr=") +
+                                        quoted(candidate),
+                                    4))
+                throw AppError(m_db.LastError(), m_db.LastErrorDescription());
+            const bool found = !probe->IsEOF();
+            probe->Close();
+            if (found) {
+                clearingText = candidate;
+                break;
+            }
+        }
+        if (clearingText.size() < 3)
+            clearingText = clearingText.leftJustified(3, u'0');
+    }
     QString where;
     if (!swift.isEmpty())
         where = QStringLiteral("BNK_SWIFT=") + quoted(swift);
@@ -135,12 +159,27 @@ int32_t ImportResolver::bankByPostAccount(const ImportRecord& record) {
 }
 
 int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPayType) {
-    QString postAccount =
-        vintPayType == 2 ? record.GetESRParticipantNr() : record.GetPostAccountNr().trimmed();
-    // Through a bank's postal account: the account is the bank's, not the beneficiary's.
-    if (record.SubType() == 213)
-        postAccount.clear();
-    QString bankAccount = record.GetCreditorBankAccountNr(false);
+    const int16_t subType = record.SubType();
+    // The accounts a record of each kind names for its beneficiary; the other account
+    // fields of the record hold something else (a reference, a flag, the bank's account).
+    QString postAccount, bankAccount;
+    switch (subType) {
+    case 111:
+    case 211:
+    case 143: postAccount = record.GetPostAccountNr().trimmed(); break;
+    case 112:
+    case 113:
+    case 172:
+    case 141:
+    case 144:
+    case 212:
+    case 213:
+    case 241:
+    case 244: bankAccount = record.GetCreditorBankAccountNr(false); break;
+    default: break;
+    }
+    if (vintPayType == 2)
+        postAccount = record.GetESRParticipantNr();
     // A foreign postal account is longer than a Swiss one: it is kept as the account.
     if (postAccount.size() > 11) {
         bankAccount = postAccount;

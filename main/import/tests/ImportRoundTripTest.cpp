@@ -90,10 +90,18 @@ protected:
         ScopedMessageAnswers answers;
         CExternalOrders importer(&db);
         const bool ok = importer.ReadOrder(path);
-        EXPECT_TRUE(ok) << (answers.count() ? answers.last().prompt.toStdString() : "");
+        QStringList prompts;
+        for (const auto& r : answers.requests())
+            prompts << r.prompt;
+        EXPECT_TRUE(ok) << prompts.join(u'\n').toStdString();
         return ok;
     }
 };
+
+// The text an EZAG field carries: the Windows code page, cut to the field.
+QString ezagText(const QString& text, int width = 35) {
+    return clsEZAGTransfer::fileText(text).left(width).trimmed();
+}
 
 QString amount(const Variant& v) {
     return Currency::fromDouble(v.toDouble()).rounded(2).toFixed(2);
@@ -170,5 +178,88 @@ TEST_F(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
         same("creditor's postal account", n.text("CRE_PostAccountNr"), o.text("CRE_PostAccountNr"));
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"),
              dtaKinds.value(o.text("PAY_Type") + u'/' + o.text("PAY_SubType")));
+    }
+}
+
+TEST_F(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
+    open(readText(QStringLiteral(QL_EZAG_FIXTURE)));
+    // The postal contract of the debit accounts, and a due date for every payment: a payment
+    // without one is written with a blank date, which names no day to import.
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
+        "VALUES (10, 1, '777777', 'POST', 'LIGHT');")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_ContractId=10 WHERE "
+                                          "USD_DebitorId IN (10, 11);")));
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE Payments SET PAY_DueDate=#3/15/2024# WHERE PAY_SubOrderId=11;")));
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE SubOrders SET SOD_DueDate=#3/15/2024# WHERE SOD_Id=11;")));
+    // A participant number whose check digit holds (the writer's own fixture does not check).
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE Creditors SET CRE_PostAccountNr='12347' WHERE CRE_Id=17;")));
+    const QString path = testDb->home().file(QStringLiteral("order10.txt"));
+    {
+        clsEZAGTransfer writer(db);
+        writer.setShowProgress(false);
+        ASSERT_TRUE(writer.Transfer(path, 10, QDateTime(), QStringLiteral("501"),
+                                    QStringLiteral("\r\n"), true))
+            << writer.LastErrorDescription().toStdString();
+    }
+    const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11, 12)"),
+                                          QStringLiteral("PAY_SubOrderId, PAY_HostId"));
+    const int64_t before = maxPaymentId();
+    ASSERT_TRUE(import(path));
+    const QList<Row> imported =
+        payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
+    ASSERT_EQ(imported.size(), originals.size());
+    // The kind each payment is read as: a foreign payment without a clearing number names
+    // its bank by SWIFT code, an ESR participant of nine digits is one of "01".
+    const QHash<int, QString> kinds{{101, "6/111"}, {102, "2/122"}, {103, "6/112"}, {104, "3/131"},
+                                    {105, "4/144"}, {106, "6/113"}, {107, "6/112"}, {108, "7/172"},
+                                    {109, "4/143"}, {110, "4/142"}, {111, "4/144"}, {112, "2/121"}};
+    for (int i = 0; i < originals.size(); ++i) {
+        const Row& o = originals[i];
+        const Row& n = imported[i];
+        const std::string id = o.text("PAY_Id").toStdString();
+        auto same = [&id](const char* what, const QString& got, const QString& want) {
+            EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
+        };
+        const QString kind = kinds.value(int(o.v.value("PAY_Id").toLong()));
+        same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"), kind);
+        const int subType = kind.mid(2).toInt();
+        same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
+        // The amount as the record shows it.
+        const Variant shown = o.v.value(o.v.value("PAY_AmountInCHF").toBool() ? "PAY_AmountCHF"
+                                                                              : "PAY_AmountFC");
+        const bool chf = n.text("PAY_CurrencyCode") == QLatin1String("CHF");
+        same("amount", amount(n.v.value(chf ? "PAY_AmountCHF" : "PAY_AmountFC")), amount(shown));
+        same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
+             QString::number(o.v.value("PAY_Salary").toBool()));
+        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
+        const bool esr = o.v.value("PAY_Type").toLong() == 2;
+        for (const char* c : {"PAY_Communication1", "PAY_Communication2", "PAY_Communication3",
+                              "PAY_Communication4"})
+            if (!esr)
+                same(c, n.text(c), ezagText(o.text(c)));
+        if (subType == 131) {
+            same("in favour of 1", n.text("PAY_Beneficiary1"), ezagText(o.text("PAY_Beneficiary1")));
+            same("in favour of 2", n.text("PAY_Beneficiary2").trimmed(),
+                 ezagText(o.text("PAY_Beneficiary2")));
+        }
+        // An ESR record carries no beneficiary's name or address.
+        same("creditor", n.text("CRE_Name"), esr ? QStringLiteral("?") : ezagText(o.text("CRE_Name")));
+        same("creditor's city", n.text("CRE_City"), esr ? QString() : ezagText(o.text("CRE_City")));
+        const bool bankAccount = QList<int>{112, 113, 172, 141, 144}.contains(subType);
+        const bool postAccount = esr || subType == 111 || subType == 143;
+        same("creditor's bank account", n.text("CRE_BankAccountNr"),
+             bankAccount ? o.text("CRE_BankAccountNr") : QString());
+        same("creditor's postal account", n.text("CRE_PostAccountNr"),
+             postAccount ? o.text("CRE_PostAccountNr") : QString());
+        if (bankAccount && subType != 113)
+            same("bank", n.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"),
+                 o.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"));
     }
 }
