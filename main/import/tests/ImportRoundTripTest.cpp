@@ -16,6 +16,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,7 +40,7 @@ struct Row {
     QString text(const char* c) const { return v.value(QString::fromLatin1(c)).toString(); }
 };
 
-class RoundTrip : public ::testing::Test {
+class RoundTrip : public ::testing::TestWithParam<int> {
 protected:
     std::unique_ptr<TestDatabase> testDb;
     clsDatabase db;
@@ -81,6 +83,55 @@ protected:
         return out;
     }
 
+    // Replaces the payments of the sub-orders by count copies of them, in turn, ids from 1000,
+    // each amount a cent more than the one before. count 0 keeps the payments.
+    QList<int> copyPayments(const QString& subOrders, int count) {
+        QList<int> sources;
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT PAY_Id FROM Payments WHERE "
+                                                        "PAY_SubOrderId IN (%1) ORDER BY PAY_Id")
+                                             .arg(subOrders),
+                                     4));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            sources << int(rs->Value(0).toLong());
+        rs->Close();
+        if (count == 0)
+            return sources;
+        sqlite3* c = testDb->openConnection();
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1), "
+            "p AS (SELECT *, row_number() OVER (ORDER BY PAY_Id) - 1 AS k FROM Payments WHERE "
+            "PAY_SubOrderId IN (%2)) "
+            "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+            "PAY_BookingTextId, PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
+            "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, "
+            "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
+            "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
+            "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery) "
+            "SELECT 1000 + i, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_BookingTextId, "
+            "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, "
+            "PAY_State, PAY_DueDate, "
+            "PAY_AmountCHF + CASE WHEN PAY_AmountInCHF THEN i * 0.01 ELSE 0 END, "
+            "PAY_AmountFC + CASE WHEN PAY_AmountInCHF THEN 0 ELSE i * 0.01 END, "
+            "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
+            "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
+            "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery "
+            "FROM n JOIN p ON p.k = i % %3; "
+            "DELETE FROM Payments WHERE PAY_Id < 1000 AND PAY_SubOrderId IN (%2);")
+                                .arg(count)
+                                .arg(subOrders)
+                                .arg(sources.size());
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(c);
+        QList<int> out;
+        for (int i = 0; i < count; ++i)
+            out << sources[i % sources.size()];
+        return out;
+    }
+
     int64_t maxPaymentId() {
         std::shared_ptr<JetRecordset> rs;
         EXPECT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
@@ -115,7 +166,7 @@ QString dtaText(const QString& text, int width) {
 
 } // namespace
 
-TEST_F(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
+TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
     open(TestDatabase::basicFixture() + u'\n' +
          readText(QStringLiteral(QL_DTA_FIXTURE)));
     // A red slip to a plain postal account (the fixture's creditor 1 has an ESR-style "01"
@@ -125,6 +176,7 @@ TEST_F(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
         "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES (7, 1, '80-151-4', '', "
         "'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');")));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
+    const QList<int> sources = copyPayments(QStringLiteral("10, 11"), GetParam());
     // The debit accounts written in the file are IBANs, as the client's accounts hold them.
     const QString path = testDb->home().file(QStringLiteral("order10.dta"));
     clsDTATransfer writer(&db);
@@ -178,10 +230,11 @@ TEST_F(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
         same("creditor's postal account", n.text("CRE_PostAccountNr"), o.text("CRE_PostAccountNr"));
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"),
              dtaKinds.value(o.text("PAY_Type") + u'/' + o.text("PAY_SubType")));
+        EXPECT_EQ(sources.size(), originals.size());
     }
 }
 
-TEST_F(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
+TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
     open(readText(QStringLiteral(QL_EZAG_FIXTURE)));
     // The postal contract of the debit accounts, and a due date for every payment: a payment
     // without one is written with a blank date, which names no day to import.
@@ -199,6 +252,7 @@ TEST_F(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         "UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
     ASSERT_TRUE(db.Execute(QStringLiteral(
         "UPDATE Creditors SET CRE_PostAccountNr='12347' WHERE CRE_Id=17;")));
+    const QList<int> sources = copyPayments(QStringLiteral("10, 11, 12"), GetParam());
     const QString path = testDb->home().file(QStringLiteral("order10.txt"));
     {
         clsEZAGTransfer writer(db);
@@ -209,6 +263,17 @@ TEST_F(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
     }
     const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11, 12)"),
                                           QStringLiteral("PAY_SubOrderId, PAY_HostId"));
+    // Which fixture payment each written one is a copy of.
+    QHash<int, int> sourceOf;
+    {
+        QList<int> ids;
+        for (const Row& o : originals)
+            ids << int(o.v.value("PAY_Id").toLong());
+        QList<int> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < sorted.size(); ++i)
+            sourceOf.insert(sorted[i], sources.value(i));
+    }
     const int64_t before = maxPaymentId();
     ASSERT_TRUE(import(path));
     const QList<Row> imported =
@@ -226,7 +291,7 @@ TEST_F(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         auto same = [&id](const char* what, const QString& got, const QString& want) {
             EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
         };
-        const QString kind = kinds.value(int(o.v.value("PAY_Id").toLong()));
+        const QString kind = kinds.value(sourceOf.value(int(o.v.value("PAY_Id").toLong())));
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"), kind);
         const int subType = kind.mid(2).toInt();
         same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
@@ -263,3 +328,9 @@ TEST_F(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
                  o.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Payments, RoundTrip, ::testing::Values(0, 1, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Fixture")
+                                                    : std::to_string(info.param);
+                         });
