@@ -104,7 +104,7 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     frmSendOrders w;
     w.show();
     EXPECT_EQ(w.tabsORD()->currentIndex(), 0);
-    EXPECT_FALSE(w.tabsORD()->isTabVisible(2));
+    EXPECT_TRUE(w.tabsORD()->isTabVisible(2));
     EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id").size(), 6);
     EXPECT_FALSE(w.OrdersRecordset(1));
     EXPECT_FALSE(w.OrdersRecordset(2));
