@@ -138,8 +138,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                                    resText(MsgRepeat, vstrFilename), MQLGlobal::vbExclamation,
                                    MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         if (goOn) {
-            if (!m_db->OpenRecordset(mdsPayments, QStringLiteral("Payments"), 2))
-                throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+            mdsPayments = std::make_unique<StagedPayments>(*m_db);
             m_resolver->BeginImport();
             if (found.layout == ImportLayout::LayoutDTA) {
                 bool converted = false;
@@ -157,14 +156,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     } catch (const AppError& e) {
         failure = e.Description;
     }
-    if (mdsPayments) {
-        try {
-            if (mdsPayments->IsOpen())
-                mdsPayments->Close();
-        } catch (const JetError&) {
-        }
-        mdsPayments.reset();
-    }
+    mdsPayments.reset();
     if (ok && m_db->CommitTrans()) {
         clsMousePointer::Instance().Default();
         return true;
@@ -189,6 +181,7 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     if (!m_resolver->ChooseDTAConversion(postalAccount))
         return false;
     const ImportLayout::Records cut = ImportLayout::CutDTARecords(mstrFileContents);
+    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
     m_recordNumber = 0;
     for (const QByteArray& bytes : cut.records) {
         ++m_recordNumber;
@@ -218,6 +211,7 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
 bool CExternalOrders::ReadEZAGRecords() {
     const ImportLayout::Records cut = ImportLayout::CutFixedRecords(mstrFileContents,
                                                                     mlngRecordLength);
+    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
     int32_t debitorId = 0;
     m_recordNumber = 0;
     for (const QByteArray& bytes : cut.records) {
@@ -249,7 +243,7 @@ bool CExternalOrders::ReadEZAGRecords() {
 }
 
 bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool converted) {
-    JetRecordset& row = *mdsPayments;
+    StagedPayments& row = *mdsPayments;
     int16_t subType = 0;
     const int16_t payType = record.MapTransactionType(subType);
     record.SetSubType(subType);
@@ -307,7 +301,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     if (!creditorId)
         return false;
 
-    row.AddNew();
+    row.Begin();
     row.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(debitorId)));
     row.SetValue(QStringLiteral("PAY_State"), Variant::integer(StateStaged));
     row.SetValue(QStringLiteral("PAY_UUID"), clsGenUUID::instance().GenUUID());
@@ -356,7 +350,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         row.SetValue(QStringLiteral("PAY_CountryCode"), convertedCountry);
         row.SetValue(QStringLiteral("PAY_PersonalDelivery"), Variant(false));
     }
-    row.Update();
+    row.Insert();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "ImportLayout.h"
 #include "ImportRecord.h"
 #include "ImportResolver.h"
+#include "StagedPayments.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -75,7 +76,8 @@ private:
     int32_t mlngRecordLength = 0;
     QByteArray mstrFileContents;
     QString mstrFilename;
-    std::shared_ptr<JetRecordset> mdsPayments;
+    // The staged payments' writer while an import stages them.
+    std::unique_ptr<StagedPayments> mdsPayments;
     QHash<QString, int32_t> m_debitors;
     QHash<QString, QString> m_codes;
     QHash<QString, int32_t> m_bookingTexts;
