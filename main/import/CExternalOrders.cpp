@@ -139,6 +139,13 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                                    MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         if (goOn) {
             mdsPayments = std::make_unique<StagedPayments>(*m_db);
+            // Only this import's payments become its orders: a payment left staged by an
+            // import that never ended is not paid along with them.
+            std::shared_ptr<JetRecordset> last;
+            if (!m_db->OpenRecordset(last, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4))
+                throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+            m_stagedAbove = last->IsEOF() ? 0 : last->Value(0).toLong();
+            last->Close();
             m_resolver->BeginImport();
             if (found.layout == ImportLayout::LayoutDTA) {
                 bool converted = false;
@@ -489,7 +496,7 @@ bool CExternalOrders::groupByBank() {
             QStringLiteral("SELECT Debitors.DEB_BankId, FIRST(Debitors.DEB_AccountNr) AS "
                            "DEB_AccountNr FROM Payments INNER JOIN Debitors ON "
                            "Payments.PAY_DebitorId=Debitors.DEB_Id WHERE Payments.PAY_State=") +
-                num(StateStaged) +
+                num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") + num(m_stagedAbove) +
                 QStringLiteral(" GROUP BY Debitors.DEB_BankId HAVING NOT "
                                "ISNULL(Debitors.DEB_BankId)"),
             4))
@@ -502,7 +509,8 @@ bool CExternalOrders::groupByBank() {
         return noneLeftStaged() && false;
     for (const auto& [bankId, account] : rows)
         if (!orderFromGroup(QStringLiteral("USD_BankId=") + num(bankId) +
-                                QStringLiteral(" AND PAY_State=") + num(StateStaged),
+                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
+                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
                             account, OrderTypeBank))
             return false;
     return true;
@@ -517,7 +525,8 @@ bool CExternalOrders::groupByContract() {
                            "FROM (Payments INNER JOIN Debitors ON "
                            "Payments.PAY_DebitorId=Debitors.DEB_Id) INNER JOIN Contracts ON "
                            "Debitors.DEB_ContractId=Contracts.CON_Id WHERE Payments.PAY_State=") +
-                num(StateStaged) + QStringLiteral(" GROUP BY Debitors.DEB_ContractId"),
+                num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") + num(m_stagedAbove) +
+                QStringLiteral(" GROUP BY Debitors.DEB_ContractId"),
             4))
         throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
     struct Group {
@@ -537,7 +546,8 @@ bool CExternalOrders::groupByContract() {
             return false;
         }
         if (!orderFromGroup(QStringLiteral("USD_ContractId=") + num(g.contractId) +
-                                QStringLiteral(" AND PAY_State=") + num(StateStaged),
+                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
+                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
                             g.account, OrderTypePostal))
             return false;
     }
@@ -552,7 +562,8 @@ bool CExternalOrders::noneLeftStaged() {
                              QStringLiteral("SELECT Debitors.DEB_AccountNr FROM Payments INNER "
                                             "JOIN Debitors ON Payments.PAY_DebitorId="
                                             "Debitors.DEB_Id WHERE Payments.PAY_State=") +
-                                 num(StateStaged),
+                                 num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") +
+                                 num(m_stagedAbove),
                              4))
         throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
     if (left->IsEOF()) {

@@ -85,4 +85,6 @@ private:
     int32_t m_recordNumber = 0;
     // PAY_ReferenceNr of the payment being staged, as CheckReferenceNr formatted it.
     QString m_reference;
+    // The payments this import stages have larger ids.
+    int64_t m_stagedAbove = 0;
 };

@@ -271,6 +271,20 @@ TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
               QStringList{QStringLiteral("2")});
 }
 
+TEST_F(ExternalOrdersTest, APaymentLeftStagedBeforeIsNotPaidWithTheImport) {
+    // Payment 3 of the same bank account, as an import that never ended left it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_State=12 WHERE PAY_Id=3;")));
+    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaPayment(1) + dtaTotal());
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ORD_TotPayments FROM Orders WHERE ORD_Id=%1")
+                       .arg(import.CreatedOrders().value(0))),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_State, PAY_SubOrderId FROM Payments WHERE PAY_Id=3")),
+              QStringList{QStringLiteral("12|")});
+}
+
 TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
     QByteArray withLines;
     const QByteArray data = dtaPayment(1) + dtaTotal();
