@@ -174,5 +174,3 @@ void BM_ImportEZAG(benchmark::State& state) {
 BENCHMARK(BM_ImportEZAG)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
-
-

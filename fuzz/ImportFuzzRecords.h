@@ -58,8 +58,8 @@ inline void askEverything(ImportLayout::Layout layout, const QByteArray& bytes) 
         (void)record.GetPersonalDelivery(payType);
         (void)record.GetCommunications(payType);
     }
-    for (int16_t sub : {int16_t(0), subType, int16_t(111), int16_t(113), int16_t(211),
-                        int16_t(213)}) {
+    for (int16_t sub :
+         {int16_t(0), subType, int16_t(111), int16_t(113), int16_t(211), int16_t(213)}) {
         record.SetSubType(sub);
         trimmedText(record.GetCreditorName(), "a name with padding");
         (void)record.GetCreditorAddress1();

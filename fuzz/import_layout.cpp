@@ -19,7 +19,8 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const ImportLayout::Detection found = ImportLayout::Detect(bytes.left(ImportLayout::DetectWindow));
+    const ImportLayout::Detection found =
+        ImportLayout::Detect(bytes.left(ImportLayout::DetectWindow));
     if (found.layout != ImportLayout::Detect(bytes).layout)
         fail("the detection reads past its window");
     switch (found.layout) {
@@ -42,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("a record length no layout has");
         const ImportLayout::Records cut = ImportLayout::CutFixedRecords(bytes, found.recordLength);
         for (const QByteArray& r : cut.records)
-            if (r.size() != found.recordLength &&
-                !(found.recordLength == 702 && r.size() == 700))
+            if (r.size() != found.recordLength && !(found.recordLength == 702 && r.size() == 700))
                 fail("a record of another length");
         break;
     }
@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     const QByteArray repaired = ImportLayout::ConvertUmlauts(bytes);
-    if (repaired.size() != bytes.size() ||
-        ImportLayout::FromFileText(bytes).size() != bytes.size())
+    if (repaired.size() != bytes.size() || ImportLayout::FromFileText(bytes).size() != bytes.size())
         fail("a text changed its length");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "frmSendOrders.h"
 
 #include "AppError.h"
+#include "CExternalOrders.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
@@ -29,7 +30,6 @@
 #include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
-#include "CExternalOrders.h"
 #include "clsMousePointer.h"
 #include "clsPrintGlobal.h"
 #include "ctlToolBar.h"
@@ -2080,8 +2080,8 @@ QString frmSendOrders::ChooseImportFile() {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // "All files (*.*)|*.*": every file, with or without an extension.
-    dialog.setNameFilter(GetResText(1299).section(u'|', 0, 0).replace(QStringLiteral("*.*"),
-                                                                      QStringLiteral("*")));
+    dialog.setNameFilter(
+        GetResText(1299).section(u'|', 0, 0).replace(QStringLiteral("*.*"), QStringLiteral("*")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     const QString file = dialog.selectedFiles().first();

@@ -76,10 +76,10 @@ void CExternalOrders::formatError() {
 }
 
 void CExternalOrders::fieldError(const ImportRecord&, int32_t recordNumber, int16_t fieldText) {
-    MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError),
-                           resText(MsgFieldUnreadable, num(recordNumber),
-                                   modResourceString::GetResText(fieldText)),
-                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(
+        modResourceString::GetResText(MsgError),
+        resText(MsgFieldUnreadable, num(recordNumber), modResourceString::GetResText(fieldText)),
+        MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
 }
 
 bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
@@ -216,8 +216,8 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
 }
 
 bool CExternalOrders::ReadEZAGRecords() {
-    const ImportLayout::Records cut = ImportLayout::CutFixedRecords(mstrFileContents,
-                                                                    mlngRecordLength);
+    const ImportLayout::Records cut =
+        ImportLayout::CutFixedRecords(mstrFileContents, mlngRecordLength);
     clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
     int32_t debitorId = 0;
     m_recordNumber = 0;
@@ -387,16 +387,15 @@ int32_t CExternalOrders::GetDebitorId(const ImportRecord& record, const QString&
             return id;
     if (!vstrAccount.isEmpty() || record.Layout() != ImportLayout::LayoutDTA) {
         MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError),
-                               resText(MsgDebitor, account),
-                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+                               resText(MsgDebitor, account), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
         return 0;
     }
     const QString digits = record.GetDebitAccountNr(true);
     if (!digits.isEmpty())
         if (const int32_t id = lookup(digits))
             return id;
-    MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError),
-                           resText(MsgDTADebitor, account),
+    MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), resText(MsgDTADebitor, account),
                            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     return 0;
 }
@@ -410,10 +409,8 @@ QString CExternalOrders::checkedCode(const QString& table, const QString& column
     if (known != m_codes.constEnd())
         return *known;
     std::shared_ptr<JetRecordset> rs;
-    if (!m_db->OpenRecordset(rs,
-                             QStringLiteral("SELECT %1 FROM %2 WHERE %1=").arg(column, table) +
-                                 quoted(code),
-                             4))
+    if (!m_db->OpenRecordset(
+            rs, QStringLiteral("SELECT %1 FROM %2 WHERE %1=").arg(column, table) + quoted(code), 4))
         throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
     // The code as the table holds it.
     const QString found = rs->IsEOF() ? QString() : rs->Value(0).toString();
@@ -440,7 +437,8 @@ int32_t CExternalOrders::bookingTextId(const QString& text) {
     } else {
         rs->AddNew();
         rs->SetValue(QStringLiteral("BOK_Text"), text);
-        rs->SetValue(QStringLiteral("BOK_ClientId"), Variant(int64_t(modGlobal::CurrentClientId())));
+        rs->SetValue(QStringLiteral("BOK_ClientId"),
+                     Variant(int64_t(modGlobal::CurrentClientId())));
         id = int32_t(rs->Value(QStringLiteral("BOK_Id")).toLong());
         rs->Update();
     }
@@ -535,8 +533,8 @@ bool CExternalOrders::groupByContract() {
     };
     QList<Group> rows;
     for (; !groups->IsEOF(); groups->MoveNext())
-        rows.append({groups->Value(0).toLong(), groups->Value(1).toString(),
-                     groups->Value(2).toString()});
+        rows.append(
+            {groups->Value(0).toLong(), groups->Value(1).toString(), groups->Value(2).toString()});
     groups->Close();
     if (rows.isEmpty())
         return noneLeftStaged() && false;

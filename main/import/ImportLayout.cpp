@@ -91,10 +91,17 @@ QByteArray ConvertUmlauts(const QByteArray& vbytText) {
     QByteArray out = vbytText;
     for (char& c : out) {
         switch (uint8_t(c)) {
-        case 232: c = char(0xC4); break;
-        case 238: c = char(0xD6); break;
-        case 244: c = char(0xDC); break;
-        default: break;
+        case 232:
+            c = char(0xC4);
+            break;
+        case 238:
+            c = char(0xD6);
+            break;
+        case 244:
+            c = char(0xDC);
+            break;
+        default:
+            break;
         }
     }
     return out;

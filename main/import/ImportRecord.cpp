@@ -60,7 +60,8 @@ QByteArrayView ImportRecord::raw(int from, int length) const {
     if (from < 1 || length <= 0 || from > m_record.size())
         return {};
     const qsizetype start = from - 1;
-    return QByteArrayView(m_record).sliced(start, std::min<qsizetype>(length, m_record.size() - start));
+    return QByteArrayView(m_record).sliced(start,
+                                           std::min<qsizetype>(length, m_record.size() - start));
 }
 
 QString ImportRecord::text(int from, int length) const {
@@ -124,21 +125,29 @@ std::optional<QDate> ImportRecord::ParseYYMMDD(QByteArrayView vbytText) {
 
 int16_t ImportRecord::GetTransactionType() const {
     switch (m_layout) {
-    case LayoutDTA: return int16_t(NumericValue(raw(49, 3)));
+    case LayoutDTA:
+        return int16_t(NumericValue(raw(49, 3)));
     case LayoutEZAG:
-    case ImportLayout::LayoutSAD: return int16_t(NumericValue(raw(36, 2)));
-    case ImportLayout::LayoutSAD128: return int16_t(NumericValue(raw(38, 2)));
-    default: return 0;
+    case ImportLayout::LayoutSAD:
+        return int16_t(NumericValue(raw(36, 2)));
+    case ImportLayout::LayoutSAD128:
+        return int16_t(NumericValue(raw(38, 2)));
+    default:
+        return 0;
     }
 }
 
 int32_t ImportRecord::GetPaymentNumber() const {
     switch (m_layout) {
-    case LayoutDTA: return int32_t(NumericValue(raw(44, 5)));
+    case LayoutDTA:
+        return int32_t(NumericValue(raw(44, 5)));
     case LayoutEZAG:
-    case ImportLayout::LayoutSAD: return int32_t(NumericValue(raw(38, 6)));
-    case ImportLayout::LayoutSAD128: return int32_t(NumericValue(raw(40, 6)));
-    default: return 0;
+    case ImportLayout::LayoutSAD:
+        return int32_t(NumericValue(raw(38, 6)));
+    case ImportLayout::LayoutSAD128:
+        return int32_t(NumericValue(raw(40, 6)));
+    default:
+        return 0;
     }
 }
 
@@ -149,30 +158,46 @@ std::optional<QDate> ImportRecord::GetDueDate() const {
         return ParseYYMMDD(raw(type == 830 || type == 832 ? 94 : 3, 6));
     }
     case LayoutEZAG:
-    case ImportLayout::LayoutSAD: return ParseYYMMDD(raw(4, 6));
-    case ImportLayout::LayoutSAD128: return ParseYYMMDD(raw(6, 6));
-    default: return std::nullopt;
+    case ImportLayout::LayoutSAD:
+        return ParseYYMMDD(raw(4, 6));
+    case ImportLayout::LayoutSAD128:
+        return ParseYYMMDD(raw(6, 6));
+    default:
+        return std::nullopt;
     }
 }
 
 bool ImportRecord::GetSalaryFlag() const {
     switch (m_layout) {
-    case LayoutDTA: return raw(52, 1) == "1";
+    case LayoutDTA:
+        return raw(52, 1) == "1";
     case LayoutEZAG:
-    case ImportLayout::LayoutSAD: return raw(46, 1) == "1";
-    case ImportLayout::LayoutSAD128: return raw(48, 1) == "1";
-    default: return false;
+    case ImportLayout::LayoutSAD:
+        return raw(46, 1) == "1";
+    case ImportLayout::LayoutSAD128:
+        return raw(48, 1) == "1";
+    default:
+        return false;
     }
 }
 
 QString ImportRecord::GetESRParticipantNr() const {
     int from = 0;
     switch (m_layout) {
-    case LayoutDTA: from = 262; break;
-    case LayoutEZAG: from = 75; break;
-    case ImportLayout::LayoutSAD: from = 53; break;
-    case ImportLayout::LayoutSAD128: from = 55; break;
-    default: return QString();
+    case LayoutDTA:
+        from = 262;
+        break;
+    case LayoutEZAG:
+        from = 75;
+        break;
+    case ImportLayout::LayoutSAD:
+        from = 53;
+        break;
+    case ImportLayout::LayoutSAD128:
+        from = 55;
+        break;
+    default:
+        return QString();
     }
     return modCheck::FormatPostAccountNr(text(from, 9), modCheck::ModeEsrSlip);
 }
@@ -239,7 +264,8 @@ bool ImportRecord::IsBankBySWIFT() const {
         return !isNumeric(field) && !isNumeric(field.mid(4, 2)) &&
                !isNumeric(field.left(4).trimmed());
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -283,16 +309,20 @@ QString ImportRecord::GetDTACreditorLine(int16_t vintLine) const {
         return QString();
     const int k = vintLine - 1;
     switch (GetTransactionType()) {
-    case 826: return trimmed(271 + 20 * k, 20);
+    case 826:
+        return trimmed(271 + 20 * k, 20);
     case 827:
         if (m_subType == 213) {
             const int seg5 = SegmentStart(5, 385);
             return seg5 ? trimmed(seg5 + 32 + 24 * k, 24) : QString();
         }
         return trimmed(289 + 24 * k, 24);
-    case 830: return trimmed(411 + 24 * k, 24);
-    case 832: return trimmed(283 + 24 * k, 24);
-    default: return QString();
+    case 830:
+        return trimmed(411 + 24 * k, 24);
+    case 832:
+        return trimmed(283 + 24 * k, 24);
+    default:
+        return QString();
     }
 }
 
@@ -312,11 +342,15 @@ int ImportRecord::ezagCreditorBlock() const {
     switch (GetTransactionType()) {
     case 24:
     case 32:
-    case 34: return 1;
+    case 34:
+        return 1;
     case 27:
-    case 37: return 2;
-    case 22: return (m_subType == 111 || m_subType == 211) ? 1 : 2;
-    default: return 0;
+    case 37:
+        return 2;
+    case 22:
+        return (m_subType == 111 || m_subType == 211) ? 1 : 2;
+    default:
+        return 0;
     }
 }
 
@@ -350,9 +384,12 @@ QString ImportRecord::GetCreditorName() const {
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
-    case 1: return trimmed(123, 35);
-    case 2: return trimmed(263, 35);
-    default: return QString();
+    case 1:
+        return trimmed(123, 35);
+    case 2:
+        return trimmed(263, 35);
+    default:
+        return QString();
     }
 }
 
@@ -362,9 +399,12 @@ QString ImportRecord::GetCreditorAddress1() const {
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
-    case 1: return trimmed(193, 35);
-    case 2: return trimmed(333, 35);
-    default: return QString();
+    case 1:
+        return trimmed(193, 35);
+    case 2:
+        return trimmed(333, 35);
+    default:
+        return QString();
     }
 }
 
@@ -374,9 +414,12 @@ QString ImportRecord::GetCreditorAddress2() const {
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
-    case 1: return trimmed(158, 35);
-    case 2: return trimmed(298, 35);
-    default: return QString();
+    case 1:
+        return trimmed(158, 35);
+    case 2:
+        return trimmed(298, 35);
+    default:
+        return QString();
     }
 }
 
@@ -386,9 +429,12 @@ QString ImportRecord::GetCreditorLocation() const {
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
-    case 1: return location(228, 10, 238, 25).trimmed();
-    case 2: return location(368, 10, 378, 25).trimmed();
-    default: return QString();
+    case 1:
+        return location(228, 10, 238, 25).trimmed();
+    case 2:
+        return location(368, 10, 378, 25).trimmed();
+    default:
+        return QString();
     }
 }
 
@@ -411,36 +457,50 @@ int16_t ImportRecord::MapTransactionType(int16_t& rintSubType) const {
         return payType;
     };
     const auto participant01 = [this] {
-        return modCheck::GetParticipantKind(GetESRParticipantNr()) ==
-               modCheck::ParticipantKind222;
+        return modCheck::GetParticipantKind(GetESRParticipantNr()) == modCheck::ParticipantKind222;
     };
     if (m_layout == LayoutDTA) {
         switch (type) {
-        case 826: return payment(2, participant01() ? 222 : 221);
+        case 826:
+            return payment(2, participant01() ? 222 : 221);
         case 827:
             if (GetCreditorBankAccountNr(true).isEmpty() && GetPostAccountNr().isEmpty())
                 return payment(3, 231);
             if (!GetPostAccountNr().isEmpty())
                 return payment(6, GetCreditorBankAccountNr(false).isEmpty() ? 211 : 213);
             return payment(6, 212);
-        case 830: return payment(4, IsBankBySWIFT() ? 244 : 241);
-        case 832: return payment(5, 251);
-        case 890: return TypeTotal;
-        default: return TypeFormatError;
+        case 830:
+            return payment(4, IsBankBySWIFT() ? 244 : 241);
+        case 832:
+            return payment(5, 251);
+        case 890:
+            return TypeTotal;
+        default:
+            return TypeFormatError;
         }
     }
     if (m_layout == LayoutEZAG) {
         switch (type) {
-        case 0: return TypeHeader;
-        case 22: return payment(6, GetCreditorBankAccountNr(false).isEmpty() ? 111 : 113);
-        case 24: return payment(3, 131);
-        case 27: return IsBankBySWIFT() ? payment(7, 172) : payment(6, 112);
-        case 28: return payment(2, participant01() ? 122 : 121);
-        case 32: return payment(4, 143);
-        case 34: return payment(4, 142);
-        case 37: return payment(4, IsBankBySWIFT() ? 144 : 141);
-        case 97: return TypeTotal;
-        default: return TypeFormatError;
+        case 0:
+            return TypeHeader;
+        case 22:
+            return payment(6, GetCreditorBankAccountNr(false).isEmpty() ? 111 : 113);
+        case 24:
+            return payment(3, 131);
+        case 27:
+            return IsBankBySWIFT() ? payment(7, 172) : payment(6, 112);
+        case 28:
+            return payment(2, participant01() ? 122 : 121);
+        case 32:
+            return payment(4, 143);
+        case 34:
+            return payment(4, 142);
+        case 37:
+            return payment(4, IsBankBySWIFT() ? 144 : 141);
+        case 97:
+            return TypeTotal;
+        default:
+            return TypeFormatError;
         }
     }
     return TypeFormatError;
@@ -480,8 +540,8 @@ std::optional<Currency> ImportRecord::GetAmount() const {
         const QByteArrayView hundredths = trimmedView(raw(65, 2));
         if (!allDigits(units) || !allDigits(hundredths))
             return std::nullopt;
-        return Currency::parse(QString::fromLatin1(units.toByteArray() + '.' +
-                                                   hundredths.toByteArray().rightJustified(2, '0')));
+        return Currency::parse(QString::fromLatin1(
+            units.toByteArray() + '.' + hundredths.toByteArray().rightJustified(2, '0')));
     }
     return std::nullopt;
 }
@@ -494,9 +554,14 @@ QString ImportRecord::GetDebitAccountNr(bool vblnDigitsOnly) const {
     int from = 0;
     switch (m_layout) {
     case LayoutEZAG:
-    case ImportLayout::LayoutSAD: from = 16; break;
-    case ImportLayout::LayoutSAD128: from = 18; break;
-    default: return QString();
+    case ImportLayout::LayoutSAD:
+        from = 16;
+        break;
+    case ImportLayout::LayoutSAD128:
+        from = 18;
+        break;
+    default:
+        return QString();
     }
     const QString field = trimmed(from, 9);
     return field.isEmpty() ? QString()
@@ -507,20 +572,29 @@ bool ImportRecord::GetPersonalDelivery(int16_t vintPayType) const {
     if (vintPayType != 3)
         return false;
     switch (m_layout) {
-    case LayoutEZAG: return raw(122, 1) == "1";
-    case ImportLayout::LayoutSAD: return raw(107, 1) == "1";
-    case ImportLayout::LayoutSAD128: return raw(109, 1) == "1";
-    default: return false;
+    case LayoutEZAG:
+        return raw(122, 1) == "1";
+    case ImportLayout::LayoutSAD:
+        return raw(107, 1) == "1";
+    case ImportLayout::LayoutSAD128:
+        return raw(109, 1) == "1";
+    default:
+        return false;
     }
 }
 
 QString ImportRecord::GetReferenceField() const {
     switch (m_layout) {
-    case LayoutDTA: return trimmed(351, 27);
-    case LayoutEZAG: return text(84, 27);
-    case ImportLayout::LayoutSAD: return text(72, 27);
-    case ImportLayout::LayoutSAD128: return text(74, 27);
-    default: return QString();
+    case LayoutDTA:
+        return trimmed(351, 27);
+    case LayoutEZAG:
+        return text(84, 27);
+    case ImportLayout::LayoutSAD:
+        return text(72, 27);
+    case ImportLayout::LayoutSAD128:
+        return text(74, 27);
+    default:
+        return QString();
     }
 }
 

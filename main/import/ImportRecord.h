@@ -105,10 +105,10 @@ public:
 
 private:
     QByteArrayView raw(int from, int length) const;
-    QString text(int from, int length) const;    // as it is
-    QString trimmed(int from, int length) const; // [T]
+    QString text(int from, int length) const;                                         // as it is
+    QString trimmed(int from, int length) const;                                      // [T]
     QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]
-    QString postAccount(const QString& vstrText) const;                                 // [P]
+    QString postAccount(const QString& vstrText) const;                               // [P]
     // [/C/]: the account named after "/C/" at 259-288; empty when none.
     QString slashCAccount() const;
     // Which block of an EZAG record names the beneficiary: 1 the first, 2 the second, 0 none.

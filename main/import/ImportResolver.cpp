@@ -93,8 +93,9 @@ int32_t ImportResolver::bankId(const ImportRecord& record, int16_t payType) {
     else
         where = QStringLiteral("BNK_Name=") + quoted(name);
     std::shared_ptr<JetRecordset> rs;
-    if (!m_db.OpenRecordset(rs, QStringLiteral("SELECT * FROM Banks WHERE ") + where +
-                                    QStringLiteral(" ORDER BY BNK_Invalid, BNK_Id"),
+    if (!m_db.OpenRecordset(rs,
+                            QStringLiteral("SELECT * FROM Banks WHERE ") + where +
+                                QStringLiteral(" ORDER BY BNK_Invalid, BNK_Id"),
                             2))
         throw AppError(m_db.LastError(), m_db.LastErrorDescription());
     int32_t id = 0;
@@ -105,7 +106,8 @@ int32_t ImportResolver::bankId(const ImportRecord& record, int16_t payType) {
         rs->AddNew();
         rs->SetValue(QStringLiteral("BNK_ClearingNr"), clearingText);
         rs->SetValue(QStringLiteral("BNK_PostAccountNr"), QString());
-        rs->SetValue(QStringLiteral("BNK_Name"), name.isEmpty() ? (swift.isEmpty() ? clearingText : swift) : name);
+        rs->SetValue(QStringLiteral("BNK_Name"),
+                     name.isEmpty() ? (swift.isEmpty() ? clearingText : swift) : name);
         rs->SetValue(QStringLiteral("BNK_Address1"), record.GetBankAddress1());
         rs->SetValue(QStringLiteral("BNK_Address2"), record.GetBankAddress2());
         rs->SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(int16_t(zip)));
@@ -141,7 +143,8 @@ int32_t ImportResolver::bankByPostAccount(const ImportRecord& record) {
         const auto [zip, city] = splitLocation(record.GetBankLocation());
         const QString name = record.GetBankName();
         rs->AddNew();
-        rs->SetValue(QStringLiteral("BNK_ClearingNr"), record.GetBankClearingNr().value_or(QString()));
+        rs->SetValue(QStringLiteral("BNK_ClearingNr"),
+                     record.GetBankClearingNr().value_or(QString()));
         rs->SetValue(QStringLiteral("BNK_PostAccountNr"), account);
         rs->SetValue(QStringLiteral("BNK_Name"), name.isEmpty() ? account : name);
         rs->SetValue(QStringLiteral("BNK_Address1"), record.GetBankAddress1());
@@ -166,7 +169,9 @@ int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPa
     switch (subType) {
     case 111:
     case 211:
-    case 143: postAccount = record.GetPostAccountNr().trimmed(); break;
+    case 143:
+        postAccount = record.GetPostAccountNr().trimmed();
+        break;
     case 112:
     case 113:
     case 172:
@@ -175,8 +180,11 @@ int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPa
     case 212:
     case 213:
     case 241:
-    case 244: bankAccount = record.GetCreditorBankAccountNr(false); break;
-    default: break;
+    case 244:
+        bankAccount = record.GetCreditorBankAccountNr(false);
+        break;
+    default:
+        break;
     }
     if (vintPayType == 2)
         postAccount = record.GetESRParticipantNr();
@@ -192,21 +200,22 @@ int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPa
     const QString address1 = record.GetCreditorAddress1();
     const QString address2 = record.GetCreditorAddress2();
     const auto [zip, city] = splitLocation(record.GetCreditorLocation());
-    const QString key = QStringList{QString::number(bank), postAccount, bankAccount, name,
-                                    address1, address2, QString::number(zip), city}
-                            .join(u'\t');
+    const QString key =
+        QStringList{QString::number(bank), postAccount, bankAccount, name, address1, address2,
+                    QString::number(zip),  city}
+            .join(u'\t');
     const auto known = m_creditors.constFind(key);
     if (known != m_creditors.constEnd())
         return *known;
 
     // Only the current client's creditors are candidates.
     std::shared_ptr<JetRecordset> rs;
-    if (!m_db.OpenRecordset(
-            rs,
-            QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId=") +
-                QString::number(modGlobal::CurrentClientId()) +
-                QStringLiteral(" AND CRE_Name=") + quoted(name) + QStringLiteral(" ORDER BY CRE_Id"),
-            2))
+    if (!m_db.OpenRecordset(rs,
+                            QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId=") +
+                                QString::number(modGlobal::CurrentClientId()) +
+                                QStringLiteral(" AND CRE_Name=") + quoted(name) +
+                                QStringLiteral(" ORDER BY CRE_Id"),
+                            2))
         throw AppError(m_db.LastError(), m_db.LastErrorDescription());
     int32_t id = 0;
     for (; !rs->IsEOF(); rs->MoveNext()) {
@@ -223,8 +232,10 @@ int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPa
     }
     if (!id) {
         rs->AddNew();
-        rs->SetValue(QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId())));
-        rs->SetValue(QStringLiteral("CRE_BankId"), bank ? Variant(int64_t(bank)) : Variant(Variant::Null));
+        rs->SetValue(QStringLiteral("CRE_ClientId"),
+                     Variant(int64_t(modGlobal::CurrentClientId())));
+        rs->SetValue(QStringLiteral("CRE_BankId"),
+                     bank ? Variant(int64_t(bank)) : Variant(Variant::Null));
         rs->SetValue(QStringLiteral("CRE_PostAccountNr"), postAccount);
         rs->SetValue(QStringLiteral("CRE_BankAccountNr"), bankAccount);
         rs->SetValue(QStringLiteral("CRE_Name"), name);

@@ -52,12 +52,20 @@ QByteArray segment(int number, std::initializer_list<std::pair<int, QByteArray>>
 // account to a garage's account at clearing 700, and the total record.
 QByteArray accountingFile() {
     const QByteArray head = "00000";
-    return segment(1, {{3, "250303"}, {9, "700"}, {21, head}, {44, "00001"}, {49, "827"},
-                       {53, "0"}, {70, "CH2300700110012345678"}, {100, "CHF"},
+    return segment(1, {{3, "250303"},
+                       {9, "700"},
+                       {21, head},
+                       {44, "00001"},
+                       {49, "827"},
+                       {53, "0"},
+                       {70, "CH2300700110012345678"},
+                       {100, "CHF"},
                        {103, "310,40"}}) +
            segment(2, {{3, "MUSTER AG"}}) +
-           segment(3, {{3, "/C/CH9300762011623852957"}, {33, "GARAGE ZUERICHSEE"},
-                       {57, "SEESTRASSE 5"}, {105, "8800 THALWIL"}}) +
+           segment(3, {{3, "/C/CH9300762011623852957"},
+                       {33, "GARAGE ZUERICHSEE"},
+                       {57, "SEESTRASSE 5"},
+                       {105, "8800 THALWIL"}}) +
            segment(4, {{3, "RECHNUNG 2025-117"}}) +
            segment(1, {{21, head}, {44, "00002"}, {49, "890"}, {54, "310,40"}});
 }
@@ -156,7 +164,8 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
     ASSERT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
     const QString order = value("SELECT max(ORD_Id) FROM Orders");
     EXPECT_EQ(value("SELECT ORD_Type || ':' || ORD_State || ':' || ORD_TotPayments || ':' || "
-                    "ORD_OriginalFileName FROM Orders WHERE ORD_Id=" + order),
+                    "ORD_OriginalFileName FROM Orders WHERE ORD_Id=" +
+                    order),
               QStringLiteral("8:1:1:") + file);
     EXPECT_EQ(value("SELECT PAY_AmountCHF || ':' || PAY_Communication1 FROM Payments WHERE "
                     "PAY_SubOrderId IN (SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=" +

@@ -62,8 +62,8 @@ protected:
         sqlite3* c = testDb.openConnection();
         QCryptographicHash hash(QCryptographicHash::Sha256);
         QStringList counts;
-        for (const char* table : {"Payments", "Orders", "SubOrders", "Creditors", "Banks",
-                                  "BookingTexts"}) {
+        for (const char* table :
+             {"Payments", "Orders", "SubOrders", "Creditors", "Banks", "BookingTexts"}) {
             sqlite3_stmt* st = nullptr;
             const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY 1";
             sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr);
@@ -100,19 +100,18 @@ protected:
 // A bank payment (TA 827 to a bank account) from the CHF bank account, sequence number n.
 QByteArray dtaPayment(int n, const QByteArray& amount = "150,25", const QByteArray& due = "240320",
                       const QByteArray& type = "827") {
-    return dtaRecord(type, 4)
-        .put({{3, due},
-              {9, "700"},
-              {21, "00000"},
-              {44, QByteArray::number(n).rightJustified(5, '0')},
-              {70, "CH2300700110012345678"},
-              {103, amount},
-              {129 + 2, "MUSTER AG"},
-              {259, "/C/CH9300762011623852957"},
-              {289, "GARAGE ZUERICHSEE"},
-              {313, "SEESTRASSE 5"},
-              {361, "8800 THALWIL"},
-              {387, "RECHNUNG 17"}});
+    return dtaRecord(type, 4).put({{3, due},
+                                   {9, "700"},
+                                   {21, "00000"},
+                                   {44, QByteArray::number(n).rightJustified(5, '0')},
+                                   {70, "CH2300700110012345678"},
+                                   {103, amount},
+                                   {129 + 2, "MUSTER AG"},
+                                   {259, "/C/CH9300762011623852957"},
+                                   {289, "GARAGE ZUERICHSEE"},
+                                   {313, "SEESTRASSE 5"},
+                                   {361, "8800 THALWIL"},
+                                   {387, "RECHNUNG 17"}});
 }
 
 QByteArray dtaTotal() {
@@ -121,16 +120,29 @@ QByteArray dtaTotal() {
 
 // An EZAG header of the postal debit account and one payment (TA 24, postal instruction).
 QByteArray ezagHeader(const QByteArray& account = "800123456") {
-    return RecordBytes(700).put({{1, "036"}, {4, "240320"}, {10, "000001"}, {16, account},
-                                 {36, "00"}});
+    return RecordBytes(700).put(
+        {{1, "036"}, {4, "240320"}, {10, "000001"}, {16, account}, {36, "00"}});
 }
 QByteArray ezagPayment(const QByteArray& country = "CH") {
-    return RecordBytes(700).put({{1, "036"}, {4, "240320"}, {10, "000001"}, {16, "800123456"},
-                                 {36, "24"}, {38, "000001"}, {51, "CHF"},
-                                 {54, "00000000045"}, {65, "50"}, {68, "CHF"}, {71, country},
-                                 {123, "Anna Weber"}, {193, "Dorfstrasse 3"}, {228, "8143"},
-                                 {238, "Stallikon"}, {263, "Anna Weber-Meier"}, {368, "8143"},
-                                 {378, "Uetliberg"}, {403, "Rechnung 5"}});
+    return RecordBytes(700).put({{1, "036"},
+                                 {4, "240320"},
+                                 {10, "000001"},
+                                 {16, "800123456"},
+                                 {36, "24"},
+                                 {38, "000001"},
+                                 {51, "CHF"},
+                                 {54, "00000000045"},
+                                 {65, "50"},
+                                 {68, "CHF"},
+                                 {71, country},
+                                 {123, "Anna Weber"},
+                                 {193, "Dorfstrasse 3"},
+                                 {228, "8143"},
+                                 {238, "Stallikon"},
+                                 {263, "Anna Weber-Meier"},
+                                 {368, "8143"},
+                                 {378, "Uetliberg"},
+                                 {403, "Rechnung 5"}});
 }
 QByteArray ezagTotal() {
     return RecordBytes(700).put({{1, "036"}, {10, "000001"}, {36, "97"}});
@@ -142,7 +154,8 @@ TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
     const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaPayment(1) + dtaTotal());
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);
-    ASSERT_TRUE(import.ReadOrder(path)) << (answers.count() ? answers.last().prompt.toStdString() : "");
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
     EXPECT_EQ(answers.count(), 0);
     EXPECT_EQ(import.Layout(), ImportLayout::LayoutDTA);
     ASSERT_EQ(import.CreatedOrders().size(), 1);
@@ -150,16 +163,17 @@ TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
                                   "Orders WHERE ORD_Id=%1")
                        .arg(import.CreatedOrders().first())),
               QStringList{QStringLiteral("8|") + path + QStringLiteral("|1")});
-    EXPECT_EQ(rows(QStringLiteral(
-                  "SELECT PAY_DebitorId, PAY_State, PAY_Type, PAY_SubType, PAY_DueDate, "
-                  "PAY_CurrencyCode, PAY_AmountCHF, PAY_AmountInCHF, PAY_Communication1, "
-                  "CRE_Name, CRE_BankAccountNr, CRE_City, BNK_ClearingNr FROM (Payments INNER "
-                  "JOIN Creditors ON PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON CRE_BankId=BNK_Id "
-                  "WHERE PAY_Id>7"))
-                  .join(u'/')
-                  .toStdString(),
-              "2|4|6|212|2024-03-20 00:00:00|CHF|150.25|True|RECHNUNG 17|GARAGE ZUERICHSEE|"
-              "CH9300762011623852957|THALWIL|700");
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT PAY_DebitorId, PAY_State, PAY_Type, PAY_SubType, PAY_DueDate, "
+                 "PAY_CurrencyCode, PAY_AmountCHF, PAY_AmountInCHF, PAY_Communication1, "
+                 "CRE_Name, CRE_BankAccountNr, CRE_City, BNK_ClearingNr FROM (Payments INNER "
+                 "JOIN Creditors ON PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON CRE_BankId=BNK_Id "
+                 "WHERE PAY_Id>7"))
+            .join(u'/')
+            .toStdString(),
+        "2|4|6|212|2024-03-20 00:00:00|CHF|150.25|True|RECHNUNG 17|GARAGE ZUERICHSEE|"
+        "CH9300762011623852957|THALWIL|700");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PAY_State=12")),
               QStringList{QStringLiteral("0")});
 }
@@ -169,7 +183,8 @@ TEST_F(ExternalOrdersTest, EZAGFileBecomesAPostalOrderOfTypeNine) {
                                    ezagHeader() + ezagPayment() + ezagPayment() + ezagTotal());
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);
-    ASSERT_TRUE(import.ReadOrder(path)) << (answers.count() ? answers.last().prompt.toStdString() : "");
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
     EXPECT_EQ(import.RecordLength(), 700);
     EXPECT_EQ(rows(QStringLiteral("SELECT ORD_Type, ORD_TotPayments FROM Orders WHERE ORD_Id=%1")
                        .arg(import.CreatedOrders().value(0))),
@@ -293,7 +308,8 @@ TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
     const QString path = writeFile(QStringLiteral("lines.dta"), withLines + "\x1a");
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);
-    ASSERT_TRUE(import.ReadOrder(path)) << (answers.count() ? answers.last().prompt.toStdString() : "");
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
     EXPECT_EQ(rows(QStringLiteral("SELECT PAY_AmountCHF, PAY_Communication1 FROM Payments WHERE "
                                   "PAY_Id>7")),
               QStringList{QStringLiteral("150.25|RECHNUNG 17")});

@@ -63,9 +63,13 @@ TEST(ImportLayoutTest, DetectorsTakeTheFirstLayoutThatMatches) {
 }
 
 TEST(ImportLayoutTest, ConvertUmlautsRepairsThreeCodesOnly) {
-    const QByteArray in("\xE8\xEE\xF4\xE4\xF6\xFC" "abc", 9);
+    const QByteArray in("\xE8\xEE\xF4\xE4\xF6\xFC"
+                        "abc",
+                        9);
     const QByteArray out = ConvertUmlauts(in);
-    EXPECT_EQ(out, QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC" "abc", 9));
+    EXPECT_EQ(out, QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC"
+                              "abc",
+                              9));
     EXPECT_EQ(FromFileText(out), QStringLiteral("ÄÖÜäöüabc"));
     EXPECT_EQ(FromFileText(QByteArray("\x80\x9F\xA0", 3)), QStringLiteral("\u20AC\u0178\u00A0"));
 }
@@ -98,8 +102,9 @@ TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
         bool ok;
     } cases[] = {
         {"plain", a + b, 2, true},
-        {"CR LF between segments", a.left(128) + "\r\n" + a.mid(128, 128) + "\r\n" + a.mid(256) +
-                                       "\r\n" + b + "\r\n", 2, true},
+        {"CR LF between segments",
+         a.left(128) + "\r\n" + a.mid(128, 128) + "\r\n" + a.mid(256) + "\r\n" + b + "\r\n", 2,
+         true},
         {"LF only", a.left(128) + "\n" + a.mid(128) + "\n" + b, 2, true},
         {"end-of-file byte", a + b + "\x1a", 2, true},
         {"cut off", a + b.left(60), 1, false},

@@ -117,13 +117,13 @@ TEST(ImportRecordTest, DTAFieldsAtTheirPositions) {
          participant, "12345"},
         {"827 postal account", LayoutDTA, dtaRecord("827").put(259, postal), 0, postAccount,
          "80-151-4"},
-        {"826 has no postal account", LayoutDTA, dtaRecord("826").put(259, postal), 0,
-         postAccount, ""},
+        {"826 has no postal account", LayoutDTA, dtaRecord("826").put(259, postal), 0, postAccount,
+         ""},
         {"827 bank account", LayoutDTA, dtaRecord("827").put(259, "/C/CH9300762011623852957"), 0,
          bankAccount, "CH9300762011623852957"},
         {"827 postal account, final beneficiary in segment 05", LayoutDTA,
-         dtaRecord("827").put({{259, postal}, {513 + 5, "CH9300762011623852957"}}), 0,
-         bankAccount, "CH9300762011623852957"},
+         dtaRecord("827").put({{259, postal}, {513 + 5, "CH9300762011623852957"}}), 0, bankAccount,
+         "CH9300762011623852957"},
         {"827 postal account, no-search flag", LayoutDTA,
          dtaRecord("827").put({{259, postal}, {513 + 5, "CH9300762011623852957"}}), 0,
          bankAccountNoSearch, ""},
@@ -136,13 +136,12 @@ TEST(ImportRecordTest, DTAFieldsAtTheirPositions) {
          0, bankAccount, "AT611904300234573201"},
         {"832 no bank account", LayoutDTA, dtaRecord("832").put(390, "AT61"), 0, bankAccount, ""},
         {"827 clearing 9-20", LayoutDTA, dtaRecord("827").put(9, "700"), 0, clearing, "700"},
-        {"827 clearing 07 removed", LayoutDTA, dtaRecord("827").put(9, "0700"), 0, clearing,
-         "00"},
+        {"827 clearing 07 removed", LayoutDTA, dtaRecord("827").put(9, "0700"), 0, clearing, "00"},
         {"827 no clearing", LayoutDTA, dtaRecord("827"), 0, clearing, "<null>"},
         {"830 clearing 9-20", LayoutDTA, dtaRecord("830").put({{9, "230"}, {263, "X"}}), 0,
          clearing, "230"},
-        {"830 clearing 263-283", LayoutDTA, dtaRecord("830").put(263, "BLZ 37040044"), 0,
-         clearing, "BLZ 37040044"},
+        {"830 clearing 263-283", LayoutDTA, dtaRecord("830").put(263, "BLZ 37040044"), 0, clearing,
+         "BLZ 37040044"},
         {"830 no clearing", LayoutDTA, dtaRecord("830"), 0, clearing, "<null>"},
         {"826 no clearing", LayoutDTA, dtaRecord("826").put(9, "700"), 0, clearing, "<null>"},
         {"SWIFT flag 259", LayoutDTA, dtaRecord("830").put(259, "A"), 0, bySwift, "true"},
@@ -153,13 +152,13 @@ TEST(ImportRecordTest, DTAFieldsAtTheirPositions) {
          dtaRecord("826").put({{271, "L1"}, {291, "L2"}, {311, "L3"}, {331, "3000 BERN"}}), 0,
          creditor, "L1|L2|L3|3000 BERN"},
         {"827 creditor lines", LayoutDTA,
-         dtaRecord("827").put({{289, "L1"}, {313, "L2"}, {337, "L3"}, {361, "L4"}}), 211,
-         creditor, "L1|L2|L3|L4"},
+         dtaRecord("827").put({{289, "L1"}, {313, "L2"}, {337, "L3"}, {361, "L4"}}), 211, creditor,
+         "L1|L2|L3|L4"},
         {"827/213 creditor lines in segment 05", LayoutDTA,
          dtaRecord("827").put({{289, "B1"}, {545, "L1"}, {569, "L2"}, {593, "L3"}, {617, "L4"}}),
          213, creditor, "L1|L2|L3|L4"},
-        {"827/213 without segment 05", LayoutDTA, dtaRecord("827", 4).put(289, "B1"), 213,
-         creditor, "|||"},
+        {"827/213 without segment 05", LayoutDTA, dtaRecord("827", 4).put(289, "B1"), 213, creditor,
+         "|||"},
         {"830 creditor lines", LayoutDTA,
          dtaRecord("830").put({{411, "L1"}, {435, "L2"}, {459, "L3"}, {483, "L4"}}), 0, creditor,
          "L1|L2|L3|L4"},
@@ -184,33 +183,27 @@ TEST(ImportRecordTest, DTAFieldsAtTheirPositions) {
         {"826 currency CHF", LayoutDTA, dtaRecord("826").put(100, "EUR"), 0, currency, "CHF"},
         {"827 currency CHF", LayoutDTA, dtaRecord("827"), 0, currency, "CHF"},
         {"DTA has no country", LayoutDTA, dtaRecord("830"), 0, country, "<null>"},
-        {"amount 103-114", LayoutDTA, dtaRecord("827").put(103, "1234,57"), 0, amount,
-         "1234.5700"},
+        {"amount 103-114", LayoutDTA, dtaRecord("827").put(103, "1234,57"), 0, amount, "1234.5700"},
         {"amount 12,50", LayoutDTA, dtaRecord("827").put(103, "12,50"), 0, amount, "12.5000"},
         {"amount 0,05", LayoutDTA, dtaRecord("827").put(103, "0,05"), 0, amount, "0.0500"},
         {"amount three decimals", LayoutDTA, dtaRecord("830").put(103, "1000,000"), 0, amount,
          "1000.0000"},
-        {"amount without comma", LayoutDTA, dtaRecord("827").put(103, "1234"), 0, amount,
-         "<null>"},
-        {"amount with a point", LayoutDTA, dtaRecord("827").put(103, "12.50"), 0, amount,
-         "<null>"},
-        {"amount with letters", LayoutDTA, dtaRecord("827").put(103, "1a,00"), 0, amount,
-         "<null>"},
+        {"amount without comma", LayoutDTA, dtaRecord("827").put(103, "1234"), 0, amount, "<null>"},
+        {"amount with a point", LayoutDTA, dtaRecord("827").put(103, "12.50"), 0, amount, "<null>"},
+        {"amount with letters", LayoutDTA, dtaRecord("827").put(103, "1a,00"), 0, amount, "<null>"},
         {"amount blank", LayoutDTA, dtaRecord("827"), 0, amount, "<null>"},
         {"record ending after segment 01: 830 bank account", LayoutDTA, dtaRecord("830", 1), 0,
          bankAccount, ""},
         {"record ending after segment 01: 830 lines", LayoutDTA, dtaRecord("830", 1), 0, bank,
          "|||"},
-        {"record ending after segment 01: 830 SWIFT", LayoutDTA, dtaRecord("830", 1), 0, swift,
-         ""},
+        {"record ending after segment 01: 830 SWIFT", LayoutDTA, dtaRecord("830", 1), 0, swift, ""},
     });
 }
 
 TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
     runCases({
         {"type 36-37", LayoutEZAG, ezagRecord("27"), 0, type, "27"},
-        {"sequence number 38-43", LayoutEZAG, ezagRecord("22").put(38, "000123"), 0, number,
-         "123"},
+        {"sequence number 38-43", LayoutEZAG, ezagRecord("22").put(38, "000123"), 0, number, "123"},
         {"due date 4-9", LayoutEZAG, ezagRecord("22").put(4, "240229"), 0, due, "2024-02-29"},
         {"salary 46", LayoutEZAG, ezagRecord("22").put(46, "1"), 0, salary, "true"},
         {"salary 0", LayoutEZAG, ezagRecord("22").put(46, "0"), 0, salary, "false"},
@@ -218,8 +211,8 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
          currency, "CHF"},
         {"recipient currency 68-70", LayoutEZAG, ezagRecord("32").put({{51, "CHF"}, {68, "EUR"}}),
          0, recipientCurrency, "EUR"},
-        {"amount 54-64 and 65-66", LayoutEZAG, ezagRecord("22").put({{54, "00000001234"}, {65, "57"}}),
-         0, amount, "1234.5700"},
+        {"amount 54-64 and 65-66", LayoutEZAG,
+         ezagRecord("22").put({{54, "00000001234"}, {65, "57"}}), 0, amount, "1234.5700"},
         {"amount of letters", LayoutEZAG, ezagRecord("22").put({{54, "0000000abcd"}, {65, "57"}}),
          0, amount, "<null>"},
         {"amount blank", LayoutEZAG, ezagRecord("22"), 0, amount, "<null>"},
@@ -234,10 +227,9 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
          "true"},
         {"27 SWIFT flag 07", LayoutEZAG, ezagRecord("27").put(73, "07"), 0, bySwift, "false"},
         {"27 SWIFT flag 08", LayoutEZAG, ezagRecord("27").put(73, "08"), 0, bySwift, "false"},
-        {"27 SWIFT flag blanks", LayoutEZAG, ezagRecord("27").put(75, "1234"), 0, bySwift,
+        {"27 SWIFT flag blanks", LayoutEZAG, ezagRecord("27").put(75, "1234"), 0, bySwift, "false"},
+        {"37 SWIFT flag eight digits", LayoutEZAG, ezagRecord("37").put(73, "37040044"), 0, bySwift,
          "false"},
-        {"37 SWIFT flag eight digits", LayoutEZAG, ezagRecord("37").put(73, "37040044"), 0,
-         bySwift, "false"},
         {"37 SWIFT flag letters", LayoutEZAG, ezagRecord("37").put(73, "DEUTDEFF"), 0, bySwift,
          "true"},
         {"37 SWIFT flag blank", LayoutEZAG, ezagRecord("37"), 0, bySwift, "true"},
@@ -248,10 +240,10 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
          postAccount, "80-151-4"},
         {"32 postal account 88-122 untrimmed", LayoutEZAG, ezagRecord("32").put(88, "  FR123"), 0,
          postAccount, QStringLiteral("  FR123") + QString(28, u' ')},
-        {"24 no postal account", LayoutEZAG, ezagRecord("24").put(73, "800001514"), 0,
-         postAccount, ""},
-        {"ESR participant 75-83", LayoutEZAG, ezagRecord("28").put(75, "010123454"), 0,
-         participant, "01-12345-4"},
+        {"24 no postal account", LayoutEZAG, ezagRecord("24").put(73, "800001514"), 0, postAccount,
+         ""},
+        {"ESR participant 75-83", LayoutEZAG, ezagRecord("28").put(75, "010123454"), 0, participant,
+         "01-12345-4"},
         {"bank account 88-122", LayoutEZAG, ezagRecord("27").put(88, " CH93007 "), 0, bankAccount,
          "CH93007"},
         {"bank account, no-search flag has no effect", LayoutEZAG,
@@ -280,8 +272,8 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
          [](const ImportRecord& r) { return r.GetCreditorLocation(); }, ""},
         {"in favour of lines", LayoutEZAG, ezagBlocks("24"), 0, beneficiary,
          "Second Name|8001 Zuerich"},
-        {"in favour of, blank location", LayoutEZAG, ezagRecord("24").put(263, "X"), 0,
-         beneficiary, "X| "},
+        {"in favour of, blank location", LayoutEZAG, ezagRecord("24").put(263, "X"), 0, beneficiary,
+         "X| "},
         {"DTA has no in favour of lines", LayoutDTA, dtaRecord("827"), 0, beneficiary, "<none>"},
     });
 }
@@ -348,13 +340,24 @@ TEST(ImportRecordTest, YYMMDDNamesRealDaysOnly) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"000229", "2000-02-29"}, {"291231", "2029-12-31"}, {"300101", "1930-01-01"},
-        {"990101", "1999-01-01"}, {"240320", "2024-03-20"},
+        {"000229", "2000-02-29"},
+        {"291231", "2029-12-31"},
+        {"300101", "1930-01-01"},
+        {"990101", "1999-01-01"},
+        {"240320", "2024-03-20"},
         // Impossible dates are refused instead of rolling into another day.
-        {"991301", "<null>"}, {"240132", "<null>"}, {"230229", "<null>"}, {"240431", "<null>"},
-        {"240000", "<null>"}, {"240300", "<null>"},
-        {"  0320", "<null>"}, {"24  20", "<null>"}, {"2403  ", "<null>"}, {"24AB20", "<null>"},
-        {"2-0320", "<null>"}, {" 40320", "2004-03-20"},
+        {"991301", "<null>"},
+        {"240132", "<null>"},
+        {"230229", "<null>"},
+        {"240431", "<null>"},
+        {"240000", "<null>"},
+        {"240300", "<null>"},
+        {"  0320", "<null>"},
+        {"24  20", "<null>"},
+        {"2403  ", "<null>"},
+        {"24AB20", "<null>"},
+        {"2-0320", "<null>"},
+        {" 40320", "2004-03-20"},
     };
     for (const Case& c : cases) {
         const auto d = ImportRecord::ParseYYMMDD(QByteArrayView(c.text));
@@ -375,7 +378,7 @@ TEST(ImportRecordTest, CompletionFieldsAtTheirPositions) {
     EXPECT_EQ(iban.GetDebitAccountNr(false), QStringLiteral("CH1000230000123456789"));
 
     ImportRecord esr(LayoutEZAG, ezagRecord("28").put({{84, "000000000000000000000123456"},
-                                                        {111, " Miete Maerz "}}));
+                                                       {111, " Miete Maerz "}}));
     EXPECT_EQ(esr.GetReferenceField(), QStringLiteral("000000000000000000000123456"));
     const auto booking = esr.GetCommunications(2);
     EXPECT_TRUE(booking.written && booking.isBookingText);
@@ -383,12 +386,10 @@ TEST(ImportRecordTest, CompletionFieldsAtTheirPositions) {
 
     ImportRecord lines(LayoutEZAG, ezagRecord("22").put({{403, "C1"}, {438, "C2"}, {508, "C4"}}));
     const auto c = lines.GetCommunications(6);
-    EXPECT_EQ(QStringList(c.lines.begin(), c.lines.end()),
-              (QStringList{"C1", "C2", "", "C4"}));
+    EXPECT_EQ(QStringList(c.lines.begin(), c.lines.end()), (QStringList{"C1", "C2", "", "C4"}));
     const auto blank = ImportRecord(LayoutEZAG, ezagRecord("22")).GetCommunications(6);
     EXPECT_TRUE(blank.written);
-    EXPECT_EQ(QStringList(blank.lines.begin(), blank.lines.end()),
-              (QStringList{"", "", "", ""}));
+    EXPECT_EQ(QStringList(blank.lines.begin(), blank.lines.end()), (QStringList{"", "", "", ""}));
 
     struct Dta {
         const char* what;
@@ -403,8 +404,8 @@ TEST(ImportRecordTest, CompletionFieldsAtTheirPositions) {
          dtaRecord("830").put({{515, "M1"}, {545, "M2"}, {643, "I1"}, {673, "I2"}}), 4, "M1|M2||",
          "I1|I2||"},
         {"830 without segments 05 and 06", dtaRecord("830", 4), 4, "<none>", "<none>"},
-        {"832 lines in 04, instructions in 05",
-         dtaRecord("832").put({{387, "M1"}, {515, "I1"}}), 5, "M1|||", "I1|||"},
+        {"832 lines in 04, instructions in 05", dtaRecord("832").put({{387, "M1"}, {515, "I1"}}), 5,
+         "M1|||", "I1|||"},
         {"826 has no lines", dtaRecord("826").put(387, "M1"), 2, "<none>", "<none>"},
     };
     for (const Dta& d : dtaCases) {

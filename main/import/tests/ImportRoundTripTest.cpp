@@ -88,9 +88,10 @@ protected:
     QList<int> copyPayments(const QString& subOrders, int count) {
         QList<int> sources;
         std::shared_ptr<JetRecordset> rs;
-        EXPECT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT PAY_Id FROM Payments WHERE "
-                                                        "PAY_SubOrderId IN (%1) ORDER BY PAY_Id")
-                                             .arg(subOrders),
+        EXPECT_TRUE(db.OpenRecordset(rs,
+                                     QStringLiteral("SELECT PAY_Id FROM Payments WHERE "
+                                                    "PAY_SubOrderId IN (%1) ORDER BY PAY_Id")
+                                         .arg(subOrders),
                                      4));
         for (; !rs->IsEOF(); rs->MoveNext())
             sources << int(rs->Value(0).toLong());
@@ -98,29 +99,32 @@ protected:
         if (count == 0)
             return sources;
         sqlite3* c = testDb->openConnection();
-        const QString sql = QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1), "
-            "p AS (SELECT *, row_number() OVER (ORDER BY PAY_Id) - 1 AS k FROM Payments WHERE "
-            "PAY_SubOrderId IN (%2)) "
-            "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
-            "PAY_BookingTextId, PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
-            "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, "
-            "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
-            "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
-            "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery) "
-            "SELECT 1000 + i, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_BookingTextId, "
-            "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, "
-            "PAY_State, PAY_DueDate, "
-            "PAY_AmountCHF + CASE WHEN PAY_AmountInCHF THEN i * 0.01 ELSE 0 END, "
-            "PAY_AmountFC + CASE WHEN PAY_AmountInCHF THEN 0 ELSE i * 0.01 END, "
-            "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
-            "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
-            "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery "
-            "FROM n JOIN p ON p.k = i % %3; "
-            "DELETE FROM Payments WHERE PAY_Id < 1000 AND PAY_SubOrderId IN (%2);")
-                                .arg(count)
-                                .arg(subOrders)
-                                .arg(sources.size());
+        const QString sql =
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1), "
+                "p AS (SELECT *, row_number() OVER (ORDER BY PAY_Id) - 1 AS k FROM Payments WHERE "
+                "PAY_SubOrderId IN (%2)) "
+                "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+                "PAY_BookingTextId, PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
+                "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, "
+                "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
+                "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
+                "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery) "
+                "SELECT 1000 + i, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+                "PAY_BookingTextId, "
+                "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, "
+                "PAY_SubType, "
+                "PAY_State, PAY_DueDate, "
+                "PAY_AmountCHF + CASE WHEN PAY_AmountInCHF THEN i * 0.01 ELSE 0 END, "
+                "PAY_AmountFC + CASE WHEN PAY_AmountInCHF THEN 0 ELSE i * 0.01 END, "
+                "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
+                "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
+                "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery "
+                "FROM n JOIN p ON p.k = i % %3; "
+                "DELETE FROM Payments WHERE PAY_Id < 1000 AND PAY_SubOrderId IN (%2);")
+                .arg(count)
+                .arg(subOrders)
+                .arg(sources.size());
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
             << (error ? error : "");
@@ -167,23 +171,23 @@ QString dtaText(const QString& text, int width) {
 } // namespace
 
 TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
-    open(TestDatabase::basicFixture() + u'\n' +
-         readText(QStringLiteral(QL_DTA_FIXTURE)));
+    open(TestDatabase::basicFixture() + u'\n' + readText(QStringLiteral(QL_DTA_FIXTURE)));
     // A red slip to a plain postal account (the fixture's creditor 1 has an ESR-style "01"
     // number, which a DTA file cannot tell from a bank account).
     ASSERT_TRUE(db.Execute(QStringLiteral(
         "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_PostAccountNr, CRE_BankAccountNr, "
         "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES (7, 1, '80-151-4', '', "
         "'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');")));
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
     const QList<int> sources = copyPayments(QStringLiteral("10, 11"), GetParam());
     // The debit accounts written in the file are IBANs, as the client's accounts hold them.
     const QString path = testDb->home().file(QStringLiteral("order10.dta"));
     clsDTATransfer writer(&db);
     writer.setToday(QDate(2024, 3, 12));
     writer.setShowProgress(false);
-    ASSERT_TRUE(writer.Transfer(path, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 10,
-                                QDateTime()))
+    ASSERT_TRUE(
+        writer.Transfer(path, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 10, QDateTime()))
         << writer.lastFailure().toStdString();
     const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11) AND "
                                                          "PAY_State=6"),
@@ -243,15 +247,15 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         "VALUES (10, 1, '777777', 'POST', 'LIGHT');")));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_ContractId=10 WHERE "
                                           "USD_DebitorId IN (10, 11);")));
-    ASSERT_TRUE(db.Execute(QStringLiteral(
-        "UPDATE Payments SET PAY_DueDate=#3/15/2024# WHERE PAY_SubOrderId=11;")));
-    ASSERT_TRUE(db.Execute(QStringLiteral(
-        "UPDATE SubOrders SET SOD_DueDate=#3/15/2024# WHERE SOD_Id=11;")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Payments SET PAY_DueDate=#3/15/2024# WHERE PAY_SubOrderId=11;")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE SubOrders SET SOD_DueDate=#3/15/2024# WHERE SOD_Id=11;")));
     // A participant number whose check digit holds (the writer's own fixture does not check).
-    ASSERT_TRUE(db.Execute(QStringLiteral(
-        "UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
-    ASSERT_TRUE(db.Execute(QStringLiteral(
-        "UPDATE Creditors SET CRE_PostAccountNr='12347' WHERE CRE_Id=17;")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='12347' WHERE CRE_Id=17;")));
     const QList<int> sources = copyPayments(QStringLiteral("10, 11, 12"), GetParam());
     const QString path = testDb->home().file(QStringLiteral("order10.txt"));
     {
@@ -296,8 +300,8 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         const int subType = kind.mid(2).toInt();
         same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
         // The amount as the record shows it.
-        const Variant shown = o.v.value(o.v.value("PAY_AmountInCHF").toBool() ? "PAY_AmountCHF"
-                                                                              : "PAY_AmountFC");
+        const Variant shown =
+            o.v.value(o.v.value("PAY_AmountInCHF").toBool() ? "PAY_AmountCHF" : "PAY_AmountFC");
         const bool chf = n.text("PAY_CurrencyCode") == QLatin1String("CHF");
         same("amount", amount(n.v.value(chf ? "PAY_AmountCHF" : "PAY_AmountFC")), amount(shown));
         same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
@@ -310,12 +314,14 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
             if (!esr)
                 same(c, n.text(c), ezagText(o.text(c)));
         if (subType == 131) {
-            same("in favour of 1", n.text("PAY_Beneficiary1"), ezagText(o.text("PAY_Beneficiary1")));
+            same("in favour of 1", n.text("PAY_Beneficiary1"),
+                 ezagText(o.text("PAY_Beneficiary1")));
             same("in favour of 2", n.text("PAY_Beneficiary2").trimmed(),
                  ezagText(o.text("PAY_Beneficiary2")));
         }
         // An ESR record carries no beneficiary's name or address.
-        same("creditor", n.text("CRE_Name"), esr ? QStringLiteral("?") : ezagText(o.text("CRE_Name")));
+        same("creditor", n.text("CRE_Name"),
+             esr ? QStringLiteral("?") : ezagText(o.text("CRE_Name")));
         same("creditor's city", n.text("CRE_City"), esr ? QString() : ezagText(o.text("CRE_City")));
         const bool bankAccount = QList<int>{112, 113, 172, 141, 144}.contains(subType);
         const bool postAccount = esr || subType == 111 || subType == 143;
