@@ -3,6 +3,7 @@
 #include "FESRManager.h"
 
 #include "AppError.h"
+#include "CExternalOrders.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
@@ -55,6 +56,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -220,8 +224,8 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     MQLGlobal::CenterForm(this);
     RefreshUI();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
-    // The imported orders are kept and refreshed but not shown.
-    m_tabs->setTabVisible(2, false);
+    // One import object for the window's lifetime.
+    m_import = std::make_unique<CExternalOrders>();
 }
 
 frmSendOrders::~frmSendOrders() = default;
@@ -530,8 +534,7 @@ void frmSendOrders::buildBody() {
             &frmSendOrders::cmdCreateOrder_Click);
     connect(makeButton("cmdArchive"), &QPushButton::clicked, this,
             &frmSendOrders::cmdArchive_Click);
-    // Reading other programs' order files comes with the import; the command waits for it.
-    makeButton("cmdRead")->setEnabled(false);
+    connect(makeButton("cmdRead"), &QPushButton::clicked, this, &frmSendOrders::cmdRead_Click);
     buttons->addStretch();
     connect(makeButton("cmdView"), &QPushButton::clicked, this, &frmSendOrders::cmdView_Click);
     connect(makeButton("cmdHelp"), &QPushButton::clicked, this,
@@ -2062,6 +2065,43 @@ void frmSendOrders::mnuToolsContract_Click() {
     } catch (const AppError&) {
     } catch (const JetError&) {
     }
+}
+
+QString frmSendOrders::ChooseImportFile() {
+    QString folder;
+    try {
+        modRegistryApp::GetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
+                                     folder);
+    } catch (const AppError&) {
+        // Not set yet: the home folder.
+    }
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, GetResText(667), folder);
+    // The program's own dialog on every desktop, so that the command works the same everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // "All files (*.*)|*.*": every file, with or without an extension.
+    dialog.setNameFilter(
+        GetResText(1299).section(u'|', 0, 0).replace(QStringLiteral("*.*"), QStringLiteral("*")));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString file = dialog.selectedFiles().first();
+    try {
+        modRegistryApp::SetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
+                                     QFileInfo(file).absolutePath());
+    } catch (const AppError& e) {
+        MLog::WriteLog(QStringLiteral("Import path error: ") + e.Description);
+    }
+    return file;
+}
+
+void frmSendOrders::cmdRead_Click() {
+    const QString file = ChooseImportFile();
+    if (file.isEmpty())
+        return;
+    if (m_import->ReadOrder(file))
+        RefreshTab(m_tab);
 }
 
 void frmSendOrders::cmdView_Click() {

@@ -1,7 +1,7 @@
 #pragma once
 // "Zahlungsaufträge übermitteln", work window 3: the ready payments (tab 0), the client's own
-// orders with the payments of the current sub-order (tab 1) and the imported orders (tab 2,
-// hidden), the commands that turn payments into orders and orders into files, and printing.
+// orders with the payments of the current sub-order (tab 1) and the imported orders (tab 2),
+// the commands that turn payments into orders and orders into files, and printing.
 // Lists, command state and printing follow the window's own rules; the changes to orders run
 // through OrderActions, each wholly done or not at all.
 
@@ -27,6 +27,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolBar;
 class clsGridView;
+class CExternalOrders;
 
 class frmSendOrders : public QMainWindow, public PrintRecordExtender {
     Q_OBJECT
@@ -76,6 +77,10 @@ public:
     void cmdRemove_Click();
     void cmdArchive_Click();
     void cmdView_Click();
+    // Reads another program's DTA or EZAG file into imported orders (tab 2).
+    void cmdRead_Click();
+    // The file to import, asked in the folder last used; empty when cancelled.
+    QString ChooseImportFile();
     void MarkAsAccepted();
     // Select all (Ctrl+A): the ready payments, or the payments of the current sub-order; then
     // the commands follow the new selection.
@@ -180,4 +185,5 @@ private:
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, QRadioButton*> m_options;
     QCheckBox* m_chkAccepted[2] = {};
+    std::unique_ptr<CExternalOrders> m_import;
 };

@@ -2,6 +2,7 @@
 // refreshes, the order commands through the message helper, and screenshots of its tabs.
 
 #include "BankSlips.h"
+#include "CExternalOrders.h"
 #include "DispatchTestSupport.h"
 #include "FCreateOrder.h"
 #include "FPayFrame.h"
@@ -27,6 +28,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -104,7 +107,7 @@ TEST_F(SendOrdersWindow, OpensOnTheReadyPaymentsWithTheOtherListsClosed) {
     frmSendOrders w;
     w.show();
     EXPECT_EQ(w.tabsORD()->currentIndex(), 0);
-    EXPECT_FALSE(w.tabsORD()->isTabVisible(2));
+    EXPECT_TRUE(w.tabsORD()->isTabVisible(2));
     EXPECT_EQ(keysOf(w, "grdsREADYPayments", "PAY_Id").size(), 6);
     EXPECT_FALSE(w.OrdersRecordset(1));
     EXPECT_FALSE(w.OrdersRecordset(2));
@@ -350,6 +353,53 @@ TEST_F(SendOrdersWindow, ScreenshotsOfTheTabsInGermanAndFrench) {
         w.menuBar()->findChild<QMenu*>("mnuEdit")->grab().save(
             QString(QL_SCREENSHOT_DIR) + "/frmSendOrders-edit-" + letter + ".png");
         EXPECT_EQ(w.windowTitle().isEmpty(), false);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+TEST_F(SendOrdersWindow, ScreenshotsOfAnImportedOrderInGermanAndFrench) {
+    // Another program's DTA file of two bank transfers from the CHF bank account.
+    auto segment = [](int number, std::initializer_list<std::pair<int, QByteArray>> fields) {
+        QByteArray s(128, ' ');
+        s.replace(0, 2, QByteArray::number(number).rightJustified(2, '0'));
+        for (const auto& [position, text] : fields)
+            s.replace(position - 1, text.size(), text);
+        return s;
+    };
+    QByteArray data;
+    for (const QByteArray& amount : {QByteArray("310,40"), QByteArray("1200,00")})
+        data += segment(1, {{3, "250303"}, {9, "700"}, {21, "00000"}, {49, "827"},
+                            {70, "CH2300700110012345678"}, {103, amount}}) +
+                segment(2, {{3, "MUSTER AG"}}) +
+                segment(3, {{3, "/C/CH9300762011623852957"}, {33, "GARAGE ZUERICHSEE"},
+                            {105, "8800 THALWIL"}}) +
+                segment(4, {{3, "RECHNUNG 2025-117"}});
+    data += segment(1, {{21, "00000"}, {49, "890"}});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("buchhaltung.dta"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    ScopedMessageAnswers answers;
+    CExternalOrders import;
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
+    for (int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench}) {
+        modResourceString::SetLanguage(language);
+        modGlobal::BuildPaymentQuery();
+        frmSendOrders w;
+        w.resize(1100, 640);
+        w.show();
+        w.ShowTab(2);
+        QApplication::processEvents();
+        EXPECT_TRUE(keysOf(w, "grdsEXTOrders", "ORD_Id")
+                        .contains(QString::number(import.CreatedOrders().value(0))));
+        EXPECT_TRUE(w.button("cmdRead")->isVisible());
+        const QString letter = language == modResourceString::LanguageGerman ? "D" : "F";
+        QDir().mkpath(QL_SCREENSHOT_DIR);
+        w.grab().save(QString(QL_SCREENSHOT_DIR) + "/frmSendOrders-imported-" + letter + ".png");
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }

@@ -4,6 +4,7 @@
 #include "modRegistryApp.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,7 +53,13 @@ clsGenUUID::~clsGenUUID() {
     });
 }
 
-void clsGenUUID::reserve() {
+void clsGenUUID::ReserveAhead(quint32 count) {
+    if (m_started && m_limit - m_counter >= count)
+        return;
+    reserve(std::max(count, ReservedBlock));
+}
+
+void clsGenUUID::reserve(quint32 block) {
     // Continue from the stored value: it is our own limit unless another instance has
     // reserved since, and then its values must not be given out again.
     const auto store = HiveStore::forHive(HKEY_LOCAL_MACHINE);
@@ -61,7 +68,7 @@ void clsGenUUID::reserve() {
     const qint32 result = store->write([&](HiveData& data, bool& changed) {
         start = storedIndex(data, key).value_or(0);
         data.createKey(key);
-        data.setValue(key, RegistryValue::dword(indexValue, start + ReservedBlock));
+        data.setValue(key, RegistryValue::dword(indexValue, start + block));
         changed = true;
         return RegistryError::Success;
     });
@@ -73,7 +80,7 @@ void clsGenUUID::reserve() {
         m_counter =
             store->read([&](const HiveData& data) { return storedIndex(data, key); }).value_or(0);
     }
-    m_limit = m_counter + ReservedBlock;
+    m_limit = m_counter + block;
     m_started = true;
 }
 

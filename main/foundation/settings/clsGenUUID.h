@@ -34,6 +34,9 @@ public:
     clsGenUUID& operator=(const clsGenUUID&) = delete;
 
     QString GenUUID();
+    // Makes sure the next count identifiers come from one reservation: an import of
+    // thousands of rows writes "Index" once instead of once per block.
+    void ReserveAhead(quint32 count);
 
     // The file time of a moment: 100-ns units since 1601-01-01 00:00 UTC.
     static quint64 fileTimeOf(std::chrono::system_clock::time_point moment);
@@ -41,7 +44,7 @@ public:
     static quint16 randomPart(double draw);
 
 private:
-    void reserve();
+    void reserve(quint32 block = ReservedBlock);
 
     Clock m_clock;
     Random m_random;

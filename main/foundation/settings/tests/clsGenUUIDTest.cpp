@@ -179,6 +179,31 @@ TEST(clsGenUUID, TwoInstancesAtOnceUseDifferentCounters) {
         EXPECT_FALSE(counters.contains(later.GenUUID().left(8)));
 }
 
+TEST(clsGenUUID, ReservingAheadTakesOneBlockForManyRows) {
+    TempHome home;
+    setIndex(100);
+    QSet<QString> counters;
+    {
+        clsGenUUID gen;
+        (void)gen.GenUUID(); // 100, from the first block of 64
+        gen.ReserveAhead(1000);
+        // The block is taken at once: another instance starts behind it.
+        EXPECT_EQ(storedIndex(), 164 + 1000);
+        for (int i = 0; i < 1000; ++i)
+            counters.insert(gen.GenUUID().left(8));
+        EXPECT_EQ(storedIndex(), 164 + 1000);
+        EXPECT_TRUE(counters.contains(QStringLiteral("000000A4")));
+        EXPECT_TRUE(counters.contains(QStringLiteral("0000048B")));
+        // Enough left: nothing more is taken.
+        gen.ReserveAhead(0);
+        EXPECT_EQ(storedIndex(), 164 + 1000);
+    }
+    EXPECT_EQ(counters.size(), 1000);
+    // A later run does not reuse them.
+    clsGenUUID later;
+    EXPECT_FALSE(counters.contains(later.GenUUID().left(8)));
+}
+
 TEST(clsGenUUID, OneProgramWideInstance) {
     EXPECT_EQ(&clsGenUUID::instance(), &clsGenUUID::instance());
 }

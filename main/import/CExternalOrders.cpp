@@ -1,0 +1,575 @@
+#include "CExternalOrders.h"
+
+#include "AppError.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "MCreateOrder.h"
+#include "MQLGlobal.h"
+#include "clsDatabase.h"
+#include "clsGenUUID.h"
+#include "clsMousePointer.h"
+#include "modCheck.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modResourceString.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int16_t MsgError = 1070;
+constexpr int16_t MsgWarning = 1430;
+constexpr int16_t MsgBadFormat = 1456;
+constexpr int16_t MsgNoRights = 1459;
+constexpr int16_t MsgDTADebitor = 1460;
+constexpr int16_t MsgDebitor = 1462;
+constexpr int16_t MsgCheque = 1464;
+constexpr int16_t MsgRepeat = 1466;
+constexpr int16_t MsgPlaceholderContract = 1467;
+constexpr int16_t MsgCannotOpen = 1468;
+constexpr int16_t MsgBadParticipant = 1469;
+constexpr int16_t MsgBadReference = 1470;
+// The program's own texts of the import.
+constexpr int16_t MsgFieldUnreadable = 22180;
+constexpr int16_t FieldAmount = 22181;
+constexpr int16_t FieldDueDate = 22182;
+constexpr int16_t FieldCurrency = 22183;
+constexpr int16_t FieldCountry = 22184;
+constexpr int16_t MsgLeftWithoutOrder = 22185;
+constexpr int16_t MsgImportFailed = 22186;
+constexpr int16_t MsgSADNotYet = 22187;
+constexpr int16_t MsgFileCutOff = 22188;
+
+QString num(int64_t value) {
+    return QString::number(value);
+}
+
+QString quoted(const QString& text) {
+    return u'\'' + modCheck::QuoteSql(text) + u'\'';
+}
+
+// The text of a message with its continuation (the second number) and arguments.
+QString resText(int16_t id, const QString& arg = QString(), const QString& arg2 = QString()) {
+    QList<std::pair<QString, Variant>> pairs{{QStringLiteral("%1"), arg}};
+    if (!arg2.isNull())
+        pairs.append({QStringLiteral("%2"), arg2});
+    return modResourceString::GetResTextArgs(id, pairs);
+}
+
+} // namespace
+
+CExternalOrders::CExternalOrders(clsDatabase* database, std::unique_ptr<ImportResolver> resolver)
+    : m_db(database ? database : modGlobal::Database()), m_resolver(std::move(resolver)) {
+    if (!m_resolver)
+        m_resolver = std::make_unique<ImportResolver>(*m_db);
+}
+
+CExternalOrders::~CExternalOrders() = default;
+
+void CExternalOrders::showError(int16_t message, const QString& arg) {
+    MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), resText(message, arg),
+                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+}
+
+void CExternalOrders::formatError() {
+    showError(MsgBadFormat);
+}
+
+void CExternalOrders::fieldError(const ImportRecord&, int32_t recordNumber, int16_t fieldText) {
+    MQLGlobal::ShowMessage(
+        modResourceString::GetResText(MsgError),
+        resText(MsgFieldUnreadable, num(recordNumber), modResourceString::GetResText(fieldText)),
+        MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+}
+
+bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
+    mstrFilename = vstrFilename;
+    m_createdOrders.clear();
+    m_debitors.clear();
+    m_codes.clear();
+    m_bookingTexts.clear();
+    QByteArray start;
+    {
+        QFile file(vstrFilename);
+        if (!file.open(QIODevice::ReadOnly)) {
+            showError(MsgCannotOpen);
+            return false;
+        }
+        start = file.read(ImportLayout::DetectWindow);
+    }
+    const ImportLayout::Detection found = ImportLayout::Detect(start);
+    mintLayout = found.layout;
+    mlngRecordLength = found.recordLength;
+    if (found.layout == ImportLayout::LayoutNone) {
+        formatError();
+        return false;
+    }
+    if (found.layout == ImportLayout::LayoutSAD || found.layout == ImportLayout::LayoutSAD128) {
+        showError(MsgSADNotYet);
+        return false;
+    }
+    if (!ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
+        showError(MsgCannotOpen);
+        return false;
+    }
+
+    clsMousePointer::Instance().Hourglass();
+    if (!m_db->BeginTrans()) {
+        clsMousePointer::Instance().Default();
+        showError(MsgImportFailed, m_db->LastErrorDescription());
+        return false;
+    }
+    Path path = found.layout == ImportLayout::LayoutDTA ? Path::Bank : Path::Postal;
+    bool ok = false;
+    QString failure;
+    try {
+        std::shared_ptr<JetRecordset> repeat;
+        if (!m_db->OpenRecordset(repeat,
+                                 QStringLiteral("SELECT ORD_Id FROM Orders WHERE "
+                                                "ORD_OriginalFileName=") +
+                                     quoted(vstrFilename),
+                                 2))
+            throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+        const bool importedBefore = !repeat->IsEOF();
+        repeat->Close();
+        const bool goOn =
+            !importedBefore ||
+            MQLGlobal::ShowMessage(modResourceString::GetResText(MsgWarning),
+                                   resText(MsgRepeat, vstrFilename), MQLGlobal::vbExclamation,
+                                   MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
+        if (goOn) {
+            mdsPayments = std::make_unique<StagedPayments>(*m_db);
+            // Only this import's payments become its orders: a payment left staged by an
+            // import that never ended is not paid along with them.
+            std::shared_ptr<JetRecordset> last;
+            if (!m_db->OpenRecordset(last, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4))
+                throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+            m_stagedAbove = last->IsEOF() ? 0 : last->Value(0).toLong();
+            last->Close();
+            m_resolver->BeginImport();
+            if (found.layout == ImportLayout::LayoutDTA) {
+                bool converted = false;
+                if (ReadDTARecords(converted)) {
+                    path = converted ? Path::Postal : Path::Bank;
+                    ok = converted ? groupByContract() : groupByBank();
+                }
+            } else if (ReadEZAGRecords()) {
+                ok = groupByContract();
+            }
+            ok = ok && noneLeftStaged();
+        }
+    } catch (const JetError& e) {
+        failure = e.Description;
+    } catch (const AppError& e) {
+        failure = e.Description;
+    }
+    mdsPayments.reset();
+    if (ok && m_db->CommitTrans()) {
+        clsMousePointer::Instance().Default();
+        return true;
+    }
+    if (ok)
+        failure = m_db->LastErrorDescription();
+    m_db->Rollback();
+    if (path == Path::Postal)
+        m_db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_State=") + num(StateStaged),
+                      128);
+    m_createdOrders.clear();
+    clsMousePointer::Instance().Default();
+    if (!failure.isEmpty())
+        showError(MsgImportFailed, failure);
+    return false;
+}
+
+// Readers -------------------------------------------------------------------------------------
+
+bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
+    QString postalAccount;
+    if (!m_resolver->ChooseDTAConversion(postalAccount))
+        return false;
+    const ImportLayout::Records cut = ImportLayout::CutDTARecords(mstrFileContents);
+    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    m_recordNumber = 0;
+    for (const QByteArray& bytes : cut.records) {
+        ++m_recordNumber;
+        ImportRecord record(ImportLayout::LayoutDTA, bytes);
+        int16_t subType = 0;
+        const int16_t payType = record.MapTransactionType(subType);
+        if (payType == ImportRecord::TypeFormatError) {
+            formatError();
+            return false;
+        }
+        if (payType < 1)
+            continue;
+        const int32_t debitorId = GetDebitorId(record, postalAccount);
+        if (!debitorId)
+            return false;
+        if (!stagePayment(record, debitorId, !postalAccount.isEmpty()))
+            return false;
+    }
+    if (!cut.ok) {
+        showError(MsgFileCutOff, num(m_recordNumber + 1));
+        return false;
+    }
+    rblnConverted = !postalAccount.isEmpty();
+    return true;
+}
+
+bool CExternalOrders::ReadEZAGRecords() {
+    const ImportLayout::Records cut =
+        ImportLayout::CutFixedRecords(mstrFileContents, mlngRecordLength);
+    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    int32_t debitorId = 0;
+    m_recordNumber = 0;
+    for (const QByteArray& bytes : cut.records) {
+        ++m_recordNumber;
+        ImportRecord record(ImportLayout::LayoutEZAG, bytes);
+        int16_t subType = 0;
+        const int16_t payType = record.MapTransactionType(subType);
+        if (payType == ImportRecord::TypeHeader) {
+            debitorId = GetDebitorId(record, QString());
+            if (!debitorId)
+                return false;
+            continue;
+        }
+        // Payments before any header have no debit account: the file is not one we can read.
+        if (!debitorId || payType == ImportRecord::TypeFormatError) {
+            formatError();
+            return false;
+        }
+        if (payType < 1)
+            continue;
+        if (!stagePayment(record, debitorId, false))
+            return false;
+    }
+    if (!cut.ok) {
+        showError(MsgFileCutOff, num(m_recordNumber + 1));
+        return false;
+    }
+    return true;
+}
+
+bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool converted) {
+    StagedPayments& row = *mdsPayments;
+    int16_t subType = 0;
+    const int16_t payType = record.MapTransactionType(subType);
+    record.SetSubType(subType);
+    const bool ezag = record.Layout() == ImportLayout::LayoutEZAG;
+
+    // Every value is checked before the row is begun: a refused record adds nothing.
+    const std::optional<QDate> due = record.GetDueDate();
+    if (!due) {
+        fieldError(record, m_recordNumber, FieldDueDate);
+        return false;
+    }
+    const QString currency = checkedCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
+                                         record.GetCurrencyCandidate(false));
+    if (currency.isEmpty()) {
+        fieldError(record, m_recordNumber, FieldCurrency);
+        return false;
+    }
+    QString recipientCurrency, country;
+    if (ezag) {
+        recipientCurrency = checkedCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
+                                        record.GetCurrencyCandidate(true));
+        if (recipientCurrency.isEmpty()) {
+            fieldError(record, m_recordNumber, FieldCurrency);
+            return false;
+        }
+        country = checkedCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
+                              record.GetCountryCandidate().value_or(QString()));
+        if (country.isEmpty()) {
+            fieldError(record, m_recordNumber, FieldCountry);
+            return false;
+        }
+    }
+    const std::optional<Currency> amount = record.GetAmount();
+    if (!amount || amount->isZero()) {
+        fieldError(record, m_recordNumber, FieldAmount);
+        return false;
+    }
+    if (converted && payType == 5) {
+        showError(MsgCheque);
+        return false;
+    }
+    if (payType == 2 && !CheckReferenceNr(record)) {
+        formatError();
+        return false;
+    }
+    QString convertedCountry = QStringLiteral("CH");
+    if (converted && payType == 4) {
+        clsMousePointer::Instance().SetCursor(clsMousePointer::vbDefault);
+        const bool chosen = m_resolver->AskCountry(record, convertedCountry);
+        clsMousePointer::Instance().SetCursor(clsMousePointer::vbHourglass);
+        if (!chosen)
+            return false;
+    }
+    const int32_t creditorId = m_resolver->GetCreditorId(record, payType);
+    if (!creditorId)
+        return false;
+
+    row.Begin();
+    row.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(debitorId)));
+    row.SetValue(QStringLiteral("PAY_State"), Variant::integer(StateStaged));
+    row.SetValue(QStringLiteral("PAY_UUID"), clsGenUUID::instance().GenUUID());
+    row.SetValue(QStringLiteral("PAY_Type"), Variant::integer(payType));
+    row.SetValue(QStringLiteral("PAY_SubType"),
+                 Variant::integer(converted ? int16_t(subType - 100) : subType));
+    row.SetValue(QStringLiteral("PAY_Salary"), Variant(record.GetSalaryFlag()));
+    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(QDateTime(*due, QTime(0, 0))));
+    row.SetValue(QStringLiteral("PAY_CurrencyCode"), currency);
+    const bool inCHF = currency == QLatin1String("CHF");
+    row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));
+    row.SetValue(inCHF ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"),
+                 Variant(*amount));
+    if (ezag) {
+        row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), recipientCurrency);
+        row.SetValue(QStringLiteral("PAY_CountryCode"), country);
+        row.SetValue(QStringLiteral("PAY_PersonalDelivery"),
+                     Variant(record.GetPersonalDelivery(payType)));
+    }
+    if (payType == 2)
+        row.SetValue(QStringLiteral("PAY_ReferenceNr"), m_reference);
+    if (ezag && payType == 3) {
+        const ImportRecord::BeneficiaryLines lines = record.GetBeneficiaryLines();
+        row.SetValue(QStringLiteral("PAY_Beneficiary1"), lines.line1);
+        row.SetValue(QStringLiteral("PAY_Beneficiary2"), lines.line2);
+    }
+    const ImportRecord::Communications communications = record.GetCommunications(payType);
+    if (communications.written) {
+        if (communications.isBookingText) {
+            if (!communications.bookingText.isEmpty())
+                row.SetValue(QStringLiteral("PAY_BookingTextId"),
+                             Variant(int64_t(bookingTextId(communications.bookingText))));
+        } else {
+            for (int k = 0; k < 4; ++k)
+                row.SetValue(QStringLiteral("PAY_Communication%1").arg(k + 1),
+                             communications.lines[k]);
+        }
+    }
+    const ImportRecord::Instructions instructions = record.GetInstructions();
+    if (instructions.written)
+        for (int k = 0; k < 4; ++k)
+            row.SetValue(QStringLiteral("PAY_Instruction%1").arg(k + 1), instructions.lines[k]);
+    row.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
+    if (converted) {
+        row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), currency);
+        row.SetValue(QStringLiteral("PAY_CountryCode"), convertedCountry);
+        row.SetValue(QStringLiteral("PAY_PersonalDelivery"), Variant(false));
+    }
+    row.Insert();
+    return true;
+}
+
+// Completion ----------------------------------------------------------------------------------
+
+int32_t CExternalOrders::GetDebitorId(const ImportRecord& record, const QString& vstrAccount) {
+    const QString account = vstrAccount.isEmpty() ? record.GetDebitAccountNr(false) : vstrAccount;
+    auto lookup = [this](const QString& number) -> int32_t {
+        const auto known = m_debitors.constFind(number);
+        if (known != m_debitors.constEnd())
+            return *known;
+        std::shared_ptr<JetRecordset> rs;
+        if (!m_db->OpenRecordset(rs,
+                                 QStringLiteral("SELECT USD_DebitorId FROM UserDebitors WHERE "
+                                                "USD_ClientId=") +
+                                     num(modGlobal::CurrentClientId()) +
+                                     QStringLiteral(" AND USD_AccountNr =") + quoted(number),
+                                 4))
+            throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+        const int32_t id = rs->IsEOF() ? 0 : int32_t(rs->Value(0).toLong());
+        rs->Close();
+        m_debitors.insert(number, id);
+        return id;
+    };
+    if (!account.isEmpty())
+        if (const int32_t id = lookup(account))
+            return id;
+    if (!vstrAccount.isEmpty() || record.Layout() != ImportLayout::LayoutDTA) {
+        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError),
+                               resText(MsgDebitor, account), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+        return 0;
+    }
+    const QString digits = record.GetDebitAccountNr(true);
+    if (!digits.isEmpty())
+        if (const int32_t id = lookup(digits))
+            return id;
+    MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), resText(MsgDTADebitor, account),
+                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return 0;
+}
+
+QString CExternalOrders::checkedCode(const QString& table, const QString& column,
+                                     const QString& code) {
+    if (code.isEmpty())
+        return QString();
+    const QString key = table + u'\t' + code;
+    const auto known = m_codes.constFind(key);
+    if (known != m_codes.constEnd())
+        return *known;
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db->OpenRecordset(
+            rs, QStringLiteral("SELECT %1 FROM %2 WHERE %1=").arg(column, table) + quoted(code), 4))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    // The code as the table holds it.
+    const QString found = rs->IsEOF() ? QString() : rs->Value(0).toString();
+    rs->Close();
+    m_codes.insert(key, found);
+    return found;
+}
+
+int32_t CExternalOrders::bookingTextId(const QString& text) {
+    const auto known = m_bookingTexts.constFind(text);
+    if (known != m_bookingTexts.constEnd())
+        return *known;
+    // Only the current client's booking texts: another client's are not ours to use.
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db->OpenRecordset(rs,
+                             QStringLiteral("SELECT * FROM BookingTexts WHERE BOK_ClientId=") +
+                                 num(modGlobal::CurrentClientId()) +
+                                 QStringLiteral(" AND BOK_Text=") + quoted(text),
+                             2))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    int32_t id = 0;
+    if (!rs->IsEOF()) {
+        id = int32_t(rs->Value(QStringLiteral("BOK_Id")).toLong());
+    } else {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("BOK_Text"), text);
+        rs->SetValue(QStringLiteral("BOK_ClientId"),
+                     Variant(int64_t(modGlobal::CurrentClientId())));
+        id = int32_t(rs->Value(QStringLiteral("BOK_Id")).toLong());
+        rs->Update();
+    }
+    rs->Close();
+    m_bookingTexts.insert(text, id);
+    return id;
+}
+
+bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
+    QString field = record.GetReferenceField();
+    m_reference = modCheck::FormatESRReference(field);
+    QString participant = record.GetESRParticipantNr();
+    if (!modCheck::CheckPostAccountNr(participant, modCheck::ModeEsrSlip)) {
+        showError(MsgBadParticipant, num(record.GetPaymentNumber()));
+        return false;
+    }
+    QString reference = m_reference;
+    if (!modCheck::CheckESRReference(reference, record.GetESRParticipantNr())) {
+        showError(MsgBadReference, num(record.GetPaymentNumber()));
+        return false;
+    }
+    return true;
+}
+
+// Orders --------------------------------------------------------------------------------------
+
+bool CExternalOrders::orderFromGroup(const QString& filter, const QString& accountNr,
+                                     int16_t orderType) {
+    modGlobal::Recordset payments;
+    modGlobal::OpenPaymentsRecordset(payments, QString(), filter, 2);
+    if (!payments)
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    if (payments->IsEOF()) {
+        showError(MsgNoRights, accountNr);
+        return false;
+    }
+    bool transmitNow = false;
+    int32_t options = 0;
+    const int32_t orderId = MCreateOrder::CreateOrderFromPayments(
+        payments, nullptr, transmitNow, false, options, mstrFilename, orderType);
+    payments->Close();
+    // The order creation has told the user why it made none.
+    if (!orderId)
+        return false;
+    m_createdOrders.append(orderId);
+    return true;
+}
+
+bool CExternalOrders::groupByBank() {
+    std::shared_ptr<JetRecordset> groups;
+    if (!m_db->OpenRecordset(
+            groups,
+            QStringLiteral("SELECT Debitors.DEB_BankId, FIRST(Debitors.DEB_AccountNr) AS "
+                           "DEB_AccountNr FROM Payments INNER JOIN Debitors ON "
+                           "Payments.PAY_DebitorId=Debitors.DEB_Id WHERE Payments.PAY_State=") +
+                num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") + num(m_stagedAbove) +
+                QStringLiteral(" GROUP BY Debitors.DEB_BankId HAVING NOT "
+                               "ISNULL(Debitors.DEB_BankId)"),
+            4))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    QList<std::pair<int64_t, QString>> rows;
+    for (; !groups->IsEOF(); groups->MoveNext())
+        rows.append({groups->Value(0).toLong(), groups->Value(1).toString()});
+    groups->Close();
+    if (rows.isEmpty())
+        return noneLeftStaged() && false;
+    for (const auto& [bankId, account] : rows)
+        if (!orderFromGroup(QStringLiteral("USD_BankId=") + num(bankId) +
+                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
+                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
+                            account, OrderTypeBank))
+            return false;
+    return true;
+}
+
+bool CExternalOrders::groupByContract() {
+    std::shared_ptr<JetRecordset> groups;
+    if (!m_db->OpenRecordset(
+            groups,
+            QStringLiteral("SELECT Debitors.DEB_ContractId, FIRST(Debitors.DEB_AccountNr) AS "
+                           "DEB_AccountNr, FIRST(Contracts.CON_ContractNr) AS CON_ContractNr "
+                           "FROM (Payments INNER JOIN Debitors ON "
+                           "Payments.PAY_DebitorId=Debitors.DEB_Id) INNER JOIN Contracts ON "
+                           "Debitors.DEB_ContractId=Contracts.CON_Id WHERE Payments.PAY_State=") +
+                num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") + num(m_stagedAbove) +
+                QStringLiteral(" GROUP BY Debitors.DEB_ContractId"),
+            4))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    struct Group {
+        int64_t contractId;
+        QString account, contractNr;
+    };
+    QList<Group> rows;
+    for (; !groups->IsEOF(); groups->MoveNext())
+        rows.append(
+            {groups->Value(0).toLong(), groups->Value(1).toString(), groups->Value(2).toString()});
+    groups->Close();
+    if (rows.isEmpty())
+        return noneLeftStaged() && false;
+    for (const Group& g : rows) {
+        if (g.contractNr.left(11) == QLatin1String("CALVENSTROM")) {
+            showError(MsgPlaceholderContract, g.account);
+            return false;
+        }
+        if (!orderFromGroup(QStringLiteral("USD_ContractId=") + num(g.contractId) +
+                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
+                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
+                            g.account, OrderTypePostal))
+            return false;
+    }
+    return true;
+}
+
+bool CExternalOrders::noneLeftStaged() {
+    // Payments no group took (a postal debit account in a bank file, an account without a
+    // contract) would stay behind as invisible state-12 rows: the import is refused instead.
+    std::shared_ptr<JetRecordset> left;
+    if (!m_db->OpenRecordset(left,
+                             QStringLiteral("SELECT Debitors.DEB_AccountNr FROM Payments INNER "
+                                            "JOIN Debitors ON Payments.PAY_DebitorId="
+                                            "Debitors.DEB_Id WHERE Payments.PAY_State=") +
+                                 num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") +
+                                 num(m_stagedAbove),
+                             4))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    if (left->IsEOF()) {
+        left->Close();
+        return true;
+    }
+    const QString account = left->Value(0).toString();
+    left->Close();
+    showError(MsgLeftWithoutOrder, account);
+    return false;
+}

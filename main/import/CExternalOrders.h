@@ -1,0 +1,90 @@
+#pragma once
+// Importing a payment-order file written by other software: the layout is recognised, every
+// payment record is staged as a payment with state 12 inside one database transaction, the
+// staged payments become orders (type 8 per debit bank, 9 per postal contract) and the
+// transaction commits. Any failure rolls the whole import back and tells the user why; a
+// file that fails leaves the database as it was.
+
+#include "ImportLayout.h"
+#include "ImportRecord.h"
+#include "ImportResolver.h"
+#include "StagedPayments.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class clsDatabase;
+class JetRecordset;
+
+class CExternalOrders {
+public:
+    // PAY_State of a staged payment.
+    static constexpr int16_t StateStaged = 12;
+    static constexpr int16_t OrderTypeBank = 8;
+    static constexpr int16_t OrderTypePostal = 9;
+
+    // Works on the program's database (modGlobal::Database()) unless given one; the plain
+    // resolver unless given one.
+    explicit CExternalOrders(clsDatabase* database = nullptr,
+                             std::unique_ptr<ImportResolver> resolver = nullptr);
+    ~CExternalOrders();
+    CExternalOrders(const CExternalOrders&) = delete;
+    CExternalOrders& operator=(const CExternalOrders&) = delete;
+
+    // True when the file's payments became orders and were committed.
+    bool ReadOrder(const QString& vstrFilename);
+
+    // State of the last import.
+    int16_t Layout() const { return mintLayout; }
+    int32_t RecordLength() const { return mlngRecordLength; }
+    // The orders the last successful import made.
+    const QList<int32_t>& CreatedOrders() const { return m_createdOrders; }
+
+private:
+    enum class Path { Bank, Postal };
+    // A staging failure: the user has been told (or cancelled a dialog).
+    struct Stop {};
+
+    bool ReadDTARecords(bool& rblnConverted);
+    bool ReadEZAGRecords();
+    bool stagePayment(ImportRecord& record, int32_t debitorId, bool converted);
+    bool groupByBank();
+    bool groupByContract();
+    bool orderFromGroup(const QString& filter, const QString& accountNr, int16_t orderType);
+    bool noneLeftStaged();
+
+    // USD_DebitorId of the account (the record's when empty); 0 after the message.
+    int32_t GetDebitorId(const ImportRecord& record, const QString& vstrAccount);
+    QString checkedCode(const QString& table, const QString& column, const QString& code);
+    int32_t bookingTextId(const QString& text);
+    bool CheckReferenceNr(const ImportRecord& record);
+
+    void formatError();
+    // The record and its field that do not read: the file is refused.
+    void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText);
+    void showError(int16_t message, const QString& arg = QString());
+
+    clsDatabase* m_db;
+    std::unique_ptr<ImportResolver> m_resolver;
+
+    int16_t mintLayout = ImportLayout::LayoutNone;
+    int32_t mlngRecordLength = 0;
+    QByteArray mstrFileContents;
+    QString mstrFilename;
+    // The staged payments' writer while an import stages them.
+    std::unique_ptr<StagedPayments> mdsPayments;
+    QHash<QString, int32_t> m_debitors;
+    QHash<QString, QString> m_codes;
+    QHash<QString, int32_t> m_bookingTexts;
+    QList<int32_t> m_createdOrders;
+    int32_t m_recordNumber = 0;
+    // PAY_ReferenceNr of the payment being staged, as CheckReferenceNr formatted it.
+    QString m_reference;
+    // The payments this import stages have larger ids.
+    int64_t m_stagedAbove = 0;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Recognising the layout of a payment-order file written by other software, reading it whole,
+// cutting it into records and the character repair of the postal SAD texts. Pure logic over
+// the file's bytes (one character per byte, as the file holds them).
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace ImportLayout {
+
+// mintLayout values.
+enum Layout : int16_t {
+    LayoutNone = -1,
+    LayoutDTA = 0,
+    LayoutEZAG = 1,
+    LayoutSAD = 2,    // records of 700 or 702 characters
+    LayoutSAD128 = 3, // 128-character segments
+};
+
+// Every detector looks at the start of the bytes given (the file as opened); a file too short
+// for its window answers False. The three fixed-length detectors set rlngRecordLength as soon
+// as the record-length test holds, even when the layout test then fails.
+bool DetectDTA(const QByteArray& vbytStart);
+bool DetectEZAG(const QByteArray& vbytStart, int32_t& rlngRecordLength);
+bool DetectSAD(const QByteArray& vbytStart, int32_t& rlngRecordLength);
+bool DetectSAD128(const QByteArray& vbytStart, int32_t& rlngRecordLength);
+
+// The detectors in their order; the first that answers decides. LayoutNone when none does.
+struct Detection {
+    Layout layout = LayoutNone;
+    int32_t recordLength = 0;
+};
+Detection Detect(const QByteArray& vbytStart);
+// The largest window a detector reads.
+constexpr int DetectWindow = 705;
+
+// The whole file; False when it cannot be opened or read.
+bool ReadFileContents(const QString& vstrFilename, QByteArray& rbytContents);
+
+// Codes 232, 238 and 244 of the single-byte code page become "Ä", "Ö" and "Ü"; nothing else
+// changes.
+QByteArray ConvertUmlauts(const QByteArray& vbytText);
+
+// Text of the file as the program holds it: one Windows-1252 character per byte.
+QString FromFileText(const QByteArray& vbytText);
+
+// The records of a file. DTA: one record per run of 128-character segments that begins with
+// segment "01"; a line end (CR, LF) where a segment ends is dropped, so a file written with
+// line ends is read by its segments. Fixed-length layouts: one record per recordLength
+// characters. Either way a trailing fragment of only line ends, blanks and end-of-file bytes
+// (0x1A) is not a record. ok is False when something other is left that does not make a whole
+// segment or record: the file is cut off or mixes record lengths.
+struct Records {
+    std::vector<QByteArray> records;
+    bool ok = true;
+};
+Records CutDTARecords(const QByteArray& vbytContents);
+Records CutFixedRecords(const QByteArray& vbytContents, int32_t vlngRecordLength);
+
+} // namespace ImportLayout

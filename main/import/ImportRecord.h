@@ -1,0 +1,120 @@
+#pragma once
+// One record of an imported payment-order file and every question the import asks about it:
+// what kind of payment it is and the value of each field, by layout, transaction type and (for
+// names, addresses and bank lines) the sub-type already given to the payment. Positions are
+// 1-based; a position beyond the record's end gives an empty field, never a failure.
+// Pure logic over the record's bytes: nothing here touches the database or shows a message.
+
+#include "Currency.h"
+#include "ImportLayout.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class ImportRecord {
+public:
+    // MapTransactionType results that are no payment.
+    static constexpr int16_t TypeTotal = 0;
+    static constexpr int16_t TypeHeader = -1;
+    static constexpr int16_t TypeFormatError = -99;
+
+    ImportRecord(ImportLayout::Layout vintLayout, QByteArray vbytRecord)
+        : m_layout(vintLayout), m_record(std::move(vbytRecord)) {}
+
+    ImportLayout::Layout Layout() const { return m_layout; }
+    const QByteArray& Bytes() const { return m_record; }
+    // PAY_subType of the payment row, read by the name, address and bank-line procedures.
+    void SetSubType(int16_t vintSubType) { m_subType = vintSubType; }
+    int16_t SubType() const { return m_subType; }
+
+    // PAY_Type of a payment record (2 to 7, rintSubType then holds PAY_subType); TypeTotal,
+    // TypeHeader or TypeFormatError (rintSubType unchanged).
+    int16_t MapTransactionType(int16_t& rintSubType) const;
+    int16_t GetTransactionType() const;
+    int32_t GetPaymentNumber() const;
+    // Null when the date field names no real day (a blank or non-numeric part, month 13,
+    // 31 April): such a date is refused, never rolled into a neighbouring one.
+    std::optional<QDate> GetDueDate() const;
+    bool GetSalaryFlag() const;
+    QString GetESRParticipantNr() const;
+    QString GetPostAccountNr() const;
+    QString GetCreditorBankAccountNr(bool vblnNoSearch) const;
+    bool IsBankBySWIFT() const;
+    QString GetBankSWIFT() const;
+    // Null (nullopt) when the record has none.
+    std::optional<QString> GetBankClearingNr() const;
+    QString GetBankName() const;
+    QString GetBankAddress1() const;
+    QString GetBankAddress2() const;
+    QString GetBankLocation() const;
+    QString GetCreditorName() const;
+    QString GetCreditorAddress1() const;
+    QString GetCreditorAddress2() const;
+    QString GetCreditorLocation() const;
+    QString GetDTACreditorLine(int16_t vintLine) const;
+    QString GetDTABankLine(int16_t vintLine) const;
+    // PAY_Beneficiary1 and 2 of a postal payment instruction (EZAG).
+    struct BeneficiaryLines {
+        bool written = false;
+        QString line1, line2;
+    };
+    BeneficiaryLines GetBeneficiaryLines() const;
+
+    // The candidate currency code before it is checked against the currencies (EZAG: the
+    // recipient's with vblnRecipient).
+    QString GetCurrencyCandidate(bool vblnRecipient) const;
+    // The country code before it is checked; null for DTA, which has no country field.
+    std::optional<QString> GetCountryCandidate() const;
+    // The amount; null when the field is no amount (blank, letters, no comma in DTA).
+    std::optional<Currency> GetAmount() const;
+
+    // The debit account: EZAG from its header record, DTA from every record.
+    QString GetDebitAccountNr(bool vblnDigitsOnly) const;
+    // Only for postal payment instructions (vintPayType 3).
+    bool GetPersonalDelivery(int16_t vintPayType) const;
+    // The raw ESR reference field (ESR payments).
+    QString GetReferenceField() const;
+    // Communication lines, or the booking text of an ESR record; nothing when the record has
+    // no such lines (written False).
+    struct Communications {
+        bool written = false;
+        bool isBookingText = false;
+        QString bookingText;
+        std::array<QString, 4> lines;
+    };
+    Communications GetCommunications(int16_t vintPayType) const;
+    struct Instructions {
+        bool written = false;
+        std::array<QString, 4> lines;
+    };
+    Instructions GetInstructions() const;
+
+    // The numeric value of a text: blanks ignored, reading stops at the first other
+    // character that is no digit, no digits give 0.
+    static int64_t NumericValue(QByteArrayView vbytText);
+    // The position where segment vintSegment begins, searched from vintStart in steps of 128;
+    // 0 when it is missing.
+    int SegmentStart(int vintSegment, int vintStart) const;
+    // Two-digit years 00-29 are 2000-2029, 30-99 1930-1999.
+    static std::optional<QDate> ParseYYMMDD(QByteArrayView vbytText);
+
+private:
+    QByteArrayView raw(int from, int length) const;
+    QString text(int from, int length) const;                                         // as it is
+    QString trimmed(int from, int length) const;                                      // [T]
+    QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]
+    QString postAccount(const QString& vstrText) const;                               // [P]
+    // [/C/]: the account named after "/C/" at 259-288; empty when none.
+    QString slashCAccount() const;
+    // Which block of an EZAG record names the beneficiary: 1 the first, 2 the second, 0 none.
+    int ezagCreditorBlock() const;
+
+    ImportLayout::Layout m_layout;
+    QByteArray m_record;
+    int16_t m_subType = 0;
+};

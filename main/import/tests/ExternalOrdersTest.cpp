@@ -1,0 +1,316 @@
+#include "CExternalOrders.h"
+#include "ImportTestSupport.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class ExternalOrdersTest : public ::testing::Test {
+protected:
+    TestDatabase testDb{TestDatabase::basicFixture()};
+    clsDatabase db;
+
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  false, false));
+        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
+        modGlobal::ResetSession();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modRegistryApp::SetLanguageSetting(9);
+        modResourceString::SetLanguage(9);
+        modGlobal::BuildPaymentQuery();
+        for (int id : {1, 2, 3})
+            ASSERT_TRUE(db.Execute(
+                QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, "
+                               "USD_ContractId, USD_BankId, USD_AccountNr, USD_Right) SELECT "
+                               "DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, "
+                               "3 FROM Debitors WHERE DEB_Id=%1;")
+                    .arg(id)));
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = testDb.home().file(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+
+    // Row counts and a hash of every row of the tables an import may change.
+    QString snapshot() const {
+        sqlite3* c = testDb.openConnection();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QStringList counts;
+        for (const char* table :
+             {"Payments", "Orders", "SubOrders", "Creditors", "Banks", "BookingTexts"}) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY 1";
+            sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr);
+            int rows = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++rows;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const unsigned char* t = sqlite3_column_text(st, i);
+                    hash.addData(t ? QByteArray(reinterpret_cast<const char*>(t)) : "<null>");
+                    hash.addData("|");
+                }
+            }
+            sqlite3_finalize(st);
+            counts << QStringLiteral("%1=%2").arg(QString::fromLatin1(table)).arg(rows);
+        }
+        sqlite3_close(c);
+        return counts.join(u' ') + u' ' + QString::fromLatin1(hash.result().toHex());
+    }
+
+    QStringList rows(const QString& sql) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << sql.toStdString();
+        QStringList out;
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cells << rs->Value(i).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+
+// A bank payment (TA 827 to a bank account) from the CHF bank account, sequence number n.
+QByteArray dtaPayment(int n, const QByteArray& amount = "150,25", const QByteArray& due = "240320",
+                      const QByteArray& type = "827") {
+    return dtaRecord(type, 4).put({{3, due},
+                                   {9, "700"},
+                                   {21, "00000"},
+                                   {44, QByteArray::number(n).rightJustified(5, '0')},
+                                   {70, "CH2300700110012345678"},
+                                   {103, amount},
+                                   {129 + 2, "MUSTER AG"},
+                                   {259, "/C/CH9300762011623852957"},
+                                   {289, "GARAGE ZUERICHSEE"},
+                                   {313, "SEESTRASSE 5"},
+                                   {361, "8800 THALWIL"},
+                                   {387, "RECHNUNG 17"}});
+}
+
+QByteArray dtaTotal() {
+    return dtaRecord("890", 1).put({{21, "00000"}, {70, "150,25"}});
+}
+
+// An EZAG header of the postal debit account and one payment (TA 24, postal instruction).
+QByteArray ezagHeader(const QByteArray& account = "800123456") {
+    return RecordBytes(700).put(
+        {{1, "036"}, {4, "240320"}, {10, "000001"}, {16, account}, {36, "00"}});
+}
+QByteArray ezagPayment(const QByteArray& country = "CH") {
+    return RecordBytes(700).put({{1, "036"},
+                                 {4, "240320"},
+                                 {10, "000001"},
+                                 {16, "800123456"},
+                                 {36, "24"},
+                                 {38, "000001"},
+                                 {51, "CHF"},
+                                 {54, "00000000045"},
+                                 {65, "50"},
+                                 {68, "CHF"},
+                                 {71, country},
+                                 {123, "Anna Weber"},
+                                 {193, "Dorfstrasse 3"},
+                                 {228, "8143"},
+                                 {238, "Stallikon"},
+                                 {263, "Anna Weber-Meier"},
+                                 {368, "8143"},
+                                 {378, "Uetliberg"},
+                                 {403, "Rechnung 5"}});
+}
+QByteArray ezagTotal() {
+    return RecordBytes(700).put({{1, "036"}, {10, "000001"}, {36, "97"}});
+}
+
+} // namespace
+
+TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
+    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaPayment(1) + dtaTotal());
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(import.Layout(), ImportLayout::LayoutDTA);
+    ASSERT_EQ(import.CreatedOrders().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ORD_Type, ORD_OriginalFileName, ORD_TotPayments FROM "
+                                  "Orders WHERE ORD_Id=%1")
+                       .arg(import.CreatedOrders().first())),
+              QStringList{QStringLiteral("8|") + path + QStringLiteral("|1")});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+                 "SELECT PAY_DebitorId, PAY_State, PAY_Type, PAY_SubType, PAY_DueDate, "
+                 "PAY_CurrencyCode, PAY_AmountCHF, PAY_AmountInCHF, PAY_Communication1, "
+                 "CRE_Name, CRE_BankAccountNr, CRE_City, BNK_ClearingNr FROM (Payments INNER "
+                 "JOIN Creditors ON PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON CRE_BankId=BNK_Id "
+                 "WHERE PAY_Id>7"))
+            .join(u'/')
+            .toStdString(),
+        "2|4|6|212|2024-03-20 00:00:00|CHF|150.25|True|RECHNUNG 17|GARAGE ZUERICHSEE|"
+        "CH9300762011623852957|THALWIL|700");
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PAY_State=12")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_F(ExternalOrdersTest, EZAGFileBecomesAPostalOrderOfTypeNine) {
+    const QString path = writeFile(QStringLiteral("post.txt"),
+                                   ezagHeader() + ezagPayment() + ezagPayment() + ezagTotal());
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
+    EXPECT_EQ(import.RecordLength(), 700);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ORD_Type, ORD_TotPayments FROM Orders WHERE ORD_Id=%1")
+                       .arg(import.CreatedOrders().value(0))),
+              QStringList{QStringLiteral("9|2")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId, PAY_Type, PAY_SubType, PAY_AmountCHF, "
+                                  "PAY_CountryCode, PAY_Beneficiary1, PAY_Beneficiary2, "
+                                  "PAY_Communication1 FROM Payments WHERE PAY_Id>7")),
+              QStringList(2, QStringLiteral("1|3|131|45.5|CH|Anna Weber-Meier|8143 Uetliberg|"
+                                            "Rechnung 5")));
+    // The client's creditor with the same name, accounts and address is used, not copied.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT PAY_CreditorId FROM Payments WHERE PAY_Id>7")),
+              QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Creditors WHERE CRE_Name='Anna Weber'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
+    const QString field = modResourceString::GetResText(22180).left(6);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString messageStart;
+    } cases[] = {
+        {"amount 0,00", dtaPayment(1) + dtaPayment(2, "0,00") + dtaTotal(), field},
+        {"amount without comma", dtaPayment(1) + dtaPayment(2, "150") + dtaTotal(), field},
+        {"impossible due date", dtaPayment(1) + dtaPayment(2, "1,00", "241301") + dtaTotal(),
+         field},
+        {"TA 836", dtaPayment(1) + dtaPayment(2, "1,00", "240320", "836") + dtaTotal(),
+         QStringLiteral("The external payment order")},
+        // Nothing to import: False without a message.
+        {"only a total record", dtaTotal(), QString()},
+        {"cut off", dtaPayment(1) + dtaTotal().left(100), QStringLiteral("The file ends")},
+        {"unknown debit account",
+         dtaPayment(1) + QByteArray(dtaPayment(2)).replace(69, 21, "CH9999999999999999999") +
+             dtaTotal(),
+         QStringLiteral("The debit account CH9999999999999999999 hat")},
+        {"postal debit account in a bank file",
+         QByteArray(dtaPayment(1)).replace(69, 21, "80-12345-6           ") + dtaTotal(),
+         QStringLiteral("The payments of the debit account 80-12345-6")},
+        {"EZAG without header", ezagPayment() + ezagHeader() + ezagTotal(),
+         QStringLiteral("The external payment order")},
+        {"EZAG unknown country", ezagHeader() + ezagPayment() + ezagPayment("XQ") + ezagTotal(),
+         field},
+        {"EZAG header of an unknown account", ezagHeader("300987655") + ezagPayment(),
+         QStringLiteral("The debit account 30-98765-5 has")},
+        {"EZAG trailing fragment", ezagHeader() + ezagPayment() + QByteArray("x\r\n"),
+         QStringLiteral("The file ends")},
+        {"no layout", QByteArray("hello world, this is no payment file"),
+         QStringLiteral("The external payment order")},
+    };
+    const QString before = snapshot();
+    for (const Case& c : cases) {
+        const QString path = writeFile(QStringLiteral("bad.dat"), c.file);
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(path)) << c.what;
+        if (c.messageStart.isEmpty()) {
+            EXPECT_EQ(answers.count(), 0) << c.what;
+            EXPECT_EQ(snapshot(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ(answers.count(), 1)
+            << c.what << ": " << (answers.count() ? answers.last().prompt.toStdString() : "");
+        EXPECT_TRUE(answers.last().prompt.startsWith(c.messageStart))
+            << c.what << ": " << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), before) << c.what;
+    }
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    EXPECT_FALSE(import.ReadOrder(testDb.home().file(QStringLiteral("missing.dta"))));
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
+    // An apostrophe in the path is compared as it is.
+    const QString path = writeFile(QStringLiteral("d'auftrag.dta"), dtaPayment(1) + dtaTotal());
+    CExternalOrders import(&db);
+    {
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(import.ReadOrder(path));
+        EXPECT_EQ(answers.count(), 0);
+    }
+    const QString after = snapshot();
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+        EXPECT_FALSE(import.ReadOrder(path));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(
+            QStringLiteral("An order has already been created from the file ") + path));
+        EXPECT_EQ(snapshot(), after);
+    }
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbOK});
+        EXPECT_TRUE(import.ReadOrder(path));
+        EXPECT_EQ(answers.count(), 1);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE ORD_Type=8")),
+              QStringList{QStringLiteral("2")});
+}
+
+TEST_F(ExternalOrdersTest, APaymentLeftStagedBeforeIsNotPaidWithTheImport) {
+    // Payment 3 of the same bank account, as an import that never ended left it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_State=12 WHERE PAY_Id=3;")));
+    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaPayment(1) + dtaTotal());
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ORD_TotPayments FROM Orders WHERE ORD_Id=%1")
+                       .arg(import.CreatedOrders().value(0))),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_State, PAY_SubOrderId FROM Payments WHERE PAY_Id=3")),
+              QStringList{QStringLiteral("12|")});
+}
+
+TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
+    QByteArray withLines;
+    const QByteArray data = dtaPayment(1) + dtaTotal();
+    for (qsizetype at = 0; at < data.size(); at += 128)
+        withLines += data.mid(at, 128) + "\r\n";
+    const QString path = writeFile(QStringLiteral("lines.dta"), withLines + "\x1a");
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_AmountCHF, PAY_Communication1 FROM Payments WHERE "
+                                  "PAY_Id>7")),
+              QStringList{QStringLiteral("150.25|RECHNUNG 17")});
+}

@@ -1,0 +1,440 @@
+#include "ImportRecord.h"
+#include "ImportTestSupport.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using ImportLayout::LayoutDTA;
+using ImportLayout::LayoutEZAG;
+
+namespace {
+
+using Getter = std::function<QString(const ImportRecord&)>;
+
+struct FieldCase {
+    const char* what;
+    ImportLayout::Layout layout;
+    QByteArray record;
+    int16_t subType;
+    Getter get;
+    QString expected;
+};
+
+QString nullable(const std::optional<QString>& v) {
+    return v ? *v : QStringLiteral("<null>");
+}
+QString flag(bool v) {
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+const Getter type = [](const ImportRecord& r) { return QString::number(r.GetTransactionType()); };
+const Getter number = [](const ImportRecord& r) { return QString::number(r.GetPaymentNumber()); };
+const Getter due = [](const ImportRecord& r) {
+    const auto d = r.GetDueDate();
+    return d ? d->toString(Qt::ISODate) : QStringLiteral("<null>");
+};
+const Getter salary = [](const ImportRecord& r) { return flag(r.GetSalaryFlag()); };
+const Getter participant = [](const ImportRecord& r) { return r.GetESRParticipantNr(); };
+const Getter postAccount = [](const ImportRecord& r) { return r.GetPostAccountNr(); };
+const Getter bankAccount = [](const ImportRecord& r) { return r.GetCreditorBankAccountNr(false); };
+const Getter bankAccountNoSearch = [](const ImportRecord& r) {
+    return r.GetCreditorBankAccountNr(true);
+};
+const Getter clearing = [](const ImportRecord& r) { return nullable(r.GetBankClearingNr()); };
+const Getter bySwift = [](const ImportRecord& r) { return flag(r.IsBankBySWIFT()); };
+const Getter swift = [](const ImportRecord& r) { return r.GetBankSWIFT(); };
+const Getter currency = [](const ImportRecord& r) { return r.GetCurrencyCandidate(false); };
+const Getter recipientCurrency = [](const ImportRecord& r) { return r.GetCurrencyCandidate(true); };
+const Getter country = [](const ImportRecord& r) { return nullable(r.GetCountryCandidate()); };
+const Getter amount = [](const ImportRecord& r) {
+    const auto a = r.GetAmount();
+    return a ? a->toFixed(4) : QStringLiteral("<null>");
+};
+Getter creditorLine(int n) {
+    return [n](const ImportRecord& r) { return r.GetDTACreditorLine(int16_t(n)); };
+}
+Getter bankLine(int n) {
+    return [n](const ImportRecord& r) { return r.GetDTABankLine(int16_t(n)); };
+}
+// Name, address 1, address 2 and location joined by "|".
+const Getter creditor = [](const ImportRecord& r) {
+    return QStringList{r.GetCreditorName(), r.GetCreditorAddress1(), r.GetCreditorAddress2(),
+                       r.GetCreditorLocation()}
+        .join(u'|');
+};
+const Getter bank = [](const ImportRecord& r) {
+    return QStringList{r.GetBankName(), r.GetBankAddress1(), r.GetBankAddress2(),
+                       r.GetBankLocation()}
+        .join(u'|');
+};
+const Getter beneficiary = [](const ImportRecord& r) {
+    const auto b = r.GetBeneficiaryLines();
+    return b.written ? b.line1 + u'|' + b.line2 : QStringLiteral("<none>");
+};
+
+void runCases(const std::vector<FieldCase>& cases) {
+    for (const FieldCase& c : cases) {
+        ImportRecord record(c.layout, c.record);
+        record.SetSubType(c.subType);
+        EXPECT_EQ(c.get(record), c.expected) << c.what;
+    }
+}
+
+// The blocks of an EZAG record: bank (first) and beneficiary (second), 35 characters a line.
+RecordBytes ezagBlocks(const QByteArray& type) {
+    return ezagRecord(type).put({{123, "First Name"},
+                                 {158, "First Line2"},
+                                 {193, "First Line3"},
+                                 {228, "3000"},
+                                 {238, "Bern"},
+                                 {263, "Second Name"},
+                                 {298, "Second Line2"},
+                                 {333, "Second Line3"},
+                                 {368, "8001"},
+                                 {378, "Zuerich"}});
+}
+
+} // namespace
+
+TEST(ImportRecordTest, DTAFieldsAtTheirPositions) {
+    const QByteArray postal = "/C/80-151-4";
+    runCases({
+        {"type 49-51", LayoutDTA, dtaRecord("830"), 0, type, "830"},
+        {"sequence number 44-48", LayoutDTA, dtaRecord("827").put(44, "00042"), 0, number, "42"},
+        {"due date 3-8", LayoutDTA, dtaRecord("827").put(3, "240320"), 0, due, "2024-03-20"},
+        {"due date 830 at 94-99", LayoutDTA, dtaRecord("830").put({{3, "240320"}, {94, "240405"}}),
+         0, due, "2024-04-05"},
+        {"due date 832 at 94-99", LayoutDTA, dtaRecord("832").put(94, "991231"), 0, due,
+         "1999-12-31"},
+        {"salary 52", LayoutDTA, dtaRecord("827").put(52, "1"), 0, salary, "true"},
+        {"salary Y", LayoutDTA, dtaRecord("827").put(52, "Y"), 0, salary, "false"},
+        {"salary 2", LayoutDTA, dtaRecord("827").put(52, "2"), 0, salary, "false"},
+        {"salary blank", LayoutDTA, dtaRecord("827"), 0, salary, "false"},
+        {"ESR participant 262-270", LayoutDTA, dtaRecord("826").put(262, "010123454"), 0,
+         participant, "01-12345-4"},
+        {"ESR participant of five digits", LayoutDTA, dtaRecord("826").put(262, "000012345"), 0,
+         participant, "12345"},
+        {"827 postal account", LayoutDTA, dtaRecord("827").put(259, postal), 0, postAccount,
+         "80-151-4"},
+        {"826 has no postal account", LayoutDTA, dtaRecord("826").put(259, postal), 0, postAccount,
+         ""},
+        {"827 bank account", LayoutDTA, dtaRecord("827").put(259, "/C/CH9300762011623852957"), 0,
+         bankAccount, "CH9300762011623852957"},
+        {"827 postal account, final beneficiary in segment 05", LayoutDTA,
+         dtaRecord("827").put({{259, postal}, {513 + 5, "CH9300762011623852957"}}), 0, bankAccount,
+         "CH9300762011623852957"},
+        {"827 postal account, no-search flag", LayoutDTA,
+         dtaRecord("827").put({{259, postal}, {513 + 5, "CH9300762011623852957"}}), 0,
+         bankAccountNoSearch, ""},
+        {"827 postal account, no segment 05", LayoutDTA, dtaRecord("827", 4).put(259, postal), 0,
+         bankAccount, ""},
+        {"827 only /C/", LayoutDTA, dtaRecord("827").put(259, "/C/"), 0, bankAccount, ""},
+        {"827 account without /C/", LayoutDTA, dtaRecord("827").put(259, "CH93"), 0, bankAccount,
+         ""},
+        {"830 bank account 390-410", LayoutDTA, dtaRecord("830").put(390, "AT611904300234573201"),
+         0, bankAccount, "AT611904300234573201"},
+        {"832 no bank account", LayoutDTA, dtaRecord("832").put(390, "AT61"), 0, bankAccount, ""},
+        {"827 clearing 9-20", LayoutDTA, dtaRecord("827").put(9, "700"), 0, clearing, "700"},
+        {"827 clearing 07 removed", LayoutDTA, dtaRecord("827").put(9, "0700"), 0, clearing, "00"},
+        {"827 no clearing", LayoutDTA, dtaRecord("827"), 0, clearing, "<null>"},
+        {"830 clearing 9-20", LayoutDTA, dtaRecord("830").put({{9, "230"}, {263, "X"}}), 0,
+         clearing, "230"},
+        {"830 clearing 263-283", LayoutDTA, dtaRecord("830").put(263, "BLZ 37040044"), 0, clearing,
+         "BLZ 37040044"},
+        {"830 no clearing", LayoutDTA, dtaRecord("830"), 0, clearing, "<null>"},
+        {"826 no clearing", LayoutDTA, dtaRecord("826").put(9, "700"), 0, clearing, "<null>"},
+        {"SWIFT flag 259", LayoutDTA, dtaRecord("830").put(259, "A"), 0, bySwift, "true"},
+        {"SWIFT flag other", LayoutDTA, dtaRecord("830").put(259, "D"), 0, bySwift, "false"},
+        {"SWIFT 284-294", LayoutDTA, dtaRecord("830").put(284, " DEUTDEFF   "), 0, swift,
+         "DEUTDEFF"},
+        {"826 creditor lines", LayoutDTA,
+         dtaRecord("826").put({{271, "L1"}, {291, "L2"}, {311, "L3"}, {331, "3000 BERN"}}), 0,
+         creditor, "L1|L2|L3|3000 BERN"},
+        {"827 creditor lines", LayoutDTA,
+         dtaRecord("827").put({{289, "L1"}, {313, "L2"}, {337, "L3"}, {361, "L4"}}), 211, creditor,
+         "L1|L2|L3|L4"},
+        {"827/213 creditor lines in segment 05", LayoutDTA,
+         dtaRecord("827").put({{289, "B1"}, {545, "L1"}, {569, "L2"}, {593, "L3"}, {617, "L4"}}),
+         213, creditor, "L1|L2|L3|L4"},
+        {"827/213 without segment 05", LayoutDTA, dtaRecord("827", 4).put(289, "B1"), 213, creditor,
+         "|||"},
+        {"830 creditor lines", LayoutDTA,
+         dtaRecord("830").put({{411, "L1"}, {435, "L2"}, {459, "L3"}, {483, "L4"}}), 0, creditor,
+         "L1|L2|L3|L4"},
+        {"832 creditor lines", LayoutDTA,
+         dtaRecord("832").put({{283, "L1"}, {307, "L2"}, {331, "L3"}, {355, "L4"}}), 0, creditor,
+         "L1|L2|L3|L4"},
+        {"creditor line 3 alone", LayoutDTA, dtaRecord("832").put(331, "  L3  "), 0,
+         creditorLine(3), "L3"},
+        {"827/213 bank lines", LayoutDTA,
+         dtaRecord("827").put({{289, "B1"}, {313, "B2"}, {337, "B3"}, {361, "B4"}}), 213, bank,
+         "B1|B2|B3|B4"},
+        {"830 bank lines", LayoutDTA,
+         dtaRecord("830").put({{284, "B1"}, {308, "B2"}, {332, "B3"}, {356, "B4"}}), 0, bank,
+         "B1|B2|B3|B4"},
+        {"827 other sub-type: no bank lines", LayoutDTA, dtaRecord("827").put(289, "B1"), 212,
+         bankLine(1), ""},
+        {"826 no bank lines", LayoutDTA, dtaRecord("826").put(289, "B1"), 0, bankLine(1), ""},
+        {"832 no bank lines", LayoutDTA, dtaRecord("832").put(284, "B1"), 0, bankLine(1), ""},
+        {"830 currency 100-102", LayoutDTA, dtaRecord("830").put(100, "EUR"), 0, currency, "EUR"},
+        {"832 currency", LayoutDTA, dtaRecord("832").put(100, "USD"), 0, currency, "USD"},
+        {"830 blank currency", LayoutDTA, dtaRecord("830"), 0, currency, ""},
+        {"826 currency CHF", LayoutDTA, dtaRecord("826").put(100, "EUR"), 0, currency, "CHF"},
+        {"827 currency CHF", LayoutDTA, dtaRecord("827"), 0, currency, "CHF"},
+        {"DTA has no country", LayoutDTA, dtaRecord("830"), 0, country, "<null>"},
+        {"amount 103-114", LayoutDTA, dtaRecord("827").put(103, "1234,57"), 0, amount, "1234.5700"},
+        {"amount 12,50", LayoutDTA, dtaRecord("827").put(103, "12,50"), 0, amount, "12.5000"},
+        {"amount 0,05", LayoutDTA, dtaRecord("827").put(103, "0,05"), 0, amount, "0.0500"},
+        {"amount three decimals", LayoutDTA, dtaRecord("830").put(103, "1000,000"), 0, amount,
+         "1000.0000"},
+        {"amount without comma", LayoutDTA, dtaRecord("827").put(103, "1234"), 0, amount, "<null>"},
+        {"amount with a point", LayoutDTA, dtaRecord("827").put(103, "12.50"), 0, amount, "<null>"},
+        {"amount with letters", LayoutDTA, dtaRecord("827").put(103, "1a,00"), 0, amount, "<null>"},
+        {"amount blank", LayoutDTA, dtaRecord("827"), 0, amount, "<null>"},
+        {"record ending after segment 01: 830 bank account", LayoutDTA, dtaRecord("830", 1), 0,
+         bankAccount, ""},
+        {"record ending after segment 01: 830 lines", LayoutDTA, dtaRecord("830", 1), 0, bank,
+         "|||"},
+        {"record ending after segment 01: 830 SWIFT", LayoutDTA, dtaRecord("830", 1), 0, swift, ""},
+    });
+}
+
+TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
+    runCases({
+        {"type 36-37", LayoutEZAG, ezagRecord("27"), 0, type, "27"},
+        {"sequence number 38-43", LayoutEZAG, ezagRecord("22").put(38, "000123"), 0, number, "123"},
+        {"due date 4-9", LayoutEZAG, ezagRecord("22").put(4, "240229"), 0, due, "2024-02-29"},
+        {"salary 46", LayoutEZAG, ezagRecord("22").put(46, "1"), 0, salary, "true"},
+        {"salary 0", LayoutEZAG, ezagRecord("22").put(46, "0"), 0, salary, "false"},
+        {"currency 51-53", LayoutEZAG, ezagRecord("32").put({{51, "CHF"}, {68, "EUR"}}), 0,
+         currency, "CHF"},
+        {"recipient currency 68-70", LayoutEZAG, ezagRecord("32").put({{51, "CHF"}, {68, "EUR"}}),
+         0, recipientCurrency, "EUR"},
+        {"amount 54-64 and 65-66", LayoutEZAG,
+         ezagRecord("22").put({{54, "00000001234"}, {65, "57"}}), 0, amount, "1234.5700"},
+        {"amount of letters", LayoutEZAG, ezagRecord("22").put({{54, "0000000abcd"}, {65, "57"}}),
+         0, amount, "<null>"},
+        {"amount blank", LayoutEZAG, ezagRecord("22"), 0, amount, "<null>"},
+        {"country 71-72", LayoutEZAG, ezagRecord("32").put(71, "DE"), 0, country, "DE"},
+        {"clearing 73-87", LayoutEZAG, ezagRecord("27").put(73, "AB230"), 0, clearing, "AB230"},
+        {"clearing 07", LayoutEZAG, ezagRecord("27").put(73, "0700230"), 0, clearing, "230"},
+        {"clearing 08", LayoutEZAG, ezagRecord("27").put(73, "0800700999"), 0, clearing, "700"},
+        {"clearing blank at 73-74: trailing zeros go", LayoutEZAG,
+         ezagRecord("27").put(75, "23000"), 0, clearing, "23"},
+        {"no clearing", LayoutEZAG, ezagRecord("27"), 0, clearing, "<null>"},
+        {"27 SWIFT flag letters", LayoutEZAG, ezagRecord("27").put(73, "DEUTDEFF"), 0, bySwift,
+         "true"},
+        {"27 SWIFT flag 07", LayoutEZAG, ezagRecord("27").put(73, "07"), 0, bySwift, "false"},
+        {"27 SWIFT flag 08", LayoutEZAG, ezagRecord("27").put(73, "08"), 0, bySwift, "false"},
+        {"27 SWIFT flag blanks", LayoutEZAG, ezagRecord("27").put(75, "1234"), 0, bySwift, "false"},
+        {"37 SWIFT flag eight digits", LayoutEZAG, ezagRecord("37").put(73, "37040044"), 0, bySwift,
+         "false"},
+        {"37 SWIFT flag letters", LayoutEZAG, ezagRecord("37").put(73, "DEUTDEFF"), 0, bySwift,
+         "true"},
+        {"37 SWIFT flag blank", LayoutEZAG, ezagRecord("37"), 0, bySwift, "true"},
+        {"37 SWIFT flag bank code 5-6 digits", LayoutEZAG, ezagRecord("37").put(73, "ABCD12XY"), 0,
+         bySwift, "false"},
+        {"22 SWIFT flag", LayoutEZAG, ezagRecord("22").put(73, "DEUTDEFF"), 0, bySwift, "false"},
+        {"22 postal account 73-81", LayoutEZAG, ezagRecord("22").put(73, "800001514"), 0,
+         postAccount, "80-151-4"},
+        {"32 postal account 88-122 untrimmed", LayoutEZAG, ezagRecord("32").put(88, "  FR123"), 0,
+         postAccount, QStringLiteral("  FR123") + QString(28, u' ')},
+        {"24 no postal account", LayoutEZAG, ezagRecord("24").put(73, "800001514"), 0, postAccount,
+         ""},
+        {"ESR participant 75-83", LayoutEZAG, ezagRecord("28").put(75, "010123454"), 0, participant,
+         "01-12345-4"},
+        {"bank account 88-122", LayoutEZAG, ezagRecord("27").put(88, " CH93007 "), 0, bankAccount,
+         "CH93007"},
+        {"bank account, no-search flag has no effect", LayoutEZAG,
+         ezagRecord("22").put(88, "CH93007"), 0, bankAccountNoSearch, "CH93007"},
+        {"bank block whatever the type", LayoutEZAG, ezagBlocks("28"), 0, bank,
+         "First Name|First Line3|First Line2|3000 Bern"},
+        {"bank location of blanks is one blank", LayoutEZAG, ezagRecord("28"), 0, bank, "||| "},
+        {"24 beneficiary in the first block", LayoutEZAG, ezagBlocks("24"), 0, creditor,
+         "First Name|First Line3|First Line2|3000 Bern"},
+        {"32 first block", LayoutEZAG, ezagBlocks("32"), 0, creditor,
+         "First Name|First Line3|First Line2|3000 Bern"},
+        {"34 first block", LayoutEZAG, ezagBlocks("34"), 0, creditor,
+         "First Name|First Line3|First Line2|3000 Bern"},
+        {"22/111 first block", LayoutEZAG, ezagBlocks("22"), 111, creditor,
+         "First Name|First Line3|First Line2|3000 Bern"},
+        {"22/211 first block", LayoutEZAG, ezagBlocks("22"), 211, creditor,
+         "First Name|First Line3|First Line2|3000 Bern"},
+        {"22/113 second block", LayoutEZAG, ezagBlocks("22"), 113, creditor,
+         "Second Name|Second Line3|Second Line2|8001 Zuerich"},
+        {"27 second block", LayoutEZAG, ezagBlocks("27"), 0, creditor,
+         "Second Name|Second Line3|Second Line2|8001 Zuerich"},
+        {"37 second block", LayoutEZAG, ezagBlocks("37"), 0, creditor,
+         "Second Name|Second Line3|Second Line2|8001 Zuerich"},
+        {"28 no beneficiary", LayoutEZAG, ezagBlocks("28"), 0, creditor, "|||"},
+        {"creditor location of blanks is empty", LayoutEZAG, ezagRecord("24"), 0,
+         [](const ImportRecord& r) { return r.GetCreditorLocation(); }, ""},
+        {"in favour of lines", LayoutEZAG, ezagBlocks("24"), 0, beneficiary,
+         "Second Name|8001 Zuerich"},
+        {"in favour of, blank location", LayoutEZAG, ezagRecord("24").put(263, "X"), 0, beneficiary,
+         "X| "},
+        {"DTA has no in favour of lines", LayoutDTA, dtaRecord("827"), 0, beneficiary, "<none>"},
+    });
+}
+
+TEST(ImportRecordTest, TransactionTypesMapToPaymentKinds) {
+    const QByteArray postal = "/C/80-151-4";
+    struct Case {
+        const char* what;
+        ImportLayout::Layout layout;
+        QByteArray record;
+        int16_t payType;
+        int16_t subType; // -1: left unchanged
+    } cases[] = {
+        {"DTA 826", LayoutDTA, dtaRecord("826").put(262, "000012345"), 2, 221},
+        {"DTA 826 participant 01", LayoutDTA, dtaRecord("826").put(262, "010123454"), 2, 222},
+        {"DTA 827 no account", LayoutDTA, dtaRecord("827"), 3, 231},
+        {"DTA 827 only /C/", LayoutDTA, dtaRecord("827").put(259, "/C/"), 3, 231},
+        {"DTA 827 ending after segment 01", LayoutDTA, dtaRecord("827", 1), 3, 231},
+        {"DTA 827 postal account", LayoutDTA, dtaRecord("827", 4).put(259, postal), 6, 211},
+        {"DTA 827 postal account and segment 05", LayoutDTA,
+         dtaRecord("827").put({{259, postal}, {518, "CH9300762011623852957"}}), 6, 213},
+        {"DTA 827 bank account", LayoutDTA, dtaRecord("827").put(259, "/C/CH9300762011623852957"),
+         6, 212},
+        {"DTA 827 nine digits beginning 01", LayoutDTA, dtaRecord("827").put(259, "/C/010123454"),
+         6, 212},
+        {"DTA 830", LayoutDTA, dtaRecord("830"), 4, 241},
+        {"DTA 830 by SWIFT", LayoutDTA, dtaRecord("830").put(259, "A"), 4, 244},
+        {"DTA 832", LayoutDTA, dtaRecord("832"), 5, 251},
+        {"DTA 890", LayoutDTA, dtaRecord("890"), 0, -1},
+        {"DTA 836", LayoutDTA, dtaRecord("836"), -99, -1},
+        {"DTA blank type", LayoutDTA, dtaRecord("   "), -99, -1},
+        {"DTA type 97 of EZAG", LayoutDTA, dtaRecord("097"), -99, -1},
+        {"EZAG header", LayoutEZAG, ezagRecord("00"), -1, -1},
+        {"EZAG blank type is a header", LayoutEZAG, ezagRecord("  "), -1, -1},
+        {"EZAG letters are a header", LayoutEZAG, ezagRecord("XY"), -1, -1},
+        {"EZAG 22", LayoutEZAG, ezagRecord("22"), 6, 111},
+        {"EZAG 22 with bank account", LayoutEZAG, ezagRecord("22").put(88, "CH93"), 6, 113},
+        {"EZAG 24", LayoutEZAG, ezagRecord("24"), 3, 131},
+        {"EZAG 27 07", LayoutEZAG, ezagRecord("27").put(73, "07"), 6, 112},
+        {"EZAG 27 08", LayoutEZAG, ezagRecord("27").put(73, "08"), 6, 112},
+        {"EZAG 27 blanks", LayoutEZAG, ezagRecord("27"), 6, 112},
+        {"EZAG 27 letters", LayoutEZAG, ezagRecord("27").put(73, "DEUTDEFF"), 7, 172},
+        {"EZAG 28", LayoutEZAG, ezagRecord("28").put(75, "000012345"), 2, 121},
+        {"EZAG 28 participant 01", LayoutEZAG, ezagRecord("28").put(75, "010123454"), 2, 122},
+        {"EZAG 32", LayoutEZAG, ezagRecord("32"), 4, 143},
+        {"EZAG 34", LayoutEZAG, ezagRecord("34"), 4, 142},
+        {"EZAG 37 eight digits", LayoutEZAG, ezagRecord("37").put(73, "37040044"), 4, 141},
+        {"EZAG 37 letters", LayoutEZAG, ezagRecord("37").put(73, "DEUTDEFF"), 4, 144},
+        {"EZAG 37 blank", LayoutEZAG, ezagRecord("37"), 4, 144},
+        {"EZAG 97", LayoutEZAG, ezagRecord("97"), 0, -1},
+        {"EZAG SAD type 05", LayoutEZAG, ezagRecord("05"), -99, -1},
+        {"EZAG SAD total 98", LayoutEZAG, ezagRecord("98"), -99, -1},
+    };
+    for (const Case& c : cases) {
+        ImportRecord record(c.layout, c.record);
+        int16_t subType = -1;
+        EXPECT_EQ(record.MapTransactionType(subType), c.payType) << c.what;
+        EXPECT_EQ(subType, c.subType) << c.what;
+    }
+}
+
+TEST(ImportRecordTest, YYMMDDNamesRealDaysOnly) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"000229", "2000-02-29"},
+        {"291231", "2029-12-31"},
+        {"300101", "1930-01-01"},
+        {"990101", "1999-01-01"},
+        {"240320", "2024-03-20"},
+        // Impossible dates are refused instead of rolling into another day.
+        {"991301", "<null>"},
+        {"240132", "<null>"},
+        {"230229", "<null>"},
+        {"240431", "<null>"},
+        {"240000", "<null>"},
+        {"240300", "<null>"},
+        {"  0320", "<null>"},
+        {"24  20", "<null>"},
+        {"2403  ", "<null>"},
+        {"24AB20", "<null>"},
+        {"2-0320", "<null>"},
+        {" 40320", "2004-03-20"},
+    };
+    for (const Case& c : cases) {
+        const auto d = ImportRecord::ParseYYMMDD(QByteArrayView(c.text));
+        EXPECT_EQ(d ? d->toString(Qt::ISODate) : QStringLiteral("<null>"),
+                  QString::fromLatin1(c.expected))
+            << c.text;
+    }
+}
+
+TEST(ImportRecordTest, CompletionFieldsAtTheirPositions) {
+    // Debit account, reference, communications, instructions, personal delivery.
+    ImportRecord ezagHeader(LayoutEZAG, ezagRecord("00").put(16, "800001514"));
+    EXPECT_EQ(ezagHeader.GetDebitAccountNr(false), QStringLiteral("80-151-4"));
+    ImportRecord dta(LayoutDTA, dtaRecord("827").put(70, "CH23-0070.0110.0123.4567"));
+    EXPECT_EQ(dta.GetDebitAccountNr(false), QStringLiteral("CH23-0070.0110.0123.4567"));
+    EXPECT_EQ(dta.GetDebitAccountNr(true), QStringLiteral("230070011001234567"));
+    ImportRecord iban(LayoutDTA, dtaRecord("827").put(70, "CH1000230000123456789"));
+    EXPECT_EQ(iban.GetDebitAccountNr(false), QStringLiteral("CH1000230000123456789"));
+
+    ImportRecord esr(LayoutEZAG, ezagRecord("28").put({{84, "000000000000000000000123456"},
+                                                       {111, " Miete Maerz "}}));
+    EXPECT_EQ(esr.GetReferenceField(), QStringLiteral("000000000000000000000123456"));
+    const auto booking = esr.GetCommunications(2);
+    EXPECT_TRUE(booking.written && booking.isBookingText);
+    EXPECT_EQ(booking.bookingText, QStringLiteral("Miete Maerz"));
+
+    ImportRecord lines(LayoutEZAG, ezagRecord("22").put({{403, "C1"}, {438, "C2"}, {508, "C4"}}));
+    const auto c = lines.GetCommunications(6);
+    EXPECT_EQ(QStringList(c.lines.begin(), c.lines.end()), (QStringList{"C1", "C2", "", "C4"}));
+    const auto blank = ImportRecord(LayoutEZAG, ezagRecord("22")).GetCommunications(6);
+    EXPECT_TRUE(blank.written);
+    EXPECT_EQ(QStringList(blank.lines.begin(), blank.lines.end()), (QStringList{"", "", "", ""}));
+
+    struct Dta {
+        const char* what;
+        QByteArray record;
+        int16_t payType;
+        QString communications; // "<none>" when nothing is written
+        QString instructions;
+    } dtaCases[] = {
+        {"827 lines of 28 in segment 04", dtaRecord("827").put({{387, "M1"}, {415, "M2"}}), 6,
+         "M1|M2||", "<none>"},
+        {"830 lines of 30 in segment 05, instructions in 06",
+         dtaRecord("830").put({{515, "M1"}, {545, "M2"}, {643, "I1"}, {673, "I2"}}), 4, "M1|M2||",
+         "I1|I2||"},
+        {"830 without segments 05 and 06", dtaRecord("830", 4), 4, "<none>", "<none>"},
+        {"832 lines in 04, instructions in 05", dtaRecord("832").put({{387, "M1"}, {515, "I1"}}), 5,
+         "M1|||", "I1|||"},
+        {"826 has no lines", dtaRecord("826").put(387, "M1"), 2, "<none>", "<none>"},
+    };
+    for (const Dta& d : dtaCases) {
+        ImportRecord r(LayoutDTA, d.record);
+        const auto com = r.GetCommunications(d.payType);
+        EXPECT_EQ(com.written ? QStringList(com.lines.begin(), com.lines.end()).join(u'|')
+                              : QStringLiteral("<none>"),
+                  d.communications)
+            << d.what;
+        const auto ins = r.GetInstructions();
+        EXPECT_EQ(ins.written ? QStringList(ins.lines.begin(), ins.lines.end()).join(u'|')
+                              : QStringLiteral("<none>"),
+                  d.instructions)
+            << d.what;
+    }
+
+    ImportRecord delivery(LayoutEZAG, ezagRecord("24").put(122, "1"));
+    EXPECT_TRUE(delivery.GetPersonalDelivery(3));
+    EXPECT_FALSE(delivery.GetPersonalDelivery(6));
+}
+
+TEST(ImportRecordTest, PositionsBeyondTheRecordAreEmpty) {
+    ImportRecord shortRecord(LayoutEZAG, QByteArray("0124032000000"));
+    EXPECT_EQ(shortRecord.GetCreditorBankAccountNr(false), QString());
+    EXPECT_FALSE(shortRecord.GetBankClearingNr());
+    EXPECT_FALSE(shortRecord.GetAmount());
+    EXPECT_EQ(ImportRecord::NumericValue(" 1 2x3"), 12);
+    EXPECT_EQ(ImportRecord::NumericValue("ab"), 0);
+    ImportRecord dta(LayoutDTA, dtaRecord("827", 3));
+    EXPECT_EQ(dta.SegmentStart(3, 257), 257);
+    EXPECT_EQ(dta.SegmentStart(5, 385), 0);
+}

@@ -1,0 +1,342 @@
+// Orders written by the program's own DTA and EZAG writers import into payments that equal the
+// originals field by field, as far as the file carries them.
+
+#include "CExternalOrders.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsConvertECM6.h"
+#include "clsDTATransfer.h"
+#include "clsDatabase.h"
+#include "clsEZAGTransfer.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The payment columns compared, with the creditor's and its bank's.
+const char* const PaymentColumns =
+    "PAY_Id, PAY_Type, PAY_SubType, PAY_DueDate, PAY_CurrencyCode, PAY_AmountInCHF, "
+    "PAY_AmountCHF, PAY_AmountFC, PAY_Salary, PAY_ReferenceNr, PAY_Communication1, "
+    "PAY_Communication2, PAY_Communication3, PAY_Communication4, PAY_Instruction1, "
+    "PAY_Beneficiary1, PAY_Beneficiary2, PAY_BookingTextId, CRE_Name, CRE_PostAccountNr, "
+    "CRE_BankAccountNr, CRE_City, BNK_ClearingNr, BNK_SWIFT";
+
+struct Row {
+    QHash<QString, Variant> v;
+    QString text(const char* c) const { return v.value(QString::fromLatin1(c)).toString(); }
+};
+
+class RoundTrip : public ::testing::TestWithParam<int> {
+protected:
+    std::unique_ptr<TestDatabase> testDb;
+    clsDatabase db;
+
+    void open(const QString& fixture) {
+        testDb = std::make_unique<TestDatabase>(fixture);
+        ASSERT_TRUE(db.Initialize(testDb->path(), QString(), QStringLiteral("admin"), QString(),
+                                  false, false));
+        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
+        modGlobal::ResetSession();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modRegistryApp::SetLanguageSetting(9);
+        modResourceString::SetLanguage(9);
+        modGlobal::BuildPaymentQuery();
+        ASSERT_TRUE(db.Execute(QStringLiteral(
+            "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
+            "USD_AccountNr, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, "
+            "DEB_AccountNr, 3 FROM Debitors WHERE DEB_ClientId=1;")));
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+
+    QList<Row> payments(const QString& where, const QString& order) {
+        std::shared_ptr<JetRecordset> rs;
+        const QString sql = QStringLiteral("SELECT %1 FROM (Payments LEFT JOIN Creditors ON "
+                                           "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON "
+                                           "CRE_BankId=BNK_Id WHERE %2 ORDER BY %3")
+                                .arg(QLatin1String(PaymentColumns), where, order);
+        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << db.LastErrorDescription().toStdString();
+        QList<Row> out;
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+            Row r;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                r.v.insert(rs->Fields(i).Name(), rs->Value(i));
+            out << r;
+        }
+        return out;
+    }
+
+    // Replaces the payments of the sub-orders by count copies of them, in turn, ids from 1000,
+    // each amount a cent more than the one before. count 0 keeps the payments.
+    QList<int> copyPayments(const QString& subOrders, int count) {
+        QList<int> sources;
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs,
+                                     QStringLiteral("SELECT PAY_Id FROM Payments WHERE "
+                                                    "PAY_SubOrderId IN (%1) ORDER BY PAY_Id")
+                                         .arg(subOrders),
+                                     4));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            sources << int(rs->Value(0).toLong());
+        rs->Close();
+        if (count == 0)
+            return sources;
+        sqlite3* c = testDb->openConnection();
+        const QString sql =
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1), "
+                "p AS (SELECT *, row_number() OVER (ORDER BY PAY_Id) - 1 AS k FROM Payments WHERE "
+                "PAY_SubOrderId IN (%2)) "
+                "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+                "PAY_BookingTextId, PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
+                "PAY_Type, PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, "
+                "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
+                "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
+                "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery) "
+                "SELECT 1000 + i, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+                "PAY_BookingTextId, "
+                "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, "
+                "PAY_SubType, "
+                "PAY_State, PAY_DueDate, "
+                "PAY_AmountCHF + CASE WHEN PAY_AmountInCHF THEN i * 0.01 ELSE 0 END, "
+                "PAY_AmountFC + CASE WHEN PAY_AmountInCHF THEN 0 ELSE i * 0.01 END, "
+                "PAY_AmountInCHF, PAY_ReferenceNr, PAY_Communication1, PAY_Communication2, "
+                "PAY_Communication3, PAY_Communication4, PAY_Instruction1, PAY_Beneficiary1, "
+                "PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery "
+                "FROM n JOIN p ON p.k = i % %3; "
+                "DELETE FROM Payments WHERE PAY_Id < 1000 AND PAY_SubOrderId IN (%2);")
+                .arg(count)
+                .arg(subOrders)
+                .arg(sources.size());
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(c);
+        QList<int> out;
+        for (int i = 0; i < count; ++i)
+            out << sources[i % sources.size()];
+        return out;
+    }
+
+    int64_t maxPaymentId() {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
+        return rs->Value(0).toLong();
+    }
+    bool import(const QString& path) {
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        const bool ok = importer.ReadOrder(path);
+        QStringList prompts;
+        for (const auto& r : answers.requests())
+            prompts << r.prompt;
+        EXPECT_TRUE(ok) << prompts.join(u'\n').toStdString();
+        return ok;
+    }
+};
+
+// The text an EZAG field carries: the Windows code page, cut to the field.
+QString ezagText(const QString& text, int width = 35) {
+    return clsEZAGTransfer::fileText(text).left(width).trimmed();
+}
+
+QString amount(const Variant& v) {
+    return Currency::fromDouble(v.toDouble()).rounded(2).toFixed(2);
+}
+
+// The text a DTA line carries: the DTA character set, cut to the line.
+QString dtaText(const QString& text, int width) {
+    static clsConvertECM6 convert;
+    return convert.Convert(text).left(width).trimmed();
+}
+
+} // namespace
+
+TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
+    open(TestDatabase::basicFixture() + u'\n' + readText(QStringLiteral(QL_DTA_FIXTURE)));
+    // A red slip to a plain postal account (the fixture's creditor 1 has an ESR-style "01"
+    // number, which a DTA file cannot tell from a bank account).
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_PostAccountNr, CRE_BankAccountNr, "
+        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES (7, 1, '80-151-4', '', "
+        "'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH');")));
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE Payments SET PAY_CreditorId=7 WHERE PAY_Id=102;")));
+    const QList<int> sources = copyPayments(QStringLiteral("10, 11"), GetParam());
+    // The debit accounts written in the file are IBANs, as the client's accounts hold them.
+    const QString path = testDb->home().file(QStringLiteral("order10.dta"));
+    clsDTATransfer writer(&db);
+    writer.setToday(QDate(2024, 3, 12));
+    writer.setShowProgress(false);
+    ASSERT_TRUE(
+        writer.Transfer(path, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 10, QDateTime()))
+        << writer.lastFailure().toStdString();
+    const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11) AND "
+                                                         "PAY_State=6"),
+                                          QStringLiteral("PAY_HostId"));
+    const int64_t before = maxPaymentId();
+    ASSERT_TRUE(import(path));
+    const QList<Row> imported =
+        payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
+    ASSERT_EQ(imported.size(), originals.size());
+
+    // The kinds the import gives each kind the writer writes: the bank slips become 827
+    // records whose account decides the kind; the foreign payment names its bank by SWIFT.
+    const QHash<QString, QString> dtaKinds{
+        {"2/202", "2/222"}, {"1/211", "6/211"}, {"7/207", "6/212"}, {"4/242", "4/244"},
+        {"5/205", "5/251"}, {"3/103", "3/231"}, {"1/212", "6/212"}, {"6/213", "6/213"}};
+    for (int i = 0; i < originals.size(); ++i) {
+        const Row& o = originals[i];
+        const Row& n = imported[i];
+        const std::string id = o.text("PAY_Id").toStdString();
+        auto same = [&id](const char* what, const QString& got, const QString& want) {
+            EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
+        };
+        same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
+        const bool chf = o.text("PAY_CurrencyCode") == QLatin1String("CHF");
+        const char* amountColumn = chf ? "PAY_AmountCHF" : "PAY_AmountFC";
+        same("amount", amount(n.v.value(amountColumn)), amount(o.v.value(amountColumn)));
+        same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
+             QString::number(o.v.value("PAY_Salary").toBool()));
+        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
+        if (o.v.value("PAY_Type").toLong() != 2)
+            same("communication 1", n.text("PAY_Communication1"),
+                 dtaText(o.text("PAY_Communication1"), 28));
+        same("instruction 1", n.text("PAY_Instruction1"), dtaText(o.text("PAY_Instruction1"), 30));
+        // An ESR record names the beneficiary in lines of 20.
+        if (o.v.value("PAY_Type").toLong() == 2)
+            same("creditor", n.text("CRE_Name"),
+                 dtaText(o.text("PAY_Beneficiary1").isEmpty() ? o.text("CRE_Name")
+                                                              : o.text("PAY_Beneficiary1"),
+                         20));
+        else
+            same("creditor", n.text("CRE_Name"), dtaText(o.text("CRE_Name"), 24));
+        same("creditor's bank account", n.text("CRE_BankAccountNr"), o.text("CRE_BankAccountNr"));
+        same("creditor's postal account", n.text("CRE_PostAccountNr"), o.text("CRE_PostAccountNr"));
+        same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"),
+             dtaKinds.value(o.text("PAY_Type") + u'/' + o.text("PAY_SubType")));
+        EXPECT_EQ(sources.size(), originals.size());
+    }
+}
+
+TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
+    open(readText(QStringLiteral(QL_EZAG_FIXTURE)));
+    // The postal contract of the debit accounts, and a due date for every payment: a payment
+    // without one is written with a blank date, which names no day to import.
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
+        "VALUES (10, 1, '777777', 'POST', 'LIGHT');")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_ContractId=10 WHERE "
+                                          "USD_DebitorId IN (10, 11);")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Payments SET PAY_DueDate=#3/15/2024# WHERE PAY_SubOrderId=11;")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE SubOrders SET SOD_DueDate=#3/15/2024# WHERE SOD_Id=11;")));
+    // A participant number whose check digit holds (the writer's own fixture does not check).
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='12347' WHERE CRE_Id=17;")));
+    const QList<int> sources = copyPayments(QStringLiteral("10, 11, 12"), GetParam());
+    const QString path = testDb->home().file(QStringLiteral("order10.txt"));
+    {
+        clsEZAGTransfer writer(db);
+        writer.setShowProgress(false);
+        ASSERT_TRUE(writer.Transfer(path, 10, QDateTime(), QStringLiteral("501"),
+                                    QStringLiteral("\r\n"), true))
+            << writer.LastErrorDescription().toStdString();
+    }
+    const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11, 12)"),
+                                          QStringLiteral("PAY_SubOrderId, PAY_HostId"));
+    // Which fixture payment each written one is a copy of.
+    QHash<int, int> sourceOf;
+    {
+        QList<int> ids;
+        for (const Row& o : originals)
+            ids << int(o.v.value("PAY_Id").toLong());
+        QList<int> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < sorted.size(); ++i)
+            sourceOf.insert(sorted[i], sources.value(i));
+    }
+    const int64_t before = maxPaymentId();
+    ASSERT_TRUE(import(path));
+    const QList<Row> imported =
+        payments(QStringLiteral("PAY_Id>%1").arg(before), QStringLiteral("PAY_Id"));
+    ASSERT_EQ(imported.size(), originals.size());
+    // The kind each payment is read as: a foreign payment without a clearing number names
+    // its bank by SWIFT code, an ESR participant of nine digits is one of "01".
+    const QHash<int, QString> kinds{{101, "6/111"}, {102, "2/122"}, {103, "6/112"}, {104, "3/131"},
+                                    {105, "4/144"}, {106, "6/113"}, {107, "6/112"}, {108, "7/172"},
+                                    {109, "4/143"}, {110, "4/142"}, {111, "4/144"}, {112, "2/121"}};
+    for (int i = 0; i < originals.size(); ++i) {
+        const Row& o = originals[i];
+        const Row& n = imported[i];
+        const std::string id = o.text("PAY_Id").toStdString();
+        auto same = [&id](const char* what, const QString& got, const QString& want) {
+            EXPECT_EQ(got.toStdString(), want.toStdString()) << "payment " << id << ": " << what;
+        };
+        const QString kind = kinds.value(sourceOf.value(int(o.v.value("PAY_Id").toLong())));
+        same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"), kind);
+        const int subType = kind.mid(2).toInt();
+        same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
+        // The amount as the record shows it.
+        const Variant shown =
+            o.v.value(o.v.value("PAY_AmountInCHF").toBool() ? "PAY_AmountCHF" : "PAY_AmountFC");
+        const bool chf = n.text("PAY_CurrencyCode") == QLatin1String("CHF");
+        same("amount", amount(n.v.value(chf ? "PAY_AmountCHF" : "PAY_AmountFC")), amount(shown));
+        same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
+             QString::number(o.v.value("PAY_Salary").toBool()));
+        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
+        const bool esr = o.v.value("PAY_Type").toLong() == 2;
+        for (const char* c : {"PAY_Communication1", "PAY_Communication2", "PAY_Communication3",
+                              "PAY_Communication4"})
+            if (!esr)
+                same(c, n.text(c), ezagText(o.text(c)));
+        if (subType == 131) {
+            same("in favour of 1", n.text("PAY_Beneficiary1"),
+                 ezagText(o.text("PAY_Beneficiary1")));
+            same("in favour of 2", n.text("PAY_Beneficiary2").trimmed(),
+                 ezagText(o.text("PAY_Beneficiary2")));
+        }
+        // An ESR record carries no beneficiary's name or address.
+        same("creditor", n.text("CRE_Name"),
+             esr ? QStringLiteral("?") : ezagText(o.text("CRE_Name")));
+        same("creditor's city", n.text("CRE_City"), esr ? QString() : ezagText(o.text("CRE_City")));
+        const bool bankAccount = QList<int>{112, 113, 172, 141, 144}.contains(subType);
+        const bool postAccount = esr || subType == 111 || subType == 143;
+        same("creditor's bank account", n.text("CRE_BankAccountNr"),
+             bankAccount ? o.text("CRE_BankAccountNr") : QString());
+        same("creditor's postal account", n.text("CRE_PostAccountNr"),
+             postAccount ? o.text("CRE_PostAccountNr") : QString());
+        if (bankAccount && subType != 113)
+            same("bank", n.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"),
+                 o.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, RoundTrip, ::testing::Values(0, 1, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Fixture")
+                                                    : std::to_string(info.param);
+                         });
