@@ -42,9 +42,9 @@ public:
     static constexpr int16_t MsgNothingRead = 1550;
     static constexpr int16_t MsgPartlyStored = 1551;
     static constexpr int16_t MsgRead = 1553;
-    static constexpr int16_t MsgBadRecord = 22180;
-    static constexpr int16_t MsgGroupMismatch = 22181;
-    static constexpr int16_t MsgStoreFailed = 22182;
+    static constexpr int16_t MsgBadRecord = 22189;
+    static constexpr int16_t MsgGroupMismatch = 22190;
+    static constexpr int16_t MsgStoreFailed = 22191;
     static constexpr int16_t TitleError = 1070;
     static constexpr int16_t TitleWarning = 1430;
     static constexpr int16_t TitleInformation = 1349;
