@@ -1,6 +1,7 @@
 #include "frmEditPayments.h"
 
 #include "AppError.h"
+#include "FRemindPayments.h"
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
 #include "EditPaymentsLayout.h"
@@ -855,7 +856,11 @@ void frmEditPayments::Activate() {
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < 4 && m_grids[tab]->Rows() > 0)
         m_grids[tab]->setFocus();
-    // The payment reminder panel stays hidden until the reminder joins the program.
+    // The reminder only shows or hides the status bar's panel here.
+    if (modGlobal::RemindPaymentsEnabled()) {
+        FRemindPayments reminder;
+        reminder.Execute(false, this);
+    }
 }
 
 void frmEditPayments::tabPayEdit_Click() {

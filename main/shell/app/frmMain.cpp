@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CInstituteItem.h"
 #include "COrvexa.h"
+#include "FRemindPayments.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
@@ -777,7 +778,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        // The payment reminder's panel is set here once reminders are part of the program.
+        clsDatabase* db = modGlobal::Database();
+        if (modGlobal::RemindPaymentsEnabled() && db && db->Database()) {
+            FRemindPayments reminder;
+            reminder.Execute(false, this);
+        }
         if (auto* navigation = findChild<ctlToolBar*>(QStringLiteral("ctlToolBar")))
             navigation->CheckShowPreparePayments();
     }
