@@ -47,13 +47,16 @@ namespace {
 using Recordset = std::shared_ptr<JetRecordset>;
 
 // Templates of the demo client (creditors 1 to 7 of the demo data; debit accounts 1 postal,
-// 2 bank): 1 blue, 3 red, 4 green and 7 payment order for postal accounts, 2 domestic bank
+// 2 bank; creditor 20 added): 1 blue, 3 red, 4 green and 7 payment order for postal accounts, 2 domestic bank
 // transfer for bank accounts, 5 with the sub-kind 200 of neither, 6 of another client.
 const char* kRows = R"(
 INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, USD_AccountNr,
   USD_Description1, USD_Name, USD_ZIP, USD_City, USD_Right) SELECT DEB_Id, DEB_ClientId,
   DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_ZIP, DEB_City, 3
   FROM Debitors WHERE DEB_ClientId = 1;
+INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
+  CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) VALUES
+  (20, 1, NULL, '30-1234-8', '', 'Steuerverwaltung', '', 'Postgasse 68', 3011, 'Bern', 0);
 INSERT INTO PmntTemplates (PTM_Id, PTM_ClientId, PTM_CreditorId, PTM_CountryCode, PTM_CurrencyCode,
   PTM_CurrencyCodeRecipient, PTM_Type, PTM_SubType, PTM_AmountCHF, PTM_AmountFC, PTM_AmountInCHF,
   PTM_ReferenceNr, PTM_Communication1, PTM_Communication2, PTM_Communication3,
@@ -61,11 +64,11 @@ INSERT INTO PmntTemplates (PTM_Id, PTM_ClientId, PTM_CreditorId, PTM_CountryCode
   PTM_BookingTextId, PTM_SortCriteriaId, PTM_Salary, PTM_PersonalDelivery) VALUES
   (1, 1, 1, 'CH', 'CHF', 'CHF', 2, 102, 120, 0, -1, '', '', '', '', '', '', '', '', NULL, NULL, 0, 0),
   (2, 1, 5, 'CH', 'CHF', 'CHF', 7, 207, 1850, 0, -1, '', 'Leasing', '', '', '', '', '', '', 1, 2, 0, 0),
-  (3, 1, 2, 'CH', 'CHF', 'CHF', 6, 106, 79.9, 0, -1, '', 'Rechnung 4711', 'Kunde 88', '', '', '',
+  (3, 1, 20, 'CH', 'CHF', 'CHF', 6, 106, 79.9, 0, -1, '', 'Rechnung 4711', 'Kunde 88', '', '', '',
    '', '', 3, 1, 0, 0),
   (4, 1, 3, 'CH', 'CHF', 'CHF', 1, 101, 10, 0, -1, '', '', '', '', '', '', '', '', NULL, NULL, 0, 0),
   (5, 1, 6, 'CH', 'CHF', 'CHF', 3, 200, 5, 0, -1, '', '', '', '', '', '', '', '', NULL, NULL, 0, 0),
-  (6, 2, 2, 'CH', 'CHF', 'CHF', 6, 106, 7, 0, -1, '', '', '', '', '', '', '', '', NULL, NULL, 0, 0),
+  (6, 2, 20, 'CH', 'CHF', 'CHF', 6, 106, 7, 0, -1, '', '', '', '', '', '', '', '', NULL, NULL, 0, 0),
   (7, 1, 6, 'CH', 'CHF', 'CHF', 3, 103, 45.5, 0, -1, '', 'Geburtstag', '', '', '', '', '', '',
    1, 2, 0, 0);
 )";
@@ -232,12 +235,12 @@ TEST_F(PaymentTemplates, ListsTheTemplatesOfTheDebitAccountKindAndSlipKind) {
     ListGridModel* model = picker.grdsPTM()->listModel();
     const int row = rowOf(picker, 3);
     EXPECT_EQ(model->index(row, 0).data().toString(), modResourceString::GetResText(1368));
-    EXPECT_EQ(model->index(row, 1).data().toString(), QStringLiteral("Swisscom (Schweiz) AG"));
-    EXPECT_EQ(model->index(row, 2).data().toString(), QStringLiteral("3048 Worblaufen"));
+    EXPECT_EQ(model->index(row, 1).data().toString(), QStringLiteral("Steuerverwaltung"));
+    EXPECT_EQ(model->index(row, 2).data().toString(), QStringLiteral("3011 Bern"));
     EXPECT_EQ(model->index(row, 3).data().toString(), QStringLiteral("CHF"));
     EXPECT_EQ(model->index(row, 4).data().toString(), QStringLiteral("79.90"));
     EXPECT_EQ(model->index(row, 5).data().toString(), modResourceString::GetResText(1385));
-    EXPECT_EQ(model->index(row, 8).data().toString(), QStringLiteral("80-3456-7"));
+    EXPECT_EQ(model->index(row, 8).data().toString(), QStringLiteral("30-1234-8"));
     // The filter survives the window in the layout key.
     picker.chkFilter()->click();
     picker.Unload();
@@ -261,6 +264,7 @@ TEST_F(PaymentTemplates, ApplyHandsTheCurrentTemplateOverAndEmptyListsDoNothing)
     EXPECT_TRUE(picker.isVisible()) << "the picker stays open for further templates";
     // A double-click applies too.
     const QRect r = picker.grdsPTM()->visualRect(picker.grdsPTM()->listModel()->index(0, 1));
+    QTest::mouseClick(picker.grdsPTM()->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(picker.grdsPTM()->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(host.loads, 2);
     // Nothing of the kind: Apply and header clicks do nothing.
@@ -316,11 +320,21 @@ TEST_F(PaymentTemplates, ApplyFillsTheEntryDialogAndTheSavedPaymentEqualsTheTemp
     EXPECT_EQ(f.cbosUSDAccountNr()->currentText(), QStringLiteral("80-12345-6"));
     EXPECT_EQ(answers.count(), 0);
 
-    // Saved as it stands, the payment is the template but for key, UUID, state and dates.
-    const QString before_max = value(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
+    // Saved with "Add to templates" ticked again, the payment becomes template 8 as the
+    // program makes templates. A payment made from that template in turn equals it but for
+    // key, UUID, state and dates.
+    f.chkPTM()->setChecked(true);
+    ASSERT_TRUE(f.SaveEntry()) << (answers.count() ? answers.last().prompt.toStdString() : "");
+    const QString firstId = value(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
+    ASSERT_EQ(value(QStringLiteral("SELECT MAX(PTM_Id) FROM PmntTemplates")), QStringLiteral("8"));
+    choose(*picker, 8);
+    picker->cmdApply()->click();
+    EXPECT_FALSE(f.chkPTM()->isChecked());
     ASSERT_TRUE(f.SaveEntry()) << (answers.count() ? answers.last().prompt.toStdString() : "");
     const QString payId = value(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"));
-    ASSERT_NE(payId, before_max);
+    ASSERT_NE(payId, firstId);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PmntTemplates")), QStringLiteral("8"))
+        << "no copy back into the templates";
     Recordset columns;
     ASSERT_TRUE(db.OpenRecordset(columns, QStringLiteral("SELECT * FROM PmntTemplates"), 4));
     QStringList compared;
@@ -329,15 +343,24 @@ TEST_F(PaymentTemplates, ApplyFillsTheEntryDialogAndTheSavedPaymentEqualsTheTemp
         if (name == QLatin1String("Id") || name == QLatin1String("ClientId"))
             continue;
         compared << name;
-        EXPECT_EQ(value(QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2")
-                            .arg(name, payId)),
-                  value(QStringLiteral("SELECT PTM_%1 FROM PmntTemplates WHERE PTM_Id = 3")
-                            .arg(name)))
+        const QString made = value(
+            QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2").arg(name, payId));
+        EXPECT_EQ(made, value(QStringLiteral("SELECT PTM_%1 FROM PmntTemplates WHERE PTM_Id = 8")
+                                  .arg(name)))
+            << name.toStdString();
+        EXPECT_EQ(made, value(QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2")
+                                  .arg(name, firstId)))
             << name.toStdString();
     }
-    EXPECT_GE(compared.size(), 25);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PmntTemplates")), QStringLiteral("7"))
-        << "no copy back into the templates";
+    EXPECT_GE(compared.size(), 30);
+    // The fields the red slip shows came from template 3.
+    for (const char* name : {"CreditorId", "Type", "AmountCHF", "Communication1",
+                             "Communication2", "BookingTextId", "SortCriteriaId"})
+        EXPECT_EQ(value(QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2")
+                            .arg(QLatin1String(name), payId)),
+                  value(QStringLiteral("SELECT PTM_%1 FROM PmntTemplates WHERE PTM_Id = 3")
+                            .arg(QLatin1String(name))))
+            << name;
     f.done(QDialog::Rejected);
 }
 
