@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -142,6 +143,9 @@ QList<ListColumn> reminderColumns() {
         std::shared_ptr<JetRecordset> alias(&r, [](JetRecordset*) {});
         return modGlobal::GetPaymentCountryName(alias);
     });
+    // Captions before the grid takes the columns, so that each is wide enough for its own.
+    for (int i = 0; i < int(c.size()) && i < int(std::size(kColumnCaptions)); ++i)
+        c[i].caption = GetResText(kColumnCaptions[i]);
     return c;
 }
 
@@ -202,7 +206,10 @@ void FRemindPayments::buildControls() {
     for (int tab = 0; tab < 3; ++tab) {
         auto* page = new QWidget;
         m_tabs->addTab(page, QString());
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
         m_grids[tab] = new ListGrid(page);
+        pageLayout->addWidget(m_grids[tab]);
         m_grids[tab]->setObjectName(QString::fromLatin1(kGridNames[tab]));
         m_grids[tab]->setKeyField(QStringLiteral("PAY_Id"));
         m_grids[tab]->installEventFilter(this);
@@ -312,9 +319,6 @@ void FRemindPayments::Load(Recordset& rdsDue) {
         m_tabs->hide();
         m_tabs->setCurrentIndex(2);
         m_cmdPrepare->hide();
-    } else {
-        for (int tab = 0; tab < 3; ++tab)
-            m_grids[tab]->setGeometry(tw(120), tw(480), tw(7695), tw(3015));
     }
     for (int grid = 1; grid <= 3; ++grid)
         InitReminderGrid(grid);

@@ -110,6 +110,9 @@ QList<ListColumn> templateColumns() {
         std::shared_ptr<JetRecordset> alias(&r, [](JetRecordset*) {});
         return modGlobal::GetPaymentCountryName(alias);
     });
+    // Captions before the grid takes the columns, so that each is wide enough for its own.
+    for (int i = 0; i < int(c.size()) && i < int(std::size(kColumnCaptions)); ++i)
+        c[i].caption = GetResText(kColumnCaptions[i]);
     return c;
 }
 
