@@ -1,7 +1,6 @@
 #include "frmEditPayments.h"
 
 #include "AppError.h"
-#include "FRemindPayments.h"
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
 #include "EditPaymentsLayout.h"
@@ -11,6 +10,7 @@
 #include "FAccountTotalsSelectBank.h"
 #include "FContract.h"
 #include "FPayFrame.h"
+#include "FRemindPayments.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"

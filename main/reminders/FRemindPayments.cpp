@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 using modResourceString::GetResText;
@@ -48,8 +49,7 @@ constexpr long kHelpContext = 248;
 
 const char* const kGridNames[] = {"grdsPAYEntered", "grdsPAYMissing", "grdsPAYReady"};
 const int16_t kTabCaptions[] = {222, 644, 224};
-const int16_t kColumnCaptions[] = {971, 970, 973, 962, 974, 963, 966,
-                                   979, 981, 969, 982, 983, 972};
+const int16_t kColumnCaptions[] = {971, 970, 973, 962, 974, 963, 966, 979, 981, 969, 982, 983, 972};
 
 struct Hourglass {
     Hourglass() { clsMousePointer::Instance().Hourglass(); }
@@ -403,11 +403,20 @@ void FRemindPayments::LoadCaptions() {
     m_cmdView->setText(GetResText(18));
     m_cmdHelp->setText(GetResText(14));
     m_cmdClose->setText(GetResText(12));
+    // Each option as wide as its caption needs in this language, the next one after it.
+    int left = tw(120);
+    const int designWidths[] = {885, 855, 1035};
+    QRadioButton* options[] = {m_optAll, m_optBank, m_optPost};
+    for (int i = 0; i < 3; ++i) {
+        const int width = std::max(tw(designWidths[i]), options[i]->sizeHint().width());
+        options[i]->setGeometry(left, options[i]->y(), width, options[i]->height());
+        left += width + tw(75);
+    }
     const long days = modGlobal::RemindPaymentDays();
-    m_fraDued->setTitle(
-        days == 1 ? GetResText(218)
-                  : modResourceString::GetResTextArgs(
-                        217, {{QStringLiteral("%1"), Variant(QString::number(days))}}));
+    m_fraDued->setTitle(days == 1
+                            ? GetResText(218)
+                            : modResourceString::GetResTextArgs(
+                                  217, {{QStringLiteral("%1"), Variant(QString::number(days))}}));
     for (int grid = 1; grid <= 3; ++grid)
         LoadReminderGridCaptions(grid);
 }
@@ -434,8 +443,8 @@ bool FRemindPayments::event(QEvent* event) {
 void FRemindPayments::FormActivate() {
     if (m_firstActivation) {
         m_firstActivation = false;
-        m_tabs->setCurrentIndex(PaymentReminder::FirstTab(m_withUser, hasRows(m_tabRs[0]),
-                                                          hasRows(m_tabRs[1])));
+        m_tabs->setCurrentIndex(
+            PaymentReminder::FirstTab(m_withUser, hasRows(m_tabRs[0]), hasRows(m_tabRs[1])));
         return;
     }
     const int tab = currentTab();
@@ -478,8 +487,9 @@ bool FRemindPayments::gridKey(int vintTab, QKeyEvent* key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (mods == Qt::ShiftModifier || (key->key() == Qt::Key_Backtab && mods == 0)) {
-            QRadioButton* chosen =
-                m_optBank->isChecked() ? m_optBank : m_optPost->isChecked() ? m_optPost : m_optAll;
+            QRadioButton* chosen = m_optBank->isChecked()   ? m_optBank
+                                   : m_optPost->isChecked() ? m_optPost
+                                                            : m_optAll;
             chosen->setFocus(Qt::BacktabFocusReason);
         } else if (mods == 0) {
             QPushButton* next = m_cmdOrders->isEnabled()    ? m_cmdOrders

@@ -30,8 +30,7 @@ public:
     static QDate DueLimit(const QDate& vdatToday, long vlngDays);
     // State 0: the payments of states 1 to 3; state 1, 2 or 3: that state, narrowed to the
     // kind of debit account.
-    static QString DueFilter(int vintState, DebitKind vKind, const QDate& vdatToday,
-                             long vlngDays);
+    static QString DueFilter(int vintState, DebitKind vKind, const QDate& vdatToday, long vlngDays);
     // Opens the current client's due payments for today and the reminder days of the session.
     // On failure the recordset stays empty (null) and the database object keeps the error.
     static void OpenDuePayments(Recordset& rrs, const QString& vstrOrderBy, int vintState,

@@ -73,12 +73,12 @@ QList<ListColumn> templateColumns() {
     });
     c << column("PAY_BeneficiaryName", 1800, true, QString(),
                 [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); });
-    c.last().properties = tag("PAY_BeneficiaryName",
-                              "IIF(TRIM(PTM_Beneficiary1) = '', CRE_Name, PTM_Beneficiary1)");
+    c.last().properties =
+        tag("PAY_BeneficiaryName", "IIF(TRIM(PTM_Beneficiary1) = '', CRE_Name, PTM_Beneficiary1)");
     c << column("PAY_BeneficiaryCity", 1800, true, QString(),
                 [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); });
-    c.last().properties = tag("PAY_BeneficiaryCity",
-                              "IIF(TRIM(PTM_Beneficiary2) = '', CRE_City, PTM_Beneficiary2)");
+    c.last().properties =
+        tag("PAY_BeneficiaryCity", "IIF(TRIM(PTM_Beneficiary2) = '', CRE_City, PTM_Beneficiary2)");
     c << column(
         "PTM_CurrencyCode", 750, true, QStringLiteral("PTM_CurrencyCode"),
         [](JetRecordset& r) {
@@ -90,14 +90,12 @@ QList<ListColumn> templateColumns() {
     c << column(
         "PAY_AmountCHF", 900, true, QString(),
         [](JetRecordset& r) { return PaymentCells::Amount(r); }, Qt::AlignRight);
-    c.last().properties =
-        tag("PAY_AmountCHF", "IIF(PTM_AmountInCHF, PTM_AmountCHF, PTM_AmountFC)");
+    c.last().properties = tag("PAY_AmountCHF", "IIF(PTM_AmountInCHF, PTM_AmountCHF, PTM_AmountFC)");
     // Sorted by the creditor's bank, shown as the kind of debit account.
     c << column("BNK_Name", 1500, true, QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"),
                 [](JetRecordset& r) {
-                    return GetResText(r.Value(QStringLiteral("PAY_SubType")).toLong() < 200
-                                          ? 1385
-                                          : 1053);
+                    return GetResText(r.Value(QStringLiteral("PAY_SubType")).toLong() < 200 ? 1385
+                                                                                            : 1053);
                 });
     c << column("BOK_Text", 2500, false, QStringLiteral("BOK_Text"),
                 [](JetRecordset& r) { return field(r, "BOK_Text"); });

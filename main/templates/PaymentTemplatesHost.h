@@ -11,8 +11,7 @@ public:
     virtual ~PaymentTemplatesHost() = default;
     // Shows the current row of the picker's recordset; the reference may be replaced meanwhile
     // (a kind switch reloads the picker).
-    virtual void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY,
-                             bool vblnCopyFromTemplate) = 0;
+    virtual void LoadPayment(std::shared_ptr<JetRecordset>& rdsPAY, bool vblnCopyFromTemplate) = 0;
     virtual void SetChkPTMValue(int vintValue) = 0;
     virtual void ShowCodeline() = 0;
     virtual QWidget* HostWindow() = 0;

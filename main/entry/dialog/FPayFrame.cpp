@@ -218,8 +218,8 @@ void FPayFrame::placeControls() {
     for (QToolButton* b : pictured) {
         const QSize size(b->width() - 8, b->height() - 8);
         b->setIconSize(size);
-        b->setIcon(QIcon(SlipKindPictures::Picture(b->property("Tag").toString(), size,
-                                                   devicePixelRatioF())));
+        b->setIcon(QIcon(
+            SlipKindPictures::Picture(b->property("Tag").toString(), size, devicePixelRatioF())));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 }

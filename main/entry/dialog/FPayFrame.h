@@ -4,11 +4,11 @@
 // share: debit account, due date, booking text, sort criterion, salary flag, the template
 // copy flag, the optical-reader switch, placement and the save.
 
+#include "FPaymentTemplates.h"
 #include "PayEntryControl.h"
 #include "PayEntryHost.h"
-#include "FPaymentTemplates.h"
-#include "PaymentTemplatesHost.h"
 #include "PaymentSave.h"
+#include "PaymentTemplatesHost.h"
 #include "Variant.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The reminder's due query and its decisions on a fixed day: the filter texts and the rows
 // they find, day numbers, when the reminder opens again and which tab it opens on.
 
-#include "JetRecordset.h"
 #include "PaymentReminder.h"
+#include "JetRecordset.h"
 #include "ReminderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ TEST(PaymentReminderFilter, FindsTheDuePaymentsOfEachTabAndKind) {
         SCOPED_TRACE(testing::Message() << c.state << ' ' << int(c.kind) << ' ' << c.days);
         modGlobal::SetRemindPaymentDays(c.days);
         PaymentReminder::Recordset rs;
-        PaymentReminder::OpenDuePayments(rs, QStringLiteral("PAY_DueDate DESC"), c.state,
-                                         c.kind);
+        PaymentReminder::OpenDuePayments(rs, QStringLiteral("PAY_DueDate DESC"), c.state, c.kind);
         ASSERT_TRUE(rs);
         EXPECT_EQ(idsOf(rs), c.ids);
     }

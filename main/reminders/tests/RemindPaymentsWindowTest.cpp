@@ -199,8 +199,8 @@ TEST_F(ReminderWindow, TabsByStateAndTheOptionButtonsNarrowEveryTab) {
         for (const auto& c : cases) {
             c.option->click();
             for (int tab = 0; tab < 3; ++tab)
-                EXPECT_EQ(listed(w, tab), c.tabs[tab]) << c.option->objectName().toStdString()
-                                                       << " tab " << tab;
+                EXPECT_EQ(listed(w, tab), c.tabs[tab])
+                    << c.option->objectName().toStdString() << " tab " << tab;
         }
     });
     EXPECT_TRUE(ran);
@@ -341,9 +341,10 @@ TEST_F(ReminderWindow, ScreenshotsInGermanAndFrench) {
             for (int tab : {0, 2}) {
                 w.tabsPay()->setCurrentIndex(tab);
                 QApplication::processEvents();
-                EXPECT_TRUE(w.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FRemindPayments%1_%2.png")
-                                              .arg(QLatin1String(l.letter))
-                                              .arg(tab)));
+                EXPECT_TRUE(
+                    w.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FRemindPayments%1_%2.png")
+                                      .arg(QLatin1String(l.letter))
+                                      .arg(tab)));
             }
         });
     }

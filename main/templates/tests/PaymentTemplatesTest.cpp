@@ -47,8 +47,9 @@ namespace {
 using Recordset = std::shared_ptr<JetRecordset>;
 
 // Templates of the demo client (creditors 1 to 7 of the demo data; debit accounts 1 postal,
-// 2 bank; creditor 20 added): 1 blue, 3 red, 4 green and 7 payment order for postal accounts, 2 domestic bank
-// transfer for bank accounts, 5 with the sub-kind 200 of neither, 6 of another client.
+// 2 bank; creditor 20 added): 1 blue, 3 red, 4 green and 7 payment order for postal accounts, 2
+// domestic bank transfer for bank accounts, 5 with the sub-kind 200 of neither, 6 of another
+// client.
 const char* kRows = R"(
 INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, USD_AccountNr,
   USD_Description1, USD_Name, USD_ZIP, USD_City, USD_Right) SELECT DEB_Id, DEB_ClientId,
@@ -210,13 +211,11 @@ TEST_F(PaymentTemplates, ListsTheTemplatesOfTheDebitAccountKindAndSlipKind) {
         bool filterOn;
         QList<long> ids;
     } cases[] = {
-        {true, 6, true, {3}},          // red slip: not the green one
-        {true, 1, true, {4}},          // green slip
+        {true, 6, true, {3}},           // red slip: not the green one
+        {true, 1, true, {4}},           // green slip
         {true, 1, false, {1, 3, 4, 7}}, // every postal kind; 200 never, other client never
-        {false, 7, false, {2}},        // bank account: bank templates only
-        {false, 7, true, {2}},
-        {false, 6, true, {}},
-        {true, 3, true, {7}},
+        {false, 7, false, {2}},         // bank account: bank templates only
+        {false, 7, true, {2}},          {false, 6, true, {}}, {true, 3, true, {7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.post << ' ' << c.kind << ' ' << c.filterOn);
@@ -343,19 +342,22 @@ TEST_F(PaymentTemplates, ApplyFillsTheEntryDialogAndTheSavedPaymentEqualsTheTemp
         if (name == QLatin1String("Id") || name == QLatin1String("ClientId"))
             continue;
         compared << name;
-        const QString made = value(
-            QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2").arg(name, payId));
-        EXPECT_EQ(made, value(QStringLiteral("SELECT PTM_%1 FROM PmntTemplates WHERE PTM_Id = 8")
-                                  .arg(name)))
+        const QString made =
+            value(QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2").arg(name, payId));
+        EXPECT_EQ(
+            made,
+            value(QStringLiteral("SELECT PTM_%1 FROM PmntTemplates WHERE PTM_Id = 8").arg(name)))
             << name.toStdString();
-        EXPECT_EQ(made, value(QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2")
-                                  .arg(name, firstId)))
+        EXPECT_EQ(
+            made,
+            value(
+                QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2").arg(name, firstId)))
             << name.toStdString();
     }
     EXPECT_GE(compared.size(), 30);
     // The fields the red slip shows came from template 3.
-    for (const char* name : {"CreditorId", "Type", "AmountCHF", "Communication1",
-                             "Communication2", "BookingTextId", "SortCriteriaId"})
+    for (const char* name : {"CreditorId", "Type", "AmountCHF", "Communication1", "Communication2",
+                             "BookingTextId", "SortCriteriaId"})
         EXPECT_EQ(value(QStringLiteral("SELECT PAY_%1 FROM Payments WHERE PAY_Id = %2")
                             .arg(QLatin1String(name), payId)),
                   value(QStringLiteral("SELECT PTM_%1 FROM PmntTemplates WHERE PTM_Id = 3")
@@ -428,8 +430,7 @@ TEST_F(PaymentTemplates, ASavedTemplateBecomesThePickersCurrentRow) {
     picker->cmdApply()->click();
     f.chkPTM()->setChecked(true); // this one goes into the templates again
     ASSERT_TRUE(f.SaveEntry()) << (answers.count() ? answers.last().prompt.toStdString() : "");
-    const long made =
-        value(QStringLiteral("SELECT MAX(PTM_Id) FROM PmntTemplates")).toLong();
+    const long made = value(QStringLiteral("SELECT MAX(PTM_Id) FROM PmntTemplates")).toLong();
     EXPECT_EQ(made, 8);
     EXPECT_EQ(listed(*picker), (QList<long>{3, 8}));
     EXPECT_EQ(currentId(*picker), made);
@@ -460,10 +461,9 @@ TEST_F(PaymentTemplates, PositionIsSavedAndKeptOnTheScreen) {
             modRegistryApp::SetRegLong(key, QStringLiteral("Window Top"), *c.top);
         FPaymentTemplates picker;
         picker.Execute(&host, true, QStringLiteral("6"));
-        const QPoint expected =
-            c.centred ? QPoint((screen.width() - picker.width()) / 2,
-                               (screen.height() - picker.height()) / 2)
-                      : c.expected;
+        const QPoint expected = c.centred ? QPoint((screen.width() - picker.width()) / 2,
+                                                   (screen.height() - picker.height()) / 2)
+                                          : c.expected;
         EXPECT_EQ(picker.pos(), expected);
         picker.move(expected + QPoint(3, 4));
         picker.close();
@@ -492,8 +492,8 @@ TEST_F(PaymentTemplates, ScreenshotsInGermanAndFrench) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
         for (int c = 0; c < picker.grdsPTM()->Cols(); ++c)
             EXPECT_FALSE(picker.grdsPTM()->ColumnCaption(c).isEmpty()) << c;
-        EXPECT_TRUE(picker.grab().save(
-            QStringLiteral(QL_SCREENSHOT_DIR "/FPaymentTemplates%1.png").arg(QLatin1String(l.letter))));
+        EXPECT_TRUE(picker.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FPaymentTemplates%1.png")
+                                           .arg(QLatin1String(l.letter))));
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
     modRegistryApp::SetLanguageSetting(modResourceString::LanguageGerman);

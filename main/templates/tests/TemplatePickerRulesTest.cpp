@@ -31,8 +31,8 @@ TEST(TemplatePickerRules, KindCodesAndNames) {
     const struct {
         long type;
         int16_t text;
-    } names[] = {{1, 1367}, {6, 1368}, {2, 1369}, {7, 1366}, {8, 1370}, {3, 1371}, {4, 1364},
-                 {5, 1365}};
+    } names[] = {{1, 1367}, {6, 1368}, {2, 1369}, {7, 1366},
+                 {8, 1370}, {3, 1371}, {4, 1364}, {5, 1365}};
     for (const auto& n : names)
         EXPECT_EQ(KindText(n.type), modResourceString::GetResText(n.text)) << n.type;
     EXPECT_EQ(KindText(1), QStringLiteral("ES green"));
@@ -56,8 +56,7 @@ TEST(TemplatePickerRules, PlacementIsCentredOrKeptOnTheScreen) {
         {300, 300},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Placement(c.stored, 1280, 480), c.expected)
-            << (c.stored ? *c.stored : -424242);
+        EXPECT_EQ(Placement(c.stored, 1280, 480), c.expected) << (c.stored ? *c.stored : -424242);
 }
 
 } // namespace
