@@ -277,6 +277,36 @@ TEST_F(ReminderWindow, CellsOfTheLists) {
     });
 }
 
+TEST_F(ReminderWindow, F3ShowsTheUsersOfTheRowsAccountAlsoWithoutUsersAndCtrlASelectsNothing) {
+    modGlobal::SetCurrentUserId(0);
+    int usersWindows = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QLatin1String("frmDebitorUsers")) {
+            ++usersWindows;
+            modal->close();
+        }
+    });
+    watch.start();
+    startUp([&](FRemindPayments& w) {
+        ListGrid* grid = w.grid(2);
+        ASSERT_EQ(grid->Rows(), 2);
+        QTest::keyClick(grid, Qt::Key_F3);
+        EXPECT_EQ(usersWindows, 1);
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(grid->SelBookmarks().size(), 1) << "no select-all in the reminder's lists";
+        // An empty list: F3 opens nothing.
+        w.optPayBank()->click();
+        f.sql(QStringLiteral("UPDATE Payments SET PAY_State = 4 WHERE PAY_Id = 102"));
+        w.optPayBank()->click();
+        ASSERT_EQ(grid->Rows(), 0);
+        QTest::keyClick(grid, Qt::Key_F3);
+        EXPECT_EQ(usersWindows, 1);
+    });
+}
+
 TEST_F(ReminderWindow, OrdersAndSignatureLeadOnAfterClosingCloseLeadsNowhere) {
     modGlobal::SetCurrentUserId(1);
     for (long index : {modGlobal::MainWindowIndex, modGlobal::PreparePaymentsIndex,
