@@ -76,6 +76,11 @@ FPayFrame::FPayFrame(QWidget* parent) : QDialog(parent) {
 FPayFrame::~FPayFrame() {
     if (m_wait)
         m_wait->quit();
+    // A dialog dropped without closing takes its picker along.
+    if (m_templates) {
+        m_templates->disconnect(this);
+        delete m_templates.data();
+    }
 }
 
 int FPayFrame::tw(int twips) const {

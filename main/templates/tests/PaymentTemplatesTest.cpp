@@ -418,6 +418,18 @@ TEST_F(PaymentTemplates, TheDialogDrivesThePickerAndThePickerItsButton) {
     next.done(QDialog::Rejected);
 }
 
+TEST_F(PaymentTemplates, ADialogDroppedWithoutClosingTakesItsPickerAlong) {
+    QPointer<FPaymentTemplates> picker;
+    {
+        FPayFrame f;
+        openDialog(f);
+        f.chkTemplates()->click();
+        picker = f.mfrmTemplates();
+        ASSERT_TRUE(picker);
+    }
+    EXPECT_FALSE(picker);
+}
+
 TEST_F(PaymentTemplates, ASavedTemplateBecomesThePickersCurrentRow) {
     ScopedMessageAnswers answers;
     FPayFrame f;
