@@ -12,6 +12,7 @@
 #include "FAccountTotalsSelectBank.h"
 #include "FContract.h"
 #include "FPayFrame.h"
+#include "FRemindPayments.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -858,7 +859,11 @@ void frmEditPayments::Activate() {
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < 4 && m_grids[tab]->Rows() > 0)
         m_grids[tab]->setFocus();
-    // The payment reminder panel stays hidden until the reminder joins the program.
+    // The reminder only shows or hides the status bar's panel here.
+    if (modGlobal::RemindPaymentsEnabled()) {
+        FRemindPayments reminder;
+        reminder.Execute(false, this);
+    }
 }
 
 void frmEditPayments::tabPayEdit_Click() {

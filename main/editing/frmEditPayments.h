@@ -53,8 +53,10 @@ public:
     void CreateDSPayments(Recordset& rdsPayments, const QString& rstrSort,
                           const QString& rstrFilter);
     // Without a form (or with one whose templates row shows All) every template of the client.
-    void CreateDSPayTmpl(Recordset& rdsPTM, const QString& rstrSort, const QString& rstrFilter,
-                         frmEditPayments* rfrmForm = nullptr);
+    // The template picker calls it by name, without a form.
+    Q_INVOKABLE void CreateDSPayTmpl(Recordset& rdsPTM, const QString& rstrSort,
+                                     const QString& rstrFilter,
+                                     frmEditPayments* rfrmForm = nullptr);
     void CreateDSArchive(Recordset& rdsArchive, const QString& rstrSort, const QString& rstrFilter,
                          std::optional<long> vvntType = std::nullopt);
 

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodeLineAnalysis.h"
+#include "FPaymentTemplates.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MDateFunctions.h"
@@ -75,6 +76,11 @@ FPayFrame::FPayFrame(QWidget* parent) : QDialog(parent) {
 FPayFrame::~FPayFrame() {
     if (m_wait)
         m_wait->quit();
+    // A dialog dropped without closing takes its picker along.
+    if (m_templates) {
+        m_templates->disconnect(this);
+        delete m_templates.data();
+    }
 }
 
 int FPayFrame::tw(int twips) const {
@@ -140,8 +146,6 @@ void FPayFrame::buildControls() {
     m_chkTemplates =
         static_cast<QToolButton*>(named(new QToolButton(m_fraToolbar), "chkTemplates"));
     m_chkTemplates->setCheckable(true);
-    // The template picker is a window of its own that this dialog does not include yet.
-    m_chkTemplates->hide();
     m_kindGroup = new QButtonGroup(this);
     m_kindGroup->setExclusive(true);
     for (const char* tag : ToolbarKinds) {
@@ -160,6 +164,7 @@ void FPayFrame::buildControls() {
 
     connect(m_kindGroup, &QButtonGroup::buttonClicked, this, &FPayFrame::onKindClicked);
     connect(m_chkOCR, &QToolButton::clicked, this, &FPayFrame::onOcrClicked);
+    connect(m_chkTemplates, &QToolButton::clicked, this, &FPayFrame::onTemplatesClicked);
     connect(m_cmdOk, &QPushButton::clicked, this, &FPayFrame::onOk);
     connect(m_cmdNext, &QPushButton::clicked, this, &FPayFrame::onNext);
     connect(m_cmdClear, &QPushButton::clicked, this, &FPayFrame::pressClear);
@@ -169,6 +174,7 @@ void FPayFrame::buildControls() {
     connect(m_cbosUSDAccountNr, &QComboBox::activated, this, [this] {
         SelectDebitAccount(m_cbosUSDAccountNr->currentText());
         showSalaryOption();
+        filterTemplates();
     });
 }
 
@@ -217,8 +223,8 @@ void FPayFrame::placeControls() {
     for (QToolButton* b : pictured) {
         const QSize size(b->width() - 8, b->height() - 8);
         b->setIconSize(size);
-        b->setIcon(QIcon(SlipKindPictures::Picture(b->property("Tag").toString(), size,
-                                                   devicePixelRatioF())));
+        b->setIcon(QIcon(
+            SlipKindPictures::Picture(b->property("Tag").toString(), size, devicePixelRatioF())));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 }
@@ -346,6 +352,7 @@ bool FPayFrame::Load(Recordset& rrecPayments, int16_t vintPayMode, Recordset vre
         if (view)
             setViewMode();
     }
+    m_chkTemplates->setVisible(m_newMode);
     if (!m_newMode) {
         m_cmdClear->hide();
         m_cmdNext->hide();
@@ -370,6 +377,17 @@ bool FPayFrame::Load(Recordset& rrecPayments, int16_t vintPayMode, Recordset vre
     }
     setCaption();
     m_loaded = true;
+    if (m_newMode) {
+        qint32 visible = 0;
+        try {
+            modRegistryApp::GetRegLong(SettingsKey, QStringLiteral("TemplatesVisible"), visible);
+        } catch (const AppError&) {
+        }
+        if (visible != 0) {
+            m_chkTemplates->setChecked(true);
+            openTemplates();
+        }
+    }
     return true;
 }
 
@@ -540,6 +558,7 @@ bool FPayFrame::SetPayType(const QString& vstrTag) {
             m_payEntry->setVisible(true);
         }
         showSalaryOption();
+        filterTemplates();
     }
     checkKindButton(m_payType);
     m_dataEntered = false;
@@ -691,6 +710,20 @@ bool FPayFrame::SaveEntry() {
     const bool saved = PaymentSave::SaveEntry(entry, *m_payEntry, rs, ran);
     if (ran)
         m_result = 1;
+    if (saved && entry.CopyToTemplate && m_payMode == 0 && m_templates &&
+        m_chkTemplates->isChecked() && m_payTemplates && m_payTemplates->IsOpen()) {
+        // The new template becomes the picker's current row when it passes its filters.
+        long templateId = 0;
+        try {
+            const QByteArray made = m_payTemplates->LastModified();
+            if (!made.isEmpty()) {
+                m_payTemplates->SetBookmark(made);
+                templateId = long(m_payTemplates->Value(QStringLiteral("PTM_Id")).toLong());
+            }
+        } catch (const JetError&) {
+        }
+        m_templates->PTMRebindGrid(templateId);
+    }
     if (saved) {
         // a new text is offered in the lists from now on
         const QString booking = m_cbosBookingText->currentText();
@@ -794,6 +827,7 @@ void FPayFrame::unload() {
     m_unloaded = true;
     if (m_newMode && m_loaded)
         saveSettings();
+    closeTemplates();
     delete m_payEntry.data();
     for (Recordset* rs : {&m_userDebitors, &m_bookingTexts, &m_sortCriterias}) {
         if (*rs) {
@@ -887,4 +921,44 @@ long FPayFrame::DebitAccountId() const {
     if (m_isPTM || !m_userDebitors || m_userDebitors->IsEOF() || m_userDebitors->IsBOF())
         return 0;
     return long(m_userDebitors->Value(QStringLiteral("USD_DebitorId")).toLong());
+}
+
+// ---- the template picker ----
+
+void FPayFrame::onTemplatesClicked() {
+    if (m_chkTemplates->isChecked())
+        openTemplates();
+    else
+        closeTemplates();
+}
+
+void FPayFrame::openTemplates() {
+    if (m_templates)
+        return;
+    m_templates = new FPaymentTemplates;
+    connect(m_templates, &FPaymentTemplates::Unloading, this, &FPayFrame::onTemplatesUnloading);
+    m_templates->Execute(this, m_debPost, QString::number(m_payTypeNumber));
+}
+
+void FPayFrame::closeTemplates() {
+    if (!m_templates)
+        return;
+    // Its Unloading releases the button and the reference.
+    m_templates->Unload();
+}
+
+void FPayFrame::onTemplatesUnloading() {
+    {
+        const QSignalBlocker quiet(m_chkTemplates);
+        if (!m_unloaded)
+            m_chkTemplates->setChecked(false);
+    }
+    if (m_templates)
+        m_templates->deleteLater();
+    m_templates = nullptr;
+}
+
+void FPayFrame::filterTemplates() {
+    if (m_templates && m_chkTemplates->isChecked())
+        m_templates->SetFilter(m_debPost, m_payTypeNumber);
 }

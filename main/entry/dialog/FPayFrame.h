@@ -4,9 +4,11 @@
 // share: debit account, due date, booking text, sort criterion, salary flag, the template
 // copy flag, the optical-reader switch, placement and the save.
 
+#include "FPaymentTemplates.h"
 #include "PayEntryControl.h"
 #include "PayEntryHost.h"
 #include "PaymentSave.h"
+#include "PaymentTemplatesHost.h"
 #include "Variant.h"
 
 #include <QDialog>
@@ -29,7 +31,7 @@ class QPushButton;
 class QStandardItemModel;
 class QToolButton;
 
-class FPayFrame : public QDialog, public PayEntryHost {
+class FPayFrame : public QDialog, public PayEntryHost, public PaymentTemplatesHost {
     Q_OBJECT
 public:
     using Recordset = std::shared_ptr<JetRecordset>;
@@ -50,9 +52,12 @@ public:
 
     // Shows the current row of rdsPAY; with vblnCopyFromTemplate the debit account, due date
     // and account kind stay as they are.
-    void LoadPayment(Recordset& rdsPAY, bool vblnCopyFromTemplate = false);
+    void LoadPayment(Recordset& rdsPAY, bool vblnCopyFromTemplate = false) override;
     // Red and blue slips: ticks the optical-reader switch when the option is on in new mode.
-    void ShowCodeline();
+    void ShowCodeline() override;
+    QWidget* HostWindow() override { return this; }
+    // The template picker while the templates button is pressed (null otherwise).
+    FPaymentTemplates* mfrmTemplates() const { return m_templates; }
 
     // The kind switch, as a click on the kind's toolbar button does it; false when the user
     // cancelled or the save before it failed.
@@ -150,6 +155,11 @@ private:
     void setViewMode();
     bool isRedOrBlue() const;
     void checkKindButton(const QString& tag);
+    void onTemplatesClicked();
+    void openTemplates();
+    void closeTemplates();
+    void onTemplatesUnloading();
+    void filterTemplates();
 
     // state
     int16_t m_payMode = 0;
@@ -173,6 +183,7 @@ private:
     int m_result = 2;
     QEventLoop* m_wait = nullptr;
     QHash<QWidget*, Qt::FocusPolicy> m_tabStops;
+    QPointer<FPaymentTemplates> m_templates;
 
     // controls
     QFrame* m_fraDate = nullptr;

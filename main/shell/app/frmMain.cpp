@@ -6,6 +6,7 @@
 #include "CExport.h"
 #include "CInstituteItem.h"
 #include "COrvexa.h"
+#include "FRemindPayments.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
@@ -786,7 +787,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        // The payment reminder's panel is set here once reminders are part of the program.
+        clsDatabase* db = modGlobal::Database();
+        if (modGlobal::RemindPaymentsEnabled() && db && db->Database()) {
+            FRemindPayments reminder;
+            reminder.Execute(false, this);
+        }
         if (auto* navigation = findChild<ctlToolBar*>(QStringLiteral("ctlToolBar")))
             navigation->CheckShowPreparePayments();
     }

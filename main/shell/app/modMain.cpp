@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DateControlsHost.h"
+#include "FRemindPayments.h"
 #include "HomeFolder.h"
 #include "HomeFolderSetup.h"
 #include "JetRecordset.h"
@@ -139,7 +140,8 @@ void firstWindowAndReminder(frmMain* main, bool logFirstWindow) {
         modGlobal::SetRemindPaymentDays(modRegistryApp::GetRemindPaymentsInterval());
         if (splash())
             splash()->hide();
-        // The payment reminder runs here once payment entry is part of the program.
+        FRemindPayments reminder;
+        reminder.Execute(true, nullptr);
     }
 }
 

@@ -81,9 +81,10 @@ struct WindowHelp {
     long context;
 };
 constexpr WindowHelp kWindowHelp[] = {
-    {"frmMain", 20210},         {"frmLogin", 20211},      {"frmLoginClient", 20211},
-    {"frmSelectClient", 20213}, {"frmAboutBox", 20214},   {"frmDebitorUsers", 20215},
-    {"FPayFrame", 20800},       {"frmSendOrders", 21410},
+    {"frmMain", 20210},          {"frmLogin", 20211},      {"frmLoginClient", 20211},
+    {"frmSelectClient", 20213},  {"frmAboutBox", 20214},   {"frmDebitorUsers", 20215},
+    {"FPayFrame", 20800},        {"frmSendOrders", 21410}, {"FRemindPayments", 248},
+    {"FPaymentTemplates", 1010},
 };
 
 bool openPage(const QString& helpFile, long context) {
