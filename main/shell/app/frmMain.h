@@ -10,6 +10,7 @@
 #include <memory>
 
 class COrvexa;
+class CommonDialog;
 class QAction;
 class QLabel;
 class QMenu;
@@ -47,6 +48,11 @@ public:
 
     // File > Compact.
     void CompactDatabase();
+    // File > Backup and File > Restore.
+    void fileBackup();
+    void fileRestore();
+    // The common file dialog of the window (backup, restore).
+    CommonDialog& dlgCommon() { return *m_dlgCommon; }
 
     // The database opens shared when the upper-cased command line holds "-DBSHARE".
     static bool IsSharedOpenRequested(const QStringList& arguments);
@@ -83,6 +89,11 @@ private:
     void endWithError();
     void createPluginHost();
     void releasePluginHost();
+    // Everything that holds the database lets go of it and the database closes (compaction,
+    // backup, restore); reopenDatabase opens it again and makes the holders anew, false when
+    // it could not (shown, the program ends).
+    void releaseDatabaseHolders();
+    bool reopenDatabase();
     void fileClient();
     void fileArchive();
     void fileExit();
@@ -111,4 +122,5 @@ private:
     std::unique_ptr<COrvexa> m_orvexa;
     bool m_loaded = false;
     QPixmap m_backgroundFile;
+    std::unique_ptr<CommonDialog> m_dlgCommon;
 };
