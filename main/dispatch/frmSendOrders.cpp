@@ -1,4 +1,5 @@
 #include "frmSendOrders.h"
+#include "frmToolsOptions.h"
 
 #include "AppError.h"
 #include "DTASlip.h"
@@ -348,8 +349,11 @@ void frmSendOrders::buildMenus() {
     for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
                              "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
         add(data, name, masterData(name));
-    for (const char* name : {"mnuToolsOptions", "mnuToolsESRManager"})
-        add(tools, name);
+    add(tools, "mnuToolsOptions", [this] {
+        frmToolsOptions options(this);
+        options.Execute(modGlobal::CurrentUserId());
+    });
+    add(tools, "mnuToolsESRManager");
     add(tools, "mnuToolsUpdateAccountTotals", masterData("mnuToolsUpdateAccountTotals"));
 
     QMenu* help = menu("mnuHelp");

@@ -27,6 +27,7 @@
 #include "frmArchive.h"
 #include "frmProcessing.h"
 #include "frmSelectClient.h"
+#include "frmToolsOptions.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
@@ -111,7 +112,10 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileExport", "mnuToolsPost", "mnuToolsBank", "mnuToolsOptions", "mnuToolsESRManager",
+    "mnuFileExport",
+    "mnuToolsPost",
+    "mnuToolsBank",
+    "mnuToolsESRManager",
 };
 
 QString res(int16_t number) {
@@ -189,7 +193,7 @@ void frmMain::buildMenus() {
         connect(act, &QAction::triggered, this,
                 [this, entry] { masterdata::ExecuteMenuEntry(entry, this); });
     }
-    addCommand(tools, QStringLiteral("mnuToolsOptions"));
+    addCommand(tools, QStringLiteral("mnuToolsOptions"), &frmMain::toolsOptions);
     tools->addSeparator();
     addCommand(tools, QStringLiteral("mnuToolsESRManager"));
     connect(addCommand(tools, QStringLiteral("mnuToolsUpdateAccountTotals")), &QAction::triggered,
@@ -680,6 +684,11 @@ bool frmMain::reopenDatabase() {
         return false;
     }
     return true;
+}
+
+void frmMain::toolsOptions() {
+    frmToolsOptions options(this);
+    options.Execute(modGlobal::CurrentUserId());
 }
 
 void frmMain::fileBackup() {

@@ -51,6 +51,8 @@ public:
     // File > Backup and File > Restore.
     void fileBackup();
     void fileRestore();
+    // Tools > Options.
+    void toolsOptions();
     // The common file dialog of the window (backup, restore).
     CommonDialog& dlgCommon() { return *m_dlgCommon; }
 

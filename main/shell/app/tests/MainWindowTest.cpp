@@ -86,15 +86,14 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name : {"mnuFileExport", "mnuToolsPost", "mnuToolsBank", "mnuToolsOptions",
-                             "mnuToolsESRManager"}) {
+    for (const char* name : {"mnuFileExport", "mnuToolsPost", "mnuToolsBank", "mnuToolsESRManager"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
     for (const char* name :
-         {"mnuFileBackup", "mnuFileRestore", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics",
+         {"mnuFileBackup", "mnuFileRestore", "mnuToolsOptions", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics",
           "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks", "mnuToolsDataCreditors",
           "mnuToolsDataZIP", "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias",
           "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals"})
