@@ -197,6 +197,63 @@ void clearDisk(const QString& folder) {
     }
 }
 
+// The database's bytes read through SQLite's own handle of the file while a read transaction
+// holds its shared lock: no writer can change the file meanwhile, so the bytes are one
+// consistent state (the pages the backup interface would copy). A database in WAL mode or with
+// a journal to roll back is not read this way (open() fails) and goes through a snapshot.
+class LockedDatabaseReader : public PayloadSource {
+public:
+    ~LockedDatabaseReader() override { close(); }
+    bool open(const QString& database) {
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &m_db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+                  sqlite3_step(st) == SQLITE_ROW &&
+                  qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") != 0;
+        sqlite3_finalize(st);
+        // The first read of the schema takes the shared lock and keeps it until the end.
+        ok = ok && sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                                nullptr) == SQLITE_OK;
+        ok = ok &&
+             sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) == SQLITE_OK &&
+             m_file && m_file->pMethods;
+        sqlite3_int64 size = 0;
+        ok = ok && m_file->pMethods->xFileSize(m_file, &size) == SQLITE_OK;
+        m_size = size;
+        if (!ok)
+            close();
+        return ok;
+    }
+    qint64 size() const { return m_size; }
+    int read(char* data, qint64 length) override {
+        if (!m_file)
+            return 57;
+        const int rc = m_file->pMethods->xRead(m_file, data, int(length), m_offset);
+        if (rc != SQLITE_OK)
+            return 57;
+        m_offset += length;
+        return 0;
+    }
+    void close() {
+        m_file = nullptr;
+        if (m_db) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_file* m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_offset = 0;
+};
+
 // The hourglass while a file operation runs.
 class WaitCursor {
 public:
@@ -388,12 +445,26 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     writeNote(database, target + QStringLiteral(".part"));
     const QString snapshot = SideFile(database, QStringLiteral("SNP"));
     bool ok = false;
-    const QString failure = takeSnapshot(database, snapshot);
-    if (!failure.isEmpty()) {
+    LockedDatabaseReader locked;
+    std::unique_ptr<FilePayload> snapshotPayload;
+    PayloadSource* payload = nullptr;
+    qint64 length = 0;
+    QString failure;
+    if (locked.open(database)) {
+        payload = &locked;
+        length = locked.size();
+    } else {
+        failure = takeSnapshot(database, snapshot);
+        if (failure.isEmpty()) {
+            snapshotPayload = std::make_unique<FilePayload>(snapshot, false);
+            payload = snapshotPayload.get();
+            length = snapshotPayload->size();
+        }
+    }
+    if (!payload) {
         MLog::WriteLog(QStringLiteral("Backup snapshot error: ") + failure);
         errorBox(57, 1566);
     } else {
-        FilePayload payload(snapshot, false);
         Progress progress(m_parent, m_title);
         SetWriter writer;
         auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSink> {
@@ -448,8 +519,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 return sink;
             }
         };
-        const int result = writer.Write(payload, payload.size(), openVolume,
-                                        [&](int percent) { progress.set(percent); });
+        const int result =
+            writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
         if (result == 1566)
             errorBox(writer.LastError(), 1566);
@@ -458,6 +529,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         else if (result == 1568)
             errorBox(writer.LastError() ? writer.LastError() : 57, 1568);
     }
+    locked.close();
+    snapshotPayload.reset();
     QFile::remove(snapshot);
     QFile::remove(SideFile(database, QStringLiteral("OPS")));
     lock.unlock();

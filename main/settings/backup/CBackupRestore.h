@@ -1,6 +1,7 @@
 #pragma once
-// Backup and restore of the database file. A backup takes a consistent snapshot of the
-// database through SQLite's backup interface and writes it as a set of volume files; a
+// Backup and restore of the database file. A backup writes a consistent state of the database
+// as a set of volume files: its pages read through SQLite's own file handle under a read
+// transaction, or (WAL mode, a journal to roll back) a snapshot by SQLite's backup interface; a
 // restore reads a set into a new file beside the database, checks it and renames it into
 // place, so the database is either the old one or the restored one, never a mix. The drive
 // letters A: and B: of a path stand for the folders of the machine key "Drives" (values "A"

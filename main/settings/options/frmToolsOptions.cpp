@@ -63,6 +63,8 @@ void frmToolsOptions::build() {
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabsOptions"));
+    // Every tab caption stays readable in every language: the window grows instead.
+    m_tabs->setUsesScrollButtons(false);
     layout->addWidget(m_tabs);
     auto text = [this](QWidget* w, int number) { m_texts.append({w, number}); };
     auto digits = [](QLineEdit* box, int length) {
@@ -509,6 +511,8 @@ void frmToolsOptions::LoadCaptions() {
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(text);
     }
+    if (width() < minimumSizeHint().width())
+        resize(minimumSizeHint().width(), height());
 }
 
 void frmToolsOptions::cmdTake_Click() {

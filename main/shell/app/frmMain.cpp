@@ -686,6 +686,10 @@ bool frmMain::reopenDatabase() {
     return true;
 }
 
+void frmMain::setCommonDialog(std::unique_ptr<CommonDialog> dialog) {
+    m_dlgCommon = std::move(dialog);
+}
+
 void frmMain::toolsOptions() {
     frmToolsOptions options(this);
     options.Execute(modGlobal::CurrentUserId());

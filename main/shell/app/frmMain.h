@@ -55,6 +55,8 @@ public:
     void toolsOptions();
     // The common file dialog of the window (backup, restore).
     CommonDialog& dlgCommon() { return *m_dlgCommon; }
+    // Tests answer the file dialog with one of their own.
+    void setCommonDialog(std::unique_ptr<CommonDialog> dialog);
 
     // The database opens shared when the upper-cased command line holds "-DBSHARE".
     static bool IsSharedOpenRequested(const QStringList& arguments);

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "COrvexa.h"
+#include "CommonDialog.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
@@ -12,36 +13,22 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-// Answers the next file dialog the program shows with the given path. The dialog may refuse
-// the answer while it still reads its folder: it is answered again until it has closed.
-void answerFileDialog(const QString& path) {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, [poll, path, answered] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                *answered = true;
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                return;
-            }
-        }
-        if (*answered) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-}
+// The file dialog answered with a given path.
+class GivenFile : public CommonDialog {
+public:
+    QString path;
+
+protected:
+    bool choose(QWidget*, bool) override {
+        FileName = path;
+        return true;
+    }
+};
 
 QString clientName() {
     std::shared_ptr<JetRecordset> rs;
@@ -79,10 +66,12 @@ TEST(BackupMenu, BackupAndRestoreReleaseAndRemakeTheLiveConnector) {
     const int created = plugin.control->created;
     const QString before = clientName();
     const QString set = home.path() + QStringLiteral("/menu.ql9");
+    auto dialog = std::make_unique<GivenFile>();
+    dialog->path = set;
+    main->setCommonDialog(std::move(dialog));
 
     {
         ScopedMessageAnswers answers;
-        answerFileDialog(set);
         main->action(QStringLiteral("mnuFileBackup"))->trigger();
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1563));
@@ -92,7 +81,6 @@ TEST(BackupMenu, BackupAndRestoreReleaseAndRemakeTheLiveConnector) {
         QStringLiteral("UPDATE Clients SET CLI_Name = 'Nach der Sicherung'"), Variant(128)));
     {
         ScopedMessageAnswers answers;
-        answerFileDialog(set);
         main->action(QStringLiteral("mnuFileRestore"))->trigger();
         ASSERT_EQ(answers.count(), 2);
         EXPECT_EQ(answers.requests()[0].prompt, modResourceString::GetResText(1657));
