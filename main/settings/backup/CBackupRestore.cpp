@@ -594,10 +594,7 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
     default:
         return false;
     }
-    if (const int error = receiving.sync(); error != 0) {
-        errorBox(error, error == kDiskFull ? 1651 : 1567);
-        return false;
-    }
+    // The file goes to the disk once, after its check and clean-up.
     return true;
 }
 
@@ -645,7 +642,10 @@ bool CBackupRestore::checkRestored(const QString& newFile) {
             failure = QStringLiteral("no data version");
         } else {
             // What belongs to this installation only goes before the file is put in place.
-            const char* cleanUp = "PRAGMA foreign_keys = ON;"
+            // The file is not the database yet: a failure discards it, so it needs no journal,
+            // and it is synced once before it is put in place.
+            const char* cleanUp = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                                  "PRAGMA foreign_keys = ON;"
                                   "BEGIN IMMEDIATE;"
                                   "DELETE FROM Signatures;"
                                   "DELETE FROM Users;"
