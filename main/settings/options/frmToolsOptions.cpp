@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -63,8 +64,6 @@ void frmToolsOptions::build() {
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabsOptions"));
-    // Every tab caption stays readable in every language: the window grows instead.
-    m_tabs->setUsesScrollButtons(false);
     layout->addWidget(m_tabs);
     auto text = [this](QWidget* w, int number) { m_texts.append({w, number}); };
     auto digits = [](QLineEdit* box, int length) {
@@ -511,8 +510,14 @@ void frmToolsOptions::LoadCaptions() {
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(text);
     }
-    if (width() < minimumSizeHint().width())
-        resize(minimumSizeHint().width(), height());
+    // Every visible tab caption stays readable in every language: the window grows instead.
+    int needed = 0;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->isTabVisible(i))
+            needed += m_tabs->tabBar()->fontMetrics().horizontalAdvance(m_tabs->tabText(i)) + 24;
+    setMinimumWidth(qMax(minimumWidth(), needed + 40));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
 }
 
 void frmToolsOptions::cmdTake_Click() {

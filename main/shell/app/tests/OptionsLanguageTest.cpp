@@ -58,6 +58,9 @@ TEST(OptionsLanguage, FrenchChosenInTheOptionsRelabelsTheMainWindowAtOnce) {
             // The dialog's own captions follow at once.
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Options"));
             EXPECT_EQ(dialog->tabsOptions()->tabText(1), QStringLiteral("Langue"));
+            // The window takes its new size once the layout has run.
+            QTest::qWait(50);
+            EXPECT_GE(dialog->width(), dialog->minimumWidth());
             dialog->grab().save(shot(QStringLiteral("options-F-tab1")));
             dialog->cmdOK()->click();
         }
