@@ -103,10 +103,13 @@ void removeCompanions(const QString& database) {
 
 // A volume written under a temporary name beside its target and renamed into place when
 // complete: an existing set of that name survives a failed backup.
+// On a hard disk the set is one file: the caller renames it once the whole set is written
+// (renameOnFinish false), so a volume that filled the disk never takes the set's name.
 class RenamingVolumeSink : public VolumeSink {
 public:
-    explicit RenamingVolumeSink(const QString& target)
-        : m_target(target), m_temp(target + QStringLiteral(".part")), m_sink(m_temp) {}
+    RenamingVolumeSink(const QString& target, bool renameOnFinish)
+        : m_target(target), m_temp(target + QStringLiteral(".part")), m_sink(m_temp),
+          m_renameOnFinish(renameOnFinish) {}
     ~RenamingVolumeSink() override {
         if (!m_done)
             QFile::remove(m_temp);
@@ -116,7 +119,7 @@ public:
     int finish() override {
         if (const int error = m_sink.finish(); error != 0)
             return error;
-        if (!renameInPlace(m_temp, m_target))
+        if (m_renameOnFinish && !renameInPlace(m_temp, m_target))
             return errorNumberOf(errno);
         m_done = true;
         return 0;
@@ -126,6 +129,7 @@ private:
     QString m_target;
     QString m_temp;
     FileVolumeSink m_sink;
+    bool m_renameOnFinish;
     bool m_done = false;
 };
 
@@ -511,7 +515,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                             clearDisk(folder);
                     }
                 }
-                auto sink = std::make_unique<RenamingVolumeSink>(target);
+                auto sink = std::make_unique<RenamingVolumeSink>(target, m_diskette);
                 if (sink->openError() != 0) {
                     errorBox(errorNumberOf(sink->openError()), 1568);
                     return nullptr;
@@ -522,6 +526,14 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         const int result =
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
+        const QString temp = target + QStringLiteral(".part");
+        if (!m_diskette) {
+            if (ok && !renameInPlace(temp, target)) {
+                errorBox(errorNumberOf(errno), 1568);
+                ok = false;
+            }
+            QFile::remove(temp);
+        }
         if (result == 1566)
             errorBox(writer.LastError(), 1566);
         else if (result == 1568 && writer.LastError() == kDiskFull)

@@ -35,6 +35,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -521,7 +522,7 @@ struct TrialRun {
 };
 
 // Runs the trial program; killAfterMicros >= 0 kills it that long after it began its work.
-TrialRun runTrial(const QStringList& args, qint64 killAfterMicros) {
+TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0) {
     int ready[2];
     if (::pipe(ready) != 0)
         return {};
@@ -537,6 +538,12 @@ TrialRun runTrial(const QStringList& args, qint64 killAfterMicros) {
     if (pid == 0) {
         ::close(ready[0]);
         ::putenv(const_cast<char*>(readyEnv.c_str()));
+        if (fileSizeLimit > 0) {
+            // A disk that holds no more than this per file: writes past it fail (EFBIG).
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         const int quiet = ::open("/dev/null", O_WRONLY);
         if (quiet >= 0) {
             ::dup2(quiet, 1);
@@ -708,4 +715,23 @@ TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
             break;
     }
     std::printf("backup kills: %d complete sets, %d without a set\n", complete, none);
+}
+
+TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
+    // A set on a hard disk is one file: a full disk fails the backup instead of starting a
+    // second volume under the same name, and an existing set of that name stays as it was.
+    freshTrial();
+    const QString target = dir.filePath(QStringLiteral("trial/backup.ql9"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older set");
+    old.close();
+    const TrialRun run = runTrial({QStringLiteral("backup"), trialDb, target}, -1, 1 << 20);
+    EXPECT_EQ(run.exitCode, 1);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older set"));
+    kept.close();
+    QFile::remove(target);
+    EXPECT_EQ(afterRestart("full disk"), QStringLiteral("ALT"));
 }
