@@ -1,4 +1,5 @@
 #include "frmSendOrders.h"
+#include "frmToolsOptions.h"
 
 #include "FESRManager.h"
 
@@ -354,7 +355,10 @@ void frmSendOrders::buildMenus() {
     for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
                              "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
         add(data, name, masterData(name));
-    add(tools, "mnuToolsOptions");
+    add(tools, "mnuToolsOptions", [this] {
+        frmToolsOptions options(this);
+        options.Execute(modGlobal::CurrentUserId());
+    });
     add(tools, "mnuToolsESRManager", [this] { FESRManager::Execute(this); });
     add(tools, "mnuToolsUpdateAccountTotals", masterData("mnuToolsUpdateAccountTotals"));
 

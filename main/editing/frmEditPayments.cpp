@@ -1,4 +1,5 @@
 #include "frmEditPayments.h"
+#include "frmToolsOptions.h"
 
 #include "FESRManager.h"
 
@@ -134,7 +135,7 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"-", "", 0}};
 
 // Entries whose windows or commands this build does not have yet.
-const char* const kNotBuilt[] = {"mnuToolsPost", "mnuToolsBank", "mnuToolsOptions"};
+const char* const kNotBuilt[] = {"mnuToolsPost", "mnuToolsBank"};
 
 const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
 const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
@@ -250,6 +251,10 @@ void frmEditPayments::buildMenus() {
                 on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
     on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
     on("mnuToolsUpdateAccountTotals", [this] { mnuToolsUpdateAccountTotals_Click(); });
+    on("mnuToolsOptions", [this] {
+        frmToolsOptions options(this);
+        options.Execute(modGlobal::CurrentUserId());
+    });
     on("mnuHelpFirstStep",
        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
     on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });

@@ -3,15 +3,17 @@
 #include "FESRManager.h"
 
 #include "AppError.h"
+#include "CBackupRestore.h"
 #include "CExport.h"
 #include "CInstituteItem.h"
 #include "COrvexa.h"
+#include "CommonDialog.h"
 #include "FRemindPayments.h"
 #include "HomeFolder.h"
 #include "JetRecordset.h"
 #include "KeyboardLocks.h"
-#include "MHelp.h"
 #include "MDateFunctions.h"
+#include "MHelp.h"
 #include "MInternetSettings.h"
 #include "MLocale.h"
 #include "MLog.h"
@@ -29,6 +31,7 @@
 #include "frmArchive.h"
 #include "frmProcessing.h"
 #include "frmSelectClient.h"
+#include "frmToolsOptions.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
@@ -113,8 +116,8 @@ constexpr MenuCaption kCaptions[] = {
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
 const char* const kNotBuilt[] = {
-    "mnuFileBackup", "mnuFileRestore",  "mnuToolsPost",
-    "mnuToolsBank",  "mnuToolsOptions",
+    "mnuToolsPost",
+    "mnuToolsBank",
 };
 
 QString res(int16_t number) {
@@ -123,7 +126,8 @@ QString res(int16_t number) {
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), m_dlgCommon(std::make_unique<CommonDialog>()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -162,8 +166,8 @@ void frmMain::buildMenus() {
     addCommand(m_fileMenu, QStringLiteral("mnuFileExport"), &frmMain::fileExport);
     addCommand(m_fileMenu, QStringLiteral("mnuFileArchive"), &frmMain::fileArchive);
     m_fileMenu->addSeparator();
-    addCommand(m_fileMenu, QStringLiteral("mnuFileBackup"));
-    addCommand(m_fileMenu, QStringLiteral("mnuFileRestore"));
+    addCommand(m_fileMenu, QStringLiteral("mnuFileBackup"), &frmMain::fileBackup);
+    addCommand(m_fileMenu, QStringLiteral("mnuFileRestore"), &frmMain::fileRestore);
     m_fileMenu->addSeparator();
     addCommand(m_fileMenu, QStringLiteral("mnuFileCompact"), &frmMain::CompactDatabase);
     m_fileMenu->addSeparator();
@@ -191,7 +195,7 @@ void frmMain::buildMenus() {
         connect(act, &QAction::triggered, this,
                 [this, entry] { masterdata::ExecuteMenuEntry(entry, this); });
     }
-    addCommand(tools, QStringLiteral("mnuToolsOptions"));
+    addCommand(tools, QStringLiteral("mnuToolsOptions"), &frmMain::toolsOptions);
     tools->addSeparator();
     connect(addCommand(tools, QStringLiteral("mnuToolsESRManager")), &QAction::triggered, this,
             [this] { FESRManager::Execute(this); });
@@ -484,6 +488,8 @@ bool frmMain::Load() {
         return false;
     }
     clsDatabase* db = modGlobal::Database();
+    // What a backup or restore that was interrupted left beside the database goes first.
+    CBackupRestore::CleanUpInterrupted(db->DatabaseName());
 
     if (IsCompactionDue(today())) {
         frmProcessing wait(this);
@@ -526,6 +532,8 @@ bool frmMain::Load() {
         return false;
     }
     MLog::WriteLog(QStringLiteral("Database opened"));
+    CBackupRestore::SetDatabaseHolders(
+        {[this] { releaseDatabaseHolders(); }, [this] { return reopenDatabase(); }});
     // An order file whose hand-over a crash interrupted is put in place (or removed) before
     // anything can send it.
     OrderFileHandOver::Recover(*db);
@@ -593,16 +601,15 @@ void frmMain::Unload() {
         return;
     m_unloaded = true;
     if (!modGlobal::SplashLoaded()) {
-        const bool autobackup = modRegistryApp::GetAutobackup();
-        const qint32 interval = modRegistryApp::GetAutobackupInterval();
-        qint32 calls = modRegistryApp::GetProgramCalls().value_or(0) + 1;
-        if (autobackup && calls >= interval) {
-            // The automatic backup runs here once backup and restore are part of the program;
-            // until then the counter keeps growing so the backup is not skipped silently.
-            MLog::WriteLog(QStringLiteral("Automatic backup due"));
-        }
-        modRegistryApp::SetProgramCalls(calls);
+        CBackupRestore::RunAutobackupAtProgramEnd(*m_dlgCommon, this, [this] {
+            // Showing the window must not bring the due-payment reminder up.
+            if (!isVisible()) {
+                modGlobal::SetRemindPaymentsEnabled(false);
+                show();
+            }
+        });
     }
+    CBackupRestore::SetDatabaseHolders({});
     releasePluginHost();
     modGlobal::CloseAllRecordsets();
     MHelp::CloseHelp(this);
@@ -653,6 +660,63 @@ void frmMain::fileClient() {
     modGlobal::RefreshMainUI();
 }
 
+void frmMain::releaseDatabaseHolders() {
+    for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
+        modGlobal::CallIfPresent(modGlobal::GetWorkWindow(index), "UnloadRecordset");
+    modGlobal::CloseAllRecordsets();
+    // The live bank connector holds a database object on this connection: it goes first and
+    // is made again on the reopened database.
+    if (COrvexa* host = modGlobal::Orvexa())
+        host->DetachComponent();
+    if (clsDatabase* db = modGlobal::Database())
+        db->CloseDataBase();
+}
+
+bool frmMain::reopenDatabase() {
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return false;
+    const bool shared = IsSharedOpenRequested(commandLine());
+    const bool reopened = db->OpenDatabase(!shared, false, true);
+    COrvexa* host = modGlobal::Orvexa();
+    if (reopened && host)
+        host->ReattachComponent();
+    if (!reopened) {
+        showDatabaseError(db->LastError(), db->LastErrorDescription());
+        endWithError();
+        return false;
+    }
+    // The session's debit accounts live in the connection: a new one starts without them.
+    if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
+        endWithError();
+        return false;
+    }
+    return true;
+}
+
+void frmMain::setCommonDialog(std::unique_ptr<CommonDialog> dialog) {
+    m_dlgCommon = std::move(dialog);
+}
+
+void frmMain::toolsOptions() {
+    frmToolsOptions options(this);
+    options.Execute(modGlobal::CurrentUserId());
+}
+
+void frmMain::fileBackup() {
+    CBackupRestore backup(this);
+    backup.Backup(*m_dlgCommon, false);
+    if (!m_unloaded)
+        modGlobal::RefreshMainUI();
+}
+
+void frmMain::fileRestore() {
+    CBackupRestore restore(this);
+    restore.Restore(*m_dlgCommon);
+    if (!m_unloaded)
+        modGlobal::RefreshMainUI();
+}
+
 void frmMain::CompactDatabase() {
     clsDatabase* db = modGlobal::Database();
     if (!db)
@@ -661,33 +725,14 @@ void frmMain::CompactDatabase() {
     wait.Execute(res(1396));
     // The file is replaced by its compacted copy: every recordset and the database itself
     // are closed first and the database is opened again in the same mode afterwards.
-    for (long index = modGlobal::EditPaymentsIndex; index <= modGlobal::SendOrdersIndex; ++index)
-        modGlobal::CallIfPresent(modGlobal::GetWorkWindow(index), "UnloadRecordset");
-    modGlobal::CloseAllRecordsets();
-    // The live bank connector holds a database object on this connection: it goes first and
-    // is made again on the reopened database.
-    COrvexa* host = modGlobal::Orvexa();
-    if (host)
-        host->DetachComponent();
-    const bool shared = IsSharedOpenRequested(commandLine());
-    db->CloseDataBase();
+    releaseDatabaseHolders();
     const bool compacted = db->Compact();
     const long error = compacted ? 0 : db->LastError();
     const QString description = compacted ? QString() : db->LastErrorDescription();
-    const bool reopened = db->OpenDatabase(!shared, false, true);
-    if (reopened && host)
-        host->ReattachComponent();
+    const bool reopened = reopenDatabase();
     wait.CloseForm();
-    if (!reopened) {
-        showDatabaseError(db->LastError(), db->LastErrorDescription());
-        endWithError();
+    if (!reopened)
         return;
-    }
-    // The session's debit accounts live in the connection: a new one starts without them.
-    if (!modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId())) {
-        endWithError();
-        return;
-    }
     modGlobal::RefreshMainUI();
     if (compacted) {
         modRegistryApp::SetLastCompact(today());

@@ -10,6 +10,7 @@
 #include <memory>
 
 class COrvexa;
+class CommonDialog;
 class QAction;
 class QLabel;
 class QMenu;
@@ -47,6 +48,15 @@ public:
 
     // File > Compact.
     void CompactDatabase();
+    // File > Backup and File > Restore.
+    void fileBackup();
+    void fileRestore();
+    // Tools > Options.
+    void toolsOptions();
+    // The common file dialog of the window (backup, restore).
+    CommonDialog& dlgCommon() { return *m_dlgCommon; }
+    // Tests answer the file dialog with one of their own.
+    void setCommonDialog(std::unique_ptr<CommonDialog> dialog);
 
     // The database opens shared when the upper-cased command line holds "-DBSHARE".
     static bool IsSharedOpenRequested(const QStringList& arguments);
@@ -83,6 +93,11 @@ private:
     void endWithError();
     void createPluginHost();
     void releasePluginHost();
+    // Everything that holds the database lets go of it and the database closes (compaction,
+    // backup, restore); reopenDatabase opens it again and makes the holders anew, false when
+    // it could not (shown, the program ends).
+    void releaseDatabaseHolders();
+    bool reopenDatabase();
     void fileClient();
     void fileExport();
     void fileArchive();
@@ -112,4 +127,5 @@ private:
     std::unique_ptr<COrvexa> m_orvexa;
     bool m_loaded = false;
     QPixmap m_backgroundFile;
+    std::unique_ptr<CommonDialog> m_dlgCommon;
 };

@@ -99,19 +99,18 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    for (const char* name : {"mnuFileBackup", "mnuFileRestore", "mnuToolsPost", "mnuToolsBank",
-                             "mnuToolsOptions"}) {
+    for (const char* name : {"mnuToolsPost", "mnuToolsBank"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
         EXPECT_FALSE(act->isEnabled()) << name;
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
     for (const char* name :
-         {"mnuFileExport", "mnuFileCompact", "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout",
-          "mnuHelpTopics", "mnuHelpFirstStep", "mnuHelpHints", "mnuToolsDataBanks",
-          "mnuToolsDataCreditors", "mnuToolsDataZIP", "mnuToolsDataBookingTexts",
-          "mnuToolsDataSortcriterias", "mnuToolsDataDebitors", "mnuToolsUpdateAccountTotals",
-          "mnuToolsESRManager"})
+         {"mnuFileExport", "mnuFileBackup", "mnuFileRestore", "mnuToolsOptions", "mnuFileCompact",
+          "mnuFileExit", "mnuHelpQLWEB", "mnuHelpAbout", "mnuHelpTopics", "mnuHelpFirstStep",
+          "mnuHelpHints", "mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
+          "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias", "mnuToolsDataDebitors",
+          "mnuToolsUpdateAccountTotals", "mnuToolsESRManager"})
         EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name;
     // Without an institute to offer, the contracts entry stays off.
     EXPECT_FALSE(main->action(QStringLiteral("mnuToolsContract"))->isEnabled());

@@ -1,0 +1,327 @@
+#include "BackupVolumes.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace BackupVolumes {
+
+int errorNumberOf(int err) {
+    switch (err) {
+    case 0:
+        return 0;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kPermissionDenied;
+    case ENOMEDIUM:
+    case ENODEV:
+    case ENXIO:
+        return kDeviceUnavailable;
+    case ENOENT:
+    case ENOTDIR:
+        return kPathNotFound;
+    default:
+        return 57; // device I/O error
+    }
+}
+
+QByteArray header(const QByteArray& setHeader, int volume, qint32 length) {
+    QByteArray out = setHeader.left(kSetHeaderLength).leftJustified(kSetHeaderLength, ' ');
+    out += QByteArray::number(volume).rightJustified(3, '0').right(3);
+    const quint32 value = quint32(length);
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+bool parseHeader(const QByteArray& bytes, Header& out) {
+    if (bytes.size() < kHeaderLength)
+        return false;
+    out.set = bytes.left(kSetHeaderLength);
+    const QByteArray digits = bytes.mid(kSetHeaderLength, 3);
+    bool ok =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    out.volume = ok ? digits.toInt() : -1;
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= quint32(quint8(bytes[kSetHeaderLength + 3 + i])) << (8 * i);
+    out.length = qint32(value);
+    return true;
+}
+
+namespace {
+
+int openFile(const QString& path, int flags, int& error) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), flags | O_CLOEXEC, 0600);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int writeAll(int fd, const char* data, qint64 length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, size_t(length));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        length -= n;
+    }
+    return 0;
+}
+
+int readAll(int fd, char* data, qint64 length) {
+    while (length > 0) {
+        const ssize_t n = ::read(fd, data, size_t(length));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO; // ends before the bytes it promised
+        data += n;
+        length -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+FileVolumeSink::FileVolumeSink(const QString& path) {
+    m_fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC, m_openError);
+}
+
+FileVolumeSink::~FileVolumeSink() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int FileVolumeSink::write(const char* data, qint64 length) {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    const off_t before = ::lseek(m_fd, 0, SEEK_CUR);
+    const int error = writeAll(m_fd, data, length);
+    if (error != 0 && before >= 0) {
+        // A piece is on the volume whole or not at all: what fitted of it goes again.
+        if (::ftruncate(m_fd, before) != 0 || ::lseek(m_fd, before, SEEK_SET) != before)
+            return errorNumberOf(EIO);
+    }
+    return errorNumberOf(error);
+}
+
+int FileVolumeSink::finish() {
+    if (m_fd < 0)
+        return errorNumberOf(EBADF);
+    int error = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (::close(m_fd) != 0 && error == 0)
+        error = errno;
+    m_fd = -1;
+    return errorNumberOf(error);
+}
+
+FileVolumeSource::FileVolumeSource(const QString& path) {
+    m_fd = openFile(path, O_RDONLY, m_openError);
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0)
+        m_size = st.st_size;
+}
+
+FileVolumeSource::~FileVolumeSource() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int FileVolumeSource::read(char* data, qint64 length) {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    return errorNumberOf(readAll(m_fd, data, length));
+}
+
+FilePayload::FilePayload(const QString& path, bool forWriting) {
+    m_fd = openFile(path, forWriting ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY, m_openError);
+}
+
+FilePayload::~FilePayload() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+qint64 FilePayload::size() const {
+    struct stat st {};
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+int FilePayload::read(char* data, qint64 length) {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    return errorNumberOf(readAll(m_fd, data, length));
+}
+
+int FilePayload::write(const char* data, qint64 length) {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    return errorNumberOf(writeAll(m_fd, data, length));
+}
+
+int FilePayload::sync() {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    return errorNumberOf(::fsync(m_fd) == 0 ? 0 : errno);
+}
+
+int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& openVolume,
+                     const Progress& progress) {
+    m_chunks = 0;
+    m_volumes = 0;
+    m_lastError = 0;
+    if (length < 0 || length > kMaxPayload)
+        return 1568;
+    qint64 taken = 0;
+    qint64 written = 0;
+    QByteArray pending; // what of the chunk in hand is not on a volume yet
+    QByteArray chunk;
+    for (int volume = 1;; ++volume) {
+        if (volume > kMaxVolume)
+            return 1568;
+        std::unique_ptr<VolumeSink> sink = openVolume(volume);
+        if (!sink)
+            return kRefused;
+        ++m_volumes;
+        const QByteArray head = header(kSetHeader, volume, qint32(length));
+        if (const int error = sink->write(head.constData(), head.size()); error != 0) {
+            m_lastError = error;
+            return 1568;
+        }
+        bool volumeFull = false;
+        while (!volumeFull) {
+            if (pending.isEmpty()) {
+                if (taken >= length)
+                    break;
+                const qint64 k = std::min<qint64>(kChunkLength, length - taken);
+                chunk.resize(k);
+                if (const int error = payload.read(chunk.data(), k); error != 0) {
+                    m_lastError = error;
+                    return 1566;
+                }
+                taken += k;
+                ++m_chunks;
+                pending = chunk;
+            }
+            qint64 piece = pending.size();
+            while (!pending.isEmpty()) {
+                const int error = sink->write(pending.constData(), piece);
+                if (error == 0) {
+                    pending.remove(0, piece);
+                    written += piece;
+                    if (progress)
+                        progress(length == 0 ? 100 : int(written * 100 / length));
+                    piece = std::min<qint64>(piece, pending.size());
+                } else if (error == kDiskFull) {
+                    piece /= 2;
+                    if (piece == 0) {
+                        volumeFull = true;
+                        break;
+                    }
+                } else {
+                    m_lastError = error;
+                    return 1568;
+                }
+            }
+        }
+        if (const int error = sink->finish(); error != 0) {
+            m_lastError = error;
+            return 1568;
+        }
+        if (!volumeFull)
+            return 0;
+    }
+}
+
+int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const WrongVolume& wrongVolume,
+                    const Progress& progress) {
+    m_setHeader.clear();
+    m_length = 0;
+    m_lastError = 0;
+    m_foundVolume = 0;
+    qint64 restored = 0;
+    QByteArray buffer;
+    for (int volume = 1;;) {
+        std::unique_ptr<VolumeSource> source = openVolume(volume);
+        if (!source)
+            return kRefused;
+        if (source->size() < kHeaderLength)
+            return volume == 1 ? 1649 : 1565;
+        QByteArray bytes(kHeaderLength, '\0');
+        if (const int error = source->read(bytes.data(), kHeaderLength); error != 0) {
+            m_lastError = error;
+            return 1565;
+        }
+        Header head;
+        parseHeader(bytes, head);
+        if (!head.set.startsWith("QUILLORA"))
+            return 1649;
+        if (volume == 1)
+            m_setHeader = head.set;
+        else if (head.set != m_setHeader)
+            return 1649;
+        if (head.volume != volume) {
+            m_foundVolume = head.volume;
+            if (!wrongVolume)
+                return 1658;
+            if (!wrongVolume(head.volume, volume))
+                return kRefused;
+            continue; // the same volume again
+        }
+        if (volume == 1) {
+            if (head.length < 0)
+                return 1649;
+            m_length = head.length;
+        } else if (head.length != m_length) {
+            return 1649; // a volume of another set
+        }
+        qint64 position = kHeaderLength;
+        while (restored < m_length) {
+            const qint64 k = std::min<qint64>(
+                {qint64(kChunkLength), m_length - restored, source->size() - position});
+            if (k <= 0)
+                break;
+            buffer.resize(k);
+            if (const int error = source->read(buffer.data(), k); error != 0) {
+                m_lastError = error;
+                return 1565;
+            }
+            restored += k;
+            position += k;
+            if (const int error = sink.write(buffer.constData(), k); error != 0) {
+                m_lastError = error;
+                return error == kDiskFull ? 1651 : 1567;
+            }
+            if (progress)
+                progress(int(restored * 100 / std::max<qint64>(m_length, 1)));
+        }
+        if (restored >= m_length)
+            return 0;
+        // A single file on a hard disk that ends early is a damaged set, not a next volume.
+        if (!wrongVolume)
+            return 1565;
+        if (++volume > kMaxVolume)
+            return 1565;
+    }
+}
+
+} // namespace BackupVolumes

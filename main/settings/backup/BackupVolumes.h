@@ -1,0 +1,173 @@
+#pragma once
+// The backup set's volume files: an 18-byte header (set header, three-digit volume number,
+// the database length as a 32-bit little-endian integer) followed by the next run of database
+// bytes. Database bytes move in chunks of 32,000; a chunk that does not fit on a full volume
+// is written in halves until not even one byte fits, and the rest starts the next volume.
+//
+// Volumes are written through VolumeSink and read through VolumeSource, so the same code runs
+// on files and, in tests, on volumes of any capacity.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace BackupVolumes {
+
+inline constexpr int kHeaderLength = 18;
+inline constexpr int kChunkLength = 32000;
+inline constexpr char kSetHeader[] = "QUILLORA9.0";
+inline constexpr int kSetHeaderLength = 11;
+// The length field is 32-bit signed and the volume number three digits.
+inline constexpr qint64 kMaxPayload = 0x7fffffff;
+inline constexpr int kMaxVolume = 999;
+// Result of a writer or reader whose volume could not be had (the caller has said why).
+inline constexpr int kRefused = -1;
+
+// Error numbers the way the file operations report them.
+inline constexpr int kDiskFull = 61;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDeviceUnavailable = 71;
+inline constexpr int kPathNotFound = 76;
+// The number of an errno (ENOSPC, EFBIG and EDQUOT are a full disk).
+int errorNumberOf(int err);
+
+QByteArray header(const QByteArray& setHeader, int volume, qint32 length);
+
+struct Header {
+    QByteArray set;  // the first 11 bytes
+    int volume = -1; // -1 when the three bytes are no number
+    qint32 length = 0;
+};
+// False when fewer than 18 bytes are given.
+bool parseHeader(const QByteArray& bytes, Header& out);
+
+class VolumeSink {
+public:
+    virtual ~VolumeSink() = default;
+    // 0 when every byte was written, else the error number (61: nothing of it fits).
+    virtual int write(const char* data, qint64 length) = 0;
+    // Flushes to the medium; 0 or the error number.
+    virtual int finish() = 0;
+};
+
+class VolumeSource {
+public:
+    virtual ~VolumeSource() = default;
+    virtual qint64 size() const = 0;
+    // Reads exactly length bytes from the current position; 0 or the error number.
+    virtual int read(char* data, qint64 length) = 0;
+};
+
+class PayloadSource {
+public:
+    virtual ~PayloadSource() = default;
+    virtual int read(char* data, qint64 length) = 0;
+};
+
+class PayloadSink {
+public:
+    virtual ~PayloadSink() = default;
+    virtual int write(const char* data, qint64 length) = 0;
+};
+
+// A volume file opened for writing; errno of a failed open in error(). The file is created
+// owner-only: it holds every payment and the users' stored passwords.
+class FileVolumeSink : public VolumeSink {
+public:
+    explicit FileVolumeSink(const QString& path);
+    ~FileVolumeSink() override;
+    int openError() const { return m_openError; }
+    int write(const char* data, qint64 length) override;
+    int finish() override;
+
+private:
+    int m_fd = -1;
+    int m_openError = 0;
+};
+
+class FileVolumeSource : public VolumeSource {
+public:
+    explicit FileVolumeSource(const QString& path);
+    ~FileVolumeSource() override;
+    int openError() const { return m_openError; }
+    qint64 size() const override { return m_size; }
+    int read(char* data, qint64 length) override;
+
+private:
+    int m_fd = -1;
+    int m_openError = 0;
+    qint64 m_size = 0;
+};
+
+class FilePayload : public PayloadSource, public PayloadSink {
+public:
+    // forWriting: created anew (an existing file is replaced), owner-only.
+    FilePayload(const QString& path, bool forWriting);
+    ~FilePayload() override;
+    int openError() const { return m_openError; }
+    qint64 size() const;
+    int read(char* data, qint64 length) override;
+    int write(const char* data, qint64 length) override;
+    // fsync; 0 or the error number.
+    int sync();
+
+private:
+    int m_fd = -1;
+    int m_openError = 0;
+};
+
+// Writes a set of length bytes taken from the payload. openVolume(n) is asked for volume n
+// (1, 2, ...) and returns nullptr when the volume cannot be had (the caller said why).
+class SetWriter {
+public:
+    using OpenVolume = std::function<std::unique_ptr<VolumeSink>(int volume)>;
+    using Progress = std::function<void(int percent)>;
+
+    // 0 on success, else the message number: 1566 reading the database, 1568 writing the set
+    // (also a database too long for the set's length field or a 1000th volume), kRefused when
+    // openVolume gave no volume.
+    int Write(PayloadSource& payload, qint64 length, const OpenVolume& openVolume,
+              const Progress& progress = {});
+    int ChunksTaken() const { return m_chunks; }
+    int VolumesWritten() const { return m_volumes; }
+    int LastError() const { return m_lastError; }
+
+private:
+    int m_chunks = 0;
+    int m_volumes = 0;
+    int m_lastError = 0;
+};
+
+// Reads a set into the payload sink. openVolume(n) returns nullptr when the volume cannot be
+// had. A volume whose number is not the one expected: with wrongVolume given it decides
+// (true: ask for the volume again); without it the set is refused. Without wrongVolume the
+// set is one file on a hard disk: it must be volume 1 and hold every byte.
+class SetReader {
+public:
+    using OpenVolume = std::function<std::unique_ptr<VolumeSource>(int volume)>;
+    using WrongVolume = std::function<bool(int found, int expected)>;
+    using Progress = std::function<void(int percent)>;
+
+    // 0 on success, else the message number: 1649 not a set of this kind (or a volume of
+    // another set), 1565 reading the set (a set that ends too early included), 1658 a single
+    // file that is not volume 1 (FoundVolume tells which it is), 1651 receiving file full, 1567
+    // another write error, kRefused when a volume could not be had.
+    int Read(const OpenVolume& openVolume, PayloadSink& sink, const WrongVolume& wrongVolume = {},
+             const Progress& progress = {});
+    // The header of the first volume ("QUILLORA9.0" for a current set).
+    QByteArray SetHeader() const { return m_setHeader; }
+    qint32 Length() const { return m_length; }
+    int LastError() const { return m_lastError; }
+    int FoundVolume() const { return m_foundVolume; }
+
+private:
+    QByteArray m_setHeader;
+    int m_foundVolume = 0;
+    qint32 m_length = 0;
+    int m_lastError = 0;
+};
+
+} // namespace BackupVolumes

@@ -1,0 +1,872 @@
+#include "CBackupRestore.h"
+
+#include "AppError.h"
+#include "BackupVolumes.h"
+#include "CommonDialog.h"
+#include "DbResources.h"
+#include "FileLock.h"
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "MLog.h"
+#include "MQLGlobal.h"
+#include "clsDatabase.h"
+#include "frmProgress.h"
+#include "frmSelectClient.h"
+#include "modGlobal.h"
+#include "modGlobalDatabase.h"
+#include "modGlobalHelpers.h"
+#include "modGlobalSession.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace BackupVolumes;
+
+namespace {
+
+CBackupRestore::DatabaseHolders& holders() {
+    static CBackupRestore::DatabaseHolders value;
+    return value;
+}
+
+QString res(int number) {
+    return modResourceString::GetResText(int16_t(number));
+}
+
+QString databasePath() {
+    if (clsDatabase* db = modGlobal::Database(); db && !db->DatabaseName().isEmpty())
+        return db->DatabaseName();
+    return modRegistryApp::GetDatabaseName();
+}
+
+void releaseDatabase() {
+    if (holders().release) {
+        holders().release();
+        return;
+    }
+    if (clsDatabase* db = modGlobal::Database()) {
+        modGlobal::CloseAllRecordsets();
+        db->CloseDataBase();
+    }
+}
+
+bool reopenDatabase() {
+    if (holders().reopen)
+        return holders().reopen();
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return false;
+    if (!db->OpenDatabase(true, false, true)) {
+        modGlobal::ShowError(int32_t(db->LastError()), db->LastErrorDescription(), 0);
+        return false;
+    }
+    return true;
+}
+
+bool fsyncFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renameInPlace(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    fsyncFolder(to);
+    return true;
+}
+
+void removeCompanions(const QString& database) {
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        QFile::remove(database + QLatin1String(side));
+}
+
+// A volume written under a temporary name beside its target and renamed into place when
+// complete: an existing set of that name survives a failed backup.
+// On a hard disk the set is one file: the caller renames it once the whole set is written
+// (renameOnFinish false), so a volume that filled the disk never takes the set's name.
+class RenamingVolumeSink : public VolumeSink {
+public:
+    RenamingVolumeSink(const QString& target, bool renameOnFinish)
+        : m_target(target), m_temp(target + QStringLiteral(".part")), m_sink(m_temp),
+          m_renameOnFinish(renameOnFinish) {}
+    ~RenamingVolumeSink() override {
+        if (!m_done)
+            QFile::remove(m_temp);
+    }
+    int openError() const { return m_sink.openError(); }
+    int write(const char* data, qint64 length) override { return m_sink.write(data, length); }
+    int finish() override {
+        if (const int error = m_sink.finish(); error != 0)
+            return error;
+        if (m_renameOnFinish && !renameInPlace(m_temp, m_target))
+            return errorNumberOf(errno);
+        m_done = true;
+        return 0;
+    }
+
+private:
+    QString m_target;
+    QString m_temp;
+    FileVolumeSink m_sink;
+    bool m_renameOnFinish;
+    bool m_done = false;
+};
+
+// The note of a running operation: the temporary volume file it may leave behind.
+void writeNote(const QString& database, const QString& tempVolume) {
+    QSaveFile note(CBackupRestore::SideFile(database, QStringLiteral("OPS")));
+    if (note.open(QIODevice::WriteOnly)) {
+        note.write(QFile::encodeName(tempVolume));
+        note.commit();
+    }
+}
+
+// Copies the database through SQLite's backup interface into snapshot (replaced when it
+// exists). Returns an empty text or the reason of the failure.
+QString takeSnapshot(const QString& database, const QString& snapshot) {
+    QFile::remove(snapshot);
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    QString failure;
+    int rc = sqlite3_open_v2(QFile::encodeName(database).constData(), &source, SQLITE_OPEN_READONLY,
+                             nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(QFile::encodeName(snapshot).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(source, 5000);
+        // The snapshot is written once and read once: no journal, no syncs.
+        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                     nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup) {
+            failure = QString::fromUtf8(sqlite3_errmsg(target));
+        } else {
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                failure = QString::fromUtf8(sqlite3_errstr(rc));
+        }
+    } else {
+        failure = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    if (target && sqlite3_close(target) != SQLITE_OK && failure.isEmpty())
+        failure = QStringLiteral("snapshot not closed");
+    if (source)
+        sqlite3_close(source);
+    if (!failure.isEmpty())
+        QFile::remove(snapshot);
+    return failure;
+}
+
+// Empties a removable disk's folder before a backup. Only the mapped folder's contents go:
+// links are removed, never followed, and the home folder or the root never qualify.
+void clearDisk(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || canonical == QStringLiteral("/") ||
+        canonical == QFileInfo(QDir::homePath()).canonicalFilePath())
+        return;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+// The database's bytes read through SQLite's own handle of the file while a read transaction
+// holds its shared lock: no writer can change the file meanwhile, so the bytes are one
+// consistent state (the pages the backup interface would copy). A database in WAL mode or with
+// a journal to roll back is not read this way (open() fails) and goes through a snapshot.
+class LockedDatabaseReader : public PayloadSource {
+public:
+    ~LockedDatabaseReader() override { close(); }
+    bool open(const QString& database) {
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &m_db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+                  sqlite3_step(st) == SQLITE_ROW &&
+                  qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") != 0;
+        sqlite3_finalize(st);
+        // The first read of the schema takes the shared lock and keeps it until the end.
+        ok = ok && sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                                nullptr) == SQLITE_OK;
+        ok = ok &&
+             sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) == SQLITE_OK &&
+             m_file && m_file->pMethods;
+        sqlite3_int64 size = 0;
+        ok = ok && m_file->pMethods->xFileSize(m_file, &size) == SQLITE_OK;
+        m_size = size;
+        if (!ok)
+            close();
+        return ok;
+    }
+    qint64 size() const { return m_size; }
+    int read(char* data, qint64 length) override {
+        if (!m_file)
+            return 57;
+        const int rc = m_file->pMethods->xRead(m_file, data, int(length), m_offset);
+        if (rc != SQLITE_OK)
+            return 57;
+        m_offset += length;
+        return 0;
+    }
+    void close() {
+        m_file = nullptr;
+        if (m_db) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_file* m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_offset = 0;
+};
+
+// The hourglass while a file operation runs.
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~WaitCursor() {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set = false;
+};
+
+class Progress {
+public:
+    Progress(QWidget* parent, const QString& caption) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        m_window = new frmProgress(parent);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->SetMin(0);
+        m_window->SetMax(100);
+        m_window->Execute(caption, false);
+        QCoreApplication::processEvents();
+    }
+    ~Progress() {
+        if (m_window)
+            m_window->close();
+    }
+    void set(int percent) {
+        if (m_window && percent != m_last) {
+            m_last = percent;
+            m_window->SetValue(percent);
+            QCoreApplication::processEvents();
+        }
+    }
+
+private:
+    QPointer<frmProgress> m_window;
+    int m_last = -1;
+};
+
+} // namespace
+
+void CBackupRestore::SetDatabaseHolders(DatabaseHolders value) {
+    holders() = std::move(value);
+}
+
+QString CBackupRestore::SideFile(const QString& vstrDatabase, const QString& vstrSuffix) {
+    return vstrDatabase.left(vstrDatabase.size() - 3) + vstrSuffix;
+}
+
+QString CBackupRestore::DriveFolder(QChar vchrDrive) {
+    QString folder;
+    try {
+        modRegistryApp::GetRegString(QStringLiteral("Drives"), QString(vchrDrive.toUpper()), folder,
+                                     QString(), HKEY_LOCAL_MACHINE);
+    } catch (const AppError&) {
+        return QString();
+    }
+    return modRegistryApp::TrimBlanks(folder);
+}
+
+QString CBackupRestore::MapDrivePath(const QString& vstrPath) {
+    if (vstrPath.size() < 2 || vstrPath[1] != QLatin1Char(':'))
+        return vstrPath;
+    const QChar drive = vstrPath[0].toUpper();
+    if (drive != QLatin1Char('A') && drive != QLatin1Char('B'))
+        return vstrPath;
+    const QString folder = DriveFolder(drive);
+    if (folder.isEmpty())
+        return vstrPath;
+    QString rest = vstrPath.mid(2);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return QDir(folder).filePath(rest);
+}
+
+QString CBackupRestore::findDiskette() {
+    for (const QChar drive : {QLatin1Char('A'), QLatin1Char('B')}) {
+        const QString folder = DriveFolder(drive);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && QFileInfo(folder).isReadable())
+            return QString(drive);
+    }
+    return QString();
+}
+
+int CBackupRestore::message(int number, int style, const QString& arg1, const QString& arg2) {
+    QString text = res(number);
+    if (!arg1.isNull())
+        text.replace(QStringLiteral("%1"), arg1);
+    if (!arg2.isNull())
+        text.replace(QStringLiteral("%2"), arg2);
+    return MQLGlobal::ShowMessage(m_title, text, style, 0);
+}
+
+void CBackupRestore::errorBox(int error, int number, const QString& arg1) {
+    QString text = res(number);
+    if (!arg1.isNull())
+        text.replace(QStringLiteral("%1"), arg1);
+    modGlobal::ShowError(error, text, MQLGlobal::vbOKOnly);
+}
+
+bool CBackupRestore::askDiskToWrite(int volume) {
+    for (;;) {
+        if (message(1569, MQLGlobal::vbOKCancel | MQLGlobal::vbInformation,
+                    QString::number(volume)) != MQLGlobal::vbOK)
+            return false;
+        const QString probe = QDir(DriveFolder(m_drive)).filePath(QStringLiteral("~$$$Test.Tmp"));
+        const int fd = ::open(QFile::encodeName(probe).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            QFile::remove(probe);
+            return true;
+        }
+        const int error = errorNumberOf(errno);
+        if (error == kPermissionDenied) {
+            if (message(1564, MQLGlobal::vbOKCancel | MQLGlobal::vbInformation) != MQLGlobal::vbOK)
+                return false;
+        } else if (error != kDeviceUnavailable && error != kPathNotFound) {
+            MLog::WriteLog(QStringLiteral("Insert disk error: ") +
+                           QString::fromLocal8Bit(strerror(errno)));
+        }
+    }
+}
+
+bool CBackupRestore::askDiskToRead(int volume) {
+    for (;;) {
+        if (message(1569, MQLGlobal::vbOKCancel | MQLGlobal::vbInformation,
+                    QString::number(volume)) != MQLGlobal::vbOK)
+            return false;
+        if (QFileInfo(DriveFolder(m_drive)).isDir())
+            return true;
+    }
+}
+
+void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
+    m_succeeded = false;
+    m_title = res(240);
+    rdlgCommon.DialogTitle = m_title;
+    bool interactive = true;
+    bool insertDisk = false;
+    if (rdlgCommon.FileName.isEmpty() || !vblnAutobackup) {
+        rdlgCommon.CancelError = true;
+        rdlgCommon.DefaultExt = QStringLiteral("ql9");
+        rdlgCommon.Filter = res(1112).replace(QStringLiteral("%1"), QStringLiteral("ql9"));
+        rdlgCommon.FilterIndex = 1;
+        rdlgCommon.Flags = 0x804;
+        rdlgCommon.FileName = QStringLiteral("Quillora.ql9");
+        const QString drive = findDiskette();
+        m_diskette = !drive.isEmpty();
+        m_drive = m_diskette ? drive[0] : QChar();
+        rdlgCommon.InitDir =
+            m_diskette ? DriveFolder(m_drive) : modRegistryApp::GetDatabaseDirectory();
+        if (!rdlgCommon.ShowSave(m_parent))
+            return;
+    } else {
+        const QString upper = rdlgCommon.FileName.left(2).toUpper();
+        if (upper == QStringLiteral("A:") || upper == QStringLiteral("B:")) {
+            insertDisk = findDiskette().isEmpty();
+            m_diskette = true;
+            m_drive = upper[0];
+        } else {
+            m_diskette = false;
+            interactive = false;
+        }
+    }
+    const QString upper = rdlgCommon.FileName.left(2).toUpper();
+    const bool onDrive = upper == QStringLiteral("A:") || upper == QStringLiteral("B:");
+    if (onDrive && !m_diskette) {
+        m_diskette = true;
+        m_drive = upper[0];
+    }
+    const QString target = MapDrivePath(rdlgCommon.FileName);
+
+    WaitCursor wait;
+    const QString database = databasePath();
+    releaseDatabase();
+    // Keeps a restore in another program away while the set is written.
+    FileLock lock;
+    lock.tryLock(database, FileLock::Mode::Shared);
+    writeNote(database, target + QStringLiteral(".part"));
+    const QString snapshot = SideFile(database, QStringLiteral("SNP"));
+    bool ok = false;
+    LockedDatabaseReader locked;
+    std::unique_ptr<FilePayload> snapshotPayload;
+    PayloadSource* payload = nullptr;
+    qint64 length = 0;
+    QString failure;
+    if (locked.open(database)) {
+        payload = &locked;
+        length = locked.size();
+    } else {
+        failure = takeSnapshot(database, snapshot);
+        if (failure.isEmpty()) {
+            snapshotPayload = std::make_unique<FilePayload>(snapshot, false);
+            payload = snapshotPayload.get();
+            length = snapshotPayload->size();
+        }
+    }
+    if (!payload) {
+        MLog::WriteLog(QStringLiteral("Backup snapshot error: ") + failure);
+        errorBox(57, 1566);
+    } else {
+        Progress progress(m_parent, m_title);
+        SetWriter writer;
+        auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSink> {
+            if (volume > 1 && !m_diskette) {
+                // The set of a hard disk is one file: a full disk ends the backup.
+                errorBox(kDiskFull, 1651);
+                return nullptr;
+            }
+            if (volume > 1)
+                insertDisk = true;
+            for (;;) {
+                if (m_diskette && insertDisk && !askDiskToWrite(volume))
+                    return nullptr;
+                insertDisk = false;
+                if (interactive && QFileInfo::exists(target)) {
+                    QFile existing(target);
+                    QByteArray head;
+                    if (existing.open(QIODevice::ReadOnly))
+                        head = existing.read(kSetHeaderLength);
+                    const int answer = message(head == kSetHeader ? 1573 : 1574,
+                                               MQLGlobal::vbYesNoCancel | MQLGlobal::vbQuestion);
+                    if (answer == MQLGlobal::vbNo && m_diskette) {
+                        insertDisk = true;
+                        continue;
+                    }
+                    if (answer != MQLGlobal::vbYes)
+                        return nullptr;
+                }
+                if (m_diskette) {
+                    const QString folder = DriveFolder(m_drive);
+                    QDir disk(folder);
+                    const QFileInfoList entries = disk.entryInfoList(
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                    bool foreign = false;
+                    for (const QFileInfo& entry : entries)
+                        if (entry.absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+                            foreign = true;
+                    if (foreign) {
+                        const int answer =
+                            message(1572, MQLGlobal::vbYesNoCancel | MQLGlobal::vbQuestion);
+                        if (answer == MQLGlobal::vbCancel)
+                            return nullptr;
+                        if (answer == MQLGlobal::vbYes)
+                            clearDisk(folder);
+                    }
+                }
+                auto sink = std::make_unique<RenamingVolumeSink>(target, m_diskette);
+                if (sink->openError() != 0) {
+                    errorBox(errorNumberOf(sink->openError()), 1568);
+                    return nullptr;
+                }
+                return sink;
+            }
+        };
+        const int result =
+            writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
+        ok = result == 0;
+        const QString temp = target + QStringLiteral(".part");
+        if (!m_diskette) {
+            if (ok && !renameInPlace(temp, target)) {
+                errorBox(errorNumberOf(errno), 1568);
+                ok = false;
+            }
+            QFile::remove(temp);
+        }
+        if (result == 1566)
+            errorBox(writer.LastError(), 1566);
+        else if (result == 1568 && writer.LastError() == kDiskFull)
+            errorBox(kDiskFull, 1651);
+        else if (result == 1568)
+            errorBox(writer.LastError() ? writer.LastError() : 57, 1568);
+    }
+    locked.close();
+    snapshotPayload.reset();
+    QFile::remove(snapshot);
+    QFile::remove(SideFile(database, QStringLiteral("OPS")));
+    lock.unlock();
+    const bool reopened = reopenDatabase();
+    m_succeeded = ok && reopened;
+    MLog::WriteLog(m_succeeded ? QStringLiteral("Backup written: ") + target
+                               : QStringLiteral("Backup not complete: ") + target);
+    if (interactive)
+        message(m_succeeded ? 1563 : 1562,
+                m_succeeded ? MQLGlobal::vbInformation : MQLGlobal::vbExclamation);
+}
+
+bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QString& setHeader) {
+    FilePayload receiving(newFile, true);
+    if (receiving.openError() != 0) {
+        errorBox(errorNumberOf(receiving.openError()), 1567);
+        return false;
+    }
+    Progress progress(m_parent, m_title);
+    bool insertDisk = false;
+    SetReader reader;
+    auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSource> {
+        if (volume > 1)
+            insertDisk = true;
+        if (m_diskette && insertDisk && !askDiskToRead(volume))
+            return nullptr;
+        insertDisk = false;
+        auto source = std::make_unique<FileVolumeSource>(setPath);
+        if (source->openError() != 0) {
+            errorBox(errorNumberOf(source->openError()), 1565);
+            return nullptr;
+        }
+        return source;
+    };
+    SetReader::WrongVolume wrongVolume;
+    if (m_diskette)
+        wrongVolume = [&](int found, int expected) {
+            if (message(1658, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation,
+                        QString::number(found), QString::number(expected)) != MQLGlobal::vbOK)
+                return false;
+            insertDisk = true;
+            return true;
+        };
+    const int result = reader.Read(openVolume, receiving, wrongVolume,
+                                   [&](int percent) { progress.set(percent); });
+    setHeader = QString::fromLatin1(reader.SetHeader());
+    switch (result) {
+    case 0:
+        break;
+    case 1649:
+        message(1649, MQLGlobal::vbExclamation);
+        return false;
+    case 1658:
+        message(22161, MQLGlobal::vbExclamation, QString::number(reader.FoundVolume()));
+        return false;
+    case 1565:
+    case 1651:
+    case 1567:
+        errorBox(reader.LastError() ? reader.LastError() : 57, result);
+        return false;
+    default:
+        return false;
+    }
+    // The file goes to the disk once, after its check and clean-up.
+    return true;
+}
+
+bool CBackupRestore::checkRestored(const QString& newFile) {
+    QFile file(newFile);
+    QByteArray magic;
+    if (file.open(QIODevice::ReadOnly))
+        magic = file.read(32);
+    file.close();
+    if (magic.mid(4, 15) == "Standard Jet DB" || magic.mid(4, 15) == "Standard ACE DB") {
+        // A set of the earlier Windows program: its database needs the conversion.
+        message(22160, MQLGlobal::vbExclamation);
+        return false;
+    }
+    if (!magic.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        message(1649, MQLGlobal::vbExclamation);
+        return false;
+    }
+    sqlite3* db = nullptr;
+    QString failure;
+    if (sqlite3_open_v2(QFile::encodeName(newFile).constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        failure = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        registerDatabaseFunctions(db);
+        auto one = [&](const char* sql, QString& out) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+                return false;
+            const bool row = sqlite3_step(st) == SQLITE_ROW;
+            if (row)
+                out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            return row;
+        };
+        QString value;
+        if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok")) {
+            failure = QStringLiteral("integrity check: ") + value;
+        } else if (!one("PRAGMA user_version", value) || value.toInt() < 1 ||
+                   value.toInt() > DbResources::kSchemaRevision) {
+            failure = QStringLiteral("schema version ") + value;
+        } else if (!one("SELECT Value FROM QL_DatabaseProperties WHERE Name = 'KR_QLVersion'",
+                        value) ||
+                   value.isEmpty()) {
+            failure = QStringLiteral("no data version");
+        } else {
+            // What belongs to this installation only goes before the file is put in place.
+            // The file is not the database yet: a failure discards it, so it needs no journal,
+            // and it is synced once before it is put in place.
+            const char* cleanUp = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                                  "PRAGMA foreign_keys = ON;"
+                                  "BEGIN IMMEDIATE;"
+                                  "DELETE FROM Signatures;"
+                                  "DELETE FROM Users;"
+                                  "UPDATE Payments SET PAY_State=1 WHERE PAY_State = 2;"
+                                  "DELETE FROM Orders WHERE ORD_Type >= 8;"
+                                  "COMMIT;";
+            char* error = nullptr;
+            if (sqlite3_exec(db, cleanUp, nullptr, nullptr, &error) != SQLITE_OK) {
+                failure = QStringLiteral("clean-up: ") + QString::fromUtf8(error ? error : "");
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            sqlite3_free(error);
+        }
+    }
+    if (db && sqlite3_close(db) != SQLITE_OK && failure.isEmpty())
+        failure = QStringLiteral("not closed");
+    if (failure.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(newFile).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            failure = QString::fromLocal8Bit(strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!failure.isEmpty()) {
+        MLog::WriteLog(QStringLiteral("Restored database refused: ") + failure);
+        message(22162, MQLGlobal::vbExclamation, failure);
+        return false;
+    }
+    return true;
+}
+
+bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
+    m_succeeded = false;
+    m_title = res(646);
+    rdlgCommon.CancelError = true;
+    rdlgCommon.DialogTitle = m_title;
+    rdlgCommon.DefaultExt = QStringLiteral("ql9");
+    rdlgCommon.Filter = res(1297).replace(QStringLiteral("%1"), QStringLiteral("ql9"));
+    rdlgCommon.FilterIndex = 1;
+    rdlgCommon.Flags = 0x1804;
+    rdlgCommon.FileName = QStringLiteral("*.ql9");
+    const QString drive = findDiskette();
+    m_diskette = !drive.isEmpty();
+    m_drive = m_diskette ? drive[0] : QChar();
+    rdlgCommon.InitDir = m_diskette ? DriveFolder(m_drive) : modRegistryApp::GetDatabaseDirectory();
+    if (!rdlgCommon.ShowOpen(m_parent))
+        return false;
+    if (message(1657, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation) != MQLGlobal::vbOK)
+        return false;
+    const QString upper = rdlgCommon.FileName.left(2).toUpper();
+    m_diskette = upper == QStringLiteral("A:") || upper == QStringLiteral("B:");
+    if (m_diskette)
+        m_drive = upper[0];
+    const QString setPath = MapDrivePath(rdlgCommon.FileName);
+
+    WaitCursor wait;
+    const QString database = databasePath();
+    const QString safety = SideFile(database, QStringLiteral("TMP"));
+    const QString newFile = SideFile(database, QStringLiteral("NEW"));
+    releaseDatabase();
+    FileLock lock;
+    bool ok = false;
+    bool replaced = false;
+    if (!lock.tryLock(database, FileLock::Mode::Exclusive)) {
+        message(22163, MQLGlobal::vbExclamation);
+    } else {
+        writeNote(database, QString());
+        // The safety copy: the database's own bytes under a second name. The database file is
+        // not written here (the restored file is renamed over it), so a link is enough where
+        // the file system has them.
+        QFile::remove(safety);
+        bool safe = ::link(QFile::encodeName(database).constData(),
+                           QFile::encodeName(safety).constData()) == 0;
+        if (!safe)
+            safe = QFile::copy(database, safety);
+        if (!safe) {
+            errorBox(errorNumberOf(errno), 1654, QString::number(QFileInfo(database).size()));
+        } else {
+            QString setHeader;
+            ok = readSet(setPath, newFile, setHeader);
+            if (ok && setHeader != QLatin1String(kSetHeader)) {
+                // A set of an earlier version: only the conversion can read its database.
+                message(22160, MQLGlobal::vbExclamation);
+                ok = false;
+            }
+            ok = ok && checkRestored(newFile);
+            if (ok) {
+                removeCompanions(database);
+                removeCompanions(newFile);
+                replaced = renameInPlace(newFile, database);
+                if (!replaced)
+                    errorBox(errorNumberOf(errno), 1567);
+                ok = replaced;
+            }
+        }
+        QFile::remove(newFile);
+        QFile::remove(SideFile(database, QStringLiteral("OLD")));
+    }
+    lock.unlock();
+    bool reopened = reopenDatabase();
+    if (!reopened && replaced) {
+        // The restored file does not open: the database goes back as it was.
+        renameInPlace(safety, database);
+        ok = false;
+        reopened = reopenDatabase();
+    }
+    if (reopened)
+        modGlobal::CheckDataVersion();
+    QFile::remove(safety);
+    QFile::remove(SideFile(database, QStringLiteral("OPS")));
+    if (!ok) {
+        MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
+        MQLGlobal::ShowMessage(m_title, res(1652) + QStringLiteral("\n") + res(22164),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        return false;
+    }
+    MLog::WriteLog(QStringLiteral("Database restored from ") + setPath);
+    message(1653, MQLGlobal::vbInformation);
+    if (reopened)
+        cleanUpClients();
+    m_succeeded = reopened;
+    return m_succeeded;
+}
+
+void CBackupRestore::cleanUpClients() {
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return;
+    std::shared_ptr<JetRecordset> clients;
+    long count = 0;
+    if (db->OpenRecordset(clients, QStringLiteral("SELECT COUNT(*) AS N FROM Clients"), 4)) {
+        count = clients->Fields(QStringLiteral("N")).Value().toLong();
+        clients->Close();
+    }
+    if (count > 1) {
+        try {
+            frmSelectClient::Execute(0, true, m_parent);
+        } catch (const AppError& e) {
+            MLog::WriteLog(QStringLiteral("Client choice after restore: ") + e.Description);
+        }
+        const QString c = QString::number(modGlobal::CurrentClientId());
+        // Everything of the other clients goes together or not at all.
+        const QStringList statements = {
+            QStringLiteral("DELETE FROM Payments WHERE PAY_DebitorId IN (SELECT DEB_Id FROM "
+                           "Debitors WHERE DEB_ClientId<>%1)")
+                .arg(c),
+            QStringLiteral("DELETE FROM Debitors WHERE DEB_ClientId<>%1").arg(c),
+            QStringLiteral("DELETE FROM PmntTemplates WHERE PTM_ClientId<>%1").arg(c),
+            QStringLiteral("DELETE FROM Clients WHERE CLI_Id<>%1").arg(c),
+        };
+        bool ok = db->BeginTrans();
+        for (const QString& sql : statements)
+            ok = ok && db->Execute(sql, Variant(128));
+        if (ok)
+            ok = db->CommitTrans();
+        if (!ok) {
+            const long error = db->LastError();
+            const QString description = db->LastErrorDescription();
+            db->Rollback();
+            modGlobal::ShowError(int32_t(error), description, MQLGlobal::vbOKOnly);
+        }
+    }
+    modGlobal::SetCurrentUserId(0);
+    modGlobal::RebuildUserDebitors(0);
+}
+
+bool CBackupRestore::RunAutobackupAtProgramEnd(CommonDialog& rdlgCommon, QWidget* parent,
+                                               const std::function<void()>& beforeBackup) {
+    const bool autobackup = modRegistryApp::GetAutobackup();
+    const qint32 interval = modRegistryApp::GetAutobackupInterval();
+    const QString path = modRegistryApp::GetAutobackupPath();
+    qint32 calls = modRegistryApp::GetProgramCalls().value_or(0) + 1;
+    bool ran = false;
+    if (autobackup && calls >= interval) {
+        rdlgCommon.FileName = path;
+        if (beforeBackup)
+            beforeBackup();
+        CBackupRestore backup(parent);
+        backup.Backup(rdlgCommon, true);
+        calls = 0;
+        ran = true;
+    }
+    modRegistryApp::SetProgramCalls(calls);
+    return ran;
+}
+
+void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
+    if (vstrDatabase.size() < 4)
+        return;
+    FileLock lock;
+    if (!lock.tryLock(vstrDatabase, FileLock::Mode::Exclusive))
+        return;
+    const QString note = SideFile(vstrDatabase, QStringLiteral("OPS"));
+    QFile file(note);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString temp = QFile::decodeName(file.readAll()).trimmed();
+        file.close();
+        // Only a temporary volume the note names is taken, nothing else.
+        if (temp.endsWith(QStringLiteral(".part")))
+            QFile::remove(temp);
+    }
+    bool any = false;
+    for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"}) {
+        const QString side = SideFile(vstrDatabase, QLatin1String(suffix));
+        if (QFileInfo::exists(side)) {
+            removeCompanions(side);
+            any = QFile::remove(side) || any;
+        }
+    }
+    if (QFile::remove(note) || any)
+        MLog::WriteLog(QStringLiteral("Files of an interrupted backup or restore removed"));
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Backup and restore of the database file. A backup writes a consistent state of the database
+// as a set of volume files: its pages read through SQLite's own file handle under a read
+// transaction, or (WAL mode, a journal to roll back) a snapshot by SQLite's backup interface; a
+// restore reads a set into a new file beside the database, checks it and renames it into
+// place, so the database is either the old one or the restored one, never a mix. The drive
+// letters A: and B: of a path stand for the folders of the machine key "Drives" (values "A"
+// and "B"), where a removable medium is mounted.
+
+#include <QString>
+
+#include <functional>
+
+class CommonDialog;
+class QWidget;
+
+class CBackupRestore {
+public:
+    // What holds the database besides the database object (the windows' recordsets, the live
+    // bank connector): release lets go of everything and closes the database; reopen opens
+    // it again and makes the holders anew (false when it could not, already reported).
+    struct DatabaseHolders {
+        std::function<void()> release;
+        std::function<bool()> reopen;
+    };
+    // The main window installs its own; without one only the database object is closed and
+    // opened again.
+    static void SetDatabaseHolders(DatabaseHolders holders);
+
+    explicit CBackupRestore(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    // With vblnAutobackup the caller has put the target into rdlgCommon.FileName.
+    void Backup(CommonDialog& rdlgCommon, bool vblnAutobackup);
+    // True only when a set was restored (Cancel and failures give False); the caller refreshes
+    // the open windows either way.
+    bool Restore(CommonDialog& rdlgCommon);
+    // Result of the last Backup.
+    bool Succeeded() const { return m_succeeded; }
+
+    // The automatic backup at program end: counts the program end and runs the backup when
+    // "Autobackup" is on and "ProgramCalls" reached "AutobackupInterval". beforeBackup runs
+    // first (the main window shows itself). True when a backup ran.
+    static bool RunAutobackupAtProgramEnd(CommonDialog& rdlgCommon, QWidget* parent,
+                                          const std::function<void()>& beforeBackup = {});
+
+    // Removes what an interrupted backup or restore left beside the database (run at start,
+    // before the database is opened). Nothing is removed while another program holds the
+    // database.
+    static void CleanUpInterrupted(const QString& vstrDatabase);
+
+    // Files beside the database: the Part's safety copy ("TMP"), the receiving file of an
+    // older set ("OLD"), the restored file before it goes into place ("NEW"), the backup's
+    // snapshot ("SNP") and the note of a running operation ("OPS").
+    static QString SideFile(const QString& vstrDatabase, const QString& vstrSuffix);
+    // "A:\x\y" -> the folder mapped to A: followed by "/x/y"; other paths unchanged.
+    static QString MapDrivePath(const QString& vstrPath);
+    // The folder mapped to drive letter A or B ("" when none).
+    static QString DriveFolder(QChar vchrDrive);
+
+private:
+    bool readSet(const QString& setPath, const QString& newFile, QString& setHeader);
+    bool checkRestored(const QString& newFile);
+    void cleanUpClients();
+    bool askDiskToWrite(int volume);
+    bool askDiskToRead(int volume);
+    int message(int number, int style, const QString& arg1 = QString(),
+                const QString& arg2 = QString());
+    void errorBox(int error, int number, const QString& arg1 = QString());
+    QString findDiskette();
+
+    QWidget* m_parent = nullptr;
+    QString m_title;
+    bool m_diskette = false;
+    QChar m_drive;
+    bool m_succeeded = false;
+};

@@ -1,0 +1,737 @@
+// Backup and restore on a real database file: the round trip, the clean-up after a restore,
+// every refused set leaving the database as it was, the automatic backup at program end, the
+// clean-up of an interrupted operation, and kill -9 trials at random instants.
+
+#include "BackupTestSupport.h"
+#include "BackupVolumes.h"
+#include "CBackupRestore.h"
+#include "CommonDialog.h"
+#include "DbResources.h"
+#include "FileLock.h"
+#include "JetDatabase.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "frmSelectClient.h"
+#include "modGlobal.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace BackupVolumes;
+
+namespace {
+
+// The file dialog answered with a given path (or Cancel), remembering how it was set up.
+class ScriptedDialog : public CommonDialog {
+public:
+    QString answer;
+    bool cancel = false;
+    int shown = 0;
+    bool lastWasSave = false;
+    CommonDialog asShown;
+
+protected:
+    bool choose(QWidget*, bool save) override {
+        ++shown;
+        lastWasSave = save;
+        asShown = *this;
+        if (cancel)
+            return false;
+        FileName = answer;
+        return true;
+    }
+};
+
+QString queryOne(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QString out = QStringLiteral("<none>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        registerDatabaseFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK ? sqlite3_step(st)
+                                                                                  : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(st, 0);
+            out = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QStringLiteral("NULL");
+        } else if (rc != SQLITE_DONE) {
+            out = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Files of the folder that a backup or restore may leave: beside the database (its name
+// without the extension), sets and parts of sets. The database and its lock are not listed.
+QStringList strayFiles(const QString& database) {
+    const QFileInfo info(database);
+    QStringList out;
+    for (const QString& name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden)) {
+        if (name == info.fileName() || name == info.fileName() + QStringLiteral(".lock"))
+            continue;
+        if (name.startsWith(info.completeBaseName()) || name.endsWith(QStringLiteral(".part")) ||
+            name.endsWith(QStringLiteral(".ql9")))
+            out << name;
+    }
+    return out;
+}
+
+// Answers the client choice once it is shown (the restore's progress window lets events run
+// before it comes up).
+void answerClientChoice(std::function<void(frmSelectClient*)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* choice = qobject_cast<frmSelectClient*>(w);
+            if (choice && choice->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                answer(choice);
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
+// A set file holding the given payload bytes under the given set header.
+QByteArray setOf(const QByteArray& payload, const QByteArray& setHeader = kSetHeader) {
+    return header(setHeader, 1, qint32(payload.size())) + payload;
+}
+
+const char* const kRestoreFixture = R"sql(
+INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES
+    (3, 'Dritt AG', 'Zweiter Mandant', 1);
+INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_BankId, DEB_AccountNr, DEB_Description1, DEB_Name,
+                      DEB_CurrencyCode) VALUES (5, 3, 1, 'CH5600700110099999999', 'Konto Dritt',
+                      'Dritt AG', 'CHF');
+INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_Type, PAY_SubType, PAY_State,
+                      PAY_DueDate, PAY_AmountCHF, PAY_CurrencyCode, PAY_UUID) VALUES
+    (8, 5, 2, 7, 207, 2, '2024-05-01 00:00:00', 10, 'CHF', 'U8'),
+    (9, 5, 2, 7, 207, 3, '2024-05-02 00:00:00', 11, 'CHF', 'U9'),
+    (10, 1, 1, 5, 105, 2, '2024-05-03 00:00:00', 12, 'CHF', 'U10');
+INSERT INTO PmntTemplates (PTM_Id, PTM_ClientId, PTM_CreditorId, PTM_Type, PTM_SubType) VALUES
+    (1, 1, 1, 5, 105), (2, 3, 2, 7, 207);
+INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_State, ORD_Type) VALUES
+    (2, 3, 'Importiert', 1, 8), (3, 3, 'Importiert 9', 1, 9), (4, 3, 'Eigener', 1, 7);
+)sql";
+
+class BackupRestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+        modGlobal::ResetSession();
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastErrorDescription().toStdString();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modGlobal::SetCurrentUserId(1);
+    }
+    void TearDown() override {
+        db.CloseDataBase();
+        modGlobal::SetDatabase(nullptr);
+        modGlobal::ResetSession();
+    }
+    QString home(const QString& name) const {
+        return QFileInfo(testDb.path()).absoluteDir().filePath(name);
+    }
+    QString one(const char* sql) const { return queryOne(testDb.path(), sql); }
+    bool exec(const QString& sql) { return db.Execute(sql, Variant(128)); }
+
+    // A backup to the home folder, answered as a user would.
+    QString backup(const QString& name = QStringLiteral("set.ql9")) {
+        ScriptedDialog dialog;
+        dialog.answer = home(name);
+        ScopedMessageAnswers answers;
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        EXPECT_TRUE(operation.Succeeded());
+        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1563));
+        return dialog.answer;
+    }
+
+    TestDatabase testDb{TestDatabase::basicFixture() + QString::fromUtf8(kRestoreFixture)};
+    clsDatabase db;
+};
+
+} // namespace
+
+TEST_F(BackupRestoreTest, BackupWritesASetOfAConsistentSnapshotAndRestoreBringsItBack) {
+    ScriptedDialog dialog;
+    dialog.answer = home(QStringLiteral("Sicherung.ql9"));
+    {
+        ScopedMessageAnswers answers;
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        EXPECT_TRUE(operation.Succeeded());
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().title, modResourceString::GetResText(240));
+        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1563));
+    }
+    // The dialog as the backup sets it up.
+    EXPECT_TRUE(dialog.lastWasSave);
+    EXPECT_EQ(dialog.asShown.FileName, QStringLiteral("Quillora.ql9"));
+    EXPECT_EQ(dialog.asShown.DefaultExt, QStringLiteral("ql9"));
+    EXPECT_EQ(dialog.asShown.Flags, 0x804);
+    EXPECT_TRUE(
+        dialog.asShown.Filter.startsWith(QStringLiteral("QUILLORA Backup files (*.ql9)|*.ql9")));
+    ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+    EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("Sicherung.ql9")});
+
+    // The set holds a whole SQLite database with the data of the moment.
+    const QByteArray set = fileBytes(dialog.answer);
+    Header head;
+    ASSERT_TRUE(parseHeader(set, head));
+    EXPECT_EQ(head.set, QByteArray(kSetHeader));
+    EXPECT_EQ(head.volume, 1);
+    EXPECT_EQ(head.length, set.size() - kHeaderLength);
+    const QString payload = home(QStringLiteral("payload.db"));
+    writeFile(payload, set.mid(kHeaderLength));
+    EXPECT_EQ(queryOne(payload, "PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(queryOne(payload, "SELECT COUNT(*) FROM Payments"), QStringLiteral("10"));
+    EXPECT_EQ(QFileInfo(dialog.answer).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+
+    // Changes after the backup are gone after the restore.
+    ASSERT_TRUE(exec(QStringLiteral("DELETE FROM Payments WHERE PAY_Id = 3")));
+    ASSERT_TRUE(exec(QStringLiteral("UPDATE Clients SET CLI_Name = 'Geändert' WHERE CLI_Id = 1")));
+    ScriptedDialog open;
+    open.answer = dialog.answer;
+    ScopedMessageAnswers answers;
+    CBackupRestore restore;
+    // The client choice comes up (three clients): the current one is taken.
+    answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+    EXPECT_TRUE(restore.Restore(open));
+    EXPECT_FALSE(open.lastWasSave);
+    EXPECT_EQ(open.asShown.Flags, 0x1804);
+    EXPECT_EQ(open.asShown.FileName, QStringLiteral("*.ql9"));
+    ASSERT_GE(answers.count(), 2);
+    EXPECT_EQ(answers.requests()[0].prompt, modResourceString::GetResText(1657));
+    EXPECT_EQ(answers.requests()[1].prompt, modResourceString::GetResText(1653));
+    ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+    EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Muster AG"));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM Payments WHERE PAY_Id = 3"), QStringLiteral("1"));
+    EXPECT_EQ(one("PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("Sicherung.ql9")});
+}
+
+TEST_F(BackupRestoreTest, RestoreCleansUpAsTheSetComesFromAnotherInstallation) {
+    const QString set = backup();
+    modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+    ScriptedDialog open;
+    open.answer = set;
+    ScopedMessageAnswers answers;
+    // The client choice lists every client of the bookkeeping; the user takes "Dritt AG".
+    bool chosen = false;
+    answerClientChoice([&](frmSelectClient* choice) {
+        EXPECT_FALSE(choice->cmdCancel()->isVisible());
+        for (int row = 0; row < choice->grdsClients()->model()->rowCount(); ++row) {
+            const QModelIndex index = choice->grdsClients()->model()->index(row, 0);
+            if (index.data().toString() == QStringLiteral("Dritt AG")) {
+                choice->grdsClients()->setCurrentIndex(index);
+                chosen = true;
+            }
+        }
+        choice->cmdOK_Click();
+    });
+    CBackupRestore restore;
+    ASSERT_TRUE(restore.Restore(open));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(modGlobal::CurrentClientId(), 3);
+    EXPECT_EQ(modGlobal::CurrentUserId(), 0);
+    struct Expect {
+        const char* sql;
+        const char* value;
+    };
+    const Expect expects[] = {
+        {"SELECT COUNT(*) FROM Signatures", "0"},
+        {"SELECT COUNT(*) FROM Users", "0"},
+        {"SELECT COUNT(*) FROM Payments WHERE PAY_State = 2", "0"},
+        {"SELECT COUNT(*) FROM Orders WHERE ORD_Type >= 8", "0"},
+        {"SELECT group_concat(ORD_Id) FROM Orders WHERE ORD_ClientId = 3", "4"},
+        {"SELECT group_concat(CLI_Id) FROM Clients", "3"},
+        {"SELECT group_concat(DEB_Id) FROM Debitors", "5"},
+        {"SELECT group_concat(PAY_Id || ':' || PAY_State) FROM (SELECT * FROM Payments ORDER BY "
+         "PAY_Id)",
+         "8:1,9:3"},
+        {"SELECT group_concat(PTM_Id) FROM PmntTemplates", "2"},
+        {"PRAGMA integrity_check", "ok"},
+        {"PRAGMA foreign_key_check", "<none>"},
+    };
+    for (const Expect& e : expects)
+        EXPECT_EQ(one(e.sql), QString::fromUtf8(e.value)) << e.sql;
+}
+
+TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
+    const QString good = backup();
+    const QByteArray goodSet = fileBytes(good);
+    const QByteArray payload = goodSet.mid(kHeaderLength);
+    QByteArray jet(4096, '\0');
+    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).left(19));
+    QByteArray damaged = payload;
+    for (int i = 4096 * 3; i < 4096 * 3 + 200 && i < damaged.size(); ++i)
+        damaged[i] = char(0x5a);
+    QByteArray secondVolume = goodSet;
+    secondVolume.replace(11, 3, "002");
+
+    struct Case {
+        const char* name;
+        QByteArray set;
+        int message; // the message that says why, before 1652
+    };
+    const Case cases[] = {
+        {"a set that ends early", goodSet.left(goodSet.size() / 2), 1565},
+        {"a file that is no set", QByteArray("not a backup at all, just text"), 1649},
+        {"a set of the earlier Windows program", setOf(jet), 22160},
+        {"a set of an earlier version", setOf(payload, "QUILLORA8.0"), 22160},
+        {"a set whose database is damaged", setOf(damaged), 22162},
+        {"a lone second volume", secondVolume, 22161},
+        {"a set of another kind of file", setOf(QByteArray(5000, 'x')), 1649},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home(QStringLiteral("bad.ql9"));
+        writeFile(path, c.set);
+        ASSERT_TRUE(
+            exec(QStringLiteral("UPDATE Clients SET CLI_Name = 'Vorher' WHERE CLI_Id = 1")));
+        db.CloseDataBase();
+        const QByteArray before = fileBytes(testDb.path());
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        ScriptedDialog open;
+        open.answer = path;
+        ScopedMessageAnswers answers;
+        CBackupRestore restore;
+        EXPECT_FALSE(restore.Restore(open));
+        ASSERT_GE(answers.count(), 3);
+        QString why = answers.requests()[1].prompt;
+        EXPECT_TRUE(why.startsWith(modResourceString::GetResText(int16_t(c.message)).left(20)))
+            << why.toStdString();
+        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1652) +
+                                             QStringLiteral("\n") +
+                                             modResourceString::GetResText(22164));
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        db.CloseDataBase();
+        EXPECT_EQ(fileBytes(testDb.path()), before);
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Vorher"));
+        EXPECT_EQ(one("SELECT COUNT(*) FROM Users"), QStringLiteral("3"));
+        QFile::remove(path);
+        EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
+    }
+}
+
+TEST_F(BackupRestoreTest, ARestoreWaitsForNoOneAndCancelChangesNothing) {
+    const QString set = backup();
+    // Cancel in the file dialog, then Cancel at the question.
+    for (int step = 0; step < 2; ++step) {
+        ScriptedDialog open;
+        open.answer = set;
+        open.cancel = step == 0;
+        ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+        CBackupRestore restore;
+        EXPECT_FALSE(restore.Restore(open));
+        EXPECT_EQ(answers.count(), step == 0 ? 0 : 1);
+        EXPECT_TRUE(db.Database() && db.Database()->IsOpen());
+    }
+    // Another program holds the database.
+    ASSERT_TRUE(exec(QStringLiteral("UPDATE Clients SET CLI_Name = 'Vorher' WHERE CLI_Id = 1")));
+    FileLock other;
+    CBackupRestore::SetDatabaseHolders(
+        {[&] {
+             db.CloseDataBase();
+             ASSERT_TRUE(other.tryLock(testDb.path(), FileLock::Mode::Shared));
+         },
+         [&] {
+             other.unlock();
+             return db.OpenDatabase(true, false, true);
+         }});
+    ScriptedDialog open;
+    open.answer = set;
+    ScopedMessageAnswers answers;
+    CBackupRestore restore;
+    EXPECT_FALSE(restore.Restore(open));
+    CBackupRestore::SetDatabaseHolders({});
+    ASSERT_GE(answers.count(), 2);
+    EXPECT_EQ(answers.requests()[1].prompt, modResourceString::GetResText(22163));
+    EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Vorher"));
+}
+
+TEST_F(BackupRestoreTest, AnExistingSetIsReplacedOnlyWhenTheUserSaysSoAndOnlyWhole) {
+    const QString target = home(QStringLiteral("set.ql9"));
+    writeFile(target, QByteArray("QUILLORA9.0 an older set"));
+    struct Case {
+        int answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{MQLGlobal::vbNo, false}, Case{MQLGlobal::vbCancel, false},
+                          Case{MQLGlobal::vbYes, true}}) {
+        ScriptedDialog dialog;
+        dialog.answer = target;
+        ScopedMessageAnswers answers({c.answer});
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        EXPECT_EQ(operation.Succeeded(), c.replaced);
+        ASSERT_EQ(answers.count(), 2);
+        EXPECT_EQ(answers.requests()[0].prompt, modResourceString::GetResText(1573));
+        EXPECT_EQ(answers.requests()[1].prompt,
+                  modResourceString::GetResText(c.replaced ? 1563 : 1562));
+        EXPECT_EQ(fileBytes(target).startsWith("QUILLORA9.0 an older set"), !c.replaced);
+        EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
+        EXPECT_TRUE(db.Database() && db.Database()->IsOpen());
+    }
+}
+
+TEST_F(BackupRestoreTest, TheAutomaticBackupRunsEveryNthProgramEnd) {
+    struct Case {
+        const char* name;
+        qint32 autobackup;
+        qint32 interval;
+        std::optional<qint32> callsBefore;
+        bool runs;
+        qint32 callsAfter;
+    };
+    const Case cases[] = {
+        {"off", 0, 0, 4, false, 5},
+        {"interval 0: every end", -1, 0, 7, true, 0},
+        {"interval 1: every end", -1, 1, 0, true, 0},
+        {"interval 3, second end", -1, 3, 1, false, 2},
+        {"interval 3, third end", -1, 3, 2, true, 0},
+        {"no counter yet, interval 2", -1, 2, std::nullopt, false, 1},
+    };
+    const QString target = home(QStringLiteral("auto.ql9"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("Autobackup"),
+                                   c.autobackup);
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("AutobackupInterval"),
+                                   c.interval);
+        modRegistryApp::SetRegString(QStringLiteral("Options"), QStringLiteral("AutobackupPath"),
+                                     target);
+        if (c.callsBefore)
+            modRegistryApp::SetProgramCalls(*c.callsBefore);
+        else
+            modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("ProgramCalls"),
+                                         QStringLiteral("kaputt"), QString(), HKEY_LOCAL_MACHINE);
+        ScriptedDialog dialog;
+        ScopedMessageAnswers answers;
+        int before = 0;
+        EXPECT_EQ(CBackupRestore::RunAutobackupAtProgramEnd(dialog, nullptr, [&] { ++before; }),
+                  c.runs);
+        EXPECT_EQ(before, c.runs ? 1 : 0);
+        EXPECT_EQ(modRegistryApp::GetProgramCalls().value_or(-1), c.callsAfter);
+        // A backup to a hard-disk path asks nothing and says nothing.
+        EXPECT_EQ(dialog.shown, 0);
+        EXPECT_EQ(answers.count(), 0);
+        EXPECT_EQ(QFileInfo::exists(target), c.runs);
+    }
+    // Without a path the automatic backup asks for one, as a manual one does.
+    modRegistryApp::SetRegString(QStringLiteral("Options"), QStringLiteral("AutobackupPath"),
+                                 QString());
+    modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("AutobackupInterval"), 0);
+    modRegistryApp::SetProgramCalls(0);
+    ScriptedDialog dialog;
+    dialog.answer = home(QStringLiteral("chosen.ql9"));
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(CBackupRestore::RunAutobackupAtProgramEnd(dialog, nullptr));
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(QFileInfo::exists(dialog.answer));
+    EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1563));
+}
+
+TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
+    const QString database = testDb.path();
+    const QString part = home(QStringLiteral("elsewhere.ql9.part"));
+    writeFile(part, "half a set");
+    writeFile(home(QStringLiteral("keep.ql9")), "a set of the user");
+    for (const char* suffix : {"NEW", "SNP", "TMP", "OLD"})
+        writeFile(CBackupRestore::SideFile(database, QLatin1String(suffix)), "left over");
+    writeFile(CBackupRestore::SideFile(database, QStringLiteral("OPS")), QFile::encodeName(part));
+    // Not while the database is open (here: by this program).
+    CBackupRestore::CleanUpInterrupted(database);
+    EXPECT_EQ(strayFiles(database).size(), 7);
+    db.CloseDataBase();
+    CBackupRestore::CleanUpInterrupted(database);
+    EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+}
+
+TEST(BackupDrives, DriveLettersStandForTheirMappedFolders) {
+    TempHome home;
+    modRegistryApp::SetRegString(QStringLiteral("Drives"), QStringLiteral("A"),
+                                 home.file(QStringLiteral("floppy")), QString(),
+                                 HKEY_LOCAL_MACHINE);
+    struct Case {
+        const char* path;
+        QString mapped;
+    };
+    const Case cases[] = {
+        {"A:\\Quillora.ql9", home.file(QStringLiteral("floppy/Quillora.ql9"))},
+        {"a:/sub/Quillora.ql9", home.file(QStringLiteral("floppy/sub/Quillora.ql9"))},
+        {"B:\\Quillora.ql9", QStringLiteral("B:\\Quillora.ql9")},
+        {"/home/user/Quillora.ql9", QStringLiteral("/home/user/Quillora.ql9")},
+        {"C:\\Quillora.ql9", QStringLiteral("C:\\Quillora.ql9")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CBackupRestore::MapDrivePath(QString::fromLatin1(c.path)), c.mapped) << c.path;
+}
+
+namespace {
+
+struct TrialRun {
+    bool killed = false;
+    int exitCode = -1;
+    qint64 micros = 0;
+};
+
+// Runs the trial program; killAfterMicros >= 0 kills it that long after it began its work.
+TrialRun runTrial(const QStringList& args, qint64 killAfterMicros, rlim_t fileSizeLimit = 0) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return {};
+    std::vector<std::string> argStore{QL_BACKUP_TRIAL};
+    for (const QString& a : args)
+        argStore.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string readyEnv = "QL_TRIAL_READY=" + std::to_string(ready[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::putenv(const_cast<char*>(readyEnv.c_str()));
+        if (fileSizeLimit > 0) {
+            // A disk that holds no more than this per file: writes past it fail (EFBIG).
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    pollfd p{ready[0], POLLIN, 0};
+    char byte = 0;
+    QElapsedTimer timer;
+    const bool started = ::poll(&p, 1, 20000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    timer.start();
+    if (started && killAfterMicros >= 0) {
+        ::usleep(useconds_t(killAfterMicros));
+        ::kill(pid, SIGKILL);
+    }
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    TrialRun run;
+    run.micros = timer.nsecsElapsed() / 1000;
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A database of a few megabytes whose one client carries the given name.
+void makeTrialDatabase(const QString& path, const char* client) {
+    QString error;
+    ASSERT_TRUE(createDatabaseFile(
+        path,
+        QStringLiteral(
+            "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_BookkeepingId) VALUES (1, '%1', 1);"
+            "INSERT INTO Users (USR_Id, USR_ShortName, USR_Name) VALUES (1, 'ADM', 'A');"
+            "CREATE TABLE Filler (F_Id INTEGER PRIMARY KEY, F_Data BLOB);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+            " INSERT INTO Filler (F_Data) SELECT randomblob(4000) FROM n;")
+            .arg(QString::fromLatin1(client)),
+        &error))
+        << error.toStdString();
+}
+
+int trials() {
+    const int asked = qEnvironmentVariableIntValue("QL_BACKUP_TRIALS");
+    return asked > 0 ? asked : 8;
+}
+
+quint32 trialSeed() {
+    const QByteArray given = qgetenv("QL_BACKUP_SEED");
+    return given.isEmpty() ? 20261214u : given.toUInt();
+}
+
+class BackupCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pristine = dir.filePath(QStringLiteral("old.db"));
+        makeTrialDatabase(pristine, "ALT");
+        const QString source = dir.filePath(QStringLiteral("src/new.db"));
+        QDir().mkpath(dir.filePath(QStringLiteral("src")));
+        makeTrialDatabase(source, "NEU");
+        set = dir.filePath(QStringLiteral("new.ql9"));
+        ASSERT_EQ(runTrial({QStringLiteral("backup"), source, set}, -1).exitCode, 0);
+        QDir().mkpath(dir.filePath(QStringLiteral("trial")));
+        trialDb = dir.filePath(QStringLiteral("trial/quillora.db"));
+    }
+    void freshTrial() {
+        QDir(dir.filePath(QStringLiteral("trial"))).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("trial")));
+        ASSERT_TRUE(QFile::copy(pristine, trialDb));
+    }
+    // What the program finds when it starts again: the database whole, and nothing left over.
+    QString afterRestart(const char* trial) {
+        EXPECT_EQ(runTrial({QStringLiteral("cleanup"), trialDb}, -1).exitCode, 0);
+        EXPECT_EQ(queryOne(trialDb, "PRAGMA integrity_check"), QStringLiteral("ok")) << trial;
+        const QStringList left = QDir(dir.filePath(QStringLiteral("trial")))
+                                     .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList stray;
+        for (const QString& name : left)
+            if (name != QStringLiteral("quillora.db") &&
+                name != QStringLiteral("quillora.db.lock") && name != QStringLiteral("backup.ql9"))
+                stray << name;
+        EXPECT_EQ(stray, QStringList()) << trial;
+        return queryOne(trialDb, "SELECT CLI_Name FROM Clients");
+    }
+
+    QTemporaryDir dir;
+    QString pristine;
+    QString set;
+    QString trialDb;
+};
+
+} // namespace
+
+TEST_F(BackupCrashTest, KillsDuringARestoreLeaveTheOldOrTheRestoredDatabase) {
+    freshTrial();
+    const TrialRun reference = runTrial({QStringLiteral("restore"), trialDb, set}, -1);
+    ASSERT_EQ(reference.exitCode, 0);
+    ASSERT_EQ(afterRestart("reference"), QStringLiteral("NEU"));
+    EXPECT_EQ(queryOne(trialDb, "SELECT COUNT(*) FROM Users"), QStringLiteral("0"));
+    const qint64 span = std::max<qint64>(reference.micros * 12 / 10, 2000);
+    QRandomGenerator random(trialSeed());
+    int oldOnes = 0;
+    int restored = 0;
+    for (int trial = 0; trial < trials(); ++trial) {
+        freshTrial();
+        const qint64 delay = qint64(random.bounded(quint32(span)));
+        runTrial({QStringLiteral("restore"), trialDb, set}, delay);
+        const std::string name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+                                     .arg(trial)
+                                     .arg(trialSeed())
+                                     .arg(delay)
+                                     .toStdString();
+        const QString client = afterRestart(name.c_str());
+        if (client == QStringLiteral("ALT")) {
+            ++oldOnes;
+            EXPECT_EQ(queryOne(trialDb, "SELECT COUNT(*) FROM Users"), QStringLiteral("1")) << name;
+        } else if (client == QStringLiteral("NEU")) {
+            ++restored;
+            // The restored database is the cleaned one, never the set's raw copy.
+            EXPECT_EQ(queryOne(trialDb, "SELECT COUNT(*) FROM Users"), QStringLiteral("0")) << name;
+        } else {
+            ADD_FAILURE() << name << ": " << client.toStdString();
+        }
+        if (HasFailure())
+            break;
+    }
+    std::printf("restore kills: %d old, %d restored\n", oldOnes, restored);
+}
+
+TEST_F(BackupCrashTest, KillsDuringABackupLeaveTheDatabaseAndNoHalfSet) {
+    freshTrial();
+    const QString target = dir.filePath(QStringLiteral("trial/backup.ql9"));
+    const TrialRun reference = runTrial({QStringLiteral("backup"), trialDb, target}, -1);
+    ASSERT_EQ(reference.exitCode, 0);
+    const qint64 span = std::max<qint64>(reference.micros * 12 / 10, 2000);
+    QRandomGenerator random(trialSeed() + 1);
+    int complete = 0;
+    int none = 0;
+    for (int trial = 0; trial < trials(); ++trial) {
+        freshTrial();
+        const qint64 delay = qint64(random.bounded(quint32(span)));
+        runTrial({QStringLiteral("backup"), trialDb, target}, delay);
+        const std::string name = QStringLiteral("trial %1 (seed %2), kill after %3 us")
+                                     .arg(trial)
+                                     .arg(trialSeed() + 1)
+                                     .arg(delay)
+                                     .toStdString();
+        EXPECT_EQ(afterRestart(name.c_str()), QStringLiteral("ALT")) << name;
+        if (QFileInfo::exists(target)) {
+            // A set that is there is whole: it reads back to a sound copy of the database.
+            ++complete;
+            const QString copy = dir.filePath(QStringLiteral("check.db"));
+            QFile::remove(copy);
+            FilePayload out(copy, true);
+            SetReader reader;
+            EXPECT_EQ(
+                reader.Read([&](int) { return std::make_unique<FileVolumeSource>(target); }, out),
+                0)
+                << name;
+            EXPECT_EQ(queryOne(copy, "PRAGMA integrity_check"), QStringLiteral("ok")) << name;
+            EXPECT_EQ(queryOne(copy, "SELECT CLI_Name FROM Clients"), QStringLiteral("ALT"))
+                << name;
+        } else {
+            ++none;
+        }
+        if (HasFailure())
+            break;
+    }
+    std::printf("backup kills: %d complete sets, %d without a set\n", complete, none);
+}
+
+TEST_F(BackupCrashTest, AFullHardDiskEndsTheBackupWithoutAHalfSet) {
+    // A set on a hard disk is one file: a full disk fails the backup instead of starting a
+    // second volume under the same name, and an existing set of that name stays as it was.
+    freshTrial();
+    const QString target = dir.filePath(QStringLiteral("trial/backup.ql9"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older set");
+    old.close();
+    const TrialRun run = runTrial({QStringLiteral("backup"), trialDb, target}, -1, 1 << 20);
+    EXPECT_EQ(run.exitCode, 1);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older set"));
+    kept.close();
+    QFile::remove(target);
+    EXPECT_EQ(afterRestart("full disk"), QStringLiteral("ALT"));
+}

@@ -1,0 +1,306 @@
+// The backup set's volume format: headers, chunks, spanning over full volumes, and the reader's
+// refusals of sets that are damaged, foreign or out of order.
+
+#include "BackupVolumes.h"
+#include "BackupTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace BackupVolumes;
+
+namespace {
+
+struct WrittenSet {
+    int result = -2;
+    int chunks = 0;
+    QList<QByteArray> volumes;
+};
+
+WrittenSet writeSet(const QByteArray& payload, qint64 capacity) {
+    WrittenSet set;
+    MemoryPayload source(payload);
+    SetWriter writer;
+    set.result = writer.Write(source, payload.size(), [&](int volume) {
+        EXPECT_EQ(volume, set.volumes.size() + 1);
+        set.volumes.append(QByteArray());
+        return std::make_unique<MemoryVolume>(set.volumes.last(), capacity);
+    });
+    set.chunks = writer.ChunksTaken();
+    return set;
+}
+
+// Joins the data parts as a reader that does not share the writer's code would.
+QByteArray joinData(const QList<QByteArray>& volumes, qint64 length) {
+    QByteArray out;
+    for (const QByteArray& v : volumes)
+        out += v.mid(kHeaderLength);
+    return out.left(length);
+}
+
+QByteArray expectedHeader(int volume, quint32 length) {
+    QByteArray h("QUILLORA9.0");
+    h += QByteArray::number(volume).rightJustified(3, '0');
+    h += char(length & 0xff);
+    h += char((length >> 8) & 0xff);
+    h += char((length >> 16) & 0xff);
+    h += char((length >> 24) & 0xff);
+    return h;
+}
+
+int readSet(const QList<QByteArray>& volumes, QByteArray& restored, bool diskette,
+            SetReader* out = nullptr, QList<QPair<int, int>>* wrong = nullptr) {
+    SetReader local;
+    SetReader& reader = out ? *out : local;
+    MemoryPayload sink;
+    int next = 0;
+    SetReader::WrongVolume wrongVolume;
+    if (diskette)
+        wrongVolume = [&](int found, int expected) {
+            if (wrong)
+                wrong->append({found, expected});
+            return false;
+        };
+    const int result = reader.Read(
+        [&](int) -> std::unique_ptr<VolumeSource> {
+            if (next >= volumes.size())
+                return nullptr;
+            return std::make_unique<MemoryVolumeSource>(volumes[next++]);
+        },
+        sink, wrongVolume);
+    restored = sink.bytes;
+    return result;
+}
+
+} // namespace
+
+TEST(BackupVolumes, SizesGiveTheirChunksAndOneVolumeWithTheHeader) {
+    struct Case {
+        qint64 size;
+        int chunks;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {32000, 1}, {31999, 1}, {64000, 2}, {3 * 32000 + 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QByteArray payload = patternBytes(c.size);
+        const WrittenSet set = writeSet(payload, 1 << 30);
+        ASSERT_EQ(set.result, 0);
+        EXPECT_EQ(set.chunks, c.chunks);
+        ASSERT_EQ(set.volumes.size(), 1);
+        EXPECT_EQ(set.volumes[0].left(kHeaderLength), expectedHeader(1, quint32(c.size)));
+        EXPECT_EQ(set.volumes[0].size(), kHeaderLength + c.size);
+        EXPECT_EQ(joinData(set.volumes, c.size), payload);
+        QByteArray restored;
+        EXPECT_EQ(readSet(set.volumes, restored, false), 0);
+        EXPECT_EQ(restored, payload);
+    }
+}
+
+TEST(BackupVolumes, FullVolumesSpanTheSetWithTheSameLengthInEveryHeader) {
+    // Capacities that cut a chunk in its middle, right after a chunk, and inside the last chunk.
+    struct Case {
+        qint64 size;
+        qint64 capacity;
+    };
+    const Case cases[] = {
+        {100000, 50000},
+        {3 * 32000 + 1, kHeaderLength + 32000},
+        {3 * 32000 + 1, kHeaderLength + 3 * 32000},
+        {70001, 7000},
+        {32000, kHeaderLength + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 bytes on volumes of %2").arg(c.size).arg(c.capacity).toStdString());
+        const QByteArray payload = patternBytes(c.size);
+        const WrittenSet set = writeSet(payload, c.capacity);
+        ASSERT_EQ(set.result, 0);
+        const qint64 perVolume = c.capacity - kHeaderLength;
+        EXPECT_EQ(set.volumes.size(), int((c.size + perVolume - 1) / perVolume));
+        for (int i = 0; i < set.volumes.size(); ++i) {
+            EXPECT_EQ(set.volumes[i].left(kHeaderLength), expectedHeader(i + 1, quint32(c.size)))
+                << "volume " << i + 1;
+            // Halving fills a volume to its last byte before the next one starts.
+            if (i + 1 < set.volumes.size()) {
+                EXPECT_EQ(set.volumes[i].size(), c.capacity) << "volume " << i + 1;
+            }
+        }
+        EXPECT_EQ(joinData(set.volumes, c.size), payload);
+        QByteArray restored;
+        EXPECT_EQ(readSet(set.volumes, restored, true), 0);
+        EXPECT_EQ(restored, payload);
+    }
+}
+
+TEST(BackupVolumes, SizeLimitedFilesForceSeveralVolumes) {
+    // Real files on a file system whose size limit stands for a diskette's capacity: the
+    // writer runs in a child process with RLIMIT_FSIZE, so every write past it fails (EFBIG).
+    QTemporaryDir dir;
+    const qint64 size = 5 * 32000 + 123;
+    const qint64 capacity = 40000;
+    const QByteArray payload = patternBytes(size);
+    const QString payloadPath = dir.filePath(QStringLiteral("payload.db"));
+    {
+        QFile f(payloadPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(payload);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(capacity), rlim_t(capacity)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FilePayload source(payloadPath, false);
+        SetWriter writer;
+        const int result = writer.Write(source, size, [&](int volume) {
+            return std::make_unique<FileVolumeSink>(
+                dir.filePath(QStringLiteral("Quillora.ql9.%1").arg(volume)));
+        });
+        ::_exit(result == 0 ? writer.VolumesWritten() : 100 + (result & 0x7f));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int volumes = WEXITSTATUS(status);
+    const qint64 perVolume = capacity - kHeaderLength;
+    ASSERT_EQ(volumes, int((size + perVolume - 1) / perVolume));
+    QList<QByteArray> files;
+    for (int i = 1; i <= volumes; ++i) {
+        QFile f(dir.filePath(QStringLiteral("Quillora.ql9.%1").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        files << f.readAll();
+        EXPECT_EQ(files.last().left(kHeaderLength), expectedHeader(i, quint32(size)));
+        if (i < volumes) {
+            EXPECT_EQ(files.last().size(), capacity);
+        }
+    }
+    EXPECT_EQ(joinData(files, size), payload);
+    // The reader on the same files.
+    int next = 1;
+    FilePayload restored(dir.filePath(QStringLiteral("restored.db")), true);
+    SetReader reader;
+    ASSERT_EQ(reader.Read(
+                  [&](int volume) {
+                      EXPECT_EQ(volume, next);
+                      return std::make_unique<FileVolumeSource>(
+                          dir.filePath(QStringLiteral("Quillora.ql9.%1").arg(next++)));
+                  },
+                  restored, [](int, int) { return false; }),
+              0);
+    QFile back(dir.filePath(QStringLiteral("restored.db")));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), payload);
+}
+
+TEST(BackupVolumes, DamagedForeignAndMixedSetsAreRefused) {
+    const qint64 size = 100000;
+    const QByteArray payload = patternBytes(size);
+    const WrittenSet set = writeSet(payload, 40000);
+    ASSERT_EQ(set.volumes.size(), 3);
+    const WrittenSet other = writeSet(patternBytes(size + 1), 40000);
+    QByteArray oldHeader = set.volumes[1];
+    oldHeader.replace(8, 3, "8.0");
+
+    struct Case {
+        const char* name;
+        QList<QByteArray> volumes;
+        bool diskette;
+        int result;
+    };
+    const QList<Case> cases = {
+        {"one file that ends early", {set.volumes[0]}, false, 1565},
+        {"a set file cut inside its header", {set.volumes[0].left(10)}, false, 1649},
+        {"a file of another kind",
+         {QByteArray("SQLite format 3").append(QByteArray(100, 'x'))},
+         false,
+         1649},
+        {"a lone second volume on a hard disk", {set.volumes[1]}, false, 1658},
+        {"a volume of another set of the same version",
+         {set.volumes[0], other.volumes[1]},
+         true,
+         1649},
+        {"a later volume of another version", {set.volumes[0], oldHeader}, true, 1649},
+        {"volumes out of order, the user gives up",
+         {set.volumes[0], set.volumes[2]},
+         true,
+         kRefused},
+        {"the last volume missing", {set.volumes[0], set.volumes[1]}, true, kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray restored;
+        QList<QPair<int, int>> wrong;
+        EXPECT_EQ(readSet(c.volumes, restored, c.diskette, nullptr, &wrong), c.result);
+        if (c.result == kRefused && QByteArray(c.name).startsWith("volumes out")) {
+            EXPECT_EQ(wrong, (QList<QPair<int, int>>{{3, 2}}));
+        }
+    }
+}
+
+TEST(BackupVolumes, AnOlderSetNamesItsVersion) {
+    const QByteArray payload = patternBytes(5000);
+    WrittenSet set = writeSet(payload, 1 << 20);
+    set.volumes[0].replace(8, 3, "8.0");
+    SetReader reader;
+    QByteArray restored;
+    ASSERT_EQ(readSet(set.volumes, restored, false, &reader), 0);
+    EXPECT_EQ(reader.SetHeader(), QByteArray("QUILLORA8.0"));
+    EXPECT_EQ(restored, payload);
+}
+
+TEST(BackupVolumes, WriteFailuresEndTheSet) {
+    // A database too long for the length field, a medium with no room for a header, and a
+    // database that cannot be read.
+    MemoryPayload empty;
+    SetWriter writer;
+    QByteArray volume;
+    EXPECT_EQ(writer.Write(empty, qint64(1) << 31,
+                           [&](int) { return std::make_unique<MemoryVolume>(volume, 1 << 20); }),
+              1568);
+    EXPECT_TRUE(volume.isEmpty());
+    MemoryPayload some(patternBytes(10));
+    EXPECT_EQ(
+        writer.Write(some, 10, [&](int) { return std::make_unique<MemoryVolume>(volume, 5); }),
+        1568);
+    MemoryPayload shortPayload(patternBytes(10));
+    volume.clear();
+    EXPECT_EQ(writer.Write(shortPayload, 20,
+                           [&](int) { return std::make_unique<MemoryVolume>(volume, 1 << 20); }),
+              1566);
+    MemoryPayload refused(patternBytes(10));
+    EXPECT_EQ(writer.Write(refused, 10, [&](int) { return std::unique_ptr<VolumeSink>(); }),
+              kRefused);
+}
+
+TEST(BackupVolumes, AFileVolumeKeepsNoPartOfAPieceThatDidNotFit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FileVolumeSink sink(path);
+        const QByteArray bytes = patternBytes(1500);
+        int a = sink.write(bytes.constData(), 600);
+        int b = sink.write(bytes.constData() + 600, 600); // 400 would fit: none is kept
+        int c = sink.write(bytes.constData() + 600, 400);
+        sink.finish();
+        ::_exit(a == 0 && b == kDiskFull && c == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), patternBytes(1500).left(1000));
+}

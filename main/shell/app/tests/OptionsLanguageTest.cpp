@@ -1,0 +1,80 @@
+// Tools > Options in the main window: French chosen and confirmed relabels the open main
+// window at once and is kept for the next start. Screenshots of the dialog and of the main
+// window before and after are written to the build folder.
+
+#include "AppTestSupport.h"
+#include "frmToolsOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+QString shot(const QString& name) {
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    return QStringLiteral(QL_SCREENSHOT_DIR "/%1.png").arg(name);
+}
+
+} // namespace
+
+TEST(OptionsLanguage, FrenchChosenInTheOptionsRelabelsTheMainWindowAtOnce) {
+    AppHome home;
+    AppHome::setUser(QStringLiteral("Language"), 7);
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QAction* options = main->action(QStringLiteral("mnuToolsOptions"));
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->isEnabled());
+    EXPECT_EQ(main->action(QStringLiteral("mnuFileBackup"))->text(),
+              modResourceString::GetResText(1004));
+    ASSERT_TRUE(main->grab().save(shot(QStringLiteral("main-before-options-D"))));
+
+    bool answered = false;
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<frmToolsOptions*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll->stop();
+            answered = true;
+            for (int tab : {0, 1, 2, 3, 4, 6}) {
+                dialog->tabsOptions()->setCurrentIndex(tab);
+                dialog->grab().save(shot(QStringLiteral("options-D-tab%1").arg(tab)));
+            }
+            dialog->tabsOptions()->setCurrentIndex(1);
+            dialog->optLanguage(1)->click();
+            EXPECT_TRUE(dialog->cmdTake()->isEnabled());
+            dialog->cmdTake()->click();
+            // The dialog's own captions follow at once.
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Options"));
+            EXPECT_EQ(dialog->tabsOptions()->tabText(1), QStringLiteral("Langue"));
+            // The window takes its new size once the layout has run.
+            QTest::qWait(50);
+            EXPECT_GE(dialog->width(), dialog->minimumWidth());
+            dialog->grab().save(shot(QStringLiteral("options-F-tab1")));
+            dialog->cmdOK()->click();
+        }
+    });
+    poll->start();
+    options->trigger();
+    delete poll;
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(modResourceString::GetLanguage(), modResourceString::LanguageFrench);
+    EXPECT_EQ(main->action(QStringLiteral("mnuFileBackup"))->text(),
+              QStringLiteral("&Copie de sauvegarde..."));
+    EXPECT_EQ(main->action(QStringLiteral("mnuToolsOptions"))->text(),
+              QStringLiteral("&Options..."));
+    EXPECT_EQ(modRegistryApp::GetLanguageSetting(), modResourceString::LanguageFrench);
+    ASSERT_TRUE(main->grab().save(shot(QStringLiteral("main-after-options-F"))));
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
