@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -295,18 +296,21 @@ TEST(RedSlipTest, BankAccountOfAKnownCreditorFillsBothBlocksAndKeepsTypedBankDat
 // picker has handed the focus back. Polls, since a loaded machine opens the picker late.
 void answerBankPicker(const char* button, const std::function<void()>& open) {
     auto pressed = std::make_shared<bool>(false);
+    auto picker = std::make_shared<QPointer<QWidget>>();
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, button, pressed] {
-        auto* picker = qobject_cast<frmBankList*>(QApplication::activeModalWidget());
-        if (!picker)
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, button, pressed, picker] {
+        auto* shown = qobject_cast<frmBankList*>(QApplication::activeModalWidget());
+        if (!shown)
             return;
         poll->stop();
         poll->deleteLater();
-        picker->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        *picker = shown;
+        shown->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         *pressed = true;
     });
     poll->start();
+    QPointer<QWidget> opener = QApplication::activeWindow();
     open();
     EXPECT_TRUE(QTest::qWaitFor([pressed] { return *pressed; }, 10000))
         << "the bank picker did not open";
@@ -314,21 +318,27 @@ void answerBankPicker(const char* button, const std::function<void()>& open) {
         poll->stop();
         poll->deleteLater();
     }
-    // The picker has closed once it is hidden and the focus is back outside it.
-    (void)QTest::qWaitFor(
-        [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<frmBankList*>(w) && w->isVisible())
-                    return false;
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus)
-                return false;
-            for (QWidget* w = focus; w; w = w->parentWidget())
-                if (qobject_cast<frmBankList*>(w))
-                    return false;
-            return true;
+    // The picker has closed once it is hidden or gone. Without a window manager nothing gives
+    // the focus back to the window that opened it, so the test does.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [picker] {
+            QWidget* gone = picker->data();
+            return !gone || !gone->isVisible();
         },
-        10000);
+        10000))
+        << "the bank picker did not close";
+    QWidget* focus = QApplication::focusWidget();
+    if (opener && (!focus || focus->window() != opener)) {
+        QApplication::setActiveWindow(opener);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [opener] {
+            QWidget* focus = QApplication::focusWidget();
+            return !opener || (focus && focus->window() == opener);
+        },
+        10000))
+        << "the focus did not come back from the bank picker";
 }
 
 TEST(RedSlipTest, BlankKeyOpensTheBankPickerWhoseListLaterLookupsSearch) {
