@@ -1,13 +1,22 @@
 # Helpers shared by every folder.
 
-# ql_add_tests(<name> [ONE_PROCESS] SOURCES ... LIBS ...)
+# ql_add_tests(<name> [ONE_PROCESS] SOURCES ... [SEPARATE ...] LIBS ...)
 # One GoogleTest program per folder, registered with CTest: each case as its own CTest test,
 # or, with ONE_PROCESS, the whole program as one test (for large data-driven tables whose
-# cases would each pay the start of a process).
+# cases would each pay the start of a process). SEPARATE names sources (also listed in
+# SOURCES) that are compiled on their own, not together with the program's other files.
 function(ql_add_tests name)
-    cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;SEPARATE;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ql_testsupport ql_testmain GTest::gtest GTest::gmock)
+    # Test programs are most of the build: their files are compiled together (the same heavy
+    # headers are parsed once per program, not once per file) and without optimisation; the
+    # code they test keeps the build type's flags.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    target_compile_options(${name} PRIVATE -O0 -g1)
+    if(ARG_SEPARATE)
+        set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     # The test main sets QT_QPA_PLATFORM=offscreen and QUILLORA_TEST_MODE itself.
     if(ARG_ONE_PROCESS)
         add_test(NAME ${name} COMMAND ${name})
