@@ -7,16 +7,45 @@
 # SOURCES) that are compiled on their own, not together with the program's other files.
 function(ql_add_tests name)
     cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;SEPARATE;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ql_testsupport ql_testmain GTest::gtest GTest::gmock)
     # Test programs are most of the build: their files are compiled together (the same heavy
     # headers are parsed once per program, not once per file) and without optimisation; the
-    # code they test keeps the build type's flags.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    target_compile_options(${name} PRIVATE -O0 -g1)
-    if(ARG_SEPARATE)
-        set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # code they test keeps the build type's flags. The combined file names its parts by paths
+    # relative to the build folder, so a checkout in another folder reuses the compiler cache.
+    set(together "")
+    set(sources "")
+    set(separate "")
+    foreach(src IN LISTS ARG_SEPARATE)
+        get_filename_component(abs ${src} ABSOLUTE)
+        list(APPEND separate ${abs})
+    endforeach()
+    foreach(src IN LISTS ARG_SOURCES)
+        get_filename_component(abs ${src} ABSOLUTE)
+        set(alone FALSE)
+        if(NOT abs MATCHES "\\.cpp$" OR abs IN_LIST separate)
+            set(alone TRUE)
+        else()
+            # Files with classes of their own for moc stay apart, where AUTOMOC sees them
+            # (read when CMake runs).
+            file(STRINGS ${abs} moc_include REGEX "#include \".*\\.moc\"")
+            if(moc_include)
+                set(alone TRUE)
+            endif()
+        endif()
+        if(alone)
+            list(APPEND sources ${src})
+        else()
+            file(RELATIVE_PATH rel ${CMAKE_CURRENT_BINARY_DIR} ${abs})
+            string(APPEND together "#include \"${rel}\"\n")
+        endif()
+    endforeach()
+    if(together)
+        set(unity ${CMAKE_CURRENT_BINARY_DIR}/${name}_together.cpp)
+        file(CONFIGURE OUTPUT ${unity} CONTENT "${together}" @ONLY)
+        list(APPEND sources ${unity})
     endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ql_testsupport ql_testmain GTest::gtest GTest::gmock)
+    target_compile_options(${name} PRIVATE -O0 -g1)
     # The test main sets QT_QPA_PLATFORM=offscreen and QUILLORA_TEST_MODE itself.
     if(ARG_ONE_PROCESS)
         add_test(NAME ${name} COMMAND ${name})
