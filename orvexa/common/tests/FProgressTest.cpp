@@ -75,15 +75,26 @@ TEST(FProgressTest, LinesAndTheMessageColour) {
 
 TEST(FProgressTest, Screenshots) {
     QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
-    const std::pair<const char*, QString> languages[] = {{"de", QStringLiteral("&Abbrechen")},
-                                                         {"fr", QStringLiteral("&Interrompre")},
-                                                         {"it", QStringLiteral("&Interrompi")},
-                                                         {"en", QStringLiteral("&Abort")}};
-    for (const auto& [language, caption] : languages) {
-        const QString abort = caption;
+    // The session gives the texts in the user's language.
+    struct Language {
+        const char* code;
+        QString abort;
+        QString status;
+    };
+    const Language languages[] = {
+        {"de", QStringLiteral("&Abbrechen"),
+         QStringLiteral("Verbindung zum Server der Bank wird aufgebaut...")},
+        {"fr", QStringLiteral("&Interrompre"),
+         QStringLiteral("Connexion au serveur de la banque en cours...")},
+        {"it", QStringLiteral("&Interrompi"),
+         QStringLiteral("Connessione al server della banca in corso...")},
+        {"en", QStringLiteral("&Abort"), QStringLiteral("Connecting to the bank's server...")}};
+    for (const Language& l : languages) {
+        const char* language = l.code;
+        const QString abort = l.abort;
         FProgress w([abort] { return abort; });
         w.Display(true);
-        w.Status(QStringLiteral("Verbindung zum Server der Bank wird aufgebaut..."));
+        w.Status(l.status);
         w.Message(QStringLiteral("Login"), 0x008000, true);
         w.timAnimation_Timer();
         const QImage image = w.grab().toImage();
