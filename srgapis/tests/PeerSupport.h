@@ -14,6 +14,8 @@ namespace srgtest {
 
 // A TCP port on 127.0.0.1 that nobody listens on at the moment.
 int freePort();
+// A listening socket on 127.0.0.1 at a port the system chooses; the port is returned in port.
+int listenLoopback(int& port);
 // Waits up to about two seconds until something accepts connections on the port.
 bool waitForPort(int port);
 

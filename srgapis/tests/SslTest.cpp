@@ -198,15 +198,7 @@ public:
         m_ctx = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_chain_file(m_ctx, pki.path("server.pem").c_str());
         SSL_CTX_use_PrivateKey_file(m_ctx, pki.path("server.key").c_str(), SSL_FILETYPE_PEM);
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_listener, 8);
-        socklen_t n = sizeof a;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
-        m_port = ntohs(a.sin_port);
+        m_listener = srgtest::listenLoopback(m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~LingeringTlsFront() {
