@@ -6,6 +6,7 @@
 
 #include "AppError.h"
 #include "CExport.h"
+#include "FileDialogFilters.h"
 #include "COrvexa.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
@@ -726,11 +727,7 @@ bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) 
         if (s_fileChooser) {
             fileName = s_fileChooser(folder);
         } else {
-            QString filter = GetResText(1090);
-            const QStringList parts = filter.split(u'|');
-            filter.clear();
-            for (int i = 0; i + 1 < parts.size(); i += 2)
-                filter += (filter.isEmpty() ? QString() : QStringLiteral(";;")) + parts[i];
+            const QString filter = FileDialogNameFilters(GetResText(1090)).join(QStringLiteral(";;"));
             fileName = QFileDialog::getOpenFileName(this, QString(), folder, filter);
         }
         if (fileName.isEmpty())

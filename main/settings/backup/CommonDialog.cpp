@@ -1,5 +1,7 @@
 #include "CommonDialog.h"
 
+#include "FileDialogFilters.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -9,13 +11,7 @@ bool CommonDialog::choose(QWidget* parent, bool save) {
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The overwrite question is the caller's, with its own texts.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    const QStringList parts = Filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
+    const QStringList filters = FileDialogNameFilters(Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FilterIndex - 1, filters.first()));

@@ -1,3 +1,4 @@
+#include "FileDialogFilters.h"
 #include "AppError.h"
 #include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
@@ -198,3 +199,20 @@ TEST(File, TestWritableGivesTheErrorNumber) {
 }
 
 } // namespace
+
+TEST(FileDialogNameFilters, PairsBecomeNameFiltersWithTheirPatternsShownOnce) {
+    struct Case {
+        const char* pairs;
+        QStringList filters;
+    };
+    const Case cases[] = {
+        {"Backup files (*.ql9)|*.ql9|All files (*.*)|*.*",
+         {QStringLiteral("Backup files (*.ql9)"), QStringLiteral("All files (*.*)")}},
+        {"Old backups (*.ql8;*.ql7)|*.ql8;*.ql7", {QStringLiteral("Old backups (*.ql8 *.ql7)")}},
+        {"Old backups (*.ql8;*.ql7)|*.ql8;*.ql7|x", {QStringLiteral("Old backups (*.ql8 *.ql7)")}},
+        {"Credit files|*.v11", {QStringLiteral("Credit files (*.v11)")}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileDialogNameFilters(QString::fromUtf8(c.pairs)), c.filters) << c.pairs;
+}
