@@ -3,10 +3,16 @@
 #include "MLocale.h"
 #include "modResourceString.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QPointer>
+#include <QSplitter>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace ProgramLanguage {
 
@@ -15,6 +21,77 @@ namespace {
 QPointer<QTranslator>& installed() {
     static QPointer<QTranslator> translator;
     return translator;
+}
+
+QPointer<QTranslator>& installedFallback() {
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+// Texts the file dialog shows that Qt's French and Italian translations lack (their context
+// was renamed in Qt 6), so that "Folder" does not stand English in a French list.
+class QtTextFallback : public QTranslator {
+public:
+    QtTextFallback(int16_t language, QObject* parent) : QTranslator(parent), m_language(language) {}
+
+    QString translate(const char* context, const char* sourceText, const char* = nullptr,
+                      int = -1) const override {
+        struct Text {
+            const char* context;
+            const char* english;
+            const char* french;
+            const char* italian;
+        };
+        static const Text kTexts[] = {
+            {"QAbstractFileIconProvider", "Folder", "Dossier", "Cartella"},
+            {"QAbstractFileIconProvider", "File Folder", "Dossier", "Cartella"},
+            {"QAbstractFileIconProvider", "Drive", "Lecteur", "Unit\u00e0"},
+            {"QAbstractFileIconProvider", "Shortcut", "Raccourci", "Collegamento"},
+            {"QAbstractFileIconProvider", "Unknown", "Inconnu", "Sconosciuto"},
+            {"QFileDialog", "Directories:", "Dossiers :", "Cartelle:"},
+        };
+        if (!context || !sourceText)
+            return QString();
+        for (const Text& t : kTexts) {
+            if (qstrcmp(context, t.context) != 0 || qstrcmp(sourceText, t.english) != 0)
+                continue;
+            if (m_language == modResourceString::LanguageFrench)
+                return QString::fromUtf8(t.french);
+            if (m_language == modResourceString::LanguageItalian)
+                return QString::fromUtf8(t.italian);
+            return QString();
+        }
+        return QString();
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    int16_t m_language;
+};
+
+// Qt sizes the file dialog's detail columns for English headers; "Dernière modification"
+// and "Data di modifica" were cut. Each column is widened to its header when a dialog shows.
+class FileDialogColumnFit : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                FitFileDialogColumns(dialog);
+        }
+        return false;
+    }
+};
+
+void installFileDialogColumnFit(QCoreApplication* app) {
+    static QPointer<FileDialogColumnFit> filter;
+    if (filter || !qobject_cast<QApplication*>(app))
+        return;
+    filter = new FileDialogColumnFit(app);
+    app->installEventFilter(filter);
 }
 
 } // namespace
@@ -32,19 +109,57 @@ QString QtTranslationName(int16_t vintLanguage) {
     }
 }
 
+void FitFileDialogColumns(QFileDialog* dialog) {
+    if (!dialog)
+        return;
+    for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        int grown = 0;
+        // The name column (0) takes what is left; the others must show their headers whole.
+        for (int section = 1; section < header->count(); ++section) {
+            const int needed = header->sectionSizeHint(section);
+            if (header->sectionSize(section) < needed) {
+                grown += needed - header->sectionSize(section);
+                header->resizeSection(section, needed);
+            }
+        }
+        // The window grows with its columns, so that the names keep their room.
+        if (grown > 0 && dialog->isWindow())
+            dialog->resize(dialog->width() + grown, dialog->height());
+    }
+    // The places on the left ("Ordinateur", "Computer") are cut as well.
+    auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (sidebar && splitter && splitter->count() == 2) {
+        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + 4;
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < needed) {
+            sizes[1] -= needed - sizes[0];
+            sizes[0] = needed;
+            splitter->setSizes(sizes);
+        }
+    }
+}
+
 void Apply(int16_t vintLanguage) {
     modResourceString::SetLanguage(vintLanguage);
     MLocale::ApplyDefaultLocale();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    if (QTranslator* old = installed().data()) {
-        QCoreApplication::removeTranslator(old);
-        delete old;
+    installFileDialogColumnFit(app);
+    for (QPointer<QTranslator>* slot : {&installed(), &installedFallback()}) {
+        if (QTranslator* old = slot->data()) {
+            QCoreApplication::removeTranslator(old);
+            delete old;
+        }
     }
     const QString name = QtTranslationName(modResourceString::GetLanguage());
     if (name.isEmpty())
         return;
+    auto* fallback = new QtTextFallback(modResourceString::GetLanguage(), app);
+    QCoreApplication::installTranslator(fallback);
+    installedFallback() = fallback;
     auto* translator = new QTranslator(app);
     if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator; // Qt's texts stay English

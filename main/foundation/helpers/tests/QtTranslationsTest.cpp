@@ -8,14 +8,18 @@
 #include "modResourceString.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -57,15 +61,16 @@ struct Language {
     const char* no;
     const char* cancel;
     const char* save; // the file dialog's accept button
+    const char* folder; // the type column of a folder
 };
 
 const Language kLanguages[] = {
-    {modResourceString::LanguageGerman, "de", "Ja", "Nein", "Abbrechen", "Speichern"},
-    {modResourceString::LanguageFrench, "fr", "Oui", "Non", "Annuler", "Enregistrer"},
-    {modResourceString::LanguageItalian, "it", "S\u00ec", "No", "Annulla", "Salva"},
-    {modResourceString::LanguageEnglish, "en", "Yes", "No", "Cancel", "Save"},
+    {modResourceString::LanguageGerman, "de", "Ja", "Nein", "Abbrechen", "Speichern", "Verzeichnis"},
+    {modResourceString::LanguageFrench, "fr", "Oui", "Non", "Annuler", "Enregistrer", "Dossier"},
+    {modResourceString::LanguageItalian, "it", "S\u00ec", "No", "Annulla", "Salva", "Cartella"},
+    {modResourceString::LanguageEnglish, "en", "Yes", "No", "Cancel", "Save", "Folder"},
     // Back from English: the translations come back too.
-    {modResourceString::LanguageGerman, "de", "Ja", "Nein", "Abbrechen", "Speichern"},
+    {modResourceString::LanguageGerman, "de", "Ja", "Nein", "Abbrechen", "Speichern", "Verzeichnis"},
 };
 
 class QtTranslationsTest : public ::testing::Test {
@@ -118,10 +123,20 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
             {modResourceString::GetResText(1529), modResourceString::GetResText(1433)});
         dialog.setDirectory(QDir::homePath());
         dialog.selectFile(QStringLiteral("Auftrag.dta"));
+        dialog.setViewMode(QFileDialog::Detail);
         dialog.resize(800, 440);
-        QStringList buttons, labels;
+        QStringList buttons, labels, cutHeaders;
         whenShown<QFileDialog>([&](QFileDialog* shown) {
             QApplication::processEvents();
+            // Every column but the name shows its header whole ("Dernière modification").
+            QHeaderView* header = shown->findChild<QTreeView*>()->header();
+            for (int section = 1; section < header->count(); ++section) {
+                if (header->sectionSize(section) < header->sectionSizeHint(section))
+                    cutHeaders << header->model()->headerData(section, Qt::Horizontal).toString();
+            }
+            auto* places = shown->findChild<QListView*>(QStringLiteral("sidebar"));
+            if (places->width() < places->sizeHintForColumn(0) + 2 * places->frameWidth())
+                cutHeaders << QStringLiteral("places");
             for (QAbstractButton* b : shown->findChild<QDialogButtonBox*>()->buttons())
                 buttons << plain(b->text());
             for (QLabel* label : shown->findChildren<QLabel*>())
@@ -132,6 +147,9 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
         });
         dialog.exec();
         EXPECT_EQ(buttons, QStringList({QString::fromUtf8(l.save), QString::fromUtf8(l.cancel)}));
+        EXPECT_TRUE(cutHeaders.isEmpty()) << cutHeaders.join(u'|').toStdString();
+        EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::homePath())),
+                  QString::fromUtf8(l.folder));
         if (l.code != modResourceString::LanguageEnglish) {
             for (const char* english : {"Look in:", "File name:", "Files of type:"})
                 EXPECT_FALSE(labels.contains(QLatin1String(english))) << english;
