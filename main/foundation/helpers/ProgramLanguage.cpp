@@ -3,6 +3,8 @@
 #include "MLocale.h"
 #include "modResourceString.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -114,18 +116,26 @@ void FitFileDialogColumns(QFileDialog* dialog) {
         return;
     for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
         QHeaderView* header = view->header();
-        int grown = 0;
-        // The name column (0) takes what is left; the others must show their headers whole.
+        if (header->count() < 2)
+            continue;
+        // The columns after the name must show their headers whole.
+        int others = 0;
         for (int section = 1; section < header->count(); ++section) {
             const int needed = header->sectionSizeHint(section);
-            if (header->sectionSize(section) < needed) {
-                grown += needed - header->sectionSize(section);
+            if (header->sectionSize(section) < needed)
                 header->resizeSection(section, needed);
-            }
+            others += header->sectionSize(section);
         }
-        // The window grows with its columns, so that the names keep their room.
-        if (grown > 0 && dialog->isWindow())
-            dialog->resize(dialog->width() + grown, dialog->height());
+        // The name column takes what is left of the list, down to room for a long name; only
+        // then does the window grow, so that no column ends behind the list's edge.
+        const int available = view->viewport()->width();
+        const int nameMinimum = view->fontMetrics().horizontalAdvance(QString(18, u'w'));
+        const int name = std::max(nameMinimum, available - others);
+        if (header->sectionSize(0) != name)
+            header->resizeSection(0, name);
+        const int missing = name + others - available;
+        if (missing > 0 && dialog->isWindow())
+            dialog->resize(dialog->width() + missing, dialog->height());
     }
     // The places on the left ("Ordinateur", "Computer") are cut as well.
     auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));

@@ -123,13 +123,15 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
             {modResourceString::GetResText(1529), modResourceString::GetResText(1433)});
         dialog.setDirectory(QDir::homePath());
         dialog.selectFile(QStringLiteral("Auftrag.dta"));
-        dialog.setViewMode(QFileDialog::Detail);
-        dialog.resize(800, 440);
+        dialog.setViewMode(QFileDialog::Detail); // at the size Qt gives it, as the program shows it
         QStringList buttons, labels, cutHeaders;
         whenShown<QFileDialog>([&](QFileDialog* shown) {
             QApplication::processEvents();
             // Every column but the name shows its header whole ("Dernière modification").
-            QHeaderView* header = shown->findChild<QTreeView*>()->header();
+            auto* list = shown->findChild<QTreeView*>();
+            QHeaderView* header = list->header();
+            if (header->length() > list->viewport()->width())
+                cutHeaders << QStringLiteral("beyond the edge");
             for (int section = 1; section < header->count(); ++section) {
                 if (header->sectionSize(section) < header->sectionSizeHint(section))
                     cutHeaders << header->model()->headerData(section, Qt::Horizontal).toString();
