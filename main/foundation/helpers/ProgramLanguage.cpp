@@ -30,8 +30,8 @@ QPointer<QTranslator>& installedFallback() {
     return translator;
 }
 
-// Texts the file dialog shows that Qt's French and Italian translations lack (their context
-// was renamed in Qt 6), so that "Folder" does not stand English in a French list.
+// Texts the file dialog shows that Qt's translations lack (some contexts were renamed in Qt 6),
+// so that "Folder" does not stand English in a French list.
 class QtTextFallback : public QTranslator {
 public:
     QtTextFallback(int16_t language, QObject* parent) : QTranslator(parent), m_language(language) {}
@@ -41,27 +41,32 @@ public:
         struct Text {
             const char* context;
             const char* english;
+            const char* german;
             const char* french;
             const char* italian;
         };
+        // An empty text leaves the word to Qt's own translation.
         static const Text kTexts[] = {
-            {"QAbstractFileIconProvider", "Folder", "Dossier", "Cartella"},
-            {"QAbstractFileIconProvider", "File Folder", "Dossier", "Cartella"},
-            {"QAbstractFileIconProvider", "Drive", "Lecteur", "Unit\u00e0"},
-            {"QAbstractFileIconProvider", "Shortcut", "Raccourci", "Collegamento"},
-            {"QAbstractFileIconProvider", "Unknown", "Inconnu", "Sconosciuto"},
-            {"QFileDialog", "Directories:", "Dossiers :", "Cartelle:"},
+            {"QAbstractFileIconProvider", "Folder", "", "Dossier", "Cartella"},
+            {"QAbstractFileIconProvider", "File Folder", "", "Dossier", "Cartella"},
+            {"QAbstractFileIconProvider", "Drive", "", "Lecteur", "Unit\u00e0"},
+            {"QAbstractFileIconProvider", "Shortcut", "", "Raccourci", "Collegamento"},
+            {"QAbstractFileIconProvider", "Unknown", "", "Inconnu", "Sconosciuto"},
+            {"QFileDialog", "Directories:", "Verzeichnisse:", "Dossiers :", "Cartelle:"},
         };
         if (!context || !sourceText)
             return QString();
         for (const Text& t : kTexts) {
             if (qstrcmp(context, t.context) != 0 || qstrcmp(sourceText, t.english) != 0)
                 continue;
+            QString text;
             if (m_language == modResourceString::LanguageFrench)
-                return QString::fromUtf8(t.french);
-            if (m_language == modResourceString::LanguageItalian)
-                return QString::fromUtf8(t.italian);
-            return QString();
+                text = QString::fromUtf8(t.french);
+            else if (m_language == modResourceString::LanguageItalian)
+                text = QString::fromUtf8(t.italian);
+            else if (m_language != modResourceString::LanguageEnglish)
+                text = QString::fromUtf8(t.german);
+            return text;
         }
         return QString();
     }
@@ -120,8 +125,11 @@ void FitFileDialogColumns(QFileDialog* dialog) {
             continue;
         // The columns after the name must show their headers whole.
         int others = 0;
+        // The type column also has room for a file type's name ("document texte brut").
+        const int typeMinimum = view->fontMetrics().horizontalAdvance(QString(21, u'n'));
         for (int section = 1; section < header->count(); ++section) {
-            const int needed = header->sectionSizeHint(section);
+            const int needed =
+                std::max(header->sectionSizeHint(section), section == 2 ? typeMinimum : 0);
             if (header->sectionSize(section) < needed)
                 header->resizeSection(section, needed);
             others += header->sectionSize(section);
@@ -177,6 +185,24 @@ void Apply(int16_t vintLanguage) {
     }
     QCoreApplication::installTranslator(translator);
     installed() = translator;
+}
+
+QByteArray SwissTimeLocaleFor(const QByteArray& lcAll, const QByteArray& lcTime,
+                              const QByteArray& lang) {
+    if (!lcAll.isEmpty())
+        return QByteArray();
+    const QByteArray effective = !lcTime.isEmpty() ? lcTime : lang;
+    if (effective.contains("_CH"))
+        return QByteArray();
+    return QByteArrayLiteral("de_CH.UTF-8");
+}
+
+QByteArray PrepareSystemTimeLocale() {
+    const QByteArray value =
+        SwissTimeLocaleFor(qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG"));
+    if (!value.isEmpty())
+        qputenv("LC_TIME", value);
+    return value;
 }
 
 bool QtTranslationsInstalled() {

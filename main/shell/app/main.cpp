@@ -2,11 +2,13 @@
 #include "ctlIPI.h"
 #include "BankSlips.h"
 #include "PostalSlips.h"
+#include "ProgramLanguage.h"
 #include "modMain.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    ProgramLanguage::PrepareSystemTimeLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     // The program ends when the main window unloads, not when its last window closes.

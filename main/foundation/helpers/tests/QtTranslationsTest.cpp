@@ -158,3 +158,26 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
         }
     }
 }
+
+TEST(QtTimeLocale, SwissFormatsWhereTheSystemHasNone) {
+    struct Case {
+        const char* lcAll;
+        const char* lcTime;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "", "", "de_CH.UTF-8"},              // nothing set: a plain session
+        {"", "", "C.UTF-8", "de_CH.UTF-8"},       // C
+        {"", "", "en_US.UTF-8", "de_CH.UTF-8"},   // no Swiss settings
+        {"", "", "fr_CH.UTF-8", ""},              // Swiss already
+        {"", "it_CH.UTF-8", "C", ""},             // Swiss time locale, whatever LANG says
+        {"", "C", "de_CH.UTF-8", "de_CH.UTF-8"},  // LC_TIME wins over LANG
+        {"C", "", "", ""},                        // the user's LC_ALL is left alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcTime + "|" + c.lang);
+        EXPECT_EQ(ProgramLanguage::SwissTimeLocaleFor(c.lcAll, c.lcTime, c.lang),
+                  QByteArray(c.expected));
+    }
+}
