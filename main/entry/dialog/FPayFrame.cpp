@@ -22,6 +22,8 @@
 #include "modResourceString.h"
 #include "modSystemMetrics.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -439,10 +441,15 @@ void FPayFrame::fillDebitAccounts() {
     }
     rs.MoveFirst();
     auto* view = static_cast<QTableView*>(m_cbosUSDAccountNr->view());
-    view->setColumnWidth(0, tw(1500));
-    view->setColumnWidth(1, tw(2000));
-    view->setColumnWidth(2, tw(1800));
-    view->setMinimumWidth(tw(1500 + 2000 + 1800 + 300));
+    // An IBAN is wider than the first column was made for: no column cuts its text.
+    int total = tw(300);
+    const int widths[] = {tw(1500), tw(2000), tw(1800)};
+    for (int column = 0; column < 3; ++column) {
+        view->resizeColumnToContents(column);
+        view->setColumnWidth(column, std::max(widths[column], view->columnWidth(column)));
+        total += view->columnWidth(column);
+    }
+    view->setMinimumWidth(total);
 }
 
 void FPayFrame::fillTextCombo(QComboBox* combo, const Recordset& rs, const QString& column) {

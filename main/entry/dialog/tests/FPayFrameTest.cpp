@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -230,6 +232,15 @@ TEST_F(FPayFrameTest, PostalAccountOffersNoBankOnlyKinds) {
     EXPECT_FALSE(f.optPayType("BAC")->isEnabled());
     EXPECT_FALSE(f.chkPAY_Salary()->isVisibleTo(&f));
     EXPECT_EQ(f.lblUSDAccountNr()->text(), res(197) + " (" + res(1385) + "):");
+    // The account list's columns show their texts whole, an IBAN too.
+    auto* accounts = static_cast<QTableView*>(f.cbosUSDAccountNr()->view());
+    for (int row = 0; row < accounts->model()->rowCount(); ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QString shown = accounts->model()->index(row, column).data().toString();
+            EXPECT_GT(accounts->columnWidth(column), accounts->fontMetrics().horizontalAdvance(shown))
+                << shown.toStdString();
+        }
+    }
     // A bank account offers the cheque again, and a bank cheque stays hosted with it.
     f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText("CH2300700110012345678"));
     f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
