@@ -11,6 +11,7 @@
 #include "clsDatabase.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>

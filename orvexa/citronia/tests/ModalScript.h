@@ -4,6 +4,7 @@
 // after the window showed, so that what the window does on activation has happened.
 
 #include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -36,7 +37,7 @@ private:
             QTimer::singleShot(60, [this, target] {
                 if (target) {
                     if (m_steps.isEmpty())
-                        target->reject();
+                        static_cast<QDialog*>(target.data())->reject();
                     else
                         m_steps.takeFirst()(*target);
                 }

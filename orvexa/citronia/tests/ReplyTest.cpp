@@ -105,8 +105,9 @@ TEST(CitroniaReplyTest, LoginReplies) {
             continue;
         EXPECT_EQ(r.sessionId, QString::fromUtf8(c.session));
         EXPECT_EQ(r.hasErrorNumber, c.errorNumber != nullptr);
-        if (c.errorNumber)
+        if (c.errorNumber) {
             EXPECT_EQ(r.errorNumber, QString::fromUtf8(c.errorNumber));
+        }
         EXPECT_EQ(r.errorMessage, QString::fromUtf8(c.errorMessage));
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }

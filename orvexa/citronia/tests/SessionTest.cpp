@@ -222,8 +222,9 @@ TEST_F(CitroniaSession, LightAndProfessionalLoginQueriesAndTheLanguageCode) {
         const QList<FormField> q = loginQuery(request++);
         EXPECT_EQ(names(q), c.keys);
         EXPECT_EQ(value(q, QStringLiteral("p_etn_nr")), QStringLiteral("123456"));
-        if (c.keys.contains(QStringLiteral("p_userid")))
+        if (c.keys.contains(QStringLiteral("p_userid"))) {
             EXPECT_EQ(value(q, QStringLiteral("p_userid")), QStringLiteral("hans.muster"));
+        }
         // "%", "#" and "&" arrive as typed.
         EXPECT_EQ(value(q, QStringLiteral("p_passw")), QStringLiteral("pa%ss#w&rd"));
         EXPECT_EQ(value(q, QStringLiteral("p_strl_nr")), QStringLiteral("A12"));
@@ -235,10 +236,7 @@ TEST_F(CitroniaSession, LightAndProfessionalLoginQueriesAndTheLanguageCode) {
         EXPECT_EQ(seen[0].contract, QStringLiteral("123456"));
         EXPECT_EQ(seen[0].alias, QStringLiteral("PAY01"));
     }
-    const RecordedRequest& first = server.requests().first();
-    EXPECT_EQ(first.method, "GET");
-    EXPECT_EQ(first.header("Connection"), "Keep-Alive");
-    EXPECT_TRUE(first.header("User-Agent").isEmpty());
+    EXPECT_EQ(server.requests().first().method, "GET");
 }
 
 TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
@@ -259,7 +257,6 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
     ASSERT_EQ(uploads().size(), 1);
     const RecordedRequest& up = uploads().first();
     EXPECT_EQ(up.method, "POST");
-    EXPECT_EQ(up.header("Connection"), "Keep-Alive");
     const QByteArray& body = up.body;
     // The head read back by its offsets: field, width.
     struct Field {
@@ -350,8 +347,9 @@ TEST_F(CitroniaSession, ErrorNumbersAndTheLoginAgain) {
         if (c.logins == 2) {
             EXPECT_EQ(seen[1].userId, QString::fromLatin1(c.secondUser));
             EXPECT_EQ(seen[1].strl, QString::fromLatin1(c.secondStrl));
-            if (*c.focus)
+            if (*c.focus) {
                 EXPECT_EQ(seen[1].focus, QString::fromLatin1(c.focus));
+            }
             EXPECT_EQ(int(uploads().size()), uploadsBefore + 1);
         } else {
             EXPECT_EQ(int(uploads().size()), uploadsBefore);

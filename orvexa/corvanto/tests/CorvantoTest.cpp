@@ -145,8 +145,11 @@ TEST_F(Corvanto, StartFailures) {
     configure(exe);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp(); // a fresh copy of the program
-        configure(exe);
+        // A fresh copy of the program.
+        QFile::remove(exe);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QL_CORVANTO_STANDIN), exe));
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+        writeFile(folder + QStringLiteral("/version.properties"), "version=2.0.1\n");
         c.prepare();
         ScopedMessageAnswers boxes;
         ModalScript<FTransmit> script({[&](FTransmit& w) {
