@@ -99,6 +99,15 @@ qint32 FContractAccount::Execute(qint32 vlngContractId) {
 void FContractAccount::Load() {
     auto t = [this](int16_t n) { return m_owner.GetResText(n); };
     grdsAccounts->setHorizontalHeaderLabels({t(15), t(13), t(14)});
+    // Each column at least as wide as its caption in the language shown.
+    const int widths[] = {1000 / 15, 1500 / 15, 3000 / 15};
+    int total = 0;
+    for (int c = 0; c < 3; ++c) {
+        grdsAccounts->setColumnWidth(
+            c, qMax(widths[c], grdsAccounts->horizontalHeader()->sectionSizeHint(c)));
+        total += grdsAccounts->columnWidth(c);
+    }
+    grdsAccounts->setFixedWidth(total + 24);
     cmdAttribute->setText(t(12));
     cmdOk->setText(t(3));
     cmdCancel->setText(t(2));

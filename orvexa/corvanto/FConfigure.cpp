@@ -40,6 +40,7 @@ FConfigure::FConfigure(const CorvexaBase& owner, QWidget* parent)
     lblText = new QLabel(fraText);
     lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setWordWrap(true);
+    lblText->setFixedWidth(420);
     t->addWidget(lblText);
     p0->addWidget(fraText);
     fraFilename = new QGroupBox(page0);
@@ -136,7 +137,21 @@ void FConfigure::LoadCaptions() {
     lblFilename->setText(t(13));
     cmdBrowse->setText(t(6));
     fraDirectDialIn->setTitle(t(10));
-    chkDirectDial->setText(t(4) + t(5));
+    // A check box does not wrap its caption: the long explanation is broken into lines here.
+    QString caption;
+    int width = 0;
+    for (const QString& word : (t(4) + t(5)).split(u' ', Qt::SkipEmptyParts)) {
+        if (width > 0 && width + word.size() > 60) {
+            caption += u'\n';
+            width = 0;
+        } else if (width > 0) {
+            caption += u' ';
+            ++width;
+        }
+        caption += word;
+        width += int(word.size());
+    }
+    chkDirectDial->setText(caption);
     fraDialUpNetwork->setTitle(t(9));
     cmdOK->setText(t(3));
     cmdCancel->setText(t(2));

@@ -1,0 +1,140 @@
+// A postal order from the dispatch window to the postal bank: the window writes the EZAG file
+// and hands the order to the registered postal connector, which logs in and uploads it to the
+// loopback HTTPS server speaking the postal dialogue; the server accepts it and the order is
+// marked accepted. The login window is answered by its controls' names, as a user would.
+#include "COrvexa.h"
+#include "ComRuntime.h"
+#include "DispatchTestSupport.h"
+#include "FCreateOrder.h"
+#include "HostTestSupport.h"
+#include "HttpsTestServer.h"
+#include "IniFile.h"
+#include "JetRecordset.h"
+#include "ListGrid.h"
+#include "ScopedMessageAnswers.h"
+#include "clsRegistry.h"
+#include "frmSendOrders.h"
+#include "modGlobal.h"
+#include "modRegistryApp.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
+    dispatchtest::DispatchFixture f;
+    const QString home = f.testDb.home().path();
+    ComRuntime::setPluginFolder(QStringLiteral(QL_PLUGIN_DIR));
+    QProcess reg;
+    reg.start(QStringLiteral(QL_ORVEXA_COMMAND),
+              {QStringLiteral("register"), QStringLiteral("ovx_citronia.so")});
+    ASSERT_TRUE(reg.waitForFinished(30000));
+    ASSERT_EQ(reg.exitCode(), 0) << reg.readAll().toStdString();
+    hosttest::writePlugin(
+        QStringLiteral("CITRONIA"),
+        hosttest::with(hosttest::completeEntry(QStringLiteral("Citronia"),
+                                               QStringLiteral("citronia.Corvexa"),
+                                               QStringLiteral("citronia*")),
+                       {{QStringLiteral("Institute"), QStringLiteral("Citronia")},
+                        {QStringLiteral("Key"), QStringLiteral("CITRONIA")}}));
+    ASSERT_TRUE(modRegistryApp::SetDialUpNetwork(false));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Data")));
+
+    HttpsTestServer server;
+    ASSERT_TRUE(TestCertificates::shared().ok());
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/neu/onl_kdl_sess.sess_neu",
+                 ScriptedReply::text("BEGIN_TRANSMISSION\nBEGIN_SESSION_ID\nS42\nEND_SESSION_ID\n"
+                                     "END_TRANSMISSION\n"));
+    server.route("POST", "/cgi/upldsoftw",
+                 ScriptedReply::text("BEGIN_TRANSMISSION\nFILE_ACCEPTED\nEND_TRANSMISSION\n"));
+    {
+        clsRegistry settings;
+        ASSERT_TRUE(settings.Initialize(HKEY_LOCAL_MACHINE,
+                                        QStringLiteral("SOFTWARE\\vandel\\orvexa\\Citronia")));
+        settings.SetString(QStringLiteral("URL Login"),
+                           server.baseUrl() + QStringLiteral("/neu/onl_kdl_sess.sess_neu"));
+        settings.SetString(QStringLiteral("URL Upload"),
+                           server.baseUrl() + QStringLiteral("/cgi/upldsoftw"));
+        settings.SetString(QStringLiteral("URL Session"),
+                           server.baseUrl() + QStringLiteral("/neu/onl_kdl_sess.sess_fref"));
+        settings.SetLong(QStringLiteral("Delay"), 5);
+    }
+    IniFile(home + QStringLiteral("/QLCltNet.ini"))
+        .writeString(QStringLiteral("General"), QStringLiteral("CAFile"),
+                     TestCertificates::shared().caFile());
+
+    COrvexa host;
+    modGlobal::SetOrvexa(&host);
+    ASSERT_TRUE(host.IsAvailable(QStringLiteral("CITRONIA")));
+
+    // The create-order dialog is confirmed; the postal login window gets a password and the
+    // number from the cancellation list, and the browser is not opened afterwards.
+    int logins = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
+            d->cmdOK->click();
+        } else if (modal && modal->objectName() == QStringLiteral("FTransmit") &&
+                   modal->isVisible()) {
+            ++logins;
+            modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText("secret");
+            modal->findChild<QLineEdit*>(QStringLiteral("txtControlLineOutNr"))->setText("C12");
+            modal->findChild<QAbstractButton*>(QStringLiteral("chkKeepSessionActiv"))
+                ->setChecked(false);
+            modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        }
+    });
+    answer.start(20);
+
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    ListGrid* grid = w.grid("grdsOrders");
+    std::shared_ptr<JetRecordset> rs = grid->Recordset();
+    rs->FindFirst(QStringLiteral("SOD_Id=14"));
+    ASSERT_FALSE(rs->NoMatch());
+    grid->SetCurrentBookmark(rs->Bookmark());
+    grid->SelBookmarksRemoveAll();
+    grid->SelBookmarksAdd(rs->Bookmark());
+    w.RefreshTab(1);
+    w.SetCommandState(1);
+    ASSERT_TRUE(w.button("cmdTransmit")->isEnabled());
+    ScopedMessageAnswers boxes;
+    w.button("cmdTransmit")->click();
+    answer.stop();
+
+    EXPECT_EQ(logins, 1);
+    ASSERT_EQ(boxes.count(), 1) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("Zahlungsdatei angenommen."));
+    EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=14"), "4");
+    // The server got the EZAG file the window wrote, whole, after the fixed head.
+    const QString file = f.column("SELECT ORD_FileName FROM Orders WHERE ORD_Id=14");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QByteArray content = written.readAll();
+    ASSERT_FALSE(content.isEmpty());
+    QList<RecordedRequest> uploads;
+    for (const RecordedRequest& r : server.requests())
+        if (r.path == "/cgi/upldsoftw")
+            uploads << r;
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().body.mid(355, content.size()), content);
+    EXPECT_EQ(uploads.first().body.at(342), '1'); // the session ends: no browser
+    const QList<FormField> query =
+        HttpsTestServer::parseForm(server.requests().first().query);
+    ASSERT_GE(query.size(), 4);
+    EXPECT_EQ(query[0].value, QStringLiteral("123456"));
+    EXPECT_EQ(query[1].value, QStringLiteral("secret"));
+    modGlobal::SetOrvexa(nullptr);
+    ComRuntime::setPluginFolder(QString());
+}
