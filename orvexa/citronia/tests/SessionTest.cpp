@@ -13,7 +13,9 @@
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -381,6 +383,13 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
          10, QStringLiteral("File already sent"), 16},
         {"refused alone", QByteArray(), ScriptedReply::text(block("FILE_REFUSED\n")), 10,
          QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+        {"closed without a reply", QByteArray(),
+         [] {
+             ScriptedReply r;
+             r.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+             return r;
+         }(),
+         10, QStringLiteral("Host DISCONNECTED"), 16},
         {"HTTP 500", QByteArray(),
          ScriptedReply::text("oops", "HTTP/1.1 500 Internal Server Error"), 10,
          QStringLiteral("HTTP Error 500 Internal Server Error\r\noops"), 16},
@@ -408,6 +417,29 @@ TEST_F(CitroniaSession, TheLoginMessageIsShownBeforeTheUpload) {
     EXPECT_EQ(boxes.requests()[0].prompt, QStringLiteral("first line\r\nsecond line(TM)"));
     EXPECT_EQ(boxes.requests()[0].style & 0xF0, 16);
     EXPECT_EQ(boxes.requests()[1].prompt, QStringLiteral("Payments file accepted."));
+}
+
+TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
+    uploadReply = ScriptedReply::text(kAccepted);
+    uploadReply.delayMs = 3000;
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
+                for (auto* b : w->findChildren<QPushButton*>())
+                    b->click();
+    });
+    ScopedMessageAnswers boxes;
+    ModalScript<FTransmit> script({login()});
+    citronia::Corvexa plugin;
+    plugin.Initialize(db.Session(), 9, 1, 1, true, testDb.home().path());
+    // Abort is pressed once the upload is on its way.
+    server.route("POST", kUploadPath, [&](const RecordedRequest&) {
+        abort.start(50);
+        return uploadReply;
+    });
+    EXPECT_EQ(plugin.Transmit(1), 10);
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(CitroniaSession, CancelledLoginSendsNothing) {
