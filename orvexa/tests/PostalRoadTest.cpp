@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
+#include "FContract.h"
 #include "ScopedMessageAnswers.h"
 #include "clsRegistry.h"
 #include "frmSendOrders.h"
@@ -27,11 +28,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
-TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
-    dispatchtest::DispatchFixture f;
-    const QString home = f.testDb.home().path();
+namespace {
+
+// The postal connector registered as the demo home registers it: its institute key is the one
+// its contracts carry.
+void registerPostalConnector() {
     ComRuntime::setPluginFolder(QStringLiteral(QL_PLUGIN_DIR));
     QProcess reg;
     reg.start(QStringLiteral(QL_ORVEXA_COMMAND),
@@ -44,7 +50,85 @@ TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
                                                QStringLiteral("citronia.Corvexa"),
                                                QStringLiteral("citronia*")),
                        {{QStringLiteral("Institute"), QStringLiteral("Citronia")},
-                        {QStringLiteral("Key"), QStringLiteral("CITRONIA")}}));
+                        {QStringLiteral("Key"), QStringLiteral("CALVENSTROM")},
+                        {QStringLiteral("AttributeInstitute"), 1}}));
+}
+
+// Runs the step on the plug-in's window of that class each time one shows.
+class PluginWindow {
+public:
+    PluginWindow(const char* className, std::function<void(QWidget*)> step)
+        : m_class(className), m_step(std::move(step)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() &&
+                QByteArray(modal->metaObject()->className()) == m_class) {
+                ++shown;
+                m_step(modal);
+            }
+        });
+        m_timer.start(20);
+    }
+    int shown = 0;
+
+private:
+    QByteArray m_class;
+    std::function<void(QWidget*)> m_step;
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST(PostalRoad, TheContractsWindowMakesAPostalContractAndGivesItAnAccount) {
+    dispatchtest::DispatchFixture f;
+    registerPostalConnector();
+    f.db.Execute("UPDATE Contracts SET CON_Institute='CALVENSTROM';");
+    COrvexa host;
+    modGlobal::SetOrvexa(&host);
+    ::FContract w;
+    w.Load();
+    ASSERT_EQ(w.InstituteList()->currentText(), QStringLiteral("Citronia"));
+    EXPECT_EQ(w.Rows().size(), 1); // the fixture's contract 123456
+    {
+        PluginWindow contract("citronia::FContract", [](QWidget* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("txtContractNr"))->setText("998877");
+            d->findChild<QLineEdit*>(QStringLiteral("txtDescription"))->setText("Lohn");
+            d->findChild<QRadioButton*>(QStringLiteral("optContractType1"))->setChecked(true);
+            d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        w.Insert();
+        EXPECT_EQ(contract.shown, 1);
+    }
+    ASSERT_EQ(w.Rows().size(), 2);
+    const QString id = f.column("SELECT CON_Id FROM Contracts WHERE CON_ContractNr='998877' AND "
+                                "CON_Institute='CALVENSTROM' AND CON_Type='PROFESSIONAL' AND "
+                                "CON_ClientId=1");
+    ASSERT_FALSE(id.isEmpty());
+    // Its accounts: the client's postal account sits on the other contract, so the new one has
+    // none to offer yet; the fixture's contract gives its account to the placeholder.
+    const int row = w.Rows()[0].Id == id.toLong() ? 1 : 0;
+    w.Grid()->selectRow(row);
+    {
+        PluginWindow accounts("citronia::FContractAccount", [](QWidget* d) {
+            auto* grid = d->findChild<QTableWidget*>(QStringLiteral("grdsAccounts"));
+            grid->selectRow(0);
+            d->findChild<QPushButton*>(QStringLiteral("cmdAttribute"))->click();
+            d->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        });
+        w.Accounts();
+        EXPECT_EQ(accounts.shown, 1);
+    }
+    EXPECT_EQ(f.column("SELECT CON_ContractNr FROM Contracts INNER JOIN Debitors ON CON_Id = "
+                       "DEB_ContractId WHERE DEB_Id=1"),
+              "CALVENSTROM_LIGHT");
+    modGlobal::SetOrvexa(nullptr);
+    ComRuntime::setPluginFolder(QString());
+}
+
+TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
+    dispatchtest::DispatchFixture f;
+    const QString home = f.testDb.home().path();
+    registerPostalConnector();
     ASSERT_TRUE(modRegistryApp::SetDialUpNetwork(false));
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Data")));
 
