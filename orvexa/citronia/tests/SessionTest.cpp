@@ -7,6 +7,7 @@
 #include "BrowserStandIn.h"
 #include "HttpsTestServer.h"
 #include "IniFile.h"
+#include "MBrowser.h"
 #include "ModalScript.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -440,6 +443,49 @@ TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
     });
     EXPECT_EQ(plugin.Transmit(1), 10);
     EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(CitroniaSession, AnUntrustedServerCertificateGetsNoCredentials) {
+    IniFile net(testDb.home().file(QStringLiteral("QLCltNet.ini")));
+    ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("CAFile"),
+                                TestCertificates::shared().otherCaFile()));
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({login()}), 10);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_GE(server.connections(), 1); // reached, but the handshake ended it
+    EXPECT_FALSE(logs().contains(QStringLiteral("A12")));
+}
+
+TEST_F(CitroniaSession, TheConfiguredBrowserGetsTheAddressAsOneArgument) {
+    // A browser that writes its arguments, one per line.
+    const QString browser = testDb.home().file(QStringLiteral("browser.sh"));
+    const QString record = testDb.home().file(QStringLiteral("browser.log"));
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                         .arg(record)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
+    }
+    ASSERT_TRUE(MBrowser::SetBrowserDirectory(browser));
+    // A session id with characters a shell or an address would read.
+    loginReplies << block("BEGIN_SESSION_ID\nS1 & rm -rf ~;#x\nEND_SESSION_ID\n");
+    BrowserStandIn desktop;
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({login()}), 1);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(record) && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    QFile log(record);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              server.baseUrl() + QString::fromLatin1(kSessionPath) +
+                  QStringLiteral("?p_sess_id=S1%20%26%20rm%20-rf%20~%3B%23x\n"));
+    EXPECT_TRUE(desktop.addresses.isEmpty());
 }
 
 TEST_F(CitroniaSession, CancelledLoginSendsNothing) {
