@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -336,6 +338,49 @@ TEST_F(Corvanto, ConfigurationApply) {
             EXPECT_EQ(boxes.last().prompt, c.message);
         }
     }
+}
+
+TEST_F(Corvanto, DirectDialingNeedsAnEntryAndIsKept) {
+    configure(exe);
+    for (const char* name : {"Home", "Bank"}) {
+        clsRegistry entry;
+        ASSERT_TRUE(entry.Initialize(
+            HKEY_LOCAL_MACHINE,
+            QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\DialUpEntries\\") +
+                QString::fromLatin1(name)));
+        entry.SetString(QStringLiteral("Connect Command"), QString());
+    }
+    ScopedMessageAnswers boxes;
+    {
+        ModalScript<FConfigure> script({[&](FConfigure& w) {
+            EXPECT_FALSE(w.chkDirectDial->isChecked());
+            EXPECT_FALSE(w.lstDialUpNetwork->isEnabled());
+            EXPECT_EQ(w.lstDialUpNetwork->count(), 2);
+            w.tabsConfiguration->setCurrentIndex(1);
+            w.chkDirectDial->click();
+            EXPECT_TRUE(w.lstDialUpNetwork->isEnabled());
+            EXPECT_TRUE(w.lstDialUpNetwork->currentItem()); // the first is proposed
+            w.lstDialUpNetwork->setCurrentItem(nullptr);
+            w.tabsConfiguration->setCurrentIndex(0);
+            w.cmdTake->click();
+            EXPECT_EQ(w.tabsConfiguration->currentIndex(), 1); // where the entry is missing
+            w.lstDialUpNetwork->setCurrentRow(1);
+            w.cmdOK->click();
+        }});
+        EXPECT_EQ(plugin.Configure(), 1);
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("You have selected the direct dialing.\nTherefore "
+                                                  "you must select an entry."));
+    EXPECT_TRUE(MGlobal::GetDirectDialIn());
+    EXPECT_EQ(MGlobal::GetRasEntry(), QStringLiteral("Home")); // the list is sorted
+    ModalScript<FConfigure> again({[&](FConfigure& w) {
+        EXPECT_TRUE(w.chkDirectDial->isChecked());
+        ASSERT_TRUE(w.lstDialUpNetwork->currentItem());
+        EXPECT_EQ(w.lstDialUpNetwork->currentItem()->text(), QStringLiteral("Home"));
+        w.cmdCancel->click();
+    }});
+    EXPECT_EQ(plugin.Configure(), 2);
 }
 
 TEST_F(Corvanto, ScreenshotsInGermanAndFrench) {
