@@ -8,8 +8,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString reply =
-        QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString reply = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
     const CitroniaReply::Login login = CitroniaReply::ReadLogin(reply);
     if (login.sessionId.size() > reply.size() || login.errorMessage.size() > reply.size() ||
         login.errorNumber.size() > reply.size() || (login.formatError && !login.block))

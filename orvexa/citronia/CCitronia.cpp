@@ -38,7 +38,8 @@ void show(const QString& title, const QString& text, int icon) {
 // Credentials and the session travel only over verified TLS.
 bool isHttps(const QString& address) {
     const QUrl url(address.trimmed());
-    return url.isValid() && url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
+    return url.isValid() &&
+           url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
            !url.host().isEmpty();
 }
 

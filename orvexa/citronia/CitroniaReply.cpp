@@ -13,8 +13,7 @@ const QChar LF(10);
 
 // The lines of a block after "BEGIN_TRANSMISSION". onLine gets each line without its line
 // feed; it returns false for an unexpected line. onValue gets a keyed value.
-template <typename OnLine>
-bool readBlock(CParser& parser, bool& block, OnLine onLine) {
+template <typename OnLine> bool readBlock(CParser& parser, bool& block, OnLine onLine) {
     parser.Clear();
     if (parser.NextToken(QStringLiteral("BEGIN_TRANSMISSION\n")) == 0)
         return true;
@@ -140,9 +139,8 @@ QString CleanMessage(const QString& text) {
         case Entity:
             if (c == u';') {
                 bool isNumber = false;
-                const int code = pending.startsWith(QStringLiteral("&#"))
-                                     ? pending.mid(2).toInt(&isNumber)
-                                     : 0;
+                const int code =
+                    pending.startsWith(QStringLiteral("&#")) ? pending.mid(2).toInt(&isNumber) : 0;
                 line += (isNumber && code == 8482) ? QStringLiteral("(TM)") : pending + c;
                 state = Normal;
             } else if (c == u'<') {
@@ -173,8 +171,7 @@ QString LanguageCode(qint16 languageId) {
     }
 }
 
-QString BuildLoginQuery(const LoginQuery& q,
-                        const std::function<QString(const QString&)>& encode) {
+QString BuildLoginQuery(const LoginQuery& q, const std::function<QString(const QString&)>& encode) {
     QStringList pairs;
     pairs << QStringLiteral("p_etn_nr=") + encode(q.contractNr);
     if (q.professional)

@@ -14,7 +14,7 @@ struct Login {
     bool block = false;       // "BEGIN_TRANSMISSION" was found
     bool formatError = false; // an unexpected line, a missing line feed or END line
     bool hasErrorNumber = false;
-    QString message;          // "MSG", cleaned
+    QString message; // "MSG", cleaned
     QString sessionId;
     QString errorMessage;
     QString errorNumber;
@@ -49,8 +49,7 @@ struct LoginQuery {
     QString softwareId;
 };
 // The pairs after "?", each value through the encoder.
-QString BuildLoginQuery(const LoginQuery& q,
-                        const std::function<QString(const QString&)>& encode);
+QString BuildLoginQuery(const LoginQuery& q, const std::function<QString(const QString&)>& encode);
 
 struct UploadFields {
     QString sessionId;

@@ -173,7 +173,7 @@ bool FContract::Save() {
         }
         rs->SetValue(QStringLiteral("CON_Type"),
                      Variant(optContractType[0]->isChecked() ? QStringLiteral("LIGHT")
-                                                              : QStringLiteral("PROFESSIONAL")));
+                                                             : QStringLiteral("PROFESSIONAL")));
         rs->SetValue(QStringLiteral("CON_ContractNr"), Variant(txtContractNr->text()));
         rs->SetValue(QStringLiteral("CON_Description"), Variant(txtDescription->text()));
         rs->Update();

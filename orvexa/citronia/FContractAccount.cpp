@@ -65,8 +65,7 @@ FContractAccount::FContractAccount(const CorvexaBase& owner, QWidget* parent)
     connect(cmdOk, &QPushButton::clicked, this, &FContractAccount::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FContractAccount::cmdCancel_Click);
     // Activating a row (double click or Enter) presses Attribute.
-    connect(grdsAccounts, &QTableWidget::itemActivated, this,
-            [this] { cmdAttribute_Click(); });
+    connect(grdsAccounts, &QTableWidget::itemActivated, this, [this] { cmdAttribute_Click(); });
 }
 
 qint32 FContractAccount::Execute(qint32 vlngContractId) {

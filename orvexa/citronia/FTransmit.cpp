@@ -28,8 +28,7 @@ const QString kTitle = QStringLiteral("orvexa - Citronia");
 
 } // namespace
 
-QRadioButton* FTransmit::option(const char* name, QButtonGroup* group, int index,
-                                QWidget* parent) {
+QRadioButton* FTransmit::option(const char* name, QButtonGroup* group, int index, QWidget* parent) {
     auto* b = new QRadioButton(parent);
     b->setObjectName(QString::fromLatin1(name) + QString::number(index));
     group->addButton(b, index);
@@ -118,8 +117,8 @@ FTransmit::FTransmit(const CorvexaBase& owner, QWidget* parent)
         connect(group, &QButtonGroup::idClicked, this, [this] { UpdatePaymentConfirmation(); });
     };
     frame(fraAdvice, lblAdvice, optAdvice, "fraAdvice", "lblAdvice", "optAdvice");
-    frame(fraOrderConfirmation, lblOrderConfirmation, optOrderConfirmation,
-          "fraOrderConfirmation", "lblOrderConfirmation", "optOrderConfirmation");
+    frame(fraOrderConfirmation, lblOrderConfirmation, optOrderConfirmation, "fraOrderConfirmation",
+          "lblOrderConfirmation", "optOrderConfirmation");
     frame(fraPaymentConfirmation, lblPaymentConfirmation, optPaymentConfirmation,
           "fraPaymentConfirmation", "lblPaymentConfirmation", "optPaymentConfirmation");
 
@@ -187,10 +186,9 @@ void FTransmit::Load() {
 qint32 FTransmit::Execute(const QString& vstrContract, const QString& vstrFilename,
                           const QString& vstrAlias, qint32 vlngContractType, QString& rstrUserId,
                           QString& rstrPassword, QString& rstrControlLineOutNr,
-                          qint32& rlngProcessing, qint32& rlngAdvice,
-                          qint32& rlngOrderConfirmation, qint32& rlngPaymentConfirmation,
-                          bool& rblnKeepSessionActiv, const QString& vstrErrorMsg,
-                          qint32 vlngControlIndex) {
+                          qint32& rlngProcessing, qint32& rlngAdvice, qint32& rlngOrderConfirmation,
+                          qint32& rlngPaymentConfirmation, bool& rblnKeepSessionActiv,
+                          const QString& vstrErrorMsg, qint32 vlngControlIndex) {
     m_result = 2;
     m_professional = vlngContractType == 1;
     Load();
@@ -229,7 +227,7 @@ qint32 FTransmit::Execute(const QString& vstrContract, const QString& vstrFilena
         if (m_professional) {
             rlngAdvice = optAdvice[2]->isChecked() ? 2 : 1;
             rlngOrderConfirmation = optOrderConfirmation[2]->isChecked() ? 2 : 1;
-            rlngPaymentConfirmation = !fraPaymentConfirmation->isEnabled()   ? 2
+            rlngPaymentConfirmation = !fraPaymentConfirmation->isEnabled()     ? 2
                                       : optPaymentConfirmation[2]->isChecked() ? 2
                                                                                : 1;
         } else {
@@ -286,9 +284,8 @@ void FTransmit::cmdOK_Click() {
         QLineEdit* field;
         int16_t text;
     };
-    const Check checks[] = {{m_professional, txtUserId, 64},
-                            {true, txtPassword, 63},
-                            {true, txtControlLineOutNr, 60}};
+    const Check checks[] = {
+        {m_professional, txtUserId, 64}, {true, txtPassword, 63}, {true, txtControlLineOutNr, 60}};
     for (const Check& c : checks) {
         if (c.applies && c.field->text().trimmed().isEmpty()) {
             MQLGlobal::ShowMessage(kTitle, m_owner.GetResText(c.text), MQLGlobal::vbCritical,

@@ -14,13 +14,13 @@ qint32 GetOrCreateCitroniaContract(const CorvexaBase& owner, const QString& vstr
         return -1;
     const QString type = modCheck::QuoteSql(vstrType);
     std::shared_ptr<JetRecordset> rs;
-    if (db->OpenRecordset(rs,
-                          QStringLiteral("SELECT CON_Id FROM Contracts WHERE "
-                                         "CON_ContractNr='CALVENSTROM_") +
-                              type + QStringLiteral("' AND CON_Institute='CALVENSTROM' AND CON_Type='") +
-                              type + QStringLiteral("' AND CON_ClientId=") +
-                              QString::number(owner.ClientId()) + u';',
-                          4)) {
+    if (db->OpenRecordset(
+            rs,
+            QStringLiteral("SELECT CON_Id FROM Contracts WHERE "
+                           "CON_ContractNr='CALVENSTROM_") +
+                type + QStringLiteral("' AND CON_Institute='CALVENSTROM' AND CON_Type='") + type +
+                QStringLiteral("' AND CON_ClientId=") + QString::number(owner.ClientId()) + u';',
+            4)) {
         qint32 id = 0;
         try {
             if (!rs->IsEOF())

@@ -51,12 +51,13 @@ void Corvexa::Customize(QWidget* vfrmDlg) {
         label->setText(QStringLiteral("Alias:"));
     if (auto* box = vfrmDlg->findChild<QLineEdit*>(QStringLiteral("txtORD_Description"))) {
         box->setMaxLength(12);
-        box->setFixedWidth(QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("000000000000  ")) + 8);
+        box->setFixedWidth(
+            QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("000000000000  ")) + 8);
     }
     const std::pair<const char*, int> help[] = {
-        {"txtORD_Description", 201}, {"txtORD_Filename", 202}, {"cmdBrowse", 202},
+        {"txtORD_Description", 201}, {"txtORD_Filename", 202},    {"cmdBrowse", 202},
         {"fraOrder", 203},           {"txtORD_TotPayments", 203}, {"grdsCurrencyAmount", 203},
-        {"txtORD_DueDate", 204},     {"cmdCalendar", 204},     {"chkTransmitOrder", 205}};
+        {"txtORD_DueDate", 204},     {"cmdCalendar", 204},        {"chkTransmitOrder", 205}};
     for (const auto& [name, id] : help)
         if (QWidget* w = vfrmDlg->findChild<QWidget*>(QString::fromLatin1(name)))
             w->setProperty("WhatsThisHelpID", id);

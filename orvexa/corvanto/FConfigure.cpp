@@ -171,7 +171,8 @@ void FConfigure::Load() {
     } else {
         chkDirectDial->setChecked(MGlobal::GetDirectDialIn());
         if (chkDirectDial->isChecked()) {
-            const auto found = lstDialUpNetwork->findItems(MGlobal::GetRasEntry(), Qt::MatchExactly);
+            const auto found =
+                lstDialUpNetwork->findItems(MGlobal::GetRasEntry(), Qt::MatchExactly);
             if (!found.isEmpty())
                 lstDialUpNetwork->setCurrentItem(found.first());
         } else {

@@ -129,8 +129,7 @@ FTransmit::FTransmit(const CorvexaBase& owner, QWidget* parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, &FTransmit::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FTransmit::cmdCancel_Click);
-    connect(cboContract, qOverload<int>(&QComboBox::activated), this,
-            &FTransmit::SelectContract);
+    connect(cboContract, qOverload<int>(&QComboBox::activated), this, &FTransmit::SelectContract);
     connect(cboContract, &QComboBox::editTextChanged, this, &FTransmit::ContractEdited);
 }
 
@@ -172,9 +171,9 @@ QString FTransmit::GetUserDataFile() const {
 }
 
 void FTransmit::Load() {
-    m_userData.Initialize(GetUserDataFile(), {QStringLiteral("Contract"),
-                                              QStringLiteral("Processing"),
-                                              QStringLiteral("Advice")});
+    m_userData.Initialize(
+        GetUserDataFile(),
+        {QStringLiteral("Contract"), QStringLiteral("Processing"), QStringLiteral("Advice")});
     LoadCaptions();
     cboAdvice->clear();
     for (int16_t n : kAdviceText)
@@ -201,7 +200,10 @@ void FTransmit::SelectContract(int index) {
     if (index < 0 || index >= m_userData.Count())
         return;
     const auto item = m_userData.Item(index + 1);
-    optProcessing[item->Value(QStringLiteral("Processing")).startsWith(u'Y', Qt::CaseInsensitive) ? 1 : 0]->setChecked(true);
+    optProcessing[item->Value(QStringLiteral("Processing")).startsWith(u'Y', Qt::CaseInsensitive)
+                      ? 1
+                      : 0]
+        ->setChecked(true);
     cboAdvice->setCurrentIndex(AdvicePosition(item->Value(QStringLiteral("Advice"))));
 }
 

@@ -119,14 +119,15 @@ bool CheckClientVersion(const QString& folder) {
     return false;
 }
 
-QStringList CommandArguments(const QString& contract, const QString& alias,
-                             const QString& filename, const QString& advice, bool express) {
-    return {QStringLiteral("-vertrag"),     contract,
-            QStringLiteral("-function"),    QStringLiteral("DTAupload"),
-            QStringLiteral("-dtafilealias"), alias,
-            QStringLiteral("-dtafilename"), filename,
-            QStringLiteral("-dtaavis"),     advice,
-            QStringLiteral("-dtaexpress"),  express ? QStringLiteral("Yes") : QStringLiteral("No")};
+QStringList CommandArguments(const QString& contract, const QString& alias, const QString& filename,
+                             const QString& advice, bool express) {
+    return {
+        QStringLiteral("-vertrag"),      contract,
+        QStringLiteral("-function"),     QStringLiteral("DTAupload"),
+        QStringLiteral("-dtafilealias"), alias,
+        QStringLiteral("-dtafilename"),  filename,
+        QStringLiteral("-dtaavis"),      advice,
+        QStringLiteral("-dtaexpress"),   express ? QStringLiteral("Yes") : QStringLiteral("No")};
 }
 
 QString JoinArguments(const QStringList& arguments) {

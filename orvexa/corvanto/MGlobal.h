@@ -35,8 +35,8 @@ bool CheckClientVersion(const QString& folder);
 bool VersionAtLeast(const QString& a, const QString& b);
 
 // The arguments for the client program, in the order it expects.
-QStringList CommandArguments(const QString& contract, const QString& alias,
-                             const QString& filename, const QString& advice, bool express);
+QStringList CommandArguments(const QString& contract, const QString& alias, const QString& filename,
+                             const QString& advice, bool express);
 // The arguments as one line, values with blanks or quotes in double quotes.
 QString JoinArguments(const QStringList& arguments);
 // With "Parameters" under Debug starting with "Y" the user edits the line first (the box is
@@ -44,8 +44,7 @@ QString JoinArguments(const QStringList& arguments);
 QStringList EditParameters(const QStringList& arguments);
 
 // Asks for text in place of an input box; tests install their own answer.
-using InputHook = std::function<bool(const QString& prompt, const QString& title,
-                                     QString& text)>;
+using InputHook = std::function<bool(const QString& prompt, const QString& title, QString& text)>;
 InputHook SetInputHook(InputHook hook);
 
 } // namespace MGlobal

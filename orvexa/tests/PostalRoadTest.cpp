@@ -5,13 +5,13 @@
 #include "COrvexa.h"
 #include "ComRuntime.h"
 #include "DispatchTestSupport.h"
+#include "FContract.h"
 #include "FCreateOrder.h"
 #include "HostTestSupport.h"
 #include "HttpsTestServer.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
-#include "FContract.h"
 #include "ScopedMessageAnswers.h"
 #include "clsRegistry.h"
 #include "frmSendOrders.h"
@@ -20,17 +20,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
-#include <QTableWidget>
-#include <QComboBox>
-#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,14 +44,13 @@ void registerPostalConnector() {
               {QStringLiteral("register"), QStringLiteral("ovx_citronia.so")});
     ASSERT_TRUE(reg.waitForFinished(30000));
     ASSERT_EQ(reg.exitCode(), 0) << reg.readAll().toStdString();
-    hosttest::writePlugin(
-        QStringLiteral("CITRONIA"),
-        hosttest::with(hosttest::completeEntry(QStringLiteral("Citronia"),
-                                               QStringLiteral("citronia.Corvexa"),
-                                               QStringLiteral("citronia*")),
-                       {{QStringLiteral("Institute"), QStringLiteral("Citronia")},
-                        {QStringLiteral("Key"), QStringLiteral("CALVENSTROM")},
-                        {QStringLiteral("AttributeInstitute"), 1}}));
+    hosttest::writePlugin(QStringLiteral("CITRONIA"),
+                          hosttest::with(hosttest::completeEntry(QStringLiteral("Citronia"),
+                                                                 QStringLiteral("citronia.Corvexa"),
+                                                                 QStringLiteral("citronia*")),
+                                         {{QStringLiteral("Institute"), QStringLiteral("Citronia")},
+                                          {QStringLiteral("Key"), QStringLiteral("CALVENSTROM")},
+                                          {QStringLiteral("AttributeInstitute"), 1}}));
 }
 
 // Runs the step on the plug-in's window of that class each time one shows.
@@ -214,8 +213,7 @@ TEST(PostalRoad, APostalOrderFromTheDispatchWindowIsAcceptedByThePostalBank) {
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.first().body.mid(355, content.size()), content);
     EXPECT_EQ(uploads.first().body.at(342), '1'); // the session ends: no browser
-    const QList<FormField> query =
-        HttpsTestServer::parseForm(server.requests().first().query);
+    const QList<FormField> query = HttpsTestServer::parseForm(server.requests().first().query);
     ASSERT_GE(query.size(), 4);
     EXPECT_EQ(query[0].value, QStringLiteral("123456"));
     EXPECT_EQ(query[1].value, QStringLiteral("secret"));

@@ -11,8 +11,8 @@
 #include "clsDatabase.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,9 +110,9 @@ TEST_F(ContractDialogs, UntickMovesToTheNewPlaceholderAndTickMovesBack) {
     // Accounts of another contract, of the other type's placeholder or of another client are
     // not listed.
     EXPECT_EQ(shown, (QStringList{"80-12345-6=Yes", "80-5555-5=Yes"}));
-    const QStringList placeholder = rows(
-        "SELECT CON_Id, CON_ClientId, CON_Institute, CON_Type FROM Contracts WHERE "
-        "CON_ContractNr='CALVENSTROM_LIGHT' AND CON_ClientId=1");
+    const QStringList placeholder =
+        rows("SELECT CON_Id, CON_ClientId, CON_Institute, CON_Type FROM Contracts WHERE "
+             "CON_ContractNr='CALVENSTROM_LIGHT' AND CON_ClientId=1");
     ASSERT_EQ(placeholder.size(), 1);
     const QString placeholderId = placeholder.first().section(u'|', 0, 0);
     EXPECT_EQ(placeholder.first().section(u'|', 1), QStringLiteral("1|CALVENSTROM|LIGHT"));
@@ -172,15 +172,15 @@ TEST_F(ContractDialogs, ContractWindowMakesAndChangesContracts) {
     qint32 id = 0;
     {
         ModalScript<FContract> script({[&](FContract& w) {
-                                           EXPECT_TRUE(w.optContractType[0]->isChecked());
-                                           w.txtContractNr->setText(QStringLiteral("   "));
-                                           w.cmdOK->click(); // refused, the window stays
-                                           EXPECT_TRUE(w.isVisible());
-                                           w.txtContractNr->setText(QStringLiteral(" 42"));
-                                           w.txtDescription->setText(QStringLiteral("Neu"));
-                                           w.optContractType[1]->setChecked(true);
-                                           w.cmdOK->click();
-                                       }});
+            EXPECT_TRUE(w.optContractType[0]->isChecked());
+            w.txtContractNr->setText(QStringLiteral("   "));
+            w.cmdOK->click(); // refused, the window stays
+            EXPECT_TRUE(w.isVisible());
+            w.txtContractNr->setText(QStringLiteral(" 42"));
+            w.txtDescription->setText(QStringLiteral("Neu"));
+            w.optContractType[1]->setChecked(true);
+            w.cmdOK->click();
+        }});
         EXPECT_EQ(plugin.EditContract(id), 1);
     }
     ASSERT_EQ(boxes.count(), 1);
@@ -204,8 +204,7 @@ TEST_F(ContractDialogs, ContractWindowMakesAndChangesContracts) {
         EXPECT_EQ(plugin.EditContract(edit), 1);
     }
     EXPECT_EQ(edit, 11);
-    EXPECT_EQ(rows("SELECT CON_Type FROM Contracts WHERE CON_Id=11"),
-              QStringList{"PROFESSIONAL"});
+    EXPECT_EQ(rows("SELECT CON_Type FROM Contracts WHERE CON_Id=11"), QStringList{"PROFESSIONAL"});
     {
         ModalScript<FContract> script({[&](FContract& w) { w.cmdCancel->click(); }});
         qint32 untouched = 11;

@@ -11,8 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-template <typename Window>
-class ModalScript {
+template <typename Window> class ModalScript {
 public:
     using Step = std::function<void(Window&)>;
     explicit ModalScript(QList<Step> steps = {}) : m_steps(std::move(steps)) {

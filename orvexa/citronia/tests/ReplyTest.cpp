@@ -61,8 +61,9 @@ TEST(CitroniaReplyTest, LoginReplies) {
         const char* message;
     };
     const Case cases[] = {
-        {"session", "BEGIN_TRANSMISSION\nBEGIN_SESSION_ID\nS123\nEND_SESSION_ID\nEND_TRANSMISSION\n",
-         true, false, "S123", nullptr, "", ""},
+        {"session",
+         "BEGIN_TRANSMISSION\nBEGIN_SESSION_ID\nS123\nEND_SESSION_ID\nEND_TRANSMISSION\n", true,
+         false, "S123", nullptr, "", ""},
         {"text before the block, nothing after END_TRANSMISSION matters",
          "<html>hello\nBEGIN_TRANSMISSION\nBEGIN_SESSION_ID\nS1\nEND_SESSION_ID\n"
          "END_TRANSMISSION\ngarbage",
@@ -74,16 +75,17 @@ TEST(CitroniaReplyTest, LoginReplies) {
          "END_ERROR_MSG\nBEGIN_ERROR_NUMB\n4\nEND_ERROR_NUMB\nBEGIN_STRL_POS\nC7\nEND_STRL_POS\n"
          "END_TRANSMISSION\n",
          true, false, "", "4", "Wrong", "Hello\r\nyouthere"},
-        {"an empty value", "BEGIN_TRANSMISSION\nBEGIN_MSG\nEND_MSG\nBEGIN_SESSION_ID\nS2\n"
-                           "END_SESSION_ID\nEND_TRANSMISSION\n",
+        {"an empty value",
+         "BEGIN_TRANSMISSION\nBEGIN_MSG\nEND_MSG\nBEGIN_SESSION_ID\nS2\n"
+         "END_SESSION_ID\nEND_TRANSMISSION\n",
          true, false, "S2", nullptr, "", ""},
         {"an END line inside a value does not end it",
          "BEGIN_TRANSMISSION\nBEGIN_ERROR_MSG\nsee END_ERROR_MSG\nEND_ERROR_MSG\n"
          "BEGIN_ERROR_NUMB\n1\nEND_ERROR_NUMB\n",
          true, false, "", "1", "see END_ERROR_MSG", ""},
         {"no block", "Service unavailable", false, false, "", nullptr, "", ""},
-        {"CRLF lines have no block", "BEGIN_TRANSMISSION\r\nBEGIN_SESSION_ID\r\n", false, false,
-         "", nullptr, "", ""},
+        {"CRLF lines have no block", "BEGIN_TRANSMISSION\r\nBEGIN_SESSION_ID\r\n", false, false, "",
+         nullptr, "", ""},
         {"a blank line", "BEGIN_TRANSMISSION\n\nBEGIN_SESSION_ID\nS\nEND_SESSION_ID\n", true, true,
          "", nullptr, "", ""},
         {"an unknown key", "BEGIN_TRANSMISSION\nBEGIN_OTHER\nx\nEND_OTHER\n", true, true, "",
@@ -144,8 +146,8 @@ TEST(CitroniaReplyTest, UploadReplies) {
 }
 
 TEST(CitroniaReplyTest, LanguageCodesAndTheSessionAddress) {
-    const std::pair<qint16, const char*> codes[] = {{7, "1"}, {12, "2"}, {16, "3"}, {9, "4"},
-                                                    {1031, "1"}, {0, "1"}};
+    const std::pair<qint16, const char*> codes[] = {{7, "1"}, {12, "2"},   {16, "3"},
+                                                    {9, "4"}, {1031, "1"}, {0, "1"}};
     for (const auto& [language, code] : codes)
         EXPECT_EQ(LanguageCode(language), QString::fromLatin1(code)) << language;
     EXPECT_EQ(SessionAddress(QStringLiteral("https://h/s"), QStringLiteral("AB-9_x.~")),

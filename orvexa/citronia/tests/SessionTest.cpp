@@ -1,10 +1,10 @@
 // One postal transmission against the loopback HTTPS server speaking the postal dialogue:
 // the login window answered as a user would, the requests as the server read them, the
 // boxes shown, the browser's address and what the logs hold.
+#include "BrowserStandIn.h"
 #include "CCitronia.h"
 #include "Corvexa.h"
 #include "FTransmit.h"
-#include "BrowserStandIn.h"
 #include "HttpsTestServer.h"
 #include "IniFile.h"
 #include "MBrowser.h"
@@ -15,15 +15,15 @@
 #include "clsRegistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
-#include <QTimer>
 #include <QElapsedTimer>
-#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -88,9 +88,7 @@ protected:
             return ScriptedReply::text(loginReplies.isEmpty() ? kLoginOk
                                                               : loginReplies.takeFirst());
         });
-        server.route("POST", kUploadPath, [this](const RecordedRequest&) {
-            return uploadReply;
-        });
+        server.route("POST", kUploadPath, [this](const RecordedRequest&) { return uploadReply; });
     }
 
     void sql(const QByteArray& statement) {
@@ -209,7 +207,7 @@ TEST_F(CitroniaSession, LightAndProfessionalLoginQueriesAndTheLanguageCode) {
     };
     const QStringList light{"p_etn_nr",     "p_passw",   "p_strl_nr",
                             "p_einst_type", "p_sp_code", "p_ursprung"};
-    const QStringList professional{"p_etn_nr",  "p_userid",     "p_passw",   "p_strl_nr",
+    const QStringList professional{"p_etn_nr",     "p_userid",  "p_passw",   "p_strl_nr",
                                    "p_einst_type", "p_sp_code", "p_ursprung"};
     const Case cases[] = {
         {"LIGHT", 7, light, "3", "1"},
@@ -269,10 +267,17 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
         QByteArray value;
     };
     const Field head[] = {
-        {30, QByteArray(30, 'S')},   {256, paymentFile.toUtf8()}, {20, "PAY01"},
-        {1, "2"},                    {1, "2"},                    {1, "2"},
-        {1, "2"},                    {3, "7"},                    {20, QL_CITRONIA_VERSION},
-        {1, "0"},                    {10, "BEGIN_FILE"},
+        {30, QByteArray(30, 'S')},
+        {256, paymentFile.toUtf8()},
+        {20, "PAY01"},
+        {1, "2"},
+        {1, "2"},
+        {1, "2"},
+        {1, "2"},
+        {3, "7"},
+        {20, QL_CITRONIA_VERSION},
+        {1, "0"},
+        {10, "BEGIN_FILE"},
     };
     int at = 0;
     for (const Field& f : head) {
@@ -318,8 +323,8 @@ TEST_F(CitroniaSession, ErrorNumbersAndTheLoginAgain) {
     struct Case {
         const char* number;
         qint32 result;
-        int logins;           // login windows shown
-        const char* secondUser;  // what the second login window shows
+        int logins;             // login windows shown
+        const char* secondUser; // what the second login window shows
         const char* secondStrl;
         const char* focus;
         const char* boxTitle; // of the first box
@@ -365,10 +370,10 @@ TEST_F(CitroniaSession, ErrorNumbersAndTheLoginAgain) {
 TEST_F(CitroniaSession, RepliesThatEndTheSession) {
     struct Case {
         const char* name;
-        QByteArray login;      // empty: a good login
+        QByteArray login; // empty: a good login
         ScriptedReply upload;
         qint32 result;
-        QString box;           // the last box's text
+        QString box; // the last box's text
         int icon;
     };
     const Case cases[] = {
@@ -463,9 +468,10 @@ TEST_F(CitroniaSession, TheConfiguredBrowserGetsTheAddressAsOneArgument) {
     {
         QFile script(browser);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
-                         .arg(record)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                .arg(record)
+                .toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                               QFileDevice::ExeOwner);
@@ -519,4 +525,3 @@ TEST_F(CitroniaSession, AnOrderWithoutPostalPaymentsIsNotSent) {
     EXPECT_TRUE(boxes.last().prompt.startsWith(
         QStringLiteral("The order cannot be read; nothing was sent.")));
 }
-

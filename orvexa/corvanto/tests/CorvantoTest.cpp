@@ -1,25 +1,25 @@
 // The bank-client connector with the stand-in client program: the argument vector it is
 // started with, the version table, start failures, the contract box's input rules, the
 // remembered options and the configuration window.
+#include "CUserData.h"
 #include "Corvexa.h"
 #include "FConfigure.h"
 #include "FTransmit.h"
 #include "MGlobal.h"
 #include "MQLGlobal.h"
-#include "TempHome.h"
-#include "CUserData.h"
 #include "ModalScript.h"
 #include "ScopedMessageAnswers.h"
+#include "TempHome.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,7 +105,8 @@ TEST_F(Corvanto, TheStandInGetsThePartsCommandLineAndOnlyAConfirmedEndCounts) {
     EXPECT_EQ(got.first(), folder); // started in its own folder
     EXPECT_EQ(got.mid(1), QProcess::splitCommand(line));
     // The options are remembered for the contract.
-    EXPECT_TRUE(QFile::exists(testDb.home().file(QStringLiteral("UserData/ovxnv_1Muster AG.data"))));
+    EXPECT_TRUE(
+        QFile::exists(testDb.home().file(QStringLiteral("UserData/ovxnv_1Muster AG.data"))));
 
     // The stand-in's own answer, "nothing sent", leaves the order unsent.
     QFile::remove(folder + QStringLiteral("/exitcode"));
@@ -136,9 +137,7 @@ TEST_F(Corvanto, StartFailures) {
         {"deleted after configuration", [&] { QFile::remove(exe); },
          QStringLiteral("CORVANTO not found in directory '%1'.").arg(folder)},
         {"not executable",
-         [&] {
-             QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner);
-         },
+         [&] { QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner); },
          QStringLiteral("CORVANTO cannot be executed. Error #5")},
         {"version too old",
          [&] { writeFile(folder + QStringLiteral("/version.properties"), "version=1.9.9\n"); },
@@ -188,7 +187,8 @@ TEST_F(Corvanto, ContractInputAndAMissingConfiguration) {
               QStringLiteral("CORVANTO is not configurated correctly.\nDo you want to configure "
                              "it now?"));
     // Nothing remembered.
-    EXPECT_FALSE(QFile::exists(testDb.home().file(QStringLiteral("UserData/ovxnv_1Muster AG.data"))));
+    EXPECT_FALSE(
+        QFile::exists(testDb.home().file(QStringLiteral("UserData/ovxnv_1Muster AG.data"))));
 }
 
 TEST_F(Corvanto, EditedParametersAreSplitAndACancelledEditStartsNothing) {
@@ -196,8 +196,8 @@ TEST_F(Corvanto, EditedParametersAreSplitAndACancelledEditStartsNothing) {
     writeFile(folder + QStringLiteral("/exitcode"), "0");
     {
         clsRegistry reg;
-        ASSERT_TRUE(reg.Initialize(HKEY_LOCAL_MACHINE,
-                                   corvanto::kSettingsKey + QStringLiteral("\\Debug")));
+        ASSERT_TRUE(
+            reg.Initialize(HKEY_LOCAL_MACHINE, corvanto::kSettingsKey + QStringLiteral("\\Debug")));
         reg.SetString(QStringLiteral("Parameters"), QStringLiteral("yes"));
     }
     QString proposed;
@@ -239,7 +239,7 @@ TEST_F(Corvanto, EditedParametersAreSplitAndACancelledEditStartsNothing) {
 TEST(CorvantoVersion, TheVersionTable) {
     TempHome home;
     struct Case {
-        const char* file; // version.properties, nullptr: none
+        const char* file;    // version.properties, nullptr: none
         const char* minimum; // nullptr: the default "2.0"
         bool ok;
     };
@@ -249,10 +249,10 @@ TEST(CorvantoVersion, TheVersionTable) {
         {"version=1.9.9\n", nullptr, false},
         {"version=10.0.1\n", nullptr, true}, // numbers, not text
         {"version=2\n", "2", true},
-        {"version=2\n", nullptr, true},      // 2 is 2.0
+        {"version=2\n", nullptr, true}, // 2 is 2.0
         {"version=2.1\n", nullptr, true},
         {"version=1\n", nullptr, false},
-        {"name=x\n=2.0\n", nullptr, false},  // no version line
+        {"name=x\n=2.0\n", nullptr, false},        // no version line
         {"version=\nversion=3\n", nullptr, false}, // the first version line decides
         {"version=2.x\n", nullptr, false},
         {nullptr, nullptr, false},
@@ -283,9 +283,9 @@ TEST_F(Corvanto, RememberedOptionsSelectProcessingAndAdvice) {
     EXPECT_EQ(FTransmit::AdvicePosition(QStringLiteral("XX")), 0);
     EXPECT_EQ(FTransmit::AdviceCode(0), QStringLiteral("kPE"));
     CUserData data;
-    data.Initialize(testDb.home().file(QStringLiteral("UserData/ovxnv_1Muster AG.data")),
-                    {QStringLiteral("Contract"), QStringLiteral("Processing"),
-                     QStringLiteral("Advice")});
+    data.Initialize(
+        testDb.home().file(QStringLiteral("UserData/ovxnv_1Muster AG.data")),
+        {QStringLiteral("Contract"), QStringLiteral("Processing"), QStringLiteral("Advice")});
     data.Add({QStringLiteral("222222"), QStringLiteral("no"), QStringLiteral("zz")});
     data.Add({QStringLiteral("111111"), QStringLiteral("yes"), QStringLiteral("bs")});
     data.Save();
@@ -316,8 +316,8 @@ TEST_F(Corvanto, ConfigurationApply) {
     const Case cases[] = {
         {"empty", QStringLiteral("  "), QStringLiteral("Filename is mandatory")},
         {"missing", folder + QStringLiteral("/nothing.exe"),
-         QStringLiteral("CORVANTO not found in directory '%1'.").arg(folder +
-                                                                     QStringLiteral("/nothing.exe"))},
+         QStringLiteral("CORVANTO not found in directory '%1'.")
+             .arg(folder + QStringLiteral("/nothing.exe"))},
         {"good", exe, QString()},
     };
     for (const Case& c : cases) {
@@ -345,9 +345,8 @@ TEST_F(Corvanto, DirectDialingNeedsAnEntryAndIsKept) {
     for (const char* name : {"Home", "Bank"}) {
         clsRegistry entry;
         ASSERT_TRUE(entry.Initialize(
-            HKEY_LOCAL_MACHINE,
-            QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\DialUpEntries\\") +
-                QString::fromLatin1(name)));
+            HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\DialUpEntries\\") +
+                                    QString::fromLatin1(name)));
         entry.SetString(QStringLiteral("Connect Command"), QString());
     }
     ScopedMessageAnswers boxes;
@@ -370,8 +369,9 @@ TEST_F(Corvanto, DirectDialingNeedsAnEntryAndIsKept) {
         EXPECT_EQ(plugin.Configure(), 1);
     }
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().prompt, QStringLiteral("You have selected the direct dialing.\nTherefore "
-                                                  "you must select an entry."));
+    EXPECT_EQ(boxes.last().prompt,
+              QStringLiteral("You have selected the direct dialing.\nTherefore "
+                             "you must select an entry."));
     EXPECT_TRUE(MGlobal::GetDirectDialIn());
     EXPECT_EQ(MGlobal::GetRasEntry(), QStringLiteral("Home")); // the list is sorted
     ModalScript<FConfigure> again({[&](FConfigure& w) {
