@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -381,6 +382,35 @@ TEST_F(Corvanto, DirectDialingNeedsAnEntryAndIsKept) {
         w.cmdCancel->click();
     }});
     EXPECT_EQ(plugin.Configure(), 2);
+}
+
+TEST_F(Corvanto, CustomizeMakesTheDescriptionAnAliasAndAnOrderWithoutRowShowsNothing) {
+    QWidget dialog;
+    dialog.setObjectName(QStringLiteral("FCreateOrder"));
+    dialog.setWindowTitle(QStringLiteral("Auftrag"));
+    auto* label = new QLabel(QStringLiteral("Beschreibung"), &dialog);
+    label->setObjectName(QStringLiteral("lblORD_Description"));
+    auto* description = new QLineEdit(&dialog);
+    description->setObjectName(QStringLiteral("txtORD_Description"));
+    auto* due = new QLineEdit(&dialog);
+    due->setObjectName(QStringLiteral("txtORD_DueDate"));
+    plugin.Customize(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Auftrag - orvexa CORVANTO Java"));
+    EXPECT_EQ(label->text(), QStringLiteral("Alias:"));
+    EXPECT_EQ(description->maxLength(), 12);
+    EXPECT_EQ(description->property("WhatsThisHelpID").toInt(), 201);
+    EXPECT_EQ(due->property("WhatsThisHelpID").toInt(), 204);
+    QWidget other;
+    other.setObjectName(QStringLiteral("FOther"));
+    plugin.Customize(&other);
+    EXPECT_TRUE(other.windowTitle().isEmpty());
+
+    // The order's row is read before the window shows: without it the call fails (the host
+    // makes that 2) and no window appears.
+    ModalScript<FTransmit> script;
+    EXPECT_ANY_THROW(plugin.Transmit(999));
+    QTest::qWait(100);
+    EXPECT_EQ(script.shown(), 0);
 }
 
 TEST_F(Corvanto, ScreenshotsInGermanAndFrench) {
