@@ -86,4 +86,7 @@ function(ql_host_plugins target)
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     target_sources(${target} PRIVATE
         $<$<TARGET_EXISTS:ql_plugin_host_link>:$<TARGET_OBJECTS:ql_plugin_host_link>>)
+    if(TARGET ql_plugin_host_link_bank)
+        target_link_libraries(${target} PRIVATE ql_plugin_host_link_bank)
+    endif()
 endfunction()

@@ -1,5 +1,8 @@
 #include "Corvexa.h"
 
+#include "CCitronia.h"
+#include "FContract.h"
+#include "FContractAccount.h"
 #include "StringTableData.h"
 
 #include <QApplication>
@@ -25,8 +28,11 @@ qint32 Corvexa::Configure() {
     return 2;
 }
 
-qint32 Corvexa::Transmit(qint32, const QString&) {
-    return NotAvailable(QStringLiteral("Transmit"));
+qint32 Corvexa::Transmit(qint32 vlngOrderid, const QString&) {
+    CCitronia session(*this);
+    if (!session.Init(vlngOrderid))
+        return 2;
+    return session.Execute();
 }
 
 void Corvexa::Customize(QWidget* vfrmDlg, const QString&) {
@@ -35,12 +41,24 @@ void Corvexa::Customize(QWidget* vfrmDlg, const QString&) {
     AppendCaption(vfrmDlg, QStringLiteral(" - Citronia"));
 }
 
-qint32 Corvexa::EditContract(qint32&) {
-    return NotAvailable(QStringLiteral("EditContract"));
+qint32 Corvexa::EditContract(qint32& rlngContractId) {
+    try {
+        FContract window(*this, QApplication::activeWindow());
+        return window.Execute(rlngContractId);
+    } catch (const std::exception& e) {
+        Log().WriteLog(QStringLiteral("EditContract: ") + QString::fromStdString(e.what()));
+        return 2;
+    }
 }
 
-qint32 Corvexa::EditAccount(qint32) {
-    return NotAvailable(QStringLiteral("EditAccount"));
+qint32 Corvexa::EditAccount(qint32 vlngContractId) {
+    try {
+        FContractAccount window(*this, QApplication::activeWindow());
+        return window.Execute(vlngContractId);
+    } catch (const std::exception& e) {
+        Log().WriteLog(QStringLiteral("EditAccount: ") + QString::fromStdString(e.what()));
+        return 2;
+    }
 }
 
 QString Corvexa::GetContractType(const QString& vstrType) {
@@ -52,14 +70,3 @@ QString Corvexa::GetContractType(const QString& vstrType) {
 }
 
 } // namespace citronia
-
-extern "C" Q_DECL_EXPORT const char* const* QlComClassNames() {
-    static const char* const names[] = {"citronia.Corvexa", nullptr};
-    return names;
-}
-
-extern "C" Q_DECL_EXPORT QObject* QlComCreateObject(const char* progId, QWidget*) {
-    if (qstricmp(progId, "citronia.Corvexa") == 0)
-        return new citronia::Corvexa;
-    return nullptr;
-}

@@ -1,6 +1,14 @@
 #include "Corvexa.h"
 
+#include "FConfigure.h"
+#include "FTransmit.h"
+#include "MRAS.h"
 #include "StringTableData.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <QWidget>
 
@@ -19,32 +27,40 @@ void Corvexa::Initialize(const std::shared_ptr<JetWorkspace>& vwrkDB, qint16 vin
     InitializeBase(vwrkDB, vintLanguageId, vlngClientId, vlngUserId, vblnAdministrator,
                    vstrAppPath);
     m_applMachineName = vstrApplMachineName;
+    MRAS::SetRegistryBase(vstrApplMachineName.isEmpty()
+                              ? QStringLiteral("Software\\vandel\\Quillora\\9.0\\")
+                              : vstrApplMachineName);
 }
 
 qint32 Corvexa::Configure() {
-    // The configuration window comes with the client-program session.
-    return NotAvailable(QStringLiteral("Configure"));
+    FConfigure window(*this, QApplication::activeWindow());
+    return window.Execute();
 }
 
-qint32 Corvexa::Transmit(qint32) {
-    return NotAvailable(QStringLiteral("Transmit"));
+qint32 Corvexa::Transmit(qint32 vlngOrderId) {
+    FTransmit window(*this, QApplication::activeWindow());
+    return window.Execute(vlngOrderId);
 }
 
 void Corvexa::Customize(QWidget* vfrmDlg) {
     if (!IsCreateOrderDialog(vfrmDlg))
         return;
     AppendCaption(vfrmDlg, QStringLiteral(" - orvexa CORVANTO Java"));
+    // The order description serves as the alias of at most 12 characters.
+    if (auto* label = vfrmDlg->findChild<QLabel*>(QStringLiteral("lblORD_Description")))
+        label->setText(QStringLiteral("Alias:"));
+    if (auto* box = vfrmDlg->findChild<QLineEdit*>(QStringLiteral("txtORD_Description"))) {
+        box->setMaxLength(12);
+        box->setFixedWidth(
+            QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("000000000000  ")) + 8);
+    }
+    const std::pair<const char*, int> help[] = {
+        {"txtORD_Description", 201}, {"txtORD_Filename", 202},    {"cmdBrowse", 202},
+        {"fraOrder", 203},           {"txtORD_TotPayments", 203}, {"grdsCurrencyAmount", 203},
+        {"txtORD_DueDate", 204},     {"cmdCalendar", 204},        {"chkTransmitOrder", 205}};
+    for (const auto& [name, id] : help)
+        if (QWidget* w = vfrmDlg->findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setProperty("WhatsThisHelpID", id);
 }
 
 } // namespace corvanto
-
-extern "C" Q_DECL_EXPORT const char* const* QlComClassNames() {
-    static const char* const names[] = {"norvell_corvanto.Corvexa", nullptr};
-    return names;
-}
-
-extern "C" Q_DECL_EXPORT QObject* QlComCreateObject(const char* progId, QWidget*) {
-    if (qstricmp(progId, "norvell_corvanto.Corvexa") == 0)
-        return new corvanto::Corvexa;
-    return nullptr;
-}

@@ -12,7 +12,9 @@
 #include "modGlobal.h"
 #include "modResourceString.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -139,7 +141,6 @@ TEST_F(PluginsTest, ConfigureResults) {
         QStringLiteral("This orvexa does not need more parameters.\n\nOK to continue");
     const Case cases[] = {
         {"TALVEX_DORN", 0, info},
-        {"CORVANTO", 2, QString()},
         {"CITRONIA", 2, QString()},
         {"XRB", 0, info},
     };
@@ -157,6 +158,12 @@ TEST_F(PluginsTest, ConfigureResults) {
             EXPECT_EQ(boxes.last().style & 0xF0, 64); // information
         }
     }
+    // The bank-client connector shows its configuration window; closed, it gives 2.
+    QTimer::singleShot(300, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    EXPECT_EQ(host.Configure(QStringLiteral("CORVANTO")), 2);
 }
 
 TEST_F(PluginsTest, LanguageGivesTheStringBlockAndTheHelpFile) {

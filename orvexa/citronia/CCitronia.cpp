@@ -1,0 +1,448 @@
+#include "CCitronia.h"
+
+#include "CWEB.h"
+#include "CitroniaReply.h"
+#include "CorvexaBase.h"
+#include "FProgress.h"
+#include "FTransmit.h"
+#include "JetError.h"
+#include "JetRecordset.h"
+#include "MBrowser.h"
+#include "MExecute.h"
+#include "MQLGlobal.h"
+#include "MRAS.h"
+#include "clsDatabase.h"
+#include "clsRegistry.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+#ifndef QL_CITRONIA_VERSION
+#define QL_CITRONIA_VERSION "1.0.0"
+#endif
+
+namespace citronia {
+
+namespace {
+
+const QString kTitle = QStringLiteral("orvexa - Citronia");
+const QString kHost = QStringLiteral("https://www.citronia-ebanking.ch");
+const QString kSettingsKey = QStringLiteral("SOFTWARE\\vandel\\orvexa\\Citronia");
+
+void show(const QString& title, const QString& text, int icon) {
+    MQLGlobal::ShowMessage(title, text, icon, MQLGlobal::vbOKOnly);
+}
+
+// Credentials and the session travel only over verified TLS.
+bool isHttps(const QString& address) {
+    const QUrl url(address.trimmed());
+    return url.isValid() &&
+           url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
+           !url.host().isEmpty();
+}
+
+} // namespace
+
+CCitronia::CCitronia(const CorvexaBase& owner) : m_owner(owner) {}
+
+CCitronia::~CCitronia() = default;
+
+QString CCitronia::res(int16_t n) const {
+    return m_owner.GetResText(n);
+}
+
+void CCitronia::WriteLog(const QString& text) const {
+    m_owner.Log().WriteLog(text);
+}
+
+bool CCitronia::Init(qint32 vlngOrderid) {
+    m_initialized = false;
+    clsDatabase* db = m_owner.Database();
+    std::shared_ptr<JetRecordset> rs;
+    const QString sql =
+        QStringLiteral(
+            "SELECT ORD_Description, ORD_FileName, CON_ContractNr, CON_Institute, CON_Type FROM "
+            "Contracts INNER JOIN (Debitors INNER JOIN ((Orders INNER JOIN SubOrders ON "
+            "Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON SubOrders.SOD_Id = "
+            "Payments.PAY_SubOrderId) ON Debitors.DEB_Id = Payments.PAY_DebitorId) ON "
+            "Contracts.CON_Id = Debitors.DEB_ContractId WHERE ORD_ID=") +
+        QString::number(vlngOrderid) + u';';
+    // An order that cannot be read is not sent with empty values: the user is told.
+    auto fail = [this](const QString& reason) {
+        WriteLog(QStringLiteral("Init: ") + reason);
+        show(kTitle, res(78) + QStringLiteral("\r\n\r\n") + reason, MQLGlobal::vbCritical);
+        return false;
+    };
+    if (!db)
+        return fail(QStringLiteral("no database"));
+    if (!db->OpenRecordset(rs, sql, 4))
+        return fail(QString::number(db->LastError()) + u' ' + db->LastErrorDescription());
+    try {
+        if (rs->IsEOF()) {
+            rs->Close();
+            return fail(QStringLiteral("order %1 has no postal payments").arg(vlngOrderid));
+        }
+        auto text = [&rs](const char* field) {
+            const Variant v = rs->Value(QString::fromLatin1(field));
+            return v.isNull() ? QString() : v.toString();
+        };
+        m_contractNr = text("CON_ContractNr");
+        m_paymentFile = text("ORD_FileName");
+        m_alias = text("ORD_Description");
+        m_contractType = text("CON_Type") == QStringLiteral("PROFESSIONAL") ? QStringLiteral("1")
+                                                                            : QStringLiteral("0");
+        rs->Close();
+    } catch (const JetError& e) {
+        return fail(QString::number(e.Number) + u' ' + e.Description);
+    }
+
+    m_userId.clear();
+    m_password.clear();
+    m_controlLineOutNr.clear();
+    m_execution = 0;
+    m_orderConfirmation = m_executionConfirmation = m_paymentConfirmation = 2;
+    m_keepSession = true;
+    m_errorMsg.clear();
+    m_errorNumber.clear();
+    m_sessionId.clear();
+    m_strlPos.clear();
+    m_serverMsg.clear();
+    m_focusIndex = 0;
+    m_state = StateLogin;
+
+    m_loginUrl = kHost + QStringLiteral("/neu/onl_kdl_sess.sess_neu");
+    m_uploadUrl = kHost + QStringLiteral("/cgi/upldsoftw");
+    m_sessionUrl = kHost + QStringLiteral("/neu/onl_kdl_sess.sess_fref");
+    m_softwareId = QStringLiteral("501");
+    m_delay = 500;
+    clsRegistry reg;
+    if (reg.RegOpen(HKEY_LOCAL_MACHINE, kSettingsKey)) {
+        QString value;
+        if (reg.GetString(QStringLiteral("URL Login"), value))
+            m_loginUrl = value;
+        if (reg.GetString(QStringLiteral("URL Upload"), value))
+            m_uploadUrl = value;
+        if (reg.GetString(QStringLiteral("URL Session"), value))
+            m_sessionUrl = value;
+        if (reg.GetString(QStringLiteral("Sofwtare Id"), value))
+            m_softwareId = value;
+        qint32 delay = 0;
+        if (reg.GetLong(QStringLiteral("Delay"), delay))
+            m_delay = delay;
+        reg.RegClose();
+    }
+    m_initialized = true;
+    return true;
+}
+
+qint32 CCitronia::Execute() {
+    if (!m_initialized)
+        return 2;
+    m_progress = std::make_unique<FProgress>([this] { return res(17); });
+    m_progress->LoadCaptions();
+    m_continue = true;
+    m_errorMsg.clear();
+    m_focusIndex = 0;
+    WriteLog(QStringLiteral("Execute"));
+    m_result = 10;
+    for (;;) {
+        switch (m_state) {
+        case StateLogin:
+            StepLogin();
+            break;
+        case StateUpload:
+            StepUpload();
+            break;
+        case StateDisplayResult:
+            StepDisplayResult();
+            break;
+        default:
+            StepError();
+            break;
+        }
+        if (!m_continue)
+            break;
+        m_errorMsg.clear();
+        WaitForServer();
+        if (!m_continue)
+            break;
+    }
+    m_progress->Display(false);
+    m_progress.reset();
+    return m_result;
+}
+
+void CCitronia::StepLogin() {
+    WriteLog(QStringLiteral("State Login"));
+    m_progress->Display(false);
+    WriteLog(QStringLiteral("Show Login"));
+    {
+        FTransmit window(m_owner);
+        m_result = window.Execute(m_contractNr, m_paymentFile, m_alias, m_contractType.toInt(),
+                                  m_userId, m_password, m_controlLineOutNr, m_execution,
+                                  m_orderConfirmation, m_executionConfirmation,
+                                  m_paymentConfirmation, m_keepSession, m_errorMsg, m_focusIndex);
+    }
+    m_focusIndex = 0;
+    if (m_result != 1) {
+        m_continue = false;
+        return;
+    }
+    m_result = 10;
+    m_progress->Reset();
+    m_progress->Display(true);
+    m_progress->Status(res(73));
+    if (!Connect()) {
+        m_continue = false;
+        return;
+    }
+    if (!m_web) {
+        m_web = std::make_unique<CWEB>();
+        QObject::connect(m_web.get(), &CWEB::StateChanged,
+                         [this](qint16 state) { mobjWEB_StateChanged(state); });
+    }
+    if (!m_web->Initialized()) {
+        m_progress->Display(false);
+        show(kTitle, res(75), MQLGlobal::vbCritical);
+        m_continue = false;
+        return;
+    }
+    // The password and the cancellation-list number go in the query: only over verified TLS.
+    if (!isHttps(m_loginUrl) || !isHttps(m_uploadUrl)) {
+        m_progress->Display(false);
+        WriteLog(QStringLiteral("Login refused: the addresses are not HTTPS"));
+        show(kTitle, res(79), MQLGlobal::vbCritical);
+        m_continue = false;
+        return;
+    }
+    m_continue = SendLogin() == 0;
+}
+
+bool CCitronia::Connect() {
+    QString entry;
+    if (!MRAS::GetDialUpSettings(entry))
+        return false;
+    if (!entry.isEmpty()) {
+        WriteLog(QStringLiteral("Connect with DialUp Network ") + entry);
+        return MRAS::DialUp(entry);
+    }
+    WriteLog(QStringLiteral("Connect with Network"));
+    return true;
+}
+
+qint32 CCitronia::SendLogin() {
+    m_done = false;
+    m_replyReceived = false;
+    CitroniaReply::LoginQuery q;
+    q.contractNr = m_contractNr;
+    q.userId = m_userId;
+    q.password = m_password;
+    q.controlLineOutNr = m_controlLineOutNr;
+    q.professional = m_contractType == QStringLiteral("1");
+    q.languageId = m_owner.LanguageId();
+    q.softwareId = m_softwareId;
+    CWEB* web = m_web.get();
+    const QString query = CitroniaReply::BuildLoginQuery(
+        q, [web](const QString& value) { return web->URLEncode(value); });
+    const qint32 started = m_web->Navigate(m_loginUrl + u'?' + query, QStringLiteral("GET"),
+                                           QString(), QStringLiteral("Connection: Keep-Alive\r\n"));
+    WriteLog(QStringLiteral("Login #") + QString::number(started));
+    return started;
+}
+
+void CCitronia::StepUpload() {
+    WriteLog(QStringLiteral("State Upload"));
+    if (!m_serverMsg.isEmpty()) {
+        m_progress->Display(false);
+        show(kTitle, m_serverMsg, MQLGlobal::vbCritical);
+        m_progress->Display(true);
+    }
+    m_progress->Message(res(76), 255, false);
+    m_progress->Status(res(77));
+    if (SendUpload() != 0)
+        m_continue = false;
+}
+
+qint32 CCitronia::SendUpload() {
+    QFile file(m_paymentFile);
+    QByteArray content;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Nothing half-sent: the user learns which file is missing.
+        m_progress->Display(false);
+        show(kTitle, res(80).replace(QStringLiteral("%1"), m_paymentFile), MQLGlobal::vbCritical);
+        return -1;
+    }
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(32768);
+        if (chunk.isEmpty())
+            break;
+        content += chunk;
+    }
+    CitroniaReply::UploadFields f;
+    f.sessionId = m_sessionId;
+    f.fileName = m_paymentFile;
+    f.alias = m_alias;
+    f.execution = m_execution;
+    f.orderConfirmation = m_orderConfirmation;
+    f.executionConfirmation = m_executionConfirmation;
+    f.paymentConfirmation = m_paymentConfirmation;
+    f.softwareId = m_softwareId;
+    f.programVersion = QStringLiteral(QL_CITRONIA_VERSION);
+    f.keepSession = m_keepSession;
+    const QString body = CitroniaReply::BuildUploadBody(f, content);
+    m_done = false;
+    m_replyReceived = false;
+    const qint32 started = m_web->Navigate(m_uploadUrl, QStringLiteral("POST"), body,
+                                           QStringLiteral("Connection: Keep-Alive\r\n"));
+    WriteLog(QStringLiteral("Upload #") + QString::number(started));
+    return started;
+}
+
+void CCitronia::StepDisplayResult() {
+    WriteLog(QStringLiteral("State DisplayResult"));
+    m_progress->Display(false);
+    if (!m_serverMsg.isEmpty())
+        show(kTitle, m_serverMsg, MQLGlobal::vbInformation);
+    else
+        show(kTitle, m_errorMsg, MQLGlobal::vbCritical);
+    if (m_keepSession)
+        OpenSession();
+    m_continue = false;
+    // Only a file the server accepted counts as transmitted; a refused one is not sent.
+    m_result = m_accepted ? 1 : 10;
+}
+
+void CCitronia::StepError() {
+    m_progress->Display(false);
+    if (!m_errorMsg.isEmpty()) {
+        WriteLog(QStringLiteral("State Error") + m_errorMsg);
+        show(QStringLiteral("orvexa"), m_errorMsg, MQLGlobal::vbCritical);
+    } else {
+        WriteLog(QStringLiteral("State Error: Host Error"));
+    }
+    m_continue = false;
+}
+
+void CCitronia::WaitForServer() {
+    while (!m_done) {
+        QEventLoop loop;
+        QTimer::singleShot(qMax(m_delay, 1), &loop, &QEventLoop::quit);
+        loop.exec();
+        if (m_done)
+            break;
+        if (m_progress && m_progress->isVisible() && m_progress->Abort()) {
+            m_done = true;
+            m_continue = false;
+        }
+    }
+}
+
+void CCitronia::setError(const QString& message) {
+    m_state = StateError;
+    m_errorMsg = message;
+}
+
+void CCitronia::mobjWEB_StateChanged(qint16 State) {
+    if (m_state == StateLogin || m_state == StateUpload) {
+        if (State == 12) {
+            const QString code = m_web->StatusCode();
+            if (code != QStringLiteral("200")) {
+                setError(QStringLiteral("HTTP Error ") + code + u' ' + m_web->StatusInfo() +
+                         QStringLiteral("\r\n") + m_web->Data());
+            } else {
+                m_replyReceived = true;
+                if (m_state == StateLogin)
+                    ReadLoginReply(m_web->Data());
+                else
+                    ReadUploadReply(m_web->Data());
+            }
+        } else if (State == 10) {
+            if (!m_replyReceived)
+                setError(QStringLiteral("Host DISCONNECTED"));
+        } else if (State == 11) {
+            setError(QString());
+        }
+    }
+    m_done = true;
+}
+
+void CCitronia::ReadLoginReply(const QString& data) {
+    m_errorMsg.clear();
+    m_errorNumber.clear();
+    m_sessionId.clear();
+    m_strlPos.clear();
+    m_serverMsg.clear();
+    m_focusIndex = 0;
+    const CitroniaReply::Login r = CitroniaReply::ReadLogin(data);
+    if (!r.block) {
+        setError(QStringLiteral("Response from server \r\n\r\n") + data);
+        return;
+    }
+    const QString invalid = QStringLiteral("Response from CALVENSTROM Invalid format");
+    if (r.formatError) {
+        setError(invalid);
+        return;
+    }
+    m_serverMsg = r.message;
+    m_errorMsg = r.errorMessage;
+    m_strlPos = r.strlPos;
+    if (!r.hasErrorNumber) {
+        if (r.sessionId.isEmpty()) {
+            setError(invalid);
+            return;
+        }
+        m_sessionId = r.sessionId;
+        m_state = StateUpload;
+        return;
+    }
+    m_errorNumber = r.errorNumber;
+    if (m_errorNumber == QStringLiteral("1") || m_errorNumber == QStringLiteral("2")) {
+        m_state = StateError;
+        return;
+    }
+    if (m_errorNumber == QStringLiteral("3")) {
+        m_userId.clear();
+        m_password.clear();
+        m_controlLineOutNr.clear();
+        m_focusIndex = 1;
+    } else if (m_errorNumber == QStringLiteral("4")) {
+        m_controlLineOutNr.clear();
+        m_focusIndex = 3;
+    }
+    m_state = StateLogin;
+}
+
+void CCitronia::ReadUploadReply(const QString& data) {
+    m_errorMsg.clear();
+    m_serverMsg.clear();
+    m_accepted = false;
+    const CitroniaReply::Upload r = CitroniaReply::ReadUpload(data);
+    if (!r.block) {
+        setError(QStringLiteral("Response from server \r\n\r\n") + data);
+        return;
+    }
+    if (r.accepted)
+        m_serverMsg = res(74);
+    if (r.refused)
+        m_serverMsg.clear();
+    m_errorMsg = r.errorMessage;
+    m_accepted = r.accepted && !r.refused;
+    if (!r.formatError && (!m_errorMsg.isEmpty() || !m_serverMsg.isEmpty()))
+        m_state = StateDisplayResult;
+    else
+        setError(QStringLiteral("Response from CALVENSTROM Invalid format"));
+}
+
+void CCitronia::OpenSession() {
+    const QString address = CitroniaReply::SessionAddress(m_sessionUrl, m_sessionId);
+    if (!isHttps(address))
+        return;
+    // The configured browser gets the address as one argument; without one the desktop opens it.
+    if (!MBrowser::GetBrowserDirectory().trimmed().isEmpty() && MBrowser::StartBrowser(address))
+        return;
+    MExecute::ShellOpenHidden(address);
+}
+
+} // namespace citronia

@@ -1,0 +1,527 @@
+// One postal transmission against the loopback HTTPS server speaking the postal dialogue:
+// the login window answered as a user would, the requests as the server read them, the
+// boxes shown, the browser's address and what the logs hold.
+#include "BrowserStandIn.h"
+#include "CCitronia.h"
+#include "Corvexa.h"
+#include "FTransmit.h"
+#include "HttpsTestServer.h"
+#include "IniFile.h"
+#include "MBrowser.h"
+#include "ModalScript.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "clsRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using citronia::FTransmit;
+
+namespace {
+
+const QByteArray kLoginPath = "/neu/onl_kdl_sess.sess_neu";
+const QByteArray kUploadPath = "/cgi/upldsoftw";
+const QByteArray kSessionPath = "/neu/onl_kdl_sess.sess_fref";
+
+QByteArray block(const QByteArray& lines) {
+    return "BEGIN_TRANSMISSION\n" + lines + "END_TRANSMISSION\n";
+}
+const QByteArray kLoginOk = block("BEGIN_SESSION_ID\nSID4711\nEND_SESSION_ID\n");
+const QByteArray kAccepted = block("FILE_ACCEPTED\n");
+
+struct Login {
+    QString userId = QStringLiteral("hans.muster");
+    QString password = QStringLiteral("pa%ss#w&rd");
+    QString strl = QStringLiteral("A12");
+    int processing = 0;
+    bool keepSession = true;
+};
+
+// What the login window showed on one appearance.
+struct Seen {
+    QString contract, filename, alias, userId, password, strl;
+    bool userIdVisible = false;
+    QString focus;
+};
+
+class CitroniaSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestCertificates::shared().ok());
+        ASSERT_TRUE(server.start());
+        IniFile net(testDb.home().file(QStringLiteral("QLCltNet.ini")));
+        ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("CAFile"),
+                                    TestCertificates::shared().caFile()));
+        ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("Log"),
+                                    QStringLiteral("YES")));
+        IniFile own(testDb.home().file(QStringLiteral("ovx_citronia.ini")));
+        ASSERT_TRUE(own.writeString(QStringLiteral("General"), QStringLiteral("Log"),
+                                    QStringLiteral("YES")));
+        setAddresses(server.baseUrl());
+        // The order's payment file: bytes of the whole range, longer than one read chunk.
+        paymentFile = testDb.home().file(QStringLiteral("PAY01.EZA"));
+        for (int i = 0; i < 40000; ++i)
+            fileContent.append(char(i % 256));
+        QFile f(paymentFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileContent);
+        f.close();
+        sql("UPDATE Orders SET ORD_FileName='" + paymentFile.toUtf8() +
+            "', ORD_Description='PAY01' WHERE ORD_Id=1");
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
+        server.route("GET", kLoginPath, [this](const RecordedRequest&) {
+            return ScriptedReply::text(loginReplies.isEmpty() ? kLoginOk
+                                                              : loginReplies.takeFirst());
+        });
+        server.route("POST", kUploadPath, [this](const RecordedRequest&) { return uploadReply; });
+    }
+
+    void sql(const QByteArray& statement) {
+        sqlite3* c = testDb.openConnection();
+        char* error = nullptr;
+        const int rc = sqlite3_exec(c, statement.constData(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(c);
+    }
+
+    void setAddresses(const QString& base) {
+        clsRegistry reg;
+        ASSERT_TRUE(reg.Initialize(HKEY_LOCAL_MACHINE,
+                                   QStringLiteral("SOFTWARE\\vandel\\orvexa\\Citronia")));
+        reg.SetString(QStringLiteral("URL Login"), base + QString::fromLatin1(kLoginPath));
+        reg.SetString(QStringLiteral("URL Upload"), base + QString::fromLatin1(kUploadPath));
+        reg.SetString(QStringLiteral("URL Session"), base + QString::fromLatin1(kSessionPath));
+        reg.SetLong(QStringLiteral("Delay"), 5);
+    }
+
+    ModalScript<FTransmit>::Step login(Login l = Login()) {
+        return [this, l](FTransmit& w) {
+            record(w);
+            w.txtUserId->setText(l.userId);
+            w.txtPassword->setText(l.password);
+            w.txtControlLineOutNr->setText(l.strl);
+            w.optProcessing[l.processing]->setChecked(true);
+            w.chkKeepSessionActiv->setChecked(l.keepSession);
+            w.cmdOK->click();
+        };
+    }
+    ModalScript<FTransmit>::Step cancel() {
+        return [this](FTransmit& w) {
+            record(w);
+            w.cmdCancel->click();
+        };
+    }
+    void record(FTransmit& w) {
+        Seen s;
+        s.contract = w.txtContract->text();
+        s.filename = w.txtFilename->text();
+        s.alias = w.txtAlias->text();
+        s.userId = w.txtUserId->text();
+        s.password = w.txtPassword->text();
+        s.strl = w.txtControlLineOutNr->text();
+        s.userIdVisible = w.txtUserId->isVisibleTo(&w);
+        s.focus = w.focusWidget() ? w.focusWidget()->objectName() : QString();
+        seen << s;
+    }
+
+    qint32 transmit(QList<ModalScript<FTransmit>::Step> steps, qint16 language = 9) {
+        ModalScript<FTransmit> script(std::move(steps));
+        citronia::Corvexa plugin; // reads its INI file when made
+        plugin.Initialize(db.Session(), language, 1, 1, true, testDb.home().path());
+        return plugin.Transmit(1, QStringLiteral("CITRONIA"));
+    }
+
+    QList<FormField> loginQuery(int i = 0) const {
+        QList<RecordedRequest> logins;
+        for (const RecordedRequest& r : server.requests())
+            if (r.path == kLoginPath)
+                logins << r;
+        return HttpsTestServer::parseForm(logins.value(i).query);
+    }
+    QList<RecordedRequest> uploads() const {
+        QList<RecordedRequest> list;
+        for (const RecordedRequest& r : server.requests())
+            if (r.path == kUploadPath)
+                list << r;
+        return list;
+    }
+    QString logs() const {
+        QString all;
+        for (const char* name : {"ovx_citronia.log", "QLCltNet.log"}) {
+            QFile f(const_cast<TestDatabase&>(testDb).home().file(QString::fromLatin1(name)));
+            if (f.open(QIODevice::ReadOnly))
+                all += QString::fromLatin1(f.readAll());
+        }
+        return all;
+    }
+
+    TestDatabase testDb{TestDatabase::basicFixture()};
+    clsDatabase db;
+    HttpsTestServer server;
+    QList<QByteArray> loginReplies;
+    ScriptedReply uploadReply = ScriptedReply::text(kAccepted);
+    QString paymentFile;
+    QByteArray fileContent;
+    QList<Seen> seen;
+};
+
+QStringList names(const QList<FormField>& fields) {
+    QStringList list;
+    for (const FormField& f : fields)
+        list << f.name;
+    return list;
+}
+
+QString value(const QList<FormField>& fields, const QString& name) {
+    for (const FormField& f : fields)
+        if (f.name == name)
+            return f.value;
+    return QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST_F(CitroniaSession, LightAndProfessionalLoginQueriesAndTheLanguageCode) {
+    struct Case {
+        const char* type;
+        qint16 language;
+        QStringList keys;
+        const char* einst;
+        const char* sp;
+    };
+    const QStringList light{"p_etn_nr",     "p_passw",   "p_strl_nr",
+                            "p_einst_type", "p_sp_code", "p_ursprung"};
+    const QStringList professional{"p_etn_nr",     "p_userid",  "p_passw",   "p_strl_nr",
+                                   "p_einst_type", "p_sp_code", "p_ursprung"};
+    const Case cases[] = {
+        {"LIGHT", 7, light, "3", "1"},
+        {"PROFESSIONAL", 12, professional, "4", "2"},
+        {"light", 16, light, "3", "3"}, // the type is compared exactly
+        {"PROFESSIONAL", 9, professional, "4", "4"},
+    };
+    int request = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        sql(QByteArray("UPDATE Contracts SET CON_Type='") + c.type + "' WHERE CON_Id=1");
+        ScopedMessageAnswers boxes;
+        seen.clear();
+        EXPECT_EQ(transmit({login()}, c.language), 1);
+        const QList<FormField> q = loginQuery(request++);
+        EXPECT_EQ(names(q), c.keys);
+        EXPECT_EQ(value(q, QStringLiteral("p_etn_nr")), QStringLiteral("123456"));
+        if (c.keys.contains(QStringLiteral("p_userid"))) {
+            EXPECT_EQ(value(q, QStringLiteral("p_userid")), QStringLiteral("hans.muster"));
+        }
+        // "%", "#" and "&" arrive as typed.
+        EXPECT_EQ(value(q, QStringLiteral("p_passw")), QStringLiteral("pa%ss#w&rd"));
+        EXPECT_EQ(value(q, QStringLiteral("p_strl_nr")), QStringLiteral("A12"));
+        EXPECT_EQ(value(q, QStringLiteral("p_einst_type")), QString::fromLatin1(c.einst));
+        EXPECT_EQ(value(q, QStringLiteral("p_sp_code")), QString::fromLatin1(c.sp));
+        EXPECT_EQ(value(q, QStringLiteral("p_ursprung")), QStringLiteral("501"));
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].userIdVisible, QByteArray(c.type) == "PROFESSIONAL");
+        EXPECT_EQ(seen[0].contract, QStringLiteral("123456"));
+        EXPECT_EQ(seen[0].alias, QStringLiteral("PAY01"));
+    }
+    EXPECT_EQ(server.requests().first().method, "GET");
+}
+
+TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
+    sql("UPDATE Contracts SET CON_Type='PROFESSIONAL' WHERE CON_Id=1");
+    {
+        clsRegistry reg;
+        ASSERT_TRUE(reg.Initialize(HKEY_LOCAL_MACHINE,
+                                   QStringLiteral("SOFTWARE\\vandel\\orvexa\\Citronia")));
+        reg.SetString(QStringLiteral("Sofwtare Id"), QStringLiteral("7"));
+    }
+    // A session id over the field's width is cut to 30 in the body.
+    loginReplies << block("BEGIN_SESSION_ID\n" + QByteArray(35, 'S') + "\nEND_SESSION_ID\n");
+    BrowserStandIn browser;
+    ScopedMessageAnswers boxes;
+    Login l;
+    l.processing = 2;
+    EXPECT_EQ(transmit({login(l)}), 1);
+    ASSERT_EQ(uploads().size(), 1);
+    const RecordedRequest& up = uploads().first();
+    EXPECT_EQ(up.method, "POST");
+    const QByteArray& body = up.body;
+    // The head read back by its offsets: field, width.
+    struct Field {
+        int width;
+        QByteArray value;
+    };
+    const Field head[] = {
+        {30, QByteArray(30, 'S')},
+        {256, paymentFile.toUtf8()},
+        {20, "PAY01"},
+        {1, "2"},
+        {1, "2"},
+        {1, "2"},
+        {1, "2"},
+        {3, "7"},
+        {20, QL_CITRONIA_VERSION},
+        {1, "0"},
+        {10, "BEGIN_FILE"},
+    };
+    int at = 0;
+    for (const Field& f : head) {
+        const QByteArray field = body.mid(at, f.width);
+        EXPECT_EQ(field, f.value + QByteArray(f.width - f.value.size(), '\0')) << at;
+        EXPECT_EQ(body.at(at + f.width), '\0') << at;
+        at += f.width + 1;
+    }
+    EXPECT_EQ(at, 355); // the file starts at character 356
+    EXPECT_EQ(body.mid(355, fileContent.size()), fileContent);
+    EXPECT_EQ(body.mid(355 + fileContent.size()), QByteArray("END_FILE\0", 9));
+    EXPECT_EQ(body.size(), 355 + fileContent.size() + 9);
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, QStringLiteral("Payments file accepted."));
+    EXPECT_EQ(boxes.last().title, QStringLiteral("orvexa - Citronia"));
+    EXPECT_EQ(boxes.last().style & 0xF0, 64);
+    ASSERT_EQ(browser.addresses.size(), 1);
+    EXPECT_EQ(browser.addresses.first(), server.baseUrl() + QString::fromLatin1(kSessionPath) +
+                                             QStringLiteral("?p_sess_id=") + QString(35, u'S'));
+    // The secrets never reach a log.
+    const QString log = logs();
+    EXPECT_TRUE(log.contains(QStringLiteral("Login #0")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Upload #0")));
+    for (const QString& secret : {QStringLiteral("pa%ss#w&rd"), QStringLiteral("pa%25ss"),
+                                  QStringLiteral("A12"), QString(30, u'S')})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(CitroniaSession, WithoutKeepingTheSessionTheBodySaysEndAndNoBrowserOpens) {
+    BrowserStandIn browser;
+    ScopedMessageAnswers boxes;
+    Login l;
+    l.keepSession = false;
+    EXPECT_EQ(transmit({login(l)}), 1);
+    ASSERT_EQ(uploads().size(), 1);
+    EXPECT_EQ(uploads().first().body.at(342), '1');
+    EXPECT_TRUE(browser.addresses.isEmpty());
+}
+
+TEST_F(CitroniaSession, ErrorNumbersAndTheLoginAgain) {
+    const QByteArray error = "BEGIN_ERROR_MSG\nWrong entry\nEND_ERROR_MSG\n";
+    struct Case {
+        const char* number;
+        qint32 result;
+        int logins;             // login windows shown
+        const char* secondUser; // what the second login window shows
+        const char* secondStrl;
+        const char* focus;
+        const char* boxTitle; // of the first box
+    };
+    const Case cases[] = {
+        {"1", 10, 1, nullptr, nullptr, nullptr, "orvexa"},
+        {"2", 10, 1, nullptr, nullptr, nullptr, "orvexa"},
+        {"3", 1, 2, "", "", "txtUserId", "orvexa - Citronia"},
+        {"4", 1, 2, "hans.muster", "", "txtControlLineOutNr", "orvexa - Citronia"},
+        {"9", 1, 2, "hans.muster", "A12", "", "orvexa - Citronia"},
+    };
+    sql("UPDATE Contracts SET CON_Type='PROFESSIONAL' WHERE CON_Id=1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        seen.clear();
+        loginReplies = {block(error + "BEGIN_ERROR_NUMB\n" + c.number + "\nEND_ERROR_NUMB\n")};
+        const int uploadsBefore = int(uploads().size());
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login(), login()}), c.result);
+        EXPECT_EQ(int(seen.size()), c.logins);
+        ASSERT_GE(boxes.count(), 1);
+        // The server's message, once.
+        EXPECT_EQ(boxes.requests().first().prompt, QStringLiteral("Wrong entry"));
+        EXPECT_EQ(boxes.requests().first().title, QString::fromLatin1(c.boxTitle));
+        EXPECT_EQ(boxes.requests().first().style & 0xF0, 16);
+        int wrong = 0;
+        for (const auto& r : boxes.requests())
+            wrong += r.prompt == QStringLiteral("Wrong entry");
+        EXPECT_EQ(wrong, 1);
+        if (c.logins == 2) {
+            EXPECT_EQ(seen[1].userId, QString::fromLatin1(c.secondUser));
+            EXPECT_EQ(seen[1].strl, QString::fromLatin1(c.secondStrl));
+            if (*c.focus) {
+                EXPECT_EQ(seen[1].focus, QString::fromLatin1(c.focus));
+            }
+            EXPECT_EQ(int(uploads().size()), uploadsBefore + 1);
+        } else {
+            EXPECT_EQ(int(uploads().size()), uploadsBefore);
+        }
+    }
+}
+
+TEST_F(CitroniaSession, RepliesThatEndTheSession) {
+    struct Case {
+        const char* name;
+        QByteArray login; // empty: a good login
+        ScriptedReply upload;
+        qint32 result;
+        QString box; // the last box's text
+        int icon;
+    };
+    const Case cases[] = {
+        {"no block", "Service down", ScriptedReply::text(kAccepted), 10,
+         QStringLiteral("Response from server \r\n\r\nService down"), 16},
+        {"a blank line", "BEGIN_TRANSMISSION\n\nBEGIN_SESSION_ID\nS\nEND_SESSION_ID\n",
+         ScriptedReply::text(kAccepted), 10,
+         QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+        {"neither session nor error number", block("BEGIN_STRL_POS\n4\nEND_STRL_POS\n"),
+         ScriptedReply::text(kAccepted), 10,
+         QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+        {"refused with a message", QByteArray(),
+         ScriptedReply::text(
+             block("FILE_REFUSED\nBEGIN_ERROR_MSG\nFile already sent\nEND_ERROR_MSG\n")),
+         10, QStringLiteral("File already sent"), 16},
+        {"refused alone", QByteArray(), ScriptedReply::text(block("FILE_REFUSED\n")), 10,
+         QStringLiteral("Response from CALVENSTROM Invalid format"), 16},
+        {"closed without a reply", QByteArray(),
+         [] {
+             ScriptedReply r;
+             r.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+             return r;
+         }(),
+         10, QStringLiteral("Host DISCONNECTED"), 16},
+        {"HTTP 500", QByteArray(),
+         ScriptedReply::text("oops", "HTTP/1.1 500 Internal Server Error"), 10,
+         QStringLiteral("HTTP Error 500 Internal Server Error\r\noops"), 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loginReplies.clear();
+        if (!c.login.isEmpty())
+            loginReplies << c.login;
+        uploadReply = c.upload;
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login()}), c.result);
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.box);
+        EXPECT_EQ(boxes.last().style & 0xF0, c.icon);
+    }
+}
+
+TEST_F(CitroniaSession, TheLoginMessageIsShownBeforeTheUpload) {
+    loginReplies << block("BEGIN_MSG\nfirst line<br>second line&#8482;\nEND_MSG\n"
+                          "BEGIN_SESSION_ID\nS1\nEND_SESSION_ID\n");
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({login()}), 1);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.requests()[0].prompt, QStringLiteral("first line\r\nsecond line(TM)"));
+    EXPECT_EQ(boxes.requests()[0].style & 0xF0, 16);
+    EXPECT_EQ(boxes.requests()[1].prompt, QStringLiteral("Payments file accepted."));
+}
+
+TEST_F(CitroniaSession, AbortWhileWaitingEndsWithoutAcceptance) {
+    uploadReply = ScriptedReply::text(kAccepted);
+    uploadReply.delayMs = 3000;
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("FProgress") && w->isVisible())
+                for (auto* b : w->findChildren<QPushButton*>())
+                    b->click();
+    });
+    ScopedMessageAnswers boxes;
+    ModalScript<FTransmit> script({login()});
+    citronia::Corvexa plugin;
+    plugin.Initialize(db.Session(), 9, 1, 1, true, testDb.home().path());
+    // Abort is pressed once the upload is on its way.
+    server.route("POST", kUploadPath, [&](const RecordedRequest&) {
+        abort.start(50);
+        return uploadReply;
+    });
+    EXPECT_EQ(plugin.Transmit(1), 10);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(CitroniaSession, AnUntrustedServerCertificateGetsNoCredentials) {
+    IniFile net(testDb.home().file(QStringLiteral("QLCltNet.ini")));
+    ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("CAFile"),
+                                TestCertificates::shared().otherCaFile()));
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({login()}), 10);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_GE(server.connections(), 1); // reached, but the handshake ended it
+    EXPECT_FALSE(logs().contains(QStringLiteral("A12")));
+}
+
+TEST_F(CitroniaSession, TheConfiguredBrowserGetsTheAddressAsOneArgument) {
+    // A browser that writes its arguments, one per line.
+    const QString browser = testDb.home().file(QStringLiteral("browser.sh"));
+    const QString record = testDb.home().file(QStringLiteral("browser.log"));
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                .arg(record)
+                .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
+    }
+    ASSERT_TRUE(MBrowser::SetBrowserDirectory(browser));
+    // A session id with characters a shell or an address would read.
+    loginReplies << block("BEGIN_SESSION_ID\nS1 & rm -rf ~;#x\nEND_SESSION_ID\n");
+    BrowserStandIn desktop;
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({login()}), 1);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(record) && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    QFile log(record);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              server.baseUrl() + QString::fromLatin1(kSessionPath) +
+                  QStringLiteral("?p_sess_id=S1%20%26%20rm%20-rf%20~%3B%23x\n"));
+    EXPECT_TRUE(desktop.addresses.isEmpty());
+}
+
+TEST_F(CitroniaSession, CancelledLoginSendsNothing) {
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({cancel()}), 2);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(CitroniaSession, CredentialsAreNotSentOverPlainHttp) {
+    HttpsTestServer plain(false);
+    ASSERT_TRUE(plain.start());
+    setAddresses(plain.baseUrl());
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit({login()}), 10);
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_EQ(plain.connections(), 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              QStringLiteral("The postal bank's addresses must begin with https://; nothing was "
+                             "sent."));
+}
+
+TEST_F(CitroniaSession, AnOrderWithoutPostalPaymentsIsNotSent) {
+    ScopedMessageAnswers boxes;
+    citronia::Corvexa plugin;
+    plugin.Initialize(db.Session(), 9, 1, 1, true, testDb.home().path());
+    EXPECT_EQ(plugin.Transmit(999), 2);
+    EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(
+        QStringLiteral("The order cannot be read; nothing was sent.")));
+}

@@ -1,0 +1,13 @@
+// The component entry points of the plug-in library.
+#include "Corvexa.h"
+
+extern "C" Q_DECL_EXPORT const char* const* QlComClassNames() {
+    static const char* const names[] = {"norvell_corvanto.Corvexa", nullptr};
+    return names;
+}
+
+extern "C" Q_DECL_EXPORT QObject* QlComCreateObject(const char* progId, QWidget*) {
+    if (qstricmp(progId, "norvell_corvanto.Corvexa") == 0)
+        return new corvanto::Corvexa;
+    return nullptr;
+}
