@@ -141,3 +141,60 @@ TEST_F(ExportProgressWindow, ScreenshotsInGermanAndFrench) {
 }
 
 } // namespace
+
+#include "MMoneyOpener.h"
+
+#include <QFileDevice>
+
+namespace {
+
+// Puts a stand-in xdg-mime first on the PATH while it lives.
+class StandInXdgMime {
+public:
+    // filetype, defaultApp: what it answers to "query filetype" and "query default <type>".
+    StandInXdgMime(const QByteArray& filetype, const QByteArray& defaultApp)
+        : m_path(qgetenv("PATH")) {
+        const QString script = m_dir.filePath(QStringLiteral("xdg-mime"));
+        QFile f(script);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/asked\"\n"
+                "case \"$2\" in\n"
+                "filetype) [ -f \"$3\" ] && echo \"" + filetype + "\" ;;\n"
+                "default) [ \"$3\" = \"" + filetype + "\" ] && echo \"" + defaultApp + "\" ;;\n"
+                "esac\nexit 0\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    ~StandInXdgMime() { qputenv("PATH", m_path); }
+    QByteArray asked() const { return readFile(m_dir.filePath(QStringLiteral("asked"))); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+TEST(MoneyOpener, TheDesktopIsAskedForAProgramOpeningOfcFiles) {
+    if (!MMoneyOpener::OfcMimeType().isEmpty())
+        GTEST_SKIP() << "Qt's type database names the type; the desktop is not asked for it";
+    {
+        StandInXdgMime xdg("application/x-ofc", "money.desktop");
+        EXPECT_TRUE(MMoneyOpener::DesktopOpensOfcFiles());
+        EXPECT_TRUE(xdg.asked().endsWith("query default application/x-ofc\n"))
+            << xdg.asked().toStdString();
+    }
+    {
+        StandInXdgMime xdg("application/x-ofc", "");
+        EXPECT_FALSE(MMoneyOpener::DesktopOpensOfcFiles()) << "a type without a program";
+    }
+    {
+        StandInXdgMime xdg("application/octet-stream", "hexeditor.desktop");
+        EXPECT_FALSE(MMoneyOpener::DesktopOpensOfcFiles()) << "an unknown type is no OFC type";
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    EXPECT_FALSE(MMoneyOpener::DesktopOpensOfcFiles()) << "no xdg-mime";
+    qputenv("PATH", path);
+}
+
+} // namespace
