@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "CExport.h"
+#include "ExportWriter.h"
 #include "ExportTestSupport.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep1.h"
@@ -737,6 +738,53 @@ TEST_F(ExportWizard, ScreenshotsOfEveryStepInGermanAndFrench) {
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
     modRegistryApp::SetLanguageSetting(modResourceString::LanguageGerman);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportWizard, EveryFileTypeWritesItsFileWithItsExtension) {
+    const struct {
+        int type;
+        const char* extension;
+        QByteArray start;
+    } cases[] = {
+        {ExportFileType::Access20, ".sqlite", "SQLite format 3"},
+        {ExportFileType::Dbase, ".dbf", "\x03"},
+        {ExportFileType::TextAnsi, ".txt", ""},
+        {ExportFileType::TextPc8, ".tx8", ""},
+        {ExportFileType::MoneyOfc, ".ofc", "<OFC>\r\n"},
+        {ExportFileType::MoneyQif, ".qif", "!Type:Bank\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        ScopedMessageAnswers answers;
+        const QString typed = dir.filePath(QStringLiteral("alle"));
+        run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+            ex.frmIoExportStep0()->cmdNext()->click();
+            ex.frmIoExportStep1()->cmdNext()->click();
+            selectFileType(ex.frmIoExportStep2(), c.type);
+            EXPECT_EQ(ex.frmIoExportStep2()->FileType(), c.type);
+            ex.frmIoExportStep2()->cmdNext()->click();
+            if (ex.frmIoExportStep3()->isVisible())
+                ex.frmIoExportStep3()->cmdNext()->click();
+            if (ex.frmIoExportStep4()->isVisible())
+                ex.frmIoExportStep4()->cmdNext()->click();
+            FIoExportStep5* s5 = ex.frmIoExportStep5();
+            ASSERT_TRUE(s5->isVisible());
+            s5->txtFileName()->setText(typed);
+            s5->cmdExport()->click();
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
+        });
+        const QString file = typed + QString::fromLatin1(c.extension);
+        const QByteArray bytes = readFile(file);
+        EXPECT_TRUE(bytes.startsWith(c.start)) << bytes.left(20).toStdString();
+        EXPECT_GT(bytes.size(), 20);
+        QFile::remove(file);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 } // namespace
