@@ -12,8 +12,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString pattern =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString pattern = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     bool plain = !pattern.isEmpty();
     for (QChar c : pattern)
         if (QStringLiteral("dDmMyY\\\"/").contains(c))

@@ -1,7 +1,7 @@
 #pragma once
 // Progress of an export on a window's progress bar. The window's events are handled after the
-// first record, after the last and now and then, so that Cancel is seen without slowing the run by a
-// round through the event loop per record.
+// first record, after the last and now and then, so that Cancel is seen without slowing the run by
+// a round through the event loop per record.
 
 #include "ExportWriter.h"
 

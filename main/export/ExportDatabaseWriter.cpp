@@ -65,8 +65,8 @@ public:
         return false;
     }
     bool prepare(const QString& sql) {
-        if (ok() && sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_insert, nullptr) ==
-                        SQLITE_OK)
+        if (ok() &&
+            sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_insert, nullptr) == SQLITE_OK)
             return true;
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
@@ -173,8 +173,8 @@ ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& ro
         widths.append(fields.Width(i));
     }
     const QFileInfo target(fileName);
-    QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() +
-                                                      QStringLiteral(".XXXXXX.tmp")));
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
     if (!temp.open()) {
         errorText = temp.errorString();
         return ExportResult::Failed;

@@ -82,7 +82,8 @@ QString ExportDbaseWriter::ValueText(ExportFieldKind kind, const Variant& value,
     case ExportFieldKind::Boolean:
         return !empty && value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
     case ExportFieldKind::Date:
-        return empty ? QString(8, u' ') : value.toDate().date().toString(QStringLiteral("yyyyMMdd"));
+        return empty ? QString(8, u' ')
+                     : value.toDate().date().toString(QStringLiteral("yyyyMMdd"));
     case ExportFieldKind::Other:
         break;
     }

@@ -75,9 +75,9 @@ QString ExportQifWriter::FormatDate(const QDate& date, const QString& pattern,
     return out;
 }
 
-ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows,
-                                    ExportFieldReader&, const ExportOptions& options,
-                                    ExportProgress& progress, QString& errorText) {
+ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows, ExportFieldReader&,
+                                    const ExportOptions& options, ExportProgress& progress,
+                                    QString& errorText) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         errorText = file.errorString();
@@ -117,12 +117,11 @@ ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows,
             if (!c.IsNull(dueDate))
                 line(u'D' + FormatDate(c.Value(dueDate).toDate().date(), datePattern,
                                        options.dateSeparator));
-            const int amount =
-                !c.IsNull(inChf) && c.Value(inChf).toBool() ? amountChf : amountFc;
+            const int amount = !c.IsNull(inChf) && c.Value(inChf).toBool() ? amountChf : amountFc;
             line(QStringLiteral("T-") +
-                 ExportTextWriter::AmountText(
-                     c.IsNull(amount) ? Currency() : c.Value(amount).toCurrency(), 1,
-                     options.decimalSeparator));
+                 ExportTextWriter::AmountText(c.IsNull(amount) ? Currency()
+                                                               : c.Value(amount).toCurrency(),
+                                              1, options.decimalSeparator));
             if (!c.IsBlank(beneficiary1)) {
                 line(u'P' + c.Text(beneficiary1));
                 line(u'A' + c.Text(beneficiary1));

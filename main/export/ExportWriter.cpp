@@ -4,9 +4,9 @@
 #include "ExportDbaseWriter.h"
 #include "ExportQifWriter.h"
 #include "ExportTextWriter.h"
-#include "modPayDiversFunctionOfc.h"
 #include "JetConstants.h"
 #include "JetRecordset.h"
+#include "modPayDiversFunctionOfc.h"
 
 namespace ExportFileType {
 const QList<QString>& EntryTexts() {

@@ -45,7 +45,8 @@ bool DesktopOpensOfcFiles() {
             return false;
         probe.write("<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n</OFC>\r\n");
         probe.flush();
-        type = ask(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), probe.fileName()});
+        type =
+            ask(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), probe.fileName()});
         if (type.isEmpty() || type == u"application/octet-stream" || type.startsWith(u"text/"))
             return false;
     }

@@ -33,18 +33,18 @@ frmExportProgress::~frmExportProgress() {
 }
 
 QString frmExportProgress::OrderPaymentsQuery(const QString& vstrSort, const QString& vstrFilter) {
-    QString sql = QStringLiteral(
-        "SELECT DISTINCTROW PAY_DebitorId, PAY_SubType, PAY_DueDate, "
-        "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
-        "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Communication1, PAY_UUID, "
-        "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, "
-        "USD_BankId, USD_AccountNr "
-        "FROM Orders INNER JOIN (SubOrders INNER JOIN (Creditors INNER JOIN "
-        "(UserDebitors INNER JOIN Payments "
-        "ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) "
-        "ON Creditors.CRE_Id = Payments.PAY_CreditorId) "
-        "ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) "
-        "ON Orders.ORD_Id = SubOrders.SOD_OrderId ");
+    QString sql =
+        QStringLiteral("SELECT DISTINCTROW PAY_DebitorId, PAY_SubType, PAY_DueDate, "
+                       "PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+                       "PAY_Beneficiary1, PAY_Beneficiary2, PAY_Communication1, PAY_UUID, "
+                       "CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, "
+                       "USD_BankId, USD_AccountNr "
+                       "FROM Orders INNER JOIN (SubOrders INNER JOIN (Creditors INNER JOIN "
+                       "(UserDebitors INNER JOIN Payments "
+                       "ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId) "
+                       "ON Creditors.CRE_Id = Payments.PAY_CreditorId) "
+                       "ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) "
+                       "ON Orders.ORD_Id = SubOrders.SOD_OrderId ");
     if (!vstrFilter.isEmpty())
         sql += QStringLiteral(" WHERE ") + vstrFilter;
     if (!vstrSort.isEmpty())

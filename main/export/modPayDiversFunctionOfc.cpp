@@ -61,8 +61,8 @@ bool isNumber(const QString& text) {
 
 } // namespace
 
-ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows,
-                          ExportProgress& rprogress, bool vblnArchived, QString& rstrError) {
+ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, ExportProgress& rprogress,
+                          bool vblnArchived, QString& rstrError) {
     QSaveFile file(vstrFileName);
     if (!file.open(QIODevice::WriteOnly)) {
         rstrError = file.errorString();
@@ -113,9 +113,9 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows,
                 }
                 line(QStringLiteral("<ACCTSTMT>"));
                 line(QStringLiteral("<ACCTFROM>"));
-                line(QStringLiteral("<BANKID>") + (vblnArchived        ? QStringLiteral("ARCHIVE")
+                line(QStringLiteral("<BANKID>") + (vblnArchived       ? QStringLiteral("ARCHIVE")
                                                    : c.IsNull(bankId) ? QStringLiteral("POST")
-                                                                       : c.Text(bankId)));
+                                                                      : c.Text(bankId)));
                 line(QStringLiteral("<ACCTID>") + c.Text(accountNr));
                 line(QStringLiteral("<ACCTTYPE>0"));
                 line(QStringLiteral("</ACCTFROM>"));
@@ -130,8 +130,7 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows,
             if (!c.IsNull(dueDate))
                 line(QStringLiteral("<DTPOSTED>") +
                      c.Value(dueDate).toDate().date().toString(QStringLiteral("yyyyMMdd")));
-            const int amount =
-                !c.IsNull(inChf) && c.Value(inChf).toBool() ? amountChf : amountFc;
+            const int amount = !c.IsNull(inChf) && c.Value(inChf).toBool() ? amountChf : amountFc;
             // The point whatever the locale says.
             line(QStringLiteral("<TRNAMT>-") +
                  ExportTextWriter::AmountText(

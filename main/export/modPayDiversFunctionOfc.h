@@ -17,8 +17,8 @@ void SplitCountryZipCity(const QString& vstrText, QString& rstrZip, QString& rst
 // Writes the rows (the selection's bookmarks in their order, or the records from the first).
 // Complete or not at all: after a cancel or a failure no file of this run is left and an
 // older file under the name is unchanged. Fewer rows than the count is a failure.
-ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows,
-                          ExportProgress& rprogress, bool vblnArchived, QString& rstrError);
+ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, ExportProgress& rprogress,
+                          bool vblnArchived, QString& rstrError);
 
 } // namespace modPayDiversFunction
 

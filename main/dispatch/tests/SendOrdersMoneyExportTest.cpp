@@ -72,8 +72,8 @@ TEST_F(SendOrdersMoneyExport, WritesTheOrderAndHandsTheFileToTheDesktop) {
     EXPECT_EQ(answers.last().title, "Export nach Microsoft Money");
     EXPECT_EQ(answers.last().prompt,
               "6 ausgeführte Zahlungen werden nach Microsoft Money exportiert. Fortfahren?");
-    const QString file = QDir(qEnvironmentVariable("QUILLORA_HOME"))
-                             .filePath(QStringLiteral("Data/QL9.OFC"));
+    const QString file =
+        QDir(qEnvironmentVariable("QUILLORA_HOME")).filePath(QStringLiteral("Data/QL9.OFC"));
     EXPECT_EQ(frmSendOrders::MoneyExportFile(), file);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.front(), QUrl::fromLocalFile(file));

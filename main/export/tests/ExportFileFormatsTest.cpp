@@ -182,16 +182,16 @@ TEST(ExportDbaseValues, ByKind) {
     // The decimal separator of the regional settings plays no part.
     exporttest::ExportFixture fixture;
     fixture.locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral(","));
-    EXPECT_EQ(ExportDbaseWriter::ValueText(K::Currency, Variant(Currency::fromDouble(1234.5)),
-                                           QString()),
-              "1234.50");
+    EXPECT_EQ(
+        ExportDbaseWriter::ValueText(K::Currency, Variant(Currency::fromDouble(1234.5)), QString()),
+        "1234.50");
 }
 
 TEST(ExportDbaseValues, NamesAreUniqueWithoutRegardToCase) {
-    EXPECT_EQ(ExportDbaseWriter::UniqueNames({"ESR_ndenNr", "ESR_NDENNR", "ESR_ndenNr",
-                                              "DEB_ZIP", "DEB_ZIP", "ESR_ndenN1"}),
-              QStringList({"ESR_ndenNr", "ESR_NDENN1", "ESR_ndenN2", "DEB_ZIP", "DEB_ZIP1",
-                           "ESR_ndenN3"}));
+    EXPECT_EQ(ExportDbaseWriter::UniqueNames(
+                  {"ESR_ndenNr", "ESR_NDENNR", "ESR_ndenNr", "DEB_ZIP", "DEB_ZIP", "ESR_ndenN1"}),
+              QStringList(
+                  {"ESR_ndenNr", "ESR_NDENN1", "ESR_ndenN2", "DEB_ZIP", "DEB_ZIP1", "ESR_ndenN3"}));
 }
 
 TEST_F(ExportFormats, DbaseBytesAndReadBackByDbfread) {
@@ -208,9 +208,9 @@ TEST_F(ExportFormats, DbaseBytesAndReadBackByDbfread) {
     expected[1] = char(100); // years since 1900
     expected[2] = 11;
     expected[3] = 21;
-    expected[4] = 3;                          // records
-    expected[8] = char(161);                  // 32 * 4 + 33
-    expected[10] = char(306 & 0xFF);          // 1 + 27 + 15 + 8 + 255
+    expected[4] = 3;                 // records
+    expected[8] = char(161);         // 32 * 4 + 33
+    expected[10] = char(306 & 0xFF); // 1 + 27 + 15 + 8 + 255
     expected[11] = char(306 >> 8);
     expected += descriptor("ESR_ndenNr", 'C', 27, 0);
     expected += descriptor("ESR_Amount", 'N', 15, 2);
@@ -219,26 +219,27 @@ TEST_F(ExportFormats, DbaseBytesAndReadBackByDbfread) {
     expected += '\x0D';
     expected += ' ' + padded("123", 27) + padded("150.25", 15) + "20240301" +
                 padded("Rechnung \"Mai\"; bezahlt", 255);
-    expected += ' ' + padded("4711", 27) + padded("75.00", 15) + "20240301" +
-                padded("Caf\x82", 255);
+    expected +=
+        ' ' + padded("4711", 27) + padded("75.00", 15) + "20240301" + padded("Caf\x82", 255);
     expected += ' ' + padded("999", 27) + padded("10.00", 15) + "20240302" + padded("", 255);
     expected += '\x1A';
     EXPECT_EQ(readFile(file), expected);
 
-    const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral("-c"), QStringLiteral(R"(
+    const QByteArray json =
+        run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import json, sys
 from dbfread import DBF
 t = DBF(sys.argv[1], encoding='cp850', char_decode_errors='strict')
 print(json.dumps({'date': str(t.date), 'fields': [[f.name, f.type, f.length, f.decimal_count]
     for f in t.fields], 'records': [{k: str(v) for k, v in r.items()} for r in t]}))
 )"),
-                                 file});
+                                                 file});
     const QJsonObject read = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(read[QStringLiteral("date")].toString(), "2000-11-21");
-    EXPECT_EQ(QJsonDocument(read[QStringLiteral("fields")].toArray()).toJson(QJsonDocument::Compact),
-              R"([["ESR_ndenNr","C",27,0],["ESR_Amount","N",15,2],["ESR_FilDat","D",8,0],)"
-              R"(["ESR_Comnt","C",255,0]])");
+    EXPECT_EQ(
+        QJsonDocument(read[QStringLiteral("fields")].toArray()).toJson(QJsonDocument::Compact),
+        R"([["ESR_ndenNr","C",27,0],["ESR_Amount","N",15,2],["ESR_FilDat","D",8,0],)"
+        R"(["ESR_Comnt","C",255,0]])");
     const QJsonArray records = read[QStringLiteral("records")].toArray();
     ASSERT_EQ(records.size(), 3);
     const char* amounts[] = {"150.25", "75.0", "10.0"};
@@ -277,9 +278,9 @@ TEST_F(ExportFormats, CancelLeavesNoFileOfTheRun) {
         const QString file = dir.filePath(QString::fromLatin1(c.name));
         CountingProgress stop(1);
         if (c.writer == &qif || c.writer == &ofc) {
-            auto rs = open(MExportQueries::CurrentPaymentsQuery(
-                MExportQueries::DebitAll, QString(), QStringLiteral("PAY_Id >= 71"), 1,
-                modResourceString::LanguageGerman));
+            auto rs = open(MExportQueries::CurrentPaymentsQuery(MExportQueries::DebitAll, QString(),
+                                                                QStringLiteral("PAY_Id >= 71"), 1,
+                                                                modResourceString::LanguageGerman));
             ExportRows rows(*rs, {}, 5);
             ExportFieldReader none(*rs, ExportTypePayments, false, {}, NameTables());
             rs->MoveFirst();
@@ -303,11 +304,13 @@ TEST_F(ExportFormats, CancelLeavesNoFileOfTheRun) {
 // ---- database file ----
 
 TEST(ExportDatabase, IdentifiersAreQuotedSoNamesStayNames) {
-    const QStringList names = {"ESR_KundenNr", "a\"b", "x); DROP TABLE t; --", "BNK_Clearing/PostAccNr"};
-    const QString sql = ExportDatabaseWriter::CreateStatement(
-        names, {ExportFieldKind::Text, ExportFieldKind::Integer, ExportFieldKind::Currency,
-                ExportFieldKind::Date},
-        {6, 0, 0, 0});
+    const QStringList names = {"ESR_KundenNr", "a\"b", "x); DROP TABLE t; --",
+                               "BNK_Clearing/PostAccNr"};
+    const QString sql =
+        ExportDatabaseWriter::CreateStatement(names,
+                                              {ExportFieldKind::Text, ExportFieldKind::Integer,
+                                               ExportFieldKind::Currency, ExportFieldKind::Date},
+                                              {6, 0, 0, 0});
     QTemporaryDir dir;
     const QByteArray out =
         run(QStringLiteral("sqlite3"),
@@ -354,10 +357,10 @@ TEST_F(ExportFormats, DatabaseFileOfPaymentsKeepsEmptyValuesEmpty) {
     EXPECT_EQ(run(QStringLiteral("sqlite3"),
                   {file, QStringLiteral("SELECT name FROM pragma_table_info('Quillora');")}),
               "BNK_Clearing/PostAccNr\nBOK_Text\nPAY_AmountCHF\n");
-    const QByteArray rowsText = run(
-        QStringLiteral("sqlite3"),
-        {file, QStringLiteral("SELECT quote(\"BNK_Clearing/PostAccNr\"), quote(BOK_Text), "
-                              "PAY_AmountCHF FROM Quillora;")});
+    const QByteArray rowsText =
+        run(QStringLiteral("sqlite3"),
+            {file, QStringLiteral("SELECT quote(\"BNK_Clearing/PostAccNr\"), quote(BOK_Text), "
+                                  "PAY_AmountCHF FROM Quillora;")});
     const QList<QByteArray> lines = rowsText.split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "'700'|'Miete'|1234.55");
@@ -499,8 +502,8 @@ TEST(ExportOfc, SplitCountryZipCity) {
     const struct {
         const char* text;
         bool swiss;
-    } zips[] = {{"1000", true}, {"9999", true}, {"0999", false}, {"999", false},
-                {"10000", false}, {"12a4", false}, {"", false}, {" 800", false}};
+    } zips[] = {{"1000", true},   {"9999", true},  {"0999", false}, {"999", false},
+                {"10000", false}, {"12a4", false}, {"", false},     {" 800", false}};
     for (const auto& z : zips)
         EXPECT_EQ(modPayDiversFunction::IsSwissZipCode(QString::fromLatin1(z.text)), z.swiss)
             << z.text;
@@ -536,7 +539,7 @@ const char* kOrder7Ofc =
 TEST_F(ExportFormats, OfcStatementPerRunOfOneAccount) {
     fixture.locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral(","));
     auto rs = open(frmExportProgress::OrderPaymentsQuery(QStringLiteral("PAY_Id"),
-                                                          QStringLiteral("ORD_Id = 7")));
+                                                         QStringLiteral("ORD_Id = 7")));
     ExportRows rows(*rs, {}, 4);
     const QString file = dir.filePath(QStringLiteral("order.ofc"));
     CountingProgress progress;
@@ -585,8 +588,8 @@ TEST_F(ExportFormats, OfcFewerRowsThanTheCountFails) {
 }
 
 TEST_F(ExportFormats, OfcOfArchivedPayments) {
-    auto rs = open(MExportQueries::ArchivedPaymentsQuery(MExportQueries::DebitAll, QString(),
-                                                         QString(), 1));
+    auto rs = open(
+        MExportQueries::ArchivedPaymentsQuery(MExportQueries::DebitAll, QString(), QString(), 1));
     ExportRows rows(*rs, bookmarks(*rs, {501, 502}));
     const QString file = dir.filePath(QStringLiteral("archive.ofc"));
     CountingProgress progress;

@@ -124,18 +124,18 @@ TEST_F(ExportProgressWindow, ScreenshotsInGermanAndFrench) {
     for (const auto& l : languages) {
         modResourceString::SetLanguage(l.language);
         frmExportProgress window;
-        QObject::connect(window.prbProgress(), &QProgressBar::valueChanged, &window,
-                         [&](int value) {
-                             if (value != 1)
-                                 return;
-                             EXPECT_EQ(window.windowTitle(), QString::fromUtf8(l.title));
-                             EXPECT_EQ(window.cmdCancel()->text(), QString::fromUtf8(l.cancel));
-                             EXPECT_TRUE(window.cmdCancel()->isVisible());
-                             EXPECT_FALSE(window.cmdExport()->isVisible());
-                             EXPECT_TRUE(window.grab().save(
-                                 QStringLiteral(QL_SCREENSHOT_DIR "/frmExportProgress%1.png")
-                                     .arg(QString::fromLatin1(l.letter))));
-                         });
+        QObject::connect(
+            window.prbProgress(), &QProgressBar::valueChanged, &window, [&](int value) {
+                if (value != 1)
+                    return;
+                EXPECT_EQ(window.windowTitle(), QString::fromUtf8(l.title));
+                EXPECT_EQ(window.cmdCancel()->text(), QString::fromUtf8(l.cancel));
+                EXPECT_TRUE(window.cmdCancel()->isVisible());
+                EXPECT_FALSE(window.cmdExport()->isVisible());
+                EXPECT_TRUE(
+                    window.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/frmExportProgress%1.png")
+                                           .arg(QString::fromLatin1(l.letter))));
+            });
         EXPECT_EQ(window.Execute(7, 3, file), 1);
     }
 }
@@ -159,8 +159,12 @@ public:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/asked\"\n"
                 "case \"$2\" in\n"
-                "filetype) [ -f \"$3\" ] && echo \"" + filetype + "\" ;;\n"
-                "default) [ \"$3\" = \"" + filetype + "\" ] && echo \"" + defaultApp + "\" ;;\n"
+                "filetype) [ -f \"$3\" ] && echo \"" +
+                filetype +
+                "\" ;;\n"
+                "default) [ \"$3\" = \"" +
+                filetype + "\" ] && echo \"" + defaultApp +
+                "\" ;;\n"
                 "esac\nexit 0\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

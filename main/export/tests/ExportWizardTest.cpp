@@ -5,8 +5,8 @@
 
 #include "AppError.h"
 #include "CExport.h"
-#include "ExportWriter.h"
 #include "ExportTestSupport.h"
+#include "ExportWriter.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep1.h"
 #include "FIoExportStep2.h"
