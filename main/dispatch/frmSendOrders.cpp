@@ -38,6 +38,7 @@
 #include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmArchive.h"
+#include "frmExportProgress.h"
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
 #include "frmOptionList.h"
@@ -50,6 +51,7 @@
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
 #include "modPayDiversFunction.h"
+#include "HomeFolder.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
@@ -57,9 +59,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -297,7 +301,7 @@ void frmSendOrders::buildMenus() {
     add(edit, "mnuEditCreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
     add(edit, "mnuEditTransmit", [this] { m_buttons["cmdTransmit"]->click(); });
     add(edit, "mnuEditDTAFloppy", [this] { m_buttons["cmdDTAFloppy"]->click(); });
-    add(edit, "mnuEditMoneyExport");
+    add(edit, "mnuEditMoneyExport", [this] { ExportOrderToMoney(m_tab); });
     add(edit, "mnuEditArchive", [this] { m_buttons["cmdArchive"]->click(); });
     add(edit, "mnuEditMarkAsAccepted", [this] { MarkAsAccepted(); });
     edit->addSeparator();
@@ -397,7 +401,7 @@ void frmSendOrders::buildToolbar() {
     add("CreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
     add("Transmit", [this] { m_buttons["cmdTransmit"]->click(); });
     add("Archive", [this] { m_buttons["cmdArchive"]->click(); });
-    add("Money", {})->setEnabled(false);
+    add("Money", [this] { ExportOrderToMoney(m_tab); });
     m_toolbar->addSeparator();
     add("Add", [this] { m_buttons["cmdAdd"]->click(); });
     add("Remove", [this] { m_buttons["cmdRemove"]->click(); });
@@ -1172,8 +1176,7 @@ void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
     setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit);
     setCommand({"mnuEditDTAFloppy"}, c.diskette);
     setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
-    // The export to the money program comes with the export part of the program.
-    setCommand({"mnuEditMoneyExport", "Money"}, false);
+    setCommand({"mnuEditMoneyExport", "Money"}, c.moneyExport);
     setCommand({"mnuEditRemove"}, c.removeOrder);
     setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments);
     setCommand({"mnuEditRemovePayment"}, c.removePayments);
@@ -2049,6 +2052,54 @@ void frmSendOrders::MarkAsAccepted() {
     }
     RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
+}
+
+QString frmSendOrders::MoneyExportFile() {
+    return QDir(HomeFolder::file(QStringLiteral("Data"))).filePath(QStringLiteral("QL9.OFC"));
+}
+
+void frmSendOrders::ExportOrderToMoney(int vintTab) {
+    if (vintTab != 1 && vintTab != 2)
+        return;
+    ListGrid* grid = orderGrid(vintTab);
+    const std::shared_ptr<JetRecordset>& orders = OrdersRecordset(vintTab);
+    if (grid->SelBookmarks().size() != 1 || !orders) {
+        QApplication::beep();
+        return;
+    }
+    int32_t orderId = 0;
+    int32_t count = 0;
+    try {
+        orders->SetBookmark(grid->SelBookmarks().front());
+        orderId = int32_t(orders->Value(QStringLiteral("ORD_Id")).toLong());
+        count = int32_t(orders->Value(QStringLiteral("ORD_TotPayments")).toLong());
+    } catch (const JetError&) {
+        QApplication::beep();
+        return;
+    }
+    if (MQLGlobal::ShowMessage(GetResText(1298),
+                               modResourceString::GetResTextArgs(
+                                   1666, {{QStringLiteral("%1"), Variant(int64_t(count))}}),
+                               MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+        return;
+    const QString file = MoneyExportFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    int16_t result = 0;
+    {
+        frmExportProgress progress(this);
+        result = progress.Execute(orderId, count, file);
+    }
+    if (result == 1) {
+        // The desktop hands the file to the program registered for it.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            MQLGlobal::ShowMessage(
+                GetResText(1070),
+                modResourceString::GetResTextArgs(1778, {{QStringLiteral("%1"), Variant(file)}}),
+                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return;
+    }
+    MQLGlobal::ShowMessage(GetResText(1070), GetResText(1667), MQLGlobal::vbQuestion,
+                           MQLGlobal::vbOKCancel);
 }
 
 void frmSendOrders::mnuToolsContract_Click() {

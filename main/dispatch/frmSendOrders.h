@@ -82,6 +82,11 @@ public:
     // The file to import, asked in the folder last used; empty when cancelled.
     QString ChooseImportFile();
     void MarkAsAccepted();
+    // The one order selected in the tab's order list to an OFC file that the desktop hands to
+    // the money program.
+    void ExportOrderToMoney(int vintTab);
+    // The file the money export writes.
+    static QString MoneyExportFile();
     // Select all (Ctrl+A): the ready payments, or the payments of the current sub-order; then
     // the commands follow the new selection.
     void mnuEditSelectAll_Click();

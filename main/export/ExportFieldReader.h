@@ -35,6 +35,7 @@ public:
                       const ExportFieldCatalogue::NameTables& names);
 
     int Count() const { return int(m_places.size()); }
+    int16_t ExportType() const { return m_type; }
     int FieldNumber(int place) const { return m_places[place].number; }
     ExportFieldKind Kind(int place) const { return m_places[place].kind; }
     // Width of a text field (the larger of two columns where a field reads one of two).

@@ -71,7 +71,9 @@ QString twoDigits(int n) {
     return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
 }
 
-QString amountText(const Currency& amount, int minDigits, QChar decimal) {
+} // namespace
+
+QString ExportTextWriter::AmountText(const Currency& amount, int minDigits, QChar decimal) {
     const Currency rounded = amount.rounded(2);
     const int64_t raw = rounded.raw() / 100; // hundredths
     const bool negative = raw < 0;
@@ -82,6 +84,8 @@ QString amountText(const Currency& amount, int minDigits, QChar decimal) {
     const int cents = int(magnitude % 100);
     return (negative ? QStringLiteral("-") : QString()) + units + decimal + twoDigits(cents);
 }
+
+namespace {
 
 char delimiterByte(int fieldDelimiter) {
     switch (fieldDelimiter) {
@@ -129,7 +133,7 @@ QString ExportTextWriter::FormatValue(ExportFieldKind kind, const Variant& value
         // A missing amount is no amount of zero: it stays empty (blank in its width).
         if (value.isNull() || value.isEmpty())
             return fixed ? QString(10, u' ') : QString();
-        return amountText(value.toCurrency(), fixed ? 7 : 1, options.decimalSeparator);
+        return AmountText(value.toCurrency(), fixed ? 7 : 1, options.decimalSeparator);
     case ExportFieldKind::Boolean:
         return !value.isNull() && !value.isEmpty() && value.toBool() ? QStringLiteral("1")
                                                                      : QStringLiteral("0");

@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+class Currency;
+
 class ExportTextWriter : public ExportWriter {
 public:
     ExportResult Write(const QString& fileName, ExportRows& rows, ExportFieldReader& fields,
@@ -19,6 +21,8 @@ public:
     // One field's text as it stands in the line (before the code page and the delimiters).
     static QString FormatValue(ExportFieldKind kind, const Variant& value, const QString& text,
                                int width, const ExportOptions& options);
+    // An amount rounded to two decimals, at least minDigits before the separator, no groups.
+    static QString AmountText(const Currency& amount, int minDigits, QChar decimal);
     // The bytes of a text in Windows-1252 or code page 850.
     static QByteArray Encode(const QString& text, bool codePage850);
 };

@@ -1,16 +1,20 @@
 #include "ExportWriter.h"
 
+#include "ExportDatabaseWriter.h"
+#include "ExportDbaseWriter.h"
+#include "ExportQifWriter.h"
 #include "ExportTextWriter.h"
 #include "JetConstants.h"
 #include "JetRecordset.h"
+#include "modPayDiversFunctionOfc.h"
 
 namespace ExportFileType {
 const QList<QString>& EntryTexts() {
     static const QList<QString> texts = {
-        QStringLiteral("Access 2.0: *.mdb"),
-        QStringLiteral("Access 95: *.mdb"),
-        QStringLiteral("Access 97: *.mdb"),
-        QStringLiteral("Access 2000: *.mdb"),
+        QStringLiteral("SQLite 3: *.sqlite"),
+        QStringLiteral("SQLite 3: *.sqlite"),
+        QStringLiteral("SQLite 3: *.sqlite"),
+        QStringLiteral("SQLite 3: *.sqlite"),
         QStringLiteral("dBase: *.dbf"),
         QStringLiteral("Text Windows (ANSI): *.txt"),
         QStringLiteral("Text DOS, OS/2 (PC8): *.tx8"),
@@ -18,6 +22,23 @@ const QList<QString>& EntryTexts() {
         QStringLiteral("Microsoft Money (old): *.qif"),
     };
     return texts;
+}
+
+QList<int> Offered(bool payments) {
+    QList<int> types = {Access20, Dbase, TextAnsi, TextPc8};
+    if (payments)
+        types << MoneyOfc << MoneyQif;
+    return types;
+}
+
+QString Extension(const QString& entryText) {
+    const qsizetype star = entryText.lastIndexOf(u'*');
+    return star < 0 ? QString() : entryText.mid(star + 1);
+}
+
+QString Pattern(const QString& entryText) {
+    const qsizetype star = entryText.lastIndexOf(u'*');
+    return star < 0 ? QString() : entryText.mid(star);
 }
 } // namespace ExportFileType
 
@@ -55,6 +76,17 @@ std::unique_ptr<ExportWriter> CreateExportWriter(int fileType) {
     case ExportFileType::TextAnsi:
     case ExportFileType::TextPc8:
         return std::make_unique<ExportTextWriter>();
+    case ExportFileType::Access20:
+    case ExportFileType::Access95:
+    case ExportFileType::Access97:
+    case ExportFileType::Access2000:
+        return std::make_unique<ExportDatabaseWriter>();
+    case ExportFileType::Dbase:
+        return std::make_unique<ExportDbaseWriter>();
+    case ExportFileType::MoneyOfc:
+        return std::make_unique<ExportOfcWriter>();
+    case ExportFileType::MoneyQif:
+        return std::make_unique<ExportQifWriter>();
     default:
         return nullptr;
     }

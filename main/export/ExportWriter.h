@@ -24,8 +24,14 @@ constexpr int TextAnsi = 5;
 constexpr int TextPc8 = 6;
 constexpr int MoneyOfc = 7;
 constexpr int MoneyQif = 8;
-// The entry texts, the same in every language.
+// The entry texts by type, the same in every language. Access files cannot be written here:
+// the database entry writes the same table into an SQLite file and is named so.
 const QList<QString>& EntryTexts();
+// The types the wizard offers, in list order (the money formats carry payments only).
+QList<int> Offered(bool payments);
+// From an entry text "name: *.ext": the extension with its point and the dialog pattern.
+QString Extension(const QString& entryText);
+QString Pattern(const QString& entryText);
 } // namespace ExportFileType
 
 struct ExportOptions {

@@ -25,7 +25,7 @@ FIoExportStep2::FIoExportStep2()
 }
 
 int FIoExportStep2::FileType() const {
-    return m_type->currentIndex();
+    return m_type->currentIndex() < 0 ? -1 : m_type->currentData().toInt();
 }
 
 QString FIoExportStep2::FileTypeText() const {
@@ -34,11 +34,9 @@ QString FIoExportStep2::FileTypeText() const {
 
 void FIoExportStep2::FormLoad() {
     const QList<QString>& texts = ExportFileType::EntryTexts();
-    // The Money formats carry payments only.
-    const int count = m_export_->isPayments() ? 9 : 7;
-    for (int i = 0; i < count; ++i)
-        m_type->addItem(texts[i]);
-    m_type->setCurrentIndex(ExportFileType::Access20);
+    for (int type : ExportFileType::Offered(m_export_->isPayments()))
+        m_type->addItem(texts[type], type);
+    m_type->setCurrentIndex(0);
     LoadCommonCaptions();
     m_label->setText(modResourceString::GetResText(471));
     cmdExport()->setEnabled(false);

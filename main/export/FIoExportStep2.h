@@ -13,7 +13,7 @@ public:
     FIoExportStep2();
     QComboBox* cboFileType() const { return m_type; }
     QLabel* lblStep2() const { return m_label; }
-    // The chosen entry's number (0 to 8) and text.
+    // The chosen entry's file type (ExportFileType) and text.
     int FileType() const;
     QString FileTypeText() const;
 

@@ -1,6 +1,7 @@
 #include "FIoExportStep3.h"
 
 #include "CExport.h"
+#include "ExportWriter.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep2.h"
 #include "FIoExportStep4.h"
@@ -302,7 +303,8 @@ void FIoExportStep3::LoadCaptions() {
 }
 
 void FIoExportStep3::NextClick() {
-    if (m_export_->frmIoExportStep2()->FileType() > 4)
+    const int type = m_export_->frmIoExportStep2()->FileType();
+    if (type == ExportFileType::TextAnsi || type == ExportFileType::TextPc8)
         ShowStep(m_export_->frmIoExportStep4());
     else
         ShowStep(m_export_->frmIoExportStep5());

@@ -1,6 +1,7 @@
 #include "FIoExportStep5.h"
 
 #include "CExport.h"
+#include "ExportBarProgress.h"
 #include "ExportFieldReader.h"
 #include "ExportWriter.h"
 #include "FIoExportStep0.h"
@@ -37,31 +38,6 @@ using modResourceString::GetResText;
 using namespace ExportFieldCatalogue;
 
 namespace {
-
-// Reports to the progress bar and lets the window handle its events now and then, so that
-// Cancel is seen without slowing the run by a round through the event loop per record.
-class BarProgress : public ExportProgress {
-public:
-    BarProgress(QProgressBar* bar, const bool& cancel) : m_bar(bar), m_cancel(cancel) {}
-    void Start(long count) override {
-        m_bar->setRange(0, int(std::min<long>(count, INT_MAX)));
-        m_bar->setValue(0);
-        m_timer.start();
-    }
-    bool Step(long done) override {
-        if (m_timer.elapsed() >= 30) {
-            m_bar->setValue(int(std::min<long>(done, INT_MAX)));
-            QApplication::processEvents();
-            m_timer.restart();
-        }
-        return !m_cancel;
-    }
-
-private:
-    QProgressBar* m_bar;
-    const bool& m_cancel;
-    QElapsedTimer m_timer;
-};
 
 QChar dateSeparator() {
     const QString s = MLocale::GetLocaleString(MLocale::LOCALE_SDATE);
@@ -140,8 +116,8 @@ void FIoExportStep5::BrowseClick() {
     m_dialog->setAcceptMode(QFileDialog::AcceptSave);
     m_dialog->setOption(QFileDialog::DontConfirmOverwrite); // Export asks
     m_dialog->setFileMode(QFileDialog::AnyFile);
-    m_dialog->setDefaultSuffix(type.right(3));
-    m_dialog->setNameFilter(type + QStringLiteral(" (") + type.right(5) + u')');
+    m_dialog->setDefaultSuffix(ExportFileType::Extension(type).mid(1));
+    m_dialog->setNameFilter(type + QStringLiteral(" (") + ExportFileType::Pattern(type) + u')');
     m_dialog->setDirectory(modRegistryApp::GetDTADirectory());
     if (m_dialog->exec() == QDialog::Accepted && !m_dialog->selectedFiles().isEmpty())
         m_lastBrowsed = m_dialog->selectedFiles().first();
@@ -289,7 +265,7 @@ void FIoExportStep5::RunExport() {
                                  m_export_->frmIoExportStep3()->SelectedFields(), m_names);
         ExportRows rows(*reader, chosen, count);
         m_recordCount = rows.Count();
-        BarProgress progress(m_progress, m_cancel);
+        ExportBarProgress progress(m_progress, [this] { return m_cancel; });
         result = writer->Write(m_strFileName, rows, fields, options, progress, errorText);
     } catch (const ExportFieldError& e) {
         errorText = e.text();

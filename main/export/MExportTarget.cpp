@@ -1,5 +1,7 @@
 #include "MExportTarget.h"
 
+#include "ExportWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,7 @@ QString TargetFileName(const QString& vstrTyped, const QString& vstrFileTypeText
     QString name = vstrTyped.trimmed();
     const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     if (!name.mid(slash + 1).contains(u'.'))
-        name += vstrFileTypeText.right(4);
+        name += ExportFileType::Extension(vstrFileTypeText);
     if (slash < 0 && !vstrFolder.isEmpty())
         name = QDir(vstrFolder).filePath(name);
     return name;

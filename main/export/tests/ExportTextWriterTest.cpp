@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,42 @@ TEST_F(ExportTextFile, FailureLeavesNoFile) {
     EXPECT_EQ(write({17}, ExportOptions(), progress), ExportResult::Failed);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(target));
+}
+
+} // namespace
+
+namespace {
+
+// The code page 850 bytes turned back into text by iconv, which shares no table with the writer.
+QString fromCp850(const QByteArray& bytes) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP850"),
+                                          QStringLiteral("-t"), QStringLiteral("UTF-8")});
+    if (!iconv.waitForStarted(10000))
+        return QStringLiteral("<iconv did not start>");
+    iconv.write(bytes);
+    iconv.closeWriteChannel();
+    iconv.waitForFinished(10000);
+    return QString::fromUtf8(iconv.readAllStandardOutput());
+}
+
+TEST(ExportTextValues, CodePage850ReadBackByIconv) {
+    const QString text = QString::fromUtf8(
+        "Zürich Genève Ærø À la Cîte Éditions ÈÊËÌÍÎÏ ÒÓÔÕ ÙÚÛ ñÑ ß £ ¥ ½ ¼ « » ¿ ¡ ª º µ "
+        "0123456789 ;,'\"\t");
+    EXPECT_EQ(fromCp850(ExportTextWriter::Encode(text, true)), text);
+}
+
+TEST_F(ExportTextFile, Pc8FileReadBackByIconv) {
+    ExportOptions o;
+    o.fileType = ExportFileType::TextPc8;
+    o.textDelimiter = 1;
+    o.fieldDelimiter = 4;
+    CountingProgress progress;
+    ASSERT_EQ(write({27, 18, 23}, o, progress), ExportResult::Done) << error.toStdString();
+    EXPECT_EQ(fromCp850(readFile(target)),
+              QString::fromUtf8("\"123\";\"150.25\";\"Rechnung \"\"Mai\"\"; bezahlt\"\r\n"
+                                "\"4711\";\"75.00\";\"Café\"\r\n\"999\";\"10.00\";\"\"\r\n"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "AppError.h"
 #include "CExport.h"
 #include "ExportTestSupport.h"
+#include "ExportWriter.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep1.h"
 #include "FIoExportStep2.h"
@@ -42,6 +43,11 @@
 #include <unistd.h>
 
 namespace {
+
+// Entries are chosen by the file type they stand for, not by their place in the list.
+void selectFileType(FIoExportStep2* step, int type) {
+    step->cboFileType()->setCurrentIndex(step->cboFileType()->findData(type));
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -158,9 +164,9 @@ TEST_F(ExportWizard, PaymentsRunThroughSixStepsToATextFile) {
 
         FIoExportStep2* s2 = ex.frmIoExportStep2();
         EXPECT_EQ(s2->windowTitle(), caption(3, 6));
-        EXPECT_EQ(s2->cboFileType()->count(), 9);
-        EXPECT_EQ(s2->cboFileType()->currentText(), "Access 2.0: *.mdb");
-        s2->cboFileType()->setCurrentIndex(5);
+        EXPECT_EQ(s2->cboFileType()->count(), 6);
+        EXPECT_EQ(s2->cboFileType()->currentText(), "SQLite 3: *.sqlite");
+        selectFileType(s2, 5);
         s2->cmdNext()->click();
 
         FIoExportStep3* s3 = ex.frmIoExportStep3();
@@ -210,7 +216,7 @@ TEST_F(ExportWizard, NoRowChosenExportsEveryRowAndTheFolderKeepsItsPoint) {
         ex.frmIoExportStep0()->cmdNext()->click();
         ex.frmIoExportStep1()->grdsPayments()->SelBookmarksRemoveAll();
         ex.frmIoExportStep1()->cmdNext()->click();
-        ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(6);
+        selectFileType(ex.frmIoExportStep2(), 6);
         ex.frmIoExportStep2()->cmdNext()->click();
         ex.frmIoExportStep3()->cmdNext()->click();
         ex.frmIoExportStep4()->cmdNext()->click();
@@ -240,8 +246,8 @@ TEST_F(ExportWizard, EsrRunThroughFiveSteps) {
             FIoExportStep2* s2 = ex.frmIoExportStep2();
             ASSERT_TRUE(s2->isVisible());
             EXPECT_EQ(s2->windowTitle(), caption(2, 5));
-            EXPECT_EQ(s2->cboFileType()->count(), 7) << "no Money formats for credits";
-            s2->cboFileType()->setCurrentIndex(5);
+            EXPECT_EQ(s2->cboFileType()->count(), 4) << "no Money formats for credits";
+            selectFileType(s2, 5);
             s2->cmdNext()->click();
             FIoExportStep3* s3 = ex.frmIoExportStep3();
             EXPECT_EQ(s3->windowTitle(), caption(3, 5));
@@ -361,7 +367,7 @@ TEST_F(ExportWizard, ReadOnlyFolderGivesTheMappedMessage) {
     run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
         ex.frmIoExportStep0()->cmdNext()->click();
         ex.frmIoExportStep1()->cmdNext()->click();
-        ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(5);
+        selectFileType(ex.frmIoExportStep2(), 5);
         ex.frmIoExportStep2()->cmdNext()->click();
         ex.frmIoExportStep3()->cmdNext()->click();
         ex.frmIoExportStep4()->cmdNext()->click();
@@ -406,7 +412,7 @@ TEST_F(ExportWizard, CancelAndCloseBoxDuringTheRun) {
         run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
             ex.frmIoExportStep0()->cmdNext()->click();
             ex.frmIoExportStep1()->cmdNext()->click();
-            ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(5);
+            selectFileType(ex.frmIoExportStep2(), 5);
             ex.frmIoExportStep2()->cmdNext()->click();
             ex.frmIoExportStep3()->cmdNext()->click();
             ex.frmIoExportStep4()->cmdNext()->click();
@@ -456,7 +462,7 @@ TEST_F(ExportWizard, OrderOfTheStepsByFileType) {
             ExportStepWindow* afterType;
         } cases[] = {{7, s5}, {8, s5}, {4, ex.frmIoExportStep3()}, {0, ex.frmIoExportStep3()}};
         for (const auto& c : cases) {
-            s2->cboFileType()->setCurrentIndex(c.type);
+            selectFileType(s2, c.type);
             s2->cmdNext()->click();
             EXPECT_TRUE(c.afterType->isVisible()) << c.type;
             if (c.afterType == ex.frmIoExportStep3()) {
@@ -491,7 +497,7 @@ TEST_F(ExportWizard, EscapeOnTheLastStepBrowsesForTheFile) {
     run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
         ex.frmIoExportStep0()->cmdNext()->click();
         ex.frmIoExportStep1()->cmdNext()->click();
-        ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(7);
+        selectFileType(ex.frmIoExportStep2(), 7);
         ex.frmIoExportStep2()->cmdNext()->click();
         FIoExportStep5* s5 = ex.frmIoExportStep5();
         ASSERT_TRUE(s5->isVisible());
@@ -517,14 +523,13 @@ TEST_F(ExportWizard, EscapeOnTheLastStepBrowsesForTheFile) {
         QTimer::singleShot(0, [&] { s5->dlgBrowse()->reject(); });
         QTest::keyClick(s5, Qt::Key_Escape);
         EXPECT_EQ(s5->txtFileName()->text(), chosen);
-        // A Money file cannot be written yet: said so, and nothing is left behind.
+        // The chosen payments go into a statement file, and the wizard ends.
         s5->cmdExport()->click();
-        ASSERT_EQ(answers.count(), 2);
-        EXPECT_EQ(answers.requests()[0].prompt,
-                  "Dieser Dateityp kann noch nicht geschrieben werden.");
-        EXPECT_EQ(answers.requests()[1].prompt, "Export abgebrochen!");
-        EXPECT_FALSE(QFile::exists(chosen));
-        s5->cmdCancel()->click();
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
+        const QByteArray ofc = readFile(chosen);
+        EXPECT_TRUE(ofc.startsWith("<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n<ACCTSTMT>\r\n"));
+        EXPECT_TRUE(ofc.endsWith("</STMTRS>\r\n</ACCTSTMT>\r\n</OFC>\r\n"));
     });
 }
 
@@ -719,7 +724,7 @@ TEST_F(ExportWizard, ScreenshotsOfEveryStepInGermanAndFrench) {
             ex.frmIoExportStep0()->cmdNext()->click();
             shoot(ex.frmIoExportStep1(), 1);
             ex.frmIoExportStep1()->cmdNext()->click();
-            ex.frmIoExportStep2()->cboFileType()->setCurrentIndex(5);
+            selectFileType(ex.frmIoExportStep2(), 5);
             shoot(ex.frmIoExportStep2(), 2);
             ex.frmIoExportStep2()->cmdNext()->click();
             shoot(ex.frmIoExportStep3(), 3);
@@ -733,6 +738,53 @@ TEST_F(ExportWizard, ScreenshotsOfEveryStepInGermanAndFrench) {
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
     modRegistryApp::SetLanguageSetting(modResourceString::LanguageGerman);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportWizard, EveryFileTypeWritesItsFileWithItsExtension) {
+    const struct {
+        int type;
+        const char* extension;
+        QByteArray start;
+    } cases[] = {
+        {ExportFileType::Access20, ".sqlite", "SQLite format 3"},
+        {ExportFileType::Dbase, ".dbf", "\x03"},
+        {ExportFileType::TextAnsi, ".txt", ""},
+        {ExportFileType::TextPc8, ".tx8", ""},
+        {ExportFileType::MoneyOfc, ".ofc", "<OFC>\r\n"},
+        {ExportFileType::MoneyQif, ".qif", "!Type:Bank\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        ScopedMessageAnswers answers;
+        const QString typed = dir.filePath(QStringLiteral("alle"));
+        run(CExport::intEXPORTTYPE_PAYMENTS, [&](CExport& ex) {
+            ex.frmIoExportStep0()->cmdNext()->click();
+            ex.frmIoExportStep1()->cmdNext()->click();
+            selectFileType(ex.frmIoExportStep2(), c.type);
+            EXPECT_EQ(ex.frmIoExportStep2()->FileType(), c.type);
+            ex.frmIoExportStep2()->cmdNext()->click();
+            if (ex.frmIoExportStep3()->isVisible())
+                ex.frmIoExportStep3()->cmdNext()->click();
+            if (ex.frmIoExportStep4()->isVisible())
+                ex.frmIoExportStep4()->cmdNext()->click();
+            FIoExportStep5* s5 = ex.frmIoExportStep5();
+            ASSERT_TRUE(s5->isVisible());
+            s5->txtFileName()->setText(typed);
+            s5->cmdExport()->click();
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
+        });
+        const QString file = typed + QString::fromLatin1(c.extension);
+        const QByteArray bytes = readFile(file);
+        EXPECT_TRUE(bytes.startsWith(c.start)) << bytes.left(20).toStdString();
+        EXPECT_GT(bytes.size(), 20);
+        QFile::remove(file);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 } // namespace

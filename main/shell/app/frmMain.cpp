@@ -17,6 +17,7 @@
 #include "MInternetSettings.h"
 #include "MLocale.h"
 #include "MLog.h"
+#include "MMoneyOpener.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "MasterData.h"
@@ -520,7 +521,8 @@ bool frmMain::Load() {
             money.RegClose();
             MLog::WriteLog(QStringLiteral("MS Money available"));
         } else {
-            modGlobal::SetMoneyAvailable(false);
+            // Without the setting the desktop is asked for a program that opens OFC files.
+            modGlobal::SetMoneyAvailable(MMoneyOpener::DesktopOpensOfcFiles());
         }
     }
     modGlobal::SetClientSelectionDue(modRegistryApp::GetShowClientSelection());

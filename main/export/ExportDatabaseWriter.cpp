@@ -1,0 +1,236 @@
+#include "ExportDatabaseWriter.h"
+
+#include "Currency.h"
+#include "ExportFieldCatalogue.h"
+#include "Variant.h"
+#include "modCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString identifier(const QString& name) {
+    return u'"' + modCheck::QuoteSql(name, QStringLiteral("\"")) + u'"';
+}
+
+QString typeOf(ExportFieldKind kind, int width) {
+    switch (kind) {
+    case ExportFieldKind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(width);
+    case ExportFieldKind::Integer:
+        return QStringLiteral("SMALLINT");
+    case ExportFieldKind::Currency:
+        return QStringLiteral("REAL");
+    case ExportFieldKind::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case ExportFieldKind::Date:
+        return QStringLiteral("DATETIME");
+    case ExportFieldKind::Other:
+        break;
+    }
+    return QString(); // no declared type: the value keeps its own
+}
+
+class Connection {
+public:
+    explicit Connection(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("SQLite");
+    }
+    ~Connection() {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    bool exec(const QString& sql) {
+        if (!ok())
+            return false;
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+            return true;
+        m_error = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
+        sqlite3_free(message);
+        return false;
+    }
+    bool prepare(const QString& sql) {
+        if (ok() &&
+            sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_insert, nullptr) == SQLITE_OK)
+            return true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    sqlite3_stmt* insert() const { return m_insert; }
+    bool step() {
+        const int rc = sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        sqlite3_clear_bindings(m_insert);
+        if (rc == SQLITE_DONE)
+            return true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    bool close() {
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+        const bool closed = sqlite3_close(m_db) == SQLITE_OK;
+        m_db = nullptr;
+        if (!closed && ok())
+            m_error = QStringLiteral("The database file could not be closed.");
+        return ok();
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    QString m_error;
+};
+
+void bindText(sqlite3_stmt* s, int column, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void bindValue(sqlite3_stmt* s, int column, ExportFieldKind kind, const Variant& value) {
+    if (value.isNull() || value.isEmpty())
+        return; // stays NULL: an empty value is no value, not an empty text or zero
+    switch (kind) {
+    case ExportFieldKind::Integer:
+        sqlite3_bind_int64(s, column, value.toLong());
+        break;
+    case ExportFieldKind::Currency:
+        // Four decimals read back exactly from the nearest double.
+        sqlite3_bind_double(s, column, value.toCurrency().toDouble());
+        break;
+    case ExportFieldKind::Boolean:
+        sqlite3_bind_int(s, column, value.toBool() ? 1 : 0);
+        break;
+    case ExportFieldKind::Date:
+        bindText(s, column, value.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        break;
+    case ExportFieldKind::Text:
+    case ExportFieldKind::Other:
+        bindText(s, column, value.toString());
+        break;
+    }
+}
+
+} // namespace
+
+QStringList ExportDatabaseWriter::ColumnNames(ExportFieldReader& fields) {
+    QStringList names;
+    QSet<QString> taken;
+    for (int i = 0; i < fields.Count(); ++i) {
+        QString name = fields.ColumnName(i);
+        if (fields.ExportType() == ExportFieldCatalogue::ExportTypePayments &&
+            fields.FieldNumber(i) == 17)
+            name = QStringLiteral("BNK_Clearing/PostAccNr");
+        const QString base = name;
+        for (int n = 2; taken.contains(name.toLower()); ++n)
+            name = base + u'_' + QString::number(n);
+        taken.insert(name.toLower());
+        names.append(name);
+    }
+    return names;
+}
+
+QString ExportDatabaseWriter::CreateStatement(const QStringList& columnNames,
+                                              const QList<ExportFieldKind>& kinds,
+                                              const QList<int>& widths) {
+    QStringList columns;
+    for (qsizetype i = 0; i < columnNames.size(); ++i) {
+        const QString type = typeOf(kinds[i], widths[i]);
+        columns.append(identifier(columnNames[i]) + (type.isEmpty() ? QString() : u' ' + type));
+    }
+    return QStringLiteral("CREATE TABLE Quillora (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(")");
+}
+
+ExportResult ExportDatabaseWriter::Write(const QString& fileName, ExportRows& rows,
+                                         ExportFieldReader& fields, const ExportOptions&,
+                                         ExportProgress& progress, QString& errorText) {
+    const int places = fields.Count();
+    if (places == 0) {
+        errorText = QStringLiteral("No field chosen.");
+        return ExportResult::Failed;
+    }
+    const QStringList names = ColumnNames(fields);
+    QList<ExportFieldKind> kinds;
+    QList<int> widths;
+    for (int i = 0; i < places; ++i) {
+        kinds.append(fields.Kind(i));
+        widths.append(fields.Width(i));
+    }
+    const QFileInfo target(fileName);
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
+    if (!temp.open()) {
+        errorText = temp.errorString();
+        return ExportResult::Failed;
+    }
+    temp.close();
+    const QString tempPath = temp.fileName();
+
+    Connection db(tempPath);
+    QStringList marks;
+    for (int i = 1; i <= places; ++i)
+        marks.append(QStringLiteral("?%1").arg(i));
+    if (!db.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) ||
+        !db.exec(QStringLiteral("BEGIN")) || !db.exec(CreateStatement(names, kinds, widths)) ||
+        !db.prepare(QStringLiteral("INSERT INTO Quillora VALUES (") +
+                    marks.join(QStringLiteral(", ")) + u')')) {
+        errorText = db.error();
+        return ExportResult::Failed;
+    }
+    const bool esr = fields.ExportType() == ExportFieldCatalogue::ExportTypeEsr;
+    progress.Start(rows.Count());
+    long done = 0;
+    try {
+        while (rows.Next()) {
+            for (int i = 0; i < places; ++i) {
+                if (esr && kinds[i] == ExportFieldKind::Text)
+                    bindText(db.insert(), i + 1, fields.Text(i)); // user fields cut out
+                else
+                    bindValue(db.insert(), i + 1, kinds[i], fields.Value(i));
+            }
+            if (!db.step()) {
+                errorText = db.error();
+                return ExportResult::Failed;
+            }
+            ++done;
+            if (!progress.Step(done))
+                return ExportResult::Cancelled;
+        }
+    } catch (const ExportFieldError& e) {
+        errorText = e.text();
+        return ExportResult::Failed;
+    } catch (const std::exception& e) {
+        errorText = QString::fromUtf8(e.what());
+        return ExportResult::Failed;
+    }
+    if (!db.exec(QStringLiteral("COMMIT")) || !db.close()) {
+        errorText = db.error();
+        return ExportResult::Failed;
+    }
+    // Readable as any other exported file, not only by its owner as a temporary file is.
+    QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+    if (std::rename(QFile::encodeName(tempPath).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        errorText = QString::fromLocal8Bit(std::strerror(errno));
+        return ExportResult::Failed;
+    }
+    temp.setAutoRemove(false);
+    return ExportResult::Done;
+}
