@@ -108,11 +108,11 @@ TEST_F(ManyPaymentsOrderTest, AnImportNumbersItsPostalSubOrdersByFirstAppearance
     EXPECT_EQ(answers.count(), 0);
     // Each payment without a due date gets a sub-order of its own.
     EXPECT_EQ(subOrders(id),
-              (QStringList{sub(may6, "CHF"), sub(may6, "EUR"), sub(may13, "CHF"),
-                           sub(may13, "EUR"), sub(may20, "CHF"), sub(may20, "USD"),
-                           sub(may20, "EUR"), sub(may13, "USD"), sub(may6, "USD"),
-                           sub(QString(), "CHF"), sub(QString(), "CHF"), sub(QString(), "CHF"),
-                           sub(QString(), "EUR"), sub(QString(), "USD"), sub(QString(), "CHF")}));
+              (QStringList{sub(may6, "CHF"), sub(may6, "EUR"), sub(may13, "CHF"), sub(may13, "EUR"),
+                           sub(may20, "CHF"), sub(may20, "USD"), sub(may20, "EUR"),
+                           sub(may13, "USD"), sub(may6, "USD"), sub(QString(), "CHF"),
+                           sub(QString(), "CHF"), sub(QString(), "CHF"), sub(QString(), "EUR"),
+                           sub(QString(), "USD"), sub(QString(), "CHF")}));
     EXPECT_EQ(fit(id), QStringLiteral("604|604"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PAY_DebitorId=1 AND "
                                   "PAY_State=3;")),
@@ -137,10 +137,9 @@ TEST_F(ManyPaymentsOrderTest, ASelectionNumbersItsSubOrdersInTheOrderChosen) {
     const int32_t id = MCreateOrder::CreateOrderFromPayments(rs, &selection, transmitNow, false,
                                                              options, QString(), 0);
     ASSERT_GT(id, 0);
-    EXPECT_EQ(subOrders(id),
-              (QStringList{sub(may6, "EUR"), sub(may20, "CHF"), sub(may13, "CHF"),
-                           sub(may6, "CHF"), sub(may20, "EUR"), sub(may13, "USD"),
-                           sub(may13, "EUR"), sub(may20, "USD"), sub(may6, "USD")}));
+    EXPECT_EQ(subOrders(id), (QStringList{sub(may6, "EUR"), sub(may20, "CHF"), sub(may13, "CHF"),
+                                          sub(may6, "CHF"), sub(may20, "EUR"), sub(may13, "USD"),
+                                          sub(may13, "EUR"), sub(may20, "USD"), sub(may6, "USD")}));
     EXPECT_EQ(fit(id), QStringLiteral("60|60"));
     // The payments not chosen stay released.
     EXPECT_EQ(rows(QStringLiteral("SELECT PAY_Id FROM Payments WHERE PAY_DebitorId=1 AND "
