@@ -416,6 +416,8 @@ bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubO
         if (vlngOrderId == 0)
             return movePayments(db, ids(),
                                 state + dueDate + QStringLiteral(", PAY_SubOrderId=NULL"));
+        if (!rdsSubOrders)
+            return false;
         SubOrderCache cache;
         QList<int32_t> order; // sub-orders in the order they were first used
         QHash<int32_t, QList<int64_t>> members;
