@@ -6,8 +6,8 @@
 
 #include "AppError.h"
 #include "CExport.h"
-#include "FileDialogFilters.h"
 #include "COrvexa.h"
+#include "FileDialogFilters.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
@@ -56,6 +56,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <exception>
 
 using modResourceString::GetResText;
@@ -489,28 +490,68 @@ void FESRManager::RefreshCreditList(long vlngESRId) {
     currentRowChanged();
 }
 
+const FESRManager::CreditSums& FESRManager::creditSums() {
+    sqlite3* db = m_db->Database()->handle();
+    long long dataVersion = 0;
+    {
+        SqliteStatement version(db, QStringLiteral("PRAGMA data_version"));
+        if (version.step())
+            dataVersion = sqlite3_column_int64(version.get(), 0);
+    }
+    const long long changes = sqlite3_total_changes64(db);
+    const long client = long(modGlobal::CurrentClientId());
+    if (m_sums.valid && m_sums.debitorId == m_currentDebitorId && m_sums.clientId == client &&
+        m_sums.changes == changes && m_sums.dataVersion == dataVersion)
+        return m_sums;
+    m_sums = CreditSums();
+    // Grouped as the index is ordered, so SQLite sums as it reads; whether a group holds "AC"
+    // rows is asked once per group, not once per row.
+    SqliteStatement st(
+        db, QStringLiteral("SELECT p.ESR_FileDate, p.ESR_TransactionType IS NOT 'AC', "
+                           "SUM(CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER)), "
+                           "SUM(CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER)), "
+                           "SUM(p.ESR_CostAmount>0) FROM ESRPayments p WHERE "
+                           "p.ESR_DebitorId=?1 AND EXISTS (SELECT 1 FROM UserDebitors u WHERE "
+                           "u.USD_DebitorId=?1 AND u.USD_ClientId=?2) GROUP BY p.ESR_FileDate, "
+                           "p.ESR_TransactionType ORDER BY p.ESR_FileDate"));
+    st.bind(1, Variant(int64_t(m_currentDebitorId)));
+    st.bind(2, Variant(int64_t(client)));
+    CreditSums sums;
+    QStringList dates;
+    while (st.step()) {
+        sqlite3_stmt* row = st.get();
+        if (sqlite3_column_int64(row, 1) == 0) {
+            sums.esrPlus += sqlite3_column_int64(row, 3);
+            continue;
+        }
+        sums.amount += sqlite3_column_int64(row, 2);
+        sums.costs += sqlite3_column_int64(row, 3);
+        sums.withCosts += sqlite3_column_int64(row, 4);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        const QString date = QString::fromUtf8(text);
+        if (dates.isEmpty() || dates.last() != date)
+            dates.append(date);
+    }
+    std::reverse(dates.begin(), dates.end());
+    sums.fileDates = dates;
+    sums.debitorId = m_currentDebitorId;
+    sums.clientId = client;
+    sums.changes = changes;
+    sums.dataVersion = dataVersion;
+    sums.valid = true;
+    m_sums = sums;
+    return m_sums;
+}
+
 void FESRManager::FillFileDates() {
     m_fileDateBox->clear();
     m_fileDateBox->addItem(GetResText(1088));
     if (!m_db)
         return;
-    // The distinct file dates of the account's credits, newest first, read from the index.
+    // The distinct file dates of the account's credits, newest first.
     try {
-        SqliteStatement st(
-            m_db->Database()->handle(),
-            QStringLiteral("SELECT d.ESR_FileDate FROM (SELECT DISTINCT ESR_FileDate FROM "
-                           "ESRPayments WHERE ESR_DebitorId=?1) d WHERE EXISTS (SELECT 1 FROM "
-                           "UserDebitors u INNER JOIN ESRPayments p ON p.ESR_DebitorId="
-                           "u.USD_DebitorId WHERE u.USD_ClientId=?2 AND u.USD_DebitorId=?1 AND "
-                           "p.ESR_FileDate IS d.ESR_FileDate AND p.ESR_TransactionType IS NOT "
-                           "'AC') ORDER BY d.ESR_FileDate DESC"));
-        st.bind(1, Variant(int64_t(m_currentDebitorId)));
-        st.bind(2, Variant(int64_t(modGlobal::CurrentClientId())));
-        while (st.step()) {
-            const QDate date = QDate::fromString(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
-                    .left(10),
-                QStringLiteral("yyyy-MM-dd"));
+        for (const QString& text : creditSums().fileDates) {
+            const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid())
                 m_fileDateBox->addItem(MDateFunctions::FormatDate(Variant(Variant::naive(date))),
                                        date);
@@ -539,29 +580,36 @@ void FESRManager::ShowTotals() {
     long long esrPlus = 0;
     try {
         const QDate date = ChosenFileDate();
-        const QString dateCriterion =
-            date.isValid() ? QStringLiteral(" AND p.ESR_FileDate=?3") : QString();
-        SqliteStatement st(
-            m_db->Database()->handle(),
-            QStringLiteral("SELECT SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
-                           "CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER) END), "
-                           "SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
-                           "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END), "
-                           "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
-                           "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
-                           "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
-                           "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
-                           "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1)") +
-                dateCriterion);
-        st.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
-        st.bind(2, Variant(int64_t(m_currentDebitorId)));
-        if (date.isValid())
+        if (!date.isValid()) {
+            // All dates: from the sums the file dates were read with.
+            const CreditSums& sums = creditSums();
+            amount = sums.amount;
+            costs = sums.costs;
+            withCosts = sums.withCosts;
+            esrPlus = sums.esrPlus;
+        } else {
+            SqliteStatement st(
+                m_db->Database()->handle(),
+                QStringLiteral(
+                    "SELECT SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
+                    "CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER) END), "
+                    "SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
+                    "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END), "
+                    "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
+                    "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
+                    "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
+                    "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
+                    "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1) AND "
+                    "p.ESR_FileDate=?3"));
+            st.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
+            st.bind(2, Variant(int64_t(m_currentDebitorId)));
             st.bind(3, Variant(Variant::naive(date)));
-        if (st.step()) {
-            amount = sqlite3_column_int64(st.get(), 0);
-            costs = sqlite3_column_int64(st.get(), 1);
-            withCosts = sqlite3_column_int64(st.get(), 2);
-            esrPlus = sqlite3_column_int64(st.get(), 3);
+            if (st.step()) {
+                amount = sqlite3_column_int64(st.get(), 0);
+                costs = sqlite3_column_int64(st.get(), 1);
+                withCosts = sqlite3_column_int64(st.get(), 2);
+                esrPlus = sqlite3_column_int64(st.get(), 3);
+            }
         }
     } catch (const std::exception& e) {
         MLog::WriteLog(QStringLiteral("Error in ShowTotals: ") + QString::fromUtf8(e.what()));
@@ -727,7 +775,8 @@ bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) 
         if (s_fileChooser) {
             fileName = s_fileChooser(folder);
         } else {
-            const QString filter = FileDialogNameFilters(GetResText(1090)).join(QStringLiteral(";;"));
+            const QString filter =
+                FileDialogNameFilters(GetResText(1090)).join(QStringLiteral(";;"));
             fileName = QFileDialog::getOpenFileName(this, QString(), folder, filter);
         }
         if (fileName.isEmpty())

@@ -1,5 +1,6 @@
 #include "IoDriverBase.h"
 
+#include "IoBufferCache.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
@@ -90,17 +91,23 @@ void IoDriverBase::handle_data(std::uint32_t count) {
                      static_cast<unsigned long>(count));
     if (count == 0)
         return;
-    void* buffer = memory()->alloc(count);
+    // A large read reuses the buffer of an earlier message.
+    std::uint32_t allocated = 0;
+    unsigned char* buffer = IoBufferCache::take(memory(), count, allocated);
+    if (!buffer) {
+        buffer = static_cast<unsigned char*>(memory()->alloc(count));
+        allocated = count;
+    }
     IoDataMsg* msg = nullptr;
     try {
         std::uint32_t got = receive(buffer, count, 0);
         msg = new (memory()) IoDataMsg(memory());
-        msg->append_block(buffer, got);
+        msg->append_buffer(buffer, got, allocated);
         buffer = nullptr;
     } catch (...) {
         if (msg)
             IoMsg::delete_unreferenced(msg);
-        memory()->release(&buffer);
+        IoBufferCache::give(memory(), buffer, allocated);
         throw;
     }
     putnext(upq(), msg);

@@ -1,6 +1,7 @@
 #include "IoMsgBase.h"
 
 #include "BcAssert.h"
+#include "IoBufferCache.h"
 #include "IoCtrlData.h"
 #include "IoTraceGroups.h"
 
@@ -42,7 +43,7 @@ IoMsgBase::IoMsgBase(const void* bytes, std::uint32_t n, BcMemory* memory)
 
 IoMsgBase::~IoMsgBase() {
     clear();
-    m_memory->release(&m_scratch);
+    IoBufferCache::give(m_memory, m_scratch, m_scratchCapacity);
     m_memory->release(&m_header);
     if (IoCtrlData* ctrl = m_ctrl) {
         m_ctrl = nullptr;
@@ -56,16 +57,22 @@ IoMsgBase::Block* IoMsgBase::newBlock(std::uint32_t capacity) {
     Block* block = static_cast<Block*>(m_memory->alloc(sizeof(Block)));
     BC_ASSERT_TEXT(block, "message block: out of memory");
     block->next = nullptr;
-    block->buffer = static_cast<unsigned char*>(m_memory->alloc(capacity ? capacity : 1));
+    std::uint32_t allocated = 0;
+    block->buffer = IoBufferCache::take(m_memory, capacity, allocated);
+    if (!block->buffer) {
+        block->buffer = static_cast<unsigned char*>(m_memory->alloc(capacity ? capacity : 1));
+        allocated = capacity;
+    }
     BC_ASSERT_TEXT(block->buffer, "message block: out of memory");
     block->readptr = block->buffer;
     block->writeptr = block->buffer;
     block->capacity = capacity;
+    block->allocated = allocated;
     return block;
 }
 
 void IoMsgBase::freeBlock(Block* block) {
-    m_memory->release(&block->buffer);
+    IoBufferCache::give(m_memory, block->buffer, block->allocated);
     m_memory->release(&block);
 }
 
@@ -76,12 +83,25 @@ void IoMsgBase::growBlock(Block* block, std::uint32_t n) {
     std::uint32_t before = block->roomBefore();
     std::uint32_t length = block->length();
     std::uint32_t capacity = before + length + n;
-    auto* buffer = static_cast<unsigned char*>(m_memory->realloc(block->buffer, capacity));
-    BC_ASSERT_TEXT(buffer, "message block: out of memory");
+    if (capacity <= block->allocated) {
+        block->capacity = capacity;
+        return;
+    }
+    std::uint32_t allocated = 0;
+    unsigned char* buffer = IoBufferCache::take(m_memory, capacity, allocated);
+    if (buffer) {
+        std::memcpy(buffer + before, block->readptr, length);
+        IoBufferCache::give(m_memory, block->buffer, block->allocated);
+    } else {
+        buffer = static_cast<unsigned char*>(m_memory->realloc(block->buffer, capacity));
+        BC_ASSERT_TEXT(buffer, "message block: out of memory");
+        allocated = capacity;
+    }
     block->buffer = buffer;
     block->readptr = buffer + before;
     block->writeptr = block->readptr + length;
     block->capacity = capacity;
+    block->allocated = allocated;
 }
 
 IoMsgBase::Block* IoMsgBase::lastBlock() const {
@@ -370,6 +390,10 @@ void* IoMsgBase::alloc(std::uint32_t n) {
 }
 
 IoMsg* IoMsgBase::append_block(void* buffer, std::uint32_t n) {
+    return append_buffer(buffer, n, n);
+}
+
+IoMsg* IoMsgBase::append_buffer(void* buffer, std::uint32_t n, std::uint32_t allocated) {
     Block* block = static_cast<Block*>(m_memory->alloc(sizeof(Block)));
     BC_ASSERT_TEXT(block, "message block: out of memory");
     block->next = nullptr;
@@ -377,6 +401,7 @@ IoMsg* IoMsgBase::append_block(void* buffer, std::uint32_t n) {
     block->readptr = block->buffer;
     block->writeptr = block->buffer + n;
     block->capacity = n;
+    block->allocated = allocated;
     if (Block* last = lastBlock())
         last->next = block;
     else
@@ -389,10 +414,18 @@ const unsigned char* IoMsgBase::contiguous(std::uint32_t position, std::uint32_t
     if (std::uint64_t(position) + n > m_size)
         return nullptr;
     if (m_scratchCapacity < n) {
-        auto* scratch = static_cast<unsigned char*>(m_memory->realloc(m_scratch, n));
-        BC_ASSERT_TEXT(scratch, "message scratch: out of memory");
+        // What the scratch held is not kept: the read below fills it.
+        std::uint32_t allocated = 0;
+        unsigned char* scratch = IoBufferCache::take(m_memory, n, allocated);
+        if (scratch) {
+            IoBufferCache::give(m_memory, m_scratch, m_scratchCapacity);
+        } else {
+            scratch = static_cast<unsigned char*>(m_memory->realloc(m_scratch, n));
+            BC_ASSERT_TEXT(scratch, "message scratch: out of memory");
+            allocated = n;
+        }
         m_scratch = scratch;
-        m_scratchCapacity = n;
+        m_scratchCapacity = allocated;
     }
     Block* savedBlock = m_curBlock;
     std::uint32_t savedOffset = m_curOffset;

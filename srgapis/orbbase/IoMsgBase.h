@@ -26,6 +26,8 @@ public:
     IoMsg* clear() override;
     void* alloc(std::uint32_t n) override;
     IoMsg* append_block(void* buffer, std::uint32_t n) override;
+    // append_block for a buffer of allocated octets, of which the first n hold the content.
+    IoMsg* append_buffer(void* buffer, std::uint32_t n, std::uint32_t allocated);
     const unsigned char* contiguous(std::uint32_t position, std::uint32_t n) override;
     const unsigned char* data() override { return contiguous(0, m_size); }
     std::uint32_t size() const override { return m_size; }
@@ -85,6 +87,7 @@ private:
         unsigned char* readptr;
         unsigned char* writeptr;
         std::uint32_t capacity;
+        std::uint32_t allocated; // of buffer; capacity may grow up to it in place
         std::uint32_t length() const { return static_cast<std::uint32_t>(writeptr - readptr); }
         std::uint32_t roomBefore() const { return static_cast<std::uint32_t>(readptr - buffer); }
         std::uint32_t roomAfter() const {

@@ -1,4 +1,5 @@
 #include "BcBaseMemory.h"
+#include "IoBufferCache.h"
 #include "IoCtrlData.h"
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -264,7 +266,8 @@ std::string show(const std::vector<unsigned char>& v) {
     return std::string(v.begin(), v.end());
 }
 
-void runModelCheck(unsigned seed, int steps) {
+// scale multiplies the lengths written, inserted, removed and the block sizes.
+void runModelCheck(unsigned seed, int steps, std::uint32_t scale = 1) {
     std::mt19937 rng(seed);
     auto pick = [&](std::uint32_t bound) {
         return static_cast<std::uint32_t>(rng() % (bound + 1));
@@ -273,7 +276,7 @@ void runModelCheck(unsigned seed, int steps) {
     Model models[2];
     for (int i = 0; i < 2; ++i) {
         msgs.push_back(new IoDataMsg(mem()));
-        msgs[i]->set_block_size(1 + pick(8));
+        msgs[i]->set_block_size((1 + pick(8)) * scale);
     }
     for (int step = 0; step < steps; ++step) {
         int which = static_cast<int>(rng() % 2);
@@ -282,7 +285,7 @@ void runModelCheck(unsigned seed, int steps) {
         std::uint32_t op = rng() % 100;
         std::string what;
         if (op < 18) {
-            std::uint32_t n = pick(12);
+            std::uint32_t n = pick(12) * scale;
             auto bytes = randomBytes(rng, n);
             what = "write " + std::to_string(n);
             msg.write(bytes.data(), n);
@@ -297,7 +300,7 @@ void runModelCheck(unsigned seed, int steps) {
                     m.bytes.push_back(bytes[i]);
             }
         } else if (op < 34) {
-            std::uint32_t n = pick(10);
+            std::uint32_t n = pick(10) * scale;
             std::uint32_t p = pick(m.size() + (rng() % 8 == 0 ? 3 : 0));
             auto bytes = randomBytes(rng, n);
             what = "insert " + std::to_string(n) + " at " + std::to_string(p);
@@ -315,7 +318,7 @@ void runModelCheck(unsigned seed, int steps) {
             }
         } else if (op < 48) {
             std::uint32_t p = pick(m.size() + 1);
-            std::uint32_t n = pick(14);
+            std::uint32_t n = pick(14) * scale;
             what = "remove " + std::to_string(n) + " at " + std::to_string(p);
             msg.remove(p, n);
             if (p < m.size() && n > 0) {
@@ -393,7 +396,7 @@ void runModelCheck(unsigned seed, int steps) {
                 }
             }
         } else if (op < 98) {
-            std::uint32_t n = pick(6);
+            std::uint32_t n = pick(6) * scale;
             auto bytes = randomBytes(rng, n);
             what = "append_block " + std::to_string(n);
             void* buffer = msg.alloc(n);
@@ -432,4 +435,137 @@ void runModelCheck(unsigned seed, int steps) {
 TEST(Message, BehavesLikeAByteVectorUnderRandomOperations) {
     for (unsigned seed : {1u, 2u, 3u, 17u, 4711u, 20240601u})
         runModelCheck(seed, 20000);
+}
+
+// Blocks of tens of kilobytes: buffers kept from earlier messages are taken, grown in place
+// and given back while the content stays what a byte vector holds.
+TEST(Message, LargeBlocksFromKeptBuffersBehaveLikeAByteVector) {
+    IoBufferCache::flush();
+    for (unsigned seed : {5u, 99u, 31337u})
+        runModelCheck(seed, 1500, 3001);
+    EXPECT_LE(IoBufferCache::kept(), IoBufferCache::SLOTS);
+    EXPECT_LE(IoBufferCache::kept_bytes(), IoBufferCache::MAX_BYTES);
+    IoBufferCache::flush();
+    EXPECT_EQ(IoBufferCache::kept(), 0u);
+}
+
+namespace {
+
+// Counts the buffers it hands out and gets back.
+struct TallyMemory : BcMemory {
+    BcMemory* base = BcBaseMemory::instance();
+    int live = 0;
+    void* alloc(std::size_t size) override {
+        ++live;
+        return base->alloc(size);
+    }
+    void* alloc_raw(std::size_t size) override { return alloc(size); }
+    void release(void* holder) override {
+        if (holder && *static_cast<void**>(holder))
+            --live;
+        base->release(holder);
+    }
+    void release_raw(void* holder) override { release(holder); }
+    void spare_hook_a() override {}
+    void spare_hook_b() override {}
+    void* realloc(void* p, std::size_t size) override {
+        if (!p)
+            ++live;
+        return base->realloc(p, size);
+    }
+    void* realloc_raw(void* p, std::size_t size) override { return realloc(p, size); }
+    void* alloc_zeroed(std::size_t size) override {
+        ++live;
+        return base->alloc_zeroed(size);
+    }
+    void* alloc_zeroed_raw(std::size_t size) override { return alloc_zeroed(size); }
+    char* dup_text(const char* text) override {
+        ++live;
+        return base->dup_text(text);
+    }
+    char* alloc_text(std::size_t length) override {
+        ++live;
+        return base->alloc_text(length);
+    }
+    void release_text(void* holder) override { release(holder); }
+    void count_alloc(long) override {}
+    void count_free(long) override {}
+};
+
+} // namespace
+
+namespace {
+
+// The content read from the start, without a contiguous view (which takes a buffer of its own).
+std::string readAll(IoMsg& msg) {
+    std::string out(msg.size(), '\0');
+    msg.seek(0);
+    out.resize(msg.read(out.data(), msg.size()));
+    return out;
+}
+
+} // namespace
+
+TEST(MessageBuffers, ALargeMessageLeavesItsBufferToTheNextOne) {
+    IoBufferCache::flush();
+    const std::string first(64 * 1024, 'a');
+    const std::string second(40 * 1024, 'b');
+    {
+        IoDataMsg msg(mem());
+        msg.write(first.data(), std::uint32_t(first.size()));
+        EXPECT_EQ(readAll(msg), first);
+    }
+    ASSERT_EQ(IoBufferCache::kept(), 1u);
+    const std::uint64_t kept = IoBufferCache::kept_bytes();
+    EXPECT_GE(kept, first.size());
+    {
+        IoDataMsg msg(mem());
+        msg.write(second.data(), std::uint32_t(second.size()));
+        EXPECT_EQ(IoBufferCache::kept(), 0u);
+        // Only what was written: nothing of the earlier message shows.
+        EXPECT_EQ(msg.size(), second.size());
+        EXPECT_EQ(readAll(msg), second);
+        // Growing within the buffer it got keeps the content.
+        msg.insert("xyz", 3, 10);
+        EXPECT_EQ(readAll(msg), second.substr(0, 10) + "xyz" + second.substr(10));
+        EXPECT_EQ(msg.block_count(), 1u);
+    }
+    EXPECT_EQ(IoBufferCache::kept(), 1u);
+    EXPECT_EQ(IoBufferCache::kept_bytes(), kept);
+    IoBufferCache::flush();
+}
+
+TEST(MessageBuffers, FewLargeBuffersOfTheBaseManagerAreKept) {
+    IoBufferCache::flush();
+    {
+        // Small ones go back to the heap.
+        IoDataMsg msg(mem());
+        const std::string small(IoBufferCache::MIN_CAPACITY - 1, 's');
+        msg.write(small.data(), std::uint32_t(small.size()));
+    }
+    EXPECT_EQ(IoBufferCache::kept(), 0u);
+    {
+        std::vector<std::unique_ptr<IoDataMsg>> many;
+        const std::string large(1024 * 1024, 'l');
+        for (int i = 0; i < 20; ++i) {
+            many.push_back(std::make_unique<IoDataMsg>(mem()));
+            many.back()->write(large.data(), std::uint32_t(large.size()));
+        }
+    }
+    EXPECT_GE(IoBufferCache::kept(), 1u);
+    EXPECT_LE(IoBufferCache::kept(), IoBufferCache::SLOTS);
+    EXPECT_LE(IoBufferCache::kept_bytes(), IoBufferCache::MAX_BYTES);
+    IoBufferCache::flush();
+
+    // Another manager's buffers all go back to it, at once.
+    TallyMemory tally;
+    {
+        IoDataMsg msg(&tally);
+        const std::string large(100 * 1024, 'o');
+        msg.write(large.data(), std::uint32_t(large.size()));
+        msg.insert(large.data(), std::uint32_t(large.size()), 5);
+        EXPECT_NE(msg.contiguous(0, msg.size()), nullptr);
+    }
+    EXPECT_EQ(IoBufferCache::kept(), 0u);
+    EXPECT_EQ(tally.live, 0);
 }

@@ -80,8 +80,8 @@ class ESRWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
-                                  true, false));
-        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+                                  exclusive, false));
+        ASSERT_TRUE(db.OpenDatabase(exclusive, false, true));
         execSql(db.Database()->handle(), QString::fromLatin1(kUserDebitors));
         modGlobal::ResetSession();
         modGlobal::forgetDebitAccounts();
@@ -133,6 +133,7 @@ protected:
     }
 
     TestDatabase testDb{TestDatabase::basicFixture() + QString::fromLatin1(kAccounts)};
+    bool exclusive = true;
     clsDatabase db;
     ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
 };
@@ -170,6 +171,44 @@ TEST_F(ESRWindow, TotalsAndFileDates) {
                                        QStringLiteral("|Nachbearbeitung ESR+|Total CHF|8.00")}));
     EXPECT_TRUE(w->action(QStringLiteral("mnuFilePrint"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("mnuFileExport"))->isEnabled());
+    EXPECT_EQ(answers.count(), 0);
+}
+
+// The totals of all dates and the file dates are read together and kept; a change through
+// this connection or a commit of another one is seen at the next refresh.
+class SharedESRWindow : public ESRWindow {
+protected:
+    SharedESRWindow() { exclusive = false; }
+};
+
+TEST_F(SharedESRWindow, TotalsAndFileDatesFollowChangesOfEitherConnection) {
+    ScopedMessageAnswers answers;
+    auto w = open();
+    sqlite3* other = testDb.openConnection();
+    ASSERT_EQ(sqlite3_exec(other,
+                           "INSERT INTO ESRPayments (ESR_Id, ESR_DebitorId, ESR_FileDate, "
+                           "ESR_TransactionType, ESR_ReferenceNr, ESR_Amount, ESR_CostAmount, "
+                           "ESR_DueDate) VALUES (10, 1, '2024-04-01 00:00:00', '002', "
+                           "'780000000000000000000000041', 50, 0.5, '2024-04-01 00:00:00'), "
+                           "(11, 1, '2024-04-01 00:00:00', 'AC', NULL, NULL, 1.5, NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    w->FillFileDates();
+    w->RefreshCreditList();
+    QComboBox* dates = w->cbosFileDate();
+    ASSERT_EQ(dates->count(), 4);
+    EXPECT_EQ(dates->itemText(1), QStringLiteral("01.04.2024"));
+    EXPECT_EQ(dates->itemText(3), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 5|Receipts|Total CHF|163.75"),
+                                       QStringLiteral(" 3|With costs|Total costs CHF|1.10"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|4.35")}));
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE ESRPayments SET ESR_Amount=200 WHERE ESR_Id=10;")));
+    w->RefreshCreditList();
+    EXPECT_EQ(totals(*w), (QStringList{QStringLiteral(" 5|Receipts|Total CHF|313.75"),
+                                       QStringLiteral(" 3|With costs|Total costs CHF|1.10"),
+                                       QStringLiteral("|Nachbearbeitung ESR+|Total CHF|4.35")}));
     EXPECT_EQ(answers.count(), 0);
 }
 

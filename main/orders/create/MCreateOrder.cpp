@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -278,34 +279,57 @@ Currency SumAllCHF(const Recordset& rdsPayments) {
     return total;
 }
 
-int32_t GetPostSubOrder(const Recordset& rdsPayments, const Recordset& rdsSubOrders,
-                        int32_t vlngOrderId) {
-    const Variant dueDate = rdsPayments->Value(QStringLiteral("PAY_DueDate"));
-    const QString currency = text(rdsPayments, "PAY_CurrencyCode");
-    const Variant debitor = rdsPayments->Value(QStringLiteral("USD_DebitorId"));
+namespace {
+
+// The sub-orders found so far, by the criteria that found them. While an order is filled rows
+// are only added behind the others, so the first row a criteria finds stays the same and the
+// search need not run again.
+using SubOrderCache = QHash<QString, int32_t>;
+
+// What a payment contributes to finding or adding its postal sub-order.
+struct PostalKey {
+    int64_t paymentId = 0;
+    Variant dueDate;
+    QString currency;
+    Variant debitor;
+    Variant accountNr;
+};
+
+int32_t postSubOrder(const PostalKey& p, const Recordset& rdsSubOrders, int32_t vlngOrderId,
+                     SubOrderCache* cache) {
     const QString criteria =
         QStringLiteral("SOD_OrderId=%1 AND SOD_DueDate=%2 AND %3 AND SOD_DebitorId=%4")
             .arg(vlngOrderId)
-            .arg(MSQL::SqlDate(dueDate),
-                 modCheck::SqlEquals(QStringLiteral("SOD_CurrencyCode"), currency))
-            .arg(debitor.toLong());
+            .arg(MSQL::SqlDate(p.dueDate),
+                 modCheck::SqlEquals(QStringLiteral("SOD_CurrencyCode"), p.currency))
+            .arg(p.debitor.toLong());
+    if (cache) {
+        const auto known = cache->constFind(criteria);
+        if (known != cache->constEnd())
+            return *known;
+    }
     if (!(rdsSubOrders->IsBOF() && rdsSubOrders->IsEOF())) {
         rdsSubOrders->FindFirst(criteria);
-        if (!rdsSubOrders->NoMatch())
-            return int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+        if (!rdsSubOrders->NoMatch()) {
+            const int32_t id = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+            if (cache)
+                cache->insert(criteria, id);
+            return id;
+        }
     }
     try {
         rdsSubOrders->AddNew();
         rdsSubOrders->SetValue(QStringLiteral("SOD_OrderId"), Variant(vlngOrderId));
         rdsSubOrders->SetValue(QStringLiteral("SOD_ReferenceId"), Variant(Variant::Null));
-        rdsSubOrders->SetValue(QStringLiteral("SOD_DueDate"), dueDate);
-        rdsSubOrders->SetValue(QStringLiteral("SOD_CurrencyCode"), Variant(currency));
-        rdsSubOrders->SetValue(QStringLiteral("SOD_DebitorId"), debitor);
-        rdsSubOrders->SetValue(QStringLiteral("SOD_TaxAccountNr"),
-                               rdsPayments->Value(QStringLiteral("USD_AccountNr")));
+        rdsSubOrders->SetValue(QStringLiteral("SOD_DueDate"), p.dueDate);
+        rdsSubOrders->SetValue(QStringLiteral("SOD_CurrencyCode"), Variant(p.currency));
+        rdsSubOrders->SetValue(QStringLiteral("SOD_DebitorId"), p.debitor);
+        rdsSubOrders->SetValue(QStringLiteral("SOD_TaxAccountNr"), p.accountNr);
         rdsSubOrders->SetValue(QStringLiteral("SOD_TotAmount"), Variant(Currency()));
         const int32_t id = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
         rdsSubOrders->Update();
+        // Not kept: whether the new row meets its own criteria (a missing due date does not)
+        // is for the next search to tell.
         return id;
     } catch (const std::exception&) {
         if (rdsSubOrders->EditMode() != 0)
@@ -314,50 +338,108 @@ int32_t GetPostSubOrder(const Recordset& rdsPayments, const Recordset& rdsSubOrd
     }
 }
 
-bool AssignPaymentsToOrder(const Recordset& rdsPayments, const Selection* vSelection,
-                           const Recordset& rdsSubOrders, int32_t vlngOrderId, int16_t vintState,
-                           int32_t vlngOrderType, const QDateTime& vdatDueDate) {
-    clsDatabase* db = modGlobal::Database();
-    if (!db || !rdsPayments)
-        return false;
+PostalKey postalKey(const Recordset& rdsPayments) {
+    PostalKey p;
+    p.dueDate = rdsPayments->Value(QStringLiteral("PAY_DueDate"));
+    p.currency = text(rdsPayments, "PAY_CurrencyCode");
+    p.debitor = rdsPayments->Value(QStringLiteral("USD_DebitorId"));
+    p.accountNr = rdsPayments->Value(QStringLiteral("USD_AccountNr"));
+    return p;
+}
+
+// Payments per statement when many move together; sizes are powers of two so that few
+// statement texts are prepared.
+constexpr qsizetype MaxPaymentsPerStatement = 256;
+
+// Sets the values of setClause on the payments of ids, many per statement. Every payment must
+// really move: a statement that fails or misses a row fails the whole.
+bool movePayments(clsDatabase* db, const QList<int64_t>& ids, const QString& setClause) {
+    QList<int64_t> distinct;
+    distinct.reserve(ids.size());
+    QSet<int64_t> seen;
+    for (int64_t id : ids)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            distinct.append(id);
+        }
+    qsizetype from = 0;
+    while (from < distinct.size()) {
+        qsizetype n = MaxPaymentsPerStatement;
+        while (n > distinct.size() - from)
+            n /= 2;
+        QString list;
+        list.reserve(n * 8);
+        for (qsizetype i = from; i < from + n; ++i) {
+            if (i > from)
+                list += u',';
+            list += QString::number(distinct.at(i));
+        }
+        const QString sql =
+            QStringLiteral("UPDATE Payments SET %1 WHERE PAY_Id IN (%2);").arg(setClause, list);
+        if (!db->Execute(sql, Variant(128)))
+            return false;
+        if (db->Database()->RecordsAffected() != long(n))
+            return false;
+        from += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t GetPostSubOrder(const Recordset& rdsPayments, const Recordset& rdsSubOrders,
+                        int32_t vlngOrderId) {
+    return postSubOrder(postalKey(rdsPayments), rdsSubOrders, vlngOrderId, nullptr);
+}
+
+namespace {
+
+// Puts the payments read into the order (or takes them out): the postal sub-orders found or
+// added in the payments' order (which numbers them), then the payments moved together.
+bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubOrders,
+                int32_t vlngOrderId, int16_t vintState, int32_t vlngOrderType,
+                const QDateTime& vdatDueDate) {
     const bool withDueDate = vdatDueDate.isValid();
-    // Rows from the current one on when there is no selection.
-    auto visit = [&](const std::function<bool()>& fn) {
-        if (vSelection) {
-            for (const QByteArray& bookmark : *vSelection) {
-                rdsPayments->SetBookmark(bookmark);
-                if (!fn())
-                    return false;
-            }
-            return true;
-        }
-        while (!rdsPayments->IsEOF()) {
-            if (!fn())
-                return false;
-            rdsPayments->MoveNext();
-        }
-        return true;
+    const QString dueDate =
+        withDueDate ? QStringLiteral(", PAY_DueDate=") + MSQL::SqlDate(Variant(vdatDueDate))
+                    : QString();
+    const QString state = QStringLiteral("PAY_State=%1").arg(vintState);
+    auto ids = [&keys] {
+        QList<int64_t> all;
+        all.reserve(keys.size());
+        for (const PostalKey& p : keys)
+            all.append(p.paymentId);
+        return all;
     };
 
     if ((vlngOrderType & ~OrderTypeImported) == OrderTypeEZAG) {
-        return visit([&] {
-            rdsPayments->Edit();
-            rdsPayments->SetValue(QStringLiteral("PAY_State"), Variant::integer(vintState));
+        if (vlngOrderId == 0)
+            return movePayments(db, ids(),
+                                state + dueDate + QStringLiteral(", PAY_SubOrderId=NULL"));
+        if (!rdsSubOrders)
+            return false;
+        SubOrderCache cache;
+        QList<int32_t> order; // sub-orders in the order they were first used
+        QHash<int32_t, QList<int64_t>> members;
+        for (PostalKey& p : keys) {
             if (withDueDate)
-                rdsPayments->SetValue(QStringLiteral("PAY_DueDate"), Variant(vdatDueDate));
-            if (vlngOrderId != 0) {
-                const int32_t subOrder = GetPostSubOrder(rdsPayments, rdsSubOrders, vlngOrderId);
-                if (subOrder < 1) {
-                    rdsPayments->CancelUpdate();
-                    return false;
-                }
-                rdsPayments->SetValue(QStringLiteral("PAY_SubOrderId"), Variant(subOrder));
-            } else {
-                rdsPayments->SetValue(QStringLiteral("PAY_SubOrderId"), Variant(Variant::Null));
+                p.dueDate = Variant(vdatDueDate);
+            const int32_t subOrder = postSubOrder(p, rdsSubOrders, vlngOrderId, &cache);
+            if (subOrder < 1)
+                return false;
+            auto it = members.find(subOrder);
+            if (it == members.end()) {
+                order.append(subOrder);
+                it = members.insert(subOrder, {});
             }
-            rdsPayments->Update();
-            return true;
-        });
+            it->append(p.paymentId);
+        }
+        for (int32_t subOrder : order)
+            if (!movePayments(db, members.value(subOrder),
+                              state + dueDate +
+                                  QStringLiteral(", PAY_SubOrderId=%1").arg(subOrder)))
+                return false;
+        return true;
     }
 
     QString subOrder = QStringLiteral("NULL");
@@ -376,21 +458,41 @@ bool AssignPaymentsToOrder(const Recordset& rdsPayments, const Selection* vSelec
             subOrder = QString::number(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
         }
     }
-    const QString dueDate =
-        withDueDate ? QStringLiteral(", PAY_DueDate=") + MSQL::SqlDate(Variant(vdatDueDate))
-                    : QString();
-    // Every payment must really move: a statement that fails or finds no row fails the whole.
-    return visit([&] {
-        const QString sql = QStringLiteral("UPDATE Payments SET PAY_SubOrderId=%1, PAY_State=%2%3 "
-                                           "WHERE PAY_Id=%4;")
-                                .arg(subOrder)
-                                .arg(vintState)
-                                .arg(dueDate)
-                                .arg(rdsPayments->Value(QStringLiteral("PAY_Id")).toLong());
-        if (!db->Execute(sql, Variant(128)))
-            return false;
-        return db->Database()->RecordsAffected() == 1;
-    });
+    return movePayments(db, ids(),
+                        QStringLiteral("PAY_SubOrderId=%1, ").arg(subOrder) + state + dueDate);
+}
+
+bool isPostal(int32_t vlngOrderType) {
+    return (vlngOrderType & ~OrderTypeImported) == OrderTypeEZAG;
+}
+
+} // namespace
+
+bool AssignPaymentsToOrder(const Recordset& rdsPayments, const Selection* vSelection,
+                           const Recordset& rdsSubOrders, int32_t vlngOrderId, int16_t vintState,
+                           int32_t vlngOrderType, const QDateTime& vdatDueDate) {
+    clsDatabase* db = modGlobal::Database();
+    if (!db || !rdsPayments)
+        return false;
+    const bool withKeys = vlngOrderId != 0 && isPostal(vlngOrderType);
+    QList<PostalKey> keys;
+    auto read = [&] {
+        PostalKey p = withKeys ? postalKey(rdsPayments) : PostalKey();
+        p.paymentId = rdsPayments->Value(QStringLiteral("PAY_Id")).toLong();
+        keys.append(std::move(p));
+    };
+    // Rows from the current one on when there is no selection.
+    if (vSelection) {
+        for (const QByteArray& bookmark : *vSelection) {
+            rdsPayments->SetBookmark(bookmark);
+            read();
+        }
+    } else {
+        for (; !rdsPayments->IsEOF(); rdsPayments->MoveNext())
+            read();
+    }
+    return assignKeys(db, std::move(keys), rdsSubOrders, vlngOrderId, vintState, vlngOrderType,
+                      vdatDueDate);
 }
 
 int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* vSelection,
@@ -405,7 +507,33 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
 
     QString description;
     GetNextOrderDescription(description);
-    const int16_t kind = GetSelectionKind(rdsPayments, vSelection);
+    // Without a selection (the import, often thousands of payments) every row is read once
+    // here: its kind, its amount and what finding its sub-order needs.
+    QList<PostalKey> everyPayment;
+    Currency everyTotal;
+    int16_t kind = 0;
+    if (vSelection) {
+        kind = GetSelectionKind(rdsPayments, vSelection);
+    } else {
+        const bool withKeys = isPostal(vlngOrderType);
+        bool mixed = false;
+        forEachPayment(rdsPayments, nullptr, [&] {
+            const int16_t own =
+                rdsPayments->Value(QStringLiteral("PAY_SubType")).toLong() < 200 ? 2 : 1;
+            if (everyPayment.isEmpty())
+                kind = own;
+            else if (own != kind)
+                mixed = true;
+            if (rdsPayments->Value(QStringLiteral("PAY_AmountInCHF")).toBool())
+                everyTotal += rdsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency();
+            PostalKey p = withKeys ? postalKey(rdsPayments) : PostalKey();
+            p.paymentId = rdsPayments->Value(QStringLiteral("PAY_Id")).toLong();
+            everyPayment.append(std::move(p));
+            return true;
+        });
+        if (mixed)
+            kind = 0;
+    }
     QString fileName;
     QDateTime dueDate;
     QString componentKey;
@@ -510,7 +638,7 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
             rdsPayments->MoveLast();
             count = rdsPayments->RecordCount();
             rdsPayments->MoveFirst();
-            total = SumAllCHF(rdsPayments);
+            total = everyTotal;
             orderType = vlngOrderType;
         } else {
             count = vSelection->size();
@@ -538,10 +666,13 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
                                    .arg(orderId),
                                2))
             throw AppError(db->LastError(), db->LastErrorDescription());
-        if (!vSelection)
-            rdsPayments->MoveFirst();
-        if (!AssignPaymentsToOrder(rdsPayments, vSelection, subOrders, orderId, PaymentStateInOrder,
-                                   orderType, withDueDate ? dueDate : QDateTime()))
+        const QDateTime newDueDate = withDueDate ? dueDate : QDateTime();
+        const bool assigned =
+            vSelection ? AssignPaymentsToOrder(rdsPayments, vSelection, subOrders, orderId,
+                                               PaymentStateInOrder, orderType, newDueDate)
+                       : assignKeys(db, std::move(everyPayment), subOrders, orderId,
+                                    PaymentStateInOrder, orderType, newDueDate);
+        if (!assigned)
             failure = db->LastErrorDescription().isEmpty() ? GetResText(21301)
                                                            : db->LastErrorDescription();
     } catch (const std::exception& e) {
