@@ -119,7 +119,7 @@ QMap<QString, QMap<QString, int>> tableRows(const QString& path, QStringList* or
             tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
     }
-    static const QRegularExpression generatedUuid(QStringLiteral("^'\\{[0-9A-Fa-f]{8}-"));
+    static const QRegularExpression generatedUuid(QStringLiteral("^'\\{?[0-9A-Fa-f]{8}-"));
     for (const QString& table : tables) {
         QStringList columns;
         {
