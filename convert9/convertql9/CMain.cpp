@@ -9,6 +9,7 @@
 #include "MLog.h"
 #include "MQLFileData.h"
 #include "MQLGlobal.h"
+#include "OldDatabaseCheck.h"
 #include "SqliteFileCreation.h"
 #include "SqliteStatement.h"
 #include "clsDatabase.h"
@@ -144,6 +145,20 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(41);
     if (!GetDbPassword(m_current, QString()))
         return failWith(41);
+    // Only a database of the earlier versions can be converted; anything else is refused
+    // before the current database is touched.
+    const auto check = OldDatabaseCheck::Inspect(vstrDatabaseName);
+    if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
+        MLog::WriteLog(QStringLiteral("Old database refused: ") + check.why);
+        if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen)
+            return failWith(66);
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                               ConvertText::GetText(100).replace(QStringLiteral("%1"),
+                                                                 vstrDatabaseName),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return false;
+    }
     if (!GetDbPassword(m_old, vstrDatabaseName))
         return failWith(65);
     // The current database stays locked for the whole run; the run fills a copy of it.
