@@ -109,7 +109,6 @@ OldDatabaseCheck::Result OldDatabaseCheck::Inspect(const QString& path) {
         return inspectSqlite(path);
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return inspectJet(path);
-    r.outcome = Outcome::NotOldDatabase;
     r.why = QStringLiteral("neither a Jet nor an SQLite database file");
     return r;
 }

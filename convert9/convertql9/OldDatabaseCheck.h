@@ -10,7 +10,7 @@ namespace OldDatabaseCheck {
 
 enum class Outcome {
     Ok,
-    CannotOpen,     // missing, unreadable or damaged
+    CannotOpen,     // missing, unreadable, damaged or no database file at all
     NotOldDatabase, // a readable database, but not one of the earlier versions
 };
 

@@ -291,26 +291,24 @@ TEST_F(CMainTest, ACountThatCannotBeMadeReachesTheCaller) {
     EXPECT_TRUE(again.OpenDatabase(true, false, false));
 }
 
-// A Jet file of the Windows versions is read into SQLite first; the file itself is only read,
-// and the temporary import goes when the conversion ends.
-TEST_F(CMainTest, AJetFileIsImportedForTheRun) {
+// A Jet file of another program is refused before anything is imported or touched.
+TEST_F(CMainTest, AJetFileOfAnotherProgramIsRefused) {
     const QString jet = current.home().file(QStringLiteral("nwind.mdb"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"), jet));
-    const QByteArray before = fileDigest(jet);
-    QString imported;
-    CMain main([&](ConversionState& state, bool) {
-        imported = state.oldDatabase->DatabaseName();
-        SqliteStatement st(state.newDatabase->Database()->handle(),
-                           QStringLiteral("SELECT COUNT(*) FROM old.Customers"));
-        EXPECT_TRUE(st.step());
-        EXPECT_EQ(sqlite3_column_int(st.get(), 0), 91);
-        return 2;
-    });
-    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 2);
-    EXPECT_NE(imported, jet);
-    EXPECT_FALSE(imported.isEmpty());
-    EXPECT_FALSE(QFile::exists(imported));
+    const QByteArray before = fileDigest(jet), currentBefore = fileDigest(current.path());
+    const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files);
+    ScopedMessageAnswers answers;
+    int calls = 0;
+    CMain main(addingBank(1, &calls));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 10);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt,
+              ConvertText::GetText(100).replace(QStringLiteral("%1"), jet));
     EXPECT_EQ(fileDigest(jet), before);
+    EXPECT_EQ(fileDigest(current.path()), currentBefore);
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(CMainTest, MessagesInTheUsersLanguage) {
