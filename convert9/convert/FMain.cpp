@@ -127,11 +127,17 @@ QString FMain::FindOldDatabase(const QString& vstrProgramFolder,
                                const QString& vstrDatabaseFolder) {
     const QString folderA =
         vstrProgramFolder.isEmpty() ? QString() : QDir(vstrProgramFolder).filePath(QStringLiteral("Database"));
+    // The current database may carry one of the old names; it is never proposed.
+    const QString current = QFileInfo(modRegistryApp::GetDatabaseName(QString(), MachineRoot,
+                                                                      HKEY_LOCAL_MACHINE)
+                                          .trimmed())
+                                .canonicalFilePath();
     for (const char* name :
          {"QUILLY81.MDB", "QUILLY80.MDB", "QUILLY76.MDB", "QUILLY75.MDB", "QUILLORA.MDB"}) {
         for (const QString& folder : {folderA, vstrDatabaseFolder}) {
             const QString found = existingFile(folder, QString::fromLatin1(name));
-            if (!found.isEmpty())
+            if (!found.isEmpty() &&
+                (current.isEmpty() || QFileInfo(found).canonicalFilePath() != current))
                 return found;
         }
     }

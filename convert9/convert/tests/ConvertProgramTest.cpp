@@ -100,7 +100,12 @@ TEST_F(ConvertProgramTest, TheProposalTakesNamesBeforeFolders) {
         {{"QUILLORA.MDB"}, {"QUILLY75.MDB"}, "B/QUILLY75.MDB"},
         {{}, {"quilly76.mdb"}, "B/quilly76.mdb"},
         {{"other.mdb"}, {}, "*.mdb"},
+        {{}, {"QUILLORA.MDB"}, "*.mdb"},
     };
+    // The current database under an old name is never proposed.
+    const QString currentUnderOldName = b.path() + QStringLiteral("/QUILLORA.MDB");
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
+                                 currentUnderOldName, MachineRoot, HKEY_LOCAL_MACHINE);
     for (const auto& c : cases) {
         QDir(a.path()).removeRecursively();
         QDir(b.path()).removeRecursively();
