@@ -186,6 +186,13 @@ bool FProgress::EmptyNewDatabase() {
           "Users", "Contracts", "ControlItem", "Control", "Archive", "SADArchive"}) {
         if (aborted())
             break;
+        // The creditors' further beneficiaries hang on the creditors that are replaced here;
+        // left in place they would stop the creditors from being emptied.
+        if (qstrcmp(table, "Creditors") == 0 && hasTable(*m_state.newDatabase,
+                                                         QStringLiteral("Beneficiaries"))) {
+            m_steps.DeleteTable(QStringLiteral("Beneficiaries"));
+            yield();
+        }
         m_steps.DeleteTable(QString::fromLatin1(table));
         yield();
     }
