@@ -57,8 +57,7 @@ QString existingFile(const QString& folder, const QString& name) {
 
 int critical(int message, const QString& argument = {}) {
     clsMousePointer::Instance().Default();
-    return MQLGlobal::ShowMessage(text(30),
-                                  text(message).replace(QStringLiteral("%1"), argument),
+    return MQLGlobal::ShowMessage(text(30), text(message).replace(QStringLiteral("%1"), argument),
                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
 }
 
@@ -125,13 +124,14 @@ void FMain::showEvent(QShowEvent* event) {
 
 QString FMain::FindOldDatabase(const QString& vstrProgramFolder,
                                const QString& vstrDatabaseFolder) {
-    const QString folderA =
-        vstrProgramFolder.isEmpty() ? QString() : QDir(vstrProgramFolder).filePath(QStringLiteral("Database"));
+    const QString folderA = vstrProgramFolder.isEmpty()
+                                ? QString()
+                                : QDir(vstrProgramFolder).filePath(QStringLiteral("Database"));
     // The current database may carry one of the old names; it is never proposed.
-    const QString current = QFileInfo(modRegistryApp::GetDatabaseName(QString(), MachineRoot,
-                                                                      HKEY_LOCAL_MACHINE)
-                                          .trimmed())
-                                .canonicalFilePath();
+    const QString current =
+        QFileInfo(
+            modRegistryApp::GetDatabaseName(QString(), MachineRoot, HKEY_LOCAL_MACHINE).trimmed())
+            .canonicalFilePath();
     for (const char* name :
          {"QUILLY81.MDB", "QUILLY80.MDB", "QUILLY76.MDB", "QUILLY75.MDB", "QUILLORA.MDB"}) {
         for (const QString& folder : {folderA, vstrDatabaseFolder}) {
@@ -214,15 +214,22 @@ bool FMain::CountRecords() {
     }
     bool empty = false;
     try {
-        static const char* const counted[][2] = {
-            {"Archive", "PAY_Id"},       {"Authorisations", "AUT_DebitorId"},
-            {"BookingTexts", "BOK_Id"},  {"Contracts", "CON_Id"},
-            {"Control", "CTR_Id"},       {"ControlItem", "CTI_Id"},
-            {"Creditors", "CRE_Id"},     {"Debitors", "DEB_Id"},
-            {"Orders", "ORD_Id"},        {"Payments", "PAY_Id"},
-            {"PmntTemplates", "PTM_Id"}, {"SADArchive", "SAD_DueDate"},
-            {"Signatures", "SIG_PaymentId"}, {"SortCriterias", "SCT_Id"},
-            {"SubOrders", "SOD_Id"},     {"Users", "USR_Id"}};
+        static const char* const counted[][2] = {{"Archive", "PAY_Id"},
+                                                 {"Authorisations", "AUT_DebitorId"},
+                                                 {"BookingTexts", "BOK_Id"},
+                                                 {"Contracts", "CON_Id"},
+                                                 {"Control", "CTR_Id"},
+                                                 {"ControlItem", "CTI_Id"},
+                                                 {"Creditors", "CRE_Id"},
+                                                 {"Debitors", "DEB_Id"},
+                                                 {"Orders", "ORD_Id"},
+                                                 {"Payments", "PAY_Id"},
+                                                 {"PmntTemplates", "PTM_Id"},
+                                                 {"SADArchive", "SAD_DueDate"},
+                                                 {"Signatures", "SIG_PaymentId"},
+                                                 {"SortCriterias", "SCT_Id"},
+                                                 {"SubOrders", "SOD_Id"},
+                                                 {"Users", "USR_Id"}};
         QStringList parts;
         for (const auto& t : counted)
             parts << QStringLiteral("SELECT COUNT(%2) AS CountRecord, '%1' AS TableName FROM %1")
@@ -236,8 +243,7 @@ bool FMain::CountRecords() {
             }
     } catch (const JetError& e) {
         // Rows that cannot be counted may be there: the user is asked as for a filled one.
-        MLog::WriteLog(QStringLiteral("Counting the new database's rows failed: ") +
-                       e.Description);
+        MLog::WriteLog(QStringLiteral("Counting the new database's rows failed: ") + e.Description);
         empty = false;
     }
     db->CloseDataBase();

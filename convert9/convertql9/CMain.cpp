@@ -153,10 +153,10 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen)
             return failWith(66);
         clsMousePointer::Instance().Default();
-        MQLGlobal::ShowMessage(ConvertText::GetText(30),
-                               ConvertText::GetText(100).replace(QStringLiteral("%1"),
-                                                                 vstrDatabaseName),
-                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(
+            ConvertText::GetText(30),
+            ConvertText::GetText(100).replace(QStringLiteral("%1"), vstrDatabaseName),
+            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return false;
     }
     if (!GetDbPassword(m_old, vstrDatabaseName))

@@ -22,6 +22,5 @@ CMain::Run ConvertQL9::WindowRun(QWidget* parent) {
 }
 
 void ConvertQL9::RegisterComponent() {
-    ComRuntime::registerFactory(ProgId,
-                                [](QWidget* parent) { return new CMainComponent(parent); });
+    ComRuntime::registerFactory(ProgId, [](QWidget* parent) { return new CMainComponent(parent); });
 }

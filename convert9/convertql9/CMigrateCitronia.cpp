@@ -73,8 +73,8 @@ void CMigrateCitronia::foreignRows(bool templates) {
     }
     QSet<QString> currencies;
     {
-        SqliteStatement st(db,
-                           QStringLiteral("SELECT CRY_Code FROM Currencies WHERE CRY_SADCode <> 0"));
+        SqliteStatement st(
+            db, QStringLiteral("SELECT CRY_Code FROM Currencies WHERE CRY_SADCode <> 0"));
         while (st.step())
             currencies.insert(textOf(st.get(), 0));
     }

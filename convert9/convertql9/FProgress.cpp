@@ -155,8 +155,7 @@ void FProgress::RunConversion() {
         m_running = false;
         clsMousePointer::Instance().Default();
         MQLGlobal::ShowMessage(text(30),
-                               text(39)
-                                       .replace(QStringLiteral("%1"), lblTableName->text())
+                               text(39).replace(QStringLiteral("%1"), lblTableName->text())
                                        .replace(QStringLiteral("%2"), QString::number(e.Number)) +
                                    QStringLiteral("\r\n\r\n") + e.Description,
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
@@ -166,8 +165,7 @@ void FProgress::RunConversion() {
         m_running = false;
         clsMousePointer::Instance().Default();
         MQLGlobal::ShowMessage(text(30),
-                               text(39)
-                                       .replace(QStringLiteral("%1"), lblTableName->text())
+                               text(39).replace(QStringLiteral("%1"), lblTableName->text())
                                        .replace(QStringLiteral("%2"), QString::number(e.Number)) +
                                    QStringLiteral("\r\n\r\n") + e.Description,
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
@@ -188,8 +186,8 @@ bool FProgress::EmptyNewDatabase() {
             break;
         // The creditors' further beneficiaries hang on the creditors that are replaced here;
         // left in place they would stop the creditors from being emptied.
-        if (qstrcmp(table, "Creditors") == 0 && hasTable(*m_state.newDatabase,
-                                                         QStringLiteral("Beneficiaries"))) {
+        if (qstrcmp(table, "Creditors") == 0 &&
+            hasTable(*m_state.newDatabase, QStringLiteral("Beneficiaries"))) {
             m_steps.DeleteTable(QStringLiteral("Beneficiaries"));
             yield();
         }
@@ -231,7 +229,8 @@ bool FProgress::EmptyNewDatabase() {
 void FProgress::olderBranch() {
     clsDatabase& n = *m_state.newDatabase;
     const auto client = [this] { return QString::number(m_state.clientId); };
-    step(1, [&] { m_steps.GetClientId(); }, true);
+    step(
+        1, [&] { m_steps.GetClientId(); }, true);
     step(2, [&] {
         // The videotex settings have no place in a database without the videotex service;
         // they stay in the old file, which the conversion never changes.
@@ -241,30 +240,37 @@ void FProgress::olderBranch() {
             MLog::WriteLog(QStringLiteral("VIRENTAL not converted: the new database has no "
                                           "videotex settings"));
     });
-    step(3, [&] { m_steps.UpdateTable(QStringLiteral("Telekurs"), QStringLiteral("DTA_ClientID")); });
+    step(3,
+         [&] { m_steps.UpdateTable(QStringLiteral("Telekurs"), QStringLiteral("DTA_ClientID")); });
     step(4, [&] {
         m_steps.ProcesssTableChangeOneField(QStringLiteral("Control"), QString(), QString(),
                                             QStringLiteral("CTR_ClientId"), client());
     });
-    step(5, [&] {
-        const long control = m_steps.GetControlId();
-        if (!aborted())
-            m_steps.ProcesssTableChangeOneField(QStringLiteral("ControlItem"), QString(),
-                                                QString(), QStringLiteral("CTI_ControlId"),
-                                                QString::number(control));
-    }, true);
+    step(
+        5,
+        [&] {
+            const long control = m_steps.GetControlId();
+            if (!aborted())
+                m_steps.ProcesssTableChangeOneField(QStringLiteral("ControlItem"), QString(),
+                                                    QString(), QStringLiteral("CTI_ControlId"),
+                                                    QString::number(control));
+        },
+        true);
     step(6, [&] {
         n.Execute(QStringLiteral("DELETE FROM ZIP;"));
         m_steps.ProcessTable(QStringLiteral("ZIP"));
     });
-    step(7, [&] {
-        m_contractOffset = m_steps.GetNewContractId();
-        if (!aborted())
-            m_steps.ProcesssTableChangeOneField(
-                QStringLiteral("Contracts"), QStringLiteral("CON_ClientId"),
-                QStringLiteral("CON_Id"), QStringLiteral("CON_Id"),
-                QStringLiteral("Contracts.CON_Id+%1").arg(m_contractOffset));
-    }, true);
+    step(
+        7,
+        [&] {
+            m_contractOffset = m_steps.GetNewContractId();
+            if (!aborted())
+                m_steps.ProcesssTableChangeOneField(
+                    QStringLiteral("Contracts"), QStringLiteral("CON_ClientId"),
+                    QStringLiteral("CON_Id"), QStringLiteral("CON_Id"),
+                    QStringLiteral("Contracts.CON_Id+%1").arg(m_contractOffset));
+        },
+        true);
     step(8, [&] {
         n.Execute(QStringLiteral("DELETE FROM Banks;"));
         m_steps.ProcessTable(QStringLiteral("Banks"));
@@ -275,7 +281,8 @@ void FProgress::olderBranch() {
             QStringLiteral("DEB_ContractId"), QStringLiteral("DEB_ContractId"),
             QStringLiteral("Debitors.DEB_ContractId+%1").arg(m_contractOffset));
     });
-    step(10, [&] { m_steps.ProcessESRInfoBefore81(); }, true);
+    step(
+        10, [&] { m_steps.ProcessESRInfoBefore81(); }, true);
     step(11, [&] {
         m_steps.ProcesssTableChangeOneField(QStringLiteral("Creditors"), QString(), QString(),
                                             QStringLiteral("CRE_ClientId"), client());
@@ -291,10 +298,9 @@ void FProgress::olderBranch() {
                                             QStringLiteral("SCT_ClientId"), client());
     });
     step(14, [&] {
-        m_steps.ProcesssTableChangeOneField(QStringLiteral("Orders"),
-                                            QStringLiteral("ORD_ClientId"),
-                                            QStringLiteral("ORD_DTAFileName"),
-                                            QStringLiteral("ORD_Filename"));
+        m_steps.ProcesssTableChangeOneField(
+            QStringLiteral("Orders"), QStringLiteral("ORD_ClientId"),
+            QStringLiteral("ORD_DTAFileName"), QStringLiteral("ORD_Filename"));
     });
     step(15, [&] { m_steps.ProcessSubOrders(); });
     step(16, [&] {
@@ -325,12 +331,15 @@ void FProgress::clientBranch() {
         m_steps.ProcesssTableChangeOneField(QString::fromLatin1(table), c, c, c,
                                             QStringLiteral("1"));
     };
-    step(1, [&] {
-        if (!aborted())
-            m_steps.DeleteTable(QStringLiteral("Clients"));
-        n.Execute(QStringLiteral("INSERT INTO Clients VALUES (1,'QUILLORA','',1,'')"),
-                  Variant(int64_t(128)));
-    }, true);
+    step(
+        1,
+        [&] {
+            if (!aborted())
+                m_steps.DeleteTable(QStringLiteral("Clients"));
+            n.Execute(QStringLiteral("INSERT INTO Clients VALUES (1,'QUILLORA','',1,'')"),
+                      Variant(int64_t(128)));
+        },
+        true);
     step(2, [&] {
         const long clients = m_steps.CountOldClients();
         if (clients < 2) {
@@ -384,10 +393,13 @@ void FProgress::clientBranch() {
                                             QStringLiteral("PAY_Bookable"),
                                             QStringLiteral("PAY_IsBookable"));
     });
-    step(18, [&] {
-        n.Execute(QStringLiteral("UPDATE Payments SET PAY_State=1 WHERE PAY_State = 2"),
-                  Variant(int64_t(128)));
-    }, true);
+    step(
+        18,
+        [&] {
+            n.Execute(QStringLiteral("UPDATE Payments SET PAY_State=1 WHERE PAY_State = 2"),
+                      Variant(int64_t(128)));
+        },
+        true);
     step(19, [&] {
         if (m_state.versionTag == VersionTag::V76) {
             m_steps.ProcessESRInfoBefore81();
@@ -446,8 +458,8 @@ void FProgress::abortEnding() {
 QString FProgress::MigrationReport(const std::array<long, 3>& payments,
                                    const std::array<long, 3>& templates) {
     QStringList lines{text(56)};
-    const auto block = [&](const std::array<long, 3>& c, int one, int many, int modOne,
-                           int modMany, int delOne, int delMany) {
+    const auto block = [&](const std::array<long, 3>& c, int one, int many, int modOne, int modMany,
+                           int delOne, int delMany) {
         if (c[0] <= 0)
             return;
         lines << QString();

@@ -13,11 +13,11 @@
 namespace {
 
 // Tables every earlier version has and the conversion copies by name.
-const QStringList RequiredTables = {
-    QStringLiteral("Banks"),    QStringLiteral("Contracts"),     QStringLiteral("Debitors"),
-    QStringLiteral("Creditors"), QStringLiteral("Orders"),       QStringLiteral("Payments"),
-    QStringLiteral("PmntTemplates"), QStringLiteral("Archive"), QStringLiteral("Countries"),
-    QStringLiteral("Telekurs")};
+const QStringList RequiredTables = {QStringLiteral("Banks"),         QStringLiteral("Contracts"),
+                                    QStringLiteral("Debitors"),      QStringLiteral("Creditors"),
+                                    QStringLiteral("Orders"),        QStringLiteral("Payments"),
+                                    QStringLiteral("PmntTemplates"), QStringLiteral("Archive"),
+                                    QStringLiteral("Countries"),     QStringLiteral("Telekurs")};
 
 OldDatabaseCheck::Result checkTables(const QStringList& tables, const QString& version) {
     OldDatabaseCheck::Result r;
@@ -117,5 +117,7 @@ QString OldDatabaseCheck::VersionText(const QString& dataVersion) {
     static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
     if (!sixDigits.match(dataVersion).hasMatch())
         return {};
-    return QStringLiteral("%1.%2").arg(dataVersion.left(2).toInt()).arg(dataVersion.mid(2, 2).toInt());
+    return QStringLiteral("%1.%2")
+        .arg(dataVersion.left(2).toInt())
+        .arg(dataVersion.mid(2, 2).toInt());
 }

@@ -39,6 +39,7 @@ frmSelectClient::frmSelectClient(clsDatabase& oldDatabase, long& rlngClientId, Q
     grdsClients->setSelectionMode(QAbstractItemView::SingleSelection);
     grdsClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdsClients->verticalHeader()->hide();
+    grdsClients->setWordWrap(false);
     grdsClients->setColumnWidth(0, twips(1500));
     grdsClients->setColumnWidth(1, twips(4000));
     grdsClients->horizontalHeader()->setStretchLastSection(true);
@@ -117,13 +118,14 @@ void frmSelectClient::fill(long selectId) {
             const int r = grdsClients->rowCount();
             grdsClients->insertRow(r);
             const long id = long(sqlite3_column_int64(st.get(), 0));
-            auto* name = new QTableWidgetItem(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))));
+            auto* name = new QTableWidgetItem(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))));
             name->setData(Qt::UserRole, qlonglong(id));
             grdsClients->setItem(r, 0, name);
-            grdsClients->setItem(r, 1,
-                                 new QTableWidgetItem(QString::fromUtf8(reinterpret_cast<const char*>(
-                                     sqlite3_column_text(st.get(), 2)))));
+            grdsClients->setItem(
+                r, 1,
+                new QTableWidgetItem(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)))));
             if (id == selectId)
                 found = r;
         }
@@ -169,9 +171,8 @@ void frmSelectClient::HeaderClicked(int column) {
     m_sort = (column == 1 ? QStringLiteral("CLI_Description ") : QStringLiteral("CLI_Name ")) +
              (asc ? QStringLiteral("Asc") : QStringLiteral("Desc"));
     fill(ClientIdAt(grdsClients->currentRow()));
-    grdsClients->horizontalHeader()->setSortIndicator(column == 1 ? 1 : 0,
-                                                      asc ? Qt::AscendingOrder
-                                                          : Qt::DescendingOrder);
+    grdsClients->horizontalHeader()->setSortIndicator(
+        column == 1 ? 1 : 0, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
     clsMousePointer::Instance().Default();
 }
 
@@ -181,8 +182,9 @@ bool frmSelectClient::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int rows = grdsClients->rowCount();
     const int current = grdsClients->currentRow();
-    const int visible = std::max(1, grdsClients->viewport()->height() /
-                                        std::max(1, grdsClients->verticalHeader()->defaultSectionSize()));
+    const int visible =
+        std::max(1, grdsClients->viewport()->height() /
+                        std::max(1, grdsClients->verticalHeader()->defaultSectionSize()));
     int target = -1;
     switch (key->key()) {
     case Qt::Key_PageDown:
@@ -201,8 +203,8 @@ bool frmSelectClient::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Up:
         if (rows < 2)
             return false; // left to the grid
-        target = key->key() == Qt::Key_Down ? std::min(rows - 1, current + 1)
-                                            : std::max(0, current - 1);
+        target =
+            key->key() == Qt::Key_Down ? std::min(rows - 1, current + 1) : std::max(0, current - 1);
         break;
     case Qt::Key_Space:
         return true;

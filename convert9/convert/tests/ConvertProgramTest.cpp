@@ -13,8 +13,8 @@
 #include "modResourceString.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -173,10 +173,9 @@ TEST_F(ConvertProgramTest, TheVersionIsReadConfirmedOrRefused) {
         EXPECT_EQ(w.GetDatabaseVersion(), c.expected);
         ASSERT_EQ(answers.count(), 1);
         if (c.message == 38)
-            EXPECT_EQ(answers.last().prompt,
-                      ConvertText::GetText(38)
-                          .replace(QStringLiteral("%1"), c.expected)
-                          .replace(QStringLiteral("%2"), old));
+            EXPECT_EQ(answers.last().prompt, ConvertText::GetText(38)
+                                                 .replace(QStringLiteral("%1"), c.expected)
+                                                 .replace(QStringLiteral("%2"), old));
         else
             EXPECT_EQ(answers.last().prompt, ConvertText::GetText(c.message));
     }
@@ -214,8 +213,7 @@ TEST_F(ConvertProgramTest, RealJetFilesOfOtherProgramsAreRefusedAndNothingIsWrit
         ScopedMessageAnswers library;
         std::unique_ptr<QObject> c(ComRuntime::CreateObject(ConvertQL9::ProgId));
         EXPECT_EQ(ComRuntime::CallByName(c.get(), QStringLiteral("Execute"),
-                                         ComRuntime::CallType::Method,
-                                         {QStringLiteral("7.0"), jet})
+                                         ComRuntime::CallType::Method, {QStringLiteral("7.0"), jet})
                       .toInt(),
                   10);
         EXPECT_EQ(library.last().prompt, answers.last().prompt);
@@ -231,8 +229,8 @@ TEST_F(ConvertProgramTest, AFilledNewDatabaseAsksOnceAndAFailedCountAsksToo) {
         EXPECT_EQ(answers.count(), 0);
     }
     TestDatabase filled(TestDatabase::basicFixture());
-    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
-                                 filled.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), filled.path(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
     for (int answer : {MQLGlobal::vbOK, MQLGlobal::vbCancel}) {
         ScopedMessageAnswers answers({answer});
         TestFMain w;
@@ -246,8 +244,8 @@ TEST_F(ConvertProgramTest, AFilledNewDatabaseAsksOnceAndAFailedCountAsksToo) {
     sqlite3* db = current.openConnection();
     sqlite3_exec(db, "DROP TABLE SADArchive", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
-                                 current.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), current.path(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
     ScopedMessageAnswers answers({MQLGlobal::vbCancel});
     TestFMain w;
     EXPECT_FALSE(w.CountRecords());
@@ -287,9 +285,9 @@ TEST_F(ConvertProgramTest, ScreenshotsInGermanAndFrench) {
         w.program = QStringLiteral("/nonexistent");
         w.Execute();
         w.adjustSize();
-        EXPECT_TRUE(w.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FMain_%1.png")
-                                      .arg(language == 7 ? QStringLiteral("de")
-                                                         : QStringLiteral("fr"))));
+        EXPECT_TRUE(
+            w.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/FMain_%1.png")
+                              .arg(language == 7 ? QStringLiteral("de") : QStringLiteral("fr"))));
         w.close();
     }
 }

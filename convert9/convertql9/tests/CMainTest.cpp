@@ -303,8 +303,7 @@ TEST_F(CMainTest, AJetFileOfAnotherProgramIsRefused) {
     EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 10);
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt,
-              ConvertText::GetText(100).replace(QStringLiteral("%1"), jet));
+    EXPECT_EQ(answers.last().prompt, ConvertText::GetText(100).replace(QStringLiteral("%1"), jet));
     EXPECT_EQ(fileDigest(jet), before);
     EXPECT_EQ(fileDigest(current.path()), currentBefore);
     EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);

@@ -55,10 +55,10 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
         m_timer.start();
     }
-    QString client;                                  // empty: Cancel
-    std::function<void(FProgress&)> onProgress;      // once, when the window shows
-    std::function<void(QWidget&)> beforeAnswer;      // e.g. a screenshot
-    QStringList seen;                                // class names of the windows answered
+    QString client;                             // empty: Cancel
+    std::function<void(FProgress&)> onProgress; // once, when the window shows
+    std::function<void(QWidget&)> beforeAnswer; // e.g. a screenshot
+    QStringList seen;                           // class names of the windows answered
     QString successText, abortText;
 
 private:
@@ -78,8 +78,8 @@ private:
             beforeAnswer(*w);
         if (auto* s = qobject_cast<frmSuccess*>(w)) {
             seen << QStringLiteral("frmSuccess");
-            successText = QStringList{s->lblMessage->text(), s->lblAdded->text(),
-                                      s->lblDeleted->text(), s->lblUpdated->text(),
+            successText = QStringList{s->lblMessage->text(),     s->lblAdded->text(),
+                                      s->lblDeleted->text(),     s->lblUpdated->text(),
                                       s->lblInvalidated->text(), s->lblGreenToRedPaybill->text()}
                               .join(u'\n');
             s->accept();
@@ -149,8 +149,10 @@ QMap<QString, QMap<QString, int>> tableRows(const QString& path, QStringList* or
         while (st && sqlite3_step(st) == SQLITE_ROW) {
             QStringList cells;
             for (int i = 0; i < columns.size(); ++i) {
-                QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-                if (columns[i].endsWith(QStringLiteral("_UUID")) && generatedUuid.match(v).hasMatch())
+                QString v =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                if (columns[i].endsWith(QStringLiteral("_UUID")) &&
+                    generatedUuid.match(v).hasMatch())
                     v = QStringLiteral("<generated>");
                 cells << columns[i] + u'=' + v;
             }
@@ -182,8 +184,9 @@ QString canonicalDump(const QString& before, const QString& after) {
                 removed << QStringLiteral("- ") + it.key();
         if (added.isEmpty() && removed.isEmpty())
             continue;
-        out << QStringLiteral("[%1] %2 rows").arg(table).arg(
-                   std::accumulate(rowsB.begin(), rowsB.end(), 0));
+        out << QStringLiteral("[%1] %2 rows")
+                   .arg(table)
+                   .arg(std::accumulate(rowsB.begin(), rowsB.end(), 0));
         if (removed.size() > 12)
             removed = {QStringLiteral("- %1 rows of the database before").arg(removed.size())};
         if (added.size() > 40)
@@ -286,10 +289,10 @@ TEST_F(ConversionRunTest, AnAbortAfterAnyStepLeavesTheCurrentDatabaseByteForByte
         // Every later step is skipped, but the branch still walks to its end.
         EXPECT_EQ(stepsSeen.size(), 20);
     }
-    EXPECT_TRUE(QDir(current.home().path())
-                    .entryList({QStringLiteral("*.converting*"), QStringLiteral("TMP.MDB")},
-                               QDir::Files)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(current.home().path())
+            .entryList({QStringLiteral("*.converting*"), QStringLiteral("TMP.MDB")}, QDir::Files)
+            .isEmpty());
 }
 
 TEST_F(ConversionRunTest, AStepErrorNamesTheTableAndTheNumberAndLeavesTheCurrentDatabase) {
@@ -400,15 +403,18 @@ TEST(MigrationReport, LinesFollowTheCountersSingularAndPlural) {
     };
     const QList<Case> cases = {
         {{0, 0, 0}, {0, 0, 0}, "Migration successfull completed."},
-        {{1, 1, 0}, {0, 0, 0},
+        {{1, 1, 0},
+         {0, 0, 0},
          "Migration successfull completed.\r\n\r\nOne payment has been processed.\r\nOne payment "
          "has been deleted."},
-        {{5, 2, 3}, {1, 0, 1},
+        {{5, 2, 3},
+         {1, 0, 1},
          "Migration successfull completed.\r\n\r\n5 payments processed.\r\n3 payments have been "
          "modified.\r\n2 payments have been deleted.\r\n\r\nOne payment form the payment "
          "templates has been processed.\r\nOne payment form the payment templates has been "
          "modified.."},
-        {{0, 0, 0}, {2, 2, 0},
+        {{0, 0, 0},
+         {2, 2, 0},
          "Migration successfull completed.\r\n\r\n2 payments form the payment templates have "
          "been processed.\r\n2 payments form the payment templates have been deleted."},
     };
@@ -472,18 +478,19 @@ TEST(CMigrateCitronia, ContractsPaymentsTemplatesAndTheProperty) {
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 cells << (sqlite3_column_type(st, i) == SQLITE_NULL
                               ? QStringLiteral("NULL")
-                              : QString::fromUtf8(reinterpret_cast<const char*>(
-                                    sqlite3_column_text(st, i))));
+                              : QString::fromUtf8(
+                                    reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
             out << cells.join(u'|');
         }
         sqlite3_finalize(st);
         return out;
     };
-    EXPECT_EQ(dump("SELECT PAY_Id, PAY_CountryCode, PAY_CurrencyCode FROM Payments ORDER BY 1"),
-              (QStringList{"1|NULL|CHF", "3|US|CHF", "4|DE|CHF", "5|DE|EUR", "6|FR|EUR",
-                           "7|DE|EUR"}));
-    EXPECT_EQ(dump("SELECT PTM_Id, PTM_CountryCode, PTM_CurrencyCode FROM PmntTemplates ORDER BY 1"),
-              (QStringList{"1|NULL|CHF", "3|DE|EUR"}));
+    EXPECT_EQ(
+        dump("SELECT PAY_Id, PAY_CountryCode, PAY_CurrencyCode FROM Payments ORDER BY 1"),
+        (QStringList{"1|NULL|CHF", "3|US|CHF", "4|DE|CHF", "5|DE|EUR", "6|FR|EUR", "7|DE|EUR"}));
+    EXPECT_EQ(
+        dump("SELECT PTM_Id, PTM_CountryCode, PTM_CurrencyCode FROM PmntTemplates ORDER BY 1"),
+        (QStringList{"1|NULL|CHF", "3|DE|EUR"}));
     EXPECT_EQ(dump("SELECT CON_Id, CON_ContractNr, CON_Type, CON_Name, CON_ZIP, CON_City FROM "
                    "Contracts ORDER BY 1"),
               (QStringList{"1|CALVENSTROM_LIGHT|LIGHT| |0| ", "2|B-1|DTA|Muster|8001|Zürich"}));
@@ -492,10 +499,11 @@ TEST(CMigrateCitronia, ContractsPaymentsTemplatesAndTheProperty) {
 
 TEST(CMigrateCitronia, AnOpenVideotexOrderOrANullCountryStopsItWithNothingChanged) {
     {
-        TestDatabase file(QString::fromUtf8(MigrationFixture) +
-                          QStringLiteral("INSERT INTO Orders (ORD_Id, ORD_ClientId) VALUES (1, 1);"
-                                         "INSERT INTO SubOrders (SOD_Id, SOD_OrderId) VALUES (1, 1);"
-                                         "UPDATE Payments SET PAY_SubOrderId = 1 WHERE PAY_Id = 1;"));
+        TestDatabase file(
+            QString::fromUtf8(MigrationFixture) +
+            QStringLiteral("INSERT INTO Orders (ORD_Id, ORD_ClientId) VALUES (1, 1);"
+                           "INSERT INTO SubOrders (SOD_Id, SOD_OrderId) VALUES (1, 1);"
+                           "UPDATE Payments SET PAY_SubOrderId = 1 WHERE PAY_Id = 1;"));
         clsDatabase db;
         ASSERT_TRUE(db.Initialize(file.path(), QString(), QString(), QString(), true, false));
         ASSERT_TRUE(db.OpenDatabase(true, false, true));
@@ -505,8 +513,9 @@ TEST(CMigrateCitronia, AnOpenVideotexOrderOrANullCountryStopsItWithNothingChange
         EXPECT_TRUE(m.CanMigrate(2)); // another client's orders
         db.CloseDataBase();
     }
-    TestDatabase file(QString::fromUtf8(MigrationFixture) +
-                      QStringLiteral("UPDATE Payments SET PAY_CountryCode = NULL WHERE PAY_Id = 5;"));
+    TestDatabase file(
+        QString::fromUtf8(MigrationFixture) +
+        QStringLiteral("UPDATE Payments SET PAY_CountryCode = NULL WHERE PAY_Id = 5;"));
     const QByteArray before = fileDigest(file.path());
     clsDatabase db;
     ASSERT_TRUE(db.Initialize(file.path(), QString(), QString(), QString(), true, false));
@@ -524,17 +533,18 @@ TEST_F(ConversionRunTest, AnImpossibleMigrationStillEndsWithOneAndItsMessage) {
     const QString old = oldDatabase(QStringLiteral("7.5"), {});
     sqlite3* o = nullptr;
     ASSERT_EQ(sqlite3_open(old.toUtf8().constData(), &o), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(o,
-                           "INSERT INTO Contracts (CON_Id, CON_ContractNr, CON_Institute, CON_Type) "
-                           "VALUES (20, 'V-20', 'CALVENSTROM', 'VIDEOTEX');"
-                           "INSERT INTO Debitors (DEB_Id, DEB_ContractId, DEB_AccountNr) VALUES "
-                           "(20, 20, '80-20-2');"
-                           "INSERT INTO Orders (ORD_Id, ORD_Description, ORD_Type) VALUES "
-                           "(20, 'Order', 2);"
-                           "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_OrderId, PAY_Type, "
-                           "PAY_SubType, PAY_State) VALUES (40, 20, 20, 1, 110, 3);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
+    ASSERT_EQ(
+        sqlite3_exec(o,
+                     "INSERT INTO Contracts (CON_Id, CON_ContractNr, CON_Institute, CON_Type) "
+                     "VALUES (20, 'V-20', 'CALVENSTROM', 'VIDEOTEX');"
+                     "INSERT INTO Debitors (DEB_Id, DEB_ContractId, DEB_AccountNr) VALUES "
+                     "(20, 20, '80-20-2');"
+                     "INSERT INTO Orders (ORD_Id, ORD_Description, ORD_Type) VALUES "
+                     "(20, 'Order', 2);"
+                     "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_OrderId, PAY_Type, "
+                     "PAY_SubType, PAY_State) VALUES (40, 20, 20, 1, 110, 3);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK)
         << sqlite3_errmsg(o);
     sqlite3_close(o);
     ScopedMessageAnswers answers;
@@ -555,8 +565,8 @@ TEST_F(ConversionRunTest, ScreenshotsOfTheWindowsInGermanAndFrench) {
         modRegistryApp::SetLanguageSetting(language);
         const QString suffix = language == 7 ? QStringLiteral("de") : QStringLiteral("fr");
         auto save = [&](QWidget& w, const QString& name) {
-            EXPECT_TRUE(w.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/%1_%2.png")
-                                          .arg(name, suffix)));
+            EXPECT_TRUE(
+                w.grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/%1_%2.png").arg(name, suffix)));
         };
         ScopedMessageAnswers answers;
         WindowAnswers windows;

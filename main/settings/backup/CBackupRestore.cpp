@@ -819,13 +819,12 @@ bool CBackupRestore::convertOldSet(const QString& oldFile, const QString& setVer
     try {
         std::unique_ptr<QObject> conversion(
             ComRuntime::CreateObject(QStringLiteral("ConvertQL9.CMain"), m_parent));
-        const QString versionText = modRegistryApp::GetInstallDirectory() +
-                                    QStringLiteral("CONVERT.EXE RESTORE") + version;
-        const int result = int(int16_t(ComRuntime::CallByName(conversion.get(),
-                                                              QStringLiteral("Execute"),
-                                                              ComRuntime::CallType::Method,
-                                                              {versionText, oldFile})
-                                           .toInt()));
+        const QString versionText =
+            modRegistryApp::GetInstallDirectory() + QStringLiteral("CONVERT.EXE RESTORE") + version;
+        const int result =
+            int(int16_t(ComRuntime::CallByName(conversion.get(), QStringLiteral("Execute"),
+                                               ComRuntime::CallType::Method, {versionText, oldFile})
+                            .toInt()));
         MLog::WriteLog(QStringLiteral("Restore through the conversion of %1: result %2")
                            .arg(version)
                            .arg(result));

@@ -5,14 +5,14 @@
 #include "BackupTestSupport.h"
 #include "BackupVolumes.h"
 #include "CBackupRestore.h"
+#include "CMainComponent.h"
 #include "CommonDialog.h"
+#include "ConvertText.h"
 #include "DbResources.h"
 #include "FileLock.h"
-#include "CMainComponent.h"
-#include "ConvertText.h"
 #include "JetDatabase.h"
-#include "OldDatabaseBuilder.h"
 #include "JetRecordset.h"
+#include "OldDatabaseBuilder.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -361,8 +361,8 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
 // leaves the database byte for byte as it was, and nothing of the set stays beside it.
 TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
     ConvertQL9::RegisterComponent();
-    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
-                                 testDb.path(), QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), testDb.path(),
+                                 QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
                                  HKEY_LOCAL_MACHINE);
     modRegistryApp::SetLanguageSetting(9);
     const QString old80 = home(QStringLiteral("old80.source"));
@@ -378,8 +378,8 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         QString why; // the conversion's message before 1652
     };
     const QList<Case> cases = {
-        {"a set of the Windows program that is no database",
-         setOf(fakeJet, "QUILLORA7.5"), false, ConvertText::GetText(66)},
+        {"a set of the Windows program that is no database", setOf(fakeJet, "QUILLORA7.5"), false,
+         ConvertText::GetText(66)},
         {"a set holding a Jet file of another program",
          setOf(fileBytes(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"))), false,
          ConvertText::GetText(100)},
@@ -414,9 +414,9 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         } else {
             ASSERT_GE(answers.count(), 3);
             EXPECT_EQ(answers.requests()[1].prompt,
-                      QString(c.why).replace(QStringLiteral("%1"),
-                                             CBackupRestore::SideFile(testDb.path(),
-                                                                      QStringLiteral("OLD"))));
+                      QString(c.why).replace(
+                          QStringLiteral("%1"),
+                          CBackupRestore::SideFile(testDb.path(), QStringLiteral("OLD"))));
             EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1652) +
                                                  QStringLiteral("\n") +
                                                  modResourceString::GetResText(22164));
