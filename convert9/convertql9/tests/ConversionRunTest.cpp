@@ -328,6 +328,34 @@ TEST_F(ConversionRunTest, AStepErrorNamesTheTableAndTheNumberAndLeavesTheCurrent
     }
 }
 
+TEST_F(ConversionRunTest, ACurrentDatabaseWithFurtherBeneficiariesIsEmptiedAndFilled) {
+    TestDatabase filled(TestDatabase::basicFixture());
+    sqlite3* db = filled.openConnection();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Beneficiaries", -1, &st, nullptr);
+    sqlite3_step(st);
+    ASSERT_GT(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
+                                 filled.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+    ScopedMessageAnswers answers;
+    WindowAnswers windows;
+    EXPECT_EQ(convert(QStringLiteral("8.1"), oldDatabase(QStringLiteral("8.1"), {})), 1);
+    EXPECT_EQ(answers.count(), 0);
+    db = filled.openConnection();
+    sqlite3_prepare_v2(db,
+                       "SELECT (SELECT COUNT(*) FROM Beneficiaries), (SELECT COUNT(*) FROM "
+                       "Creditors), (SELECT group_concat(CRE_Name) FROM Creditors)",
+                       -1, &st, nullptr);
+    sqlite3_step(st);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+    EXPECT_EQ(sqlite3_column_int(st, 1), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "Lieferant & Co");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 TEST_F(ConversionRunTest, InRestoreModeTheWindowCannotBeClosed) {
     const QString old = oldDatabase(QStringLiteral("8.1"), {});
     ScopedMessageAnswers answers;
