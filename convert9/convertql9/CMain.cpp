@@ -58,6 +58,12 @@ bool isJetFile(const QString& path) {
 } // namespace
 
 bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName) {
+    QString user, password;
+    return GetDbPassword(rdb, vstrDatabaseName, user, password);
+}
+
+bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName,
+                   QString& rstrUser, QString& rstrPassword) {
     // The workgroup account comes from the machine setting, as for the program itself; no
     // credentials are built into the library.
     QString stored, user, password;
@@ -77,6 +83,8 @@ bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabas
         user = text.left(8);
         password = text.mid(8);
     }
+    rstrUser = user;
+    rstrPassword = password;
     rdb = std::make_unique<clsDatabase>();
     const QString path =
         vstrDatabaseName.isEmpty()
@@ -143,7 +151,8 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         modRegistryApp::GetDatabaseName(QString(), MachineRoot, HKEY_LOCAL_MACHINE).trimmed();
     if (m_currentPath.isEmpty())
         return failWith(41);
-    if (!GetDbPassword(m_current, QString()))
+    // The working copy and an imported old file are opened under the same account.
+    if (!GetDbPassword(m_current, QString(), m_user, m_password))
         return failWith(41);
     // Only a database of the earlier versions can be converted; anything else is refused
     // before the current database is touched.
@@ -175,7 +184,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(42);
     }
     m_new = std::make_unique<clsDatabase>();
-    if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), QString(), QString(), true,
+    if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), m_user, m_password, true,
                            false) ||
         !m_new->OpenDatabase(true, false, true))
         return failWith(42);
@@ -192,7 +201,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         }
         const QString system = m_old->SystemDataBaseName();
         m_old = std::make_unique<clsDatabase>();
-        if (!m_old->Initialize(m_importPath, system, QString(), QString(), true, true))
+        if (!m_old->Initialize(m_importPath, system, m_user, m_password, true, true))
             return failWith(65);
     }
     // The old database: read-only, whatever the caller's version asks.

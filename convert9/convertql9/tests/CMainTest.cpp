@@ -12,7 +12,9 @@
 #include "OldDatabaseBuilder.h"
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
+#include "WorkgroupFile.h"
 #include "clsDatabase.h"
+#include "clsEncryption.h"
 #include "modRegistryApp.h"
 
 #include <QDir>
@@ -289,6 +291,44 @@ TEST_F(CMainTest, ACountThatCannotBeMadeReachesTheCaller) {
     clsDatabase again;
     again.Initialize(current.path(), QString(), QString(), QString(), true, false);
     EXPECT_TRUE(again.OpenDatabase(true, false, false));
+}
+
+// Under a workgroup account the working copy is opened with the account of the current
+// database: without it no conversion could run where a workgroup file is set.
+TEST_F(CMainTest, AWorkgroupAccountOpensTheCopyAsWellAndAWrongOneGives41) {
+    const QString workgroup = current.home().file(QStringLiteral("system.mdw"));
+    QString error;
+    ASSERT_TRUE(WorkgroupFile::create(workgroup, &error)) << error.toStdString();
+    ASSERT_TRUE(WorkgroupFile::addAccount(workgroup, QStringLiteral("quillora"),
+                                          QStringLiteral("geheim"), &error));
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("SystemDB"), workgroup,
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+    auto credentials = [&](const QString& plain) {
+        clsEncryption encryption;
+        QString hex;
+        for (QChar c : encryption.StoredForm(plain))
+            hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper();
+        modRegistryApp::SetRegString(QStringLiteral("Database"),
+                                     QStringLiteral("Workspace Credentials"), hex, MachineRoot,
+                                     HKEY_LOCAL_MACHINE);
+    };
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    credentials(QStringLiteral("quillorageheim"));
+    {
+        ScopedMessageAnswers answers;
+        CMain main(addingBank(1));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 1);
+        EXPECT_EQ(answers.count(), 0);
+        EXPECT_EQ(convertedBanks(current.path()), 1);
+    }
+    credentials(QStringLiteral("quillorafalsch"));
+    ScopedMessageAnswers answers;
+    CMain main(addingBank(1));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 10);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, ConvertText::GetText(41));
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("SystemDB"), QString(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
 }
 
 // A Jet file of another program is refused before anything is imported or touched.
