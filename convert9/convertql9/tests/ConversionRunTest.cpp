@@ -337,8 +337,8 @@ TEST_F(ConversionRunTest, ACurrentDatabaseWithFurtherBeneficiariesIsEmptiedAndFi
     ASSERT_GT(sqlite3_column_int(st, 0), 0);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
-                                 filled.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), filled.path(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
     ScopedMessageAnswers answers;
     WindowAnswers windows;
     EXPECT_EQ(convert(QStringLiteral("8.1"), oldDatabase(QStringLiteral("8.1"), {})), 1);
@@ -354,6 +354,37 @@ TEST_F(ConversionRunTest, ACurrentDatabaseWithFurtherBeneficiariesIsEmptiedAndFi
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "Lieferant & Co");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+TEST_F(ConversionRunTest, AFailedCompactionShowsItsMessageAndEndsARestoreWithoutHanging) {
+    // The compaction's temporary file cannot be made: a folder holds its name.
+    ASSERT_TRUE(QDir(current.home().path()).mkdir(QStringLiteral("TMP.MDB")));
+    const QString old = oldDatabase(QStringLiteral("8.1"), {});
+    const QByteArray before = fileDigest(current.path());
+    {
+        // Restore mode: nobody can close the window, so the run ends by itself.
+        ScopedMessageAnswers answers;
+        WindowAnswers windows;
+        EXPECT_EQ(convert(QStringLiteral("RESTORE8.1"), old), 3);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt, ConvertText::GetText(36));
+    }
+    {
+        // Otherwise the window stays until the user closes it.
+        ScopedMessageAnswers answers;
+        WindowAnswers windows;
+        QPointer<FProgress> shown;
+        windows.onProgress = [&](FProgress& p) { shown = &p; };
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (shown && answers.count() == 1)
+                shown->close();
+        });
+        closer.start(20);
+        EXPECT_EQ(convert(QStringLiteral("8.1"), old), 3);
+        EXPECT_EQ(answers.count(), 1);
+    }
+    EXPECT_EQ(fileDigest(current.path()), before);
 }
 
 TEST_F(ConversionRunTest, InRestoreModeTheWindowCannotBeClosed) {
