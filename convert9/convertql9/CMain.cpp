@@ -32,10 +32,12 @@ namespace {
 
 const QString MachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
 
+// Two hexadecimal digits per character of the program's code page, read as the program
+// reads them.
 QString hexToText(const QString& hex) {
     QString text;
     for (int i = 0; i + 1 < hex.size(); i += 2)
-        text += QChar(char16_t(hex.mid(i, 2).toUInt(nullptr, 16)));
+        text += clsEncryption::ansiChar(int(hex.mid(i, 2).toUInt(nullptr, 16)));
     return text;
 }
 

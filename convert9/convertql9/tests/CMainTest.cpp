@@ -18,7 +18,9 @@
 #include "modRegistryApp.h"
 
 #include <QDir>
+
 #include <QFile>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -304,10 +306,20 @@ TEST_F(CMainTest, AWorkgroupAccountOpensTheCopyAsWellAndAWrongOneGives41) {
     modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("SystemDB"), workgroup,
                                  MachineRoot, HKEY_LOCAL_MACHINE);
     auto credentials = [&](const QString& plain) {
-        clsEncryption encryption;
-        QString hex;
-        for (QChar c : encryption.StoredForm(plain))
-            hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper();
+        // Two forms with keys from the code page's upper half (their characters differ
+        // from the same codes read as Latin-1): whichever is drawn opens the workgroup.
+        QStringList forms;
+        for (int key : {0x80, 0x9C}) {
+            clsEncryption scrambler;
+            scrambler.Key(int16_t(key));
+            QString hex;
+            for (QChar c : scrambler.StoredForm(plain))
+                hex += QStringLiteral("%1")
+                           .arg(clsEncryption::ansiCode(c), 2, 16, QChar(u'0'))
+                           .toUpper();
+            forms << hex;
+        }
+        const QString hex = forms.join(u';');
         modRegistryApp::SetRegString(QStringLiteral("Database"),
                                      QStringLiteral("Workspace Credentials"), hex, MachineRoot,
                                      HKEY_LOCAL_MACHINE);
@@ -318,7 +330,7 @@ TEST_F(CMainTest, AWorkgroupAccountOpensTheCopyAsWellAndAWrongOneGives41) {
         ScopedMessageAnswers answers;
         CMain main(addingBank(1));
         EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 1);
-        EXPECT_EQ(answers.count(), 0);
+        EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
         EXPECT_EQ(convertedBanks(current.path()), 1);
     }
     credentials(QStringLiteral("quillorafalsch"));
