@@ -267,27 +267,35 @@ TEST_F(ConversionRunTest, EachOldVersionConvertsToItsGoldenDump) {
 }
 
 TEST_F(ConversionRunTest, AnAbortAfterAnyStepLeavesTheCurrentDatabaseByteForByte) {
-    const QString old = oldDatabase(QStringLiteral("7.6"), {});
     const QByteArray before = fileDigest(current.path());
-    for (int k : {1, 7, 13, 20}) {
-        SCOPED_TRACE(k);
-        ScopedMessageAnswers answers;
-        WindowAnswers windows;
-        QList<int> stepsSeen;
-        windows.onProgress = [&](FProgress& p) {
-            QObject::connect(&p, &FProgress::StepFinished, &p, [&, pp = &p](int step) {
-                stepsSeen << step;
-                if (step == k)
-                    pp->close();
-            });
-        };
-        EXPECT_EQ(convert(QStringLiteral("7.6"), old), 3);
-        EXPECT_EQ(windows.seen, QStringList{QStringLiteral("frmAbort")});
-        EXPECT_EQ(windows.abortText, ConvertText::GetText(7));
-        EXPECT_EQ(answers.count(), 0);
-        EXPECT_EQ(fileDigest(current.path()), before);
-        // Every later step is skipped, but the branch still walks to its end.
-        EXPECT_EQ(stepsSeen.size(), 20);
+    struct Case {
+        const char* version;
+        int steps; // of the version's branch
+        QList<int> abortAfter;
+    };
+    const QList<Case> cases = {{"7.0", 19, {1, 2, 10, 19}}, {"7.6", 20, {1, 7, 13, 20}}};
+    for (const auto& c : cases) {
+        const QString old = oldDatabase(QString::fromLatin1(c.version), {});
+        for (int k : c.abortAfter) {
+            SCOPED_TRACE(std::string(c.version) + " after step " + std::to_string(k));
+            ScopedMessageAnswers answers;
+            WindowAnswers windows;
+            QList<int> stepsSeen;
+            windows.onProgress = [&](FProgress& p) {
+                QObject::connect(&p, &FProgress::StepFinished, &p, [&, pp = &p](int step) {
+                    stepsSeen << step;
+                    if (step == k)
+                        pp->close();
+                });
+            };
+            EXPECT_EQ(convert(QString::fromLatin1(c.version), old), 3);
+            EXPECT_EQ(windows.seen, QStringList{QStringLiteral("frmAbort")});
+            EXPECT_EQ(windows.abortText, ConvertText::GetText(7));
+            EXPECT_EQ(answers.count(), 0);
+            EXPECT_EQ(fileDigest(current.path()), before);
+            // Every later step is skipped, but the branch still walks to its end.
+            EXPECT_EQ(stepsSeen.size(), c.steps);
+        }
     }
     EXPECT_TRUE(
         QDir(current.home().path())
