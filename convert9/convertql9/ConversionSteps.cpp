@@ -118,7 +118,11 @@ template <typename F> auto step(const QString& name, F&& body) {
 
 } // namespace
 
-QString VersionTag::FromVersionText(const QString& v) {
+QString VersionTag::FromVersionText(const QString& text) {
+    // A restore names the program's folder before "RESTORE"; a folder such as
+    // "/opt/quillora-7.0/" must not choose the version.
+    const qsizetype restore = text.lastIndexOf(QStringLiteral("RESTORE"));
+    const QString v = restore >= 0 ? text.mid(restore) : text;
     if (v.contains(u"7.0") || v.contains(u"3.0"))
         return V70;
     if (v.contains(u"7.5"))
