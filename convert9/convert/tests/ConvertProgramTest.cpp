@@ -277,6 +277,26 @@ TEST_F(ConvertProgramTest, StartHandsTheFileToTheConversionAndCloses) {
     sqlite3_close(db);
 }
 
+TEST_F(ConvertProgramTest, WithoutTheConversionComponentTheWindowSaysSoAndStays) {
+    ComRuntime::unregisterFactory(ConvertQL9::ProgId);
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    const QByteArray before = digest(current.path());
+    ScopedMessageAnswers answers;
+    TestFMain w;
+    w.Execute();
+    w.txtFile->setText(old);
+    w.cmdStart->click();
+    ASSERT_EQ(answers.count(), 2); // the confirmation, then why nothing happened
+    EXPECT_TRUE(answers.last().prompt.startsWith(
+        ConvertText::GetText(101).left(ConvertText::GetText(101).indexOf(u'('))));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.cmdStart->isEnabled());
+    EXPECT_TRUE(w.cmdAbort->isEnabled());
+    EXPECT_EQ(digest(current.path()), before);
+    w.close();
+    ConvertQL9::RegisterComponent();
+}
+
 TEST_F(ConvertProgramTest, ScreenshotsInGermanAndFrench) {
     QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
     for (int language : {7, 12}) {
