@@ -9,6 +9,7 @@
 #include "MLog.h"
 #include "MQLFileData.h"
 #include "MQLGlobal.h"
+#include "OldDatabaseCheck.h"
 #include "SqliteFileCreation.h"
 #include "SqliteStatement.h"
 #include "clsDatabase.h"
@@ -31,10 +32,12 @@ namespace {
 
 const QString MachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
 
+// Two hexadecimal digits per character of the program's code page, read as the program
+// reads them.
 QString hexToText(const QString& hex) {
     QString text;
     for (int i = 0; i + 1 < hex.size(); i += 2)
-        text += QChar(char16_t(hex.mid(i, 2).toUInt(nullptr, 16)));
+        text += clsEncryption::ansiChar(int(hex.mid(i, 2).toUInt(nullptr, 16)));
     return text;
 }
 
@@ -57,6 +60,12 @@ bool isJetFile(const QString& path) {
 } // namespace
 
 bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName) {
+    QString user, password;
+    return GetDbPassword(rdb, vstrDatabaseName, user, password);
+}
+
+bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName,
+                   QString& rstrUser, QString& rstrPassword) {
     // The workgroup account comes from the machine setting, as for the program itself; no
     // credentials are built into the library.
     QString stored, user, password;
@@ -76,6 +85,8 @@ bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabas
         user = text.left(8);
         password = text.mid(8);
     }
+    rstrUser = user;
+    rstrPassword = password;
     rdb = std::make_unique<clsDatabase>();
     const QString path =
         vstrDatabaseName.isEmpty()
@@ -142,8 +153,23 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         modRegistryApp::GetDatabaseName(QString(), MachineRoot, HKEY_LOCAL_MACHINE).trimmed();
     if (m_currentPath.isEmpty())
         return failWith(41);
-    if (!GetDbPassword(m_current, QString()))
+    // The working copy and an imported old file are opened under the same account.
+    if (!GetDbPassword(m_current, QString(), m_user, m_password))
         return failWith(41);
+    // Only a database of the earlier versions can be converted; anything else is refused
+    // before the current database is touched.
+    const auto check = OldDatabaseCheck::Inspect(vstrDatabaseName);
+    if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
+        MLog::WriteLog(QStringLiteral("Old database refused: ") + check.why);
+        if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen)
+            return failWith(66);
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(
+            ConvertText::GetText(30),
+            ConvertText::GetText(100).replace(QStringLiteral("%1"), vstrDatabaseName),
+            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return false;
+    }
     if (!GetDbPassword(m_old, vstrDatabaseName))
         return failWith(65);
     // The current database stays locked for the whole run; the run fills a copy of it.
@@ -160,7 +186,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(42);
     }
     m_new = std::make_unique<clsDatabase>();
-    if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), QString(), QString(), true,
+    if (!m_new->Initialize(m_copyPath, m_current->SystemDataBaseName(), m_user, m_password, true,
                            false) ||
         !m_new->OpenDatabase(true, false, true))
         return failWith(42);
@@ -177,7 +203,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         }
         const QString system = m_old->SystemDataBaseName();
         m_old = std::make_unique<clsDatabase>();
-        if (!m_old->Initialize(m_importPath, system, QString(), QString(), true, true))
+        if (!m_old->Initialize(m_importPath, system, m_user, m_password, true, true))
             return failWith(65);
     }
     // The old database: read-only, whatever the caller's version asks.

@@ -56,8 +56,13 @@ private:
     QString m_currentPath;
     QString m_copyPath;
     QString m_importPath; // the SQLite file a Jet database was read into
+    QString m_user;       // the workgroup account of this run
+    QString m_password;
 };
 
 // Creates the database object into rdb and initialises it under the workgroup account; an
 // empty vstrDatabaseName selects the current database's path from the settings.
 bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName);
+// The same; the account it used (kept in memory only).
+bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabaseName,
+                   QString& rstrUser, QString& rstrPassword);

@@ -59,6 +59,25 @@ std::vector<ColumnInfo> columnsOf(sqlite3* db, const QString& schema, const QStr
     return columns;
 }
 
+// The columns of the table's primary key.
+QStringList keyColumns(sqlite3* db, const QString& schema, const QString& table) {
+    SqliteStatement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) WHERE pk > 0 "
+                                          "ORDER BY pk"));
+    st.bindText(1, table);
+    st.bindText(2, schema);
+    QStringList keys;
+    while (st.step())
+        keys << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    return keys;
+}
+
+// A settings table keyed by its client column holds one row per client.
+bool keyedByClient(sqlite3* db, const QString& table, const QString& clientColumn) {
+    const QStringList keys = keyColumns(db, QStringLiteral("main"), table);
+    return !clientColumn.isEmpty() && keys.size() == 1 &&
+           keys.first().compare(clientColumn, Qt::CaseInsensitive) == 0;
+}
+
 int indexOf(const std::vector<ColumnInfo>& columns, const QString& name) {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -99,7 +118,11 @@ template <typename F> auto step(const QString& name, F&& body) {
 
 } // namespace
 
-QString VersionTag::FromVersionText(const QString& v) {
+QString VersionTag::FromVersionText(const QString& text) {
+    // A restore names the program's folder before "RESTORE"; a folder such as
+    // "/opt/quillora-7.0/" must not choose the version.
+    const qsizetype restore = text.lastIndexOf(QStringLiteral("RESTORE"));
+    const QString v = restore >= 0 ? text.mid(restore) : text;
     if (v.contains(u"7.0") || v.contains(u"3.0"))
         return V70;
     if (v.contains(u"7.5"))
@@ -179,6 +202,8 @@ void ConversionSteps::ProcesssTableChangeOneField(const QString& table, const QS
     step(QStringLiteral("ProcesssTableChangeOneField"), [&] {
         sqlite3* db = handleOf(m_state.newDatabase);
         const bool archive = table.compare(u"Archive", Qt::CaseInsensitive) == 0;
+        const auto newColumns = columnsOf(db, QStringLiteral("main"), table);
+        bool bankCurrency = false;
         QStringList targets, sources;
         for (const auto& c : columnsOf(db, QStringLiteral("old"), table)) {
             const QString upper = c.name.toUpper();
@@ -186,6 +211,12 @@ void ConversionSteps::ProcesssTableChangeOneField(const QString& table, const QS
                 !sourceColumn.isEmpty() && c.name.compare(sourceColumn, Qt::CaseInsensitive) == 0;
             if (archive && upper.startsWith(u"CTY_BANK") && !is(VersionTag::V76))
                 continue;
+            // The current archive keeps no bank texts of the country; the bank currency of
+            // an archived payment lives on in its currency column when that is empty.
+            if (archive && upper.startsWith(u"CTY_BANK") && indexOf(newColumns, c.name) < 0) {
+                bankCurrency = bankCurrency || upper == u"CTY_BANKCURRENCYCODE";
+                continue;
+            }
             // The old bookable flag goes only where the caller carries it under its new name.
             if (upper == u"PAY_BOOKABLE" && !(isSource && !value))
                 continue;
@@ -202,6 +233,12 @@ void ConversionSteps::ProcesssTableChangeOneField(const QString& table, const QS
                 sources << quoted(table) + u'.' + quoted(c.name);
             }
         }
+        if (bankCurrency) {
+            const int i = targets.indexOf(quoted(QStringLiteral("CTY_CurrencyCode")));
+            if (i >= 0)
+                sources[i] = QStringLiteral("COALESCE(NULLIF(Archive.CTY_CurrencyCode, ''), "
+                                            "Archive.CTY_BankCurrencyCode)");
+        }
         if (sourceColumn.isEmpty()) {
             targets << quoted(targetName);
             sources << value.value_or(QStringLiteral("Null"));
@@ -210,9 +247,13 @@ void ConversionSteps::ProcesssTableChangeOneField(const QString& table, const QS
             targets << quoted(clientColumn);
             sources << QString::number(m_state.clientId);
         }
-        QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM old.%1 AS %1")
+        // A settings row of the converted client takes the place of the new database's own.
+        const QString verb = keyedByClient(db, table, clientColumn)
+                                 ? QStringLiteral("INSERT OR REPLACE")
+                                 : QStringLiteral("INSERT");
+        QString sql = QStringLiteral("%4 INTO main.%1 (%2) SELECT %3 FROM old.%1 AS %1")
                           .arg(quoted(table), targets.join(QStringLiteral(", ")),
-                               sources.join(QStringLiteral(", ")));
+                               sources.join(QStringLiteral(", ")), verb);
         if (!below(VersionTag::V76)) {
             if (table.compare(u"Payments", Qt::CaseInsensitive) == 0)
                 sql += QStringLiteral(" INNER JOIN old.Debitors AS Debitors ON "
@@ -257,7 +298,17 @@ void ConversionSteps::UpdateTable(const QString& table, const QString& clientCol
         // The target never moves: an empty table gets one row per old row, otherwise its
         // first row takes each old row in turn.
         std::optional<int64_t> first;
-        {
+        const bool oneRow = keyedByClient(db, table, clientColumn);
+        if (oneRow) {
+            // One row per client: the client's own row when there is one, so that writing
+            // the client id into the first row cannot collide with it.
+            SqliteStatement st(db, QStringLiteral("SELECT rowid FROM main.%1 WHERE %2 = ?")
+                                       .arg(quoted(table), quoted(clientColumn)));
+            st.bind(1, Variant(int64_t(m_state.clientId)));
+            if (st.step())
+                first = sqlite3_column_int64(st.get(), 0);
+        }
+        if (!first) {
             SqliteStatement st(db,
                                QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid LIMIT 1")
                                    .arg(quoted(table)));
@@ -280,11 +331,15 @@ void ConversionSteps::UpdateTable(const QString& table, const QString& clientCol
                            "WHERE rowid = ?")
                 .arg(quoted(table), allTargets.join(QStringLiteral(", ")),
                      allSources.join(QStringLiteral(", ")));
+        // After the client's row is in, the later old rows go into it.
         for (int64_t row : oldRows) {
-            if (first)
+            if (first) {
                 run(db, update, {Variant(row), Variant(*first)});
-            else
+            } else {
                 run(db, insert, {Variant(row)});
+                if (oneRow)
+                    first = sqlite3_last_insert_rowid(db);
+            }
         }
     });
 }

@@ -117,6 +117,9 @@ Schema oldSchema(Schema s, Version v) {
               QStringLiteral("CTY_Name_I"), QStringLiteral("CTY_Name_E")});
         add(s, QStringLiteral("Countries"), QStringLiteral("CTY_Name"), QStringLiteral("TEXT(50)"));
     }
+    if (v == V76)
+        add(s, QStringLiteral("Archive"), QStringLiteral("CTY_BankCurrencyCode"),
+            QStringLiteral("TEXT(3)"));
     if (v >= V76)
         return s;
     // Versions before 7.6: one client only, orders without sub-orders, countries in one language.
@@ -371,6 +374,13 @@ void basic(Writer& w, Version v) {
                  << qMakePair(QStringLiteral("CTY_BankCurrencyCode"), V("EUR"));
     if (v != V70)
         archived << qMakePair(QStringLiteral("PAY_UUID"), V("{OLD-ARCHIVE}"));
+    if (v == V76) {
+        // 7.6 kept the bank currency of the payment's country beside an empty currency.
+        for (auto& [name, value] : archived)
+            if (name == u"CTY_CurrencyCode")
+                value = V("");
+        archived << qMakePair(QStringLiteral("CTY_BankCurrencyCode"), V("EUR"));
+    }
     w.row(QStringLiteral("Archive"), archived);
     if (v != V81) {
         w.row(QStringLiteral("Currencies"),

@@ -4,7 +4,8 @@
 // version in KR_QLVersion), filled with the rows of named scenarios.
 //
 // Scenarios (several may be combined; "basic" is always written first):
-//   basic               one client's data: banks, postcodes, contracts, debit accounts,
+//   basic               one client's data (7.6: the archived payment's currency only as the
+//                       country's bank currency): banks, postcodes, contracts, debit accounts,
 //                       creditors, texts, an order with two payments, templates, an archived
 //                       payment, settings rows, a new currency and a new country
 //   two-clients         (7.6 and later) a second client with its own contract, debit account,

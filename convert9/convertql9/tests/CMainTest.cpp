@@ -12,11 +12,15 @@
 #include "OldDatabaseBuilder.h"
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
+#include "WorkgroupFile.h"
 #include "clsDatabase.h"
+#include "clsEncryption.h"
 #include "modRegistryApp.h"
 
 #include <QDir>
+
 #include <QFile>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -291,26 +295,71 @@ TEST_F(CMainTest, ACountThatCannotBeMadeReachesTheCaller) {
     EXPECT_TRUE(again.OpenDatabase(true, false, false));
 }
 
-// A Jet file of the Windows versions is read into SQLite first; the file itself is only read,
-// and the temporary import goes when the conversion ends.
-TEST_F(CMainTest, AJetFileIsImportedForTheRun) {
+// Under a workgroup account the working copy is opened with the account of the current
+// database: without it no conversion could run where a workgroup file is set.
+TEST_F(CMainTest, AWorkgroupAccountOpensTheCopyAsWellAndAWrongOneGives41) {
+    const QString workgroup = current.home().file(QStringLiteral("system.mdw"));
+    QString error;
+    ASSERT_TRUE(WorkgroupFile::create(workgroup, &error)) << error.toStdString();
+    ASSERT_TRUE(WorkgroupFile::addAccount(workgroup, QStringLiteral("quillora"),
+                                          QStringLiteral("geheim"), &error));
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("SystemDB"), workgroup,
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+    auto credentials = [&](const QString& plain) {
+        // Two forms with keys from the code page's upper half (their characters differ
+        // from the same codes read as Latin-1): whichever is drawn opens the workgroup.
+        QStringList forms;
+        for (int key : {0x80, 0x9C}) {
+            clsEncryption scrambler;
+            scrambler.Key(int16_t(key));
+            QString hex;
+            for (QChar c : scrambler.StoredForm(plain))
+                hex += QStringLiteral("%1")
+                           .arg(clsEncryption::ansiCode(c), 2, 16, QChar(u'0'))
+                           .toUpper();
+            forms << hex;
+        }
+        const QString hex = forms.join(u';');
+        modRegistryApp::SetRegString(QStringLiteral("Database"),
+                                     QStringLiteral("Workspace Credentials"), hex, MachineRoot,
+                                     HKEY_LOCAL_MACHINE);
+    };
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    credentials(QStringLiteral("quillorageheim"));
+    {
+        ScopedMessageAnswers answers;
+        CMain main(addingBank(1));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 1);
+        EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
+        EXPECT_EQ(convertedBanks(current.path()), 1);
+    }
+    credentials(QStringLiteral("quillorafalsch"));
+    ScopedMessageAnswers answers;
+    CMain main(addingBank(1));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 10);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, ConvertText::GetText(41));
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("SystemDB"), QString(),
+                                 MachineRoot, HKEY_LOCAL_MACHINE);
+}
+
+// A Jet file of another program is refused before anything is imported or touched.
+TEST_F(CMainTest, AJetFileOfAnotherProgramIsRefused) {
     const QString jet = current.home().file(QStringLiteral("nwind.mdb"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"), jet));
-    const QByteArray before = fileDigest(jet);
-    QString imported;
-    CMain main([&](ConversionState& state, bool) {
-        imported = state.oldDatabase->DatabaseName();
-        SqliteStatement st(state.newDatabase->Database()->handle(),
-                           QStringLiteral("SELECT COUNT(*) FROM old.Customers"));
-        EXPECT_TRUE(st.step());
-        EXPECT_EQ(sqlite3_column_int(st.get(), 0), 91);
-        return 2;
-    });
-    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 2);
-    EXPECT_NE(imported, jet);
-    EXPECT_FALSE(imported.isEmpty());
-    EXPECT_FALSE(QFile::exists(imported));
+    const QByteArray before = fileDigest(jet), currentBefore = fileDigest(current.path());
+    const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files);
+    ScopedMessageAnswers answers;
+    int calls = 0;
+    CMain main(addingBank(1, &calls));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), jet), 10);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, ConvertText::GetText(100).replace(QStringLiteral("%1"), jet));
     EXPECT_EQ(fileDigest(jet), before);
+    EXPECT_EQ(fileDigest(current.path()), currentBefore);
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(CMainTest, MessagesInTheUsersLanguage) {

@@ -33,6 +33,9 @@ TEST(ConversionVersionTag, VersionTextsSelectTheirTags) {
         {"9.9", VersionTag::V81},
         {"RESTORE 8.0 7.0", VersionTag::V70}, // the first rule that matches wins
         {"RESTORE7.5", VersionTag::V75},
+        // The program's folder before the word does not count.
+        {"/opt/quillora-7.0/CONVERT.EXE RESTORE8.0", VersionTag::V80},
+        {"/home/u/ql8.1/CONVERT.EXE RESTORE7.6", VersionTag::V76},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionTag::FromVersionText(QString::fromUtf8(c.text)), c.tag) << c.text;

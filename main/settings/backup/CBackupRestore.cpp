@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BackupVolumes.h"
+#include "ComRuntime.h"
 #include "CommonDialog.h"
 #include "DbResources.h"
 #include "FileLock.h"
@@ -47,6 +48,15 @@ CBackupRestore::DatabaseHolders& holders() {
 
 QString res(int number) {
     return modResourceString::GetResText(int16_t(number));
+}
+
+// Jet 3 and Jet 4 files name their engine at byte 4.
+bool isJetFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray magic = file.read(32);
+    return magic.mid(4, 15) == "Standard Jet DB" || magic.mid(4, 15) == "Standard ACE DB";
 }
 
 QString databasePath() {
@@ -717,6 +727,8 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     const QString database = databasePath();
     const QString safety = SideFile(database, QStringLiteral("TMP"));
     const QString newFile = SideFile(database, QStringLiteral("NEW"));
+    const QString oldFile = SideFile(database, QStringLiteral("OLD"));
+    QString convertVersion;
     releaseDatabase();
     FileLock lock;
     bool ok = false;
@@ -738,10 +750,15 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         } else {
             QString setHeader;
             ok = readSet(setPath, newFile, setHeader);
-            if (ok && setHeader != QLatin1String(kSetHeader)) {
-                // A set of an earlier version: only the conversion can read its database.
-                message(22160, MQLGlobal::vbExclamation);
+            if (ok && (setHeader != QLatin1String(kSetHeader) || isJetFile(newFile))) {
+                // A set of an earlier version, or of the Windows program: its database goes
+                // through the conversion, which fills the current database from it.
                 ok = false;
+                QFile::remove(oldFile);
+                if (QFile::rename(newFile, oldFile))
+                    convertVersion = setHeader.right(3);
+                else
+                    errorBox(errorNumberOf(errno), 1567);
             }
             ok = ok && checkRestored(newFile);
             if (ok) {
@@ -754,9 +771,17 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             }
         }
         QFile::remove(newFile);
-        QFile::remove(SideFile(database, QStringLiteral("OLD")));
+        if (convertVersion.isEmpty())
+            QFile::remove(oldFile);
     }
     lock.unlock();
+    if (!convertVersion.isEmpty()) {
+        // The conversion takes the database exclusively itself and puts the converted one
+        // in place only when it completed; any other ending leaves the database as it was.
+        ok = convertOldSet(oldFile, convertVersion);
+        QFile::remove(oldFile);
+        QFile::remove(oldFile + QStringLiteral(".lock")); // left by the conversion's open
+    }
     bool reopened = reopenDatabase();
     if (!reopened && replaced) {
         // The restored file does not open: the database goes back as it was.
@@ -780,6 +805,35 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         cleanUpClients();
     m_succeeded = reopened;
     return m_succeeded;
+}
+
+bool CBackupRestore::convertOldSet(const QString& oldFile, const QString& setVersion) {
+    // A Windows set of this version holds a Jet file of the current layout; it is read as the
+    // newest of the earlier versions, whose tables have the current names.
+    QString version = setVersion;
+    if (isJetFile(oldFile) && version == QStringLiteral("9.0"))
+        version = QStringLiteral("8.1");
+    if (QWidget* active = QApplication::activeWindow())
+        active->update();
+    QApplication::processEvents();
+    try {
+        std::unique_ptr<QObject> conversion(
+            ComRuntime::CreateObject(QStringLiteral("ConvertQL9.CMain"), m_parent));
+        const QString versionText =
+            modRegistryApp::GetInstallDirectory() + QStringLiteral("CONVERT.EXE RESTORE") + version;
+        const int result =
+            int(int16_t(ComRuntime::CallByName(conversion.get(), QStringLiteral("Execute"),
+                                               ComRuntime::CallType::Method, {versionText, oldFile})
+                            .toInt()));
+        MLog::WriteLog(QStringLiteral("Restore through the conversion of %1: result %2")
+                           .arg(version)
+                           .arg(result));
+        return result == 1;
+    } catch (const AppError& e) {
+        MLog::WriteLog(QStringLiteral("Restore: the conversion failed: ") + e.Description);
+        message(21950, MQLGlobal::vbExclamation, e.Description);
+        return false;
+    }
 }
 
 void CBackupRestore::cleanUpClients() {

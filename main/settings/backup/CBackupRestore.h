@@ -61,6 +61,9 @@ private:
     bool readSet(const QString& setPath, const QString& newFile, QString& setHeader);
     bool checkRestored(const QString& newFile);
     void cleanUpClients();
+    // Converts the database of an older set (or of the Windows program) into the current one
+    // through the conversion component; true when it completed.
+    bool convertOldSet(const QString& oldFile, const QString& setVersion);
     bool askDiskToWrite(int volume);
     bool askDiskToRead(int volume);
     int message(int number, int style, const QString& arg1 = QString(),

@@ -1,6 +1,7 @@
 // Quillora: the program.
 #include "ctlIPI.h"
 #include "BankSlips.h"
+#include "CMainComponent.h"
 #include "PostalSlips.h"
 #include "ProgramLanguage.h"
 #include "modMain.h"
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
     registerCtlIPI();
     BankSlips::RegisterBankSlips();
     PostalSlips::RegisterPostalSlips();
+    // The conversion the restore of an older backup set creates by ProgID.
+    ConvertQL9::RegisterComponent();
     modMain::StartApplication();
     const int code = app.exec();
     modMain::Shutdown();

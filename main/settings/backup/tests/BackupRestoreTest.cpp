@@ -5,11 +5,14 @@
 #include "BackupTestSupport.h"
 #include "BackupVolumes.h"
 #include "CBackupRestore.h"
+#include "CMainComponent.h"
 #include "CommonDialog.h"
+#include "ConvertText.h"
 #include "DbResources.h"
 #include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
+#include "OldDatabaseBuilder.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -303,8 +306,6 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
     const QString good = backup();
     const QByteArray goodSet = fileBytes(good);
     const QByteArray payload = goodSet.mid(kHeaderLength);
-    QByteArray jet(4096, '\0');
-    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).left(19));
     QByteArray damaged = payload;
     for (int i = 4096 * 3; i < 4096 * 3 + 200 && i < damaged.size(); ++i)
         damaged[i] = char(0x5a);
@@ -319,8 +320,6 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
     const Case cases[] = {
         {"a set that ends early", goodSet.left(goodSet.size() / 2), 1565},
         {"a file that is no set", QByteArray("not a backup at all, just text"), 1649},
-        {"a set of the earlier Windows program", setOf(jet), 22160},
-        {"a set of an earlier version", setOf(payload, "QUILLORA8.0"), 22160},
         {"a set whose database is damaged", setOf(damaged), 22162},
         {"a lone second volume", secondVolume, 22161},
         {"a set of another kind of file", setOf(QByteArray(5000, 'x')), 1649},
@@ -355,6 +354,81 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         QFile::remove(path);
         EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
     }
+}
+
+// Sets of an earlier version and sets of the Windows program go through the conversion in
+// restore mode: a completed conversion is the restored database; a refused or failed one
+// leaves the database byte for byte as it was, and nothing of the set stays beside it.
+TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
+    ConvertQL9::RegisterComponent();
+    modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), testDb.path(),
+                                 QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\"),
+                                 HKEY_LOCAL_MACHINE);
+    modRegistryApp::SetLanguageSetting(9);
+    const QString old80 = home(QStringLiteral("old80.source"));
+    QString error;
+    ASSERT_TRUE(OldDatabaseBuilder::Build(old80, QStringLiteral("8.0"), {}, &error))
+        << error.toStdString();
+    QByteArray fakeJet(4096, '\0');
+    fakeJet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20).left(19));
+    struct Case {
+        const char* name;
+        QByteArray set;
+        bool restored;
+        QString why; // the conversion's message before 1652
+    };
+    const QList<Case> cases = {
+        {"a set of the Windows program that is no database", setOf(fakeJet, "QUILLORA7.5"), false,
+         ConvertText::GetText(66)},
+        {"a set holding a Jet file of another program",
+         setOf(fileBytes(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"))), false,
+         ConvertText::GetText(100)},
+        {"a set of version 8.0", setOf(fileBytes(old80), "QUILLORA8.0"), true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home(QStringLiteral("old.ql8"));
+        writeFile(path, c.set);
+        db.CloseDataBase();
+        const QByteArray before = fileBytes(testDb.path());
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        ScriptedDialog open;
+        open.answer = path;
+        ScopedMessageAnswers answers;
+        // The conversion's success window, answered when it shows.
+        QTimer success;
+        QObject::connect(&success, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget();
+                m && m->inherits("ConvertQL9::frmSuccess"))
+                static_cast<QDialog*>(m)->accept();
+        });
+        success.start(10);
+        CBackupRestore restore;
+        EXPECT_EQ(restore.Restore(open), c.restored);
+        if (c.restored) {
+            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1653));
+            EXPECT_EQ(one("SELECT COUNT(*) FROM Payments"), QStringLiteral("2"));
+            EXPECT_EQ(one("SELECT CLI_Name FROM Clients"), QStringLiteral("QUILLORA"));
+            EXPECT_EQ(one("SELECT Value FROM QL_DatabaseProperties WHERE Name = 'KR_QLVersion'"),
+                      QStringLiteral("090000"));
+        } else {
+            ASSERT_GE(answers.count(), 3);
+            EXPECT_EQ(answers.requests()[1].prompt,
+                      QString(c.why).replace(
+                          QStringLiteral("%1"),
+                          CBackupRestore::SideFile(testDb.path(), QStringLiteral("OLD"))));
+            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1652) +
+                                                 QStringLiteral("\n") +
+                                                 modResourceString::GetResText(22164));
+            db.CloseDataBase();
+            EXPECT_EQ(fileBytes(testDb.path()), before);
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        }
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        QFile::remove(path);
+        EXPECT_EQ(strayFiles(testDb.path()), QStringList());
+    }
+    modRegistryApp::SetLanguageSetting(7);
 }
 
 TEST_F(BackupRestoreTest, ARestoreWaitsForNoOneAndCancelChangesNothing) {

@@ -1,0 +1,123 @@
+#include "OldDatabaseCheck.h"
+
+#include "DbResources.h"
+#include "JetFileReader.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Tables every earlier version has and the conversion copies by name.
+const QStringList RequiredTables = {QStringLiteral("Banks"),         QStringLiteral("Contracts"),
+                                    QStringLiteral("Debitors"),      QStringLiteral("Creditors"),
+                                    QStringLiteral("Orders"),        QStringLiteral("Payments"),
+                                    QStringLiteral("PmntTemplates"), QStringLiteral("Archive"),
+                                    QStringLiteral("Countries"),     QStringLiteral("Telekurs")};
+
+OldDatabaseCheck::Result checkTables(const QStringList& tables, const QString& version) {
+    OldDatabaseCheck::Result r;
+    QSet<QString> present;
+    for (const QString& t : tables)
+        present.insert(t.toLower());
+    QStringList missing;
+    for (const QString& t : RequiredTables)
+        if (!present.contains(t.toLower()))
+            missing << t;
+    if (!missing.isEmpty()) {
+        r.outcome = OldDatabaseCheck::Outcome::NotOldDatabase;
+        r.why = QStringLiteral("tables missing: ") + missing.join(QStringLiteral(", "));
+        return r;
+    }
+    r.outcome = OldDatabaseCheck::Outcome::Ok;
+    r.dataVersion = version.trimmed().isEmpty() ? QStringLiteral("070000") : version.trimmed();
+    return r;
+}
+
+OldDatabaseCheck::Result inspectSqlite(const QString& path) {
+    OldDatabaseCheck::Result r;
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        r.why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return r;
+    }
+    // The old schema's text columns carry the Jet collation.
+    registerDatabaseFunctions(db);
+    QStringList tables;
+    bool readable = true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        readable = rc == SQLITE_DONE;
+    } else {
+        readable = false;
+    }
+    sqlite3_finalize(st);
+    QString version;
+    if (readable && tables.contains(QStringLiteral("QL_DatabaseProperties"))) {
+        st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT Value FROM QL_DatabaseProperties WHERE Name = "
+                               "'KR_QLVersion'",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    if (!readable) {
+        r.why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return r;
+    }
+    sqlite3_close(db);
+    return checkTables(tables, version);
+}
+
+OldDatabaseCheck::Result inspectJet(const QString& path) {
+    OldDatabaseCheck::Result r;
+    JetFileReader reader;
+    if (!reader.Open(path)) {
+        r.why = reader.LastError();
+        return r;
+    }
+    const QStringList tables = reader.TableNames();
+    const QString version = reader.UserDefinedProperties().value(QStringLiteral("KR_QLVersion"));
+    return checkTables(tables, version);
+}
+
+} // namespace
+
+OldDatabaseCheck::Result OldDatabaseCheck::Inspect(const QString& path) {
+    Result r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.why = f.errorString();
+        return r;
+    }
+    const QByteArray head = f.read(32);
+    f.close();
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return inspectSqlite(path);
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return inspectJet(path);
+    r.why = QStringLiteral("neither a Jet nor an SQLite database file");
+    return r;
+}
+
+QString OldDatabaseCheck::VersionText(const QString& dataVersion) {
+    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    if (!sixDigits.match(dataVersion).hasMatch())
+        return {};
+    return QStringLiteral("%1.%2")
+        .arg(dataVersion.left(2).toInt())
+        .arg(dataVersion.mid(2, 2).toInt());
+}
