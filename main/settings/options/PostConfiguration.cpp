@@ -279,11 +279,28 @@ bool PostConfiguration::commit() {
     return false;
 }
 
-bool PostConfiguration::Sort() {
+bool PostConfiguration::Sort(int vintContract, QByteArray& rbkmCurrent) {
     m_sortText = SortAscending() ? QStringLiteral("SAD_DueDate Desc")
                                  : QStringLiteral("SAD_DueDate Asc");
+    QDate current;
+    if (const auto rows = Rows(vintContract); rows && !rbkmCurrent.isEmpty())
+        guarded([&] {
+            rows->SetBookmark(rbkmCurrent);
+            current = rowDate(*rows);
+        });
+    rbkmCurrent.clear();
     const bool committed = commit();
     reopenAll();
+    const auto rows = Rows(vintContract);
+    if (rows && current.isValid())
+        guarded([&] {
+            rows->FindFirst(QStringLiteral("SAD_DueDate = ") +
+                            MSQL::SqlDate(Variant(QDateTime(current, QTime(0, 0)))) +
+                            QStringLiteral(" AND SAD_ContractId = ") +
+                            QString::number(m_contracts[vintContract].id));
+            if (!rows->NoMatch())
+                rbkmCurrent = rows->Bookmark();
+        });
     return committed;
 }
 

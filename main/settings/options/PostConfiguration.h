@@ -71,8 +71,10 @@ public:
     bool InTransaction() const { return m_inTransaction; }
 
     // Toggles the sort, commits what was changed so far and opens every contract's rows again
-    // in the new order. False when the commit failed: the changes are then rolled back.
-    bool Sort();
+    // in the new order; rbkmCurrent (a row of the contract) comes back as the same row's
+    // bookmark in the new order, empty when it is gone. False when the commit failed: the
+    // changes are then rolled back.
+    bool Sort(int vintContract, QByteArray& rbkmCurrent);
     // Writes folder and both addresses and commits. False when the commit failed (the
     // changes are then rolled back).
     bool Apply();

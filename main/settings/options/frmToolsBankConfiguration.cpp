@@ -97,7 +97,7 @@ void frmToolsBankConfiguration::build() {
     macro->addWidget(m_txtMacroDirectory, 1, 0);
     macro->addWidget(m_cmdMacroBrowse, 1, 1);
     macro->addWidget(m_lblTelebankingText, 2, 0, 1, 2);
-    macro->addWidget(m_cmdConfigure, 3, 1);
+    macro->addWidget(m_cmdConfigure, 3, 0, 1, 2, Qt::AlignRight);
     pageLayout->addWidget(m_fraMacro, 1);
     m_tabs->addTab(page, QString());
 

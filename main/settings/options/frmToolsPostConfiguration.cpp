@@ -480,9 +480,9 @@ void frmToolsPostConfiguration::grdsSAD_HeadClick(int column) {
         return;
     HourGlass wait;
     m_grid->SetRedraw(false);
-    const bool committed = m_config->Sort();
-    if (!committed)
-        m_lastBookmark.clear();
+    QByteArray current = m_grid->Bookmark();
+    const bool committed = m_config->Sort(m_contract, current);
+    m_lastBookmark = current;
     showRows();
     m_grid->SetRedraw(true);
     if (!committed)

@@ -224,3 +224,171 @@ TEST(BankConfigurationFolder, TheFolderPartOfATypedPath) {
                   QString::fromUtf8(c.folder))
             << c.typed;
 }
+
+namespace {
+
+// Answers the folder dialog with a fixed choice (empty: Cancel) and keeps what it was asked.
+class AnsweringDialog : public CommonDialog {
+public:
+    explicit AnsweringDialog(QString answer) : m_answer(std::move(answer)) {}
+    int asked = 0;
+    long flags = 0;
+    QString initDir;
+    QString filter;
+
+protected:
+    bool choose(QWidget*, bool save) override {
+        EXPECT_FALSE(save);
+        ++asked;
+        flags = Flags;
+        initDir = InitDir;
+        filter = Filter;
+        if (m_answer.isEmpty())
+            return false;
+        FileName = m_answer;
+        return true;
+    }
+
+private:
+    QString m_answer;
+};
+
+void showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+} // namespace
+
+TEST_F(BankConfigurationTest, WindowSavesOnlyOnApplyOrOkAndSelectingABankChangesNothing) {
+    storeEntry(kZKB, 2, QStringLiteral("https://zkb.example"), QStringLiteral("GONE"));
+    {
+        frmToolsBankConfiguration window;
+        window.Load();
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Bank settings"));
+        ASSERT_EQ(window.cboBankList()->count(), 2);
+        EXPECT_EQ(window.cboBankList()->itemText(1), kZKB);
+        EXPECT_FALSE(window.cmdTake()->isEnabled());
+        window.cboBankList()->setCurrentIndex(1);
+        EXPECT_FALSE(window.cmdTake()->isEnabled());
+        // The missing plug-in: shown as Internet, the plug-in option off.
+        EXPECT_TRUE(window.optConnection(1)->isChecked());
+        EXPECT_FALSE(window.optConnection(2)->isEnabled());
+        EXPECT_EQ(window.txtMacroDirectory()->text(), QStringLiteral("https://zkb.example"));
+        EXPECT_EQ(window.lblMacroDirectory()->text(), QStringLiteral("Complete URL"));
+        window.optConnection(1)->click();
+        EXPECT_TRUE(window.cmdTake()->isEnabled());
+        window.cmdCancel_Click();
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(storedEntry(kZKB), QStringLiteral("2|https://zkb.example|GONE"));
+
+    frmToolsBankConfiguration window;
+    window.Load();
+    showActive(window);
+    window.tabsBankConfiguration()->setCurrentIndex(2);
+    window.txtDTA_SenderIdentification()->setFocus();
+    window.txtDTA_SenderIdentification()->clear();
+    QTest::keyClicks(window.txtDTA_SenderIdentification(), QStringLiteral("ABCDEFG"));
+    EXPECT_EQ(window.txtDTA_SenderIdentification()->text(), QStringLiteral("ABCDE"));
+    window.txtDTA_SenderIdentification()->setText(QStringLiteral(" AB "));
+    EXPECT_TRUE(window.cmdTake()->isEnabled());
+    window.cmdOK_Click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(telekurs(1), (QStringList{QStringLiteral("1|AB|ORD01")}));
+    EXPECT_EQ(storedEntry(kZKB), QStringLiteral("1|https://zkb.example|"));
+}
+
+TEST_F(BankConfigurationTest, WindowTakesTheFolderPartOfATypedOrChosenFolder) {
+    frmToolsBankConfiguration window;
+    auto dialog = std::make_unique<AnsweringDialog>(QStringLiteral("/srv/dta/order.001"));
+    AnsweringDialog* asked = dialog.get();
+    window.setFileDialog(std::move(dialog));
+    window.Load();
+    showActive(window);
+    window.tabsBankConfiguration()->setCurrentIndex(1);
+    window.txtDTAPath()->setFocus();
+    window.txtDTAPath()->selectAll();
+    QTest::keyClicks(window.txtDTAPath(), QStringLiteral("Payments"));
+    EXPECT_TRUE(window.cmdTake()->isEnabled());
+    window.cmdBrowse()->setFocus();
+    EXPECT_EQ(window.txtDTAPath()->text(), QString());
+    window.cmdBrowse_Click();
+    EXPECT_EQ(asked->flags, 0x904);
+    EXPECT_EQ(asked->initDir, modGlobal::GetDTADirectory());
+    EXPECT_EQ(asked->filter, QStringLiteral("All files (*.*)|*.*"));
+    EXPECT_EQ(window.txtDTAPath()->text(), QStringLiteral("/srv/dta"));
+    window.setFileDialog(std::make_unique<AnsweringDialog>(QString()));
+    window.cmdBrowse_Click();
+    EXPECT_EQ(window.txtDTAPath()->text(), QStringLiteral("/srv/dta"));
+    window.cmdTake_Click();
+    EXPECT_FALSE(window.cmdTake()->isEnabled());
+    BankConfiguration stored;
+    stored.Load(1, nullptr);
+    EXPECT_EQ(stored.DTADirectory, QStringLiteral("/srv/dta"));
+}
+
+TEST_F(BankConfigurationTest, WindowShowsThePlugInAndReportsOneThatCannotBeMade) {
+    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"), QStringLiteral("Zürcher*"));
+    COrvexa host;
+    modGlobal::SetOrvexa(&host);
+    frmToolsBankConfiguration window;
+    window.Load();
+    window.cboBankList()->setCurrentIndex(1);
+    ASSERT_TRUE(window.optConnection(2)->isEnabled());
+    window.optConnection(2)->click();
+    EXPECT_TRUE(window.cmdTake()->isEnabled());
+    EXPECT_TRUE(window.txtMacroDirectory()->isHidden());
+    EXPECT_FALSE(window.cmdConfigure()->isHidden());
+    EXPECT_TRUE(window.lblTelebankingText()->text().contains(QStringLiteral("'ZKB Link'")))
+        << window.lblTelebankingText()->text().toStdString();
+    {
+        // The host answers a component it cannot make with its failure result, no error.
+        ScopedMessageAnswers answers;
+        window.cmdConfigure_Click();
+        EXPECT_EQ(answers.count(), 0);
+    }
+    modGlobal::SetOrvexa(nullptr);
+    ScopedMessageAnswers answers;
+    window.cmdConfigure_Click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Bank settings"));
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("Orvexa '' has not been installed correctly."));
+    // Back to the other bank: no plug-in there.
+    window.cboBankList()->setCurrentIndex(0);
+    EXPECT_FALSE(window.optConnection(2)->isEnabled());
+    EXPECT_TRUE(window.optConnection(1)->isChecked());
+    window.cmdTake_Click();
+    EXPECT_EQ(storedEntry(kZKB), QStringLiteral("2||ZKBLINK"));
+}
+
+TEST_F(BankConfigurationTest, Screenshots) {
+    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"), QStringLiteral("Zürcher*"));
+    storeEntry(kUBS, 1, QStringLiteral("https://ebanking.ubs.example/login"), QString());
+    storeEntry(kZKB, 2, QString(), QStringLiteral("ZKBLINK"));
+    COrvexa host;
+    modGlobal::SetOrvexa(&host);
+    const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    for (int16_t language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+                             modResourceString::LanguageItalian,
+                             modResourceString::LanguageEnglish}) {
+        modResourceString::SetLanguage(language);
+        frmToolsBankConfiguration window;
+        window.Load();
+        window.show();
+        const QString name = folder + QStringLiteral("/frmToolsBankConfiguration-%1-%2.png")
+                                          .arg(modResourceString::LanguageLetter(language));
+        for (int tab = 0; tab < 3; ++tab) {
+            window.tabsBankConfiguration()->setCurrentIndex(tab);
+            QTest::qWait(20);
+            EXPECT_TRUE(window.grab().save(name.arg(tab)));
+        }
+        window.tabsBankConfiguration()->setCurrentIndex(0);
+        window.cboBankList()->setCurrentIndex(1);
+        QTest::qWait(20);
+        EXPECT_TRUE(window.grab().save(name.arg(QStringLiteral("0b"))));
+        window.cmdCancel_Click();
+    }
+}

@@ -187,11 +187,16 @@ TEST_F(PostConfigurationTest, ApplyAndSortCommitWhatWasChanged) {
         QString date = QStringLiteral("1.4.2026");
         ASSERT_TRUE(config.Add(0, date, QStringLiteral("3")));
         EXPECT_EQ(config.SortText(), QStringLiteral("SAD_DueDate Asc"));
-        ASSERT_TRUE(config.Sort());
+        auto rows = config.Rows(0);
+        QByteArray current = rows->Bookmark();
+        ASSERT_TRUE(config.Sort(0, current));
+        ASSERT_FALSE(current.isEmpty());
         EXPECT_EQ(config.SortText(), QStringLiteral("SAD_DueDate Desc"));
         EXPECT_FALSE(config.InTransaction());
-        // The re-opened rows stand in the new order.
-        auto rows = config.Rows(0);
+        // The re-opened rows stand in the new order; the added row is found again.
+        rows = config.Rows(0);
+        rows->SetBookmark(current);
+        EXPECT_EQ(rows->Value(QStringLiteral("SAD_ReferenceId")).toLong(), 3);
         rows->MoveFirst();
         EXPECT_EQ(rows->Value(QStringLiteral("SAD_ReferenceId")).toLong(), 3);
         date = QStringLiteral("2.4.2026");
@@ -245,4 +250,179 @@ TEST_F(PostConfigurationTest, OpeningHoldsNoLockAndAFailedCommitUndoesAndSaysSo)
     EXPECT_FALSE(config.InTransaction());
     EXPECT_EQ(config.Rows(0)->RecordCount(), 2);
     EXPECT_EQ(stored(10), (QStringList{"2026-01-15=12", "2026-03-05=4"}));
+}
+
+namespace {
+
+QStringList gridTexts(frmToolsPostConfiguration& window) {
+    QStringList rows;
+    auto* model = window.grdsSAD()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString() + '=' +
+                    model->index(row, 1).data().toString();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(PostConfigurationTest, WindowWithoutAContractKeepsPageTwoShut) {
+    modGlobal::SetCurrentClient(2, QStringLiteral("Fremd GmbH"));
+    frmToolsPostConfiguration window;
+    window.Load();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Post configuration"));
+    EXPECT_FALSE(window.tabsPostConfiguration()->isTabEnabled(2));
+    EXPECT_EQ(window.ContractShown(), -1);
+    EXPECT_EQ(window.grdsSAD()->model()->rowCount(), 0);
+    EXPECT_EQ(window.txtEZAGPath()->text(), modGlobal::GetEZAGDirectory());
+    EXPECT_FALSE(window.cmdTake()->isEnabled());
+    // Pages 0 and 1 work as usual.
+    window.txtEZAGPath()->setText(QStringLiteral("D:\\Out 9.0\\Files"));
+    window.txtEZAGPath_Validate();
+    EXPECT_EQ(window.txtEZAGPath()->text(), QStringLiteral("D:\\Out 9.0"));
+    window.cboContractList(1)->setCurrentIndex(1);
+    window.cboContractList_Click(1);
+    window.txtURL()->setText(QStringLiteral("https://business.example"));
+    EXPECT_TRUE(window.cmdTake()->isEnabled());
+    window.cmdOK_Click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(modGlobal::GetURLPost(QStringLiteral("PROFESSIONAL")),
+              QStringLiteral("https://business.example"));
+    EXPECT_EQ(modGlobal::GetURLPost(QStringLiteral("LIGHT")), QString());
+    PostConfiguration stored;
+    stored.Load(2);
+    EXPECT_EQ(stored.EZAGDirectory, QStringLiteral("D:\\Out 9.0"));
+}
+
+TEST_F(PostConfigurationTest, WindowAddsChangesAndDeletesAndCancelDropsWhatNoSortCommitted) {
+    {
+        frmToolsPostConfiguration window;
+        window.Load();
+        window.show();
+        window.tabsPostConfiguration()->setCurrentIndex(2);
+        ASSERT_EQ(window.cboContractList(2)->count(), 2);
+        EXPECT_EQ(gridTexts(window),
+                  (QStringList{shown(2026, 1, 15) + "=12", shown(2026, 3, 5) + "=4"}));
+        EXPECT_EQ(window.txtSAD_DueDate()->text(), shown(2026, 1, 15));
+        EXPECT_EQ(window.txtSAD_ReferenceId()->text(), QStringLiteral("12"));
+        EXPECT_TRUE(window.cmdSADDelete()->isEnabled());
+        EXPECT_FALSE(window.cmdSADInsert()->isEnabled());
+        // Only digits and the comma reach the number field.
+        window.txtSAD_ReferenceId()->clear();
+        QTest::keyClicks(window.txtSAD_ReferenceId(), QStringLiteral("a-7"));
+        EXPECT_EQ(window.txtSAD_ReferenceId()->text(), QStringLiteral("7"));
+        EXPECT_TRUE(window.cmdSADInsert()->isEnabled());
+        EXPECT_TRUE(window.cmdSADModify()->isEnabled());
+        {
+            // The date is taken.
+            ScopedMessageAnswers answers;
+            window.txtSAD_DueDate()->setText(QStringLiteral("5.3.26"));
+            window.cmdSADInsert_Click();
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().title, QStringLiteral("Data is not complete"));
+            EXPECT_EQ(answers.last().prompt,
+                      QStringLiteral("This date already exists. Please enter another date."));
+            EXPECT_EQ(window.txtSAD_DueDate()->text(), shown(2026, 3, 5));
+        }
+        window.txtSAD_DueDate()->setText(QStringLiteral("9.4.26"));
+        window.cmdSADInsert_Click();
+        EXPECT_EQ(gridTexts(window).size(), 3);
+        EXPECT_EQ(window.grdsSAD()->CurrentRow(), 2);
+        EXPECT_TRUE(window.cmdTake()->isEnabled());
+        EXPECT_FALSE(window.cmdSADInsert()->isEnabled());
+        // Modify the new row, then delete the first one (answer Yes).
+        window.txtSAD_ReferenceId()->setText(QStringLiteral("8"));
+        window.cmdSADModify_Click();
+        EXPECT_EQ(gridTexts(window)[2], shown(2026, 4, 9) + "=8");
+        window.grdsSAD()->SetCurrentRow(0);
+        window.grdsSAD()->SelBookmarksRemoveAll();
+        window.grdsSAD()->SelBookmarksAdd(window.grdsSAD()->Bookmark());
+        {
+            ScopedMessageAnswers answers({MQLGlobal::vbNo});
+            window.cmdSADDelete_Click();
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().title, QStringLiteral("Confirm deletion"));
+            EXPECT_TRUE(answers.last().prompt.contains("'" + shown(2026, 1, 15) + "'"))
+                << answers.last().prompt.toStdString();
+        }
+        EXPECT_EQ(gridTexts(window).size(), 3);
+        {
+            ScopedMessageAnswers answers({MQLGlobal::vbYes});
+            window.cmdSADDelete_Click();
+        }
+        EXPECT_EQ(gridTexts(window), (QStringList{shown(2026, 3, 5) + "=4", shown(2026, 4, 9) + "=8"}));
+        // Another program still sees the stored rows; Cancel drops every change.
+        EXPECT_EQ(stored(10), (QStringList{"2026-01-15=12", "2026-03-05=4"}));
+        window.cmdCancel_Click();
+    }
+    EXPECT_EQ(stored(10), (QStringList{"2026-01-15=12", "2026-03-05=4"}));
+
+    // Add, then sort: the sort commits, so Cancel keeps the row.
+    frmToolsPostConfiguration window;
+    window.Load();
+    window.show();
+    window.tabsPostConfiguration()->setCurrentIndex(2);
+    window.txtSAD_DueDate()->setText(QStringLiteral("1.2.2026"));
+    window.txtSAD_ReferenceId()->setText(QStringLiteral("0"));
+    window.cmdSADInsert_Click();
+    window.grdsSAD_HeadClick(1);
+    EXPECT_EQ(window.grdsSAD()->HeaderStyle(0), QStringLiteral("SortAsc"));
+    window.grdsSAD_HeadClick(0);
+    EXPECT_EQ(window.grdsSAD()->HeaderStyle(0), QStringLiteral("SortDesc"));
+    EXPECT_EQ(gridTexts(window), (QStringList{shown(2026, 3, 5) + "=4", shown(2026, 2, 1) + "=0",
+                                              shown(2026, 1, 15) + "=12"}));
+    // The added row stays the current one.
+    EXPECT_EQ(window.grdsSAD()->CurrentRow(), 1);
+    window.cmdCancel_Click();
+    EXPECT_EQ(stored(10), (QStringList{"2026-01-15=12", "2026-02-01=0", "2026-03-05=4"}));
+}
+
+TEST_F(PostConfigurationTest, WindowFieldTestReportsAndPutsTheFocusOnTheField) {
+    frmToolsPostConfiguration window;
+    window.Load();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.tabsPostConfiguration()->setCurrentIndex(2);
+    window.cboContractList(2)->setCurrentIndex(1);
+    window.cboContractList_Click(2);
+    EXPECT_EQ(gridTexts(window), (QStringList{shown(2026, 3, 5) + "=99"}));
+    ScopedMessageAnswers answers;
+    window.txtSAD_DueDate()->setText(QStringLiteral("1.5.2026"));
+    window.txtSAD_ReferenceId()->setText(QString());
+    window.cmdSADInsert_Click();
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("SA number mandatory"));
+    EXPECT_TRUE(window.txtSAD_ReferenceId()->hasFocus());
+    window.txtSAD_DueDate()->setText(QStringLiteral("32.5.2026"));
+    window.txtSAD_ReferenceId()->setText(QStringLiteral("1"));
+    window.cmdSADInsert_Click();
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("Invalid Date."));
+    EXPECT_TRUE(window.txtSAD_DueDate()->hasFocus());
+    EXPECT_EQ(gridTexts(window).size(), 1);
+    EXPECT_FALSE(window.cmdTake()->isEnabled());
+    window.reject();
+}
+
+TEST_F(PostConfigurationTest, Screenshots) {
+    modRegistryApp::SetLanguageSetting(modResourceString::LanguageEnglish);
+    modGlobal::SetURLPost(QStringLiteral("LIGHT"), QStringLiteral("https://ebanking.post.example/light"));
+    const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    for (int16_t language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+                             modResourceString::LanguageItalian,
+                             modResourceString::LanguageEnglish}) {
+        modResourceString::SetLanguage(language);
+        frmToolsPostConfiguration window;
+        window.Load();
+        window.show();
+        const QString name = folder + QStringLiteral("/frmToolsPostConfiguration-%1-%2.png")
+                                          .arg(modResourceString::LanguageLetter(language));
+        for (int tab = 0; tab < 3; ++tab) {
+            window.tabsPostConfiguration()->setCurrentIndex(tab);
+            QTest::qWait(20);
+            EXPECT_TRUE(window.grab().save(name.arg(tab)));
+        }
+        window.cmdCancel_Click();
+    }
 }
