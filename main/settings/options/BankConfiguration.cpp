@@ -62,21 +62,22 @@ bool BankConfiguration::Load(long vlngClientId, COrvexa* vobjHost) {
     bool ok = true;
     clsDatabase* db = modGlobal::Database();
     std::shared_ptr<JetRecordset> banks;
-    if (!db || !db->OpenRecordset(banks,
-                                  QStringLiteral("SELECT DISTINCT BNK_Name, BNK_Address1 FROM Banks "
-                                                 "INNER JOIN Debitors ON Debitors.DEB_BankId = "
-                                                 "Banks.BNK_Id WHERE Debitors.DEB_ClientId=%1 "
-                                                 "ORDER BY Banks.BNK_Name;")
-                                      .arg(vlngClientId),
-                                  4)) {
+    if (!db ||
+        !db->OpenRecordset(banks,
+                           QStringLiteral("SELECT DISTINCT BNK_Name, BNK_Address1 FROM Banks "
+                                          "INNER JOIN Debitors ON Debitors.DEB_BankId = "
+                                          "Banks.BNK_Id WHERE Debitors.DEB_ClientId=%1 "
+                                          "ORDER BY Banks.BNK_Name;")
+                               .arg(vlngClientId),
+                           4)) {
         m_lastError = db ? db->LastErrorDescription() : QString();
         ok = false;
     } else {
         try {
             for (; !banks->IsEOF(); banks->MoveNext()) {
                 const QString name = fieldText(*banks, QStringLiteral("BNK_Name"));
-                const QString key =
-                    clsBankEntry::BankKeyText(name, fieldText(*banks, QStringLiteral("BNK_Address1")));
+                const QString key = clsBankEntry::BankKeyText(
+                    name, fieldText(*banks, QStringLiteral("BNK_Address1")));
                 // Two rows can give the same key text only through blanks around the name;
                 // the list keeps one line for them.
                 if (m_entries.Search(key))

@@ -210,9 +210,11 @@ PostConfiguration::Check PostConfiguration::Add(int vintContract, QString& rstrD
         return failed(m_lastError);
     failure = guarded([&] {
         rows->AddNew();
-        rows->SetValue(QStringLiteral("SAD_ContractId"), Variant(int(m_contracts[vintContract].id)));
+        rows->SetValue(QStringLiteral("SAD_ContractId"),
+                       Variant(int(m_contracts[vintContract].id)));
         rows->SetValue(QStringLiteral("SAD_DueDate"), Variant(QDateTime(date, QTime(0, 0))));
-        rows->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(vstrReferenceId.trimmed().toInt()));
+        rows->SetValue(QStringLiteral("SAD_ReferenceId"),
+                       Variant(vstrReferenceId.trimmed().toInt()));
         rows->Update();
         rows->SetBookmark(rows->LastModified());
     });
@@ -252,7 +254,8 @@ PostConfiguration::Check PostConfiguration::Modify(int vintContract, const QByte
     failure = guarded([&] {
         rows->Edit();
         rows->SetValue(QStringLiteral("SAD_DueDate"), Variant(QDateTime(date, QTime(0, 0))));
-        rows->SetValue(QStringLiteral("SAD_ReferenceId"), Variant(vstrReferenceId.trimmed().toInt()));
+        rows->SetValue(QStringLiteral("SAD_ReferenceId"),
+                       Variant(vstrReferenceId.trimmed().toInt()));
         rows->Update();
         rows->SetBookmark(vbkmRow);
     });
@@ -280,8 +283,8 @@ bool PostConfiguration::commit() {
 }
 
 bool PostConfiguration::Sort(int vintContract, QByteArray& rbkmCurrent) {
-    m_sortText = SortAscending() ? QStringLiteral("SAD_DueDate Desc")
-                                 : QStringLiteral("SAD_DueDate Asc");
+    m_sortText =
+        SortAscending() ? QStringLiteral("SAD_DueDate Desc") : QStringLiteral("SAD_DueDate Asc");
     QDate current;
     if (const auto rows = Rows(vintContract); rows && !rbkmCurrent.isEmpty())
         guarded([&] {

@@ -200,11 +200,11 @@ void frmToolsBankConfiguration::Load() {
     m_optConnection[0]->setChecked(true);
     optConnection_Click(1);
     if (!m_config->Load(modGlobal::CurrentClientId(), modGlobal::Orvexa()))
-        MQLGlobal::ShowMessage(res(700),
-                               modResourceString::GetResTextArgs(
-                                   21700, {{QStringLiteral("%1"),
-                                            Variant(m_config->LastErrorDescription())}}),
-                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(
+            res(700),
+            modResourceString::GetResTextArgs(
+                21700, {{QStringLiteral("%1"), Variant(m_config->LastErrorDescription())}}),
+            MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     m_cboBankList->clear();
     m_cboBankList->addItems(m_config->BankNames());
     LoadCaptions();
@@ -370,8 +370,7 @@ void frmToolsBankConfiguration::cmdConfigure_Click() {
             e.Number == 429
                 ? modResourceString::GetResTextArgs(1683, {{QStringLiteral("%1"), Variant(name)}})
                 : modResourceString::GetResTextArgs(1682, {{QStringLiteral("%1"), Variant(name)}}) +
-                      QLatin1Char('\n') +
-                      QStringLiteral("%1.").arg(e.Description);
+                      QLatin1Char('\n') + QStringLiteral("%1.").arg(e.Description);
         MQLGlobal::ShowMessage(windowTitle(), prompt, MQLGlobal::vbInformation,
                                MQLGlobal::vbOKOnly);
     }
@@ -380,7 +379,7 @@ void frmToolsBankConfiguration::cmdConfigure_Click() {
 void frmToolsBankConfiguration::cmdBrowse_Click() {
     CommonDialog& dialog = *m_dialog;
     const QString start = m_txtDTAPath->text().trimmed().isEmpty() ? modGlobal::GetDTADirectory()
-                                                                    : m_txtDTAPath->text();
+                                                                   : m_txtDTAPath->text();
     dialog.DialogTitle = m_tabs->tabText(1);
     dialog.InitDir = start;
     dialog.FileName = QStringLiteral("*.*");
@@ -400,11 +399,11 @@ bool frmToolsBankConfiguration::save() {
     m_config->SenderIdentification = m_txtSender->text();
     m_config->OrderIdentification = m_txtOrder->text();
     if (!m_config->Apply()) {
-        MQLGlobal::ShowMessage(res(700),
-                               modResourceString::GetResTextArgs(
-                                   21701, {{QStringLiteral("%1"),
-                                            Variant(m_config->LastErrorDescription())}}),
-                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(
+            res(700),
+            modResourceString::GetResTextArgs(
+                21701, {{QStringLiteral("%1"), Variant(m_config->LastErrorDescription())}}),
+            MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         return false;
     }
     m_cmdTake->setEnabled(false);

@@ -132,8 +132,8 @@ void frmToolsPostConfiguration::build() {
     m_txtDueDate->setMaxLength(10);
     m_cmdCalendar = new QPushButton(QStringLiteral("..."), m_fraEZAG);
     m_cmdCalendar->setObjectName(QStringLiteral("cmdCalendar"));
-    m_cmdCalendar->setMaximumWidth(m_cmdCalendar->fontMetrics().horizontalAdvance(
-                                       QStringLiteral("....")) + 12);
+    m_cmdCalendar->setMaximumWidth(
+        m_cmdCalendar->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 12);
     m_txtReferenceId = new QLineEdit(m_fraEZAG);
     m_txtReferenceId->setObjectName(QStringLiteral("txtSAD_ReferenceId"));
     m_txtReferenceId->setMaxLength(2);
@@ -218,9 +218,9 @@ void frmToolsPostConfiguration::build() {
     connect(m_txtDueDate, &QLineEdit::textChanged, this, &frmToolsPostConfiguration::fieldsChanged);
     connect(m_txtReferenceId, &QLineEdit::textChanged, this,
             &frmToolsPostConfiguration::fieldsChanged);
-    m_txtEZAGPath->installEventFilter(this);
-    m_txtReferenceId->installEventFilter(this);
-    m_grid->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_txtEZAGPath, m_txtDueDate, m_txtReferenceId,
+                                                      m_cboContracts, m_grid})
+        w->installEventFilter(this);
 }
 
 void frmToolsPostConfiguration::Execute() {
@@ -316,6 +316,7 @@ void frmToolsPostConfiguration::showRows() {
     m_grid->SetRedraw(false);
     const QByteArray keep = m_lastBookmark;
     m_grid->SetRecordset(m_config->Rows(m_contract));
+    m_grid->setSortText(m_config->SortText());
     m_grid->SetHeaderStyle(0, m_config->SortAscending() ? QStringLiteral("SortAsc")
                                                         : QStringLiteral("SortDesc"));
     const bool rows = m_config->HasRows(m_contract);
@@ -402,8 +403,8 @@ void frmToolsPostConfiguration::cmdSADInsert_Click() {
     }
     setFields(date, m_txtReferenceId->text());
     if (check.text > 0) {
-        problem(check.text, check.field == PostConfiguration::Field::DueDate ? m_txtDueDate
-                                                                             : m_txtReferenceId);
+        problem(check.text,
+                check.field == PostConfiguration::Field::DueDate ? m_txtDueDate : m_txtReferenceId);
         return;
     }
     if (check.text < 0) {
@@ -429,8 +430,8 @@ void frmToolsPostConfiguration::cmdSADModify_Click() {
     }
     setFields(date, m_txtReferenceId->text());
     if (check.text > 0) {
-        problem(check.text, check.field == PostConfiguration::Field::DueDate ? m_txtDueDate
-                                                                             : m_txtReferenceId);
+        problem(check.text,
+                check.field == PostConfiguration::Field::DueDate ? m_txtDueDate : m_txtReferenceId);
         return;
     }
     if (check.text < 0) {
@@ -454,7 +455,8 @@ void frmToolsPostConfiguration::cmdSADDelete_Click() {
     if (selected < 2) {
         const int row = m_grid->CurrentRow();
         prompt = res(1702).replace(QStringLiteral("%1"),
-                                   row < 0 ? QString() : m_grid->model()->index(row, 0).data().toString());
+                                   row < 0 ? QString()
+                                           : m_grid->model()->index(row, 0).data().toString());
     } else {
         prompt = res(1701).replace(QStringLiteral("%1"), QString::number(selected));
     }
@@ -507,7 +509,7 @@ void frmToolsPostConfiguration::txtEZAGPath_Validate() {
 void frmToolsPostConfiguration::cmdBrowse_Click() {
     CommonDialog& dialog = *m_dialog;
     const QString start = m_txtEZAGPath->text().trimmed().isEmpty() ? modGlobal::GetEZAGDirectory()
-                                                                     : m_txtEZAGPath->text();
+                                                                    : m_txtEZAGPath->text();
     dialog.DialogTitle = m_tabs->tabText(0);
     dialog.InitDir = start;
     dialog.FileName = QStringLiteral("*.*");
@@ -522,20 +524,11 @@ void frmToolsPostConfiguration::cmdBrowse_Click() {
 }
 
 bool frmToolsPostConfiguration::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_txtEZAGPath && event->type() == QEvent::FocusOut) {
-        txtEZAGPath_Validate();
-    } else if (watched == m_txtReferenceId && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
-                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (typed && !(text.at(0).isDigit() || text.at(0) == QLatin1Char(','))) {
-            QApplication::beep();
-            return true;
-        }
-    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+A selects every row wherever the focus is on the page of the numbers.
+        if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier) &&
+            m_tabs->currentIndex() == 2 && m_contract >= 0) {
             QList<QByteArray> all;
             for (int row = 0; row < m_grid->Rows(); ++row)
                 all.append(m_grid->listModel()->bookmark(row));
@@ -543,6 +536,17 @@ bool frmToolsPostConfiguration::eventFilter(QObject* watched, QEvent* event) {
             m_grid->SelBookmarksAddMany(all);
             return true;
         }
+        if (watched == m_txtReferenceId) {
+            const QString text = key->text();
+            const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (typed && !(text.at(0).isDigit() || text.at(0) == QLatin1Char(','))) {
+                QApplication::beep();
+                return true;
+            }
+        }
+    } else if (watched == m_txtEZAGPath && event->type() == QEvent::FocusOut) {
+        txtEZAGPath_Validate();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -146,7 +146,8 @@ TEST_F(BankConfigurationTest, PlugInEntriesFollowWhatIsInstalledAndAreSavedOnlyB
         EXPECT_EQ(storedEntry(kZKB), QStringLiteral("1|https://zkb.example|"));
     }
     // An installed plug-in serving the bank: its key is taken, the type stays.
-    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"), QStringLiteral("Zürcher*"));
+    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"),
+                   QStringLiteral("Zürcher*"));
     COrvexa host;
     BankConfiguration config;
     ASSERT_TRUE(config.Load(1, &host));
@@ -330,7 +331,8 @@ TEST_F(BankConfigurationTest, WindowTakesTheFolderPartOfATypedOrChosenFolder) {
 }
 
 TEST_F(BankConfigurationTest, WindowShowsThePlugInAndReportsOneThatCannotBeMade) {
-    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"), QStringLiteral("Zürcher*"));
+    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"),
+                   QStringLiteral("Zürcher*"));
     COrvexa host;
     modGlobal::SetOrvexa(&host);
     frmToolsBankConfiguration window;
@@ -364,16 +366,17 @@ TEST_F(BankConfigurationTest, WindowShowsThePlugInAndReportsOneThatCannotBeMade)
 }
 
 TEST_F(BankConfigurationTest, Screenshots) {
-    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"), QStringLiteral("Zürcher*"));
+    registerPlugin(QStringLiteral("ZKBLINK"), QStringLiteral("ZKB Link"),
+                   QStringLiteral("Zürcher*"));
     storeEntry(kUBS, 1, QStringLiteral("https://ebanking.ubs.example/login"), QString());
     storeEntry(kZKB, 2, QString(), QStringLiteral("ZKBLINK"));
     COrvexa host;
     modGlobal::SetOrvexa(&host);
     const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
     QDir().mkpath(folder);
-    for (int16_t language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
-                             modResourceString::LanguageItalian,
-                             modResourceString::LanguageEnglish}) {
+    for (int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
         modResourceString::SetLanguage(language);
         frmToolsBankConfiguration window;
         window.Load();

@@ -2,11 +2,11 @@
 // the duplicate test, the transaction that Apply and a sort commit and closing rolls back, a
 // failed commit that undoes and says so; and the window over them.
 
+#include "PostConfiguration.h"
 #include "CommonDialog.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MDateFunctions.h"
-#include "PostConfiguration.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -72,7 +72,7 @@ protected:
         while (sqlite3_step(st) == SQLITE_ROW)
             rows << QStringLiteral("%1=%2")
                         .arg(QString::fromUtf8(
-                                 reinterpret_cast<const char*>(sqlite3_column_text(st, 0))))
+                            reinterpret_cast<const char*>(sqlite3_column_text(st, 0))))
                         .arg(sqlite3_column_int(st, 1));
         sqlite3_finalize(st);
         sqlite3_close(other);
@@ -215,7 +215,8 @@ TEST_F(PostConfigurationTest, ApplyAndSortCommitWhatWasChanged) {
     ASSERT_TRUE(config.Apply());
     config.Rollback();
     EXPECT_EQ(stored(11), (QStringList{"2026-03-05=99", "2026-04-02=0"}));
-    EXPECT_EQ(modGlobal::GetURLPost(QStringLiteral("LIGHT")), QStringLiteral("https://light.example"));
+    EXPECT_EQ(modGlobal::GetURLPost(QStringLiteral("LIGHT")),
+              QStringLiteral("https://light.example"));
     EXPECT_EQ(modGlobal::GetURLPost(QStringLiteral("PROFESSIONAL")),
               QStringLiteral("https://pro.example"));
     PostConfiguration again;
@@ -349,7 +350,8 @@ TEST_F(PostConfigurationTest, WindowAddsChangesAndDeletesAndCancelDropsWhatNoSor
             ScopedMessageAnswers answers({MQLGlobal::vbYes});
             window.cmdSADDelete_Click();
         }
-        EXPECT_EQ(gridTexts(window), (QStringList{shown(2026, 3, 5) + "=4", shown(2026, 4, 9) + "=8"}));
+        EXPECT_EQ(gridTexts(window),
+                  (QStringList{shown(2026, 3, 5) + "=4", shown(2026, 4, 9) + "=8"}));
         // Another program still sees the stored rows; Cancel drops every change.
         EXPECT_EQ(stored(10), (QStringList{"2026-01-15=12", "2026-03-05=4"}));
         window.cmdCancel_Click();
@@ -401,17 +403,24 @@ TEST_F(PostConfigurationTest, WindowFieldTestReportsAndPutsTheFocusOnTheField) {
     EXPECT_TRUE(window.txtSAD_DueDate()->hasFocus());
     EXPECT_EQ(gridTexts(window).size(), 1);
     EXPECT_FALSE(window.cmdTake()->isEnabled());
+    // Ctrl+A in a field of the page selects every row.
+    window.cboContractList(2)->setCurrentIndex(0);
+    window.cboContractList_Click(2);
+    window.grdsSAD()->SelBookmarksRemoveAll();
+    QTest::keyClick(window.txtSAD_DueDate(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.grdsSAD()->SelBookmarks().size(), 2);
     window.reject();
 }
 
 TEST_F(PostConfigurationTest, Screenshots) {
     modRegistryApp::SetLanguageSetting(modResourceString::LanguageEnglish);
-    modGlobal::SetURLPost(QStringLiteral("LIGHT"), QStringLiteral("https://ebanking.post.example/light"));
+    modGlobal::SetURLPost(QStringLiteral("LIGHT"),
+                          QStringLiteral("https://ebanking.post.example/light"));
     const QString folder = QStringLiteral(QL_SCREENSHOT_DIR);
     QDir().mkpath(folder);
-    for (int16_t language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
-                             modResourceString::LanguageItalian,
-                             modResourceString::LanguageEnglish}) {
+    for (int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
         modResourceString::SetLanguage(language);
         frmToolsPostConfiguration window;
         window.Load();

@@ -19,8 +19,8 @@ namespace {
 
 // Runs what opens a modal window of type W, hands the window to check when it shows, closes
 // it with its Cancel button; returns whether it was seen.
-template <typename W> bool whileOpen(const std::function<void()>& open,
-                                     const std::function<void(W&)>& check) {
+template <typename W>
+bool whileOpen(const std::function<void()>& open, const std::function<void(W&)>& check) {
     bool seen = false;
     QTimer poll;
     poll.setInterval(20);
@@ -84,8 +84,8 @@ TEST(ToolsSettingsMenu, TheNewBankAccountsQuestionOpensTheBankSettings) {
     account.Box("txtDEB_Location")->setText(QStringLiteral("3011 Bern"));
     ScopedMessageAnswers answers({MQLGlobal::vbYes});
     bool saved = false;
-    EXPECT_TRUE(whileOpen<frmToolsBankConfiguration>(
-        [&] { saved = account.Confirm(); }, [](frmToolsBankConfiguration&) {}));
+    EXPECT_TRUE(whileOpen<frmToolsBankConfiguration>([&] { saved = account.Confirm(); },
+                                                     [](frmToolsBankConfiguration&) {}));
     EXPECT_TRUE(saved);
     bool asked = false;
     for (const auto& request : answers.requests())
