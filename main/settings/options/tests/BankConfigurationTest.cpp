@@ -6,27 +6,33 @@
 #include "CBankEntries.h"
 #include "COrvexa.h"
 #include "CommonDialog.h"
+#include "HomeFolder.h"
+#include "IniFile.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsBankEntry.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
+#include "frmSelectURL.h"
 #include "frmToolsBankConfiguration.h"
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +369,33 @@ TEST_F(BankConfigurationTest, WindowShowsThePlugInAndReportsOneThatCannotBeMade)
     EXPECT_TRUE(window.optConnection(1)->isChecked());
     window.cmdTake_Click();
     EXPECT_EQ(storedEntry(kZKB), QStringLiteral("2||ZKBLINK"));
+}
+
+TEST_F(BankConfigurationTest, WindowTakesTheAddressPickedFromTheList) {
+    modRegistryApp::SetLanguageSetting(modResourceString::LanguageEnglish);
+    IniFile ini(HomeFolder::file(QStringLiteral("URLLIST.INI")));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("9URL"), QStringLiteral("UBS Switzerland AG"),
+                                QStringLiteral("https://ubs.example/login")));
+    frmToolsBankConfiguration window;
+    window.Load();
+    ASSERT_EQ(window.cboBankList()->currentIndex(), 0);
+    bool picked = false;
+    QTimer::singleShot(0, &window, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* picker = qobject_cast<frmSelectURL*>(w);
+            if (!picker || !picker->isVisible())
+                continue;
+            picked = picker->lstURL->count() == 1;
+            picker->lstURL->setCurrentRow(0);
+            picker->cmdOK_Click();
+        }
+    });
+    window.cmdMacroBrowse_Click();
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(window.txtMacroDirectory()->text(), QStringLiteral("https://ubs.example/login"));
+    EXPECT_TRUE(window.cmdTake()->isEnabled());
+    window.cmdOK_Click();
+    EXPECT_EQ(storedEntry(kUBS), QStringLiteral("1|https://ubs.example/login|"));
 }
 
 TEST_F(BankConfigurationTest, Screenshots) {
