@@ -198,7 +198,7 @@ void frmToolsBankConfiguration::Execute() {
 void frmToolsBankConfiguration::Load() {
     m_loading = true;
     m_optConnection[0]->setChecked(true);
-    optConnection_Click(1);
+    showConnectionType(1);
     if (!m_config->Load(modGlobal::CurrentClientId(), modGlobal::Orvexa()))
         MQLGlobal::ShowMessage(
             res(700),
@@ -244,11 +244,7 @@ void frmToolsBankConfiguration::LoadCaptions() {
     m_cmdOK->setText(res(15));
     m_cmdCancel->setText(res(11));
     m_cmdTake->setText(res(17));
-    // The texts that follow the connection type.
-    const bool loading = m_loading;
-    m_loading = true;
-    optConnection_Click(m_optConnection[1]->isChecked() ? 2 : 1);
-    m_loading = loading;
+    showConnectionType(m_optConnection[1]->isChecked() ? 2 : 1);
 }
 
 void frmToolsBankConfiguration::showEvent(QShowEvent* event) {
@@ -273,45 +269,42 @@ void frmToolsBankConfiguration::bankSelected(int line) {
         return;
     const bool loading = m_loading;
     m_loading = true;
-    if (entry->ConnectionType() == 2)
-        m_lblTelebankingText->setText(modResourceString::GetResTextArgs(
-            1305, {{QStringLiteral("%1"), Variant(m_config->PluginName(line))}}));
-    else
+    if (entry->ConnectionType() != 2)
         m_txtMacroDirectory->setText(entry->URLName());
+    // Types other than the two are kept as they are until the user picks one.
     const int type = entry->ConnectionType() == 2 ? 2 : 1;
     m_optConnection[type - 1]->setChecked(true);
-    optConnection_Click(type);
+    showConnectionType(type);
     m_optConnection[1]->setEnabled(!entry->Orvexa().isEmpty());
     m_loading = loading;
 }
 
+// The texts and controls of a connection type; the entry is left as it is.
+void frmToolsBankConfiguration::showConnectionType(int type) {
+    const bool internet = type == 1;
+    m_lblMacroDirectory->setText(internet ? res(1304) : QString());
+    m_lblTelebankingText->setText(
+        internet ? res(1306)
+                 : modResourceString::GetResTextArgs(
+                       1305, {{QStringLiteral("%1"),
+                               Variant(m_config->PluginName(m_cboBankList->currentIndex()))}}));
+    m_txtMacroDirectory->setVisible(internet);
+    m_cmdMacroBrowse->setVisible(internet);
+    m_cmdConfigure->setVisible(!internet);
+}
+
 void frmToolsBankConfiguration::optConnection_Click(int index) {
-    const int line = m_cboBankList->currentIndex();
-    const auto entry = m_config->Entry(line);
-    if (index == 1) {
-        m_lblMacroDirectory->setText(res(1304));
-        m_lblTelebankingText->setText(res(1306));
-        m_txtMacroDirectory->setVisible(true);
-        m_cmdMacroBrowse->setVisible(true);
-        m_cmdConfigure->setVisible(false);
-        if (entry) {
-            entry->setConnectionType(1);
+    const auto entry = m_config->Entry(m_cboBankList->currentIndex());
+    if (entry) {
+        entry->setConnectionType(index == 2 ? 2 : 1);
+        if (index == 1) {
             const bool loading = m_loading;
             m_loading = true;
             m_txtMacroDirectory->setText(entry->URLName());
             m_loading = loading;
         }
-    } else {
-        m_lblMacroDirectory->setText(QString());
-        m_txtMacroDirectory->setVisible(false);
-        m_cmdMacroBrowse->setVisible(false);
-        m_cmdConfigure->setVisible(true);
-        if (entry) {
-            entry->setConnectionType(2);
-            m_lblTelebankingText->setText(modResourceString::GetResTextArgs(
-                1305, {{QStringLiteral("%1"), Variant(m_config->PluginName(line))}}));
-        }
     }
+    showConnectionType(index == 2 ? 2 : 1);
     changed();
 }
 

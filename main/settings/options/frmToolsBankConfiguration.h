@@ -69,6 +69,7 @@ private:
     void build();
     void changed();
     void bankSelected(int line);
+    void showConnectionType(int type);
     void tabChanged(int index);
     bool save();
 

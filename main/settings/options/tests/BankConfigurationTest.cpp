@@ -371,6 +371,30 @@ TEST_F(BankConfigurationTest, WindowShowsThePlugInAndReportsOneThatCannotBeMade)
     EXPECT_EQ(storedEntry(kZKB), QStringLiteral("2||ZKBLINK"));
 }
 
+TEST_F(BankConfigurationTest, WindowLoadsEachBanksStoredTypeAndChangesNoneBeforeTheUser) {
+    registerPlugin(QStringLiteral("UBSLINK"), QStringLiteral("UBS Link"), QStringLiteral("UBS*"));
+    storeEntry(kUBS, 2, QString(), QStringLiteral("UBSLINK"));
+    storeEntry(kZKB, 1, QStringLiteral("https://zkb.example"), QString());
+    COrvexa host;
+    modGlobal::SetOrvexa(&host);
+    frmToolsBankConfiguration window;
+    window.Load();
+    // The first line is the plug-in bank: shown and kept as such.
+    EXPECT_TRUE(window.optConnection(2)->isChecked());
+    EXPECT_TRUE(window.lblTelebankingText()->text().contains(QStringLiteral("'UBS Link'")));
+    EXPECT_EQ(window.configuration().Entry(0)->ConnectionType(), 2);
+    window.cboBankList()->setCurrentIndex(1);
+    EXPECT_TRUE(window.optConnection(1)->isChecked());
+    EXPECT_EQ(window.txtMacroDirectory()->text(), QStringLiteral("https://zkb.example"));
+    window.LoadCaptions();
+    window.cboBankList()->setCurrentIndex(0);
+    EXPECT_TRUE(window.optConnection(2)->isChecked());
+    EXPECT_FALSE(window.cmdTake()->isEnabled());
+    window.cmdTake_Click();
+    EXPECT_EQ(storedEntry(kUBS), QStringLiteral("2||UBSLINK"));
+    EXPECT_EQ(storedEntry(kZKB), QStringLiteral("1|https://zkb.example|"));
+}
+
 TEST_F(BankConfigurationTest, WindowTakesTheAddressPickedFromTheList) {
     modRegistryApp::SetLanguageSetting(modResourceString::LanguageEnglish);
     IniFile ini(HomeFolder::file(QStringLiteral("URLLIST.INI")));
