@@ -1,5 +1,7 @@
 #include "frmSendOrders.h"
+#include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
+#include "frmToolsPostConfiguration.h"
 
 #include "FESRManager.h"
 
@@ -344,8 +346,14 @@ void frmSendOrders::buildMenus() {
         const QString entry = QString::fromLatin1(name);
         return [this, entry] { masterdata::ExecuteMenuEntry(entry, this); };
     };
-    for (const char* name : {"mnuToolsPost", "mnuToolsBank"})
-        add(tools, name);
+    add(tools, "mnuToolsPost", [this] {
+        frmToolsPostConfiguration post(this);
+        post.Execute();
+    });
+    add(tools, "mnuToolsBank", [this] {
+        frmToolsBankConfiguration bank(this);
+        bank.Execute();
+    });
     QAction* contracts = add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); });
     contracts->setEnabled(masterdata::ContractsActivated());
     add(tools, "mnuToolsCommunicationInternet",

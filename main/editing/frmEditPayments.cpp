@@ -1,5 +1,7 @@
 #include "frmEditPayments.h"
+#include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
+#include "frmToolsPostConfiguration.h"
 
 #include "FESRManager.h"
 
@@ -135,7 +137,7 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"-", "", 0}};
 
 // Entries whose windows or commands this build does not have yet.
-const char* const kNotBuilt[] = {"mnuToolsPost", "mnuToolsBank"};
+const QList<const char*> kNotBuilt;
 
 const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
 const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
@@ -254,6 +256,14 @@ void frmEditPayments::buildMenus() {
     on("mnuToolsOptions", [this] {
         frmToolsOptions options(this);
         options.Execute(modGlobal::CurrentUserId());
+    });
+    on("mnuToolsBank", [this] {
+        frmToolsBankConfiguration bank(this);
+        bank.Execute();
+    });
+    on("mnuToolsPost", [this] {
+        frmToolsPostConfiguration post(this);
+        post.Execute();
     });
     on("mnuHelpFirstStep",
        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });

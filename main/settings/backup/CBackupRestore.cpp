@@ -89,6 +89,15 @@ bool reopenDatabase() {
     return true;
 }
 
+// Starts writing a file's pages to the disk without waiting for them.
+void startWriteBack(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
 bool fsyncFolder(const QString& path) {
     const QByteArray native = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -653,6 +662,17 @@ bool CBackupRestore::checkRestored(const QString& newFile) {
             return row;
         };
         QString value;
+        // The full check reads every page and looks every index entry up again: the file
+        // mapped and a larger page cache spare it most of the copying and re-reading.
+        const qint64 bytes = QFileInfo(newFile).size();
+        const qint64 cacheKiB = qBound(qint64(2048), bytes / 1024 + 1024, qint64(256 * 1024));
+        sqlite3_exec(db,
+                     QStringLiteral("PRAGMA mmap_size = %1; PRAGMA cache_size = -%2;")
+                         .arg(bytes)
+                         .arg(cacheKiB)
+                         .toUtf8()
+                         .constData(),
+                     nullptr, nullptr, nullptr);
         if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok")) {
             failure = QStringLiteral("integrity check: ") + value;
         } else if (!one("PRAGMA user_version", value) || value.toInt() < 1 ||
@@ -750,6 +770,10 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         } else {
             QString setHeader;
             ok = readSet(setPath, newFile, setHeader);
+            // The disk writes the file while it is being checked; the fsync after the
+            // clean-up waits for the rest.
+            if (ok)
+                startWriteBack(newFile);
             if (ok && (setHeader != QLatin1String(kSetHeader) || isJetFile(newFile))) {
                 // A set of an earlier version, or of the Windows program: its database goes
                 // through the conversion, which fills the current database from it.

@@ -30,9 +30,12 @@
 #include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmArchive.h"
+#include "frmDebitor.h"
 #include "frmProcessing.h"
 #include "frmSelectClient.h"
+#include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
+#include "frmToolsPostConfiguration.h"
 #include "modGlobal.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
@@ -116,10 +119,7 @@ constexpr MenuCaption kCaptions[] = {
 };
 
 // Commands whose windows belong to parts of the program not in this build: present, disabled.
-const char* const kNotBuilt[] = {
-    "mnuToolsPost",
-    "mnuToolsBank",
-};
+const QList<const char*> kNotBuilt;
 
 QString res(int16_t number) {
     return modResourceString::GetResText(number);
@@ -134,6 +134,11 @@ frmMain::frmMain(QWidget* parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
     buildBody();
+    // A new bank account's question opens the bank settings, wherever the account was made.
+    frmDebitor::SetBankConfigurationOpener([](QWidget* parent) {
+        frmToolsBankConfiguration bank(parent);
+        bank.Execute();
+    });
     // The inner area below the menu bar (toolbar and status bar included) is held at
     // 8880 x 6060 twips.
     setFixedSize(8880 / kTwipsPerPixel, 6060 / kTwipsPerPixel + menuBar()->sizeHint().height());
@@ -176,8 +181,8 @@ void frmMain::buildMenus() {
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("mnuTools"));
     tools->menuAction()->setObjectName(QStringLiteral("mnuTools"));
-    addCommand(tools, QStringLiteral("mnuToolsPost"));
-    addCommand(tools, QStringLiteral("mnuToolsBank"));
+    addCommand(tools, QStringLiteral("mnuToolsPost"), &frmMain::toolsPost);
+    addCommand(tools, QStringLiteral("mnuToolsBank"), &frmMain::toolsBank);
     // Off until the user's rights find an institute to offer.
     QAction* contracts = addCommand(tools, QStringLiteral("mnuToolsContract"));
     contracts->setEnabled(false);
@@ -703,6 +708,16 @@ void frmMain::setCommonDialog(std::unique_ptr<CommonDialog> dialog) {
 void frmMain::toolsOptions() {
     frmToolsOptions options(this);
     options.Execute(modGlobal::CurrentUserId());
+}
+
+void frmMain::toolsBank() {
+    frmToolsBankConfiguration bank(this);
+    bank.Execute();
+}
+
+void frmMain::toolsPost() {
+    frmToolsPostConfiguration post(this);
+    post.Execute();
 }
 
 void frmMain::fileBackup() {

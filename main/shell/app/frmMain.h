@@ -53,6 +53,8 @@ public:
     void fileRestore();
     // Tools > Options.
     void toolsOptions();
+    void toolsBank();
+    void toolsPost();
     // The common file dialog of the window (backup, restore).
     CommonDialog& dlgCommon() { return *m_dlgCommon; }
     // Tests answer the file dialog with one of their own.

@@ -94,7 +94,7 @@ TEST(MainWindow, PaymentReceiptsWithoutAnESRAccountOnlySaySo) {
     modMain::Shutdown();
 }
 
-TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
+TEST(MainWindow, CommandsArePresentAndEnabled) {
     AppHome home;
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
@@ -102,7 +102,7 @@ TEST(MainWindow, CommandsOfPartsNotBuiltArePresentButDisabled) {
     for (const char* name : {"mnuToolsPost", "mnuToolsBank"}) {
         QAction* act = main->action(QString::fromLatin1(name));
         ASSERT_NE(act, nullptr) << name;
-        EXPECT_FALSE(act->isEnabled()) << name;
+        EXPECT_TRUE(act->isEnabled()) << name;
         EXPECT_FALSE(act->text().isEmpty()) << name;
     }
     for (const char* name :
