@@ -161,8 +161,7 @@ public:
                                Quotes2Module::ResultSetInfo& info) override {
         {
             std::lock_guard<std::mutex> lock(m_received.mutex);
-            m_received.quotesPattern = std::string(window.pattern.in()) + "/" +
-                                       criteria.text4.in();
+            m_received.quotesPattern = std::string(window.pattern.in()) + "/" + criteria.text4.in();
             m_received.quotesFrom = window.fromIndex;
         }
         securities = new Quotes2Module::SecurityInfoList;
@@ -297,7 +296,8 @@ public:
         return POA_SrgFactory::SrgEntry_1_0::_dispatch(handle);
     }
 
-    char* javaLogin(SessionService::ClientInfo_out info, QELWEB::NameValueList_out values) override {
+    char* javaLogin(SessionService::ClientInfo_out info,
+                    QELWEB::NameValueList_out values) override {
         info = new SessionService::ClientInfo;
         info->formOfAddress = "Frau";
         info->name = "Anna Muster";

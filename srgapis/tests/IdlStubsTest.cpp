@@ -30,12 +30,24 @@ void chars(QEL_Codec& c, const char* text, std::uint32_t n) {
     v.resize(n, '\0');
     c.put_char(v.data(), n);
 }
-void s16(QEL_Codec& c, std::int16_t v) { c.put_short(&v, 1); }
-void u16(QEL_Codec& c, std::uint16_t v) { c.put_ushort(&v, 1); }
-void s32(QEL_Codec& c, std::int32_t v) { c.put_long(&v, 1); }
-void u32(QEL_Codec& c, std::uint32_t v) { c.put_ulong(&v, 1); }
-void flag(QEL_Codec& c, std::int32_t v) { c.put_boolean(&v, 1); }
-void text(QEL_Codec& c, const char* v) { c.put_string(v, 0); }
+void s16(QEL_Codec& c, std::int16_t v) {
+    c.put_short(&v, 1);
+}
+void u16(QEL_Codec& c, std::uint16_t v) {
+    c.put_ushort(&v, 1);
+}
+void s32(QEL_Codec& c, std::int32_t v) {
+    c.put_long(&v, 1);
+}
+void u32(QEL_Codec& c, std::uint32_t v) {
+    c.put_ulong(&v, 1);
+}
+void flag(QEL_Codec& c, std::int32_t v) {
+    c.put_boolean(&v, 1);
+}
+void text(QEL_Codec& c, const char* v) {
+    c.put_string(v, 0);
+}
 void date(QEL_Codec& c, std::int16_t d, std::int16_t m, std::int16_t y) {
     s16(c, d);
     s16(c, m);
@@ -146,8 +158,8 @@ void emptyList(QEL_Codec& c) {
 
 struct Call {
     const char* operation;
-    std::function<void(QEL_Codec&)> sends;  // the request's body
-    std::function<void(QEL_Codec&)> reply;  // the reply's body
+    std::function<void(QEL_Codec&)> sends;                        // the request's body
+    std::function<void(QEL_Codec&)> reply;                        // the reply's body
     std::function<void(SaragonService_SaragonService_0_0*)> call; // calls and checks the result
 };
 
@@ -777,8 +789,7 @@ TEST(IdlStubs, ValidationSendsThePaymentAndReadsTheServersVersionBack) {
         c.put_enum(0, 4);
         flag(c, 1);
     };
-    s.gateway.answer("validateNewPayment!f1856ebb126e8ade3b0",
-                     Gateway::result([&](QEL_Codec& c) {
+    s.gateway.answer("validateNewPayment!f1856ebb126e8ade3b0", Gateway::result([&](QEL_Codec& c) {
                          payment(c, "999");
                          u32(c, 1);
                          c.put_enum(18, 19);
@@ -893,7 +904,8 @@ TEST(IdlStubs, OutValuesAreFreedWhenAReplyDoesNotDecode) {
                          double cut = 1;
                          c.put_double(&cut, 1);
                      }));
-    AccountService_BalanceOverview_1_1* overview = reinterpret_cast<AccountService_BalanceOverview_1_1*>(1);
+    AccountService_BalanceOverview_1_1* overview =
+        reinterpret_cast<AccountService_BalanceOverview_1_1*>(1);
     AccountService_TotalsPerCurrency* totals = nullptr;
     Global_Monetary* total = nullptr;
     EXPECT_THROW(s.service->getBalanceOverview_1_1(overview, totals, total), CORBA_MARSHAL);
@@ -955,7 +967,8 @@ TEST(IdlStubs, ProxiesShareTheirObjectAndTheHalvesCanBeUsedApart) {
     SaragonService_SaragonService_0_0::_release(nullptr);
 
     // A duplicate outlives the proxy it was made from.
-    SaragonService_SaragonService_0_0* copy = SaragonService_SaragonService_0_0::_duplicate(s.service);
+    SaragonService_SaragonService_0_0* copy =
+        SaragonService_SaragonService_0_0::_duplicate(s.service);
     ASSERT_NE(copy, s.service);
     SaragonService_SaragonService_0_0::_release(s.service);
     s.service = nullptr;
@@ -1087,8 +1100,8 @@ TEST(IdlStubs, NamingLookupAndLoginThroughTheGeneratedProxies) {
     u32(bindBody.c, 1);
     text(bindBody.c, "SRG");
     text(bindBody.c, "");
-    text(bindBody.c, "");  // the null reference: an empty type id
-    u32(bindBody.c, 0);     // and no profiles
+    text(bindBody.c, ""); // the null reference: an empty type id
+    u32(bindBody.c, 0);   // and no profiles
     EXPECT_EQ(Bytes(requests[3].giop.begin() + requests[3].bodyOffset, requests[3].giop.end()),
               bindBody.bytes());
 

@@ -60,13 +60,13 @@ TEST(IdlTypes, AccountNumberIsTwentyFiveOctetsThenItsText) {
     fill(account.consecutiveNr, "00003");
     fill(account.checkPosition, "9");
     account.formatted = CORBA_string_dup("");
-    Bytes expected = hex("37 36 32 00 00 00 00"          // clearing number, 7 octets
-                         "31 32 33 34 35 36 37 38 00"    // master account, 9
-                         "30 31 00"                      // supplement, 3
-                         "30 30 30 30 33"                // consecutive number, 5
-                         "39"                            // check position, 1
-                         "00 00 00"                      // padding to the length
-                         "01 00 00 00 00");              // the empty text
+    Bytes expected = hex("37 36 32 00 00 00 00"       // clearing number, 7 octets
+                         "31 32 33 34 35 36 37 38 00" // master account, 9
+                         "30 31 00"                   // supplement, 3
+                         "30 30 30 30 33"             // consecutive number, 5
+                         "39"                         // check position, 1
+                         "00 00 00"                   // padding to the length
+                         "01 00 00 00 00");           // the empty text
     EXPECT_EQ(marshal(account), expected);
 
     Global_AccountNr back = unmarshal<Global_AccountNr>(expected);
@@ -130,9 +130,9 @@ TEST(IdlTypes, EsrPaymentUnionAndItsGetters) {
     esr.postAccountNr = CORBA_string_dup("01-1-1");
     PaymentHeader_PaymentData data;
     data.esr(esr);
-    Bytes expected = hex("02 00 00 00"                         // discriminator 2
-                         "04 00 00 00 31 32 33 00"             // "123"
-                         "07 00 00 00 30 31 2d 31 2d 31 00");  // "01-1-1"
+    Bytes expected = hex("02 00 00 00"                        // discriminator 2
+                         "04 00 00 00 31 32 33 00"            // "123"
+                         "07 00 00 00 30 31 2d 31 2d 31 00"); // "01-1-1"
     EXPECT_EQ(marshal(data), expected);
 
     PaymentHeader_PaymentData back = unmarshal<PaymentHeader_PaymentData>(expected);
@@ -193,15 +193,15 @@ TEST(IdlTypes, AnUnsetUnionIsRefusedAfterItsDiscriminator) {
     Out paymentOut;
     expectBadParam([&] { payment._put(paymentOut.cdr); }, BRANCH);
     Bytes written = paymentOut.bytes();
-    Bytes head = hex("03 00 00 00 50 31 00"       // payment id "P1"
+    Bytes head = hex("03 00 00 00 50 31 00"                            // payment id "P1"
                      "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00" // customer number
-                     "00"                         // padding
-                     "01 00 00 00 00"             // formatted ""
-                     "00 00 00"                   // padding
-                     "01 00 00 00 00"             // client id ""
-                     "00 00 00"                   // padding
-                     "01 00 00 00"                // status 1
-                     "00 00 00 00");              // discriminator 0, then nothing
+                     "00"                                              // padding
+                     "01 00 00 00 00"                                  // formatted ""
+                     "00 00 00"                                        // padding
+                     "01 00 00 00 00"                                  // client id ""
+                     "00 00 00"                                        // padding
+                     "01 00 00 00"                                     // status 1
+                     "00 00 00 00"); // discriminator 0, then nothing
     EXPECT_EQ(written, head);
 
     // Unknown getters of an unset union refuse too.
@@ -350,8 +350,7 @@ TEST(IdlTypes, NestedUnionsAndFixedArraySequences) {
     std::memcpy(codes[1], "DE00002", 7);
     Bytes bytes = marshal(codes);
     EXPECT_EQ(bytes.size(), 4u + 14);
-    EXPECT_EQ(std::string(unmarshal<StockExchangeService_CountryCodeList>(bytes)[1], 7),
-              "DE00002");
+    EXPECT_EQ(std::string(unmarshal<StockExchangeService_CountryCodeList>(bytes)[1], 7), "DE00002");
 
     // An out-of-range discriminator is the codec's BAD_PARAM.
     In bad(hex("06 00 00 00"));

@@ -20,8 +20,7 @@ struct CiUserExceptionType {
 
 // Reads the repository id of a user-exception reply and raises the first listed exception
 // whose id equals it byte for byte; any other id raises CORBA_UnknownUserException.
-[[noreturn]] void ci_raise_user_exception(QEL_Codec& codec,
-                                          const CiUserExceptionType* const* types,
+[[noreturn]] void ci_raise_user_exception(QEL_Codec& codec, const CiUserExceptionType* const* types,
                                           std::size_t count);
 
 // BAD_PARAM 0x51450038, traced: a union branch that is not the selected one, or an unset
