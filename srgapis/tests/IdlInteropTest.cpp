@@ -775,11 +775,15 @@ TEST(OmniCdr, WhatOurPutMarshalsOmniOrbReads) {
     EXPECT_STREQ(omniEntry.text.in(), "limit");
     EXPECT_EQ(omniEntry.date3.day, 9);
 
-    // The octets of our exception body are omniORB's members of the same exception.
+    // Our exception body is what omniORB reads as the members of the same exception (its
+    // own padding octets are left as they happen to be, so octets are not compared).
     Global_TechnicalException technical;
     technical.errorCode = -5;
     technical.errorText = CORBA_string_dup("text");
     technical.errorDetail = CORBA_string_dup("detail");
-    Global::TechnicalException omniTechnical(-5, "text", "detail");
-    EXPECT_EQ(ourBytes(technical), omniBytes(omniTechnical));
+    Global::TechnicalException omniTechnical;
+    omniRead(ourBytes(technical), omniTechnical);
+    EXPECT_EQ(omniTechnical.errorCode, -5);
+    EXPECT_STREQ(omniTechnical.errorText.in(), "text");
+    EXPECT_STREQ(omniTechnical.errorDetail.in(), "detail");
 }

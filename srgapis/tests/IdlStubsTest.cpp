@@ -975,6 +975,18 @@ TEST(IdlStubs, ProxiesShareTheirObjectAndTheHalvesCanBeUsedApart) {
     s.gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
     copy->logout();
 
+    // Holders: a copy is a proxy of its own; giving a holder the pointer it holds keeps it.
+    {
+        SaragonService_SaragonService_0_0_var held(
+            SaragonService_SaragonService_0_0::_duplicate(copy));
+        SaragonService_SaragonService_0_0_var second(held);
+        EXPECT_NE(second.in(), held.in());
+        held = held.in();
+        second = held;
+        EXPECT_NE(second.in(), held.in());
+        second->logout();
+    }
+
     // Send now, collect later; the caller of the halves releases the request.
     auto* proxy = dynamic_cast<SessionService_SessionService_async*>(copy);
     ASSERT_NE(proxy, nullptr);
@@ -982,7 +994,7 @@ TEST(IdlStubs, ProxiesShareTheirObjectAndTheHalvesCanBeUsedApart) {
     proxy->_receive_logout(request);
     CORBA_release(request);
     SaragonService_SaragonService_0_0::_release(copy);
-    EXPECT_EQ(s.gateway.requests().size(), 2u);
+    EXPECT_EQ(s.gateway.requests().size(), 3u);
 }
 
 TEST(IdlStubs, NamingLookupAndLoginThroughTheGeneratedProxies) {
@@ -1046,8 +1058,8 @@ TEST(IdlStubs, NamingLookupAndLoginThroughTheGeneratedProxies) {
 
     CORBA_Object_1_0* bootRef = session.orb->resolve_initial_references("NamingService");
     ASSERT_NE(bootRef, nullptr);
-    CosNaming_NamingContextExt* context = CosNaming_NamingContextExt::_narrow(bootRef);
-    ASSERT_NE(context, nullptr);
+    CosNaming_NamingContextExt_var context(CosNaming_NamingContextExt::_narrow(bootRef));
+    ASSERT_NE(context.in(), nullptr);
     CORBA_Object_1_0* mapper = context->resolve_str("SRG_MapperObject");
     ASSERT_NE(mapper, nullptr);
     SrgFactory_SrgEntry_1_0* gatewayEntry = SrgFactory_SrgEntry_1_0::_narrow(mapper);
@@ -1109,6 +1121,5 @@ TEST(IdlStubs, NamingLookupAndLoginThroughTheGeneratedProxies) {
     CORBA_release(serviceRef);
     SrgFactory_SrgEntry_1_0::_release(gatewayEntry);
     CORBA_release(mapper);
-    CosNaming_NamingContextExt::_release(context);
     CORBA_release(bootRef);
 }

@@ -1263,6 +1263,8 @@ protected:
     SessionService_SessionService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<SessionService_SessionService> SessionService_SessionService_var;
+
 class AccountService_Account {
 public:
     Global_AccountNr accountNr;
@@ -1515,6 +1517,8 @@ protected:
     AccountService_AccountService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<AccountService_AccountService> AccountService_AccountService_var;
+
 class AssetReportService_AmountSeq : public CiSequence<Global_Amount> {
 public:
     static constexpr std::uint32_t _wire_min = 4;
@@ -1724,6 +1728,8 @@ public:
 protected:
     AssetReportService_AssetReportService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<AssetReportService_AssetReportService> AssetReportService_AssetReportService_var;
 
 class CustodyAccountService_CustodyAccount {
 public:
@@ -2007,6 +2013,8 @@ protected:
     CustodyAccountService_CustodyAccountService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<CustodyAccountService_CustodyAccountService> CustodyAccountService_CustodyAccountService_var;
+
 class PaymentService_PaymentSelection {
 public:
     Global_Enum4 salarySelection = 0;
@@ -2139,6 +2147,8 @@ protected:
     PaymentService_PaymentService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<PaymentService_PaymentService> PaymentService_PaymentService_var;
+
 class FileTransferService_FileTransferService : public virtual CORBA_Object_1_0 {
 public:
     static FileTransferService_FileTransferService* (*_narrow_hook)(CORBA_Object_1_0* reference);
@@ -2166,6 +2176,8 @@ public:
 protected:
     FileTransferService_FileTransferService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<FileTransferService_FileTransferService> FileTransferService_FileTransferService_var;
 
 class Quotes2Module_SecuritySearchCriteria {
 public:
@@ -2341,6 +2353,8 @@ public:
 protected:
     Quotes2Module_Quotes2Module() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<Quotes2Module_Quotes2Module> Quotes2Module_Quotes2Module_var;
 
 class StockExchangeService_CodeText4 {
 public:
@@ -2894,6 +2908,8 @@ protected:
     StockExchangeService_StockExchangeService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<StockExchangeService_StockExchangeService> StockExchangeService_StockExchangeService_var;
+
 class FinancialInfoService_Emission {
 public:
     char securityNr[10] = {};
@@ -2985,6 +3001,8 @@ protected:
     FinancialInfoService_FinancialInfoService() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<FinancialInfoService_FinancialInfoService> FinancialInfoService_FinancialInfoService_var;
+
 class SaragonService_SaragonService_0_0 : public virtual CORBA_Object_1_0, public virtual SessionService_SessionService, public virtual AccountService_AccountService, public virtual Quotes2Module_Quotes2Module, public virtual PaymentService_PaymentService, public virtual FinancialInfoService_FinancialInfoService, public virtual StockExchangeService_StockExchangeService, public virtual FileTransferService_FileTransferService, public virtual CustodyAccountService_CustodyAccountService, public virtual AssetReportService_AssetReportService {
 public:
     static SaragonService_SaragonService_0_0* (*_narrow_hook)(CORBA_Object_1_0* reference);
@@ -2999,6 +3017,8 @@ protected:
     SaragonService_SaragonService_0_0() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<SaragonService_SaragonService_0_0> SaragonService_SaragonService_0_0_var;
+
 class SrgFactory_SrgEntry : public virtual CORBA_Object_1_0 {
 public:
     static SrgFactory_SrgEntry* (*_narrow_hook)(CORBA_Object_1_0* reference);
@@ -3012,6 +3032,8 @@ public:
 protected:
     SrgFactory_SrgEntry() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<SrgFactory_SrgEntry> SrgFactory_SrgEntry_var;
 
 class SrgFactory_SrgEntry_1_0 : public virtual CORBA_Object_1_0, public virtual SrgFactory_SrgEntry {
 public:
@@ -3031,6 +3053,8 @@ public:
 protected:
     SrgFactory_SrgEntry_1_0() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<SrgFactory_SrgEntry_1_0> SrgFactory_SrgEntry_1_0_var;
 
 class CosNaming_NameComponent {
 public:
@@ -3089,6 +3113,8 @@ public:
 protected:
     CosNaming_NamingContext() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<CosNaming_NamingContext> CosNaming_NamingContext_var;
 
 class CosNaming_NamingContext_NotFound : public CORBA_UserException {
 public:
@@ -3171,6 +3197,8 @@ protected:
     CosNaming_BindingIterator() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
 
+typedef CiInterfaceVar<CosNaming_BindingIterator> CosNaming_BindingIterator_var;
+
 class CosNaming_LNameComponent : public virtual CORBA_Object_1_0 {
 public:
     using NotSet = CosNaming_LNameComponent_NotSet;
@@ -3190,6 +3218,8 @@ public:
 protected:
     CosNaming_LNameComponent() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<CosNaming_LNameComponent> CosNaming_LNameComponent_var;
 
 class CosNaming_LNameComponent_NotSet : public CORBA_UserException {
 public:
@@ -3228,6 +3258,8 @@ public:
 protected:
     CosNaming_LName() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<CosNaming_LName> CosNaming_LName_var;
 
 class CosNaming_LName_NoComponent : public CORBA_UserException {
 public:
@@ -3283,6 +3315,8 @@ public:
 protected:
     CosNaming_NamingContextExt() : CORBA_Object_1_0(nullptr, nullptr) {}
 };
+
+typedef CiInterfaceVar<CosNaming_NamingContextExt> CosNaming_NamingContextExt_var;
 
 class CosNaming_NamingContextExt_InvalidAddress : public CORBA_UserException {
 public:

@@ -86,3 +86,43 @@ public:
 private:
     I* m_ptr = nullptr;
 };
+
+// The holder of an interface reference (the X_var of every interface): owns one proxy,
+// duplicates on copy, releases what it held when it is given another and when it goes.
+template <class I> class CiInterfaceVar {
+public:
+    CiInterfaceVar() = default;
+    // Adopts the reference.
+    CiInterfaceVar(I* reference) : m_ptr(reference) {}
+    CiInterfaceVar(const CiInterfaceVar& other) : m_ptr(I::_duplicate(other.m_ptr)) {}
+    CiInterfaceVar& operator=(I* reference) {
+        if (reference != m_ptr) {
+            I::_release(m_ptr);
+            m_ptr = reference;
+        }
+        return *this;
+    }
+    CiInterfaceVar& operator=(const CiInterfaceVar& other) {
+        if (other.m_ptr != m_ptr) {
+            I* copy = I::_duplicate(other.m_ptr);
+            I::_release(m_ptr);
+            m_ptr = copy;
+        }
+        return *this;
+    }
+    ~CiInterfaceVar() { I::_release(m_ptr); }
+
+    I* in() const { return m_ptr; }
+    I*& inout() { return m_ptr; }
+    // Gives the reference up to the caller.
+    I* _retn() {
+        I* reference = m_ptr;
+        m_ptr = nullptr;
+        return reference;
+    }
+    I* operator->() const { return m_ptr; }
+    operator I*() const { return m_ptr; }
+
+private:
+    I* m_ptr = nullptr;
+};

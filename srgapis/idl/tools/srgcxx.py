@@ -628,6 +628,8 @@ class Generator:
         h('%s() : CORBA_Object_1_0(nullptr, nullptr) {}' % name, 1)
         h('};')
         h()
+        h('typedef CiInterfaceVar<%s> %s_var;' % (name, name))
+        h()
         for c in d.contents():
             if isinstance(c, idlast.Exception):
                 self.exception(c)
