@@ -609,7 +609,9 @@ TEST(OmniCdr, WhatOmniOrbMarshalsOurGetReads) {
     setChars(transfer.currencyRate2.toCurrency, "USD", 4);
     transfer.messageLines[3] = "line 4";
     payment.data.accountTransfer(transfer);
+    // omniORB leaves numbers and enumerations of its structures unset: every one is given.
     PaymentHeader::StandingData standing;
+    standing.status = Global::E4_0;
     standing.periodicity = Global::E6_4;
     standing.executionDay = 31;
     payment.category.standing(standing);
@@ -641,6 +643,7 @@ TEST(OmniCdr, WhatOmniOrbMarshalsOurGetReads) {
     item.details.length(2);
     item.details[1].text = "detail";
     item.details[1].amount.amount.value = -1.25;
+    item.details[0].bookingLineType = Global::E3_0;
     item.details[1].bookingLineType = Global::E3_2;
     AccountService_StatementItem ourItem = ourRead<AccountService_StatementItem>(omniBytes(item));
     EXPECT_EQ(std::string(ourItem.transactionNr, 19), "0123456789012345678");
@@ -653,6 +656,8 @@ TEST(OmniCdr, WhatOmniOrbMarshalsOurGetReads) {
     selection.allCustomers(true);
     EXPECT_EQ(ourRead<SessionService_CustomerSelection>(omniBytes(selection)).allCustomers(), 1);
     SessionService::ClientInfo_1_2 info;
+    info.language.code = SessionService::Italian;
+    info.clientType = SessionService::NormalClient;
     info.furtherCount = 5;
     info.lockStatus = Global::E3_2;
     info.totalCalls = 123456;
