@@ -15,7 +15,7 @@
 // members from the reply and throws it.
 struct CiUserExceptionType {
     const char* repositoryId;
-    [[noreturn]] void (*readAndRaise)(QEL_Codec& codec);
+    void (*readAndRaise)(QEL_Codec& codec); // does not return
 };
 
 // Reads the repository id of a user-exception reply and raises the first listed exception
