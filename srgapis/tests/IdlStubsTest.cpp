@@ -1123,3 +1123,97 @@ TEST(IdlStubs, NamingLookupAndLoginThroughTheGeneratedProxies) {
     CORBA_release(mapper);
     CORBA_release(bootRef);
 }
+
+TEST(IdlStubs, NamingListsIteratorsAndTheContextOfCannotProceed) {
+    Gateway gateway;
+    orbsupport::OrbSession session;
+    session.set("ServerProxyURL", gateway.url().c_str());
+    std::string rootIor = orbsupport::iiopIor("srg.example", 2809, "Root",
+                                              "IDL:omg.org/CosNaming/NamingContextExt:1.0");
+    CORBA_Object_1_0* reference = session.orb->string_to_object(rootIor.c_str());
+    CosNaming_NamingContextExt_var context(CosNaming_NamingContextExt::_narrow(reference));
+    ASSERT_NE(context.in(), nullptr);
+
+    // list of 0 sends the 0 and hands out the (empty) list and a null iterator.
+    gateway.answer("list!6db34841120ee15d7e0", Gateway::result([](QEL_Codec& c) {
+                       u32(c, 0);
+                       text(c, "");
+                       u32(c, 0);
+                   }));
+    CosNaming_BindingList* list = reinterpret_cast<CosNaming_BindingList*>(1);
+    CosNaming_BindingIterator* iterator = reinterpret_cast<CosNaming_BindingIterator*>(1);
+    context->list(0, list, iterator);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->length(), 0u);
+    EXPECT_EQ(iterator, nullptr);
+    delete list;
+
+    // next_one hands out the binding also when its result is false.
+    std::string iteratorText = orbsupport::iiopIor("srg.example", 2809, "Iterator",
+                                                   "IDL:omg.org/CosNaming/BindingIterator:1.0");
+    CORBA_Object_1_0* iteratorRef = session.orb->string_to_object(iteratorText.c_str());
+    CosNaming_BindingIterator_var bindings(CosNaming_BindingIterator::_narrow(iteratorRef));
+    gateway.answer("next_one!5de05c96128d3001910", Gateway::result([](QEL_Codec& c) {
+                       flag(c, 0);
+                       u32(c, 1);
+                       text(c, "SRG_MapperObject");
+                       text(c, "");
+                       c.put_enum(1, 2);
+                   }));
+    CosNaming_Binding* binding = nullptr;
+    EXPECT_EQ(bindings->next_one(binding), 0);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_STREQ(binding->binding_name[0].id.in(), "SRG_MapperObject");
+    EXPECT_EQ(binding->binding_type, CosNaming_ncontext);
+    delete binding;
+
+    // CannotProceed carries a context reference (null here) and the rest of the name; a
+    // binding type of 2 is refused by the codec.
+    gateway.answer("unbind!07d4ccdc12ff3128250",
+                   Gateway::userException("IDL:omg.org/CosNaming/NamingContext/CannotProceed:1.0",
+                                          [](QEL_Codec& c) {
+                                              text(c, "");
+                                              u32(c, 0);
+                                              u32(c, 1);
+                                              text(c, "rest");
+                                              text(c, "kind");
+                                          }));
+    CosNaming_Name name;
+    name.length(1);
+    name[0].id = CORBA_string_dup("x");
+    name[0].kind = CORBA_string_dup("");
+    try {
+        context->unbind(name);
+        ADD_FAILURE() << "no exception";
+    } catch (const CosNaming_NamingContext::CannotProceed& e) {
+        EXPECT_EQ(e.cxt.in(), nullptr);
+        EXPECT_STREQ(e.rest_of_name[0].kind.in(), "kind");
+    }
+    gateway.answer("next_one!5de05c96128d3001910", Gateway::result([](QEL_Codec& c) {
+                       flag(c, 1);
+                       u32(c, 0);
+                       c.put_enum(2, 3);
+                   }));
+    binding = reinterpret_cast<CosNaming_Binding*>(1);
+    orbtest::expectSystem<CORBA_BAD_PARAM>([&] { bindings->next_one(binding); }, 0x51450034);
+    EXPECT_EQ(binding, nullptr);
+
+    // A name component without its kind cannot be sent: nothing goes out.
+    CosNaming_Name unset;
+    unset.length(1);
+    unset[0].id = CORBA_string_dup("y");
+    EXPECT_THROW(context->unbind(unset), CORBA_BAD_PARAM);
+
+    auto requests = gateway.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    Wire listBody;
+    u32(listBody.c, 0);
+    EXPECT_EQ(Bytes(requests[0].giop.begin() + requests[0].bodyOffset, requests[0].giop.end()),
+              listBody.bytes());
+    EXPECT_EQ(requests[1].objectKey, "Iterator");
+
+    bindings = nullptr;
+    CORBA_release(iteratorRef);
+    context = nullptr;
+    CORBA_release(reference);
+}
