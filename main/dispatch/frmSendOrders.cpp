@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "CExternalOrders.h"
+#include "ImportDialogResolver.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
@@ -225,8 +226,9 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     MQLGlobal::CenterForm(this);
     RefreshUI();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
-    // One import object for the window's lifetime.
-    m_import = std::make_unique<CExternalOrders>();
+    // One import object for the window's lifetime; its questions are asked in dialogs.
+    m_import = std::make_unique<CExternalOrders>(
+        nullptr, std::make_unique<ImportDialogResolver>(*modGlobal::Database(), this));
 }
 
 frmSendOrders::~frmSendOrders() = default;
