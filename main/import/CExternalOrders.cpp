@@ -327,11 +327,11 @@ QString CExternalOrders::sadCode(const QString& table, const QString& codeColumn
     if (known != m_codes.constEnd())
         return *known;
     std::shared_ptr<JetRecordset> rs;
-    if (!m_db->OpenRecordset(rs,
-                             QStringLiteral("SELECT %1 FROM %2 WHERE %3=").arg(codeColumn, table,
-                                                                               sadColumn) +
-                                 num(number),
-                             4))
+    if (!m_db->OpenRecordset(
+            rs,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=").arg(codeColumn, table, sadColumn) +
+                num(number),
+            4))
         throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
     const QString found = rs->IsEOF() ? QString() : rs->Value(0).toString();
     rs->Close();
@@ -348,11 +348,11 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
         return false;
     }
     const bool foreign = record.IsSADForeign();
-    const QString recipientCurrency = checkedCode(
-        QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
-        foreign ? sadCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
-                          QStringLiteral("CRY_SADCode"), record.GetSADCurrencyNumber())
-                : record.GetCurrencyCandidate(false));
+    const QString recipientCurrency =
+        checkedCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
+                    foreign ? sadCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
+                                      QStringLiteral("CRY_SADCode"), record.GetSADCurrencyNumber())
+                            : record.GetCurrencyCandidate(false));
     const std::optional<ImportRecord::SADAmounts> amounts =
         record.GetSADAmounts(recipientCurrency == QLatin1String("TND"));
     if (!amounts) {
@@ -380,8 +380,9 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     QString country;
     if (foreign) {
         const QString field = record.GetSADCountryField();
-        country = sadCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
-                          QStringLiteral("CTY_SADCode"), ImportRecord::NumericValue(field.toLatin1()));
+        country =
+            sadCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
+                    QStringLiteral("CTY_SADCode"), ImportRecord::NumericValue(field.toLatin1()));
         if (country.isEmpty()) {
             MQLGlobal::ShowMessage(
                 modResourceString::GetResText(MsgError),
@@ -463,9 +464,7 @@ QString CExternalOrders::GetServiceLetter(int16_t vintSubType) {
 }
 
 QString CExternalOrders::GetServiceName(int16_t vintSubType) {
-    return modResourceString::GetResText(vintSubType == 142   ? 1049
-                                         : vintSubType == 143 ? 1050
-                                                              : 2);
+    return modResourceString::GetResText(vintSubType == 142 ? 1049 : vintSubType == 143 ? 1050 : 2);
 }
 
 bool CExternalOrders::CheckPostalService(int16_t payType, int16_t subType, const QString& country,

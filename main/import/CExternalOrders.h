@@ -85,7 +85,6 @@ public:
     static constexpr int BookingTextWidth = 16;
 
 private:
-
     void formatError();
     // The record and its field that do not read: the file is refused.
     void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText);

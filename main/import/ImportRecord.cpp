@@ -819,8 +819,7 @@ QString ImportRecord::GetSADCountryField() const {
     return IsSADForeign() ? trimmed(sad(77, 79), 3) : QString();
 }
 
-std::optional<ImportRecord::SADAmounts>
-ImportRecord::GetSADAmounts(bool vblnThreeDecimals) const {
+std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThreeDecimals) const {
     if (!isSAD())
         return std::nullopt;
     // Units and decimals, each all digits (blanks around them allowed).

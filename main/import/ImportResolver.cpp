@@ -57,8 +57,7 @@ int16_t ImportResolver::GetEXTZIP(QString& rstrLocation, bool vblnSADRule) {
     QString candidate;
     if (vblnSADRule) {
         // Postal records write the ZIP with six digits, the last two "00".
-        candidate =
-            rstrLocation.left(4) + modCheck::TrimTrailingChar(rstrLocation.mid(4, 2), u'0');
+        candidate = rstrLocation.left(4) + modCheck::TrimTrailingChar(rstrLocation.mid(4, 2), u'0');
     } else {
         rstrLocation = rstrLocation.trimmed();
         const qsizetype blank = rstrLocation.indexOf(u' ');
@@ -86,29 +85,28 @@ bool ImportResolver::SplitEXTLocation(QString& rstrLocation, int16_t& rnZIP, QSt
 }
 
 bool ImportResolver::sadRule(const ImportRecord& record) const {
-    const bool sad = record.Layout() == ImportLayout::LayoutSAD ||
-                     record.Layout() == ImportLayout::LayoutSAD128;
+    const bool sad =
+        record.Layout() == ImportLayout::LayoutSAD || record.Layout() == ImportLayout::LayoutSAD128;
     return sad && m_payType != 4;
 }
 
 // Queries --------------------------------------------------------------------------------------
 
-ImportResolver::Rs ImportResolver::open(const QString& sql) {
+ImportResolver::Rs ImportResolver::open(const QString& sql, long type) {
     Rs rs;
-    if (!m_db.OpenRecordset(rs, sql, 2))
+    if (!m_db.OpenRecordset(rs, sql, type))
         throw AppError(int(m_db.LastError()), m_db.LastErrorDescription());
     return rs;
 }
 
-int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* keep) {
+int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* keep, long type) {
     if (!keep) {
         const auto known = m_found.constFind(sql);
         if (known != m_found.constEnd())
             return *known;
     }
-    Rs rs = open(sql);
-    const int32_t id =
-        rs->IsEOF() ? 0 : int32_t(rs->Value(QString::fromLatin1(idColumn)).toLong());
+    Rs rs = open(sql, type);
+    const int32_t id = rs->IsEOF() ? 0 : int32_t(rs->Value(QString::fromLatin1(idColumn)).toLong());
     if (id)
         m_found.insert(sql, id);
     if (keep)
@@ -270,12 +268,10 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         const QString account = record.GetPostAccountNr().trimmed();
         const bool fits = account.size() <= 11;
         if (!account.isEmpty())
-            if (const int32_t id = firstId(fits ? byPostAccount(account, true)
-                                                : byBankAccount(account, true),
-                                           "CRE_Id"))
+            if (const int32_t id = firstId(
+                    fits ? byPostAccount(account, true) : byBankAccount(account, true), "CRE_Id"))
                 return id;
-        return addCreditor(record, 0, fits ? account : QString(), fits ? QString() : account,
-                           true);
+        return addCreditor(record, 0, fits ? account : QString(), fits ? QString() : account, true);
     }
     if (subType != 141 && subType != 144 && subType != 241 && subType != 244) {
         if (const int32_t id = firstId(byAddress(record), "CRE_Id"))
@@ -285,9 +281,9 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
 
     const QString bankAccount = record.GetCreditorBankAccountNr(false);
     Rs found;
-    const int32_t creditorId = firstId(
-        bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true), "CRE_Id",
-        &found);
+    const int32_t creditorId =
+        firstId(bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true),
+                "CRE_Id", &found);
     if (creditorId) {
         const Variant bank = found->Value(QStringLiteral("CRE_BankId"));
         found->Close();
@@ -356,9 +352,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     // An empty account names nobody: it would find any creditor without one.
     const QString account = byPostal ? postAccount : bankAccount;
     if (!account.isEmpty())
-        if (const int32_t id = firstId(byPostal ? byPostAccount(account, false)
-                                                : byBankAccount(account, false),
-                                       "CRE_Id"))
+        if (const int32_t id = firstId(
+                byPostal ? byPostAccount(account, false) : byBankAccount(account, false), "CRE_Id"))
             return id;
     if (byPostal)
         return addCreditor(record, 0, postAccount, QString(), false);
@@ -366,8 +361,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     int32_t bankId = 0;
     if (subType == 113 || subType == 213) {
         // The bank is named by its postal account; no question is needed.
-        const QString sql = kBanks + QStringLiteral("BNK_PostAccountNr=") + quoted(postAccount) +
-                            kValidDomestic;
+        const QString sql =
+            kBanks + QStringLiteral("BNK_PostAccountNr=") + quoted(postAccount) + kValidDomestic;
         bankId = firstId(sql, "BNK_Id");
         if (!bankId) {
             Rs rs = open(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=0"));
@@ -407,8 +402,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     } else if (subType == 172) {
         swift = candidate;
         if (!swift.isEmpty())
-            bankId = firstId(kBanks + QStringLiteral("BNK_SWIFT=") + quoted(swift) +
-                                 kValidDomestic,
+            bankId = firstId(kBanks + QStringLiteral("BNK_SWIFT=") + quoted(swift) + kValidDomestic,
                              "BNK_Id");
     } else {
         return 0;
@@ -432,7 +426,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
         Rs rs;
         bankId = firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + quoted(q.clearingNr) +
                              kValidDomestic,
-                         "BNK_Id", &rs);
+                         "BNK_Id", &rs, 2);
         if (bankId) {
             if (!q.swift.isEmpty() && rs->Value(QStringLiteral("BNK_SWIFT")).toString().isEmpty()) {
                 rs->Edit();
@@ -472,7 +466,8 @@ void ImportResolver::MatchBeneficiary(int32_t vlngCreditorId, Payment& payment) 
         return;
     // In the order the rows were remembered.
     Rs rs = open(QStringLiteral("SELECT * FROM Beneficiaries WHERE BEN_CreditorId=") +
-                 num(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"));
+                     num(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"),
+                 8);
     struct Row {
         QString reference, line1, line2;
     };

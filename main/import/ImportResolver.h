@@ -82,9 +82,11 @@ protected:
 
 private:
     using Rs = std::shared_ptr<JetRecordset>;
-    Rs open(const QString& sql);
-    // The first row's id, or 0; positive answers are remembered for the import.
-    int32_t firstId(const QString& sql, const char* idColumn, Rs* keep = nullptr);
+    // A dynaset unless another type is asked for.
+    Rs open(const QString& sql, long type = 2);
+    // The first row's id, or 0; positive answers are remembered for the import. A search
+    // only reads (forward-only) unless its kept result is to be edited (a dynaset, type 2).
+    int32_t firstId(const QString& sql, const char* idColumn, Rs* keep = nullptr, long type = 8);
 
     int32_t GetCreditorIdESR(const ImportRecord& record, Payment& payment);
     int32_t GetCreditorIdPostOrder(const ImportRecord& record, bool vblnCheque);

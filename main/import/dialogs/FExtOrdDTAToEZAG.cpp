@@ -18,8 +18,7 @@
 
 using modResourceString::GetResText;
 
-FExtOrdDTAToEZAG::FExtOrdDTAToEZAG(clsDatabase& db, QWidget* parent)
-    : QDialog(parent), m_db(db) {
+FExtOrdDTAToEZAG::FExtOrdDTAToEZAG(clsDatabase& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("FExtOrdDTAToEZAG"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

@@ -213,7 +213,8 @@ void FExtOrdGetBank::EnableBankAddress(bool vblnEnabled) {
     picBankAddress->setEnabled(vblnEnabled);
     for (QLineEdit* edit : {txtBNK_Name, txtBNK_Address1, txtBNK_Address2, txtBNK_Location}) {
         QPalette p = edit->palette();
-        p.setColor(QPalette::Base, palette().color(vblnEnabled ? QPalette::Base : QPalette::Button));
+        p.setColor(QPalette::Base,
+                   palette().color(vblnEnabled ? QPalette::Base : QPalette::Button));
         edit->setPalette(p);
     }
 }

@@ -43,8 +43,7 @@ QString quoted(const QString& text) {
 
 } // namespace
 
-FExtOrdGetCountry::FExtOrdGetCountry(clsDatabase& db, QWidget* parent)
-    : QDialog(parent), m_db(db) {
+FExtOrdGetCountry::FExtOrdGetCountry(clsDatabase& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("FExtOrdGetCountry"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -133,8 +132,8 @@ FExtOrdGetCountry::CreateCTYRecordset(clsDatabase& db,
     }
     std::shared_ptr<JetRecordset> debit =
         snapshot(db, QStringLiteral("SELECT USD_CurrencyCode FROM UserDebitors WHERE "
-                                "USD_DebitorId=") +
-                     QString::number(vQuestion.debitorId));
+                                    "USD_DebitorId=") +
+                         QString::number(vQuestion.debitorId));
     const QString debitCurrency = debit->IsEOF() ? QString() : debit->Value(0).toString();
     debit->Close();
     // In the debit account's currency every served country is offered; in another currency
@@ -148,8 +147,8 @@ FExtOrdGetCountry::CreateCTYRecordset(clsDatabase& db,
                            "FROM Countries INNER JOIN CountryCurrencies ON "
                            "Countries.CTY_Code=CountryCurrencies.CTC_Country WHERE 1=1")
                     .arg(nameColumn) +
-                currencyCondition + QStringLiteral(" ORDER BY Countries.%1, Countries.CTY_Code")
-                                        .arg(nameColumn));
+                currencyCondition +
+                QStringLiteral(" ORDER BY Countries.%1, Countries.CTY_Code").arg(nameColumn));
     const QString letter = CExternalOrders::GetServiceLetter(vQuestion.subType);
     QList<std::pair<QString, QString>> out;
     QString last;
@@ -174,12 +173,12 @@ bool FExtOrdGetCountry::Execute(const ImportResolver::CountryQuestion& q,
     LoadCaptions();
     const auto countries = CreateCTYRecordset(m_db, q);
     if (countries.isEmpty()) {
-        MQLGlobal::ShowMessage(
-            GetResText(MsgError),
-            modResourceString::GetResTextArgs(
-                MsgNotOffered, {{QStringLiteral("%1"), q.currency},
-                                {QStringLiteral("%2"), CExternalOrders::GetServiceName(q.subType)}}),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(GetResText(MsgError),
+                               modResourceString::GetResTextArgs(
+                                   MsgNotOffered, {{QStringLiteral("%1"), q.currency},
+                                                   {QStringLiteral("%2"),
+                                                    CExternalOrders::GetServiceName(q.subType)}}),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return false;
     }
     cbosCountry->clear();
@@ -191,8 +190,8 @@ bool FExtOrdGetCountry::Execute(const ImportResolver::CountryQuestion& q,
     lbltxtAmount->setText(modCheck::FormatAmount(q.amountInCHF ? q.amountCHF : q.amountFC));
     std::shared_ptr<JetRecordset> creditor =
         snapshot(m_db, QStringLiteral("SELECT CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, "
-                                  "CRE_City FROM Creditors WHERE CRE_Id=") +
-                       QString::number(q.creditorId));
+                                      "CRE_City FROM Creditors WHERE CRE_Id=") +
+                           QString::number(q.creditorId));
     if (!creditor->IsEOF()) {
         lbltxtCRE_Name->setText(creditor->Value(0).toString());
         lbltxtCRE_Address1->setText(creditor->Value(1).toString());

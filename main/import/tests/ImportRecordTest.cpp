@@ -523,7 +523,8 @@ TEST(ImportRecordTest, SADFieldsAtTheirPositions) {
                                                         {457, "Ort 128"},
                                                         {515, "C1"},
                                                         {550, "C2"}});
-    const RecordBytes order = sad700("11").put({{246, "Anna Weber"}, {336, "008143"}, {342, "Ort"}});
+    const RecordBytes order =
+        sad700("11").put({{246, "Anna Weber"}, {336, "008143"}, {342, "Ort"}});
     runCases({
         {"700 red: bank through 07", LayoutSAD, red, 112, postAccount, QString()},
         {"700 red: clearing after 07", LayoutSAD, red, 112, clearing, QStringLiteral("235")},
@@ -569,8 +570,8 @@ TEST(ImportRecordTest, SADFieldsAtTheirPositions) {
          QStringLiteral("DE89")},
         {"128 foreign: beneficiary in segment 04", LayoutSAD128, foreign128, 141, creditor,
          QStringLiteral("Name 128|Adresse 128||Ort 128")},
-        {"128 foreign: three lines of segment 05", LayoutSAD128, foreign128, 141,
-         communications(4), QStringLiteral("C1|C2|")},
+        {"128 foreign: three lines of segment 05", LayoutSAD128, foreign128, 141, communications(4),
+         QStringLiteral("C1|C2|")},
         {"other SAD types: no clearing, but not null", LayoutSAD, sad700("11"), 131, clearing,
          QString()},
         {"SAD domestic: CHF without a field", LayoutSAD, sad700("11"), 131, currency,
@@ -578,8 +579,8 @@ TEST(ImportRecordTest, SADFieldsAtTheirPositions) {
         {"SAD domestic: CH", LayoutSAD, sad700("08"), 121, country, QStringLiteral("CH")},
         {"SAD 11: in favour of, leading zeros dropped", LayoutSAD, order, 131, beneficiary,
          QStringLiteral("Anna Weber|8143 Ort")},
-        {"SAD 128 11 without segment 03: no lines", LayoutSAD128, sad128("11", 2), 131,
-         beneficiary, QStringLiteral("<none>")},
+        {"SAD 128 11 without segment 03: no lines", LayoutSAD128, sad128("11", 2), 131, beneficiary,
+         QStringLiteral("<none>")},
         {"SAD 8: booking text converted", LayoutSAD, sad700("08").put(99, "Strom \xe8"), 121,
          communications(2), QStringLiteral("booking:Strom Ä")},
         {"SAD 128 8: no booking text", LayoutSAD128, sad128("08", 1), 121, communications(2),
@@ -600,8 +601,8 @@ TEST(ImportRecordTest, SADTransactionTypesMapToPaymentKinds) {
         {"05 postal account and bank account", ImportLayout::LayoutSAD,
          sad700("05").put({{62, "800001514"}, {71, "CH11"}}), 6, 113},
         {"05 through 07", ImportLayout::LayoutSAD, sad700("05").put(62, "070023500"), 6, 112},
-        {"05 invalid postal account", ImportLayout::LayoutSAD, sad700("05").put(62, "800001515"),
-         6, 112},
+        {"05 invalid postal account", ImportLayout::LayoutSAD, sad700("05").put(62, "800001515"), 6,
+         112},
         {"08", ImportLayout::LayoutSAD, sad700("08").put(53, "000012345"), 2, 121},
         {"08 participant 01", ImportLayout::LayoutSAD, sad700("08").put(53, "010123454"), 2, 122},
         {"11", ImportLayout::LayoutSAD, sad700("11"), 3, 131},

@@ -158,8 +158,7 @@ TEST_F(ImportResolverTest, ESRCreditorIsTheClientsOwnByParticipantAndGetsItsLine
     const int before = count("Creditors");
     ImportResolver::Payment fresh;
     fresh.referenceNr = payment.referenceNr;
-    const int32_t added =
-        creditor(ImportLayout::LayoutSAD, sad("08").put(53, "010123454"), &fresh);
+    const int32_t added = creditor(ImportLayout::LayoutSAD, sad("08").put(53, "010123454"), &fresh);
     EXPECT_FALSE(fresh.beneficiaryFound);
     EXPECT_EQ(creditorRow(added), QStringLiteral("1|<null>|01-12345-4||?|0||0"));
     EXPECT_EQ(creditor(ImportLayout::LayoutSAD, sad("08").put(53, "010123454")), added);
@@ -188,8 +187,8 @@ TEST_F(ImportResolverTest, PostalAccountCreditorsArePerClientAndDomesticOrForeig
 
 TEST_F(ImportResolverTest, AddressCreditorsAreFoundByNameAndAddressAndAddedOnce) {
     const auto order = [](const QByteArray& name) {
-        return sad("11").put({{126, name}, {156, "Dorfstrasse 3"}, {216, "814300"},
-                              {222, "Stallikon"}});
+        return sad("11").put(
+            {{126, name}, {156, "Dorfstrasse 3"}, {216, "814300"}, {222, "Stallikon"}});
     };
     // Creditor 3 of the fixture, whatever the case of the file's text.
     EXPECT_EQ(creditor(ImportLayout::LayoutSAD, order("ANNA WEBER")), 3);
@@ -223,13 +222,13 @@ TEST_F(ImportResolverTest, ClearingNumberCandidatesAreTriedWithZerosUntilABankHa
     for (const Case& c : cases) {
         resolver->asked.clear();
         resolver->answer.reset();
-        const int32_t id = creditor(ImportLayout::LayoutSAD,
-                                    sadRedToBank(c.clearing, "CH55 " + c.clearing));
+        const int32_t id =
+            creditor(ImportLayout::LayoutSAD, sadRedToBank(c.clearing, "CH55 " + c.clearing));
         if (c.bank) {
             EXPECT_TRUE(resolver->asked.isEmpty()) << c.what;
-            EXPECT_EQ(one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1")
-                              .arg(id)),
-                      QString::number(c.bank))
+            EXPECT_EQ(
+                one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(id)),
+                QString::number(c.bank))
                 << c.what;
         } else {
             // Cancelled: nothing is added.
@@ -245,25 +244,25 @@ TEST_F(ImportResolverTest, ClearingNumberCandidatesAreTriedWithZerosUntilABankHa
 TEST_F(ImportResolverTest, BankDialogAnswersFindOrAddTheBank) {
     const int creditorsBefore = count("Creditors");
     const int banksBefore = count("Banks");
-    resolver->answer = ImportResolver::BankQuestion{
-        QStringLiteral("8390"), QStringLiteral("Neue Bank"), QStringLiteral("Platz 1"),
-        QString(), QStringLiteral("3000 Bern"), QString()};
+    resolver->answer =
+        ImportResolver::BankQuestion{QStringLiteral("8390"),      QStringLiteral("Neue Bank"),
+                                     QStringLiteral("Platz 1"),   QString(),
+                                     QStringLiteral("3000 Bern"), QString()};
     // SAD: the user's "3000 Bern" is split as typed, not by the file's six-digit rule.
     const int32_t id = creditor(ImportLayout::LayoutSAD, sadRedToBank("999", "CH12"));
     ASSERT_NE(id, 0);
     const QString bankId =
         one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(id));
     EXPECT_EQ(bankRow(bankId), QStringLiteral("8390|<null>|<null>|Neue Bank|3000|Bern|0|0"));
-    EXPECT_EQ(creditorRow(id),
-              QStringLiteral("1|%1||CH12|Hans Muster|8001|Zuerich|0").arg(bankId));
+    EXPECT_EQ(creditorRow(id), QStringLiteral("1|%1||CH12|Hans Muster|8001|Zuerich|0").arg(bankId));
     EXPECT_EQ(count("Banks"), banksBefore + 1);
     EXPECT_EQ(count("Creditors"), creditorsBefore + 1);
 
     // EZAG 27 by SWIFT: the code is asked as clearing number and SWIFT; a known clearing
     // number answered gets the SWIFT code when it had none.
     resolver->asked.clear();
-    resolver->answer = ImportResolver::BankQuestion{QStringLiteral("2350"), QString(),
-                                                    QString(), QString(), QString(), QString()};
+    resolver->answer = ImportResolver::BankQuestion{
+        QStringLiteral("2350"), QString(), QString(), QString(), QString(), QString()};
     resolver->answer->swift = QString(); // keeps the code passed in
     RecordBytes ezag = ezagRecord("27");
     ezag.put({{73, "ABCDCHZZXXX"}, {88, "CH77"}, {263, "Firma"}});
@@ -294,9 +293,9 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
         dtaRecord("827").put({{259, "/C/30-9876-4"}, {385 + 128, finalBeneficiary}, {289, "PB"}}));
     EXPECT_EQ(creditorRow(found).section(u'|', 1, 3), QStringLiteral("23|30-9876-4|CH44 1234"));
     const int banks = count("Banks");
-    const int32_t added = creditor(
-        ImportLayout::LayoutDTA,
-        dtaRecord("827").put({{259, "/C/80-12345-6"}, {385 + 128, "05/C/CH44 5678"}}));
+    const int32_t added =
+        creditor(ImportLayout::LayoutDTA,
+                 dtaRecord("827").put({{259, "/C/80-12345-6"}, {385 + 128, "05/C/CH44 5678"}}));
     const QString newBank =
         one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(added));
     EXPECT_EQ(bankRow(newBank), QStringLiteral("<null>|80-12345-6|<null>|?|0||0|0"));
@@ -326,7 +325,8 @@ TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
         one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(addedBank));
     EXPECT_EQ(bankRow(bankId), QStringLiteral("30004|<null>|<null>|BNP Paribas|0|Paris|-1|0"));
     // A blank identification is no identification: found by name, never by an empty number.
-    const int32_t byName = creditor(ImportLayout::LayoutSAD, sadForeign("FR76 3", "", "BNP Paribas"));
+    const int32_t byName =
+        creditor(ImportLayout::LayoutSAD, sadForeign("FR76 3", "", "BNP Paribas"));
     EXPECT_EQ(one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(byName)),
               bankId);
     const int32_t noBank = creditor(ImportLayout::LayoutSAD, sadForeign("FR76 4", "", ""));
@@ -347,11 +347,10 @@ TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
     EXPECT_EQ(bankRow(freshBank), QStringLiteral("<null>|<null>|COBADEFF|Some Bank|0||-1|0"));
 
     // Postal account abroad (SAD 12) and cash (SAD 14, by address).
-    const int32_t postal = creditor(ImportLayout::LayoutSAD,
-                                    sad("12").put({{80, "DE-POST-77"}, {96, "Frau Test"}}));
+    const int32_t postal =
+        creditor(ImportLayout::LayoutSAD, sad("12").put({{80, "DE-POST-77"}, {96, "Frau Test"}}));
     EXPECT_EQ(creditorRow(postal), QStringLiteral("1|<null>|DE-POST-77||Frau Test|0||-1"));
-    EXPECT_EQ(creditor(ImportLayout::LayoutSAD,
-                       sad("12").put({{80, "DE-POST-77"}, {96, "Other"}})),
+    EXPECT_EQ(creditor(ImportLayout::LayoutSAD, sad("12").put({{80, "DE-POST-77"}, {96, "Other"}})),
               postal);
     const int32_t cash =
         creditor(ImportLayout::LayoutSAD, sad("14").put({{96, "Bar Empfaenger"}, {186, "Wien"}}));
@@ -361,10 +360,12 @@ TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
 TEST_F(ImportResolverTest, MatchBeneficiaryTakesTheLongestAgreementFirstRowOnTies) {
     insert(QStringLiteral("INSERT INTO Beneficiaries (BEN_CreditorId, BEN_ReferenceNr, "
                           "BEN_Beneficiary1, BEN_Beneficiary2)"),
-           {QStringLiteral("(3, '123459', 'six A', 'x')"), QStringLiteral("(3, '12345', 'five B', 'x')"),
+           {QStringLiteral("(3, '123459', 'six A', 'x')"),
+            QStringLiteral("(3, '12345', 'five B', 'x')"),
             QStringLiteral("(3, '1234567', 'seven C', 'x')"),
             QStringLiteral("(2, '999901', 'first tie', 'x')"),
-            QStringLiteral("(2, '999902', 'second tie', 'x')"), QStringLiteral("(4, '1234', 'four', 'x')"),
+            QStringLiteral("(2, '999902', 'second tie', 'x')"),
+            QStringLiteral("(4, '1234', 'four', 'x')"),
             QStringLiteral("(1, '55555', 'other creditor', 'x')")});
     struct Case {
         const char* what;

@@ -42,8 +42,8 @@ QByteArray esrReference(const QByteArray& digits26) {
 
 // SAD 700: every record begins with "036"; the header has "000000" at 10.
 RecordBytes sadHeader(const QByteArray& account = "800123456") {
-    return RecordBytes(700).put({{1, "036"}, {4, "240320"}, {10, "000000"}, {16, account},
-                                 {36, "00"}});
+    return RecordBytes(700).put(
+        {{1, "036"}, {4, "240320"}, {10, "000000"}, {16, account}, {36, "00"}});
 }
 RecordBytes sad(const QByteArray& type, int number) {
     return RecordBytes(700).put({{1, "036"},
@@ -54,45 +54,49 @@ RecordBytes sad(const QByteArray& type, int number) {
 // A red slip to a postal account.
 RecordBytes sadRed(int number, const QByteArray& units = "000000012",
                    const QByteArray& cents = "50") {
-    return sad("05", number).put({{51, units},
-                                  {60, cents},
-                                  {62, "800001514"},
-                                  {126, "Kraftwerk AG"},
-                                  {156, "Postfach"},
-                                  {216, "300000"},
-                                  {222, "Bern"},
-                                  {374, "Rechnung 7"},
-                                  {402, "Kunde 12"}});
+    return sad("05", number)
+        .put({{51, units},
+              {60, cents},
+              {62, "800001514"},
+              {126, "Kraftwerk AG"},
+              {156, "Postfach"},
+              {216, "300000"},
+              {222, "Bern"},
+              {374, "Rechnung 7"},
+              {402, "Kunde 12"}});
 }
 RecordBytes sadESR(int number, const QByteArray& booking) {
-    return sad("08", number).put({{53, "010023451"},
-                                  {62, "00000100"},
-                                  {70, "00"},
-                                  {72, esrReference("21000000000000000000000001")},
-                                  {99, booking}});
+    return sad("08", number)
+        .put({{53, "010023451"},
+              {62, "00000100"},
+              {70, "00"},
+              {72, esrReference("21000000000000000000000001")},
+              {99, booking}});
 }
 RecordBytes sadOrder(int number) {
-    return sad("11", number).put({{51, "000000200"},
-                                  {60, "00"},
-                                  {107, "1"},
-                                  {126, "Anna Weber"},
-                                  {156, "Dorfstrasse 3"},
-                                  {216, "814300"},
-                                  {222, "Stallikon"},
-                                  {246, "Anna Weber-Meier"},
-                                  {336, "814300"},
-                                  {342, "Uetliberg"}});
+    return sad("11", number)
+        .put({{51, "000000200"},
+              {60, "00"},
+              {107, "1"},
+              {126, "Anna Weber"},
+              {156, "Dorfstrasse 3"},
+              {216, "814300"},
+              {222, "Stallikon"},
+              {246, "Anna Weber-Meier"},
+              {336, "814300"},
+              {342, "Uetliberg"}});
 }
 // A foreign payment to a bank account: currency and country by their SAD numbers.
 RecordBytes sadForeign(int number, const QByteArray& currency, const QByteArray& country,
                        const QByteArray& units = "00000001234", const QByteArray& decimals = "50") {
-    return sad("26", number).put({{62, units},
-                                  {62 + units.size(), decimals},
-                                  {75, currency},
-                                  {77, country},
-                                  {82, "37040044"},
-                                  {97, "DE89370400440532013000"},
-                                  {413, "Invoice 9"}});
+    return sad("26", number)
+        .put({{62, units},
+              {62 + units.size(), decimals},
+              {75, currency},
+              {77, country},
+              {82, "37040044"},
+              {97, "DE89370400440532013000"},
+              {413, "Invoice 9"}});
 }
 RecordBytes sadTotal() {
     return RecordBytes(700).put({{1, "036"}, {36, "98"}});
@@ -154,8 +158,8 @@ protected:
     }
 
     void exec(const QString& sql) {
-        ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << ": "
-                                     << db.LastErrorDescription().toStdString();
+        ASSERT_TRUE(db.Execute(sql))
+            << sql.toStdString() << ": " << db.LastErrorDescription().toStdString();
     }
     static void setOption(const char* name, qint32 value) {
         clsRegistry key;
@@ -171,8 +175,7 @@ protected:
     }
     QString writeFile(const QByteArray& bytes) {
         // A file of its own each time: a path imported before is asked about.
-        const QString path =
-            testDb.home().file(QStringLiteral("auftrag%1.sad").arg(++m_files));
+        const QString path = testDb.home().file(QStringLiteral("auftrag%1.sad").arg(++m_files));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
@@ -249,25 +252,26 @@ TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
     for (bool lineEnds : {false, true}) {
         const int64_t before = maxPayment();
         QStringList prompts;
-        ASSERT_TRUE(import(joined({sadHeader(), sadRed(1), sadESR(2, "Strom M\xe8rz"),
-                                   sadOrder(3), sadForeign(4, "11", "054"), sadTotal()},
+        ASSERT_TRUE(import(joined({sadHeader(), sadRed(1), sadESR(2, "Strom M\xe8rz"), sadOrder(3),
+                                   sadForeign(4, "11", "054"), sadTotal()},
                                   lineEnds),
                            &prompts))
             << prompts.join(u'\n').toStdString();
         EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
-        const QString reference =
-            formattedReference(esrReference("21000000000000000000000001"));
-        EXPECT_EQ(rows(QString::fromLatin1(kPaymentColumns).arg(before)),
-                  (QStringList{
-                      u8("1|4|6|111|2024-03-20 00:00:00|CHF|CHF|1|12.5|0|CH|0|<null>|||Rechnung 7|"
-                         "Kunde 12|<null>|Kraftwerk AG|80-151-4||Bern"),
-                      u8("1|4|2|122|2024-03-20 00:00:00|CHF|CHF|1|100|0|CH|0|") + reference +
-                          u8("|Elektrizitätswerk Abt. Inkasso|3000 Bern|<null>|<null>|Strom MÄrz|"
-                             "Elektrizitätswerk|01-2345-1||Bern"),
-                      u8("1|4|3|131|2024-03-20 00:00:00|CHF|CHF|1|200|0|CH|1|<null>|Anna Weber-Meier|"
-                         "814300 Uetliberg|||<null>|Anna Weber|||Stallikon"),
-                      u8("1|4|4|141|2024-03-20 00:00:00|EUR|EUR|0|0|1234.5|DE|0|<null>|||Invoice 9||<null>|"
-                         "Lieferant GmbH||DE89370400440532013000|München")}))
+        const QString reference = formattedReference(esrReference("21000000000000000000000001"));
+        EXPECT_EQ(
+            rows(QString::fromLatin1(kPaymentColumns).arg(before)),
+            (QStringList{
+                u8("1|4|6|111|2024-03-20 00:00:00|CHF|CHF|1|12.5|0|CH|0|<null>|||Rechnung 7|"
+                   "Kunde 12|<null>|Kraftwerk AG|80-151-4||Bern"),
+                u8("1|4|2|122|2024-03-20 00:00:00|CHF|CHF|1|100|0|CH|0|") + reference +
+                    u8("|Elektrizitätswerk Abt. Inkasso|3000 Bern|<null>|<null>|Strom MÄrz|"
+                       "Elektrizitätswerk|01-2345-1||Bern"),
+                u8("1|4|3|131|2024-03-20 00:00:00|CHF|CHF|1|200|0|CH|1|<null>|Anna Weber-Meier|"
+                   "814300 Uetliberg|||<null>|Anna Weber|||Stallikon"),
+                u8("1|4|4|141|2024-03-20 00:00:00|EUR|EUR|0|0|1234.5|DE|0|<null>|||Invoice "
+                   "9||<null>|"
+                   "Lieferant GmbH||DE89370400440532013000|München")}))
             << (lineEnds ? "702" : "700");
         EXPECT_EQ(rows(QStringLiteral("SELECT ORD_Type, ORD_TotPayments FROM Orders WHERE "
                                       "ORD_Id=(SELECT MAX(ORD_Id) FROM Orders)")),
@@ -285,18 +289,18 @@ TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
 TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
     const QByteArray header = segment(1, {{12, "000000"}, {18, "800123456"}, {38, "00"}});
     // A red slip through a bank: four segments, the beneficiary in 03, the lines in 04.
-    const QByteArray red = segment(1, {{3, "032"},
-                                       {6, "240321"},
-                                       {38, "05"},
-                                       {40, "000001"},
-                                       {53, "000000099"},
-                                       {62, "90"},
-                                       {64, "070070000"},
-                                       {73, "CH11 0070 0000 0000 0001 1"}}) +
-                           segment(2, {{3, "Bank"}}) +
-                           segment(3, {{3, "Seg Drei AG"}, {33, "Gasse 4"}, {93, "800100"},
-                                       {99, "Zuerich"}}) +
-                           segment(4, {{11, "Mitteilung 128"}, {39, "Zeile 2"}});
+    const QByteArray red =
+        segment(1, {{3, "032"},
+                    {6, "240321"},
+                    {38, "05"},
+                    {40, "000001"},
+                    {53, "000000099"},
+                    {62, "90"},
+                    {64, "070070000"},
+                    {73, "CH11 0070 0000 0000 0001 1"}}) +
+        segment(2, {{3, "Bank"}}) +
+        segment(3, {{3, "Seg Drei AG"}, {33, "Gasse 4"}, {93, "800100"}, {99, "Zuerich"}}) +
+        segment(4, {{11, "Mitteilung 128"}, {39, "Zeile 2"}});
     const QByteArray esr = segment(1, {{3, "032"},
                                        {6, "240321"},
                                        {38, "08"},
@@ -317,16 +321,17 @@ TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
     QStringList prompts;
     ASSERT_TRUE(import(header + red + esr + order + total, &prompts))
         << prompts.join(u'\n').toStdString();
-    EXPECT_EQ(rows(QString::fromLatin1(kPaymentColumns).arg(before)),
-              (QStringList{
-                  u8("1|4|6|112|2024-03-21 00:00:00|CHF|CHF|1|99.9|0|CH|0|<null>|||Mitteilung 128|"
-                     "Zeile 2|<null>|Seg Drei AG||CH11 0070 0000 0000 0001 1|Zuerich"),
-                  u8("1|4|2|122|2024-03-21 00:00:00|CHF|CHF|1|42.35|0|CH|0|") +
-                      formattedReference(esrReference("99000000000000000000000001")) +
-                      u8("|||<null>|<null>|<null>|Elektrizitätswerk|01-2345-1||Bern"),
-                  // Without segment 03 the instruction has no in-favour-of lines.
-                  u8("1|4|3|131|2024-03-21 00:00:00|CHF|CHF|1|10|0|CH|0|<null>|||<null>|<null>|<null>|"
-                     "Nur Adresse|||")}));
+    EXPECT_EQ(
+        rows(QString::fromLatin1(kPaymentColumns).arg(before)),
+        (QStringList{
+            u8("1|4|6|112|2024-03-21 00:00:00|CHF|CHF|1|99.9|0|CH|0|<null>|||Mitteilung 128|"
+               "Zeile 2|<null>|Seg Drei AG||CH11 0070 0000 0000 0001 1|Zuerich"),
+            u8("1|4|2|122|2024-03-21 00:00:00|CHF|CHF|1|42.35|0|CH|0|") +
+                formattedReference(esrReference("99000000000000000000000001")) +
+                u8("|||<null>|<null>|<null>|Elektrizitätswerk|01-2345-1||Bern"),
+            // Without segment 03 the instruction has no in-favour-of lines.
+            u8("1|4|3|131|2024-03-21 00:00:00|CHF|CHF|1|10|0|CH|0|<null>|||<null>|<null>|<null>|"
+               "Nur Adresse|||")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Name='Seg Drei AG'")),
               QStringList{QStringLiteral("1")});
 }
@@ -341,13 +346,17 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
         {"unknown country: 1457 once, then the format message",
          joined({sadHeader(), sadRed(1), sadForeign(4, "11", "999"), sadTotal()}),
          {QStringLiteral("Unknown country code '999' in payment no. 4!"), format}},
-        {"country field of zeros", joined({sadHeader(), sadForeign(4, "11", "000"), sadTotal()}),
+        {"country field of zeros",
+         joined({sadHeader(), sadForeign(4, "11", "000"), sadTotal()}),
          {QStringLiteral("Unknown country code '000'"), format}},
-        {"amount 0.00", joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal()}),
+        {"amount 0.00",
+         joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal()}),
          {format}},
-        {"amount of blanks", joined({sadHeader(), sadRed(1, "         ", "  "), sadTotal()}),
+        {"amount of blanks",
+         joined({sadHeader(), sadRed(1, "         ", "  "), sadTotal()}),
          {format}},
-        {"unknown currency code", joined({sadHeader(), sadForeign(4, "99", "054"), sadTotal()}),
+        {"unknown currency code",
+         joined({sadHeader(), sadForeign(4, "99", "054"), sadTotal()}),
          {format}},
         {"currency not offered to the country (CH)",
          joined({sadHeader(), sadForeign(4, "11", "001"), sadTotal()}),
@@ -355,20 +364,23 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
                          "'Veltlane'!")}},
         {"cash in USD to Germany: not by Veltcash",
          joined({sadHeader(),
-                 sad("14", 5).put({{62, "00000000010"}, {73, "00"}, {75, "13"}, {77, "054"},
-                                   {96, "Bar"}}),
+                 sad("14", 5).put(
+                     {{62, "00000000010"}, {73, "00"}, {75, "13"}, {77, "054"}, {96, "Bar"}}),
                  sadTotal()}),
          {QStringLiteral("The currency 'USD' is not accepted from the postal service "
                          "'Veltcash'!")}},
         {"first record is no header", joined({sadRed(1), sadHeader(), sadTotal()}), {format}},
-        {"header of an unknown account", joined({sadHeader("300987655"), sadRed(1)}),
+        {"header of an unknown account",
+         joined({sadHeader("300987655"), sadRed(1)}),
          {QStringLiteral("The debit account 30-98765-5 has")}},
-        {"record type of another layout", joined({sadHeader(), sad("22", 1), sadTotal()}),
+        {"record type of another layout",
+         joined({sadHeader(), sad("22", 1), sadTotal()}),
          {format}},
         {"invalid ESR reference",
          joined({sadHeader(), RecordBytes(sadESR(2, "x")).put(90, "7"), sadTotal()}),
          {QStringLiteral("Invalid reference number in payment no. 2!"), format}},
-        {"characters after the last record", joined({sadHeader(), sadRed(1)}) + "036 12",
+        {"characters after the last record",
+         joined({sadHeader(), sadRed(1)}) + "036 12",
          {QStringLiteral("The file ends")}},
     };
     const QString before = snapshot();
@@ -403,9 +415,9 @@ TEST_F(SADImportTest, ForeignAmountsThreeDecimalsAndTheCHFFallBack) {
 TEST_F(SADImportTest, BookingTextsAreAddedOnceAndCutToTheirWidth) {
     const int64_t before = maxPayment();
     const int texts = rows(QStringLiteral("SELECT COUNT(*) FROM BookingTexts")).value(0).toInt();
-    ASSERT_TRUE(import(joined({sadHeader(), sadESR(1, "Gas Mai"), sadESR(2, "Gas Mai"),
-                               sadESR(3, "Strom"), sadESR(4, "Nebenkosten Wohnung 3"),
-                               sadTotal()})));
+    ASSERT_TRUE(
+        import(joined({sadHeader(), sadESR(1, "Gas Mai"), sadESR(2, "Gas Mai"), sadESR(3, "Strom"),
+                       sadESR(4, "Nebenkosten Wohnung 3"), sadTotal()})));
     EXPECT_EQ(rows(QStringLiteral("SELECT BOK_Id, BOK_Text, BOK_ClientId FROM Payments INNER "
                                   "JOIN BookingTexts ON PAY_BookingTextId=BOK_Id WHERE PAY_Id>%1 "
                                   "ORDER BY PAY_Id")
@@ -434,9 +446,9 @@ TEST_F(SADImportTest, DTADebitAccountIsFoundByItsDigitsOnTheSecondTry) {
     const int64_t before = maxPayment();
     QStringList prompts;
     ASSERT_TRUE(import(record + total, &prompts)) << prompts.join(u'\n').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1")
-                       .arg(before)),
-              QStringList{QStringLiteral("5")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
+        QStringList{QStringLiteral("5")});
 }
 
 TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
@@ -476,9 +488,9 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
     setOption("PostAccountNr", QString());
     before = maxPayment();
     ASSERT_TRUE(import(postal + total));
-    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1")
-                       .arg(before)),
-              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
+        QStringList{QStringLiteral("2")});
     // 2 with an account that is not the user's: its message, then the (plain) question,
     // which does not convert.
     setOption("PostAccountNr", QStringLiteral("30-9876-5"));
@@ -487,7 +499,7 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
     ASSERT_TRUE(import(postal + total, &prompts));
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("The debit account 30-9876-5 has")));
-    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1")
-                       .arg(before)),
-              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
+        QStringList{QStringLiteral("2")});
 }

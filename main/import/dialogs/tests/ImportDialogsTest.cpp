@@ -110,8 +110,8 @@ protected:
         modResourceString::SetLanguage(language);
     }
     void exec(const QString& sql) {
-        ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << ": "
-                                     << db.LastErrorDescription().toStdString();
+        ASSERT_TRUE(db.Execute(sql))
+            << sql.toStdString() << ": " << db.LastErrorDescription().toStdString();
     }
     static ImportResolver::BankQuestion bankQuestion(const QString& swift = QString()) {
         ImportResolver::BankQuestion q;
@@ -125,8 +125,7 @@ protected:
         q.creditorLocation = QStringLiteral("8001 Zürich");
         return q;
     }
-    static ImportResolver::CountryQuestion countryQuestion(int16_t subType,
-                                                           const char* currency) {
+    static ImportResolver::CountryQuestion countryQuestion(int16_t subType, const char* currency) {
         ImportResolver::CountryQuestion q;
         q.subType = subType;
         q.currency = QString::fromLatin1(currency);
@@ -222,8 +221,8 @@ TEST_F(ImportDialogsTest, CountryListFollowsServiceCurrencyAndLanguage) {
     struct Case {
         int16_t language, subType;
         const char* currency;
-        const char* first;  // name of the first country offered
-        bool germany; // offered?
+        const char* first; // name of the first country offered
+        bool germany;      // offered?
     } cases[] = {
         // CHF is the debit account's currency: every country of the service, any currency.
         {9, 241, "CHF", "Afghanistan", true},
@@ -236,8 +235,8 @@ TEST_F(ImportDialogsTest, CountryListFollowsServiceCurrencyAndLanguage) {
     };
     for (const Case& c : cases) {
         setLanguage(c.language);
-        const auto list = FExtOrdGetCountry::CreateCTYRecordset(db, countryQuestion(c.subType,
-                                                                                    c.currency));
+        const auto list =
+            FExtOrdGetCountry::CreateCTYRecordset(db, countryQuestion(c.subType, c.currency));
         ASSERT_FALSE(list.isEmpty()) << c.currency;
         if (c.first)
             EXPECT_EQ(list.first().second, QString::fromUtf8(c.first)) << c.language;
@@ -251,9 +250,10 @@ TEST_F(ImportDialogsTest, CountryListFollowsServiceCurrencyAndLanguage) {
         if (!c.germany)
             EXPECT_EQ(codes, QStringList{QStringLiteral("JP")});
         if (c.germany)
-            EXPECT_EQ(list[codes.indexOf(QStringLiteral("DE"))].second, c.language == 12  ? QStringLiteral("Allemagne")
-                               : c.language == 9 ? QStringLiteral("Germany")
-                                                 : QStringLiteral("Deutschland"))
+            EXPECT_EQ(list[codes.indexOf(QStringLiteral("DE"))].second,
+                      c.language == 12  ? QStringLiteral("Allemagne")
+                      : c.language == 9 ? QStringLiteral("Germany")
+                                        : QStringLiteral("Deutschland"))
                 << c.language;
     }
 }
@@ -436,12 +436,13 @@ TEST_F(ImportDialogsTest, Screenshots) {
         const QString letter = modResourceString::LanguageLetter(language);
         const auto shoot = [&](QDialog& d, const char* name) {
             d.adjustSize();
-            const QString path = folder + QStringLiteral("/%1-%2.png").arg(QLatin1String(name),
-                                                                           letter);
+            const QString path =
+                folder + QStringLiteral("/%1-%2.png").arg(QLatin1String(name), letter);
             EXPECT_TRUE(d.grab().save(path)) << path.toStdString();
             // Every caption is readable: no button narrower than its text.
             for (QPushButton* b : d.findChildren<QPushButton*>())
-                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
+                EXPECT_GE(b->width(),
+                          b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')))
                     << name << " " << b->text().toStdString();
         };
         {
