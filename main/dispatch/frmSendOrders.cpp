@@ -689,12 +689,15 @@ void frmSendOrders::InitGrids() {
         c << sortColumn(QStringLiteral("SOD_DueDate"), 2000, Qt::AlignLeft,
                         QStringLiteral("SOD_DueDate"), [date, ofPayments](JetRecordset& r) {
                             const QString own = date("SOD_DueDate")(r);
-                            return own.isEmpty() ? ofPayments(r, &SubOrderSummary::dueDate) : own;
+                            return own.isEmpty()
+                                       ? ofPayments(r, &SubOrderSummary::dueDate)
+                                       : own;
                         });
         c << sortColumn(QStringLiteral("SOD_CurrencyCode"), 2000, Qt::AlignLeft,
                         QStringLiteral("SOD_CurrencyCode"), [ofPayments](JetRecordset& r) {
                             const QString own = field(r, "SOD_CurrencyCode");
-                            return own.isEmpty() ? ofPayments(r, &SubOrderSummary::currency) : own;
+                            return own.isEmpty() ? ofPayments(r, &SubOrderSummary::currency)
+                                                 : own;
                         });
         // Wide enough for an IBAN.
         c << sortColumn(QStringLiteral("USD_AccountNr"), 2700, Qt::AlignLeft,
@@ -1179,9 +1182,10 @@ void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
     setCommand({"mnuFilePrint", "Print"}, c.print);
     setCommand({"mnuViewDetail", "Detail"}, c.detail);
     // Re-use copies the current sub-order's payments or the selected ones.
-    setCommand({"mnuEditReUsePayments"}, m_tab == 1 && m_rs[2] && paymentsGrid(1)->Rows() > 0 &&
-                                             (!orderGrid(1)->SelBookmarks().isEmpty() ||
-                                              !paymentsGrid(1)->SelBookmarks().isEmpty()));
+    setCommand({"mnuEditReUsePayments"},
+               m_tab == 1 && m_rs[2] && paymentsGrid(1)->Rows() > 0 &&
+                   (!orderGrid(1)->SelBookmarks().isEmpty() ||
+                    !paymentsGrid(1)->SelBookmarks().isEmpty()));
     QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));
     mark->setEnabled(c.markEnabled);
     if (c.markCaption != 0)
