@@ -378,6 +378,47 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
         EXPECT_EQ(rs->Value(0).toLong(), 1);
         EXPECT_EQ(rs->Value(1).toLong(), 112);
     }
+    // A foreign payment of the file converted: its country is asked.
+    {
+        QByteArray foreign = dta;
+        put(foreign, 49, "830");
+        put(foreign, 94, "240320");
+        put(foreign, 100, "EUR");
+        put(foreign, 259, "                              ");
+        put(foreign, 390, "DE8937040044053201");
+        put(foreign, 411, "Lieferant GmbH");
+        CExternalOrders import(&db, std::make_unique<ImportDialogResolver>(db, nullptr));
+        DialogAnswer<FExtOrdDTAToEZAG> convert([](FExtOrdDTAToEZAG& d) {
+            d.cbosPostAccountNr->setCurrentIndex(0);
+            d.cmdConvert->click();
+        });
+        // The dialog opens after the first: it waits for its own window.
+        QTimer later;
+        std::unique_ptr<DialogAnswer<FExtOrdGetCountry>> country;
+        later.setSingleShot(true);
+        QObject::connect(&later, &QTimer::timeout, [&] {
+            country = std::make_unique<DialogAnswer<FExtOrdGetCountry>>([](FExtOrdGetCountry& d) {
+                EXPECT_EQ(d.lbltxtCurrency->text(), QStringLiteral("EUR"));
+                EXPECT_EQ(d.lbltxtCRE_Name->text(), QStringLiteral("Lieferant GmbH"));
+                d.cbosCountry->setCurrentIndex(d.cbosCountry->findData(QStringLiteral("DE")));
+                d.cmdOk->click();
+            });
+        });
+        later.start(0);
+        ASSERT_TRUE(import.ReadOrder(write("c.dta", foreign + total)))
+            << prompts().join(u'\n').toStdString();
+        ASSERT_TRUE(country);
+        EXPECT_EQ(country->count(), 1);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(db.OpenRecordset(rs,
+                                     QStringLiteral("SELECT PAY_SubType, PAY_CountryCode, "
+                                                    "PAY_CurrencyCode FROM Payments WHERE "
+                                                    "PAY_Id=(SELECT MAX(PAY_Id) FROM Payments)"),
+                                     4));
+        EXPECT_EQ(rs->Value(0).toString() + u'|' + rs->Value(1).toString() + u'|' +
+                      rs->Value(2).toString(),
+                  QStringLiteral("141|DE|EUR"));
+    }
     // A SAD red slip through an unknown bank: the bank dialog names it.
     setOption("DTAConversionType", 0);
     QByteArray header(700, ' '), red(700, ' ');
