@@ -12,6 +12,7 @@
 #include "DispatchQueries.h"
 #include "FContract.h"
 #include "FPayFrame.h"
+#include "ImportDialogResolver.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -231,8 +232,9 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     MQLGlobal::CenterForm(this);
     RefreshUI();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
-    // One import object for the window's lifetime.
-    m_import = std::make_unique<CExternalOrders>();
+    // One import object for the window's lifetime; its questions are asked in dialogs.
+    m_import = std::make_unique<CExternalOrders>(
+        nullptr, std::make_unique<ImportDialogResolver>(*modGlobal::Database(), this));
 }
 
 frmSendOrders::~frmSendOrders() = default;

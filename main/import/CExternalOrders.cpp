@@ -13,6 +13,9 @@
 #include "modGlobalPayments.h"
 #include "modResourceString.h"
 
+#include "clsRegistry.h"
+#include "modRegistryApp.h"
+
 #include <QFile>
 
 namespace {
@@ -20,6 +23,8 @@ namespace {
 constexpr int16_t MsgError = 1070;
 constexpr int16_t MsgWarning = 1430;
 constexpr int16_t MsgBadFormat = 1456;
+constexpr int16_t MsgUnknownCountry = 1457;
+constexpr int16_t MsgNotOffered = 1458;
 constexpr int16_t MsgNoRights = 1459;
 constexpr int16_t MsgDTADebitor = 1460;
 constexpr int16_t MsgDebitor = 1462;
@@ -37,7 +42,6 @@ constexpr int16_t FieldCurrency = 22183;
 constexpr int16_t FieldCountry = 22184;
 constexpr int16_t MsgLeftWithoutOrder = 22185;
 constexpr int16_t MsgImportFailed = 22186;
-constexpr int16_t MsgSADNotYet = 22187;
 constexpr int16_t MsgFileCutOff = 22188;
 
 QString num(int64_t value) {
@@ -104,10 +108,6 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         formatError();
         return false;
     }
-    if (found.layout == ImportLayout::LayoutSAD || found.layout == ImportLayout::LayoutSAD128) {
-        showError(MsgSADNotYet);
-        return false;
-    }
     if (!ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
         showError(MsgCannotOpen);
         return false;
@@ -153,7 +153,8 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                     path = converted ? Path::Postal : Path::Bank;
                     ok = converted ? groupByContract() : groupByBank();
                 }
-            } else if (ReadEZAGRecords()) {
+            } else if (found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords()
+                                                                : ReadSADRecords()) {
                 ok = groupByContract();
             }
             ok = ok && noneLeftStaged();
@@ -183,9 +184,38 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 
 // Readers -------------------------------------------------------------------------------------
 
+bool CExternalOrders::ChooseDTAConversion(QString& rstrPostalAccount) {
+    rstrPostalAccount.clear();
+    clsRegistry registry;
+    registry.Initialize(HKEY_CURRENT_USER,
+                        modRegistryApp::GetRegistryRoot() + QStringLiteral("Options"));
+    qint32 type = 0;
+    if (!registry.GetLong(QStringLiteral("DTAConversionType"), type))
+        type = 0;
+    if (type == 2) {
+        QString account;
+        if (!registry.GetString(QStringLiteral("PostAccountNr"), account) || account.isEmpty())
+            return true;
+        // The saved account is used when it is one of the user's; else the user is told and
+        // asked.
+        if (GetDebitorId(ImportRecord(ImportLayout::LayoutDTA, QByteArray()), account)) {
+            rstrPostalAccount = account;
+            return true;
+        }
+    } else if (type != 1) {
+        return true;
+    }
+    clsMousePointer::Instance().SetCursor(clsMousePointer::vbDefault);
+    const bool answered = m_resolver->AskDTAConversion(mstrFilename, rstrPostalAccount);
+    clsMousePointer::Instance().SetCursor(clsMousePointer::vbHourglass);
+    if (!answered)
+        rstrPostalAccount.clear();
+    return answered;
+}
+
 bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     QString postalAccount;
-    if (!m_resolver->ChooseDTAConversion(postalAccount))
+    if (!ChooseDTAConversion(postalAccount))
         return false;
     const ImportLayout::Records cut = ImportLayout::CutDTARecords(mstrFileContents);
     clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
@@ -249,6 +279,221 @@ bool CExternalOrders::ReadEZAGRecords() {
     return true;
 }
 
+bool CExternalOrders::ReadSADRecords() {
+    // The 128 layout's records are runs of segments that begin with segment "01".
+    const ImportLayout::Records cut =
+        mintLayout == ImportLayout::LayoutSAD128
+            ? ImportLayout::CutDTARecords(mstrFileContents)
+            : ImportLayout::CutFixedRecords(mstrFileContents, mlngRecordLength);
+    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    const auto layout = ImportLayout::Layout(mintLayout);
+    int32_t debitorId = 0;
+    m_recordNumber = 0;
+    for (const QByteArray& bytes : cut.records) {
+        ++m_recordNumber;
+        ImportRecord record(layout, bytes);
+        int16_t subType = 0;
+        const int16_t payType = record.MapTransactionType(subType);
+        if (payType == ImportRecord::TypeHeader) {
+            debitorId = GetDebitorId(record, QString());
+            if (!debitorId)
+                return false;
+            continue;
+        }
+        // A file that does not begin with its header is not one we can read; say so.
+        if (!debitorId || payType == ImportRecord::TypeFormatError) {
+            formatError();
+            return false;
+        }
+        if (payType < 1)
+            continue;
+        record.SetSubType(subType);
+        if (!stageSADPayment(record, debitorId, payType))
+            return false;
+    }
+    if (!cut.ok) {
+        showError(MsgFileCutOff, num(m_recordNumber + 1));
+        return false;
+    }
+    return true;
+}
+
+QString CExternalOrders::sadCode(const QString& table, const QString& codeColumn,
+                                 const QString& sadColumn, int64_t number) {
+    if (number == 0)
+        return QString();
+    const QString key = table + QStringLiteral("\tSAD\t") + num(number);
+    const auto known = m_codes.constFind(key);
+    if (known != m_codes.constEnd())
+        return *known;
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db->OpenRecordset(
+            rs,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=").arg(codeColumn, table, sadColumn) +
+                num(number),
+            4))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    const QString found = rs->IsEOF() ? QString() : rs->Value(0).toString();
+    rs->Close();
+    m_codes.insert(key, found);
+    return found;
+}
+
+bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, int16_t payType) {
+    const int16_t subType = record.SubType();
+    // Every value is checked before the row is begun: a refused record adds nothing.
+    const std::optional<QDate> due = record.GetDueDate();
+    if (!due) {
+        formatError();
+        return false;
+    }
+    const bool foreign = record.IsSADForeign();
+    const QString recipientCurrency =
+        checkedCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
+                    foreign ? sadCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
+                                      QStringLiteral("CRY_SADCode"), record.GetSADCurrencyNumber())
+                            : record.GetCurrencyCandidate(false));
+    const std::optional<ImportRecord::SADAmounts> amounts =
+        record.GetSADAmounts(recipientCurrency == QLatin1String("TND"));
+    if (!amounts) {
+        formatError();
+        return false;
+    }
+    const bool inCHF = amounts->foreign.isZero();
+    Currency amountFC;
+    if (!inCHF) {
+        Currency step = Currency::fromRaw(100);
+        if (!modCheck::GiroRoundStep(*m_db, recipientCurrency, step))
+            throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+        amountFC = amounts->foreign.roundedToStep(step).rounded(2);
+    }
+    const Currency amountCHF = inCHF ? amounts->chf : Currency();
+    if (amountCHF.isZero() && amountFC.isZero()) {
+        formatError();
+        return false;
+    }
+    const QString currency = inCHF ? QStringLiteral("CHF") : recipientCurrency;
+    if (currency.isEmpty() || recipientCurrency.isEmpty()) {
+        formatError();
+        return false;
+    }
+    QString country;
+    if (foreign) {
+        const QString field = record.GetSADCountryField();
+        country =
+            sadCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
+                    QStringLiteral("CTY_SADCode"), ImportRecord::NumericValue(field.toLatin1()));
+        if (country.isEmpty()) {
+            MQLGlobal::ShowMessage(
+                modResourceString::GetResText(MsgError),
+                resText(MsgUnknownCountry, field, num(record.GetPaymentNumber())),
+                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            formatError();
+            return false;
+        }
+    } else {
+        country = record.GetCountryCandidate().value_or(QString());
+    }
+    if (!CheckPostalService(payType, subType, country, recipientCurrency))
+        return false;
+    if (payType == 2 && !CheckReferenceNr(record)) {
+        formatError();
+        return false;
+    }
+    ImportResolver::Payment payment;
+    payment.payType = payType;
+    payment.referenceNr = payType == 2 ? m_reference : QString();
+    const int32_t creditorId = m_resolver->GetCreditorId(record, payment);
+    if (!creditorId)
+        return false;
+
+    StagedPayments& row = *mdsPayments;
+    row.Begin();
+    row.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(debitorId)));
+    row.SetValue(QStringLiteral("PAY_State"), Variant::integer(StateStaged));
+    row.SetValue(QStringLiteral("PAY_UUID"), clsGenUUID::instance().GenUUID());
+    row.SetValue(QStringLiteral("PAY_Type"), Variant::integer(payType));
+    row.SetValue(QStringLiteral("PAY_SubType"), Variant::integer(subType));
+    row.SetValue(QStringLiteral("PAY_Salary"), Variant(record.GetSalaryFlag()));
+    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(QDateTime(*due, QTime(0, 0))));
+    row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), recipientCurrency);
+    row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));
+    row.SetValue(QStringLiteral("PAY_AmountCHF"), Variant(amountCHF));
+    row.SetValue(QStringLiteral("PAY_AmountFC"), Variant(amountFC));
+    row.SetValue(QStringLiteral("PAY_CurrencyCode"), currency);
+    row.SetValue(QStringLiteral("PAY_CountryCode"), country);
+    row.SetValue(QStringLiteral("PAY_PersonalDelivery"),
+                 Variant(record.GetPersonalDelivery(payType)));
+    if (payType == 2)
+        row.SetValue(QStringLiteral("PAY_ReferenceNr"), m_reference);
+    if (payType == 3) {
+        const ImportRecord::BeneficiaryLines lines = record.GetBeneficiaryLines();
+        if (lines.written) {
+            row.SetValue(QStringLiteral("PAY_Beneficiary1"), lines.line1);
+            row.SetValue(QStringLiteral("PAY_Beneficiary2"), lines.line2);
+        }
+    }
+    if (payment.beneficiaryFound) {
+        row.SetValue(QStringLiteral("PAY_Beneficiary1"), payment.beneficiary1);
+        row.SetValue(QStringLiteral("PAY_Beneficiary2"), payment.beneficiary2);
+    }
+    writeCommunications(row, record.GetCommunications(payType));
+    row.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
+    row.Insert();
+    return true;
+}
+
+void CExternalOrders::writeCommunications(StagedPayments& row,
+                                          const ImportRecord::Communications& communications) {
+    if (!communications.written)
+        return;
+    if (communications.isBookingText) {
+        if (!communications.bookingText.isEmpty())
+            row.SetValue(QStringLiteral("PAY_BookingTextId"),
+                         Variant(int64_t(bookingTextId(communications.bookingText))));
+        return;
+    }
+    for (int k = 0; k < communications.count; ++k)
+        row.SetValue(QStringLiteral("PAY_Communication%1").arg(k + 1), communications.lines[k]);
+}
+
+QString CExternalOrders::GetServiceLetter(int16_t vintSubType) {
+    return vintSubType == 142   ? QStringLiteral("C")
+           : vintSubType == 143 ? QStringLiteral("P")
+                                : QStringLiteral("B");
+}
+
+QString CExternalOrders::GetServiceName(int16_t vintSubType) {
+    return modResourceString::GetResText(vintSubType == 142 ? 1049 : vintSubType == 143 ? 1050 : 2);
+}
+
+bool CExternalOrders::CheckPostalService(int16_t payType, int16_t subType, const QString& country,
+                                         const QString& recipientCurrency) {
+    if (payType != 4)
+        return true;
+    std::shared_ptr<JetRecordset> rs;
+    if (!m_db->OpenRecordset(rs,
+                             QStringLiteral("SELECT CountryCurrencies.CTC_Service FROM Countries "
+                                            "INNER JOIN CountryCurrencies ON "
+                                            "Countries.CTY_Code=CountryCurrencies.CTC_Country "
+                                            "WHERE Countries.CTY_Code=") +
+                                 quoted(country) +
+                                 QStringLiteral(" AND CountryCurrencies.CTC_Currency=") +
+                                 quoted(recipientCurrency),
+                             4))
+        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+    const QString letter = GetServiceLetter(subType);
+    bool offered = false;
+    for (; !rs->IsEOF() && !offered; rs->MoveNext())
+        offered = rs->Value(0).toString().contains(letter);
+    rs->Close();
+    if (!offered)
+        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError),
+                               resText(MsgNotOffered, recipientCurrency, GetServiceName(subType)),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    return offered;
+}
+
 bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool converted) {
     StagedPayments& row = *mdsPayments;
     int16_t subType = 0;
@@ -296,17 +541,29 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         formatError();
         return false;
     }
+    ImportResolver::Payment payment;
+    payment.payType = payType;
+    payment.referenceNr = payType == 2 ? m_reference : QString();
+    const int32_t creditorId = m_resolver->GetCreditorId(record, payment);
+    if (!creditorId)
+        return false;
     QString convertedCountry = QStringLiteral("CH");
     if (converted && payType == 4) {
+        ImportResolver::CountryQuestion question;
+        question.subType = subType; // still the bank sub-type: the service is "B"
+        question.currency = currency;
+        question.recipientCurrency = currency;
+        question.amountInCHF = currency == QLatin1String("CHF");
+        (question.amountInCHF ? question.amountCHF : question.amountFC) = *amount;
+        question.creditorId = creditorId;
+        question.debitorId = debitorId;
+        question.paymentNumber = record.GetPaymentNumber();
         clsMousePointer::Instance().SetCursor(clsMousePointer::vbDefault);
-        const bool chosen = m_resolver->AskCountry(record, convertedCountry);
+        const bool chosen = m_resolver->AskCountry(question, convertedCountry);
         clsMousePointer::Instance().SetCursor(clsMousePointer::vbHourglass);
         if (!chosen)
             return false;
     }
-    const int32_t creditorId = m_resolver->GetCreditorId(record, payType);
-    if (!creditorId)
-        return false;
 
     row.Begin();
     row.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(debitorId)));
@@ -335,18 +592,11 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         row.SetValue(QStringLiteral("PAY_Beneficiary1"), lines.line1);
         row.SetValue(QStringLiteral("PAY_Beneficiary2"), lines.line2);
     }
-    const ImportRecord::Communications communications = record.GetCommunications(payType);
-    if (communications.written) {
-        if (communications.isBookingText) {
-            if (!communications.bookingText.isEmpty())
-                row.SetValue(QStringLiteral("PAY_BookingTextId"),
-                             Variant(int64_t(bookingTextId(communications.bookingText))));
-        } else {
-            for (int k = 0; k < 4; ++k)
-                row.SetValue(QStringLiteral("PAY_Communication%1").arg(k + 1),
-                             communications.lines[k]);
-        }
+    if (payment.beneficiaryFound) {
+        row.SetValue(QStringLiteral("PAY_Beneficiary1"), payment.beneficiary1);
+        row.SetValue(QStringLiteral("PAY_Beneficiary2"), payment.beneficiary2);
     }
+    writeCommunications(row, record.GetCommunications(payType));
     const ImportRecord::Instructions instructions = record.GetInstructions();
     if (instructions.written)
         for (int k = 0; k < 4; ++k)
@@ -419,7 +669,10 @@ QString CExternalOrders::checkedCode(const QString& table, const QString& column
     return found;
 }
 
-int32_t CExternalOrders::bookingTextId(const QString& text) {
+int32_t CExternalOrders::bookingTextId(const QString& vstrText) {
+    // A file's booking text may be longer than the booking texts the program keeps: the part
+    // that fits is kept, rather than refusing the whole file.
+    const QString text = vstrText.left(BookingTextWidth);
     const auto known = m_bookingTexts.constFind(text);
     if (known != m_bookingTexts.constEnd())
         return *known;

@@ -52,6 +52,15 @@ private:
 
     bool ReadDTARecords(bool& rblnConverted);
     bool ReadEZAGRecords();
+    bool ReadSADRecords();
+    bool stageSADPayment(ImportRecord& record, int32_t debitorId, int16_t payType);
+    // The code of a SAD numeric code (CRY_SADCode, CTY_SADCode); empty when unknown or 0.
+    QString sadCode(const QString& table, const QString& codeColumn, const QString& sadColumn,
+                    int64_t number);
+    void writeCommunications(StagedPayments& row,
+                             const ImportRecord::Communications& communications);
+    // True to go on; rstrPostalAccount the postal account of a conversion, or empty.
+    bool ChooseDTAConversion(QString& rstrPostalAccount);
     bool stagePayment(ImportRecord& record, int32_t debitorId, bool converted);
     bool groupByBank();
     bool groupByContract();
@@ -63,7 +72,19 @@ private:
     QString checkedCode(const QString& table, const QString& column, const QString& code);
     int32_t bookingTextId(const QString& text);
     bool CheckReferenceNr(const ImportRecord& record);
+    // A foreign payment's country and recipient currency must be offered by its postal
+    // service; False after the message.
+    bool CheckPostalService(int16_t payType, int16_t subType, const QString& country,
+                            const QString& recipientCurrency);
 
+public:
+    // The postal service of a foreign payment's sub-type: its letter in CTC_Service and name.
+    static QString GetServiceLetter(int16_t vintSubType);
+    static QString GetServiceName(int16_t vintSubType);
+    // BOK_Text's width.
+    static constexpr int BookingTextWidth = 16;
+
+private:
     void formatError();
     // The record and its field that do not read: the file is refused.
     void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText);

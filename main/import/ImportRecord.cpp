@@ -83,6 +83,100 @@ QString ImportRecord::postAccount(const QString& vstrText) const {
     return modCheck::FormatPostAccountNr(number, modCheck::ModeGreenSlip);
 }
 
+QString ImportRecord::converted(int from, int length) const {
+    return ImportLayout::FromFileText(
+        ImportLayout::ConvertUmlauts(trimmedView(raw(from, length)).toByteArray()));
+}
+
+QString ImportRecord::convertedLocation(int zipFrom, int zipLength, int cityFrom, int cityLength,
+                                        bool vblnDropLeadingZeros) const {
+    QByteArray joined = trimmedView(raw(zipFrom, zipLength)).toByteArray() + ' ' +
+                        trimmedView(raw(cityFrom, cityLength)).toByteArray();
+    if (vblnDropLeadingZeros) {
+        qsizetype zeros = 0;
+        while (zeros < joined.size() && joined[zeros] == '0')
+            ++zeros;
+        joined.remove(0, zeros);
+    }
+    return ImportLayout::FromFileText(
+        ImportLayout::ConvertUmlauts(trimmedView(joined).toByteArray()));
+}
+
+ImportRecord::Communications ImportRecord::sadCommunications(int16_t type) const {
+    Communications c;
+    const auto lines = [this, &c](int first, std::initializer_list<int> widths, int step) {
+        c.written = true;
+        c.count = int(widths.size());
+        int k = 0, from = first;
+        for (int width : widths) {
+            c.lines[k++] = converted(from, width);
+            from += step ? step : width;
+        }
+    };
+    if (m_layout == ImportLayout::LayoutSAD) {
+        switch (type) {
+        case 5:
+        case 11:
+            lines(374, {28, 28, 28, 28}, 0);
+            break;
+        case 8:
+            c.written = true;
+            c.isBookingText = true;
+            c.bookingText = converted(99, 35);
+            break;
+        case 12:
+            lines(276, {40, 40}, 0);
+            break;
+        case 14:
+            lines(276, {40, 35}, 0);
+            break;
+        case 26:
+            lines(413, {35, 35, 35, 35}, 0);
+            break;
+        default:
+            break;
+        }
+        return c;
+    }
+    // The 128 layout: the lines are in optional segments; none when the segment is missing.
+    int segment = 0, offset = 0;
+    switch (type) {
+    case 5:
+    case 11:
+        segment = 4, offset = 10;
+        break;
+    case 12:
+    case 14:
+        segment = 3, offset = 32;
+        break;
+    case 26:
+        segment = 5, offset = 2;
+        break;
+    default:
+        return c;
+    }
+    const int start = SegmentStart(segment, 257);
+    if (!start)
+        return c;
+    if (type == 12)
+        lines(start + offset, {40, 40}, 0);
+    else if (type == 14)
+        lines(start + offset, {40, 35}, 0);
+    else if (type == 26)
+        lines(start + offset, {35, 35, 35}, 0);
+    else
+        lines(start + offset, {28, 28, 28, 28}, 0);
+    return c;
+}
+
+bool ImportRecord::isSAD() const {
+    return m_layout == ImportLayout::LayoutSAD || m_layout == ImportLayout::LayoutSAD128;
+}
+
+int ImportRecord::sad(int pos700, int pos128) const {
+    return m_layout == ImportLayout::LayoutSAD128 ? pos128 : pos700;
+}
+
 int64_t ImportRecord::NumericValue(QByteArrayView vbytText) {
     int64_t value = 0;
     int digits = 0;
@@ -223,12 +317,31 @@ QString ImportRecord::GetPostAccountNr() const {
         if (type == 32)
             return text(88, 35);
     }
+    if (isSAD()) {
+        if (type == 5) {
+            // The same field holds a clearing number after "07".
+            const QString field = trimmed(sad(62, 64), 9);
+            return field.startsWith(QLatin1String("07")) ? QString() : postAccount(field);
+        }
+        if (type == 12)
+            return text(sad(80, 82), 16);
+    }
     return QString();
 }
 
 QString ImportRecord::GetCreditorBankAccountNr(bool vblnNoSearch) const {
     if (m_layout == LayoutEZAG)
         return trimmed(88, 35);
+    if (isSAD()) {
+        switch (GetTransactionType()) {
+        case 5:
+            return trimmed(sad(71, 73), 27);
+        case 26:
+            return trimmed(sad(97, 131), 35);
+        default:
+            return QString();
+        }
+    }
     if (m_layout != LayoutDTA)
         return QString();
     const int16_t type = GetTransactionType();
@@ -301,6 +414,26 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
             return modCheck::TrimTrailingChar(field, u'0');
         return field;
     }
+    if (isSAD()) {
+        switch (GetTransactionType()) {
+        case 5: {
+            const int from = sad(62, 64);
+            const QString field = trimmed(from, 9);
+            if (field.isEmpty())
+                return std::nullopt;
+            if (field.startsWith(QLatin1String("07")) || field.startsWith(QLatin1String("08")))
+                return modCheck::TrimLeadingChar(field.mid(2, 5), u'0');
+            if (isBlank(raw(from, 2)))
+                return modCheck::TrimTrailingChar(field, u'0');
+            return field;
+        }
+        case 26:
+            return trimmed(sad(82, 84), 15);
+        default:
+            // Not null: the callers take an empty clearing number for these.
+            return QStringLiteral("");
+        }
+    }
     return std::nullopt;
 }
 
@@ -357,30 +490,72 @@ int ImportRecord::ezagCreditorBlock() const {
 QString ImportRecord::GetBankName() const {
     if (m_layout == LayoutDTA)
         return GetDTABankLine(1);
+    if (isSAD()) {
+        switch (GetTransactionType()) {
+        case 5:
+            return converted(sad(126, 131), 30);
+        case 26:
+            return converted(sad(133, 167), 35);
+        default:
+            return QString();
+        }
+    }
     return m_layout == LayoutEZAG ? trimmed(123, 35) : QString();
 }
 
 QString ImportRecord::GetBankAddress1() const {
     if (m_layout == LayoutDTA)
         return GetDTABankLine(2);
+    if (isSAD()) {
+        switch (GetTransactionType()) {
+        case 5:
+            return converted(sad(156, 161), 30);
+        case 26:
+            return converted(sad(168, 202), 35);
+        default:
+            return QString();
+        }
+    }
     return m_layout == LayoutEZAG ? trimmed(193, 35) : QString();
 }
 
 QString ImportRecord::GetBankAddress2() const {
     if (m_layout == LayoutDTA)
         return GetDTABankLine(3);
+    if (isSAD()) {
+        switch (GetTransactionType()) {
+        case 5:
+            return converted(sad(186, 191), 30);
+        case 26:
+            return converted(sad(203, 259), 35);
+        default:
+            return QString();
+        }
+    }
     return m_layout == LayoutEZAG ? trimmed(158, 35) : QString();
 }
 
 QString ImportRecord::GetBankLocation() const {
     if (m_layout == LayoutDTA)
         return GetDTABankLine(4);
+    if (isSAD()) {
+        switch (GetTransactionType()) {
+        case 5:
+            return converted(sad(216, 221), 6) + u' ' + converted(sad(222, 227), 24);
+        case 26:
+            return converted(sad(238, 294), 35);
+        default:
+            return QString();
+        }
+    }
     return m_layout == LayoutEZAG ? location(228, 10, 238, 25) : QString();
 }
 
 QString ImportRecord::GetCreditorName() const {
     if (m_layout == LayoutDTA)
         return GetDTACreditorLine(1);
+    if (isSAD())
+        return sadCreditorField(0);
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
@@ -396,6 +571,8 @@ QString ImportRecord::GetCreditorName() const {
 QString ImportRecord::GetCreditorAddress1() const {
     if (m_layout == LayoutDTA)
         return GetDTACreditorLine(2);
+    if (isSAD())
+        return sadCreditorField(1);
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
@@ -411,6 +588,8 @@ QString ImportRecord::GetCreditorAddress1() const {
 QString ImportRecord::GetCreditorAddress2() const {
     if (m_layout == LayoutDTA)
         return GetDTACreditorLine(3);
+    if (isSAD())
+        return sadCreditorField(2);
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
@@ -426,6 +605,8 @@ QString ImportRecord::GetCreditorAddress2() const {
 QString ImportRecord::GetCreditorLocation() const {
     if (m_layout == LayoutDTA)
         return GetDTACreditorLine(4);
+    if (isSAD())
+        return sadCreditorField(3);
     if (m_layout != LayoutEZAG)
         return QString();
     switch (ezagCreditorBlock()) {
@@ -438,8 +619,76 @@ QString ImportRecord::GetCreditorLocation() const {
     }
 }
 
+int ImportRecord::sadCreditorBlock() const {
+    switch (GetTransactionType()) {
+    case 5:
+        return (m_subType == 111 || m_subType == 211) ? 1 : 2;
+    case 11:
+        return 1;
+    case 12:
+    case 14:
+        return 3;
+    case 26:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+QString ImportRecord::sadCreditorField(int field) const {
+    const bool s128 = m_layout == ImportLayout::LayoutSAD128;
+    // Name, address 1, address 2: start positions; the location follows its own rule.
+    switch (sadCreditorBlock()) {
+    case 1: {
+        static constexpr int at700[] = {126, 156, 186}, at128[] = {131, 161, 191};
+        if (field < 3)
+            return converted(s128 ? at128[field] : at700[field], 30);
+        return convertedLocation(sad(216, 221), 6, sad(222, 227), 24, false);
+    }
+    case 2: {
+        int base = 244; // so that base + 2 is 246, the 700 layout's name
+        if (s128) {
+            base = SegmentStart(3, 257);
+            if (!base)
+                return QString();
+        }
+        if (field < 3)
+            return converted(base + 2 + 30 * field, 30);
+        return convertedLocation(base + 92, 6, base + 98, 24, false);
+    }
+    case 3: {
+        static constexpr int at700[] = {96, 126, 156, 186}, at128[] = {98, 131, 161, 191};
+        return converted(s128 ? at128[field] : at700[field], 30);
+    }
+    case 4: {
+        if (!s128) {
+            static constexpr int at700[] = {273, 308, 343, 378};
+            return converted(at700[field], 35);
+        }
+        if (field == 0)
+            return converted(329, 35);
+        const int seg4 = SegmentStart(4, 385);
+        return seg4 ? converted(seg4 + 2 + 35 * (field - 1), 35) : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
 ImportRecord::BeneficiaryLines ImportRecord::GetBeneficiaryLines() const {
     BeneficiaryLines lines;
+    if (isSAD()) {
+        int base = 244;
+        if (m_layout == ImportLayout::LayoutSAD128) {
+            base = SegmentStart(3, 257);
+            if (!base)
+                return lines;
+        }
+        lines.written = true;
+        lines.line1 = converted(base + 2, 30);
+        lines.line2 = convertedLocation(base + 92, 6, base + 98, 24, true);
+        return lines;
+    }
     if (m_layout != LayoutEZAG)
         return lines;
     lines.written = true;
@@ -503,6 +752,30 @@ int16_t ImportRecord::MapTransactionType(int16_t& rintSubType) const {
             return TypeFormatError;
         }
     }
+    if (isSAD()) {
+        switch (type) {
+        case 0:
+            return TypeHeader;
+        case 5:
+            if (GetPostAccountNr().isEmpty())
+                return payment(6, 112);
+            return payment(6, GetCreditorBankAccountNr(false).isEmpty() ? 111 : 113);
+        case 8:
+            return payment(2, participant01() ? 122 : 121);
+        case 11:
+            return payment(3, 131);
+        case 12:
+            return payment(4, 143);
+        case 14:
+            return payment(4, 142);
+        case 26:
+            return payment(4, 141);
+        case 98:
+            return TypeTotal;
+        default:
+            return TypeFormatError;
+        }
+    }
     return TypeFormatError;
 }
 
@@ -515,6 +788,9 @@ QString ImportRecord::GetCurrencyCandidate(bool vblnRecipient) const {
     }
     if (m_layout == LayoutEZAG)
         return trimmed(vblnRecipient ? 68 : 51, 3);
+    // SAD foreign payments name their currency by a number (GetSADCurrencyNumber).
+    if (isSAD() && !IsSADForeign())
+        return QStringLiteral("CHF");
     return QString();
 }
 
@@ -523,7 +799,62 @@ std::optional<QString> ImportRecord::GetCountryCandidate() const {
         return trimmed(71, 2);
     if (m_layout == LayoutDTA)
         return std::nullopt;
+    if (isSAD() && !IsSADForeign())
+        return QStringLiteral("CH");
     return QString();
+}
+
+bool ImportRecord::IsSADForeign() const {
+    if (!isSAD())
+        return false;
+    const int16_t type = GetTransactionType();
+    return type == 12 || type == 14 || type == 26;
+}
+
+int64_t ImportRecord::GetSADCurrencyNumber() const {
+    return IsSADForeign() ? NumericValue(trimmedView(raw(sad(75, 77), 2))) : 0;
+}
+
+QString ImportRecord::GetSADCountryField() const {
+    return IsSADForeign() ? trimmed(sad(77, 79), 3) : QString();
+}
+
+std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThreeDecimals) const {
+    if (!isSAD())
+        return std::nullopt;
+    // Units and decimals, each all digits (blanks around them allowed).
+    const auto amount = [this](int unitsFrom, int unitsLength, int decimalsFrom,
+                               int decimals) -> std::optional<Currency> {
+        const QByteArrayView units = trimmedView(raw(unitsFrom, unitsLength));
+        const QByteArrayView fraction = trimmedView(raw(decimalsFrom, decimals));
+        if (!allDigits(units) || !allDigits(fraction))
+            return std::nullopt;
+        return Currency::parse(QString::fromLatin1(
+            units.toByteArray() + '.' + fraction.toByteArray().rightJustified(decimals, '0')));
+    };
+    SADAmounts out;
+    const int16_t type = GetTransactionType();
+    if (type == 8) {
+        const auto chf = amount(sad(62, 64), 8, sad(70, 72), 2);
+        if (!chf)
+            return std::nullopt;
+        out.chf = *chf;
+        return out;
+    }
+    if (IsSADForeign()) {
+        const auto foreign = vblnThreeDecimals ? amount(sad(62, 64), 10, sad(72, 74), 3)
+                                               : amount(sad(62, 64), 11, sad(73, 75), 2);
+        if (!foreign)
+            return std::nullopt;
+        out.foreign = *foreign;
+        if (!foreign->isZero())
+            return out;
+    }
+    const auto chf = amount(sad(51, 53), 9, sad(60, 62), 2);
+    if (!chf)
+        return std::nullopt;
+    out.chf = *chf;
+    return out;
 }
 
 std::optional<Currency> ImportRecord::GetAmount() const {
@@ -612,6 +943,8 @@ ImportRecord::Communications ImportRecord::GetCommunications(int16_t vintPayType
             c.lines[k] = trimmed(403 + 35 * k, 35);
         return c;
     }
+    if (isSAD())
+        return sadCommunications(type);
     if (m_layout != LayoutDTA || vintPayType == 2)
         return c;
     const int segment = type == 830 ? 5 : 4;

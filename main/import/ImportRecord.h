@@ -73,6 +73,20 @@ public:
     // The amount; null when the field is no amount (blank, letters, no comma in DTA).
     std::optional<Currency> GetAmount() const;
 
+    // SAD: a foreign payment (types 12, 14, 26), whose currency and country are numeric codes.
+    bool IsSADForeign() const;
+    // SAD foreign payments: the numeric currency code, and the country field with its value.
+    int64_t GetSADCurrencyNumber() const;
+    QString GetSADCountryField() const;
+    // SAD amounts as the file gives them: the CHF amount, and for a foreign payment the
+    // foreign amount (three decimals when vblnThreeDecimals, not yet rounded). Null when a
+    // field is no number.
+    struct SADAmounts {
+        Currency chf;
+        Currency foreign;
+    };
+    std::optional<SADAmounts> GetSADAmounts(bool vblnThreeDecimals) const;
+
     // The debit account: EZAG from its header record, DTA from every record.
     QString GetDebitAccountNr(bool vblnDigitsOnly) const;
     // Only for postal payment instructions (vintPayType 3).
@@ -83,6 +97,7 @@ public:
     // no such lines (written False).
     struct Communications {
         bool written = false;
+        int count = 4; // lines written: the first count of lines
         bool isBookingText = false;
         QString bookingText;
         std::array<QString, 4> lines;
@@ -109,6 +124,18 @@ private:
     QString trimmed(int from, int length) const;                                      // [T]
     QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]
     QString postAccount(const QString& vstrText) const;                               // [P]
+    QString converted(int from, int length) const;                                    // [T][U]
+    // The position of a SAD field: the 700/702 one, or the one of the 128 layout.
+    int sad(int pos700, int pos128) const;
+    bool isSAD() const;
+    // The SAD beneficiary block a field comes from: 1 the first (5 with 111/211, 11),
+    // 2 segment 03 (5 otherwise), 3 foreign (12, 14), 4 type 26; 0 none.
+    int sadCreditorBlock() const;
+    QString sadCreditorField(int field) const;
+    // ZIP and city trimmed, joined by a blank, trimmed, then [U].
+    QString convertedLocation(int zipFrom, int zipLength, int cityFrom, int cityLength,
+                              bool vblnDropLeadingZeros) const;
+    Communications sadCommunications(int16_t type) const;
     // [/C/]: the account named after "/C/" at 259-288; empty when none.
     QString slashCAccount() const;
     // Which block of an EZAG record names the beneficiary: 1 the first, 2 the second, 0 none.

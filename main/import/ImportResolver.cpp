@@ -12,242 +12,487 @@ QString quoted(const QString& text) {
     return u'\'' + modCheck::QuoteSql(text) + u'\'';
 }
 
-// "3000 Bern": ZIP 3000 and the place; anything else has no Swiss ZIP and is all place.
-std::pair<int, QString> splitLocation(const QString& location) {
-    const QString text = location.trimmed();
-    if (text.size() > 5 && text[4] == u' ') {
-        bool ok = false;
-        const int zip = text.left(4).toInt(&ok);
-        if (ok && zip >= 1000 && zip <= 9999)
-            return {zip, text.mid(5).trimmed()};
-    }
-    return {0, text};
+QString num(int64_t value) {
+    return QString::number(value);
 }
+
+bool fourDigits(const QString& text) {
+    if (text.size() != 4)
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+const QString kCreditors = QStringLiteral("SELECT * FROM Creditors WHERE ");
+const QString kBanks = QStringLiteral("SELECT * FROM Banks WHERE ");
+const QString kValidForeign = QStringLiteral(" AND BNK_Foreign AND NOT BNK_Invalid");
+const QString kValidDomestic = QStringLiteral(" AND NOT BNK_Foreign AND NOT BNK_Invalid");
 
 } // namespace
 
 void ImportResolver::BeginImport() {
     // Rows found or added by an import that was rolled back are gone.
-    m_creditors.clear();
-    m_banks.clear();
+    m_found.clear();
 }
 
-bool ImportResolver::ChooseDTAConversion(QString& rstrPostalAccount) {
+bool ImportResolver::AskDTAConversion(const QString&, QString& rstrPostalAccount) {
     rstrPostalAccount.clear();
     return true;
 }
 
-bool ImportResolver::AskCountry(const ImportRecord&, QString& rstrCountryCode) {
+bool ImportResolver::AskCountry(const CountryQuestion&, QString& rstrCountryCode) {
     rstrCountryCode = QStringLiteral("CH");
     return true;
 }
 
-int32_t ImportResolver::bankId(const ImportRecord& record, int16_t payType) {
-    // A bank named by its postal account, the beneficiary's account behind it.
-    if (record.SubType() == 213 || record.SubType() == 113)
-        return bankByPostAccount(record);
-    const std::optional<QString> clearing = record.GetBankClearingNr();
-    const bool bySwift = record.IsBankBySWIFT();
-    const bool isDTA = record.Layout() == ImportLayout::LayoutDTA;
-    // A postal record names a bank by SWIFT code in its clearing field.
-    const QString swift = !bySwift ? QString()
-                          : isDTA  ? record.GetBankSWIFT()
-                                   : clearing.value_or(QString());
-    const QString name = record.GetBankName();
-    // Only payments through a bank name one: a foreign bank, or a Swiss one by clearing.
-    if (!(payType == 4 || payType == 7 || (payType == 6 && clearing && !clearing->isEmpty())))
-        return 0;
-    QString clearingText = bySwift ? QString() : clearing.value_or(QString());
-    if (clearingText.isEmpty() && swift.isEmpty() && name.isEmpty())
-        return 0;
-    const QString key = clearingText + u'\t' + swift + u'\t' + name;
-    const auto known = m_banks.constFind(key);
-    if (known != m_banks.constEnd())
-        return *known;
-    // A postal record fills the clearing number with zeros: the bank is the first of 23,
-    // 230, 2300, 23000 that exists.
-    if (!isDTA && !clearingText.isEmpty() && clearingText.size() < 5 && swift.isEmpty()) {
-        for (QString candidate = clearingText; candidate.size() <= 5; candidate += u'0') {
-            std::shared_ptr<JetRecordset> probe;
-            if (!m_db.OpenRecordset(probe,
-                                    QStringLiteral("SELECT BNK_Id FROM Banks WHERE "
-                                                   "BNK_ClearingNr=") +
-                                        quoted(candidate),
-                                    4))
-                throw AppError(m_db.LastError(), m_db.LastErrorDescription());
-            const bool found = !probe->IsEOF();
-            probe->Close();
-            if (found) {
-                clearingText = candidate;
-                break;
-            }
-        }
-        if (clearingText.size() < 3)
-            clearingText = clearingText.leftJustified(3, u'0');
+bool ImportResolver::AskBank(BankQuestion&) {
+    return false;
+}
+
+// Locations ------------------------------------------------------------------------------------
+
+int16_t ImportResolver::GetEXTZIP(QString& rstrLocation, bool vblnSADRule) {
+    QString candidate;
+    if (vblnSADRule) {
+        // Postal records write the ZIP with six digits, the last two "00".
+        candidate = rstrLocation.left(4) + modCheck::TrimTrailingChar(rstrLocation.mid(4, 2), u'0');
+    } else {
+        rstrLocation = rstrLocation.trimmed();
+        const qsizetype blank = rstrLocation.indexOf(u' ');
+        if (blank < 0)
+            return 0;
+        candidate = rstrLocation.left(blank).trimmed();
     }
-    QString where;
-    if (!swift.isEmpty())
-        where = QStringLiteral("BNK_SWIFT=") + quoted(swift);
-    else if (!clearingText.isEmpty())
-        where = QStringLiteral("BNK_ClearingNr=") + quoted(clearingText);
+    if (!fourDigits(candidate))
+        return 0;
+    const int zip = candidate.toInt();
+    return (zip >= 1000 && zip <= 9999) ? int16_t(zip) : int16_t(0);
+}
+
+bool ImportResolver::SplitEXTLocation(QString& rstrLocation, int16_t& rnZIP, QString& rstrCity,
+                                      bool vblnSADRule) {
+    rnZIP = GetEXTZIP(rstrLocation, vblnSADRule);
+    if (rnZIP) {
+        // The city without the blank that followed the six-digit ZIP's zeros.
+        rstrCity =
+            modCheck::TrimLeadingChar(rstrLocation.trimmed().mid(4).trimmed(), u'0').trimmed();
+        return true;
+    }
+    rstrCity = rstrLocation.trimmed();
+    return false;
+}
+
+bool ImportResolver::sadRule(const ImportRecord& record) const {
+    const bool sad =
+        record.Layout() == ImportLayout::LayoutSAD || record.Layout() == ImportLayout::LayoutSAD128;
+    return sad && m_payType != 4;
+}
+
+// Queries --------------------------------------------------------------------------------------
+
+ImportResolver::Rs ImportResolver::open(const QString& sql, long type) {
+    Rs rs;
+    if (!m_db.OpenRecordset(rs, sql, type))
+        throw AppError(int(m_db.LastError()), m_db.LastErrorDescription());
+    return rs;
+}
+
+int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* keep, long type) {
+    if (!keep) {
+        const auto known = m_found.constFind(sql);
+        if (known != m_found.constEnd())
+            return *known;
+    }
+    Rs rs = open(sql, type);
+    const int32_t id = rs->IsEOF() ? 0 : int32_t(rs->Value(QString::fromLatin1(idColumn)).toLong());
+    if (id)
+        m_found.insert(sql, id);
+    if (keep)
+        *keep = rs;
     else
-        where = QStringLiteral("BNK_Name=") + quoted(name);
-    std::shared_ptr<JetRecordset> rs;
-    if (!m_db.OpenRecordset(rs,
-                            QStringLiteral("SELECT * FROM Banks WHERE ") + where +
-                                QStringLiteral(" ORDER BY BNK_Invalid, BNK_Id"),
-                            2))
-        throw AppError(m_db.LastError(), m_db.LastErrorDescription());
-    int32_t id = 0;
-    if (!rs->IsEOF()) {
-        id = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
-    } else {
-        const auto [zip, city] = splitLocation(record.GetBankLocation());
-        rs->AddNew();
-        rs->SetValue(QStringLiteral("BNK_ClearingNr"), clearingText);
-        rs->SetValue(QStringLiteral("BNK_PostAccountNr"), QString());
-        rs->SetValue(QStringLiteral("BNK_Name"),
-                     name.isEmpty() ? (swift.isEmpty() ? clearingText : swift) : name);
-        rs->SetValue(QStringLiteral("BNK_Address1"), record.GetBankAddress1());
-        rs->SetValue(QStringLiteral("BNK_Address2"), record.GetBankAddress2());
-        rs->SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(int16_t(zip)));
-        rs->SetValue(QStringLiteral("BNK_City"), city);
-        rs->SetValue(QStringLiteral("BNK_SWIFT"), swift);
-        rs->SetValue(QStringLiteral("BNK_Foreign"), Variant(payType == 4 || (isDTA && bySwift)));
-        id = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
-        rs->Update();
-    }
-    rs->Close();
-    m_banks.insert(key, id);
+        rs->Close();
     return id;
 }
 
-int32_t ImportResolver::bankByPostAccount(const ImportRecord& record) {
-    const QString account = record.GetPostAccountNr().trimmed();
-    if (account.isEmpty())
-        return 0;
-    const QString key = QStringLiteral("post\t") + account;
-    const auto known = m_banks.constFind(key);
-    if (known != m_banks.constEnd())
-        return *known;
-    std::shared_ptr<JetRecordset> rs;
-    if (!m_db.OpenRecordset(rs,
-                            QStringLiteral("SELECT * FROM Banks WHERE BNK_PostAccountNr=") +
-                                quoted(account) + QStringLiteral(" ORDER BY BNK_Invalid, BNK_Id"),
-                            2))
-        throw AppError(m_db.LastError(), m_db.LastErrorDescription());
-    int32_t id = 0;
-    if (!rs->IsEOF()) {
-        id = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
-    } else {
-        const auto [zip, city] = splitLocation(record.GetBankLocation());
-        const QString name = record.GetBankName();
-        rs->AddNew();
-        rs->SetValue(QStringLiteral("BNK_ClearingNr"),
-                     record.GetBankClearingNr().value_or(QString()));
-        rs->SetValue(QStringLiteral("BNK_PostAccountNr"), account);
-        rs->SetValue(QStringLiteral("BNK_Name"), name.isEmpty() ? account : name);
-        rs->SetValue(QStringLiteral("BNK_Address1"), record.GetBankAddress1());
-        rs->SetValue(QStringLiteral("BNK_Address2"), record.GetBankAddress2());
-        rs->SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(int16_t(zip)));
-        rs->SetValue(QStringLiteral("BNK_City"), city);
-        rs->SetValue(QStringLiteral("BNK_SWIFT"), QString());
-        rs->SetValue(QStringLiteral("BNK_Foreign"), Variant(false));
-        id = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
-        rs->Update();
-    }
-    rs->Close();
-    m_banks.insert(key, id);
-    return id;
+QString ImportResolver::byPostAccount(const QString& account, bool foreign) const {
+    return kCreditors + QStringLiteral("CRE_ClientId=") + num(modGlobal::CurrentClientId()) +
+           QStringLiteral(" AND CRE_PostAccountNr=") + quoted(account) +
+           (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign"));
 }
 
-int32_t ImportResolver::GetCreditorId(const ImportRecord& record, int16_t vintPayType) {
-    const int16_t subType = record.SubType();
-    // The accounts a record of each kind names for its beneficiary; the other account
-    // fields of the record hold something else (a reference, a flag, the bank's account).
-    QString postAccount, bankAccount;
-    switch (subType) {
-    case 111:
-    case 211:
-    case 143:
-        postAccount = record.GetPostAccountNr().trimmed();
-        break;
-    case 112:
-    case 113:
-    case 172:
-    case 141:
-    case 144:
-    case 212:
-    case 213:
-    case 241:
-    case 244:
-        bankAccount = record.GetCreditorBankAccountNr(false);
-        break;
-    default:
-        break;
-    }
-    if (vintPayType == 2)
-        postAccount = record.GetESRParticipantNr();
-    // A foreign postal account is longer than a Swiss one: it is kept as the account.
-    if (postAccount.size() > 11) {
-        bankAccount = postAccount;
-        postAccount.clear();
-    }
-    const int32_t bank = bankId(record, vintPayType);
+QString ImportResolver::byBankAccount(const QString& account, bool foreign) const {
+    return kCreditors + QStringLiteral("CRE_ClientId=") + num(modGlobal::CurrentClientId()) +
+           QStringLiteral(" AND CRE_BankAccountNr=") + quoted(account) +
+           (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign"));
+}
+
+QString ImportResolver::byAddress(const ImportRecord& record) const {
+    QString location = record.GetCreditorLocation();
+    int16_t zip = 0;
+    QString city;
+    SplitEXTLocation(location, zip, city, sadRule(record));
+    // Searched as it is stored: a beneficiary without a name is added once, not per payment.
     QString name = record.GetCreditorName();
     if (name.isEmpty())
         name = QStringLiteral("?");
-    const QString address1 = record.GetCreditorAddress1();
-    const QString address2 = record.GetCreditorAddress2();
-    const auto [zip, city] = splitLocation(record.GetCreditorLocation());
-    const QString key =
-        QStringList{QString::number(bank), postAccount, bankAccount, name, address1, address2,
-                    QString::number(zip),  city}
-            .join(u'\t');
-    const auto known = m_creditors.constFind(key);
-    if (known != m_creditors.constEnd())
-        return *known;
+    return kCreditors + QStringLiteral("CRE_ClientId=") + num(modGlobal::CurrentClientId()) +
+           QStringLiteral(" AND CRE_Name=") + quoted(name) + QStringLiteral(" AND CRE_Address1=") +
+           quoted(record.GetCreditorAddress1()) + QStringLiteral(" AND CRE_Address2=") +
+           quoted(record.GetCreditorAddress2()) + QStringLiteral(" AND CRE_ZIP=") + num(zip) +
+           QStringLiteral(" AND CRE_City=") + quoted(city);
+}
 
-    // Only the current client's creditors are candidates.
-    std::shared_ptr<JetRecordset> rs;
-    if (!m_db.OpenRecordset(rs,
-                            QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId=") +
-                                QString::number(modGlobal::CurrentClientId()) +
-                                QStringLiteral(" AND CRE_Name=") + quoted(name) +
-                                QStringLiteral(" ORDER BY CRE_Id"),
-                            2))
-        throw AppError(m_db.LastError(), m_db.LastErrorDescription());
-    int32_t id = 0;
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        const auto same = [&rs](const char* column, const QString& value) {
-            return rs->Value(QString::fromLatin1(column)).toString() == value;
-        };
-        if (same("CRE_PostAccountNr", postAccount) && same("CRE_BankAccountNr", bankAccount) &&
-            same("CRE_Address1", address1) && same("CRE_Address2", address2) &&
-            same("CRE_City", city) && rs->Value(QStringLiteral("CRE_ZIP")).toLong() == zip &&
-            rs->Value(QStringLiteral("CRE_BankId")).toLong() == bank) {
-            id = int32_t(rs->Value(QStringLiteral("CRE_Id")).toLong());
-            break;
-        }
-    }
-    if (!id) {
-        rs->AddNew();
-        rs->SetValue(QStringLiteral("CRE_ClientId"),
-                     Variant(int64_t(modGlobal::CurrentClientId())));
-        rs->SetValue(QStringLiteral("CRE_BankId"),
-                     bank ? Variant(int64_t(bank)) : Variant(Variant::Null));
-        rs->SetValue(QStringLiteral("CRE_PostAccountNr"), postAccount);
-        rs->SetValue(QStringLiteral("CRE_BankAccountNr"), bankAccount);
-        rs->SetValue(QStringLiteral("CRE_Name"), name);
-        rs->SetValue(QStringLiteral("CRE_Address1"), address1);
-        rs->SetValue(QStringLiteral("CRE_Address2"), address2);
-        rs->SetValue(QStringLiteral("CRE_ZIP"), Variant::integer(int16_t(zip)));
-        rs->SetValue(QStringLiteral("CRE_City"), city);
-        rs->SetValue(QStringLiteral("CRE_Foreign"), Variant(vintPayType == 4));
-        id = int32_t(rs->Value(QStringLiteral("CRE_Id")).toLong());
-        rs->Update();
-    }
+// Rows -----------------------------------------------------------------------------------------
+
+void ImportResolver::FillBankRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign) {
+    const QString name = record.GetBankName();
+    rs.SetValue(QStringLiteral("BNK_Name"), name.isEmpty() ? QStringLiteral("?") : name);
+    rs.SetValue(QStringLiteral("BNK_Address1"), record.GetBankAddress1());
+    rs.SetValue(QStringLiteral("BNK_Address2"), record.GetBankAddress2());
+    QString location = record.GetBankLocation();
+    int16_t zip = 0;
+    QString city;
+    SplitEXTLocation(location, zip, city, sadRule(record));
+    rs.SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(zip));
+    rs.SetValue(QStringLiteral("BNK_City"), city);
+    rs.SetValue(QStringLiteral("BNK_Invalid"), Variant(false));
+    rs.SetValue(QStringLiteral("BNK_Foreign"), Variant(vblnForeign));
+}
+
+void ImportResolver::FillCreditorRow(const ImportRecord& record, JetRecordset& rs,
+                                     bool vblnForeign) {
+    const QString name = record.GetCreditorName();
+    rs.SetValue(QStringLiteral("CRE_Name"), name.isEmpty() ? QStringLiteral("?") : name);
+    rs.SetValue(QStringLiteral("CRE_Address1"), record.GetCreditorAddress1());
+    rs.SetValue(QStringLiteral("CRE_Address2"), record.GetCreditorAddress2());
+    QString location = record.GetCreditorLocation();
+    int16_t zip = 0;
+    QString city;
+    SplitEXTLocation(location, zip, city, sadRule(record));
+    rs.SetValue(QStringLiteral("CRE_ZIP"), Variant::integer(zip));
+    rs.SetValue(QStringLiteral("CRE_City"), city);
+    rs.SetValue(QStringLiteral("CRE_Foreign"), Variant(vblnForeign));
+    rs.SetValue(QStringLiteral("CRE_ClientId"), Variant(int64_t(modGlobal::CurrentClientId())));
+}
+
+int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
+                                    const QString& postAccount, const QString& bankAccount,
+                                    bool foreign) {
+    Rs rs = open(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id=0"));
+    rs->AddNew();
+    if (bankId)
+        rs->SetValue(QStringLiteral("CRE_BankId"), Variant(int64_t(bankId)));
+    rs->SetValue(QStringLiteral("CRE_PostAccountNr"), postAccount);
+    rs->SetValue(QStringLiteral("CRE_BankAccountNr"), bankAccount);
+    FillCreditorRow(record, *rs, foreign);
+    const int32_t id = int32_t(rs->Value(QStringLiteral("CRE_Id")).toLong());
+    rs->Update();
     rs->Close();
-    m_creditors.insert(key, id);
     return id;
+}
+
+void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBankId) {
+    Rs rs = open(kBanks + QStringLiteral("BNK_Id=") + num(vlngBankId));
+    // A creditor's bank that is gone has nothing to complete.
+    if (rs->IsEOF()) {
+        rs->Close();
+        return;
+    }
+    const auto empty = [&rs](const char* column) {
+        return rs->Value(QString::fromLatin1(column)).toString().isEmpty();
+    };
+    const std::optional<QString> identification = record.GetBankClearingNr();
+    const bool bySwift = record.IsBankBySWIFT();
+    rs->Edit();
+    if (record.Layout() == ImportLayout::LayoutDTA) {
+        if (identification && !identification->isEmpty() && empty("BNK_ClearingNr"))
+            rs->SetValue(QStringLiteral("BNK_ClearingNr"), *identification);
+        const QString swift = record.GetBankSWIFT();
+        if (bySwift && !swift.isEmpty() && empty("BNK_SWIFT"))
+            rs->SetValue(QStringLiteral("BNK_SWIFT"), swift);
+    } else if (identification && !identification->isEmpty()) {
+        if (!bySwift && empty("BNK_ClearingNr"))
+            rs->SetValue(QStringLiteral("BNK_ClearingNr"), *identification);
+        if (bySwift && empty("BNK_SWIFT"))
+            rs->SetValue(QStringLiteral("BNK_SWIFT"), *identification);
+    }
+    rs->Update();
+    rs->Close();
+}
+
+// Creditors by payment kind --------------------------------------------------------------------
+
+int32_t ImportResolver::GetCreditorId(const ImportRecord& record, Payment& payment) {
+    m_payType = payment.payType;
+    switch (payment.payType) {
+    case 2:
+        return GetCreditorIdESR(record, payment);
+    case 1:
+    case 6:
+    case 7:
+        return GetCreditorIdDomestic(record);
+    case 3:
+        return GetCreditorIdPostOrder(record, false);
+    case 4:
+        return GetCreditorIdForeign(record);
+    case 5:
+        return GetCreditorIdPostOrder(record, true);
+    default:
+        return 0;
+    }
+}
+
+int32_t ImportResolver::GetCreditorIdESR(const ImportRecord& record, Payment& payment) {
+    const QString participant = record.GetESRParticipantNr();
+    if (const int32_t id = firstId(byPostAccount(participant, false), "CRE_Id")) {
+        MatchBeneficiary(id, payment);
+        return id;
+    }
+    return addCreditor(record, 0, participant, QString(), false);
+}
+
+int32_t ImportResolver::GetCreditorIdPostOrder(const ImportRecord& record, bool vblnCheque) {
+    if (const int32_t id = firstId(byAddress(record), "CRE_Id"))
+        return id;
+    return addCreditor(record, 0, QString(),
+                       vblnCheque ? record.GetCreditorBankAccountNr(false) : QString(), false);
+}
+
+int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
+    const int16_t subType = record.SubType();
+    if (subType == 143) {
+        // A foreign postal account longer than the column of a Swiss one is kept as the
+        // creditor's bank account instead of being cut.
+        const QString account = record.GetPostAccountNr().trimmed();
+        const bool fits = account.size() <= 11;
+        if (!account.isEmpty())
+            if (const int32_t id = firstId(
+                    fits ? byPostAccount(account, true) : byBankAccount(account, true), "CRE_Id"))
+                return id;
+        return addCreditor(record, 0, fits ? account : QString(), fits ? QString() : account, true);
+    }
+    if (subType != 141 && subType != 144 && subType != 241 && subType != 244) {
+        if (const int32_t id = firstId(byAddress(record), "CRE_Id"))
+            return id;
+        return addCreditor(record, 0, QString(), QString(), true);
+    }
+
+    const QString bankAccount = record.GetCreditorBankAccountNr(false);
+    Rs found;
+    const int32_t creditorId =
+        firstId(bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true),
+                "CRE_Id", &found);
+    if (creditorId) {
+        const Variant bank = found->Value(QStringLiteral("CRE_BankId"));
+        found->Close();
+        if (!bank.isNull() && bank.toLong())
+            CompleteBankIds(record, int32_t(bank.toLong()));
+        return creditorId;
+    }
+    found->Close();
+
+    // An empty identification names no bank: it would match any bank without one.
+    std::optional<QString> identification = record.GetBankClearingNr();
+    if (identification && identification->isEmpty())
+        identification.reset();
+    const bool bySwift = record.IsBankBySWIFT();
+    const ImportLayout::Layout layout = record.Layout();
+    QString sql;
+    if (identification) {
+        sql = kBanks +
+              (bySwift && layout == ImportLayout::LayoutEZAG ? QStringLiteral("BNK_SWIFT=")
+                                                             : QStringLiteral("BNK_ClearingNr=")) +
+              quoted(*identification) + kValidForeign;
+    } else if (bySwift && layout == ImportLayout::LayoutDTA) {
+        sql = kBanks + QStringLiteral("BNK_SWIFT=") + quoted(record.GetBankSWIFT()) + kValidForeign;
+    } else {
+        QString location = record.GetBankLocation();
+        int16_t zip = 0;
+        QString city;
+        SplitEXTLocation(location, zip, city, sadRule(record));
+        sql = kBanks + QStringLiteral("BNK_Name=") + quoted(record.GetBankName()) +
+              QStringLiteral(" AND BNK_Address1=") + quoted(record.GetBankAddress1()) +
+              QStringLiteral(" AND BNK_Address2=") + quoted(record.GetBankAddress2()) +
+              QStringLiteral(" AND BNK_ZIP=") + num(zip) + QStringLiteral(" AND BNK_City=") +
+              quoted(city) + kValidForeign;
+    }
+    int32_t bankId = firstId(sql, "BNK_Id");
+    if (bankId) {
+        CompleteBankIds(record, bankId);
+    } else if (!record.GetBankName().isEmpty()) {
+        Rs rs = open(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=0"));
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("BNK_ClearingNr"),
+                     identification ? Variant(*identification) : Variant(Variant::Null));
+        rs->SetValue(QStringLiteral("BNK_PostAccountNr"), Variant(Variant::Null));
+        if (bySwift) {
+            if (layout == ImportLayout::LayoutEZAG) {
+                rs->SetValue(QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null));
+                if (identification)
+                    rs->SetValue(QStringLiteral("BNK_SWIFT"), *identification);
+            } else if (!record.GetBankSWIFT().isEmpty()) {
+                rs->SetValue(QStringLiteral("BNK_SWIFT"), record.GetBankSWIFT());
+            }
+        }
+        FillBankRow(record, *rs, true);
+        bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
+        rs->Update();
+        rs->Close();
+    }
+    return addCreditor(record, bankId, QString(), bankAccount, true);
+}
+
+int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
+    const int16_t subType = record.SubType();
+    const bool byPostal = subType == 111 || subType == 211;
+    const QString postAccount = record.GetPostAccountNr();
+    const QString bankAccount = record.GetCreditorBankAccountNr(false);
+    // An empty account names nobody: it would find any creditor without one.
+    const QString account = byPostal ? postAccount : bankAccount;
+    if (!account.isEmpty())
+        if (const int32_t id = firstId(
+                byPostal ? byPostAccount(account, false) : byBankAccount(account, false), "CRE_Id"))
+            return id;
+    if (byPostal)
+        return addCreditor(record, 0, postAccount, QString(), false);
+
+    int32_t bankId = 0;
+    if (subType == 113 || subType == 213) {
+        // The bank is named by its postal account; no question is needed.
+        const QString sql =
+            kBanks + QStringLiteral("BNK_PostAccountNr=") + quoted(postAccount) + kValidDomestic;
+        bankId = firstId(sql, "BNK_Id");
+        if (!bankId) {
+            Rs rs = open(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=0"));
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null));
+            rs->SetValue(QStringLiteral("BNK_PostAccountNr"), postAccount);
+            FillBankRow(record, *rs, false);
+            bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
+            rs->Update();
+            rs->Close();
+        }
+        return addCreditor(record, bankId, postAccount, bankAccount, false);
+    }
+
+    const std::optional<QString> identification = record.GetBankClearingNr();
+    QString candidate = identification.value_or(QString());
+    QString swift;
+    const auto byClearing = [this](const QString& clearing) {
+        return firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + quoted(clearing) +
+                           kValidDomestic,
+                       "BNK_Id");
+    };
+    if (subType == 112) {
+        // Postal records cut the trailing zeros of a clearing number: "235" is tried as 235,
+        // 2350 and 23500.
+        if (!candidate.isEmpty() && candidate.size() <= 5) {
+            const QString base = candidate;
+            for (int n = 0; n <= 5 - base.size(); ++n) {
+                candidate = base + QString(n, u'0');
+                if ((bankId = byClearing(candidate)))
+                    break;
+            }
+        }
+    } else if (subType == 212) {
+        if (!candidate.isEmpty())
+            bankId = byClearing(candidate);
+    } else if (subType == 172) {
+        swift = candidate;
+        if (!swift.isEmpty())
+            bankId = firstId(kBanks + QStringLiteral("BNK_SWIFT=") + quoted(swift) + kValidDomestic,
+                             "BNK_Id");
+    } else {
+        return 0;
+    }
+
+    if (!bankId) {
+        BankQuestion q{candidate,
+                       record.GetBankName(),
+                       record.GetBankAddress1(),
+                       record.GetBankAddress2(),
+                       record.GetBankLocation(),
+                       swift,
+                       bankAccount,
+                       record.GetCreditorName(),
+                       record.GetCreditorAddress1(),
+                       record.GetCreditorAddress2(),
+                       record.GetCreditorLocation()};
+        // Nothing is added when the user does not name the bank.
+        if (!AskBank(q))
+            return 0;
+        Rs rs;
+        bankId = firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + quoted(q.clearingNr) +
+                             kValidDomestic,
+                         "BNK_Id", &rs, 2);
+        if (bankId) {
+            if (!q.swift.isEmpty() && rs->Value(QStringLiteral("BNK_SWIFT")).toString().isEmpty()) {
+                rs->Edit();
+                rs->SetValue(QStringLiteral("BNK_SWIFT"), q.swift);
+                rs->Update();
+            }
+        } else {
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("BNK_ClearingNr"), q.clearingNr);
+            rs->SetValue(QStringLiteral("BNK_PostAccountNr"), Variant(Variant::Null));
+            if (!q.swift.isEmpty())
+                rs->SetValue(QStringLiteral("BNK_SWIFT"), q.swift);
+            rs->SetValue(QStringLiteral("BNK_Name"), q.name);
+            rs->SetValue(QStringLiteral("BNK_Address1"), q.address1);
+            rs->SetValue(QStringLiteral("BNK_Address2"), q.address2);
+            // The user typed the location: the postal records' six-digit rule is not theirs.
+            int16_t zip = 0;
+            QString city;
+            SplitEXTLocation(q.location, zip, city, false);
+            rs->SetValue(QStringLiteral("BNK_ZIP"), Variant::integer(zip));
+            rs->SetValue(QStringLiteral("BNK_City"), city);
+            rs->SetValue(QStringLiteral("BNK_Invalid"), Variant(false));
+            rs->SetValue(QStringLiteral("BNK_Foreign"), Variant(false));
+            bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
+            rs->Update();
+        }
+        rs->Close();
+    }
+    return addCreditor(record, bankId, postAccount, bankAccount, false);
+}
+
+// Beneficiary lines ----------------------------------------------------------------------------
+
+void ImportResolver::MatchBeneficiary(int32_t vlngCreditorId, Payment& payment) {
+    const QString reference = modCheck::DigitsOnly(payment.referenceNr);
+    if (reference.size() < 5)
+        return;
+    // In the order the rows were remembered.
+    Rs rs = open(QStringLiteral("SELECT * FROM Beneficiaries WHERE BEN_CreditorId=") +
+                     num(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"),
+                 8);
+    struct Row {
+        QString reference, line1, line2;
+    };
+    QList<Row> rows;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        rows.append({rs->Value(QStringLiteral("BEN_ReferenceNr")).toString(),
+                     rs->Value(QStringLiteral("BEN_Beneficiary1")).toString(),
+                     rs->Value(QStringLiteral("BEN_Beneficiary2")).toString()});
+    rs->Close();
+    const Row* chosen = nullptr;
+    for (qsizetype n = 5; n <= reference.size(); ++n) {
+        const QString head = reference.left(n);
+        const Row* match = nullptr;
+        for (const Row& row : rows)
+            if (row.reference.left(n) == head) {
+                match = &row;
+                break;
+            }
+        if (!match)
+            break;
+        chosen = match;
+    }
+    if (!chosen)
+        return;
+    payment.beneficiaryFound = true;
+    payment.beneficiary1 = chosen->line1;
+    payment.beneficiary2 = chosen->line2;
 }

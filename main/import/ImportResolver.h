@@ -1,10 +1,13 @@
 #pragma once
-// What the import asks beyond the file itself: whether a DTA file's bank payments become
-// postal payments, the country of a converted foreign payment, and the creditor (with its
-// bank) of each payment. This class gives the plain answers: no conversion, and a creditor of
-// the current client found by its name, accounts and address, else added (its bank found by
-// clearing number or SWIFT code, else added). The dialogs and the finer searches replace these
-// members in a subclass; CExternalOrders takes any resolver.
+// What the import asks beyond the file itself: the creditor (with its bank) of each payment,
+// found among the current client's creditors or added, and the questions only the user can
+// answer: the bank of a domestic payment that no known bank matches, the country of a foreign
+// payment converted to a postal one, and whether a DTA file becomes a postal order. This class
+// answers the questions without asking (no bank, "CH", no conversion); the dialogs answer them
+// in ImportDialogResolver. CExternalOrders takes any resolver.
+//
+// Every outside value enters the queries through the quoting helper; creditors are searched
+// among the current client's only. Banks have no client.
 
 #include "ImportRecord.h"
 
@@ -12,8 +15,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class clsDatabase;
+class JetRecordset;
 
 class ImportResolver {
 public:
@@ -24,21 +29,81 @@ public:
 
     // Called once per import before its first payment.
     virtual void BeginImport();
-    // False: the user cancelled. An empty rstrPostalAccount: no conversion.
-    virtual bool ChooseDTAConversion(QString& rstrPostalAccount);
+
+    // The DTA-to-postal conversion dialog: True with the chosen postal account (empty: do
+    // not convert); False when the user cancelled. Without a dialog: no conversion.
+    virtual bool AskDTAConversion(const QString& vstrFilename, QString& rstrPostalAccount);
     // The country of a foreign payment converted to a postal one; False when cancelled.
-    virtual bool AskCountry(const ImportRecord& record, QString& rstrCountryCode);
-    // CRE_Id of the payment's creditor; 0 when there is none (the user has been told why).
-    // Database errors raise.
-    virtual int32_t GetCreditorId(const ImportRecord& record, int16_t vintPayType);
+    struct CountryQuestion {
+        int16_t subType = 0;
+        QString currency, recipientCurrency;
+        bool amountInCHF = true;
+        Currency amountCHF, amountFC;
+        int32_t creditorId = 0, debitorId = 0;
+        int32_t paymentNumber = 0;
+    };
+    virtual bool AskCountry(const CountryQuestion& question, QString& rstrCountryCode);
+
+    // The bank dialog's question and answer: the first six are given and come back changed.
+    struct BankQuestion {
+        QString clearingNr, name, address1, address2, location, swift;
+        QString creditorBankAccountNr, creditorName, creditorAddress1, creditorAddress2,
+            creditorLocation;
+    };
+    // False: cancelled. Without a dialog nobody can name the bank: cancelled.
+    virtual bool AskBank(BankQuestion& rQuestion);
+
+    // What the payment row holds when its creditor is resolved, and what the resolution
+    // writes back to it.
+    struct Payment {
+        int16_t payType = 0;
+        QString referenceNr; // PAY_ReferenceNr of an ESR payment
+        bool beneficiaryFound = false;
+        QString beneficiary1, beneficiary2;
+    };
+    // CRE_Id of the payment's creditor, found or added; 0 when there is none (the user
+    // cancelled the bank dialog). Database errors raise.
+    int32_t GetCreditorId(const ImportRecord& record, Payment& payment);
+
+    // The lines remembered for the creditor whose reference agrees longest (at least five
+    // digits) with the payment's; nothing changes when none does.
+    void MatchBeneficiary(int32_t vlngCreditorId, Payment& payment);
+
+    // A location of a file ("3000 Bern"): the ZIP from 1000 to 9999, else 0. vblnSADRule:
+    // the six-digit ZIP of SAD postal records ("300000 Bern"), where the location is left as
+    // it is; otherwise rstrLocation is trimmed in place.
+    static int16_t GetEXTZIP(QString& rstrLocation, bool vblnSADRule);
+    // ZIP and city of a location; True when a ZIP was found.
+    static bool SplitEXTLocation(QString& rstrLocation, int16_t& rnZIP, QString& rstrCity,
+                                 bool vblnSADRule);
 
 protected:
-    // BNK_Id of the record's bank; 0 when the record names none.
-    int32_t bankId(const ImportRecord& record, int16_t payType);
-    int32_t bankByPostAccount(const ImportRecord& record);
     clsDatabase& m_db;
 
 private:
-    QHash<QString, int32_t> m_creditors;
-    QHash<QString, int32_t> m_banks;
+    using Rs = std::shared_ptr<JetRecordset>;
+    // A dynaset unless another type is asked for.
+    Rs open(const QString& sql, long type = 2);
+    // The first row's id, or 0; positive answers are remembered for the import. A search
+    // only reads (forward-only) unless its kept result is to be edited (a dynaset, type 2).
+    int32_t firstId(const QString& sql, const char* idColumn, Rs* keep = nullptr, long type = 8);
+
+    int32_t GetCreditorIdESR(const ImportRecord& record, Payment& payment);
+    int32_t GetCreditorIdPostOrder(const ImportRecord& record, bool vblnCheque);
+    int32_t GetCreditorIdForeign(const ImportRecord& record);
+    int32_t GetCreditorIdDomestic(const ImportRecord& record);
+    void CompleteBankIds(const ImportRecord& record, int32_t vlngBankId);
+    void FillBankRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign);
+    void FillCreditorRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign);
+    int32_t addCreditor(const ImportRecord& record, int32_t bankId, const QString& postAccount,
+                        const QString& bankAccount, bool foreign);
+
+    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address.
+    QString byPostAccount(const QString& account, bool foreign) const;
+    QString byBankAccount(const QString& account, bool foreign) const;
+    QString byAddress(const ImportRecord& record) const;
+    bool sadRule(const ImportRecord& record) const;
+
+    int16_t m_payType = 0;
+    QHash<QString, int32_t> m_found;
 };

@@ -172,8 +172,9 @@ TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
                  "WHERE PAY_Id>7"))
             .join(u'/')
             .toStdString(),
-        "2|4|6|212|2024-03-20 00:00:00|CHF|150.25|True|RECHNUNG 17|GARAGE ZUERICHSEE|"
-        "CH9300762011623852957|THALWIL|700");
+        // The client's creditor that holds the file's account.
+        "2|4|6|212|2024-03-20 00:00:00|CHF|150.25|True|RECHNUNG 17|Garage Zürichsee|"
+        "CH9300762011623852957|Thalwil|700");
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PAY_State=12")),
               QStringList{QStringLiteral("0")});
 }

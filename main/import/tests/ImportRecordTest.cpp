@@ -438,3 +438,184 @@ TEST(ImportRecordTest, PositionsBeyondTheRecordAreEmpty) {
     EXPECT_EQ(dta.SegmentStart(3, 257), 257);
     EXPECT_EQ(dta.SegmentStart(5, 385), 0);
 }
+
+namespace {
+
+RecordBytes sad700(const QByteArray& type) {
+    return RecordBytes(700).put({{1, "036"}, {36, type}});
+}
+// A SAD 128 record of the type with segments 01 to segments.
+RecordBytes sad128(const QByteArray& type, int segments) {
+    RecordBytes r(128 * segments);
+    for (int s = 1; s <= segments; ++s)
+        r.put(128 * (s - 1) + 1, QByteArray::number(s).rightJustified(2, '0'));
+    r.put(38, type);
+    return r;
+}
+const Getter sadAmounts = [](const ImportRecord& r) {
+    const auto a = r.GetSADAmounts(false);
+    return a ? a->chf.toFixed(2) + u'/' + a->foreign.toFixed(2) : QStringLiteral("<null>");
+};
+const Getter sadAmountsTND = [](const ImportRecord& r) {
+    const auto a = r.GetSADAmounts(true);
+    return a ? a->chf.toFixed(3) + u'/' + a->foreign.toFixed(3) : QStringLiteral("<null>");
+};
+const Getter sadCodes = [](const ImportRecord& r) {
+    return QString::number(r.GetSADCurrencyNumber()) + u'/' + r.GetSADCountryField();
+};
+Getter communications(int16_t payType) {
+    return [payType](const ImportRecord& r) {
+        const auto c = r.GetCommunications(payType);
+        if (!c.written)
+            return QStringLiteral("<none>");
+        if (c.isBookingText)
+            return QStringLiteral("booking:") + c.bookingText;
+        QStringList lines;
+        for (int k = 0; k < c.count; ++k)
+            lines << c.lines[k];
+        return lines.join(u'|');
+    };
+}
+
+} // namespace
+
+TEST(ImportRecordTest, SADFieldsAtTheirPositions) {
+    using ImportLayout::LayoutSAD;
+    using ImportLayout::LayoutSAD128;
+    const RecordBytes red = sad700("05").put({{62, "070023500"},
+                                              {71, "CH11 0023 5"},
+                                              {126, "Bank \xe8G"},
+                                              {156, "Bankweg"},
+                                              {216, "800000"},
+                                              {222, "Z\xf4rich"},
+                                              {246, "Empf\xe8nger"},
+                                              {276, "Weg 1"},
+                                              {336, "800100"},
+                                              {342, "Zuerich"}});
+    const RecordBytes red128 = sad128("05", 4).put({{64, "800001514"},
+                                                    {73, "CH22"},
+                                                    {131, "Seg2 Name"},
+                                                    {221, "300000"},
+                                                    {227, "Bern"},
+                                                    {259, "Seg3 Name"},
+                                                    {349, "814300"},
+                                                    {355, "Uetliberg"},
+                                                    {395, "Mitteilung"}});
+    const RecordBytes foreign = sad700("26").put({{51, "000000300"},
+                                                  {60, "05"},
+                                                  {62, "00000001234"},
+                                                  {73, "50"},
+                                                  {75, "11"},
+                                                  {77, "054"},
+                                                  {82, "37040044"},
+                                                  {97, "DE89"},
+                                                  {133, "Commerzbank"},
+                                                  {238, "Berlin"},
+                                                  {273, "Jean"},
+                                                  {378, "10115 Berlin"},
+                                                  {413, "L1"},
+                                                  {448, "L2"}});
+    const RecordBytes foreign128 = sad128("26", 5).put({{84, "37040044"},
+                                                        {131, "DE89"},
+                                                        {167, "Bank 128"},
+                                                        {329, "Name 128"},
+                                                        {387, "Adresse 128"},
+                                                        {457, "Ort 128"},
+                                                        {515, "C1"},
+                                                        {550, "C2"}});
+    const RecordBytes order =
+        sad700("11").put({{246, "Anna Weber"}, {336, "008143"}, {342, "Ort"}});
+    runCases({
+        {"700 red: bank through 07", LayoutSAD, red, 112, postAccount, QString()},
+        {"700 red: clearing after 07", LayoutSAD, red, 112, clearing, QStringLiteral("235")},
+        {"700 red: bank account", LayoutSAD, red, 112, bankAccount, QStringLiteral("CH11 0023 5")},
+        {"700 red: bank with umlauts", LayoutSAD, red, 112, bank,
+         QStringLiteral("Bank ÄG|Bankweg||800000 ZÜrich")},
+        {"700 red 112: beneficiary after the bank", LayoutSAD, red, 112, creditor,
+         QStringLiteral("EmpfÄnger|Weg 1||800100 Zuerich")},
+        {"700 red 111: beneficiary in the first block", LayoutSAD, red, 111, creditor,
+         QStringLiteral("Bank ÄG|Bankweg||800000 ZÜrich")},
+        {"128 red: postal account", LayoutSAD128, red128, 113, postAccount,
+         QStringLiteral("80-151-4")},
+        {"128 red: no clearing number in a postal account", LayoutSAD128, red128, 113, clearing,
+         QStringLiteral("800001514")},
+        {"128 red 113: beneficiary in segment 03", LayoutSAD128, red128, 113, creditor,
+         QStringLiteral("Seg3 Name|||814300 Uetliberg")},
+        {"128 red 111: beneficiary in segment 02", LayoutSAD128, red128, 111, creditor,
+         QStringLiteral("Seg2 Name|||300000 Bern")},
+        {"128 red 113 without segment 03", LayoutSAD128, sad128("05", 2), 113, creditor,
+         QStringLiteral("|||")},
+        {"128 red: lines of segment 04", LayoutSAD128, red128, 113, communications(6),
+         QStringLiteral("Mitteilung|||")},
+        {"700 foreign: codes", LayoutSAD, foreign, 141, sadCodes, QStringLiteral("11/054")},
+        {"700 foreign: amounts", LayoutSAD, foreign, 141, sadAmounts,
+         QStringLiteral("0.00/1234.50")},
+        {"700 foreign: clearing", LayoutSAD, foreign, 141, clearing, QStringLiteral("37040044")},
+        {"700 foreign: bank", LayoutSAD, foreign, 141, bank,
+         QStringLiteral("Commerzbank|||Berlin")},
+        {"700 foreign: beneficiary", LayoutSAD, foreign, 141, creditor,
+         QStringLiteral("Jean|||10115 Berlin")},
+        {"700 foreign: two of four lines", LayoutSAD, foreign, 141, communications(4),
+         QStringLiteral("L1|L2||")},
+        {"700 foreign without foreign amount: CHF", LayoutSAD,
+         RecordBytes(foreign).put(62, "0000000000000"), 141, sadAmounts,
+         QStringLiteral("300.05/0.00")},
+        {"700 TND: three decimals", LayoutSAD, RecordBytes(foreign).put(62, "0000000123456"), 141,
+         sadAmountsTND, QStringLiteral("0.000/123.456")},
+        {"700 foreign amount of letters", LayoutSAD, RecordBytes(foreign).put(62, "ABC"), 141,
+         sadAmounts, QStringLiteral("<null>")},
+        {"128 foreign: blank clearing is empty, not null", LayoutSAD128, sad128("26", 1), 141,
+         clearing, QString()},
+        {"128 foreign: bank account and bank", LayoutSAD128, foreign128, 141, bankAccount,
+         QStringLiteral("DE89")},
+        {"128 foreign: beneficiary in segment 04", LayoutSAD128, foreign128, 141, creditor,
+         QStringLiteral("Name 128|Adresse 128||Ort 128")},
+        {"128 foreign: three lines of segment 05", LayoutSAD128, foreign128, 141, communications(4),
+         QStringLiteral("C1|C2|")},
+        {"other SAD types: no clearing, but not null", LayoutSAD, sad700("11"), 131, clearing,
+         QString()},
+        {"SAD domestic: CHF without a field", LayoutSAD, sad700("11"), 131, currency,
+         QStringLiteral("CHF")},
+        {"SAD domestic: CH", LayoutSAD, sad700("08"), 121, country, QStringLiteral("CH")},
+        {"SAD 11: in favour of, leading zeros dropped", LayoutSAD, order, 131, beneficiary,
+         QStringLiteral("Anna Weber|8143 Ort")},
+        {"SAD 128 11 without segment 03: no lines", LayoutSAD128, sad128("11", 2), 131, beneficiary,
+         QStringLiteral("<none>")},
+        {"SAD 8: booking text converted", LayoutSAD, sad700("08").put(99, "Strom \xe8"), 121,
+         communications(2), QStringLiteral("booking:Strom Ä")},
+        {"SAD 128 8: no booking text", LayoutSAD128, sad128("08", 1), 121, communications(2),
+         QStringLiteral("<none>")},
+    });
+}
+
+TEST(ImportRecordTest, SADTransactionTypesMapToPaymentKinds) {
+    struct Case {
+        const char* what;
+        ImportLayout::Layout layout;
+        QByteArray record;
+        int16_t payType, subType;
+    } cases[] = {
+        {"header", ImportLayout::LayoutSAD, sad700("00"), -1, -1},
+        {"blank type is a header", ImportLayout::LayoutSAD, sad700("  "), -1, -1},
+        {"05 postal account", ImportLayout::LayoutSAD, sad700("05").put(62, "800001514"), 6, 111},
+        {"05 postal account and bank account", ImportLayout::LayoutSAD,
+         sad700("05").put({{62, "800001514"}, {71, "CH11"}}), 6, 113},
+        {"05 through 07", ImportLayout::LayoutSAD, sad700("05").put(62, "070023500"), 6, 112},
+        {"05 invalid postal account", ImportLayout::LayoutSAD, sad700("05").put(62, "800001515"), 6,
+         112},
+        {"08", ImportLayout::LayoutSAD, sad700("08").put(53, "000012345"), 2, 121},
+        {"08 participant 01", ImportLayout::LayoutSAD, sad700("08").put(53, "010123454"), 2, 122},
+        {"11", ImportLayout::LayoutSAD, sad700("11"), 3, 131},
+        {"12", ImportLayout::LayoutSAD, sad700("12"), 4, 143},
+        {"14", ImportLayout::LayoutSAD, sad700("14"), 4, 142},
+        {"26", ImportLayout::LayoutSAD128, sad128("26", 1), 4, 141},
+        {"98", ImportLayout::LayoutSAD128, sad128("98", 1), 0, -1},
+        {"22 of EZAG", ImportLayout::LayoutSAD, sad700("22"), -99, -1},
+    };
+    for (const Case& c : cases) {
+        ImportRecord record(c.layout, c.record);
+        int16_t subType = -1;
+        EXPECT_EQ(record.MapTransactionType(subType), c.payType) << c.what;
+        EXPECT_EQ(subType, c.subType) << c.what;
+    }
+}

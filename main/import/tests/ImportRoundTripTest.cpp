@@ -222,14 +222,14 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
             same("communication 1", n.text("PAY_Communication1"),
                  dtaText(o.text("PAY_Communication1"), 28));
         same("instruction 1", n.text("PAY_Instruction1"), dtaText(o.text("PAY_Instruction1"), 30));
-        // An ESR record names the beneficiary in lines of 20.
-        if (o.v.value("PAY_Type").toLong() == 2)
-            same("creditor", n.text("CRE_Name"),
-                 dtaText(o.text("PAY_Beneficiary1").isEmpty() ? o.text("CRE_Name")
-                                                              : o.text("PAY_Beneficiary1"),
-                         20));
+        // A beneficiary named by an account is the creditor that holds it; one named only by
+        // its address is found by the file's lines, which the writer wrote in capitals (texts
+        // compare without case).
+        const long importedType = n.v.value("PAY_Type").toLong();
+        if (importedType == 3 || importedType == 5)
+            same("creditor", dtaText(n.text("CRE_Name"), 24), dtaText(o.text("CRE_Name"), 24));
         else
-            same("creditor", n.text("CRE_Name"), dtaText(o.text("CRE_Name"), 24));
+            same("creditor", n.text("CRE_Name"), o.text("CRE_Name"));
         same("creditor's bank account", n.text("CRE_BankAccountNr"), o.text("CRE_BankAccountNr"));
         same("creditor's postal account", n.text("CRE_PostAccountNr"), o.text("CRE_PostAccountNr"));
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"),
@@ -319,16 +319,19 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
             same("in favour of 2", n.text("PAY_Beneficiary2").trimmed(),
                  ezagText(o.text("PAY_Beneficiary2")));
         }
-        // An ESR record carries no beneficiary's name or address.
-        same("creditor", n.text("CRE_Name"),
-             esr ? QStringLiteral("?") : ezagText(o.text("CRE_Name")));
-        same("creditor's city", n.text("CRE_City"), esr ? QString() : ezagText(o.text("CRE_City")));
+        // A beneficiary named by an account is the creditor that holds it; one named only by
+        // its address is the creditor with the record's lines (texts compare without case).
         const bool bankAccount = QList<int>{112, 113, 172, 141, 144}.contains(subType);
-        const bool postAccount = esr || subType == 111 || subType == 143;
-        same("creditor's bank account", n.text("CRE_BankAccountNr"),
-             bankAccount ? o.text("CRE_BankAccountNr") : QString());
-        same("creditor's postal account", n.text("CRE_PostAccountNr"),
-             postAccount ? o.text("CRE_PostAccountNr") : QString());
+        const bool byAccount = esr || bankAccount || subType == 111 || subType == 143;
+        if (byAccount) {
+            for (const char* c : {"CRE_Name", "CRE_City", "CRE_BankAccountNr", "CRE_PostAccountNr"})
+                same(c, n.text(c), o.text(c));
+        } else {
+            same("creditor", ezagText(n.text("CRE_Name")).toUpper(),
+                 ezagText(o.text("CRE_Name")).toUpper());
+            same("creditor's city", ezagText(n.text("CRE_City")).toUpper(),
+                 ezagText(o.text("CRE_City")).toUpper());
+        }
         if (bankAccount && subType != 113)
             same("bank", n.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"),
                  o.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"));

@@ -1,0 +1,505 @@
+// SAD files of both record forms imported into a small database, and the completion steps
+// the import shares with the other layouts: the DTA debit account's second lookup, booking
+// texts, the DTA conversion setting.
+#include "CExternalOrders.h"
+#include "ImportTestSupport.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "clsRegistry.h"
+#include "modCheck.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+QString formattedReference(const QByteArray& reference) {
+    QString text = QString::fromLatin1(reference);
+    return modCheck::FormatESRReference(text);
+}
+
+// A 27-digit ESR reference with its check digit.
+QByteArray esrReference(const QByteArray& digits26) {
+    const QString d = QString::fromLatin1(digits26);
+    return digits26 + QByteArray::number(modCheck::CheckDigitMod10(d + u'0'));
+}
+
+// SAD 700: every record begins with "036"; the header has "000000" at 10.
+RecordBytes sadHeader(const QByteArray& account = "800123456") {
+    return RecordBytes(700).put(
+        {{1, "036"}, {4, "240320"}, {10, "000000"}, {16, account}, {36, "00"}});
+}
+RecordBytes sad(const QByteArray& type, int number) {
+    return RecordBytes(700).put({{1, "036"},
+                                 {4, "240320"},
+                                 {36, type},
+                                 {38, QByteArray::number(number).rightJustified(6, '0')}});
+}
+// A red slip to a postal account.
+RecordBytes sadRed(int number, const QByteArray& units = "000000012",
+                   const QByteArray& cents = "50") {
+    return sad("05", number)
+        .put({{51, units},
+              {60, cents},
+              {62, "800001514"},
+              {126, "Kraftwerk AG"},
+              {156, "Postfach"},
+              {216, "300000"},
+              {222, "Bern"},
+              {374, "Rechnung 7"},
+              {402, "Kunde 12"}});
+}
+RecordBytes sadESR(int number, const QByteArray& booking) {
+    return sad("08", number)
+        .put({{53, "010023451"},
+              {62, "00000100"},
+              {70, "00"},
+              {72, esrReference("21000000000000000000000001")},
+              {99, booking}});
+}
+RecordBytes sadOrder(int number) {
+    return sad("11", number)
+        .put({{51, "000000200"},
+              {60, "00"},
+              {107, "1"},
+              {126, "Anna Weber"},
+              {156, "Dorfstrasse 3"},
+              {216, "814300"},
+              {222, "Stallikon"},
+              {246, "Anna Weber-Meier"},
+              {336, "814300"},
+              {342, "Uetliberg"}});
+}
+// A foreign payment to a bank account: currency and country by their SAD numbers.
+RecordBytes sadForeign(int number, const QByteArray& currency, const QByteArray& country,
+                       const QByteArray& units = "00000001234", const QByteArray& decimals = "50") {
+    return sad("26", number)
+        .put({{62, units},
+              {62 + units.size(), decimals},
+              {75, currency},
+              {77, country},
+              {82, "37040044"},
+              {97, "DE89370400440532013000"},
+              {413, "Invoice 9"}});
+}
+RecordBytes sadTotal() {
+    return RecordBytes(700).put({{1, "036"}, {36, "98"}});
+}
+QByteArray joined(std::initializer_list<QByteArray> records, bool lineEnds = false) {
+    QByteArray out;
+    for (const QByteArray& r : records)
+        out += r + (lineEnds ? QByteArray("\r\n") : QByteArray());
+    return out;
+}
+
+// SAD 128: segments of 128 characters; a record begins with segment "01".
+QByteArray segment(int n, std::initializer_list<std::pair<int, QByteArray>> fields) {
+    RecordBytes s(128);
+    s.put(1, QByteArray::number(n).rightJustified(2, '0'));
+    s.put(fields);
+    return s;
+}
+
+class SADImportTest : public ::testing::Test {
+protected:
+    TestDatabase testDb{TestDatabase::basicFixture()};
+    clsDatabase db;
+    int m_files = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  false, false));
+        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
+        modGlobal::ResetSession();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modRegistryApp::SetLanguageSetting(9);
+        modResourceString::SetLanguage(9);
+        modGlobal::BuildPaymentQuery();
+        // A bank account held as digits only, for the DTA account's second lookup.
+        exec(QStringLiteral("INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_BankId, "
+                            "DEB_AccountNr, DEB_CurrencyCode) VALUES (5, 1, 1, '700123456789', "
+                            "'CHF')"));
+        for (int id : {1, 2, 3, 5})
+            exec(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, "
+                                "USD_ContractId, USD_BankId, USD_AccountNr, USD_CurrencyCode, "
+                                "USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, "
+                                "DEB_BankId, DEB_AccountNr, DEB_CurrencyCode, 3 FROM Debitors "
+                                "WHERE DEB_Id=%1")
+                     .arg(id));
+        // The numeric codes postal files use.
+        exec(QStringLiteral("UPDATE Currencies SET CRY_SADCode=11 WHERE CRY_Code='EUR'"));
+        exec(QStringLiteral("UPDATE Currencies SET CRY_SADCode=12 WHERE CRY_Code='TND'"));
+        exec(QStringLiteral("UPDATE Currencies SET CRY_SADCode=13 WHERE CRY_Code='USD'"));
+        exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=54 WHERE CTY_Code='DE'"));
+        exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=77 WHERE CTY_Code='TN'"));
+        exec(QStringLiteral("UPDATE Countries SET CTY_SADCode=1 WHERE CTY_Code='CH'"));
+        setOption("DTAConversionType", 0);
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+
+    void exec(const QString& sql) {
+        ASSERT_TRUE(db.Execute(sql))
+            << sql.toStdString() << ": " << db.LastErrorDescription().toStdString();
+    }
+    static void setOption(const char* name, qint32 value) {
+        clsRegistry key;
+        key.Initialize(HKEY_CURRENT_USER,
+                       modRegistryApp::GetRegistryRoot() + QStringLiteral("Options"));
+        key.SetLong(QString::fromLatin1(name), value);
+    }
+    static void setOption(const char* name, const QString& value) {
+        clsRegistry key;
+        key.Initialize(HKEY_CURRENT_USER,
+                       modRegistryApp::GetRegistryRoot() + QStringLiteral("Options"));
+        key.SetString(QString::fromLatin1(name), value);
+    }
+    QString writeFile(const QByteArray& bytes) {
+        // A file of its own each time: a path imported before is asked about.
+        const QString path = testDb.home().file(QStringLiteral("auftrag%1.sad").arg(++m_files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QStringList rows(const QString& sql) {
+        std::shared_ptr<JetRecordset> rs;
+        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << sql.toStdString();
+        QStringList out;
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i) {
+                const Variant v = rs->Value(i);
+                cells << (v.isNull()                     ? QStringLiteral("<null>")
+                          : v.type() == VarType::Boolean ? QString::number(v.toBool() ? 1 : 0)
+                                                         : v.toString());
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    // Row counts and a hash of every row of the tables an import may change.
+    QString snapshot() const {
+        sqlite3* c = testDb.openConnection();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QStringList counts;
+        for (const char* table :
+             {"Payments", "Orders", "SubOrders", "Creditors", "Banks", "BookingTexts"}) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY 1";
+            sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr);
+            int n = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++n;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const unsigned char* t = sqlite3_column_text(st, i);
+                    hash.addData(t ? QByteArray(reinterpret_cast<const char*>(t)) : "<null>");
+                }
+            }
+            sqlite3_finalize(st);
+            counts << QStringLiteral("%1=%2").arg(QString::fromLatin1(table)).arg(n);
+        }
+        sqlite3_close(c);
+        return counts.join(u' ') + u' ' + QString::fromLatin1(hash.result().toHex());
+    }
+    // Imports the file answering every message with its default; the prompts shown.
+    bool import(const QByteArray& bytes, QStringList* prompts = nullptr) {
+        const QString path = writeFile(bytes);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        const bool ok = importer.ReadOrder(path);
+        if (prompts)
+            for (const auto& r : answers.requests())
+                *prompts << r.prompt;
+        return ok;
+    }
+    int64_t maxPayment() {
+        return rows(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments")).value(0).toLongLong();
+    }
+};
+
+const char* kPaymentColumns =
+    "SELECT PAY_DebitorId, PAY_State, PAY_Type, PAY_SubType, PAY_DueDate, PAY_CurrencyCode, "
+    "PAY_CurrencyCodeRecipient, PAY_AmountInCHF, PAY_AmountCHF, PAY_AmountFC, PAY_CountryCode, "
+    "PAY_PersonalDelivery, PAY_ReferenceNr, PAY_Beneficiary1, PAY_Beneficiary2, "
+    "PAY_Communication1, PAY_Communication2, BOK_Text, CRE_Name, CRE_PostAccountNr, "
+    "CRE_BankAccountNr, CRE_City FROM (Payments INNER JOIN Creditors ON "
+    "PAY_CreditorId=CRE_Id) LEFT JOIN BookingTexts ON PAY_BookingTextId=BOK_Id WHERE PAY_Id>%1 "
+    "ORDER BY PAY_Id";
+
+} // namespace
+
+TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
+    for (bool lineEnds : {false, true}) {
+        const int64_t before = maxPayment();
+        QStringList prompts;
+        ASSERT_TRUE(import(joined({sadHeader(), sadRed(1), sadESR(2, "Strom M\xe8rz"), sadOrder(3),
+                                   sadForeign(4, "11", "054"), sadTotal()},
+                                  lineEnds),
+                           &prompts))
+            << prompts.join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+        const QString reference = formattedReference(esrReference("21000000000000000000000001"));
+        EXPECT_EQ(
+            rows(QString::fromLatin1(kPaymentColumns).arg(before)),
+            (QStringList{
+                u8("1|4|6|111|2024-03-20 00:00:00|CHF|CHF|1|12.5|0|CH|0|<null>|||Rechnung 7|"
+                   "Kunde 12|<null>|Kraftwerk AG|80-151-4||Bern"),
+                u8("1|4|2|122|2024-03-20 00:00:00|CHF|CHF|1|100|0|CH|0|") + reference +
+                    u8("|Elektrizitätswerk Abt. Inkasso|3000 Bern|<null>|<null>|Strom MÄrz|"
+                       "Elektrizitätswerk|01-2345-1||Bern"),
+                u8("1|4|3|131|2024-03-20 00:00:00|CHF|CHF|1|200|0|CH|1|<null>|Anna Weber-Meier|"
+                   "814300 Uetliberg|||<null>|Anna Weber|||Stallikon"),
+                u8("1|4|4|141|2024-03-20 00:00:00|EUR|EUR|0|0|1234.5|DE|0|<null>|||Invoice "
+                   "9||<null>|"
+                   "Lieferant GmbH||DE89370400440532013000|München")}))
+            << (lineEnds ? "702" : "700");
+        EXPECT_EQ(rows(QStringLiteral("SELECT ORD_Type, ORD_TotPayments FROM Orders WHERE "
+                                      "ORD_Id=(SELECT MAX(ORD_Id) FROM Orders)")),
+                  QStringList{QStringLiteral("9|4")});
+    }
+    // The foreign creditor's bank received the record's clearing number.
+    EXPECT_EQ(rows(QStringLiteral("SELECT BNK_ClearingNr FROM Banks WHERE BNK_Id=3")),
+              QStringList{QStringLiteral("37040044")});
+    // The booking text was added once, for the current client.
+    EXPECT_EQ(rows(QStringLiteral("SELECT BOK_ClientId FROM BookingTexts WHERE "
+                                  "BOK_Text='Strom MÄrz'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
+    const QByteArray header = segment(1, {{12, "000000"}, {18, "800123456"}, {38, "00"}});
+    // A red slip through a bank: four segments, the beneficiary in 03, the lines in 04.
+    const QByteArray red =
+        segment(1, {{3, "032"},
+                    {6, "240321"},
+                    {38, "05"},
+                    {40, "000001"},
+                    {53, "000000099"},
+                    {62, "90"},
+                    {64, "070070000"},
+                    {73, "CH11 0070 0000 0000 0001 1"}}) +
+        segment(2, {{3, "Bank"}}) +
+        segment(3, {{3, "Seg Drei AG"}, {33, "Gasse 4"}, {93, "800100"}, {99, "Zuerich"}}) +
+        segment(4, {{11, "Mitteilung 128"}, {39, "Zeile 2"}});
+    const QByteArray esr = segment(1, {{3, "032"},
+                                       {6, "240321"},
+                                       {38, "08"},
+                                       {40, "000002"},
+                                       {55, "010023451"},
+                                       {64, "00000042"},
+                                       {72, "35"},
+                                       {74, esrReference("99000000000000000000000001")}});
+    const QByteArray order = segment(1, {{3, "032"},
+                                         {6, "240321"},
+                                         {38, "11"},
+                                         {40, "000003"},
+                                         {53, "000000010"},
+                                         {62, "00"}}) +
+                             segment(2, {{3, "Nur Adresse"}});
+    const QByteArray total = segment(1, {{38, "98"}});
+    const int64_t before = maxPayment();
+    QStringList prompts;
+    ASSERT_TRUE(import(header + red + esr + order + total, &prompts))
+        << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(
+        rows(QString::fromLatin1(kPaymentColumns).arg(before)),
+        (QStringList{
+            u8("1|4|6|112|2024-03-21 00:00:00|CHF|CHF|1|99.9|0|CH|0|<null>|||Mitteilung 128|"
+               "Zeile 2|<null>|Seg Drei AG||CH11 0070 0000 0000 0001 1|Zuerich"),
+            u8("1|4|2|122|2024-03-21 00:00:00|CHF|CHF|1|42.35|0|CH|0|") +
+                formattedReference(esrReference("99000000000000000000000001")) +
+                u8("|||<null>|<null>|<null>|Elektrizitätswerk|01-2345-1||Bern"),
+            // Without segment 03 the instruction has no in-favour-of lines.
+            u8("1|4|3|131|2024-03-21 00:00:00|CHF|CHF|1|10|0|CH|0|<null>|||<null>|<null>|<null>|"
+               "Nur Adresse|||")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Name='Seg Drei AG'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
+    const QString format = modResourceString::GetResText(1456);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QStringList prompts; // their beginnings, in order
+    } cases[] = {
+        {"unknown country: 1457 once, then the format message",
+         joined({sadHeader(), sadRed(1), sadForeign(4, "11", "999"), sadTotal()}),
+         {QStringLiteral("Unknown country code '999' in payment no. 4!"), format}},
+        {"country field of zeros",
+         joined({sadHeader(), sadForeign(4, "11", "000"), sadTotal()}),
+         {QStringLiteral("Unknown country code '000'"), format}},
+        {"amount 0.00",
+         joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal()}),
+         {format}},
+        {"amount of blanks",
+         joined({sadHeader(), sadRed(1, "         ", "  "), sadTotal()}),
+         {format}},
+        {"unknown currency code",
+         joined({sadHeader(), sadForeign(4, "99", "054"), sadTotal()}),
+         {format}},
+        {"currency not offered to the country (CH)",
+         joined({sadHeader(), sadForeign(4, "11", "001"), sadTotal()}),
+         {QStringLiteral("The currency 'EUR' is not accepted from the postal service "
+                         "'Veltlane'!")}},
+        {"cash in USD to Germany: not by Veltcash",
+         joined({sadHeader(),
+                 sad("14", 5).put(
+                     {{62, "00000000010"}, {73, "00"}, {75, "13"}, {77, "054"}, {96, "Bar"}}),
+                 sadTotal()}),
+         {QStringLiteral("The currency 'USD' is not accepted from the postal service "
+                         "'Veltcash'!")}},
+        {"first record is no header", joined({sadRed(1), sadHeader(), sadTotal()}), {format}},
+        {"header of an unknown account",
+         joined({sadHeader("300987655"), sadRed(1)}),
+         {QStringLiteral("The debit account 30-98765-5 has")}},
+        {"record type of another layout",
+         joined({sadHeader(), sad("22", 1), sadTotal()}),
+         {format}},
+        {"invalid ESR reference",
+         joined({sadHeader(), RecordBytes(sadESR(2, "x")).put(90, "7"), sadTotal()}),
+         {QStringLiteral("Invalid reference number in payment no. 2!"), format}},
+        {"characters after the last record",
+         joined({sadHeader(), sadRed(1)}) + "036 12",
+         {QStringLiteral("The file ends")}},
+    };
+    const QString before = snapshot();
+    for (const Case& c : cases) {
+        QStringList prompts;
+        EXPECT_FALSE(import(c.file, &prompts)) << c.what;
+        ASSERT_EQ(prompts.size(), c.prompts.size())
+            << c.what << ": " << prompts.join(u'\n').toStdString();
+        for (int i = 0; i < prompts.size(); ++i)
+            EXPECT_TRUE(prompts[i].startsWith(c.prompts[i]))
+                << c.what << ": " << prompts[i].toStdString();
+        EXPECT_EQ(snapshot(), before) << c.what;
+    }
+}
+
+TEST_F(SADImportTest, ForeignAmountsThreeDecimalsAndTheCHFFallBack) {
+    const int64_t before = maxPayment();
+    ASSERT_TRUE(import(joined({sadHeader(),
+                               // TND: ten units and three decimals, rounded to two.
+                               sadForeign(1, "12", "077", "0000000100", "125"),
+                               // No foreign amount: a CHF payment of the amount at 51.
+                               RecordBytes(sadForeign(2, "11", "054", "00000000000", "00"))
+                                   .put({{51, "000000300"}, {60, "05"}}),
+                               sadTotal()})));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
+                                  "PAY_AmountInCHF, PAY_AmountCHF, PAY_AmountFC, PAY_CountryCode "
+                                  "FROM Payments WHERE PAY_Id>%1 ORDER BY PAY_Id")
+                       .arg(before)),
+              (QStringList{u8("TND|TND|0|0|100.13|TN"), u8("CHF|EUR|1|300.05|0|DE")}));
+}
+
+TEST_F(SADImportTest, BookingTextsAreAddedOnceAndCutToTheirWidth) {
+    const int64_t before = maxPayment();
+    const int texts = rows(QStringLiteral("SELECT COUNT(*) FROM BookingTexts")).value(0).toInt();
+    ASSERT_TRUE(
+        import(joined({sadHeader(), sadESR(1, "Gas Mai"), sadESR(2, "Gas Mai"), sadESR(3, "Strom"),
+                       sadESR(4, "Nebenkosten Wohnung 3"), sadTotal()})));
+    EXPECT_EQ(rows(QStringLiteral("SELECT BOK_Id, BOK_Text, BOK_ClientId FROM Payments INNER "
+                                  "JOIN BookingTexts ON PAY_BookingTextId=BOK_Id WHERE PAY_Id>%1 "
+                                  "ORDER BY PAY_Id")
+                       .arg(before))
+                  .mid(1),
+              (QStringList{rows(QStringLiteral("SELECT BOK_Id FROM BookingTexts WHERE "
+                                               "BOK_Text='Gas Mai'"))
+                                   .value(0) +
+                               u8("|Gas Mai|1"),
+                           u8("2|Strom|1"),
+                           rows(QStringLiteral("SELECT MAX(BOK_Id) FROM BookingTexts")).value(0) +
+                               u8("|Nebenkosten Wohn|1")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BookingTexts")).value(0).toInt(),
+              texts + 2);
+}
+
+TEST_F(SADImportTest, DTADebitAccountIsFoundByItsDigitsOnTheSecondTry) {
+    const QByteArray record = dtaRecord("827", 4).put({{3, "240320"},
+                                                       {9, "700"},
+                                                       {21, "00000"},
+                                                       {44, "00001"},
+                                                       {70, "700.123.456.789"},
+                                                       {103, "10,00"},
+                                                       {259, "/C/CH9300762011623852957"}});
+    const QByteArray total = dtaRecord("890", 1).put({{21, "00000"}, {70, "10,00"}});
+    const int64_t before = maxPayment();
+    QStringList prompts;
+    ASSERT_TRUE(import(record + total, &prompts)) << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
+        QStringList{QStringLiteral("5")});
+}
+
+TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
+    const auto dta = [](const QByteArray& type, const QByteArray& account) {
+        return dtaRecord(type, 4).put({{3, "240320"},
+                                       {9, "700"},
+                                       {21, "00000"},
+                                       {44, "00001"},
+                                       {70, "CH2300700110012345678"},
+                                       {94, "240320"},
+                                       {100, "CHF"},
+                                       {103, "10,00"},
+                                       {259, account},
+                                       {type == "832" ? 283 : 289, "Empfaenger"}});
+    };
+    const QByteArray total = dtaRecord("890", 1).put({{21, "00000"}, {70, "10,00"}});
+    const QByteArray postal = dta("827", "/C/80-151-4");
+    // 2 with a postal account of the user: staged on it as a postal payment, no question.
+    setOption("DTAConversionType", 2);
+    setOption("PostAccountNr", QStringLiteral("80-12345-6"));
+    int64_t before = maxPayment();
+    QStringList prompts;
+    ASSERT_TRUE(import(postal + total, &prompts)) << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId, PAY_SubType, PAY_CountryCode FROM "
+                                  "Payments WHERE PAY_Id>%1")
+                       .arg(before)),
+              QStringList{QStringLiteral("1|111|CH")});
+    // A cheque cannot be converted: 1464, nothing kept.
+    const QString snap = snapshot();
+    prompts.clear();
+    EXPECT_FALSE(import(postal + dta("832", "") + total, &prompts));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("This payment order contains at least one")))
+        << prompts[0].toStdString();
+    EXPECT_EQ(snapshot(), snap);
+    // 2 with an empty account: no conversion.
+    setOption("PostAccountNr", QString());
+    before = maxPayment();
+    ASSERT_TRUE(import(postal + total));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
+        QStringList{QStringLiteral("2")});
+    // 2 with an account that is not the user's: its message, then the (plain) question,
+    // which does not convert.
+    setOption("PostAccountNr", QStringLiteral("30-9876-5"));
+    before = maxPayment();
+    prompts.clear();
+    ASSERT_TRUE(import(postal + total, &prompts));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("The debit account 30-9876-5 has")));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
+        QStringList{QStringLiteral("2")});
+}
