@@ -415,7 +415,7 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     row.SetValue(QStringLiteral("PAY_Type"), Variant::integer(payType));
     row.SetValue(QStringLiteral("PAY_SubType"), Variant::integer(subType));
     row.SetValue(QStringLiteral("PAY_Salary"), Variant(record.GetSalaryFlag()));
-    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(QDateTime(*due, QTime(0, 0))));
+    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(Variant::naive(*due)));
     row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), recipientCurrency);
     row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));
     row.SetValue(QStringLiteral("PAY_AmountCHF"), Variant(amountCHF));
@@ -573,7 +573,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     row.SetValue(QStringLiteral("PAY_SubType"),
                  Variant::integer(converted ? int16_t(subType - 100) : subType));
     row.SetValue(QStringLiteral("PAY_Salary"), Variant(record.GetSalaryFlag()));
-    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(QDateTime(*due, QTime(0, 0))));
+    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(Variant::naive(*due)));
     row.SetValue(QStringLiteral("PAY_CurrencyCode"), currency);
     const bool inCHF = currency == QLatin1String("CHF");
     row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));

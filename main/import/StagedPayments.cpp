@@ -17,6 +17,7 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
         // The key is numbered by the database.
         if (c.primaryKey)
             continue;
+        m_exact.insert(c.name, int(columns.size()));
         m_index.insert(c.name.toLower(), int(columns.size()));
         columns << c.name;
         parameters << QStringLiteral("?%1").arg(columns.size());
@@ -34,9 +35,13 @@ void StagedPayments::Begin() {
 }
 
 void StagedPayments::SetValue(const QString& column, const Variant& value) {
-    const auto at = m_index.constFind(column.toLower());
-    if (at == m_index.constEnd())
-        throw JetError(3265, QStringList{column});
+    // Callers spell the names as the table does; the case-blind lookup is the fallback.
+    auto at = m_exact.constFind(column);
+    if (at == m_exact.constEnd()) {
+        at = m_index.constFind(column.toLower());
+        if (at == m_index.constEnd())
+            throw JetError(3265, QStringList{column});
+    }
     m_values[size_t(*at)] = value;
 }
 

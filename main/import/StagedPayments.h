@@ -30,6 +30,7 @@ private:
     clsDatabase& m_db;
     const JetTableInfo* m_info = nullptr;
     QString m_sql;
+    QHash<QString, int> m_exact; // column name as the table spells it -> position
     QHash<QString, int> m_index; // lower-case column name -> position
     std::vector<Variant> m_values;
 };
