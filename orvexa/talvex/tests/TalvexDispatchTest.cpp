@@ -36,12 +36,19 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
+                if (++orderClicks > 3) {
+                    ADD_FAILURE() << "the create-order dialog does not close";
+                    d->cmdCancel->click();
+                    return;
+                }
+                d->cmdOK->click();
+                return;
+            }
             if (!modal || modal->property("answered").toBool())
                 return;
             modal->setProperty("answered", true);
-            if (auto* d = qobject_cast<FCreateOrder*>(modal)) {
-                d->cmdOK->click();
-            } else if (modal->objectName() == QStringLiteral("FOrvexa")) {
+            if (modal->objectName() == QStringLiteral("FOrvexa")) {
                 ++logins;
                 modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))
                     ->setEditText(QStringLiteral("muster1"));
@@ -55,6 +62,7 @@ public:
         m_timer.start();
     }
     int logins = 0;
+    int orderClicks = 0;
 
 private:
     QTimer m_timer;
@@ -86,7 +94,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(f.testDb.home().path() + "/Data"));
         host = std::make_unique<COrvexa>();
         modGlobal::SetOrvexa(host.get());
-        f.db.Execute("UPDATE Orders SET ORD_Description='BankApril', ORD_TotPayments=4 WHERE "
+        f.db.Execute("UPDATE Orders SET ORD_Description='Apr2024', ORD_TotPayments=4 WHERE "
                      "ORD_Id=10;");
         f.db.Execute("UPDATE Payments SET PAY_SubOrderId=Null, PAY_State=3 WHERE PAY_Id=105;");
     }
@@ -130,7 +138,7 @@ TEST_F(TalvexDispatch, TheOrderIsAcceptedOnlyWhenTheBankAcceptsIt) {
         EXPECT_EQ(user.logins, 1);
         ASSERT_GE(answers.count(), 1);
         EXPECT_TRUE(answers.last().prompt.contains(
-            QStringLiteral("Payments of the file have been refused.")))
+            QStringLiteral("- Die Zahlungen der Datei wurden abgelehnt.")))
             << answers.last().prompt.toStdString();
         EXPECT_NE(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=10"), "4");
     }
