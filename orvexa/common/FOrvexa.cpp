@@ -277,11 +277,12 @@ void FOrvexa::LoadCaptions() {
     cmdBrowse->setText(m_text(4));
     cmdOK->setText(m_text(3));
     cmdCancel->setText(m_text(2));
+    const int mode = m_mode < 0 ? 0 : m_mode > 2 ? 2 : m_mode;
     static const int16_t headings[] = {20, 19, 18};
-    lblTransfer->setText(m_text(headings[qBound(0, int(m_mode), 2)]));
+    lblTransfer->setText(m_text(headings[mode]));
     static const int16_t talvexFiles[] = {13, 12, 11};
     static const int16_t xrbFiles[] = {12, 11, 10};
-    lblFilename->setText(m_text((talvex ? talvexFiles : xrbFiles)[qBound(0, int(m_mode), 2)]));
+    lblFilename->setText(m_text((talvex ? talvexFiles : xrbFiles)[mode]));
     if (talvex) {
         lblDate->setText(m_text(10));
     } else {
