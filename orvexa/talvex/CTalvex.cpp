@@ -8,6 +8,7 @@
 #include "FProgress.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
+#include "TalvexReply.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 #include "Currency.h"
@@ -31,7 +32,6 @@ __attribute__((weak, visibility("default"))) bool DialUp(const QString& vstrEntr
 namespace {
 
 const QString kHeader = QStringLiteral("Connection: Keep-Alive\r\nUser-Agent: QUILLORA\r\n");
-const QString kStatusComment = QStringLiteral("<!-- ORVEXA STATUS=");
 
 struct Institute {
     const char* key;
@@ -437,23 +437,7 @@ void CTalvex::LogoutAfterAbort() {
 }
 
 qint32 CTalvex::GetServerStatus(const QString& body) {
-    const qsizetype at = body.indexOf(kStatusComment);
-    if (at < 0)
-        return -1;
-    qint64 number = 0;
-    bool digits = false;
-    for (qsizetype i = at + kStatusComment.size(); i < body.size(); ++i) {
-        const QChar c = body.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
-            number = number * 10 + (c.unicode() - '0');
-            digits = true;
-            if (number > std::numeric_limits<qint32>::max())
-                return -1; // a number the session cannot hold is no status
-        } else {
-            return (c == u' ' && digits) ? qint32(number) : -1;
-        }
-    }
-    return -1;
+    return TalvexReply::ServerStatus(body);
 }
 
 void CTalvex::mobjWEB_StateChanged(qint16 State) {
@@ -590,85 +574,31 @@ void CTalvex::HandleReply() {
     }
 }
 
-namespace {
-
-// Walks back from just before `end` to the '>' that opens the cell; -1 when none is met
-// within 50 characters or the body begins first.
-qsizetype cellStart(const QString& body, qsizetype end) {
-    for (qsizetype i = end - 1, n = 0; i >= 0 && n < 50; --i, ++n)
-        if (body.at(i) == u'>')
-            return i;
-    return -1;
-}
-
-} // namespace
-
 qint32 CTalvex::ParseAccountTotals(const QString& body) {
     m_errorText.clear();
     bool updated = false;
-    const QString right = QStringLiteral("\"RIGHT\">");
-    const QString center = QStringLiteral("\"CENTER\">");
-    const QString cellEnd = QStringLiteral("</TD>");
     m_accounts->MoveFirst();
     while (!m_accounts->IsEOF()) {
         const QString account = m_accounts->Value(QStringLiteral("USD_AccountNr")).toString();
-        const qsizetype at = body.indexOf(account);
-        if (account.isEmpty() || at < 0) {
-            m_errorText = text(57, account);
-            m_accounts->MoveNext();
-            continue;
-        }
-        bool ok = false;
-        do {
-            const qsizetype r = body.indexOf(right, at);
-            if (r < 0)
-                break;
-            const qsizetype balanceEnd = body.indexOf(cellEnd, r + right.size());
-            if (balanceEnd < 0)
-                break;
-            const qsizetype balanceStart = cellStart(body, balanceEnd);
-            if (balanceStart < 0)
-                break;
-            QString collected;
-            for (qsizetype i = balanceEnd - 1; i > balanceStart; --i) {
-                const QChar c = body.at(i);
-                if (c.isDigit() || c == u'-')
-                    collected.prepend(c);
-                else if (collected.size() == 2)
-                    collected.prepend(u'.');
-            }
-            const std::optional<Currency> amount = Currency::parse(collected, u'.');
-            if (!amount)
-                break;
-            const qsizetype c = body.indexOf(center, balanceEnd + cellEnd.size());
-            if (c < 0)
-                break;
-            const qsizetype dateEnd = body.indexOf(cellEnd, c + center.size());
-            if (dateEnd < 0)
-                break;
-            const qsizetype dateStart = cellStart(body, dateEnd);
-            if (dateStart < 0)
-                break;
-            const QString dateText = body.mid(dateStart + 1, dateEnd - dateStart - 1).trimmed();
-            const QDate date(dateText.right(4).toInt(), dateText.mid(3, 2).toInt(),
-                             dateText.left(2).toInt());
-            if (dateText.size() < 10 || !date.isValid())
-                break;
+        Currency amount;
+        QDate date;
+        TalvexReply::Row row = TalvexReply::ReadAccount(body, account, amount, date);
+        if (row == TalvexReply::Row::Found) {
             try {
                 m_accounts->Edit();
-                m_accounts->SetValue(QStringLiteral("USD_Saldo"), Variant(*amount));
+                m_accounts->SetValue(QStringLiteral("USD_Saldo"), Variant(amount));
                 m_accounts->SetValue(QStringLiteral("USD_SaldoDateTime"),
                                      Variant::makeDate(date.year(), date.month(), date.day()));
                 m_accounts->Update();
+                updated = true;
             } catch (const std::exception&) {
                 m_accounts->CancelUpdate();
-                break;
+                row = TalvexReply::Row::Malformed;
             }
-            ok = true;
-        } while (false);
-        if (ok)
-            updated = true;
-        else
+        }
+        if (row == TalvexReply::Row::Missing)
+            m_errorText = text(57, account);
+        else if (row == TalvexReply::Row::Malformed)
             m_errorText = text(58, account) + QStringLiteral("\r\n\r\n") + body;
         m_accounts->MoveNext();
     }
