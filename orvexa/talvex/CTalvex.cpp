@@ -4,15 +4,15 @@
 #include "CMultipart_FormData.h"
 #include "CWEB.h"
 #include "CorvexaBase.h"
+#include "Currency.h"
 #include "FOrvexa.h"
 #include "FProgress.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "TalvexReply.h"
+#include "Variant.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
-#include "Currency.h"
-#include "Variant.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -115,10 +115,11 @@ void CTalvex::Init(const QString& vstrInstituteKey) {
 QString CTalvex::GetUserDataFile(const QString& prefix) const {
     clsDatabase* db = m_owner.Database();
     std::shared_ptr<JetRecordset> rs;
-    if (!db || !db->OpenRecordset(rs,
-                                  QStringLiteral("SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id=") +
-                                      QString::number(m_owner.ClientId()),
-                                  4) ||
+    if (!db ||
+        !db->OpenRecordset(rs,
+                           QStringLiteral("SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id=") +
+                               QString::number(m_owner.ClientId()),
+                           4) ||
         !rs || rs->IsEOF())
         return QString();
     return m_owner.AppPath() + QStringLiteral("/UserData/") + prefix +
@@ -286,111 +287,125 @@ qint32 CTalvex::RunSession() {
     m_loginSent = false;
     bool aborted = false;
     m_state = Authorisation;
-    while (m_continue) {
-        bool wait = true;
-        switch (m_state) {
-        case Authorisation: {
-            log(QStringLiteral("State Authorisation"));
-            m_progress->Display(false);
-            log(QStringLiteral("Show Login"));
-            qint32 dialog = 2;
-            {
-                FOrvexa login(FOrvexa::Variant::Talvex, [this](int16_t n) { return text(n); },
-                              m_owner.AppPath());
-                dialog = login.Execute(m_operation, m_fileName, m_esrDate, m_userId, &m_userData,
-                                       m_password, m_supplementPassword, m_keepSession,
-                                       m_bankNumber, m_errorText, m_controlIndex);
-            }
-            m_controlIndex = 0;
-            if (dialog != 1) {
-                result = dialog;
-                m_continue = false;
+    try {
+        while (m_continue) {
+            bool wait = true;
+            switch (m_state) {
+            case Authorisation: {
+                log(QStringLiteral("State Authorisation"));
+                m_progress->Display(false);
+                log(QStringLiteral("Show Login"));
+                qint32 dialog = 2;
+                {
+                    FOrvexa login(
+                        FOrvexa::Variant::Talvex, [this](int16_t n) { return text(n); },
+                        m_owner.AppPath());
+                    dialog =
+                        login.Execute(m_operation, m_fileName, m_esrDate, m_userId, &m_userData,
+                                      m_password, m_supplementPassword, m_keepSession, m_bankNumber,
+                                      m_errorText, m_controlIndex);
+                }
+                m_controlIndex = 0;
+                if (dialog != 1) {
+                    result = dialog;
+                    m_continue = false;
+                    break;
+                }
+                result = 10;
+                m_userData.Add({m_userId});
+                m_userData.Save();
+                m_progress->Reset();
+                m_progress->Display(true);
+                m_progress->Status(text(85));
+                if (!firstPass) {
+                    m_state = Login;
+                    wait = false;
+                    break;
+                }
+                if (!Connect()) {
+                    m_continue = false;
+                    break;
+                }
+                if (!mobjWEB) {
+                    mobjWEB = std::make_unique<CWEB>();
+                    connect(mobjWEB.get(), &CWEB::StateChanged, this,
+                            [this](qint16 state) { mobjWEB_StateChanged(state); });
+                }
+                m_continue = CheckSecurity() == 0;
+                firstPass = false;
                 break;
             }
-            result = 10;
-            m_userData.Add({m_userId});
-            m_userData.Save();
-            m_progress->Reset();
-            m_progress->Display(true);
-            m_progress->Status(text(85));
-            if (!firstPass) {
-                m_state = Login;
+            case Login:
+                log(QStringLiteral("State Login"));
+                m_continue = SendLogin() == 0;
+                if (m_continue)
+                    m_loginSent = true;
+                break;
+            case Upload:
+                log(QStringLiteral("State Upload"));
+                m_progress->Message(text(99), 255, false);
+                m_progress->Status(text(107));
+                m_continue = SendUpload() == 0;
+                aborted = !m_continue; // logged in: the session is closed below
+                break;
+            case ESRDownload:
+                log(QStringLiteral("State ESR download"));
+                m_progress->Message(text(99), 255, false);
+                m_progress->Status(text(88));
+                m_continue = DownloadESR() == 0;
+                aborted = !m_continue; // logged in: the session is closed below
+                break;
+            case AccountTotals:
+                log(QStringLiteral("State update account totals"));
+                m_progress->Message(text(99), 255, false);
+                m_progress->Status(text(106));
+                m_continue = RequestAccountTotals() == 0;
+                aborted = !m_continue; // logged in: the session is closed below
+                break;
+            case DisplayResult:
+                log(QStringLiteral("State DisplayResult"));
+                m_progress->Display(false);
+                MQLGlobal::ShowMessage(QStringLiteral("orvexa"), m_resultText,
+                                       MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+                result = 1;
+                m_state = Logout;
                 wait = false;
                 break;
-            }
-            if (!Connect()) {
+            case Logout:
+                log(QStringLiteral("State Logout"));
+                m_progress->Reset();
+                m_progress->Status(text(93));
+                m_progress->Display(true);
+                m_continue = SendLogout() == 0;
+                break;
+            default: // Error
+                m_progress->Display(false);
+                if (m_errorText.isEmpty()) {
+                    log(QStringLiteral("State Error: Host Error"));
+                } else {
+                    log(QStringLiteral("State Error") + m_errorText);
+                    MQLGlobal::ShowMessage(QStringLiteral("orvexa"), m_errorText,
+                                           MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+                }
+                if (m_loginSent)
+                    LogoutAfterAbort();
                 m_continue = false;
                 break;
             }
-            if (!mobjWEB) {
-                mobjWEB = std::make_unique<CWEB>();
-                connect(mobjWEB.get(), &CWEB::StateChanged, this,
-                        [this](qint16 state) { mobjWEB_StateChanged(state); });
+            if (m_continue && wait) {
+                m_errorText.clear();
+                WaitForReply();
+                if (!m_continue && m_progress->Abort())
+                    aborted = true;
             }
-            m_continue = CheckSecurity() == 0;
-            firstPass = false;
-            break;
         }
-        case Login:
-            log(QStringLiteral("State Login"));
-            m_continue = SendLogin() == 0;
-            if (m_continue)
-                m_loginSent = true;
-            break;
-        case Upload:
-            log(QStringLiteral("State Upload"));
-            m_progress->Message(text(99), 255, false);
-            m_progress->Status(text(107));
-            m_continue = SendUpload() == 0;
-            break;
-        case ESRDownload:
-            log(QStringLiteral("State ESR download"));
-            m_progress->Message(text(99), 255, false);
-            m_progress->Status(text(88));
-            m_continue = DownloadESR() == 0;
-            break;
-        case AccountTotals:
-            log(QStringLiteral("State update account totals"));
-            m_progress->Message(text(99), 255, false);
-            m_progress->Status(text(106));
-            m_continue = RequestAccountTotals() == 0;
-            break;
-        case DisplayResult:
-            log(QStringLiteral("State DisplayResult"));
-            m_progress->Display(false);
-            MQLGlobal::ShowMessage(QStringLiteral("orvexa"), m_resultText,
-                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-            result = 1;
-            m_state = Logout;
-            wait = false;
-            break;
-        case Logout:
-            log(QStringLiteral("State Logout"));
-            m_progress->Reset();
-            m_progress->Status(text(93));
-            m_progress->Display(true);
-            m_continue = SendLogout() == 0;
-            break;
-        default: // Error
-            m_progress->Display(false);
-            if (m_errorText.isEmpty()) {
-                log(QStringLiteral("State Error: Host Error"));
-            } else {
-                log(QStringLiteral("State Error") + m_errorText);
-                MQLGlobal::ShowMessage(QStringLiteral("orvexa"), m_errorText,
-                                       MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-            }
-            if (m_loginSent)
-                LogoutAfterAbort();
-            m_continue = false;
-            break;
-        }
-        if (m_continue && wait) {
-            m_errorText.clear();
-            WaitForReply();
-            if (!m_continue && m_progress->Abort())
-                aborted = true;
-        }
+    } catch (...) {
+        // An error that ends the dialogue (a payment file that cannot be read) still closes
+        // the bank's session before it reaches the caller.
+        if (m_loginSent && m_state != Logout)
+            LogoutAfterAbort();
+        m_progress = nullptr;
+        throw;
     }
     // Without a logout the bank would keep the session open after an abort.
     if (aborted && m_loginSent && m_state != Logout)

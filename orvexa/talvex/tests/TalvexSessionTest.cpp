@@ -1,6 +1,7 @@
 // The talvex connector as the program meets it (created by ProgID, called by name) against the
 // loopback e-banking double: the login window answered as a user would, the requests the
 // server saw, the messages shown and the result code.
+#include "AppError.h"
 #include "ComRuntime.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
@@ -291,6 +292,15 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         EXPECT_EQ(boxes.count(), 0);
         // The bank's session is closed although the upload's reply was not awaited.
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
+    }
+    {
+        // The payment file went missing: the error reaches the caller, the session is closed.
+        ASSERT_TRUE(QFile::remove(payFile));
+        const int before = int(bank.steps().size());
+        Operator op({kGood}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_THROW(transmit(), AppError);
+        EXPECT_EQ(bank.steps().mid(before), QStringList({"security", "login", "logout"}));
     }
 }
 
