@@ -62,11 +62,15 @@ public:
                 ->setText(login.scratch);
             if (!m_folder.isEmpty())
                 modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(m_folder);
+            if (notification >= 0)
+                modal->findChild<QComboBox*>(QStringLiteral("cboNotification"))
+                    ->setCurrentIndex(notification);
             modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         });
         m_timer.start();
     }
     int dialogs = 0;
+    int notification = -1;
     QString successList;
 
 private:
@@ -305,4 +309,33 @@ TEST_F(XRBSessionTest, AMissingComponentEndsAtOnceWithItsError) {
     EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("Error 429: XRBLink cannot be loaded: ")))
         << boxes.last().prompt.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(XRBSessionTest, LanguageAndNotificationCodes) {
+    const struct {
+        qint16 language;
+        int position;
+        const char* languageCode;
+        const char* notificationCode;
+    } cases[] = {{9, 0, "0", "2"}, {12, 1, "1", "3"}, {7, 3, "2", "1"}, {16, 2, "3", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+                               {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true,
+                                home(QString())});
+        const qsizetype before = server.requests().size();
+        Operator op({kGood});
+        op.notification = c.position;
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"),
+                                         CallType::Method, {10})
+                      .toInt(),
+                  1);
+        const QList<RecordedRequest> seen = server.requests().mid(before);
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(HttpsTestServer::parseForm(seen[0].body).value(3).value,
+                  QString::fromLatin1(c.languageCode));
+        EXPECT_TRUE(seen[1].query.startsWith("notification=" + QByteArray(c.notificationCode) + '&'))
+            << seen[1].query.toStdString();
+    }
 }
