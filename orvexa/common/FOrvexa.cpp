@@ -72,9 +72,9 @@ QString dialogFilter(const QString& text) {
     const QStringList parts = text.split(u'|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << (parts[i].contains(parts[i + 1]) ? parts[i]
-                                                    : parts[i] + QStringLiteral(" (") +
-                                                          parts[i + 1] + u')');
+        filters << (parts[i].contains(parts[i + 1])
+                        ? parts[i]
+                        : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
     return filters.join(QStringLiteral(";;"));
 }
 
@@ -199,10 +199,9 @@ QString FOrvexa::GetESRFolder(const QString& vstrPluginFolder) {
 }
 
 qint32 FOrvexa::Execute(qint16 vintMode, QString& rstrFilename, QDate& rdtESRDate,
-                        QString& rstrUserId, const CUserData* vobjUserData,
-                        QString& rstrPassword, QString& rstrSupplementPassword,
-                        bool& rblnKeepSession, qint32 venumBankId, const QString& vstrErrorMsg,
-                        qint32) {
+                        QString& rstrUserId, const CUserData* vobjUserData, QString& rstrPassword,
+                        QString& rstrSupplementPassword, bool& rblnKeepSession, qint32 venumBankId,
+                        const QString& vstrErrorMsg, qint32) {
     m_bankId = venumBankId;
     const qint32 result = run(vintMode, rstrFilename, vobjUserData, rblnKeepSession, vstrErrorMsg);
     if (result == 1) {
@@ -216,9 +215,9 @@ qint32 FOrvexa::Execute(qint16 vintMode, QString& rstrFilename, QDate& rdtESRDat
 }
 
 qint32 FOrvexa::Execute(qint16 vintMode, QString& rstrFilename, qint32& rlngDTANotification,
-                        QString& rstrUserId, const CUserData* vobjUserData,
-                        QString& rstrPassword, QString& rstrSupplementPassword,
-                        bool& rblnKeepSession, const QString& vstrErrorMsg) {
+                        QString& rstrUserId, const CUserData* vobjUserData, QString& rstrPassword,
+                        QString& rstrSupplementPassword, bool& rblnKeepSession,
+                        const QString& vstrErrorMsg) {
     setWindowTitle(m_text(5));
     pctLogo->setPixmap(logo(QStringLiteral("XRB"), QColor(0x8B, 0x00, 0x00), 120, 40));
     const qint32 result = run(vintMode, rstrFilename, vobjUserData, rblnKeepSession, vstrErrorMsg);
@@ -249,8 +248,9 @@ qint32 FOrvexa::run(qint16 vintMode, QString& rstrFilename, const CUserData* vob
     cmdBrowse->setVisible(vintMode == 1);
     if (vintMode == 1) {
         txtFilename->setReadOnly(false);
-        txtFilename->setText(talvex ? GetESRFolder(m_pluginFolder) + today() + QStringLiteral(".v11")
-                                    : GetESRFolder(m_pluginFolder));
+        txtFilename->setText(talvex
+                                 ? GetESRFolder(m_pluginFolder) + today() + QStringLiteral(".v11")
+                                 : GetESRFolder(m_pluginFolder));
         txtDate->setText(formatDate(QDate::currentDate()));
     } else {
         txtFilename->setText(rstrFilename);
@@ -300,9 +300,10 @@ void FOrvexa::ShowBankLogo(qint32 venumBankId) {
         int16_t name;
         QColor colour;
     };
-    static const Bank banks[] = {{2, 53, QColor(0x2E, 0x7D, 0x32)}, {3, 50, QColor(0xC6, 0x28, 0x28)},
-                                 {4, 54, QColor(0x00, 0x69, 0x5C)}, {5, 52, QColor(0x45, 0x27, 0xA0)},
-                                 {7, 51, QColor(0x15, 0x65, 0xC0)}, {8, 56, QColor(0x4E, 0x34, 0x2E)}};
+    static const Bank banks[] = {
+        {2, 53, QColor(0x2E, 0x7D, 0x32)}, {3, 50, QColor(0xC6, 0x28, 0x28)},
+        {4, 54, QColor(0x00, 0x69, 0x5C)}, {5, 52, QColor(0x45, 0x27, 0xA0)},
+        {7, 51, QColor(0x15, 0x65, 0xC0)}, {8, 56, QColor(0x4E, 0x34, 0x2E)}};
     setWindowTitle(m_text(5));
     for (const Bank& bank : banks)
         if (bank.id == venumBankId) {
@@ -451,9 +452,9 @@ bool FOrvexa::CheckESRFile() {
         if (probe.open(QIODevice::ReadOnly)) {
             probe.close();
             QApplication::restoreOverrideCursor();
-            return MQLGlobal::ShowMessage(m_text(108), m_text(70).replace(QStringLiteral("%1"), name),
-                                          MQLGlobal::vbExclamation, MQLGlobal::vbOKCancel) ==
-                   MQLGlobal::vbOK;
+            return MQLGlobal::ShowMessage(
+                       m_text(108), m_text(70).replace(QStringLiteral("%1"), name),
+                       MQLGlobal::vbExclamation, MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         }
     }
     if (!info.exists()) {
@@ -500,9 +501,10 @@ void FOrvexa::cmdBrowse_Click() {
     if (SaveDialog) {
         chosen = SaveDialog(lblFilename->text(), start);
     } else {
-        chosen = QFileDialog::getSaveFileName(this, lblFilename->text(), start,
-                                              dialogFilter(m_text(m_variant == Variant::Talvex ? 55 : 59)),
-                                              nullptr, QFileDialog::DontConfirmOverwrite);
+        chosen = QFileDialog::getSaveFileName(
+            this, lblFilename->text(), start,
+            dialogFilter(m_text(m_variant == Variant::Talvex ? 55 : 59)), nullptr,
+            QFileDialog::DontConfirmOverwrite);
     }
     if (chosen.isEmpty())
         return;

@@ -88,7 +88,9 @@ private:
     bool CheckESRFile();
     bool CheckESRFolder();
     void Refuse(int16_t text, int16_t title, int icon, QWidget* focus);
-    int16_t t(int16_t talvex, int16_t xrb) const { return m_variant == Variant::Talvex ? talvex : xrb; }
+    int16_t t(int16_t talvex, int16_t xrb) const {
+        return m_variant == Variant::Talvex ? talvex : xrb;
+    }
 
     Variant m_variant;
     TextFunction m_text;

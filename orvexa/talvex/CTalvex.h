@@ -41,8 +41,16 @@ public:
     QString UserDataFile() const { return m_userDataFile; }
 
 private:
-    enum State { Authorisation = 0, Login = 1, Upload = 2, DisplayResult = 3, Logout = 4,
-                 ESRDownload = 5, AccountTotals = 6, Error = 999 };
+    enum State {
+        Authorisation = 0,
+        Login = 1,
+        Upload = 2,
+        DisplayResult = 3,
+        Logout = 4,
+        ESRDownload = 5,
+        AccountTotals = 6,
+        Error = 999
+    };
 
     QString GetUserDataFile(const QString& prefix) const;
     QString ExpandURL(const QString& path) const;

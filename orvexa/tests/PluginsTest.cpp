@@ -12,14 +12,14 @@
 #include "modGlobal.h"
 #include "modResourceString.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QWidget>
-#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -64,10 +64,11 @@ void CXRB::Init(const QString&) {
     QString file;
     clsDatabase* db = m_owner.Database();
     std::shared_ptr<JetRecordset> rs;
-    if (db && db->OpenRecordset(rs,
-                                QStringLiteral("SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id=") +
-                                    QString::number(m_owner.ClientId()),
-                                4) &&
+    if (db &&
+        db->OpenRecordset(rs,
+                          QStringLiteral("SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id=") +
+                              QString::number(m_owner.ClientId()),
+                          4) &&
         rs && !rs->IsEOF())
         file = m_owner.AppPath() + QStringLiteral("/UserData/ovxXRB_") +
                rs->Value(QStringLiteral("CLI_Id")).toString() +
@@ -127,9 +128,10 @@ qint32 CXRB::ExecuteAccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts) {
 
 QString CXRB::ComponentPath() {
     MProfile::SetIniFile(MProfile::IniFileFor(QStringLiteral("ovx_XRB")));
-    const QString name = MProfile::GetIniString(QStringLiteral("XRBLink"), QStringLiteral("Library"),
-                                                QStringLiteral("xrblink_standin.so"))
-                             .trimmed();
+    const QString name =
+        MProfile::GetIniString(QStringLiteral("XRBLink"), QStringLiteral("Library"),
+                               QStringLiteral("xrblink_standin.so"))
+            .trimmed();
     // Only a library beside the plug-in: a path would load code from anywhere.
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
         return QString();
@@ -145,16 +147,16 @@ bool CXRB::CreateComponent() {
     }
     m_library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_library) {
-        m_createDescription = QStringLiteral("XRBLink cannot be loaded: ") +
-                              QString::fromLocal8Bit(dlerror());
+        m_createDescription =
+            QStringLiteral("XRBLink cannot be loaded: ") + QString::fromLocal8Bit(dlerror());
         return false;
     }
     auto create = reinterpret_cast<XRBLinkCreateFunction>(dlsym(m_library, "XRBLinkCreate"));
     if (create)
         m_link.reset(create(XRBLINK_CLASS_ID));
     if (!m_link) {
-        m_createDescription = QStringLiteral("XRBLink does not serve the class ") +
-                              QStringLiteral(XRBLINK_CLASS_ID);
+        m_createDescription =
+            QStringLiteral("XRBLink does not serve the class ") + QStringLiteral(XRBLINK_CLASS_ID);
         dlclose(m_library);
         m_library = nullptr;
         return false;
@@ -186,12 +188,12 @@ qint32 CXRB::RunSession() {
         progress->Display(false);
         qint32 result = 2;
         {
-            FOrvexa login(FOrvexa::Variant::XRB, [this](int16_t n) { return text(n); },
-                          m_owner.AppPath());
+            FOrvexa login(
+                FOrvexa::Variant::XRB, [this](int16_t n) { return text(n); }, m_owner.AppPath());
             log(QStringLiteral("Show Login"));
-            result = login.Execute(m_operation, m_operationText, m_notification, m_contract,
-                                   &m_userData, m_password, m_scratchNumber, m_keepSession,
-                                   m_errorText);
+            result =
+                login.Execute(m_operation, m_operationText, m_notification, m_contract, &m_userData,
+                              m_password, m_scratchNumber, m_keepSession, m_errorText);
         }
         if (result != 1)
             return result;
@@ -199,11 +201,10 @@ qint32 CXRB::RunSession() {
         m_userData.Save();
         log(QStringLiteral("Initializing XRBLink..."));
         if (!CreateComponent()) {
-            MQLGlobal::ShowMessage(QStringLiteral("orvexa"),
-                                   QStringLiteral("Error %1: %2")
-                                       .arg(m_createError)
-                                       .arg(m_createDescription),
-                                   MQLGlobal::vbOKOnly, MQLGlobal::vbOKOnly);
+            MQLGlobal::ShowMessage(
+                QStringLiteral("orvexa"),
+                QStringLiteral("Error %1: %2").arg(m_createError).arg(m_createDescription),
+                MQLGlobal::vbOKOnly, MQLGlobal::vbOKOnly);
             return 10;
         }
         log(QStringLiteral("XRBLink initialized"));
@@ -321,7 +322,8 @@ bool CXRB::ReceiveESRFiles() {
             if (!saved.isEmpty())
                 m_errorText += QStringLiteral("\r\n\r\n") + saved.join(QStringLiteral("\r\n"));
             log(QStringLiteral("ESR download failed") +
-                (saved.isEmpty() ? QString() : QStringLiteral(", saved before: ") + saved.join(u',')));
+                (saved.isEmpty() ? QString()
+                                 : QStringLiteral(", saved before: ") + saved.join(u',')));
             return false;
         }
         saved << folder + QString::fromStdString(record.FileName);
@@ -358,8 +360,7 @@ qint32 CXRB::UpdateAccountTotals() {
                 m_errorText = text(60).replace(QStringLiteral("%1"), own);
             } else {
                 Currency amount;
-                const QDate date =
-                    BalanceDate(QDate(match->Year, match->Month, match->Day));
+                const QDate date = BalanceDate(QDate(match->Year, match->Month, match->Day));
                 if (!BalanceFromText(QString::fromStdString(match->Balance), amount) ||
                     !date.isValid())
                     throw std::runtime_error("the bank's balance of " + own.toStdString() +

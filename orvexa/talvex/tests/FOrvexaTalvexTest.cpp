@@ -138,7 +138,8 @@ TEST_F(FOrvexaTalvexTest, RememberedIdentificationsAreOfferedAndCompleted) {
     QStringList seen;
     whileOpen(w, [&] {
         seen << w.cboUserId->currentText();
-        seen << (w.focusWidget() == w.txtPassword ? QStringLiteral("password") : QStringLiteral("?"));
+        seen << (w.focusWidget() == w.txtPassword ? QStringLiteral("password")
+                                                  : QStringLiteral("?"));
         QLineEdit* edit = w.cboUserId->lineEdit();
         edit->clear();
         edit->setFocus();
@@ -181,22 +182,40 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
     const QString missing = QStringLiteral("The path for saving the PSR file does not exist, is "
                                            "invalid or not allowed!");
     const Case cases[] = {
-        {esr + QStringLiteral("/new.v11"), QStringLiteral("1.2.2024"), {}, 1, QString(),
+        {esr + QStringLiteral("/new.v11"),
+         QStringLiteral("1.2.2024"),
+         {},
+         1,
+         QString(),
          esr + QStringLiteral("/new.v11")},
-        {esr + QStringLiteral("/old.v11"), QString(), {2}, 2,
+        {esr + QStringLiteral("/old.v11"),
+         QString(),
+         {2},
+         2,
          QStringLiteral("The file %1/old.v11 exists and will be overwritten, if you continue!")
              .arg(esr),
          esr + QStringLiteral("/old.v11")},
-        {esr + QStringLiteral("/old.v11"), QString(), {1}, 1,
+        {esr + QStringLiteral("/old.v11"),
+         QString(),
+         {1},
+         1,
          QStringLiteral("The file %1/old.v11 exists and will be overwritten, if you continue!")
              .arg(esr),
          esr + QStringLiteral("/old.v11")},
-        {home.file(QStringLiteral("nowhere/x.v11")), QString(), {}, 2, missing,
+        {home.file(QStringLiteral("nowhere/x.v11")),
+         QString(),
+         {},
+         2,
+         missing,
          home.file(QStringLiteral("nowhere/x.v11"))},
         {esr, QString(), {}, 2, missing, esr + u'/' + today + QStringLiteral(".v11")},
         {QString(), QString(), {}, 2, missing, QString()},
-        {esr + QStringLiteral("/new.v11"), QStringLiteral("31.02.2024"), {}, 2,
-         QStringLiteral("The date is not valid."), esr + QStringLiteral("/new.v11")},
+        {esr + QStringLiteral("/new.v11"),
+         QStringLiteral("31.02.2024"),
+         {},
+         2,
+         QStringLiteral("The date is not valid."),
+         esr + QStringLiteral("/new.v11")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " " + c.date.toStdString());
@@ -238,7 +257,8 @@ TEST_F(FOrvexaTalvexTest, PicturesInGermanAndFrench) {
             out.fileName = QStringLiteral("/home/muster/Quillora/Data/apr2024.dta");
             bool saved = false;
             whileOpen(w, [&] {
-                fill(w, QStringLiteral("muster1"), QStringLiteral("secret"), QStringLiteral("1234"));
+                fill(w, QStringLiteral("muster1"), QStringLiteral("secret"),
+                     QStringLiteral("1234"));
                 saved = w.grab().toImage().save(
                     QStringLiteral(QL_SCREENSHOT_DIR "/FOrvexa_talvex_mode%1_%2.png")
                         .arg(mode)

@@ -10,10 +10,10 @@ TEST(TalvexReplyTest, StatusComment) {
     } cases[] = {
         {"<!-- ORVEXA STATUS=0 -->", 0},
         {"a<!-- ORVEXA STATUS=132 --> <!-- ORVEXA STATUS=0 -->", 132}, // the first one counts
-        {"<!-- ORVEXA STATUS=0-->", -1},                                 // no blank after it
-        {"<!-- ORVEXA STATUS= 0 -->", -1},                               // no digits
-        {"<!-- ORVEXA STATUS=12", -1},                                   // body ends
-        {"<!-- orvexa status=0 -->", -1},                                // letter case counts
+        {"<!-- ORVEXA STATUS=0-->", -1},                               // no blank after it
+        {"<!-- ORVEXA STATUS= 0 -->", -1},                             // no digits
+        {"<!-- ORVEXA STATUS=12", -1},                                 // body ends
+        {"<!-- orvexa status=0 -->", -1},                              // letter case counts
         {"<!-- ORVEXA STATUS=2147483647 -->", 2147483647},
         {"<!-- ORVEXA STATUS=2147483648 -->", -1}, // does not fit
         {"", -1},
@@ -31,7 +31,8 @@ TEST(TalvexReplyTest, AccountRows) {
         const char16_t* amount;
         QDate date;
     } cases[] = {
-        {row.arg("1'234.56", "31.01.2001"), TalvexReply::Row::Found, u"1234.56", QDate(2001, 1, 31)},
+        {row.arg("1'234.56", "31.01.2001"), TalvexReply::Row::Found, u"1234.56",
+         QDate(2001, 1, 31)},
         {row.arg("-12.00", " 02.03.2024 "), TalvexReply::Row::Found, u"-12", QDate(2024, 3, 2)},
         {row.arg("0.05", "01.01.2024"), TalvexReply::Row::Found, u"0.05", QDate(2024, 1, 1)},
         {row.arg("1'234.56", "31.02.2001"), TalvexReply::Row::Malformed, nullptr, QDate()},

@@ -106,12 +106,12 @@ protected:
         file.write(QByteArray("01000000      00000240418     000010000000001\r\n") +
                    QByteArray("\xE4\xF6\xFC end", 8));
         file.close();
-        f.db.Execute(QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10")
-                         .arg(payFile));
+        f.db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(payFile));
         plugin.reset(ComRuntime::CreateObject(QStringLiteral("talvex.Corvexa")));
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Initialize"), CallType::Method,
-                               {QVariant::fromValue(f.db.Session()), qint16(9), 1, 1, true,
-                                home(QString())});
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), qint16(9), 1, 1, true, home(QString())});
     }
     void TearDown() override {
         plugin.reset();
@@ -163,7 +163,8 @@ TEST_F(TalvexSessionTest, FullUploadSendsTheDialogueInOrderAndReportsTheAcceptan
 
     const RecordedRequest security = bank.requests(TalvexBankDouble::Security).value(0);
     EXPECT_EQ(security.body, QByteArray("mode=99&lang=3670&bank=3"));
-    EXPECT_TRUE(security.headers.contains(qMakePair(QByteArray("User-Agent"), QByteArray("QUILLORA"))));
+    EXPECT_TRUE(
+        security.headers.contains(qMakePair(QByteArray("User-Agent"), QByteArray("QUILLORA"))));
     const RecordedRequest login = bank.requests(TalvexBankDouble::Login).value(0);
     EXPECT_EQ(login.body, QByteArray("lang=3670&bank=3&mode=0&mailck=0&UserID=muster1&"
                                      "PassWord=geheim%2512&Addition=4711"));
@@ -225,16 +226,23 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
          QStringLiteral("The answer format from server is unknown.\n\n") +
              QString::fromLatin1(status(-1, "hello").body),
          throughUpload},
-        {"security key too short", TalvexBankDouble::Security, status(1), 10,
+        {"security key too short",
+         TalvexBankDouble::Security,
+         status(1),
+         10,
          QStringLiteral("The lenght of the cryptographic key is too short.\n\nThe used "
                         "cryptographic method does not correspond to the banc requirements."),
          {"security"}},
-        {"login status followed by a dash", TalvexBankDouble::Login,
-         ScriptedReply::text("<!-- ORVEXA STATUS=0-->"), 10,
+        {"login status followed by a dash",
+         TalvexBankDouble::Login,
+         ScriptedReply::text("<!-- ORVEXA STATUS=0-->"),
+         10,
          QStringLiteral("The answer format from server is unknown.\n\n<!-- ORVEXA STATUS=0-->"),
          {"security", "login", "logout"}},
-        {"login HTTP 500", TalvexBankDouble::Login,
-         ScriptedReply::text(body500.toLatin1(), "HTTP/1.1 500 Internal Server Error"), 10,
+        {"login HTTP 500",
+         TalvexBankDouble::Login,
+         ScriptedReply::text(body500.toLatin1(), "HTTP/1.1 500 Internal Server Error"),
+         10,
          QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500,
          {"security", "login", "logout"}},
         {"upload dropped", TalvexBankDouble::Upload, dropped, 10,
@@ -266,11 +274,13 @@ TEST_F(TalvexSessionTest, AWrongLoginBringsTheWindowBackWithoutASecondSecurityCh
     ScopedMessageAnswers boxes;
     EXPECT_EQ(transmit(), 1);
     EXPECT_EQ(op.dialogs, 3);
-    EXPECT_EQ(bank.steps(), QStringList({"security", "login", "login", "login", "upload", "logout"}));
+    EXPECT_EQ(bank.steps(),
+              QStringList({"security", "login", "login", "login", "upload", "logout"}));
     QStringList prompts;
     for (int i = 0; i < boxes.count(); ++i)
         prompts << boxes.requests().at(i).prompt;
-    EXPECT_EQ(prompts.count(QStringLiteral("Wrong authorisation")), 2) << prompts.join('|').toStdString();
+    EXPECT_EQ(prompts.count(QStringLiteral("Wrong authorisation")), 2)
+        << prompts.join('|').toStdString();
 }
 
 TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
@@ -338,17 +348,18 @@ TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
 }
 
 TEST_F(TalvexSessionTest, BalancesAreWrittenIntoTheAccountsAndAMissingOneIsReported) {
-    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors"))) << f.db.LastErrorDescription().toStdString();
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")))
+        << f.db.LastErrorDescription().toStdString();
     for (const char* row : {"1, '12-345678-9'", "2, '98-765432-1'", "3, '55-555555-5'"})
         ASSERT_TRUE(f.db.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
                                                 "USD_AccountNr) VALUES (") +
                                  QString::fromLatin1(row) + u')'));
-    bank.script(TalvexBankDouble::Totals,
-                TalvexBankDouble::page(
-                    0, "<TABLE><TR><TD>12-345678-9</TD><TD ALIGN=\"RIGHT\">1'234.56</TD>"
-                       "<TD ALIGN=\"CENTER\">31.01.2001</TD></TR>\r\n"
-                       "<TR><TD>98-765432-1</TD><TD ALIGN=\"RIGHT\">-12.00</TD>"
-                       "<TD ALIGN=\"CENTER\"> 02.03.2024 </TD></TR></TABLE>"));
+    bank.script(
+        TalvexBankDouble::Totals,
+        TalvexBankDouble::page(0, "<TABLE><TR><TD>12-345678-9</TD><TD ALIGN=\"RIGHT\">1'234.56</TD>"
+                                  "<TD ALIGN=\"CENTER\">31.01.2001</TD></TR>\r\n"
+                                  "<TR><TD>98-765432-1</TD><TD ALIGN=\"RIGHT\">-12.00</TD>"
+                                  "<TD ALIGN=\"CENTER\"> 02.03.2024 </TD></TR></TABLE>"));
     std::shared_ptr<JetRecordset> accounts;
     ASSERT_TRUE(f.db.OpenRecordset(accounts,
                                    QStringLiteral("SELECT * FROM UserDebitors ORDER BY "

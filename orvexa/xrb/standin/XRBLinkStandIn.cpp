@@ -117,7 +117,9 @@ public:
     std::string ErrorDescription() const override { return m_error.toStdString(); }
 
 private:
-    static QString QFileInfoName(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+    static QString QFileInfoName(const QString& path) {
+        return path.mid(path.lastIndexOf(u'/') + 1);
+    }
 
     bool fail(const QString& description) {
         m_error = description;

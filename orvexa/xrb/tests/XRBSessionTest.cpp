@@ -105,8 +105,8 @@ protected:
         ASSERT_TRUE(ComRuntime::registerServer(QStringLiteral("ovx_XRB.so"), &error))
             << error.toStdString();
         IniFile link(home(QStringLiteral("XRBLink.ini")));
-        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"),
-                                     server.baseUrl()));
+        ASSERT_TRUE(
+            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
         ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("CAFile"),
                                      TestCertificates::shared().caFile()));
         IniFile own(home(QStringLiteral("ovx_XRB.ini")));
@@ -119,12 +119,12 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("01000000      00000240418     000010000000001\r\n");
         file.close();
-        f.db.Execute(QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10")
-                         .arg(payFile));
+        f.db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(payFile));
         plugin.reset(ComRuntime::CreateObject(QStringLiteral("XRBLink.Corvexa")));
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Initialize"), CallType::Method,
-                               {QVariant::fromValue(f.db.Session()), qint16(9), 1, 1, true,
-                                home(QString())});
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), qint16(9), 1, 1, true, home(QString())});
     }
     void TearDown() override {
         plugin.reset();
@@ -147,9 +147,10 @@ protected:
     }
     qint32 esrDownload(QString& files) {
         QVariantList args{QStringLiteral("CH93-0076-2011-6238-5295-7")};
-        const qint32 result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                                         CallType::Method, args)
-                                  .toInt();
+        const qint32 result =
+            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                        CallType::Method, args)
+                .toInt();
         files = args.value(0).toString();
         return result;
     }
@@ -169,17 +170,18 @@ TEST_F(XRBSessionTest, ThreeFailedLoginsThenTheUploadIsTaken) {
             refused("XRB-17 login refused. Official Message: Contract or password wrong"));
     Operator op({kGood, kGood, kGood, kGood});
     ScopedMessageAnswers boxes;
-    EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
-                                     {10})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+            .toInt(),
+        1);
     EXPECT_EQ(op.dialogs, 4);
     EXPECT_EQ(paths(), QStringList({"login", "login", "login", "login", "upload", "logout"}));
     const QString cut = QStringLiteral(" Contract or password wrong");
-    EXPECT_EQ(prompts(boxes),
-              QStringList({cut, cut, cut,
-                           QStringLiteral("Transmission of the payments file '%1' successfull.")
-                               .arg(payFile)}));
+    EXPECT_EQ(
+        prompts(boxes),
+        QStringList(
+            {cut, cut, cut,
+             QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile)}));
     const QList<FormField> login = HttpsTestServer::parseForm(server.requests()[0].body);
     ASSERT_EQ(login.size(), 5);
     EXPECT_EQ(login[0].value, QStringLiteral("C-4711"));
@@ -213,8 +215,8 @@ TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
     QString files;
     EXPECT_EQ(esrDownload(files), 1);
     EXPECT_EQ(files, folder + QStringLiteral("a.v11,") + folder + QStringLiteral("c.v11"));
-    EXPECT_EQ(op.successList, folder + QStringLiteral("a.v11\n") + folder +
-                                  QStringLiteral("c.v11\n"));
+    EXPECT_EQ(op.successList,
+              folder + QStringLiteral("a.v11\n") + folder + QStringLiteral("c.v11\n"));
     EXPECT_EQ(paths(), QStringList({"login", "esrfiles", "esrfile", "esrfile", "logout"}));
     QFile third(folder + QStringLiteral("c.v11"));
     ASSERT_TRUE(third.open(QIODevice::ReadOnly));
@@ -251,7 +253,8 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
 }
 
 TEST_F(XRBSessionTest, BalancesFollowTheSignAndDateRules) {
-    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors"))) << f.db.LastErrorDescription().toStdString();
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")))
+        << f.db.LastErrorDescription().toStdString();
     for (const char* row :
          {"1, '12-345678-9'", "2, '98-765432-1'", "3, '11-111111-1'", "4, '55-555555-5'"})
         ASSERT_TRUE(f.db.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
@@ -300,13 +303,14 @@ TEST_F(XRBSessionTest, AMissingComponentEndsAtOnceWithItsError) {
                                 QStringLiteral("xrblink_missing.so")));
     Operator op({kGood, kGood});
     ScopedMessageAnswers boxes;
-    EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
-                                     {10})
-                  .toInt(),
-              10);
+    EXPECT_EQ(
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+            .toInt(),
+        10);
     EXPECT_EQ(op.dialogs, 1);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("Error 429: XRBLink cannot be loaded: ")))
+    EXPECT_TRUE(
+        boxes.last().prompt.startsWith(QStringLiteral("Error 429: XRBLink cannot be loaded: ")))
         << boxes.last().prompt.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -320,22 +324,23 @@ TEST_F(XRBSessionTest, LanguageAndNotificationCodes) {
     } cases[] = {{9, 0, "0", "2"}, {12, 1, "1", "3"}, {7, 3, "2", "1"}, {16, 2, "3", "0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Initialize"), CallType::Method,
-                               {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true,
-                                home(QString())});
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
         const qsizetype before = server.requests().size();
         Operator op({kGood});
         op.notification = c.position;
         ScopedMessageAnswers boxes;
-        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"),
-                                         CallType::Method, {10})
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt(),
+            1);
         const QList<RecordedRequest> seen = server.requests().mid(before);
         ASSERT_EQ(seen.size(), 3);
         EXPECT_EQ(HttpsTestServer::parseForm(seen[0].body).value(3).value,
                   QString::fromLatin1(c.languageCode));
-        EXPECT_TRUE(seen[1].query.startsWith("notification=" + QByteArray(c.notificationCode) + '&'))
+        EXPECT_TRUE(
+            seen[1].query.startsWith("notification=" + QByteArray(c.notificationCode) + '&'))
             << seen[1].query.toStdString();
     }
 }
