@@ -267,6 +267,74 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
     }
 }
 
+TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
+    struct Case {
+        const char* name;
+        bool esr; // else the balances
+        TalvexBankDouble::Step step;
+        int status;
+        QString message;
+        QStringList steps;
+    };
+    const QStringList esrSteps{"security", "login", "esr", "logout"};
+    const QStringList totalsSteps{"security", "login", "totals", "logout"};
+    const Case cases[] = {
+        {"esr status 1", true, TalvexBankDouble::ESR, 1, QStringLiteral("No PSR data available."),
+         esrSteps},
+        {"esr status 2", true, TalvexBankDouble::ESR, 2,
+         QStringLiteral("You are not authorized to download PSR files! Please contact your bank."),
+         esrSteps},
+        {"esr status 0", true, TalvexBankDouble::ESR, 0,
+         QStringLiteral("The server returns the error code 0."), esrSteps},
+        {"totals status 1", false, TalvexBankDouble::Totals, 1,
+         QStringLiteral("No authorised account\r\n"), totalsSteps},
+        {"totals status 7", false, TalvexBankDouble::Totals, 7,
+         QStringLiteral("The server returns the error code 7."), totalsSteps},
+        {"security status 5",
+         false,
+         TalvexBankDouble::Security,
+         5,
+         QStringLiteral("The server returns the error code 5."),
+         {"security"}},
+    };
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    const QString target = home(QStringLiteral("none.v11"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        server.script(c.step, TalvexBankDouble::page(c.status));
+        Operator op({kGood}, server);
+        op.esrFile = c.esr ? target : QString();
+        ScopedMessageAnswers boxes;
+        qint32 result = 0;
+        if (c.esr) {
+            QVariantList args{QString(), QStringLiteral("DORN")};
+            result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                 CallType::Method, args)
+                         .toInt();
+        } else {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(accounts, QStringLiteral("SELECT * FROM UserDebitors"), 2));
+            result = ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                            CallType::Method,
+                                            {QVariant::fromValue(accounts), QStringLiteral("DORN")})
+                         .toInt();
+        }
+        EXPECT_EQ(result, 10);
+        EXPECT_EQ(server.steps(), c.steps);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_FALSE(QFile::exists(target)); // an answer with a status is never saved
+    }
+}
+
 TEST_F(TalvexSessionTest, AWrongLoginBringsTheWindowBackWithoutASecondSecurityCheck) {
     bank.script(TalvexBankDouble::Login, TalvexBankDouble::page(1));
     bank.script(TalvexBankDouble::Login, TalvexBankDouble::page(1));
