@@ -5,6 +5,7 @@
 #include "clsRegistry.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -130,6 +131,9 @@ FOrvexa::FOrvexa(Variant variant, TextFunction resText, const QString& vstrPlugi
     lblDate = new QLabel(this);
     txtDate = new QLineEdit(this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
+    cmdCalendar = new QPushButton(QStringLiteral("..."), this);
+    cmdCalendar->setObjectName(QStringLiteral("cmdCalendar"));
+    cmdCalendar->setFixedWidth(32);
     lblNotification = new QLabel(this);
     cboNotification = new QComboBox(this);
     cboNotification->setObjectName(QStringLiteral("cboNotification"));
@@ -166,7 +170,11 @@ FOrvexa::FOrvexa(Variant variant, TextFunction resText, const QString& vstrPlugi
     file->addWidget(txtFilename, 1, 0);
     file->addWidget(cmdBrowse, 1, 1);
     file->addWidget(lblDate, 2, 0, 1, 2);
-    file->addWidget(txtDate, 3, 0);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(txtDate);
+    dateRow->addWidget(cmdCalendar);
+    dateRow->addStretch();
+    file->addLayout(dateRow, 3, 0);
     file->addWidget(lblNotification, 2, 0, 1, 2);
     file->addWidget(cboNotification, 3, 0, 1, 2);
     top->addLayout(file);
@@ -180,6 +188,7 @@ FOrvexa::FOrvexa(Variant variant, TextFunction resText, const QString& vstrPlugi
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(cmdCalendar, &QPushButton::clicked, this, [this] { cmdCalendar_Click(); });
     connect(cboUserId, &QComboBox::editTextChanged, this,
             [this](const QString& text) { AutoComplete(text); });
 }
@@ -243,6 +252,7 @@ qint32 FOrvexa::run(qint16 vintMode, QString& rstrFilename, const CUserData* vob
     LoadUserIds(vobjUserData);
     lblDate->setVisible(talvex && vintMode == 1);
     txtDate->setVisible(talvex && vintMode == 1);
+    cmdCalendar->setVisible(talvex && vintMode == 1);
     lblNotification->setVisible(!talvex && vintMode == 0);
     cboNotification->setVisible(!talvex && vintMode == 0);
     cmdBrowse->setVisible(vintMode == 1);
@@ -515,4 +525,19 @@ void FOrvexa::cmdBrowse_Click() {
     } else {
         txtFilename->setText(chosen.left(chosen.lastIndexOf(u'/') + 1));
     }
+}
+
+void FOrvexa::cmdCalendar_Click() {
+    auto* popup = new QCalendarWidget(this);
+    popup->setObjectName(QStringLiteral("calendar"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    const QDate shown = parseDate(txtDate->text());
+    popup->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    connect(popup, &QCalendarWidget::activated, this, [this, popup](const QDate& date) {
+        txtDate->setText(formatDate(date));
+        popup->close();
+    });
+    popup->move(txtDate->mapToGlobal(QPoint(0, txtDate->height())));
+    popup->show();
 }

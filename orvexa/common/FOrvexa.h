@@ -44,6 +44,8 @@ public:
 
     void cmdOK_Click();
     void cmdBrowse_Click();
+    // A calendar below the date box; the day picked replaces the date text.
+    void cmdCalendar_Click();
     qint32 Result() const { return m_result; }
 
     QLabel* pctOrvexa = nullptr;
@@ -62,6 +64,7 @@ public:
     QPushButton* cmdBrowse = nullptr;
     QLabel* lblDate = nullptr;
     QLineEdit* txtDate = nullptr;
+    QPushButton* cmdCalendar = nullptr;
     QLabel* lblNotification = nullptr;
     QComboBox* cboNotification = nullptr;
     QCheckBox* chkKeepSession = nullptr;

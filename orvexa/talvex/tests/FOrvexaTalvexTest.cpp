@@ -9,6 +9,7 @@
 #include "clsRegistry.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -245,6 +246,27 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
             EXPECT_EQ(FOrvexa::GetESRFolder(home.path()), esr + u'/');
         }
     }
+}
+
+TEST_F(FOrvexaTalvexTest, TheCalendarPutsThePickedDayIntoTheDateBox) {
+    FOrvexa w(FOrvexa::Variant::Talvex, texts.function(), home.path());
+    Out out;
+    QString picked;
+    bool calendarShown = false;
+    whileOpen(w, [&] {
+        calendarShown = w.cmdCalendar->isVisible();
+        w.txtDate->setText(QStringLiteral("3.4.2024"));
+        w.cmdCalendar->click();
+        auto* calendar = w.findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->selectedDate(), QDate(2024, 4, 3));
+        calendar->setSelectedDate(QDate(2024, 4, 12));
+        emit calendar->activated(QDate(2024, 4, 12));
+        picked = w.txtDate->text();
+    });
+    execute(w, 1, out);
+    EXPECT_TRUE(calendarShown);
+    EXPECT_EQ(picked, QStringLiteral("12.04.2024"));
 }
 
 TEST_F(FOrvexaTalvexTest, PicturesInGermanAndFrench) {
