@@ -1,6 +1,7 @@
 #include "Corvexa.h"
 
 #include "CMultipart_FormData.h"
+#include "CTalvex.h"
 #include "StringTableData.h"
 
 #include <QWidget>
@@ -25,16 +26,24 @@ qint32 Corvexa::Configure() {
     return 0;
 }
 
-qint32 Corvexa::Transmit(qint32, const QString&) {
-    return NotAvailable(QStringLiteral("Transmit"));
+qint32 Corvexa::Transmit(qint32 vlngOrderid, const QString& vstrInstituteKey) {
+    CTalvex session(*this);
+    session.InitPaymentUpload(vlngOrderid);
+    session.Init(vstrInstituteKey);
+    return session.ExecutePaymentUpload();
 }
 
-qint32 Corvexa::ESRDownload(QString&, const QString&) {
-    return NotAvailable(QStringLiteral("ESRDownload"));
+qint32 Corvexa::ESRDownload(QString& rstrFilename, const QString& vstrInstituteKey) {
+    CTalvex session(*this);
+    session.Init(vstrInstituteKey);
+    return session.ExecuteESRDownload(rstrFilename);
 }
 
-qint32 Corvexa::AccountTotals(std::shared_ptr<JetRecordset>&, const QString&) {
-    return NotAvailable(QStringLiteral("AccountTotals"));
+qint32 Corvexa::AccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts,
+                              const QString& vstrInstituteKey) {
+    CTalvex session(*this);
+    session.Init(vstrInstituteKey);
+    return session.ExecuteAccountTotals(rrecAccounts);
 }
 
 void Corvexa::Customize(QWidget* vfrmDlg, const QString& vstrInstituteKey) {

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -233,7 +235,16 @@ TEST_F(PluginsTest, TheValidityHandlerThroughTheHost) {
     }
 }
 
-TEST_F(PluginsTest, TransmitWithoutASessionFailsAndSaysSoInTheLog) {
+TEST_F(PluginsTest, TheLogSwitchOfEachPlugin) {
+    // The bank's login window is cancelled whenever it comes.
+    QTimer cancel;
+    cancel.setInterval(5);
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+                button->click();
+    });
+    cancel.start();
     struct Case {
         const char* logValue; // nullptr: no INI file
         bool logged;
@@ -248,26 +259,26 @@ TEST_F(PluginsTest, TransmitWithoutASessionFailsAndSaysSoInTheLog) {
                 .writeString(QStringLiteral("General"), QStringLiteral("Log"),
                              QString::fromLatin1(c.logValue));
         COrvexa host; // a new plug-in object reads its INI file when it is made
-        EXPECT_EQ(host.Transmit(QStringLiteral("TALVEX_DORN"), 1), 2);
+        EXPECT_EQ(host.Transmit(QStringLiteral("TALVEX_DORN"), 1), 2); // no such order
         QString filename = QStringLiteral("1234");
-        EXPECT_EQ(host.ESRDownload(QStringLiteral("TALVEX_DORN"), filename), 2);
+        EXPECT_EQ(host.ESRDownload(QStringLiteral("TALVEX_DORN"), filename), 2); // cancelled
         QFile log(home(QStringLiteral("ovx_talvex.log")));
         EXPECT_EQ(log.exists(), c.logged);
         if (c.logged) {
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             const QByteArray text = log.readAll();
-            EXPECT_TRUE(text.contains("Transmit: the bank session is not part of this version of "
-                                      "ovx_talvex; nothing was sent"));
-            EXPECT_TRUE(text.contains("ESRDownload: "));
+            EXPECT_TRUE(text.contains("Execute ESR download")) << text.toStdString();
+            EXPECT_TRUE(text.contains("Show Login"));
         }
     }
     // Each plug-in keeps its own switch: the XRB plug-in, without an INI file, writes nothing.
     IniFile(home(QStringLiteral("ovx_talvex.ini")))
         .writeString(QStringLiteral("General"), QStringLiteral("Log"), QStringLiteral("YES"));
     COrvexa host;
-    EXPECT_EQ(host.Transmit(QStringLiteral("TALVEX_DORN"), 1), 2);
-    EXPECT_EQ(host.Transmit(QStringLiteral("XRB"), 1), 2);
-    EXPECT_EQ(host.Transmit(QStringLiteral("TALVEX_DORN"), 1), 2);
+    QString account = QStringLiteral("1234");
+    EXPECT_EQ(host.ESRDownload(QStringLiteral("TALVEX_DORN"), account), 2);
+    EXPECT_EQ(host.ESRDownload(QStringLiteral("XRB"), account), 2);
+    EXPECT_EQ(host.ESRDownload(QStringLiteral("TALVEX_DORN"), account), 2);
     EXPECT_TRUE(QFile::exists(home(QStringLiteral("ovx_talvex.log"))));
     EXPECT_FALSE(QFile::exists(home(QStringLiteral("ovx_XRB.log"))));
 }

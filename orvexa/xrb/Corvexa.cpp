@@ -1,5 +1,6 @@
 #include "Corvexa.h"
 
+#include "CXRB.h"
 #include "StringTableData.h"
 
 #include <QWidget>
@@ -24,16 +25,26 @@ qint32 Corvexa::Configure() {
     return 0;
 }
 
-qint32 Corvexa::Transmit(qint32, const QString&) {
-    return NotAvailable(QStringLiteral("Transmit"));
+qint32 Corvexa::Transmit(qint32 vlngOrderid, const QString& vstrInstituteKey) {
+    CXRB session(*this);
+    session.InitPaymentUpload(vlngOrderid);
+    session.Init(vstrInstituteKey);
+    return session.ExecutePaymentUpload();
 }
 
-qint32 Corvexa::ESRDownload(QString&, const QString&) {
-    return NotAvailable(QStringLiteral("ESRDownload"));
+qint32 Corvexa::ESRDownload(QString& rstrFilenames, const QString& vstrInstituteKey) {
+    CXRB session(*this);
+    session.Init(vstrInstituteKey);
+    const QString account = rstrFilenames;
+    rstrFilenames.clear();
+    return session.ExecuteESRDownload(account, rstrFilenames);
 }
 
-qint32 Corvexa::AccountTotals(std::shared_ptr<JetRecordset>&, const QString&) {
-    return NotAvailable(QStringLiteral("AccountTotals"));
+qint32 Corvexa::AccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts,
+                              const QString& vstrInstituteKey) {
+    CXRB session(*this);
+    session.Init(vstrInstituteKey);
+    return session.ExecuteAccountTotals(rrecAccounts);
 }
 
 void Corvexa::Customize(QWidget* vfrmDlg, const QString&) {

@@ -1,0 +1,22 @@
+#pragma once
+// Reading the e-banking server's replies: the status comment and the account table's rows.
+
+#include "Currency.h"
+
+#include <QDate>
+#include <QString>
+
+namespace TalvexReply {
+
+// The number of the first "<!-- ORVEXA STATUS=n " comment; -1 when there is none, when the
+// digits are not followed by a blank, or when the number does not fit.
+qint32 ServerStatus(const QString& body);
+
+enum class Row { Found, Missing, Malformed };
+
+// The balance and date of the account's row: after the account number the next cell marked
+// "RIGHT" holds the balance (digits and "-", a mark before the last two digits as the decimal
+// point), the next one marked "CENTER" the date as dd.mm.yyyy.
+Row ReadAccount(const QString& body, const QString& account, Currency& amount, QDate& date);
+
+} // namespace TalvexReply

@@ -1,0 +1,487 @@
+// The talvex connector as the program meets it (created by ProgID, called by name) against the
+// loopback e-banking double: the login window answered as a user would, the requests the
+// server saw, the messages shown and the result code.
+#include "AppError.h"
+#include "ComRuntime.h"
+#include "Currency.h"
+#include "DispatchTestSupport.h"
+#include "HostTestSupport.h"
+#include "IniFile.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+#include "TalvexBankDouble.h"
+#include "clsRegistry.h"
+#include "modGlobal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using ComRuntime::CallType;
+using dispatchtest::DispatchFixture;
+
+namespace {
+
+struct Login {
+    QString userId, password, addition;
+    bool cancel = false;
+};
+
+const Login kGood{QStringLiteral("muster1"), QStringLiteral("geheim%12"), QStringLiteral("4711")};
+
+// Answers every login window in turn and, when asked, presses the progress window's abort
+// button once the step has reached the server.
+class Operator {
+public:
+    Operator(QList<Login> logins, TalvexBankDouble& bank) : m_logins(std::move(logins)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &bank] {
+            if (abortAt >= 0 && !bank.requests(TalvexBankDouble::Step(abortAt)).isEmpty())
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QStringLiteral("FProgress") && w->isVisible()) {
+                        w->findChild<QPushButton*>()->click();
+                        abortAt = -1;
+                    }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QStringLiteral("FOrvexa") ||
+                modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
+            ++dialogs;
+            captions << modal->windowTitle();
+            const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
+            if (login.cancel) {
+                modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                return;
+            }
+            modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(login.userId);
+            modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(login.password);
+            modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
+                ->setText(login.addition);
+            if (!esrFile.isEmpty())
+                modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(esrFile);
+            modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        m_timer.start();
+    }
+    int dialogs = 0;
+    int abortAt = -1;
+    QString esrFile;
+    QStringList captions;
+
+private:
+    QList<Login> m_logins;
+    QTimer m_timer;
+};
+
+class TalvexSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestCertificates::shared().ok());
+        ASSERT_TRUE(bank.start());
+        ComRuntime::setPluginFolder(QStringLiteral(QL_PLUGIN_DIR));
+        QString error;
+        ASSERT_TRUE(ComRuntime::registerServer(QStringLiteral("ovx_talvex.so"), &error))
+            << error.toStdString();
+        IniFile net(home(QStringLiteral("QLCltNet.ini")));
+        ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("CAFile"),
+                                    TestCertificates::shared().caFile()));
+        ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("Log"),
+                                    QStringLiteral("YES")));
+        IniFile own(home(QStringLiteral("ovx_talvex.ini")));
+        ASSERT_TRUE(own.writeString(QStringLiteral("General"), QStringLiteral("Log"),
+                                    QStringLiteral("YES")));
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), bank.hostName()},
+                               {QStringLiteral("Delay"), 20}});
+        ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("UserData"))));
+        payFile = home(QStringLiteral("order10.dta"));
+        QFile file(payFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("01000000      00000240418     000010000000001\r\n") +
+                   QByteArray("\xE4\xF6\xFC end", 8));
+        file.close();
+        f.db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(payFile));
+        plugin.reset(ComRuntime::CreateObject(QStringLiteral("talvex.Corvexa")));
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), qint16(9), 1, 1, true, home(QString())});
+    }
+    void TearDown() override {
+        plugin.reset();
+        ComRuntime::setPluginFolder(QString());
+    }
+    QString home(const QString& name) {
+        return name.isEmpty() ? f.testDb.home().path() : f.testDb.home().file(name);
+    }
+    qint32 transmit() {
+        return ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
+                                      {10, QStringLiteral("DORN")})
+            .toInt();
+    }
+    QString logs() {
+        QString all;
+        for (const char* name : {"ovx_talvex.log", "QLCltNet.log"}) {
+            QFile file(home(QString::fromLatin1(name)));
+            if (file.open(QIODevice::ReadOnly))
+                all += QString::fromLatin1(file.readAll());
+        }
+        return all;
+    }
+    QString field(const RecordedRequest& request, const QString& name) {
+        for (const FormField& f : HttpsTestServer::parseForm(request.body))
+            if (f.name == name)
+                return f.value;
+        return QStringLiteral("<none>");
+    }
+
+    DispatchFixture f;
+    TalvexBankDouble bank;
+    std::unique_ptr<QObject> plugin;
+    QString payFile;
+};
+
+} // namespace
+
+TEST_F(TalvexSessionTest, FullUploadSendsTheDialogueInOrderAndReportsTheAcceptance) {
+    Operator op({kGood}, bank);
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit(), 1);
+    EXPECT_EQ(op.dialogs, 1);
+    EXPECT_EQ(op.captions.value(0), QStringLiteral("orvexa - Dornauer Kantonalbank"));
+    EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile));
+    EXPECT_EQ(boxes.last().style & 0xF0, 64);
+
+    const RecordedRequest security = bank.requests(TalvexBankDouble::Security).value(0);
+    EXPECT_EQ(security.body, QByteArray("mode=99&lang=3670&bank=3"));
+    EXPECT_TRUE(
+        security.headers.contains(qMakePair(QByteArray("User-Agent"), QByteArray("QUILLORA"))));
+    const RecordedRequest login = bank.requests(TalvexBankDouble::Login).value(0);
+    EXPECT_EQ(login.body, QByteArray("lang=3670&bank=3&mode=0&mailck=0&UserID=muster1&"
+                                     "PassWord=geheim%2512&Addition=4711"));
+    const RecordedRequest upload = bank.requests(TalvexBankDouble::Upload).value(0);
+    const QByteArray type = upload.header("Content-Type");
+    ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
+    QList<FormField> parts;
+    ASSERT_TRUE(HttpsTestServer::parseMultipart(upload.body, type.mid(30), parts));
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].name, QStringLiteral("ZV_file"));
+    EXPECT_EQ(parts[0].fileName, payFile);
+    QFile file(payFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(upload.body.contains(file.readAll())); // the file's bytes as they are
+
+    // The user id is remembered; the password reaches neither log nor the user-data file.
+    const QString log = logs();
+    EXPECT_TRUE(log.contains(QStringLiteral("State Upload"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("geheim"))) << log.toStdString();
+    const QStringList data = QDir(home(QStringLiteral("UserData"))).entryList(QDir::Files);
+    ASSERT_EQ(data, QStringList({"ovxtlvx_DORN_1Muster AG.data"}));
+    QFile remembered(home(QStringLiteral("UserData/") + data[0]));
+    ASSERT_TRUE(remembered.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(remembered.readAll().contains("geheim"));
+}
+
+TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
+    struct Case {
+        const char* name;
+        TalvexBankDouble::Step step;
+        ScriptedReply reply;
+        qint32 result;
+        QString message;
+        QStringList steps;
+    };
+    const QString body500 = QStringLiteral("<html>down</html>");
+    const QStringList toLogout{"security", "login", "upload", "logout"};
+    const QStringList throughUpload{"security", "login", "upload", "logout"};
+    auto status = [](int n, const QByteArray& content = QByteArray()) {
+        return TalvexBankDouble::page(n, content);
+    };
+    ScriptedReply dropped;
+    dropped.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
+    const Case cases[] = {
+        {"upload status 3", TalvexBankDouble::Upload, status(3), 10,
+         QStringLiteral("The file contains erroneous payments.\r\n- Payments have to be signed on "
+                        "the bank site.\r\n"),
+         throughUpload},
+        {"upload status 132", TalvexBankDouble::Upload, status(132), 10,
+         QStringLiteral("- Payments of the file have been refused.\r\n- The bank server has "
+                        "detected a possible dubble transmission of the payments file.\r\n"),
+         throughUpload},
+        {"upload status 8", TalvexBankDouble::Upload, status(8), 10,
+         QStringLiteral("The server returns the error code 8."), throughUpload},
+        {"upload fatal", TalvexBankDouble::Upload, status(99999, "db gone"), 10,
+         QStringLiteral("Fatal error:\n\n") + QString::fromLatin1(status(99999, "db gone").body),
+         throughUpload},
+        {"upload without status", TalvexBankDouble::Upload, status(-1, "hello"), 10,
+         QStringLiteral("The answer format from server is unknown.\n\n") +
+             QString::fromLatin1(status(-1, "hello").body),
+         throughUpload},
+        {"security key too short",
+         TalvexBankDouble::Security,
+         status(1),
+         10,
+         QStringLiteral("The lenght of the cryptographic key is too short.\n\nThe used "
+                        "cryptographic method does not correspond to the banc requirements."),
+         {"security"}},
+        {"login status followed by a dash",
+         TalvexBankDouble::Login,
+         ScriptedReply::text("<!-- ORVEXA STATUS=0-->"),
+         10,
+         QStringLiteral("The answer format from server is unknown.\n\n<!-- ORVEXA STATUS=0-->"),
+         {"security", "login", "logout"}},
+        {"login HTTP 500",
+         TalvexBankDouble::Login,
+         ScriptedReply::text(body500.toLatin1(), "HTTP/1.1 500 Internal Server Error"),
+         10,
+         QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500,
+         {"security", "login", "logout"}},
+        {"upload dropped", TalvexBankDouble::Upload, dropped, 10,
+         QStringLiteral("Host DISCONNECTED"), toLogout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        server.script(c.step, c.reply);
+        Operator op({kGood}, server);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), c.result);
+        EXPECT_EQ(server.steps(), c.steps);
+        ASSERT_GE(boxes.count(), 1);
+        // The session's own box is the last one (a connection failure adds the client's).
+        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_EQ(boxes.last().title, QStringLiteral("orvexa"));
+    }
+}
+
+TEST_F(TalvexSessionTest, ESRAndBalanceOutcomesGiveTheirMessages) {
+    struct Case {
+        const char* name;
+        bool esr; // else the balances
+        TalvexBankDouble::Step step;
+        int status;
+        QString message;
+        QStringList steps;
+    };
+    const QStringList esrSteps{"security", "login", "esr", "logout"};
+    const QStringList totalsSteps{"security", "login", "totals", "logout"};
+    const Case cases[] = {
+        {"esr status 1", true, TalvexBankDouble::ESR, 1, QStringLiteral("No PSR data available."),
+         esrSteps},
+        {"esr status 2", true, TalvexBankDouble::ESR, 2,
+         QStringLiteral("You are not authorized to download PSR files! Please contact your bank."),
+         esrSteps},
+        {"esr status 0", true, TalvexBankDouble::ESR, 0,
+         QStringLiteral("The server returns the error code 0."), esrSteps},
+        {"totals status 1", false, TalvexBankDouble::Totals, 1,
+         QStringLiteral("No authorised account\r\n"), totalsSteps},
+        {"totals status 7", false, TalvexBankDouble::Totals, 7,
+         QStringLiteral("The server returns the error code 7."), totalsSteps},
+        {"security status 5",
+         false,
+         TalvexBankDouble::Security,
+         5,
+         QStringLiteral("The server returns the error code 5."),
+         {"security"}},
+    };
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    const QString target = home(QStringLiteral("none.v11"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        server.script(c.step, TalvexBankDouble::page(c.status));
+        Operator op({kGood}, server);
+        op.esrFile = c.esr ? target : QString();
+        ScopedMessageAnswers boxes;
+        qint32 result = 0;
+        if (c.esr) {
+            QVariantList args{QString(), QStringLiteral("DORN")};
+            result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                 CallType::Method, args)
+                         .toInt();
+        } else {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(accounts, QStringLiteral("SELECT * FROM UserDebitors"), 2));
+            result = ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                            CallType::Method,
+                                            {QVariant::fromValue(accounts), QStringLiteral("DORN")})
+                         .toInt();
+        }
+        EXPECT_EQ(result, 10);
+        EXPECT_EQ(server.steps(), c.steps);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_FALSE(QFile::exists(target)); // an answer with a status is never saved
+    }
+}
+
+TEST_F(TalvexSessionTest, AWrongLoginBringsTheWindowBackWithoutASecondSecurityCheck) {
+    bank.script(TalvexBankDouble::Login, TalvexBankDouble::page(1));
+    bank.script(TalvexBankDouble::Login, TalvexBankDouble::page(1));
+    Operator op({kGood, kGood, kGood}, bank);
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(transmit(), 1);
+    EXPECT_EQ(op.dialogs, 3);
+    EXPECT_EQ(bank.steps(),
+              QStringList({"security", "login", "login", "login", "upload", "logout"}));
+    QStringList prompts;
+    for (int i = 0; i < boxes.count(); ++i)
+        prompts << boxes.requests().at(i).prompt;
+    EXPECT_EQ(prompts.count(QStringLiteral("Wrong authorisation")), 2)
+        << prompts.join('|').toStdString();
+}
+
+TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
+    {
+        Operator op({Login{{}, {}, {}, true}}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 2);
+        EXPECT_TRUE(bank.steps().isEmpty());
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    {
+        ScriptedReply late = TalvexBankDouble::page(0);
+        late.delayMs = 4000;
+        bank.script(TalvexBankDouble::Upload, late);
+        Operator op({kGood}, bank);
+        op.abortAt = TalvexBankDouble::Upload;
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 10);
+        EXPECT_EQ(boxes.count(), 0);
+        // The bank's session is closed although the upload's reply was not awaited.
+        EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
+    }
+    {
+        // The payment file went missing: the error reaches the caller, the session is closed.
+        ASSERT_TRUE(QFile::remove(payFile));
+        const int before = int(bank.steps().size());
+        Operator op({kGood}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_THROW(transmit(), AppError);
+        EXPECT_EQ(bank.steps().mid(before), QStringList({"security", "login", "logout"}));
+    }
+}
+
+TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
+    const QString target = home(QStringLiteral("credits.v11"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4000, 'x')); // longer than the download: nothing of it may stay
+    old.close();
+    QByteArray v11;
+    for (int i = 0; i < 3; ++i)
+        v11 += QByteArray(100, char('0' + i)) + "\r\n";
+    v11 += QByteArray("\x80\x9f\xa0\xff", 4);
+    ScriptedReply reply = ScriptedReply::text(v11);
+    bank.script(TalvexBankDouble::ESR, reply);
+    Operator op({kGood}, bank);
+    op.esrFile = target;
+    ScopedMessageAnswers boxes;
+    QVariantList args{QString(), QStringLiteral("DORN")};
+    EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                          CallType::Method, args)
+                  .toInt(),
+              1);
+    EXPECT_EQ(args.value(0).toString(), target);
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), v11);
+    EXPECT_EQ(bank.steps(), QStringList({"security", "login", "esr", "logout"}));
+    const RecordedRequest esr = bank.requests(TalvexBankDouble::ESR).value(0);
+    EXPECT_EQ(field(esr, QStringLiteral("mode")), QStringLiteral("2"));
+    EXPECT_EQ(field(esr, QStringLiteral("datum_bis")),
+              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(boxes.last().prompt,
+              QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+}
+
+TEST_F(TalvexSessionTest, BalancesAreWrittenIntoTheAccountsAndAMissingOneIsReported) {
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")))
+        << f.db.LastErrorDescription().toStdString();
+    for (const char* row : {"1, '12-345678-9'", "2, '98-765432-1'", "3, '55-555555-5'"})
+        ASSERT_TRUE(f.db.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
+                                                "USD_AccountNr) VALUES (") +
+                                 QString::fromLatin1(row) + u')'));
+    bank.script(
+        TalvexBankDouble::Totals,
+        TalvexBankDouble::page(0, "<TABLE><TR><TD>12-345678-9</TD><TD ALIGN=\"RIGHT\">1'234.56</TD>"
+                                  "<TD ALIGN=\"CENTER\">31.01.2001</TD></TR>\r\n"
+                                  "<TR><TD>98-765432-1</TD><TD ALIGN=\"RIGHT\">-12.00</TD>"
+                                  "<TD ALIGN=\"CENTER\"> 02.03.2024 </TD></TR></TABLE>"));
+    std::shared_ptr<JetRecordset> accounts;
+    ASSERT_TRUE(f.db.OpenRecordset(accounts,
+                                   QStringLiteral("SELECT * FROM UserDebitors ORDER BY "
+                                                  "USD_DebitorId"),
+                                   2));
+    Operator op({kGood}, bank);
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                     CallType::Method,
+                                     {QVariant::fromValue(accounts), QStringLiteral("DORN")})
+                  .toInt(),
+              1);
+    EXPECT_EQ(bank.steps(), QStringList({"security", "login", "totals", "logout"}));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              QStringLiteral("Not all the account balances have been updated successfully! The "
+                             "following error occured: Account 55-555555-5 not found in the "
+                             "account informations of your bank!"));
+    std::shared_ptr<JetRecordset> check;
+    ASSERT_TRUE(f.db.OpenRecordset(check,
+                                   QStringLiteral("SELECT USD_Saldo, USD_SaldoDateTime FROM "
+                                                  "UserDebitors ORDER BY USD_DebitorId"),
+                                   4));
+    EXPECT_EQ(check->Value(0).toCurrency(), *Currency::parse(u"1234.56"));
+    EXPECT_EQ(check->Value(1).toDate().date(), QDate(2001, 1, 31));
+    check->MoveNext();
+    EXPECT_EQ(check->Value(0).toCurrency(), *Currency::parse(u"-12"));
+    EXPECT_EQ(check->Value(1).toDate().date(), QDate(2024, 3, 2));
+    check->MoveNext();
+    EXPECT_TRUE(check->Value(0).toString().isEmpty());
+}
+
+TEST_F(TalvexSessionTest, TestModeAndTheUserDataFileOfTheInstitute) {
+    hosttest::writePlugin(QStringLiteral("holm"),
+                          {{QStringLiteral("Test"), QStringLiteral(" yes ")},
+                           {QStringLiteral("Fully Qualified Domain Name"), bank.hostName()}});
+    Operator op({kGood}, bank);
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
+                                     {10, QStringLiteral("HOLM")})
+                  .toInt(),
+              1);
+    EXPECT_EQ(bank.requests(TalvexBankDouble::Security).value(0).body,
+              QByteArray("mode=99&lang=3670&bank=99999"));
+    EXPECT_TRUE(QFileInfo::exists(home(QStringLiteral("UserData/ovxtalvex_1Muster AG.data"))));
+}
+
+TEST_F(TalvexSessionTest, AnUnknownInstituteReachesNoServer) {
+    Operator op({kGood}, bank);
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
+                                     {10, QStringLiteral("dorn")})
+                  .toInt(),
+              10);
+    EXPECT_TRUE(bank.steps().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(home(QStringLiteral("UserData/ovxtalvex_1Muster AG.data"))));
+}

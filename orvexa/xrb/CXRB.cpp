@@ -1,0 +1,458 @@
+#include "CXRB.h"
+
+#include "CorvexaBase.h"
+#include "Currency.h"
+#include "FOrvexa.h"
+#include "FProgress.h"
+#include "FSuccess.h"
+#include "JetRecordset.h"
+#include "MProfile.h"
+#include "MQLGlobal.h"
+#include "Variant.h"
+#include "clsDatabase.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <stdexcept>
+
+// The program's dial-up services, when the program that loaded the plug-in has them; without
+// them the bank is reached through the network.
+namespace MRAS {
+__attribute__((weak, visibility("default"))) bool GetDialUpSettings(QString& rstrEntry);
+__attribute__((weak, visibility("default"))) bool DialUp(const QString& vstrEntry);
+} // namespace MRAS
+
+namespace {
+
+const QString kOfficial = QStringLiteral("Official Message:");
+
+// The folder this plug-in was loaded from.
+QString ownFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
+}
+
+} // namespace
+
+CXRB::CXRB(CorvexaBase& owner) : m_owner(owner) {}
+
+CXRB::~CXRB() {
+    m_link.reset();
+    if (m_library)
+        dlclose(m_library);
+}
+
+QString CXRB::text(int16_t n) const {
+    return m_owner.GetResText(n);
+}
+
+void CXRB::log(const QString& line) const {
+    m_owner.Log().WriteLog(line);
+}
+
+void CXRB::message(const QString& prompt, int icon) const {
+    MQLGlobal::ShowMessage(QStringLiteral("orvexa"), prompt, icon, MQLGlobal::vbOKOnly);
+}
+
+void CXRB::Init(const QString&) {
+    m_password.clear();
+    m_scratchNumber.clear();
+    m_keepSession = false;
+    QString file;
+    clsDatabase* db = m_owner.Database();
+    std::shared_ptr<JetRecordset> rs;
+    if (db &&
+        db->OpenRecordset(rs,
+                          QStringLiteral("SELECT CLI_Id, CLI_Name FROM Clients WHERE CLI_Id=") +
+                              QString::number(m_owner.ClientId()),
+                          4) &&
+        rs && !rs->IsEOF())
+        file = m_owner.AppPath() + QStringLiteral("/UserData/ovxXRB_") +
+               rs->Value(QStringLiteral("CLI_Id")).toString() +
+               rs->Value(QStringLiteral("CLI_Name")).toString() + QStringLiteral(".data");
+    m_userData.Initialize(file, {QStringLiteral("UserId")});
+}
+
+void CXRB::InitPaymentUpload(qint32 vlngOrderid) {
+    clsDatabase* db = m_owner.Database();
+    std::shared_ptr<JetRecordset> rs;
+    if (!db || !db->OpenRecordset(
+                   rs,
+                   QStringLiteral(
+                       "SELECT ORD_FileName FROM Banks INNER JOIN (Debitors INNER JOIN ((Orders "
+                       "INNER JOIN SubOrders ON Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN "
+                       "Payments ON SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Debitors.DEB_Id "
+                       "= Payments.PAY_DebitorId) ON Banks.BNK_Id = Debitors.DEB_BankId WHERE "
+                       "ORD_Id=") +
+                       QString::number(vlngOrderid),
+                   2))
+        return;
+    if (!rs || rs->IsEOF())
+        throw std::runtime_error("the order has no payment file");
+    m_operationText = rs->Value(QStringLiteral("ORD_FileName")).toString();
+}
+
+qint32 CXRB::ExecutePaymentUpload() {
+    log(QStringLiteral("Execute payment transmission"));
+    m_operation = 0;
+    return RunSession();
+}
+
+qint32 CXRB::ExecuteESRDownload(const QString& vstrAccount, QString& rstrFilenames) {
+    log(QStringLiteral("Execute ESR download"));
+    m_operation = 1;
+    m_account = vstrAccount;
+    const qint32 result = RunSession();
+    rstrFilenames = m_downloaded;
+    return result;
+}
+
+qint32 CXRB::ExecuteAccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts) {
+    log(QStringLiteral("Execute get account totals"));
+    m_operation = 2;
+    if (!rrecAccounts || (rrecAccounts->IsBOF() && rrecAccounts->IsEOF()))
+        throw std::runtime_error("no accounts");
+    QStringList numbers;
+    rrecAccounts->MoveFirst();
+    while (!rrecAccounts->IsEOF()) {
+        numbers << rrecAccounts->Value(QStringLiteral("USD_AccountNr")).toString();
+        rrecAccounts->MoveNext();
+    }
+    m_operationText = numbers.join(QStringLiteral(", "));
+    m_accounts = rrecAccounts;
+    return RunSession();
+}
+
+QString CXRB::ComponentPath() {
+    MProfile::SetIniFile(MProfile::IniFileFor(QStringLiteral("ovx_XRB")));
+    const QString name =
+        MProfile::GetIniString(QStringLiteral("XRBLink"), QStringLiteral("Library"),
+                               QStringLiteral("xrblink_standin.so"))
+            .trimmed();
+    // Only a library beside the plug-in: a path would load code from anywhere.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        return QString();
+    return ownFolder() + u'/' + name;
+}
+
+bool CXRB::CreateComponent() {
+    const QString path = ComponentPath();
+    m_createError = 429;
+    if (path.isEmpty()) {
+        m_createDescription = QStringLiteral("The XRBLink library setting is not a file name");
+        return false;
+    }
+    m_library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_library) {
+        m_createDescription =
+            QStringLiteral("XRBLink cannot be loaded: ") + QString::fromLocal8Bit(dlerror());
+        return false;
+    }
+    auto create = reinterpret_cast<XRBLinkCreateFunction>(dlsym(m_library, "XRBLinkCreate"));
+    if (create)
+        m_link.reset(create(XRBLINK_CLASS_ID));
+    if (!m_link) {
+        m_createDescription =
+            QStringLiteral("XRBLink does not serve the class ") + QStringLiteral(XRBLINK_CLASS_ID);
+        dlclose(m_library);
+        m_library = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CXRB::ConnectNetwork() {
+    QString entry;
+    if (!MRAS::GetDialUpSettings) {
+        log(QStringLiteral("Connect with Network"));
+        return true;
+    }
+    if (!MRAS::GetDialUpSettings(entry))
+        return false;
+    if (!entry.isEmpty()) {
+        log(QStringLiteral("Connect with DialUp Network ") + entry);
+        return MRAS::DialUp && MRAS::DialUp(entry);
+    }
+    log(QStringLiteral("Connect with Network"));
+    return true;
+}
+
+qint32 CXRB::RunSession() {
+    for (;;) {
+        std::unique_ptr<FProgress> progress(new FProgress([this] { return text(24); }));
+        m_errorText.clear();
+        log(QStringLiteral("State Authorisation"));
+        progress->Display(false);
+        qint32 result = 2;
+        {
+            FOrvexa login(
+                FOrvexa::Variant::XRB, [this](int16_t n) { return text(n); }, m_owner.AppPath());
+            log(QStringLiteral("Show Login"));
+            result =
+                login.Execute(m_operation, m_operationText, m_notification, m_contract, &m_userData,
+                              m_password, m_scratchNumber, m_keepSession, m_errorText);
+        }
+        if (result != 1)
+            return result;
+        m_userData.Add({m_contract});
+        m_userData.Save();
+        log(QStringLiteral("Initializing XRBLink..."));
+        if (!CreateComponent()) {
+            MQLGlobal::ShowMessage(
+                QStringLiteral("orvexa"),
+                QStringLiteral("Error %1: %2").arg(m_createError).arg(m_createDescription),
+                MQLGlobal::vbOKOnly, MQLGlobal::vbOKOnly);
+            return 10;
+        }
+        log(QStringLiteral("XRBLink initialized"));
+        result = 10;
+        progress->Reset();
+        progress->Display(true);
+        progress->Status(text(88));
+        if (ConnectNetwork()) {
+            if (m_link->Login(m_contract.toStdString(), m_password.toStdString(),
+                              m_scratchNumber.toStdString(), LanguageCode(m_owner.LanguageId()),
+                              5)) {
+                log(QStringLiteral("Login successful"));
+                result = 0;
+            } else {
+                m_errorText = QString::fromStdString(m_link->ErrorDescription());
+                log(QStringLiteral("Login failed"));
+            }
+        }
+        if (result == 0) {
+            progress->Message(text(102), 255, false);
+            switch (m_operation) {
+            case 0:
+                log(QStringLiteral("State Upload"));
+                progress->Status(text(110));
+                if (m_link->UploadDTA(m_operationText.toStdString(),
+                                      NotificationCode(m_notification), std::string())) {
+                    log(QStringLiteral("UploadDTA successful"));
+                    progress->Display(false);
+                    message(text(105).replace(QStringLiteral("%1"), m_operationText),
+                            MQLGlobal::vbInformation);
+                    result = 1;
+                } else {
+                    m_errorText = QString::fromStdString(m_link->ErrorDescription());
+                    log(QStringLiteral("UploadDTA failed"));
+                }
+                break;
+            case 1:
+                log(QStringLiteral("State ESR download"));
+                progress->Status(text(91));
+                if (ReceiveESRFiles()) {
+                    progress->Display(false);
+                    FSuccess success([this](int16_t n) { return text(n); });
+                    QString lines = m_downloaded;
+                    success.Execute(lines.replace(u',', QStringLiteral("\r\n")) +
+                                    QStringLiteral("\r\n"));
+                    result = 1;
+                }
+                break;
+            case 2: {
+                log(QStringLiteral("State update account totals"));
+                progress->Status(text(109));
+                const qint32 outcome = UpdateAccountTotals();
+                progress->Display(false);
+                if (outcome == 1) {
+                    message(text(104).replace(QStringLiteral("%1"), m_operationText),
+                            MQLGlobal::vbInformation);
+                } else if (outcome == 11) {
+                    message(text(93) + u' ' + m_errorText, MQLGlobal::vbInformation);
+                    m_errorText.clear();
+                }
+                result = 1;
+                break;
+            }
+            default:
+                result = 1;
+            }
+            log(QStringLiteral("State Logout"));
+            progress->Reset();
+            progress->Status(text(96));
+            progress->Display(true);
+            if (m_link->Logout()) {
+                log(QStringLiteral("Logout successful"));
+            } else {
+                m_errorText = QString::fromStdString(m_link->ErrorDescription());
+                log(QStringLiteral("Logout failed"));
+            }
+        }
+        m_link.reset();
+        if (m_library) {
+            dlclose(m_library);
+            m_library = nullptr;
+        }
+        if (!m_errorText.isEmpty()) {
+            log(QStringLiteral("State Error") + m_errorText);
+            QString shown = m_errorText;
+            const qsizetype at = shown.indexOf(kOfficial);
+            if (at >= 0)
+                shown = shown.mid(at + kOfficial.size());
+            progress->Display(false);
+            message(shown, MQLGlobal::vbCritical);
+        }
+        progress.reset();
+        if (result != 10)
+            return result;
+    }
+}
+
+bool CXRB::ReceiveESRFiles() {
+    std::vector<XRBESRFileRecord> files;
+    if (!m_link->GetESRFiles(files, 0)) {
+        m_errorText = QString::fromStdString(m_link->ErrorDescription());
+        log(QStringLiteral("ESR download failed"));
+        return false;
+    }
+    m_downloaded.clear();
+    QStringList saved;
+    const QString folder = m_operationText;
+    for (const XRBESRFileRecord& record : files) {
+        if (!IsSameAccount(QString::fromStdString(record.Account.AccountNr),
+                           QString::fromStdString(record.Account.Prefix), m_account))
+            continue;
+        if (!m_link->DownloadESRFile(record, folder.toStdString(), std::string())) {
+            m_errorText = QString::fromStdString(m_link->ErrorDescription());
+            // Files already saved stay: the user must know where they are.
+            if (!saved.isEmpty())
+                m_errorText += QStringLiteral("\r\n\r\n") + saved.join(QStringLiteral("\r\n"));
+            log(QStringLiteral("ESR download failed") +
+                (saved.isEmpty() ? QString()
+                                 : QStringLiteral(", saved before: ") + saved.join(u',')));
+            return false;
+        }
+        saved << folder + QString::fromStdString(record.FileName);
+    }
+    if (saved.isEmpty()) {
+        m_errorText = text(99);
+        return false;
+    }
+    m_downloaded = saved.join(u',');
+    log(QStringLiteral("ESR download successful"));
+    return true;
+}
+
+qint32 CXRB::UpdateAccountTotals() {
+    try {
+        std::vector<XRBBalanceRecord> balances;
+        if (!m_link->GetAccountTotals(balances)) {
+            m_errorText = QString::fromStdString(m_link->ErrorDescription());
+            log(QStringLiteral("Get account totals failed"));
+            return 10;
+        }
+        bool updated = false;
+        m_accounts->MoveFirst();
+        while (!m_accounts->IsEOF()) {
+            const QString own = m_accounts->Value(QStringLiteral("USD_AccountNr")).toString();
+            const XRBBalanceRecord* match = nullptr;
+            for (const XRBBalanceRecord& record : balances)
+                if (IsSameAccount(QString::fromStdString(record.Account.AccountNr),
+                                  QString::fromStdString(record.Account.Prefix), own)) {
+                    match = &record;
+                    break;
+                }
+            if (!match) {
+                m_errorText = text(60).replace(QStringLiteral("%1"), own);
+            } else {
+                Currency amount;
+                const QDate date = BalanceDate(QDate(match->Year, match->Month, match->Day));
+                if (!BalanceFromText(QString::fromStdString(match->Balance), amount) ||
+                    !date.isValid())
+                    throw std::runtime_error("the bank's balance of " + own.toStdString() +
+                                             " cannot be read");
+                m_accounts->Edit();
+                m_accounts->SetValue(QStringLiteral("USD_Saldo"), Variant(amount));
+                m_accounts->SetValue(QStringLiteral("USD_SaldoDateTime"),
+                                     Variant::makeDate(date.year(), date.month(), date.day()));
+                m_accounts->Update();
+                updated = true;
+            }
+            m_accounts->MoveNext();
+        }
+        log(QStringLiteral("Get account totals successful"));
+        if (m_errorText.isEmpty())
+            return 1;
+        return updated ? 11 : 10;
+    } catch (const std::exception& e) {
+        m_errorText = QString::fromUtf8(e.what());
+        log(QStringLiteral("Get account totals failed"));
+        return 10;
+    }
+}
+
+QString CXRB::RemoveSpecialCharsFromString(const QString& rstrText) {
+    static const char16_t removed[] = u" $\u00A3\u00AC|()=%&\u00E7\u00A2+\u00A6-!\u00A7\u00B0"
+                                      u"\u00A8[]'?*. ,;:^`\u00B4{}/\\<>#@~\"";
+    QString result;
+    for (QChar c : rstrText)
+        if (!QStringView(removed).contains(c))
+            result += c;
+    return result;
+}
+
+bool CXRB::IsSameAccount(const QString& bankAccount, const QString& prefix,
+                         const QString& ownAccount) {
+    const QString bank = RemoveSpecialCharsFromString(bankAccount).toUpper();
+    const QString own = RemoveSpecialCharsFromString(ownAccount).toUpper();
+    if (bank == own)
+        return true;
+    return bank.mid(prefix.size()) == own;
+}
+
+bool CXRB::BalanceFromText(const QString& text, Currency& amount) {
+    QString digits;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            digits += c;
+        else if (c == u'.')
+            digits += u'.';
+    }
+    const std::optional<Currency> value = Currency::parse(digits, u'.');
+    if (!value)
+        return false;
+    const QString trimmed = text.trimmed();
+    // The bank writes the sign after the amount; a leading one must not be lost either.
+    const bool negative = trimmed.endsWith(u'-') || trimmed.startsWith(u'-');
+    amount = negative ? -*value : *value;
+    return true;
+}
+
+QDate CXRB::BalanceDate(const QDate& bankDate) {
+    if (bankDate.dayOfWeek() == Qt::Monday)
+        return bankDate.addDays(-4);
+    QDate date = bankDate.addDays(-2);
+    if (date.dayOfWeek() == Qt::Sunday)
+        date = date.addDays(-2);
+    return date;
+}
+
+int CXRB::LanguageCode(qint16 languageId) {
+    switch (languageId) {
+    case 9:
+        return 0;
+    case 12:
+        return 1;
+    case 16:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+int CXRB::NotificationCode(qint32 position) {
+    switch (position) {
+    case 0:
+        return 2;
+    case 1:
+        return 3;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
+}

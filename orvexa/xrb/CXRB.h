@@ -1,0 +1,71 @@
+#pragma once
+// One operation of the XRB connector: upload a payment file, download the ESR files of a debit
+// account or fetch the balances, all through the outside XRBLink component. The login window
+// comes again after every failed connection or login until the user cancels it.
+
+#include "CUserData.h"
+#include "IXRBLink.h"
+
+#include <QString>
+#include <memory>
+
+class CorvexaBase;
+class FProgress;
+class JetRecordset;
+class QDate;
+class Currency;
+
+class CXRB {
+public:
+    explicit CXRB(CorvexaBase& owner);
+    ~CXRB();
+
+    void Init(const QString& vstrInstituteKey);
+    // The order's payment file; throws when the order has no row.
+    void InitPaymentUpload(qint32 vlngOrderid);
+    qint32 ExecutePaymentUpload();
+    qint32 ExecuteESRDownload(const QString& vstrAccount, QString& rstrFilenames);
+    qint32 ExecuteAccountTotals(std::shared_ptr<JetRecordset>& rrecAccounts);
+
+    static QString RemoveSpecialCharsFromString(const QString& rstrText);
+    static bool IsSameAccount(const QString& bankAccount, const QString& prefix,
+                              const QString& ownAccount);
+    // The bank's balance text as an amount; false when it holds no number.
+    static bool BalanceFromText(const QString& text, Currency& amount);
+    // The day the bank's balance stands for, from the date it reports.
+    static QDate BalanceDate(const QDate& bankDate);
+    static int LanguageCode(qint16 languageId);
+    static int NotificationCode(qint32 position);
+
+    // The component library: the value Library of [XRBLink] in the connector's INI file, a
+    // plain file name in the connector's own folder.
+    static QString ComponentPath();
+
+private:
+    qint32 RunSession();
+    bool CreateComponent();
+    bool ConnectNetwork();
+    bool ReceiveESRFiles();
+    qint32 UpdateAccountTotals();
+    QString text(int16_t n) const;
+    void log(const QString& line) const;
+    void message(const QString& text, int icon) const;
+
+    CorvexaBase& m_owner;
+    qint16 m_operation = 0;
+    QString m_operationText;
+    QString m_downloaded;
+    qint32 m_notification = 2;
+    std::shared_ptr<JetRecordset> m_accounts;
+    QString m_account;
+    QString m_contract;
+    QString m_password;
+    QString m_scratchNumber;
+    bool m_keepSession = false;
+    CUserData m_userData;
+    QString m_errorText;
+    void* m_library = nullptr;
+    std::unique_ptr<IXRBLink> m_link;
+    int m_createError = 0;
+    QString m_createDescription;
+};

@@ -1,0 +1,170 @@
+// A stand-in for the bank's XRBLink component, for a computer without the bank's software and
+// for the tests: every operation is one HTTPS request to a telebanking server named in
+// "XRBLink.ini" in the home folder ([Server] Url=https://host:port, CAFile= the PEM file of the
+// certificates that server's certificate must chain to). Status 200 is success, with the data
+// as the body; any other status is a failure whose body is the error description.
+//   POST /xrb/login    form contract, password, scratch, language, mode
+//   POST /xrb/logout
+//   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
+//   GET  /xrb/esrfiles   lines "file name TAB prefix TAB account"
+//   GET  /xrb/esrfile?name=<file name>                 body: the ESR file
+//   GET  /xrb/balances   lines "prefix TAB account TAB balance TAB yyyy-mm-dd"
+#include "IXRBLink.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+QString homeFolder() {
+    const QString home = QString::fromLocal8Bit(qgetenv("QUILLORA_HOME"));
+    return home.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/quillora") : home;
+}
+
+class XRBLinkStandIn : public IXRBLink {
+public:
+    XRBLinkStandIn() {
+        QSettings ini(homeFolder() + QStringLiteral("/XRBLink.ini"), QSettings::IniFormat);
+        m_base = ini.value(QStringLiteral("Server/Url")).toString();
+        const QString caFile = ini.value(QStringLiteral("Server/CAFile")).toString();
+        m_ssl = QSslConfiguration::defaultConfiguration();
+        if (!caFile.isEmpty())
+            m_ssl.setCaCertificates(QSslCertificate::fromPath(caFile));
+    }
+
+    bool Login(const std::string& contract, const std::string& password,
+               const std::string& scratchNumber, int language, int mode) override {
+        // Every value percent-encoded whole: a "%" or "+" in a password must arrive as typed.
+        const std::pair<const char*, QString> fields[] = {
+            {"contract", QString::fromStdString(contract)},
+            {"password", QString::fromStdString(password)},
+            {"scratch", QString::fromStdString(scratchNumber)},
+            {"language", QString::number(language)},
+            {"mode", QString::number(mode)}};
+        QByteArray body;
+        for (const auto& [name, value] : fields)
+            body += (body.isEmpty() ? "" : "&") + QByteArray(name) + '=' +
+                    QUrl::toPercentEncoding(value);
+        return request("POST", QStringLiteral("/xrb/login"), {}, body);
+    }
+    bool Logout() override { return request("POST", QStringLiteral("/xrb/logout"), {}, {}); }
+    bool UploadDTA(const std::string& path, int notification, const std::string&) override {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("The payment file cannot be read: ") + file.errorString());
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("notification"), QString::number(notification));
+        query.addQueryItem(QStringLiteral("name"), QFileInfoName(file.fileName()));
+        return request("POST", QStringLiteral("/xrb/upload"), query, file.readAll());
+    }
+    bool GetESRFiles(std::vector<XRBESRFileRecord>& files, int) override {
+        files.clear();
+        if (!request("GET", QStringLiteral("/xrb/esrfiles"), {}, {}))
+            return false;
+        for (const QByteArray& line : m_reply.split('\n')) {
+            const QList<QByteArray> f = QByteArray(line).replace('\r', "").split('\t');
+            if (f.size() >= 3)
+                files.push_back({f[0].toStdString(), {f[1].toStdString(), f[2].toStdString()}});
+        }
+        return true;
+    }
+    bool DownloadESRFile(const XRBESRFileRecord& record, const std::string& folder,
+                         const std::string&) override {
+        const QString name = QString::fromStdString(record.FileName);
+        // The name comes from the server: it must stay inside the chosen folder.
+        if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".." ||
+            name == u'.')
+            return fail(QStringLiteral("The bank sent an invalid file name: ") + name);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("name"), name);
+        if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
+            return false;
+        QFile file(QString::fromStdString(folder) + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(m_reply) != m_reply.size() || !file.flush()) {
+            file.remove();
+            return fail(QStringLiteral("The ESR file cannot be written: ") + file.errorString());
+        }
+        return true;
+    }
+    bool GetAccountTotals(std::vector<XRBBalanceRecord>& balances) override {
+        balances.clear();
+        if (!request("GET", QStringLiteral("/xrb/balances"), {}, {}))
+            return false;
+        for (const QByteArray& line : m_reply.split('\n')) {
+            const QList<QByteArray> f = QByteArray(line).replace('\r', "").split('\t');
+            if (f.size() < 4)
+                continue;
+            const QDate date = QDate::fromString(QString::fromLatin1(f[3]), Qt::ISODate);
+            XRBBalanceRecord r;
+            r.Account = {f[0].toStdString(), f[1].toStdString()};
+            r.Balance = f[2].toStdString();
+            r.Year = date.year();
+            r.Month = date.month();
+            r.Day = date.day();
+            balances.push_back(r);
+        }
+        return true;
+    }
+    std::string ErrorDescription() const override { return m_error.toStdString(); }
+
+private:
+    static QString QFileInfoName(const QString& path) {
+        return path.mid(path.lastIndexOf(u'/') + 1);
+    }
+
+    bool fail(const QString& description) {
+        m_error = description;
+        return false;
+    }
+
+    // One request, waited for in an event loop so that a server on this thread is served too.
+    bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
+                 const QByteArray& body) {
+        m_reply.clear();
+        if (m_base.isEmpty())
+            return fail(QStringLiteral("XRBLink: no server is set in XRBLink.ini"));
+        QUrl url(m_base + path);
+        url.setQuery(query);
+        QNetworkRequest request(url);
+        request.setSslConfiguration(m_ssl);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded"));
+        request.setTransferTimeout(60000);
+        QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+        m_reply = reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 200)
+            return true;
+        if (status == 0)
+            return fail(QStringLiteral("XRBLink: the bank cannot be reached: ") +
+                        reply->errorString());
+        return fail(QString::fromUtf8(m_reply));
+    }
+
+    QString m_base;
+    QSslConfiguration m_ssl;
+    QNetworkAccessManager m_network;
+    QByteArray m_reply;
+    QString m_error;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) IXRBLink* XRBLinkCreate(const char* classId) {
+    if (!classId || QByteArray(classId) != XRBLINK_CLASS_ID)
+        return nullptr;
+    return new XRBLinkStandIn;
+}

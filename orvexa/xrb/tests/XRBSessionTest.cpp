@@ -1,0 +1,346 @@
+// The XRB connector as the program meets it (created by ProgID, called by name), with the
+// stand-in XRBLink component talking to a loopback telebanking server scripted here.
+#include "ComRuntime.h"
+#include "Currency.h"
+#include "DispatchTestSupport.h"
+#include "HttpsTestServer.h"
+#include "IniFile.h"
+#include "JetRecordset.h"
+#include "ScopedMessageAnswers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QQueue>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using ComRuntime::CallType;
+using dispatchtest::DispatchFixture;
+
+namespace {
+
+struct Login {
+    QString contract, password, scratch;
+    bool cancel = false;
+};
+
+const Login kGood{QStringLiteral("C-4711"), QStringLiteral("sesam+%123"), QStringLiteral("0815")};
+
+// Answers the login windows in turn and closes the success window, noting what it listed.
+class Operator {
+public:
+    explicit Operator(QList<Login> logins, QString folder = QString())
+        : m_logins(std::move(logins)), m_folder(std::move(folder)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->property("answered").toBool())
+                return;
+            if (modal->objectName() == QStringLiteral("FSuccess")) {
+                modal->setProperty("answered", true);
+                successList = modal->findChild<QPlainTextEdit*>()->toPlainText();
+                modal->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+                return;
+            }
+            if (modal->objectName() != QStringLiteral("FOrvexa"))
+                return;
+            modal->setProperty("answered", true);
+            ++dialogs;
+            const Login login = m_logins.isEmpty() ? Login{{}, {}, {}, true} : m_logins.takeFirst();
+            if (login.cancel) {
+                modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                return;
+            }
+            modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(login.contract);
+            modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(login.password);
+            modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
+                ->setText(login.scratch);
+            if (!m_folder.isEmpty())
+                modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(m_folder);
+            if (notification >= 0)
+                modal->findChild<QComboBox*>(QStringLiteral("cboNotification"))
+                    ->setCurrentIndex(notification);
+            modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        m_timer.start();
+    }
+    int dialogs = 0;
+    int notification = -1;
+    QString successList;
+
+private:
+    QList<Login> m_logins;
+    QString m_folder;
+    QTimer m_timer;
+};
+
+ScriptedReply ok(const QByteArray& body = QByteArray()) {
+    return ScriptedReply::text(body);
+}
+
+ScriptedReply refused(const QByteArray& description) {
+    return ScriptedReply::text(description, "HTTP/1.1 409 Conflict");
+}
+
+class XRBSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TestCertificates::shared().ok());
+        ASSERT_TRUE(server.start());
+        for (const char* path : {"/xrb/login", "/xrb/logout", "/xrb/upload", "/xrb/esrfiles",
+                                 "/xrb/esrfile", "/xrb/balances"}) {
+            const QByteArray p(path);
+            server.route("", p, [this, p](const RecordedRequest&) {
+                QQueue<ScriptedReply>& queue = scripts[p];
+                return queue.isEmpty() ? ok() : queue.dequeue();
+            });
+        }
+        ComRuntime::setPluginFolder(QStringLiteral(QL_PLUGIN_DIR));
+        QString error;
+        ASSERT_TRUE(ComRuntime::registerServer(QStringLiteral("ovx_XRB.so"), &error))
+            << error.toStdString();
+        IniFile link(home(QStringLiteral("XRBLink.ini")));
+        ASSERT_TRUE(
+            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("CAFile"),
+                                     TestCertificates::shared().caFile()));
+        IniFile own(home(QStringLiteral("ovx_XRB.ini")));
+        ASSERT_TRUE(own.writeString(QStringLiteral("General"), QStringLiteral("Log"),
+                                    QStringLiteral("YES")));
+        ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("UserData"))));
+        ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("esr"))));
+        payFile = home(QStringLiteral("order10.dta"));
+        QFile file(payFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("01000000      00000240418     000010000000001\r\n");
+        file.close();
+        f.db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(payFile));
+        plugin.reset(ComRuntime::CreateObject(QStringLiteral("XRBLink.Corvexa")));
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), qint16(9), 1, 1, true, home(QString())});
+    }
+    void TearDown() override {
+        plugin.reset();
+        ComRuntime::setPluginFolder(QString());
+    }
+    QString home(const QString& name) {
+        return name.isEmpty() ? f.testDb.home().path() : f.testDb.home().file(name);
+    }
+    QStringList paths() const {
+        QStringList seen;
+        for (const RecordedRequest& r : server.requests())
+            seen << QString::fromLatin1(r.path.mid(5));
+        return seen;
+    }
+    QStringList prompts(const ScopedMessageAnswers& boxes) const {
+        QStringList all;
+        for (const MQLGlobal::MessageRequest& r : boxes.requests())
+            all << r.prompt;
+        return all;
+    }
+    qint32 esrDownload(QString& files) {
+        QVariantList args{QStringLiteral("CH93-0076-2011-6238-5295-7")};
+        const qint32 result =
+            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                        CallType::Method, args)
+                .toInt();
+        files = args.value(0).toString();
+        return result;
+    }
+
+    DispatchFixture f;
+    HttpsTestServer server;
+    QMap<QByteArray, QQueue<ScriptedReply>> scripts;
+    std::unique_ptr<QObject> plugin;
+    QString payFile;
+};
+
+} // namespace
+
+TEST_F(XRBSessionTest, ThreeFailedLoginsThenTheUploadIsTaken) {
+    for (int i = 0; i < 3; ++i)
+        scripts["/xrb/login"].enqueue(
+            refused("XRB-17 login refused. Official Message: Contract or password wrong"));
+    Operator op({kGood, kGood, kGood, kGood});
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+            .toInt(),
+        1);
+    EXPECT_EQ(op.dialogs, 4);
+    EXPECT_EQ(paths(), QStringList({"login", "login", "login", "login", "upload", "logout"}));
+    const QString cut = QStringLiteral(" Contract or password wrong");
+    EXPECT_EQ(
+        prompts(boxes),
+        QStringList(
+            {cut, cut, cut,
+             QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile)}));
+    const QList<FormField> login = HttpsTestServer::parseForm(server.requests()[0].body);
+    ASSERT_EQ(login.size(), 5);
+    EXPECT_EQ(login[0].value, QStringLiteral("C-4711"));
+    EXPECT_EQ(login[1].value, QStringLiteral("sesam+%123"));
+    EXPECT_EQ(login[3].value, QStringLiteral("0")); // English
+    EXPECT_EQ(login[4].value, QStringLiteral("5"));
+    const RecordedRequest upload = server.requests()[4];
+    EXPECT_EQ(upload.query, QByteArray("notification=0&name=order10.dta"));
+    QFile file(payFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(upload.body, file.readAll());
+    // The contract number is remembered, the password is in no file and no log.
+    const QStringList data = QDir(home(QStringLiteral("UserData"))).entryList(QDir::Files);
+    EXPECT_EQ(data, QStringList({"ovxXRB_1Muster AG.data"}));
+    QFile log(home(QStringLiteral("ovx_XRB.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("Login failed"));
+    EXPECT_FALSE(logText.contains("sesam"));
+}
+
+TEST_F(XRBSessionTest, ESRFilesOfTheDebitAccountAreSavedAndListed) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    scripts["/xrb/esrfiles"].enqueue(ok("a.v11\tCH93\tch93 0076.2011 6238-5295-7\r\n"
+                                        "b.v11\tXX\t01-162-8\r\n"
+                                        "c.v11\tLUKB\tLUKB CH9300762011623852957\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok("first file\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok("third file\r\n"));
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    QString files;
+    EXPECT_EQ(esrDownload(files), 1);
+    EXPECT_EQ(files, folder + QStringLiteral("a.v11,") + folder + QStringLiteral("c.v11"));
+    EXPECT_EQ(op.successList,
+              folder + QStringLiteral("a.v11\n") + folder + QStringLiteral("c.v11\n"));
+    EXPECT_EQ(paths(), QStringList({"login", "esrfiles", "esrfile", "esrfile", "logout"}));
+    QFile third(folder + QStringLiteral("c.v11"));
+    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+    EXPECT_EQ(third.readAll(), QByteArray("third file\r\n"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("b.v11")));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    {
+        scripts["/xrb/esrfiles"].enqueue(ok("b.v11\tXX\t01-162-8\r\n"));
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 0);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_EQ(prompts(boxes), QStringList({"No PSR data available."}));
+    }
+    {
+        // The second file fails: the first one stays and the message names it.
+        scripts["/xrb/esrfiles"].enqueue(ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
+                                            "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+        scripts["/xrb/esrfile"].enqueue(ok("first\r\n"));
+        scripts["/xrb/esrfile"].enqueue(refused("line down"));
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 0);
+        EXPECT_EQ(prompts(boxes),
+                  QStringList({QStringLiteral("line down\r\n\r\n") + folder + "a.v11"}));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.v11")));
+    }
+}
+
+TEST_F(XRBSessionTest, BalancesFollowTheSignAndDateRules) {
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")))
+        << f.db.LastErrorDescription().toStdString();
+    for (const char* row :
+         {"1, '12-345678-9'", "2, '98-765432-1'", "3, '11-111111-1'", "4, '55-555555-5'"})
+        ASSERT_TRUE(f.db.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
+                                                "USD_AccountNr) VALUES (") +
+                                 QString::fromLatin1(row) + u')'));
+    // 2024-03-04 is a Monday, 03-05 a Tuesday, 03-06 a Wednesday.
+    scripts["/xrb/balances"].enqueue(ok("CH00\t12-345678-9\t1'234.56-\t2024-03-04\r\n"
+                                        "LUKB\tLUKB 98.765432.1\t500\t2024-03-05\r\n"
+                                        "\t11-111111-1\t-12.00\t2024-03-06\r\n"));
+    std::shared_ptr<JetRecordset> accounts;
+    ASSERT_TRUE(f.db.OpenRecordset(
+        accounts, QStringLiteral("SELECT * FROM UserDebitors ORDER BY USD_DebitorId"), 2));
+    Operator op({kGood});
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                     CallType::Method, {QVariant::fromValue(accounts)})
+                  .toInt(),
+              1);
+    EXPECT_EQ(prompts(boxes),
+              QStringList({"Not all the account balances have been updated successfully! The "
+                           "following error occured: Account 55-555555-5 not found in the "
+                           "account informations of your bank!"}));
+    struct Expected {
+        const char16_t* amount;
+        QDate date;
+    };
+    const Expected expected[] = {{u"-1234.56", QDate(2024, 2, 29)},
+                                 {u"500", QDate(2024, 3, 1)},
+                                 {u"-12", QDate(2024, 3, 4)}};
+    std::shared_ptr<JetRecordset> check;
+    ASSERT_TRUE(f.db.OpenRecordset(check,
+                                   QStringLiteral("SELECT USD_Saldo, USD_SaldoDateTime FROM "
+                                                  "UserDebitors ORDER BY USD_DebitorId"),
+                                   4));
+    for (const Expected& e : expected) {
+        EXPECT_EQ(check->Value(0).toCurrency(), *Currency::parse(e.amount));
+        EXPECT_EQ(check->Value(1).toDate().date(), e.date);
+        check->MoveNext();
+    }
+    EXPECT_TRUE(check->Value(0).toString().isEmpty());
+}
+
+TEST_F(XRBSessionTest, AMissingComponentEndsAtOnceWithItsError) {
+    IniFile own(home(QStringLiteral("ovx_XRB.ini")));
+    ASSERT_TRUE(own.writeString(QStringLiteral("XRBLink"), QStringLiteral("Library"),
+                                QStringLiteral("xrblink_missing.so")));
+    Operator op({kGood, kGood});
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+            .toInt(),
+        10);
+    EXPECT_EQ(op.dialogs, 1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(
+        boxes.last().prompt.startsWith(QStringLiteral("Error 429: XRBLink cannot be loaded: ")))
+        << boxes.last().prompt.toStdString();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(XRBSessionTest, LanguageAndNotificationCodes) {
+    const struct {
+        qint16 language;
+        int position;
+        const char* languageCode;
+        const char* notificationCode;
+    } cases[] = {{9, 0, "0", "2"}, {12, 1, "1", "3"}, {7, 3, "2", "1"}, {16, 2, "3", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
+        const qsizetype before = server.requests().size();
+        Operator op({kGood});
+        op.notification = c.position;
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt(),
+            1);
+        const QList<RecordedRequest> seen = server.requests().mid(before);
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(HttpsTestServer::parseForm(seen[0].body).value(3).value,
+                  QString::fromLatin1(c.languageCode));
+        EXPECT_TRUE(
+            seen[1].query.startsWith("notification=" + QByteArray(c.notificationCode) + '&'))
+            << seen[1].query.toStdString();
+    }
+}

@@ -1,0 +1,62 @@
+#include "TalvexBankDouble.h"
+
+namespace {
+
+const char* const kStepNames[] = {"security", "login", "upload", "esr", "totals", "logout"};
+
+} // namespace
+
+TalvexBankDouble::TalvexBankDouble() {
+    auto answer = [this](const RecordedRequest& request) {
+        QQueue<ScriptedReply>& queue = m_scripts[stepOf(request)];
+        return queue.isEmpty() ? page(0) : queue.dequeue();
+    };
+    m_server.route("POST", "/net-bin/author.net", answer);
+    m_server.route("POST", "/net-bin/upload.net", answer);
+    m_server.route("POST", "/net-bin/besr.v11", answer);
+    m_server.route("GET", "/net-bin/ktoausw.net", answer);
+    m_server.route("GET", "/net-bin/exit.net", answer);
+}
+
+QString TalvexBankDouble::hostName() const {
+    return m_server.baseUrl().mid(QStringLiteral("https://").size());
+}
+
+ScriptedReply TalvexBankDouble::page(int status, const QByteArray& content) {
+    QByteArray body = "<html><body>\r\n";
+    if (status >= 0)
+        body += "<!-- ORVEXA STATUS=" + QByteArray::number(status) + " -->\r\n";
+    body += content + "</body></html>\r\n";
+    return ScriptedReply::text(body);
+}
+
+TalvexBankDouble::Step TalvexBankDouble::stepOf(const RecordedRequest& request) const {
+    if (request.path == "/net-bin/author.net") {
+        for (const FormField& field : HttpsTestServer::parseForm(request.body))
+            if (field.name == QStringLiteral("mode"))
+                return field.value == QStringLiteral("99") ? Security : Login;
+        return Login;
+    }
+    if (request.path == "/net-bin/upload.net")
+        return Upload;
+    if (request.path == "/net-bin/besr.v11")
+        return ESR;
+    if (request.path == "/net-bin/ktoausw.net")
+        return Totals;
+    return Logout;
+}
+
+QStringList TalvexBankDouble::steps() const {
+    QStringList names;
+    for (const RecordedRequest& request : m_server.requests())
+        names << QString::fromLatin1(kStepNames[stepOf(request)]);
+    return names;
+}
+
+QList<RecordedRequest> TalvexBankDouble::requests(Step step) const {
+    QList<RecordedRequest> found;
+    for (const RecordedRequest& request : m_server.requests())
+        if (stepOf(request) == step)
+            found << request;
+    return found;
+}
