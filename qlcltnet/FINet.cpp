@@ -83,7 +83,19 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         hostHeader += ':' + QByteArray::number(RemotePort);
     QByteArray request = operation.toLatin1() + ' ' + requestTarget(URL) + " HTTP/1.1\r\n";
     request += "Host: " + hostHeader + "\r\n";
-    request += "User-Agent: Quillora\r\nAccept: */*\r\nConnection: close\r\n";
+    // The caller's own User-Agent or Accept replaces ours: a header sent twice is one a
+    // server may refuse.
+    bool callerAgent = false, callerAccept = false;
+    for (const QString& line : headers.split(QStringLiteral("\r\n"))) {
+        const QString name = line.section(u':', 0, 0).trimmed();
+        callerAgent |= name.compare(QStringLiteral("User-Agent"), Qt::CaseInsensitive) == 0;
+        callerAccept |= name.compare(QStringLiteral("Accept"), Qt::CaseInsensitive) == 0;
+    }
+    if (!callerAgent)
+        request += "User-Agent: Quillora\r\n";
+    if (!callerAccept)
+        request += "Accept: */*\r\n";
+    request += "Connection: close\r\n";
     const QUrl cookieUrl(FullURL());
     const QList<QNetworkCookie> cookies = m_cookies->cookiesForUrl(cookieUrl);
     if (!cookies.isEmpty()) {

@@ -42,3 +42,47 @@ TEST(FINetTest, ARequestThatOutlastsItsTimeOutEndsInError) {
     EXPECT_LT(clock.elapsed(), 3500);
     EXPECT_FALSE(inet.StillExecuting());
 }
+
+TEST(FINetTest, TheCallersUserAgentAndAcceptReplaceOursInsteadOfDoublingThem) {
+    ASSERT_TRUE(TestCertificates::shared().ok());
+    struct Case {
+        const char* headers;
+        QByteArray agent;
+        QByteArray accept;
+    };
+    const Case cases[] = {
+        {"", "Quillora", "*/*"},
+        {"User-Agent: QUILLORA\r\nAccept: text/html", "QUILLORA", "text/html"},
+        {"user-agent: other", "other", "*/*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headers);
+        HttpsTestServer server;
+        ASSERT_TRUE(server.start());
+        server.route("GET", "/page", ScriptedReply::text("ok"));
+        FINet inet;
+        inet.setCaCertificates(QSslCertificate::fromPath(TestCertificates::shared().caFile()));
+        bool done = false;
+        QObject::connect(&inet, &FINet::StateChanged, [&](qint16 s) { done |= s >= 10; });
+        inet.URL = QStringLiteral("/page");
+        inet.Protocol = FINet::icHTTPS;
+        inet.RemoteHost = QStringLiteral("127.0.0.1");
+        inet.RemotePort = server.serverPort();
+        inet.Execute(QStringLiteral("GET"), nullptr, QString::fromLatin1(c.headers));
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        while (!done && clock.elapsed() < 5000)
+            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(server.requests().size(), 1);
+        QList<QByteArray> agents, accepts;
+        for (const auto& [name, value] : server.requests().first().headers) {
+            if (name.compare("User-Agent", Qt::CaseInsensitive) == 0)
+                agents << value.trimmed();
+            if (name.compare("Accept", Qt::CaseInsensitive) == 0)
+                accepts << value.trimmed();
+        }
+        EXPECT_EQ(agents, QList<QByteArray>{c.agent});
+        EXPECT_EQ(accepts, QList<QByteArray>{c.accept});
+    }
+}
