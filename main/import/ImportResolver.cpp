@@ -35,6 +35,8 @@ const QString kValidDomestic = QStringLiteral(" AND NOT BNK_Foreign AND NOT BNK_
 void ImportResolver::BeginImport() {
     // Rows found or added by an import that was rolled back are gone.
     m_found.clear();
+    m_foundBank.clear();
+    m_completed.clear();
 }
 
 bool ImportResolver::AskDTAConversion(const QString&, QString& rstrPostalAccount) {
@@ -194,6 +196,13 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
 }
 
 void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBankId) {
+    const std::optional<QString> known = record.GetBankClearingNr();
+    const QString key = QString::number(vlngBankId) + u'|' + QString::number(int(record.Layout())) +
+                        u'|' + (record.IsBankBySWIFT() ? u'S' : u'C') + u'|' +
+                        (known ? *known : QStringLiteral("-")) + u'|' + record.GetBankSWIFT();
+    // The same completion again changes nothing: the boxes it fills are no longer empty.
+    if (m_completed.contains(key))
+        return;
     Rs rs = open(kBanks + QStringLiteral("BNK_Id=") + num(vlngBankId));
     // A creditor's bank that is gone has nothing to complete.
     if (rs->IsEOF()) {
@@ -220,6 +229,7 @@ void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBan
     }
     rs->Update();
     rs->Close();
+    m_completed.insert(key);
 }
 
 // Creditors by payment kind --------------------------------------------------------------------
@@ -280,15 +290,22 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
     }
 
     const QString bankAccount = record.GetCreditorBankAccountNr(false);
+    const QString search =
+        bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true);
+    if (const auto known = m_foundBank.constFind(search); known != m_foundBank.constEnd()) {
+        if (*known)
+            CompleteBankIds(record, *known);
+        return m_found.value(search);
+    }
     Rs found;
-    const int32_t creditorId =
-        firstId(bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true),
-                "CRE_Id", &found);
+    const int32_t creditorId = firstId(search, "CRE_Id", &found);
     if (creditorId) {
         const Variant bank = found->Value(QStringLiteral("CRE_BankId"));
         found->Close();
-        if (!bank.isNull() && bank.toLong())
-            CompleteBankIds(record, int32_t(bank.toLong()));
+        const int32_t bankId = !bank.isNull() ? int32_t(bank.toLong()) : 0;
+        m_foundBank.insert(search, bankId);
+        if (bankId)
+            CompleteBankIds(record, bankId);
         return creditorId;
     }
     found->Close();

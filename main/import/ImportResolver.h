@@ -12,6 +12,7 @@
 #include "ImportRecord.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -106,4 +107,8 @@ private:
 
     int16_t m_payType = 0;
     QHash<QString, int32_t> m_found;
+    // The bank of a creditor found by a search, and the bank completions already made, so
+    // that a file paying one creditor many times asks the database once.
+    QHash<QString, int32_t> m_foundBank;
+    QSet<QString> m_completed;
 };
