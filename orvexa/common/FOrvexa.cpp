@@ -256,6 +256,13 @@ qint32 FOrvexa::run(qint16 vintMode, QString& rstrFilename, const CUserData* vob
     lblNotification->setVisible(!talvex && vintMode == 0);
     cboNotification->setVisible(!talvex && vintMode == 0);
     cmdBrowse->setVisible(vintMode == 1);
+    // F1 on the file box opens the page of the operation.
+    if (vintMode == 0)
+        txtFilename->setProperty("HelpContextID", 291);
+    else if (vintMode == 1)
+        txtFilename->setProperty("HelpContextID", 296);
+    else
+        txtFilename->setProperty("HelpContextID", 295);
     if (vintMode == 1) {
         txtFilename->setReadOnly(false);
         txtFilename->setText(talvex

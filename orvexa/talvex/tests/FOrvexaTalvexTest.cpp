@@ -269,6 +269,19 @@ TEST_F(FOrvexaTalvexTest, TheCalendarPutsThePickedDayIntoTheDateBox) {
     EXPECT_EQ(picked, QStringLiteral("12.04.2024"));
 }
 
+TEST_F(FOrvexaTalvexTest, F1OnTheFileBoxOpensThePageOfTheOperation) {
+    const int pages[] = {291, 296, 295};
+    for (qint16 mode : {qint16(0), qint16(1), qint16(2)}) {
+        FOrvexa w(FOrvexa::Variant::Talvex, texts.function(), home.path());
+        Out out;
+        out.fileName = QStringLiteral("/home/muster/Quillora/Data/apr2024.dta");
+        int page = 0;
+        whileOpen(w, [&] { page = w.txtFilename->property("HelpContextID").toInt(); });
+        execute(w, mode, out);
+        EXPECT_EQ(page, pages[mode]) << mode;
+    }
+}
+
 TEST_F(FOrvexaTalvexTest, PicturesInGermanAndFrench) {
     QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
     for (qint16 language : {qint16(7), qint16(12)}) {

@@ -45,15 +45,18 @@ QSet<long> contextIdsInSources() {
     QSet<long> ids;
     const QRegularExpression call(
         QStringLiteral(R"((?:ShowHelpContext\s*\([^,;]+,\s*|"HelpContextID"\s*,\s*)(\d+))"));
-    QDirIterator it(QStringLiteral(QL_SOURCE_DIR "/main"), {QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.contains(QLatin1String("/tests/")))
-            continue;
-        auto matches = call.globalMatch(readAll(path));
-        while (matches.hasNext())
-            ids.insert(matches.next().captured(1).toLong());
+    // The bank connectors' windows open the program's pages too.
+    for (const char* folder : {QL_SOURCE_DIR "/main", QL_SOURCE_DIR "/orvexa"}) {
+        QDirIterator it(QString::fromUtf8(folder), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/tests/")))
+                continue;
+            auto matches = call.globalMatch(readAll(path));
+            while (matches.hasNext())
+                ids.insert(matches.next().captured(1).toLong());
+        }
     }
     return ids;
 }
