@@ -173,11 +173,8 @@ ExportResult ExportDbaseWriter::Write(const QString& fileName, ExportRows& rows,
                 buffer += QByteArray(length - text.size(), ' ');
             }
             ++done;
-            if (buffer.size() >= (1 << 16)) {
-                if (file.write(buffer) != buffer.size())
-                    return fail(file.errorString());
-                buffer.clear();
-            }
+            if (!ExportWriting::FlushWhenFull(file, buffer))
+                return fail(file.errorString());
             if (!progress.Step(done)) {
                 file.cancelWriting();
                 return ExportResult::Cancelled;

@@ -148,11 +148,8 @@ ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows, E
                      : QStringLiteral("NVRT"));
             line(QStringLiteral("^"));
             ++done;
-            if (out.size() >= (1 << 16)) {
-                if (file.write(out) != out.size())
-                    return fail(file.errorString());
-                out.clear();
-            }
+            if (!ExportWriting::FlushWhenFull(file, out))
+                return fail(file.errorString());
             if (!progress.Step(done)) {
                 file.cancelWriting();
                 return ExportResult::Cancelled;
@@ -164,9 +161,7 @@ ExportResult ExportQifWriter::Write(const QString& fileName, ExportRows& rows, E
         return fail(QString::fromUtf8(e.what()));
     }
     if (done < rows.Count())
-        return fail(modResourceString::GetResTextArgs(
-            21802, {{QStringLiteral("%1"), Variant(int64_t(done))},
-                    {QStringLiteral("%2"), Variant(int64_t(rows.Count()))}}));
+        return fail(ExportWriting::ShortReadText(done, rows.Count()));
     if (file.write(out) != out.size() || !file.commit())
         return fail(file.errorString());
     return ExportResult::Done;

@@ -7,6 +7,9 @@
 #include "JetConstants.h"
 #include "JetRecordset.h"
 #include "modPayDiversFunctionOfc.h"
+#include "modResourceString.h"
+
+#include <QSaveFile>
 
 namespace ExportFileType {
 const QList<QString>& EntryTexts() {
@@ -91,3 +94,21 @@ std::unique_ptr<ExportWriter> CreateExportWriter(int fileType) {
         return nullptr;
     }
 }
+
+namespace ExportWriting {
+
+bool FlushWhenFull(QSaveFile& file, QByteArray& buffer) {
+    if (buffer.size() < (1 << 16))
+        return true;
+    if (file.write(buffer) != buffer.size())
+        return false;
+    buffer.clear();
+    return true;
+}
+
+QString ShortReadText(long done, long count) {
+    return modResourceString::GetResTextArgs(21802, {{QStringLiteral("%1"), Variant(int64_t(done))},
+                                                     {QStringLiteral("%2"), Variant(int64_t(count))}});
+}
+
+} // namespace ExportWriting

@@ -12,6 +12,7 @@
 
 class ExportFieldReader;
 class JetRecordset;
+class QSaveFile;
 
 // The file types of the wizard, by their place in its list.
 namespace ExportFileType {
@@ -81,6 +82,14 @@ public:
                                const ExportOptions& options, ExportProgress& progress,
                                QString& errorText) = 0;
 };
+
+// Shared steps of the writers that stream into a QSaveFile.
+namespace ExportWriting {
+// Writes the buffer out once it holds 64 KiB, and empties it; false when the write failed.
+bool FlushWhenFull(QSaveFile& file, QByteArray& buffer);
+// The message for a run that read fewer records than it counted (a record gone meanwhile).
+QString ShortReadText(long done, long count);
+} // namespace ExportWriting
 
 // The writer of a file type; null for a type without one.
 std::unique_ptr<ExportWriter> CreateExportWriter(int fileType);

@@ -192,11 +192,8 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, Export
                 line(QStringLiteral("<MEMO>") + c.Text(communication));
             line(QStringLiteral("</STMTTRN>"));
             ++done;
-            if (out.size() >= (1 << 16)) {
-                if (file.write(out) != out.size())
-                    return fail(file.errorString());
-                out.clear();
-            }
+            if (!ExportWriting::FlushWhenFull(file, out))
+                return fail(file.errorString());
             if (!rprogress.Step(done)) {
                 file.cancelWriting();
                 return ExportResult::Cancelled;
@@ -208,9 +205,7 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, Export
         return fail(QString::fromUtf8(e.what()));
     }
     if (done < rrows.Count())
-        return fail(modResourceString::GetResTextArgs(
-            21802, {{QStringLiteral("%1"), Variant(int64_t(done))},
-                    {QStringLiteral("%2"), Variant(int64_t(rrows.Count()))}}));
+        return fail(ExportWriting::ShortReadText(done, rrows.Count()));
     // Without a payment there is no statement to close.
     if (lastKey) {
         line(QStringLiteral("</STMTRS>"));
