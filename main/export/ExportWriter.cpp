@@ -107,8 +107,9 @@ bool FlushWhenFull(QSaveFile& file, QByteArray& buffer) {
 }
 
 QString ShortReadText(long done, long count) {
-    return modResourceString::GetResTextArgs(21802, {{QStringLiteral("%1"), Variant(int64_t(done))},
-                                                     {QStringLiteral("%2"), Variant(int64_t(count))}});
+    return modResourceString::GetResTextArgs(21802,
+                                             {{QStringLiteral("%1"), Variant(int64_t(done))},
+                                              {QStringLiteral("%2"), Variant(int64_t(count))}});
 }
 
 } // namespace ExportWriting

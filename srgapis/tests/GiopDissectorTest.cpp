@@ -20,7 +20,8 @@ using giop::GiopStack;
 using giop::le32;
 
 bool haveTools() {
-    return std::system("command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
+    return std::system(
+               "command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
 }
 
 // One frame as text2pcap reads it: offset lines of hex octets, a blank line after.
@@ -109,9 +110,9 @@ TEST(GiopDissector, TsharkDecodesOurRequestsAndRepliesWithoutMalformedFrames) {
             writeHex(out, frame);
     }
     ASSERT_EQ(std::system(("text2pcap -q -T 40000,2809 " + hex + " " + pcap).c_str()), 0);
-    ASSERT_EQ(std::system(("text2pcap -q -T 2809,40000 " + replyHex + " " + replyPcap).c_str()),
-              0);
-    const std::string tshark = "tshark -n -o tcp.desegment_tcp_streams:TRUE -d tcp.port==2809,giop -V -r ";
+    ASSERT_EQ(std::system(("text2pcap -q -T 2809,40000 " + replyHex + " " + replyPcap).c_str()), 0);
+    const std::string tshark =
+        "tshark -n -o tcp.desegment_tcp_streams:TRUE -d tcp.port==2809,giop -V -r ";
     const std::string decodedRequests = run(tshark + pcap + " 2>&1");
     const std::string decodedReplies = run(tshark + replyPcap + " 2>&1");
     const std::string all = decodedRequests + decodedReplies;

@@ -5,6 +5,7 @@
 #include "COrvexa.h"
 #include "CommonDialog.h"
 #include "MQLGlobal.h"
+#include "SettingsButtonRow.h"
 #include "clsBankEntry.h"
 #include "frmSelectURL.h"
 #include "modGlobal.h"
@@ -150,19 +151,10 @@ void frmToolsBankConfiguration::build() {
     pageLayout->addWidget(m_fraIdent);
     m_tabs->addTab(page, QString());
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cmdOK = new QPushButton(this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdTake = new QPushButton(this);
-    m_cmdTake->setObjectName(QStringLiteral("cmdTake"));
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdCancel);
-    buttons->addWidget(m_cmdTake);
-    layout->addLayout(buttons);
+    const SettingsButtonRow row = AddSettingsButtonRow(this, layout, true);
+    m_cmdOK = row.ok;
+    m_cmdCancel = row.cancel;
+    m_cmdTake = row.take;
     setMinimumWidth(520);
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmToolsBankConfiguration::cmdOK_Click);

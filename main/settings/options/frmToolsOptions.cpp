@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "SettingsButtonRow.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
@@ -268,23 +269,13 @@ void frmToolsOptions::build() {
     m_tabs->addTab(dtaPage, QString());
     m_texts.append({nullptr, 778});
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cmdOK = new QPushButton(this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
+    const SettingsButtonRow row = AddSettingsButtonRow(this, layout, false);
+    m_cmdOK = row.ok;
+    m_cmdCancel = row.cancel;
+    m_cmdTake = row.take;
     text(m_cmdOK, 15);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     text(m_cmdCancel, 11);
-    m_cmdTake = new QPushButton(this);
-    m_cmdTake->setObjectName(QStringLiteral("cmdTake"));
-    m_cmdTake->setEnabled(false);
     text(m_cmdTake, 17);
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdCancel);
-    buttons->addWidget(m_cmdTake);
-    layout->addLayout(buttons);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmToolsOptions::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmToolsOptions::cmdCancel_Click);
     connect(m_cmdTake, &QPushButton::clicked, this, &frmToolsOptions::cmdTake_Click);

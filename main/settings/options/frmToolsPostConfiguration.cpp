@@ -6,6 +6,7 @@
 #include "ListGrid.h"
 #include "MQLGlobal.h"
 #include "PostConfiguration.h"
+#include "SettingsButtonRow.h"
 #include "frmCalendar.h"
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
@@ -171,20 +172,10 @@ void frmToolsPostConfiguration::build() {
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setTabTargets(m_txtDueDate, m_tabs);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cmdOK = new QPushButton(this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdTake = new QPushButton(this);
-    m_cmdTake->setObjectName(QStringLiteral("cmdTake"));
-    m_cmdTake->setEnabled(false);
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(m_cmdCancel);
-    buttons->addWidget(m_cmdTake);
-    layout->addLayout(buttons);
+    const SettingsButtonRow row = AddSettingsButtonRow(this, layout, false);
+    m_cmdOK = row.ok;
+    m_cmdCancel = row.cancel;
+    m_cmdTake = row.take;
     setMinimumWidth(540);
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmToolsPostConfiguration::cmdOK_Click);
