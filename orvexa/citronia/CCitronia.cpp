@@ -3,6 +3,7 @@
 #include "CWEB.h"
 #include "CitroniaReply.h"
 #include "CorvexaBase.h"
+#include "DialUpConnect.h"
 #include "FProgress.h"
 #include "FTransmit.h"
 #include "JetError.h"
@@ -10,7 +11,6 @@
 #include "MBrowser.h"
 #include "MExecute.h"
 #include "MQLGlobal.h"
-#include "MRAS.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
 
@@ -221,15 +221,7 @@ void CCitronia::StepLogin() {
 }
 
 bool CCitronia::Connect() {
-    QString entry;
-    if (!MRAS::GetDialUpSettings(entry))
-        return false;
-    if (!entry.isEmpty()) {
-        WriteLog(QStringLiteral("Connect with DialUp Network ") + entry);
-        return MRAS::DialUp(entry);
-    }
-    WriteLog(QStringLiteral("Connect with Network"));
-    return true;
+    return DialUpConnect::Connect([this](const QString& line) { WriteLog(line); });
 }
 
 qint32 CCitronia::SendLogin() {

@@ -5,6 +5,7 @@
 #include "CWEB.h"
 #include "CorvexaBase.h"
 #include "Currency.h"
+#include "DialUpConnect.h"
 #include "FOrvexa.h"
 #include "FProgress.h"
 #include "JetRecordset.h"
@@ -21,13 +22,6 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-
-// The program's dial-up services, when the program that loaded the plug-in has them; without
-// them the bank is reached through the network.
-namespace MRAS {
-__attribute__((weak, visibility("default"))) bool GetDialUpSettings(QString& rstrEntry);
-__attribute__((weak, visibility("default"))) bool DialUp(const QString& vstrEntry);
-} // namespace MRAS
 
 namespace {
 
@@ -198,19 +192,7 @@ int CTalvex::GetLanguageCode() const {
 }
 
 bool CTalvex::Connect() {
-    QString entry;
-    if (!MRAS::GetDialUpSettings) {
-        log(QStringLiteral("Connect with Network"));
-        return true;
-    }
-    if (!MRAS::GetDialUpSettings(entry))
-        return false;
-    if (!entry.isEmpty()) {
-        log(QStringLiteral("Connect with DialUp Network ") + entry);
-        return MRAS::DialUp && MRAS::DialUp(entry);
-    }
-    log(QStringLiteral("Connect with Network"));
-    return true;
+    return DialUpConnect::Connect([this](const QString& line) { log(line); });
 }
 
 qint32 CTalvex::Send(const QString& label, const QString& path, const QString& operation,

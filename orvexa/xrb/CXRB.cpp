@@ -2,6 +2,7 @@
 
 #include "CorvexaBase.h"
 #include "Currency.h"
+#include "DialUpConnect.h"
 #include "FOrvexa.h"
 #include "FProgress.h"
 #include "FSuccess.h"
@@ -15,13 +16,6 @@
 #include <QFileInfo>
 #include <dlfcn.h>
 #include <stdexcept>
-
-// The program's dial-up services, when the program that loaded the plug-in has them; without
-// them the bank is reached through the network.
-namespace MRAS {
-__attribute__((weak, visibility("default"))) bool GetDialUpSettings(QString& rstrEntry);
-__attribute__((weak, visibility("default"))) bool DialUp(const QString& vstrEntry);
-} // namespace MRAS
 
 namespace {
 
@@ -165,19 +159,7 @@ bool CXRB::CreateComponent() {
 }
 
 bool CXRB::ConnectNetwork() {
-    QString entry;
-    if (!MRAS::GetDialUpSettings) {
-        log(QStringLiteral("Connect with Network"));
-        return true;
-    }
-    if (!MRAS::GetDialUpSettings(entry))
-        return false;
-    if (!entry.isEmpty()) {
-        log(QStringLiteral("Connect with DialUp Network ") + entry);
-        return MRAS::DialUp && MRAS::DialUp(entry);
-    }
-    log(QStringLiteral("Connect with Network"));
-    return true;
+    return DialUpConnect::Connect([this](const QString& line) { log(line); });
 }
 
 qint32 CXRB::RunSession() {
