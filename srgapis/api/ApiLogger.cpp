@@ -2,11 +2,26 @@
 
 #include "BcSecret.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 ApiLogger* ApiLogger::mInstance = nullptr;
+
+namespace {
+
+// The configuration's secret names, and the login text's one-time password.
+bool isSecretName(const std::string& name) {
+    if (BcSecret::is_secret_name(name.c_str()))
+        return true;
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("onetime") != std::string::npos || lower.find("-pw") != std::string::npos;
+}
+
+} // namespace
 
 ApiLogger* ApiLogger::Instance() {
     if (!mInstance)
@@ -37,7 +52,7 @@ RWCString ApiLogger::maskSecrets(const RWCString& entry) {
         std::size_t valueEnd = entry.find_first_of("&; \t\n,}", eq + 1);
         if (valueEnd == RWCString::npos)
             valueEnd = entry.size();
-        if (!name.empty() && BcSecret::is_secret_name(name.c_str()) && valueEnd > eq + 1)
+        if (!name.empty() && isSecretName(name) && valueEnd > eq + 1)
             result += BcSecret::MASK;
         else
             result.append(entry, eq + 1, valueEnd - eq - 1);
