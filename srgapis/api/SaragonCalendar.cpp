@@ -16,14 +16,27 @@ void Locale::set(const RWCString& language, const RWCString& country, const RWCS
     mVariant = variant;
 }
 
-SaragonCalendar::SaragonCalendar() = default;
+SaragonCalendar::SaragonCalendar() {
+    unsigned h, m, s;
+    timeParts(h, m, s);
+    setTime(h, m, s);
+    mParts[0] = mDate.year();
+    mParts[1] = mDate.month();
+    mParts[2] = mDate.day();
+}
 
 SaragonCalendar::SaragonCalendar(unsigned year, unsigned month, unsigned day)
-    : mDate(day, month, year) {}
+    : mDate(day, month, year), mParts{year, month, day, 0, 0, 0} {
+    unsigned h, m, s;
+    timeParts(h, m, s);
+    setTime(h, m, s);
+}
 
 SaragonCalendar::SaragonCalendar(unsigned year, unsigned month, unsigned day, unsigned hour,
                                  unsigned minute, unsigned second)
-    : mDate(day, month, year), mTime(RWDate(), hour, minute, second) {}
+    : mDate(day, month, year), mParts{year, month, day, hour, minute, second} {
+    setTime(hour, minute, second);
+}
 
 void SaragonCalendar::timeParts(unsigned& hour, unsigned& minute, unsigned& second) const {
     if (mTime.isValid()) {
@@ -31,27 +44,39 @@ void SaragonCalendar::timeParts(unsigned& hour, unsigned& minute, unsigned& seco
         minute = mTime.minute();
         second = mTime.second();
     } else {
-        hour = minute = second = 0;
+        hour = mParts[3];
+        minute = mParts[4];
+        second = mParts[5];
     }
+}
+
+// Today's date at that time of day.
+void SaragonCalendar::setTime(unsigned hour, unsigned minute, unsigned second) {
+    mTime = RWTime(RWDate(), hour, minute, second);
+    mParts[3] = hour;
+    mParts[4] = minute;
+    mParts[5] = second;
 }
 
 void SaragonCalendar::setDate(unsigned year, unsigned month, unsigned day) {
     srgTraceEnter("SaragonCalendar::setDate");
     mDate = RWDate(day, month, year);
+    mParts[0] = year;
+    mParts[1] = month;
+    mParts[2] = day;
     mSet = 1;
     srgTraceLeave("SaragonCalendar::setDate");
 }
 
-// The parts of an invalid date read as zero, so that the one replaced still decides.
-void SaragonCalendar::setYear(unsigned year) { setDate(year, mDate.month(), mDate.day()); }
-void SaragonCalendar::setMonth(unsigned month) { setDate(mDate.year(), month, mDate.day()); }
-void SaragonCalendar::setDay(unsigned day) { setDate(mDate.year(), mDate.month(), day); }
+void SaragonCalendar::setYear(unsigned year) { setDate(year, mParts[1], mParts[2]); }
+void SaragonCalendar::setMonth(unsigned month) { setDate(mParts[0], month, mParts[2]); }
+void SaragonCalendar::setDay(unsigned day) { setDate(mParts[0], mParts[1], day); }
 
 void SaragonCalendar::setHour(unsigned hour) {
     srgTraceEnter("SaragonCalendar::setHour");
     unsigned h, m, s;
     timeParts(h, m, s);
-    mTime = RWTime(RWDate(), hour, m, s);
+    setTime(hour, m, s);
     mSet = 1;
     srgTraceLeave("SaragonCalendar::setHour");
 }
@@ -60,7 +85,7 @@ void SaragonCalendar::setMinute(unsigned minute) {
     srgTraceEnter("SaragonCalendar::setMinute");
     unsigned h, m, s;
     timeParts(h, m, s);
-    mTime = RWTime(RWDate(), h, minute, s);
+    setTime(h, minute, s);
     mSet = 1;
     srgTraceLeave("SaragonCalendar::setMinute");
 }
@@ -69,7 +94,7 @@ void SaragonCalendar::setSecond(unsigned second) {
     srgTraceEnter("SaragonCalendar::setSecond");
     unsigned h, m, s;
     timeParts(h, m, s);
-    mTime = RWTime(RWDate(), h, m, second);
+    setTime(h, m, second);
     mSet = 1;
     srgTraceLeave("SaragonCalendar::setSecond");
 }
@@ -113,6 +138,9 @@ SaragonCalendar SaragonCalendar::getOneMonthAgo() const {
     checkDate();
     SaragonCalendar earlier(*this);
     earlier.mDate = mDate - 30;
+    earlier.mParts[0] = earlier.mDate.year();
+    earlier.mParts[1] = earlier.mDate.month();
+    earlier.mParts[2] = earlier.mDate.day();
     return earlier;
 }
 

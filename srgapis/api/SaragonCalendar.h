@@ -54,10 +54,15 @@ private:
     // The stored time of day, or zeros when the time is invalid.
     void timeParts(unsigned& hour, unsigned& minute, unsigned& second) const;
 
+    void setTime(unsigned hour, unsigned minute, unsigned second);
+
     int mInfinite = 0;
     int mSet = 1;
     RWDate mDate;
     RWTime mTime;
+    // The parts last asked for, so that an impossible one can be replaced by a possible one
+    // while the others are kept.
+    unsigned mParts[6] = {0, 0, 0, 0, 0, 0}; // year, month, day, hour, minute, second
 };
 
 class TimeIntervall {
