@@ -9,6 +9,7 @@
 #include "CiContext.h"
 #include "CiCurrent.h"
 #include "CORBA_StringSeq.h"
+#include "CustomerValues.h"
 #include "SrgException.h"
 #include "saragon.h"
 
@@ -462,4 +463,127 @@ void SessionHandler::doLogout() {
             mLoginInfo.setLoginState(LoginState::UNAUTHORIZED);
         },
         mLoginInfo, true);
+}
+
+SaragonService_SaragonService_0_0& SessionHandler::service() const {
+    if (!mService)
+        throw CORBA_NO_PERMISSION(0, 1);
+    return *mService;
+}
+
+void SessionHandler::setNewEUID(LoginInfo::ApplicationType) const {
+    LoginInfo record = mLoginInfo;
+    serviceFrame(
+        [] {
+            srgTraceEnter("SessionHandler::setNewEUID");
+            throw SaragonException(70016,
+                                   RWCString("Sorry, setNewEUID not available for this client type."),
+                                   SRG_POS);
+        },
+        record, false);
+}
+
+void SessionHandler::addOneTimePassword(const RWCString&) {
+    serviceFrame(
+        [] {
+            throw SaragonException(
+                70016, RWCString("Sorry, addOneTimePassword disabled for this client type"),
+                SRG_POS);
+        },
+        mLoginInfo, true);
+}
+
+void SessionHandler::changePasswd(RWCString oldPassword, RWCString newPassword) {
+    serviceFrame(
+        [&] {
+            service().changePassword(oldPassword.first(8).c_str(), newPassword.first(8).c_str());
+        },
+        mLoginInfo, false);
+}
+
+void SessionHandler::selectLanguage(const Locale& locale) {
+    serviceFrame(
+        [&] {
+            SessionService_LanguageCode code = 0;
+            if (locale == Locale::FRANCE)
+                code = 1;
+            else if (locale == Locale::ITALIAN)
+                code = 2;
+            else if (locale == Locale::ENGLISH)
+                code = 3;
+            service().setLanguage(code);
+        },
+        mLoginInfo, true);
+}
+
+void SessionHandler::updateDisclaimer(int accepted) {
+    serviceFrame([&] { service().updateDisclaimer(accepted); }, mLoginInfo, false);
+}
+
+void SessionHandler::sendMessage(const MailMessage& message) {
+    serviceFrame(
+        [&] {
+            SessionService_MailMessage mail;
+            ApiMapper::map(message, mail);
+            service().messageToTheBank(mail);
+        },
+        mLoginInfo, false);
+}
+
+void SessionHandler::getCurrencyInfoList(CurrencyInfoList& list) {
+    serviceFrame(
+        [&] {
+            SessionService_CurrencyInfoList* reply = nullptr;
+            service().getCurrencyList(reply);
+            std::unique_ptr<SessionService_CurrencyInfoList> holder(reply);
+            // Emptied only once the reply is here.
+            list.clearList();
+            for (std::uint32_t i = 0; reply && i < reply->length(); ++i) {
+                CurrencyInfo info;
+                info.setData((*reply)[i]);
+                list.addCurrencyInfo(info);
+            }
+        },
+        mLoginInfo, false);
+}
+
+void SessionHandler::getCustomerList(CustomerList& list) {
+    serviceFrame(
+        [&] {
+            SessionService_CustomerList* reply = nullptr;
+            service().getCustomerList(reply);
+            std::unique_ptr<SessionService_CustomerList> holder(reply);
+            list.clearList();
+            for (std::uint32_t i = 0; reply && i < reply->length(); ++i) {
+                Customer customer;
+                customer.setData((*reply)[i]);
+                list.addCustomer(customer);
+            }
+        },
+        mLoginInfo, false);
+}
+
+void SessionHandler::selectAllCustomers() {
+    serviceFrame(
+        [&] {
+            SessionService_CustomerSelection selection;
+            selection.allCustomers(1);
+            service().setCustomers(selection);
+        },
+        mLoginInfo, false);
+}
+
+int SessionHandler::selectCustomers(const ContractNumberList& contracts) {
+    int count = 0;
+    serviceFrame(
+        [&] {
+            SessionService_CustomerSelection selection;
+            SessionService_TBContractNrList sequence;
+            contracts.toCorbaStructure(sequence);
+            selection.contracts(sequence);
+            service().setCustomers(selection);
+            count = static_cast<int>(contracts.size());
+        },
+        mLoginInfo, false);
+    return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoginRecords.h"
+#include "MoneyValues.h"
 #include "RWStandIns.h"
 
 #include <cstdint>
@@ -38,8 +39,21 @@ public:
     void setNewProxy(ProxyType proxyType, const RWCString& address);
     void setNewServerAddress(const RWCString& address);
 
+    void setNewEUID(LoginInfo::ApplicationType applicationType) const;
+    void addOneTimePassword(const RWCString& oneTimePassword);
+
     void doLogout();
+    void changePasswd(RWCString oldPassword, RWCString newPassword);
+    void selectLanguage(const Locale& locale);
+    void updateDisclaimer(int accepted);
+    void sendMessage(const MailMessage& message);
     LoginInfo getLoginInfo() const { return LoginInfo(mLoginInfo); }
+
+    void getCurrencyInfoList(CurrencyInfoList& list);
+    void getCustomerList(CustomerList& list);
+    void selectAllCustomers();
+    int selectCustomers(const ContractNumberList& contracts);
+    int isClientCertificateOk(const char*) { return 0; }
 
     // The base configuration the process reads before any file or option: (section, name,
     // value) texts, then a null entry.
@@ -56,6 +70,8 @@ protected:
 private:
     void setValue(const char* section, const char* name, const char* value);
     const char* getValue(const char* name);
+    // The service reference, or the refusal a call on a session without one gets.
+    SaragonService_SaragonService_0_0& service() const;
     [[noreturn]] void raiseAuthenticationAnswer(std::uint32_t minor, const char* id);
 
     SaragonService_SaragonService_0_0* mService = nullptr;

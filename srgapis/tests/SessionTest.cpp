@@ -11,6 +11,7 @@
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "ServerApi.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
 #include "saragon.h"
@@ -52,13 +53,13 @@ void setContextValue(const char* section, const char* name, const char* value) {
 char programName[] = "srgapis_tests";
 char* arguments[] = {programName, nullptr};
 
-// A TLS gateway scripted for a whole session, the API log on every level, the ORB trace
-// captured.
+// A TLS gateway scripted for a whole session and the API log on every level. (The ORB's
+// trace is checked where the gateway runs in another process: the tracer is not shared
+// between threads.)
 class SessionTest : public srgtest::ApiTest {
 protected:
     const srgtest::TestPki& pki = srgtest::TestPki::instance();
     Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
-    srgtest::GlobalTraceCapture trace;
     std::string entry =
         orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
     std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
@@ -114,12 +115,12 @@ protected:
         return result;
     }
 
-    // No secret in the API log nor in the ORB's trace.
+    // No secret in the API log.
     void expectNoSecretWritten() {
-        EXPECT_NE(trace.text().find("qelwebpasswd"), std::string::npos) << "no trace written";
-        for (const std::string& text : {log.text(), trace.text()})
-            for (const char* secret : {"T0p", "secret", OTP, "proxyPass"})
-                EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+        std::string text = log.text();
+        EXPECT_NE(text.find("entering SessionHandler::prepareLogin"), std::string::npos);
+        for (const char* secret : {"T0p", "secret", OTP, "proxyPass"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     }
 };
 
@@ -378,4 +379,116 @@ TEST(SessionStartUp, OrbAndProxyTypesBootTableAndProxySwitch) {
         EXPECT_STREQ(web ? web : "", row.web) << row.type;
     }
     // An unauthorized session goes without a request.
+}
+
+namespace {
+const char CURRENCIES[] = "getCurrencyList!4f6efa6b12646f2c6c0";
+const char SET_CUSTOMERS[] = "setCustomers!cf76e9e112047f69e60";
+const char CHANGE_PASSWORD[] = "changePassword!39822a2e121afbaa470";
+const char SET_LANGUAGE[] = "setLanguage!85b7bdc8129dc10f1c0";
+} // namespace
+
+TEST_F(SessionTest, ServicesAndTheirRefusals) {
+    std::unique_ptr<SessionHandler> session = newSession();
+    // Before any login there is no service: the call is refused, nothing is sent.
+    CurrencyInfoList currencies;
+    try {
+        session->getCurrencyInfoList(currencies);
+        ADD_FAILURE();
+    } catch (const SaragonException& e) {
+        EXPECT_EQ(e.getErrorCode(), 79996);
+        EXPECT_EQ(e.getMessage(), "Timeout! Login again first!");
+    }
+    EXPECT_TRUE(gateway.requests().empty());
+
+    session->doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    gateway.answer(CURRENCIES, Gateway::result([](QEL_Codec& c) {
+                       SessionService_CurrencyInfoList list;
+                       list.length(2);
+                       std::memcpy(list[0].currency.code, "CHF\0", 4);
+                       list[0].currency.decimalPlaces = 2;
+                       list[0].country = CORBA_string_dup("Schweiz");
+                       std::memcpy(list[1].currency.code, "EUR\0", 4);
+                       list[1].currency.decimalPlaces = 2;
+                       list[1].country = CORBA_string_dup("Europa");
+                       list._put(c);
+                   }));
+    currencies.addCurrencyInfo(CurrencyInfo(Currency("XXX", 0), "old"));
+    session->getCurrencyInfoList(currencies);
+    ASSERT_EQ(currencies.size(), 2u);
+    EXPECT_EQ(currencies.firstCurrencyInfo().getCountry(), "Schweiz");
+    EXPECT_EQ(currencies.lastCurrencyInfo().getCurrency().getCode(), "EUR");
+
+    gateway.answer(SET_CUSTOMERS, Gateway::result(nullptr));
+    ContractNumberList contracts;
+    contracts.addContractNumber(ContractNumber(CustomerID(), ContractNumber::MAIN_CONTRACT, "1"));
+    contracts.addContractNumber(ContractNumber(CustomerID(), ContractNumber::MAIN_CONTRACT, "2"));
+    EXPECT_EQ(session->selectCustomers(contracts), 2);
+    session->selectAllCustomers();
+    EXPECT_EQ(session->isClientCertificateOk(nullptr), 0);
+
+    // A refused call: raising form keeps the state, returning form ends the session.
+    gateway.answer(CHANGE_PASSWORD, Gateway::refusal(""));
+    try {
+        session->changePasswd("old-password-1", "new-password-2");
+        ADD_FAILURE();
+    } catch (const SaragonException& e) {
+        EXPECT_EQ(e.getErrorCode(), 79996);
+    }
+    EXPECT_EQ(session->getLoginInfo().isAuthorized(), 1);
+    gateway.answer(SET_LANGUAGE, Gateway::refusal(""));
+    session->selectLanguage(Locale::FRANCE);
+    EXPECT_EQ(session->getLoginInfo().isUnAuthorized(), 1);
+
+    for (auto call : {std::function<void()>([&] { session->setNewEUID(LoginInfo::APPLICATION_0); }),
+                      std::function<void()>([&] { session->addOneTimePassword("1"); })}) {
+        try {
+            call();
+            ADD_FAILURE();
+        } catch (const SaragonException& e) {
+            EXPECT_EQ(e.getErrorCode(), 70016);
+        }
+    }
+    std::vector<std::string> ops = operations();
+    EXPECT_EQ(ops, (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, CURRENCIES, SET_CUSTOMERS,
+                                             SET_CUSTOMERS, CHANGE_PASSWORD, SET_LANGUAGE}));
+    expectNoSecretWritten();
+}
+
+TEST_F(SessionTest, FacadeGettersAndLogin) {
+    int argc = 1;
+    ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+    api.setNewServerAddress(gateway.url("localhost"));
+    setContextValue("", "SuppressSystemCertDir", "yes");
+    setContextValue("", "SubjectCN", "localhost");
+    setContextValue("", "CACert", pki.text("ca.pem").c_str());
+    EXPECT_NE(api.getSessionHandler(), nullptr);
+    struct Row {
+        std::function<void()> getter;
+        int code;
+        const char* message;
+    };
+    const Row rows[] = {
+        {[&] { api.getFileListHandler(); }, 70013, "login first!(fileListHandler==NULL)"},
+        {[&] { api.getAccountHandler(); }, 70013, "login first!(accountHandler==NULL)"},
+        {[&] { api.getAssetReportHandler(); }, 70013, "login first! (assetReportHandler==NULL)"},
+        {[&] { api.getCustodyAccountHandler(); }, 70013,
+         "login first! (custodyAccountHandler==NULL)"},
+        {[&] { api.getPaymentOrderHandler(); }, 70013, "login first! (paymentOrderHandler==NULL)"},
+        {[&] { api.getQuotesHandler(); }, 70012, "API not initialized (quotesHandler==NULL)"},
+    };
+    for (const Row& row : rows) {
+        try {
+            row.getter();
+            ADD_FAILURE() << row.message;
+        } catch (const SaragonException& e) {
+            EXPECT_EQ(e.getErrorCode(), row.code);
+            EXPECT_EQ(e.getMessage(), row.message);
+        }
+    }
+    EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
+    // A second login logs out and in again.
+    EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
+    EXPECT_EQ(operations(), (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT, RESOLVE_STR,
+                                                      JAVA_LOGIN}));
 }
