@@ -11,6 +11,7 @@
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "SSLCertList.h"
 #include "ServerApi.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
@@ -491,4 +492,51 @@ TEST_F(SessionTest, FacadeGettersAndLogin) {
     EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
     EXPECT_EQ(operations(), (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT, RESOLVE_STR,
                                                       JAVA_LOGIN}));
+}
+
+TEST(SSLCertListTest, DescribesTheConfiguredAuthorities) {
+    srgtest::ApiLogFolder log(nullptr);
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    srgtest::TempDir dir;
+    // An RSA authority as the bank's are, beside the test PKI's own.
+    std::string command = "cd '" + dir.path() +
+                          "' && openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 30 "
+                          "-subj '/C=CH/O=Test Bank/OU=Server CA' -keyout ca.key -out ca.pem "
+                          ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    orbsupport::OrbSession orb;
+    EXPECT_EQ(SSLCertList().size(), 0u);
+    orb.set("CACert", (srgtest::readFile(dir.file("ca.pem")) + pki.text("ca.pem")).c_str());
+    SSLCertList list;
+    ASSERT_EQ(list.size(), 2u);
+    SSLCertificateInfo first = list.firstCertificate();
+    EXPECT_EQ(first.getVersion(), "3 (0x2)");
+    EXPECT_EQ(first.getSubject(), "C=CH, O=Test Bank, OU=Server CA");
+    EXPECT_EQ(first.getIssuer(), first.getSubject());
+    EXPECT_EQ(first.getSignatureAlgorithm(), "sha256WithRSAEncryption");
+    KeyInfo key = first.getPublicKeyInfo();
+    EXPECT_EQ(key.getKeyAlgorithm(), "rsaEncryption");
+    EXPECT_EQ(key.getKeySize(), 2048);
+    EXPECT_EQ(key.getExponent(), 65537);
+    // 257 bytes, a leading "00" first, each as two lower-case digits with colons between.
+    EXPECT_EQ(key.getModulus().size(), 257u * 3 - 1);
+    EXPECT_EQ(key.getModulus().substr(0, 3), "00:");
+    EXPECT_EQ(key.getModulus().find_first_of("ABCDEF"), std::string::npos);
+    // A random serial is shown as its bytes.
+    EXPECT_NE(first.getSerialNumber().find(':'), std::string::npos);
+    SaragonCalendar from = first.getDateIntervall().getFromDate();
+    SaragonCalendar to = first.getDateIntervall().getToDate();
+    EXPECT_EQ(to.getYear() * 400 + to.getMonth() * 32 + to.getDay() >
+                  from.getYear() * 400 + from.getMonth() * 32 + from.getDay(),
+              true);
+    EXPECT_EQ(list.lastCertificate().getSubject(), "CN=Quillora Test CA");
+    EXPECT_FALSE(list.lastCertificate().getPublicKeyInfo().getKeyAlgorithm().empty());
+    try {
+        list.CertificateAt(2);
+        ADD_FAILURE();
+    } catch (const ArrayIndexOutOfBoundsException& e) {
+        EXPECT_EQ(e.getMessage(), "Sorry this index is out of bound");
+    }
+    SSLCertList copy(list);
+    EXPECT_EQ(copy.CertificateAt(1).getSubject(), "CN=Quillora Test CA");
 }
