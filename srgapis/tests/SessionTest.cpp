@@ -10,6 +10,7 @@
 #include "FakeBankGateway.h"
 #include "IopTypes.h"
 #include "OrbSupport.h"
+#include "PeerSupport.h"
 #include "QEL_Codec.h"
 #include "SSLCertList.h"
 #include "ServerApi.h"
@@ -18,6 +19,7 @@
 #include "saragon.h"
 
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -539,4 +541,51 @@ TEST(SSLCertListTest, DescribesTheConfiguredAuthorities) {
     }
     SSLCertList copy(list);
     EXPECT_EQ(copy.CertificateAt(1).getSubject(), "CN=Quillora Test CA");
+}
+
+namespace {
+
+int proxyCalls = 0;
+
+// First the wrong password, then the right one.
+int tinyproxyCredentials(char* user, char* password) {
+    ++proxyCalls;
+    std::strcpy(user, "anna");
+    std::strcpy(password, proxyCalls == 1 ? "wrongProxyPw" : "T0p53cr3tProxy");
+    return 1;
+}
+
+} // namespace
+
+TEST_F(SessionTest, TwoProxyRefusalsThenThroughTinyproxy) {
+    if (!srgtest::haveProgram("tinyproxy"))
+        GTEST_SKIP() << "tinyproxy is not installed";
+    srgtest::TempDir dir;
+    int port = srgtest::freePort();
+    std::string conf = "Port " + std::to_string(port) +
+                       "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
+                       "BasicAuth anna T0p53cr3tProxy\n";
+    if (::geteuid() == 0)
+        conf += "User nobody\nGroup nogroup\n";
+    srgtest::writeFile(dir.file("tinyproxy.conf"), conf);
+    srgtest::PeerProcess proxy({"tinyproxy", "-d", "-c", dir.file("tinyproxy.conf")}, port);
+
+    proxyCalls = 0;
+    std::unique_ptr<SessionHandler> session = std::make_unique<SessionHandler>(
+        1, arguments, SessionHandler::GATEWAY, SessionHandler::WEB_PROXY,
+        "http://127.0.0.1:" + std::to_string(port), tinyproxyCredentials);
+    session->setNewServerAddress(gateway.url("localhost"));
+    setContextValue("", "SuppressSystemCertDir", "yes");
+    setContextValue("", "SubjectCN", "localhost");
+    setContextValue("", "CACert", pki.text("ca.pem").c_str());
+    LoginInfo info = session->doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    EXPECT_EQ(info.isAuthorized(), 1);
+    EXPECT_EQ(proxyCalls, 2);
+    // The refused attempts never reached the gateway.
+    EXPECT_EQ(operations(), (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN}));
+    std::string text = log.text();
+    for (const char* secret : {"wrongProxyPw", "T0p53cr3tProxy"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    session.reset();
+    setContextValue("", "WebProxyAddr", "");
 }
