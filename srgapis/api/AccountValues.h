@@ -11,8 +11,8 @@ class AccountService_AccountList_1_1;
 class AccountNumber {
 public:
     AccountNumber() = default;
-    AccountNumber(const RWCString& clearingNr, const RWCString& masterAccNr,
-                  const RWCString& suppl, const RWCString& consecutiveNr, char checkPosition)
+    AccountNumber(const RWCString& clearingNr, const RWCString& masterAccNr, const RWCString& suppl,
+                  const RWCString& consecutiveNr, char checkPosition)
         : mClearingNr(clearingNr), mMasterAccNr(masterAccNr), mSuppl(suppl),
           mConsecutiveNr(consecutiveNr), mCheckPosition(checkPosition), mEmpty(0) {}
 
@@ -25,9 +25,8 @@ public:
     SrgBoolean isEmpty() const { return mEmpty; }
     SrgBoolean isDKR() const { return mFormatted.contains(","); }
 
-    void setData(const RWCString& clearingNr, const RWCString& masterAccNr,
-                 const RWCString& suppl, const RWCString& consecutiveNr, char checkPosition,
-                 const RWCString& formatted);
+    void setData(const RWCString& clearingNr, const RWCString& masterAccNr, const RWCString& suppl,
+                 const RWCString& consecutiveNr, char checkPosition, const RWCString& formatted);
     void setData(const Global_AccountNr& number);
     void toCorbaStructure(Global_AccountNr& number) const;
     SrgBoolean operator==(const AccountNumber& other) const;
@@ -83,7 +82,9 @@ public:
     void setFlags(long serverBits);
     SrgBoolean operator==(const AccountAuthFlags& other) const { return mFlags == other.mFlags; }
 
-    SrgBoolean isAccountTransferFromAllowed() const { return has(ACCOUNT_TRANSFER_FROM_IS_ALLOWED); }
+    SrgBoolean isAccountTransferFromAllowed() const {
+        return has(ACCOUNT_TRANSFER_FROM_IS_ALLOWED);
+    }
     SrgBoolean isAccountTransferToAllowed() const { return has(ACCOUNT_TRANSFER_TO_IS_ALLOWED); }
     SrgBoolean isViewPaymentAllowed() const { return has(VIEW_PAYMENT_IS_ALLOWED); }
     SrgBoolean isPaymentManipulationAllowed() const { return has(PAYMENT_MANIPULATION_IS_ALLOWED); }

@@ -21,8 +21,7 @@ public:
     static void map(const CORBA_String_sem_1_0& from, RWCString& to);
     // Text into a fixed character field: at most limit characters, then a zero byte only
     // when the field has room for it.
-    template <std::size_t N>
-    static void map(const RWCString& from, char (&field)[N], int limit) {
+    template <std::size_t N> static void map(const RWCString& from, char (&field)[N], int limit) {
         mapField(from, field, N, limit);
     }
     static void mapField(const RWCString& from, char* field, std::size_t fieldSize, int limit);
@@ -34,8 +33,7 @@ public:
     static void map(int value, int& flag);
 
     // A fixed field read back: its characters up to the first zero byte or its end.
-    template <std::size_t N>
-    static RWCString fieldText(const char (&field)[N]) {
+    template <std::size_t N> static RWCString fieldText(const char (&field)[N]) {
         std::size_t n = 0;
         while (n < N && field[n] != '\0')
             ++n;

@@ -38,8 +38,8 @@ void ContractNumber::setData(const Global_TBContractNr& contract) {
         mType = TB_PSEUDO_CONTRACT;
         break;
     default:
-        throw SaragonException(73001, RWCString("Illegal ContractNumber::ContractType encountered."),
-                               SRG_POS);
+        throw SaragonException(
+            73001, RWCString("Illegal ContractNumber::ContractType encountered."), SRG_POS);
     }
     mCustomerId.setData(contract.customerId);
     mOrigin = 1;
@@ -68,8 +68,7 @@ void ContractNumber::toCorbaStructure(Global_TBContractNr& contract) const {
 
 void Authorisation::setData(const SessionService_Authorisation& authorisation) {
     if (authorisation.accessRight > 3)
-        throw SaragonException(73003, RWCString("Illegal AuthorisationType encountered."),
-                               SRG_POS);
+        throw SaragonException(73003, RWCString("Illegal AuthorisationType encountered."), SRG_POS);
     mLevel = static_cast<AuthorisationLevel>(authorisation.accessRight);
     if (authorisation.signatureRight > 2)
         throw SaragonException(73004, RWCString("Illegal SignatureType encountered."), SRG_POS);

@@ -146,8 +146,8 @@ public:
         return (mContract == other.mContract) && (mAuthorisation == other.mAuthorisation) &&
                mName == other.mName && mClientType == other.mClientType &&
                mNrOfAccounts == other.mNrOfAccounts && mNrOfAssets == other.mNrOfAssets &&
-               mNrOfCustodyAccounts == other.mNrOfCustodyAccounts &&
-               mSelected == other.mSelected && mOrigin == other.mOrigin;
+               mNrOfCustodyAccounts == other.mNrOfCustodyAccounts && mSelected == other.mSelected &&
+               mOrigin == other.mOrigin;
     }
     SrgBoolean operator==(const SrgListElem& other) const override {
         const Customer* c = dynamic_cast<const Customer*>(&other);

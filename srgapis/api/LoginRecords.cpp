@@ -39,10 +39,9 @@ void ClientInfo::setData(const SessionService_ClientInfo_1_1& info) {
     ApiMapper::map(info.telNr, mTelNr);
     mTotalCalls = info.totalCalls;
     if (info.lockStatus > 2)
-        throw SaragonException(70017,
-                               RWCString("Illegal lock status encountered: ") +
-                                   std::to_string(info.lockStatus),
-                               SRG_POS);
+        throw SaragonException(
+            70017, RWCString("Illegal lock status encountered: ") + std::to_string(info.lockStatus),
+            SRG_POS);
     mLockStatus = static_cast<LockStatus>(info.lockStatus);
     mLastCall.setData(info.lastCall);
     mRegistrationDate.setData(info.registrationDate);

@@ -116,9 +116,15 @@ std::tm RWTime::local() const {
     return tm;
 }
 
-unsigned RWTime::hour() const { return static_cast<unsigned>(local().tm_hour); }
-unsigned RWTime::minute() const { return static_cast<unsigned>(local().tm_min); }
-unsigned RWTime::second() const { return static_cast<unsigned>(local().tm_sec); }
+unsigned RWTime::hour() const {
+    return static_cast<unsigned>(local().tm_hour);
+}
+unsigned RWTime::minute() const {
+    return static_cast<unsigned>(local().tm_min);
+}
+unsigned RWTime::second() const {
+    return static_cast<unsigned>(local().tm_sec);
+}
 
 RWDate RWTime::date() const {
     std::tm tm = local();

@@ -39,7 +39,8 @@ std::string hexBytes(const unsigned char* bytes, int length) {
 
 std::string nameText(const X509_NAME* name) {
     BIO* bio = BIO_new(BIO_s_mem());
-    X509_NAME_print_ex(bio, name, 0, (XN_FLAG_SEP_CPLUS_SPC | ASN1_STRFLGS_RFC2253) & ~ASN1_STRFLGS_ESC_MSB);
+    X509_NAME_print_ex(bio, name, 0,
+                       (XN_FLAG_SEP_CPLUS_SPC | ASN1_STRFLGS_RFC2253) & ~ASN1_STRFLGS_ESC_MSB);
     char* data = nullptr;
     long n = BIO_get_mem_data(bio, &data);
     std::string text(data, static_cast<std::size_t>(n));
@@ -111,14 +112,14 @@ void SSLCertList::addPem(const std::string& pem) {
         }
         const ASN1_INTEGER* serial = X509_get0_serialNumber(x);
         long small = 0;
-        if (ASN1_INTEGER_get_int64(reinterpret_cast<int64_t*>(&small), serial) == 1 &&
-            small >= 0 && small <= 0xFFFFFFFFL)
+        if (ASN1_INTEGER_get_int64(reinterpret_cast<int64_t*>(&small), serial) == 1 && small >= 0 &&
+            small <= 0xFFFFFFFFL)
             info->mSerial = numberForm(small);
         else
             info->mSerial = hexBytes(serial->data, serial->length);
         info->mSignatureAlgorithm = OBJ_nid2ln(X509_get_signature_nid(x));
-        info->mValidity = TimeIntervall(calendar(X509_get0_notBefore(x)),
-                                        calendar(X509_get0_notAfter(x)));
+        info->mValidity =
+            TimeIntervall(calendar(X509_get0_notBefore(x)), calendar(X509_get0_notAfter(x)));
         {
             long v = X509_get_version(x);
             char buffer[64];

@@ -68,9 +68,15 @@ void SaragonCalendar::setDate(unsigned year, unsigned month, unsigned day) {
     srgTraceLeave("SaragonCalendar::setDate");
 }
 
-void SaragonCalendar::setYear(unsigned year) { setDate(year, mParts[1], mParts[2]); }
-void SaragonCalendar::setMonth(unsigned month) { setDate(mParts[0], month, mParts[2]); }
-void SaragonCalendar::setDay(unsigned day) { setDate(mParts[0], mParts[1], day); }
+void SaragonCalendar::setYear(unsigned year) {
+    setDate(year, mParts[1], mParts[2]);
+}
+void SaragonCalendar::setMonth(unsigned month) {
+    setDate(mParts[0], month, mParts[2]);
+}
+void SaragonCalendar::setDay(unsigned day) {
+    setDate(mParts[0], mParts[1], day);
+}
 
 void SaragonCalendar::setHour(unsigned hour) {
     srgTraceEnter("SaragonCalendar::setHour");

@@ -6,8 +6,7 @@
 
 namespace {
 
-template <class T>
-T* checked(const char* name, T* field, int code, const char* message) {
+template <class T> T* checked(const char* name, T* field, int code, const char* message) {
     std::string qualified = std::string("ServerApi::") + name;
     srgTraceEnter(qualified.c_str());
     if (!field)
@@ -64,8 +63,8 @@ void ServerApi::initAfterLogin() {
 LoginInfo ServerApi::doLogin(RWCString userId, RWCString password, RWCString oneTimePassword,
                              Language language, LoginInfo::ApplicationType applicationType) {
     srgTraceEnter("ServerApi::doLogin");
-    LoginInfo info = mSession->doLogin(userId, password, oneTimePassword, language,
-                                                  applicationType);
+    LoginInfo info =
+        mSession->doLogin(userId, password, oneTimePassword, language, applicationType);
     initAfterLogin();
     srgTraceLeave("ServerApi::doLogin");
     return info;

@@ -6,9 +6,9 @@
 #include "CORBA_ORB_1_0.h"
 #include "CORBA_Object_1_0.h"
 #include "CORBA_String.h"
+#include "CORBA_StringSeq.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
-#include "CORBA_StringSeq.h"
 #include "CustomerValues.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -23,6 +23,7 @@ namespace {
 // The bank's gateway; an installation names its own with setNewServerAddress.
 #define SRG_GATEWAY_HOST "telebanking.bank.invalid"
 
+// clang-format off
 const char* const BOOT_CONFIG[] = {
     "default", "OTSImpl", "TUX",
     "Config", "appVersion", "current",
@@ -40,23 +41,24 @@ const char* const BOOT_CONFIG[] = {
     "", "SuppressSystemCertDir", "t",
     nullptr,
 };
+// clang-format on
 
 const char* const LANGUAGE_TEXTS[] = {"EN", "FR", "DE", "IT", "DE"};
 
-RWCString cut255(const std::string& text) { return RWCString(text.substr(0, 255)); }
+RWCString cut255(const std::string& text) {
+    return RWCString(text.substr(0, 255));
+}
 
 // The session call frame for the service operations: every failure leaves as a
 // SaragonException. A refused call either ends the session (returning form) or raises.
-template <class Body>
-void serviceFrame(Body body, LoginInfo& record, bool returningOnRefusal) {
+template <class Body> void serviceFrame(Body body, LoginInfo& record, bool returningOnRefusal) {
     try {
         body();
     } catch (const SessionService_SessionServiceException& e) {
         throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFEu,
                                RWCString(e._rep_id()));
     } catch (const Global_TechnicalException& e) {
-        throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFDu,
-                               RWCString());
+        throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFDu, RWCString());
     } catch (const CORBA_NO_PERMISSION& e) {
         if (!returningOnRefusal)
             throw SaragonException(79996, RWCString("Timeout! Login again first!"), SRG_POS,
@@ -78,7 +80,9 @@ void serviceFrame(Body body, LoginInfo& record, bool returningOnRefusal) {
 
 } // namespace
 
-const char* const* SessionHandler::builtinBootConfig() { return BOOT_CONFIG; }
+const char* const* SessionHandler::builtinBootConfig() {
+    return BOOT_CONFIG;
+}
 
 SessionHandler::SessionHandler(int argc, char** argv, OrbType orbType) {
     init(argc, argv, orbType);
@@ -139,7 +143,8 @@ SessionHandler::~SessionHandler() {
     try {
         srgTraceEnter("SessionHandler::~SessionHandler");
         if (mLoginInfo.isAuthorized() || mLoginInfo.isDeprecated()) {
-            ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, "User was logged in -> logging out");
+            ApiLogger::Instance()->writeToLog(ApiLogger::TRACE,
+                                              "User was logged in -> logging out");
             doLogout();
             ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, "logout successful");
         }
@@ -258,8 +263,7 @@ void SessionHandler::prepareLogin(const RWCString& userId, const RWCString& pass
             user.back() = '\0';
             password.back() = '\0';
             if (!given)
-                throw SaragonException(70014, RWCString("User / Password dialog failed."),
-                                       SRG_POS);
+                throw SaragonException(70014, RWCString("User / Password dialog failed."), SRG_POS);
             setValue("", "DynamicProxyAuthenticationUserName", user.data());
             setValue("", "DynamicProxyAuthenticationPassword", password.data());
         }
@@ -315,18 +319,16 @@ void SessionHandler::raiseAuthenticationAnswer(std::uint32_t minor, const char* 
             std::size_t end = answer.find('&', start);
             internal = answer.substr(start, end == std::string::npos ? end : end - start);
         }
-        throw SaragonException(errorCode, cut255(customer), cut255(internal), minor,
-                               RWCString(id));
+        throw SaragonException(errorCode, cut255(customer), cut255(internal), minor, RWCString(id));
     }
-    ApiLogger::Instance()->writeToLog(
-        ApiLogger::ERROR, "[msg]:Login failed for unknown reasons! [info]:" + answer);
+    ApiLogger::Instance()->writeToLog(ApiLogger::ERROR,
+                                      "[msg]:Login failed for unknown reasons! [info]:" + answer);
     throw SaragonException(70009, RWCString("Login failed for unknown reasons!"), SRG_POS, minor,
                            RWCString(id));
 }
 
-LoginInfo SessionHandler::doLogin(RWCString userId, RWCString password,
-                                  RWCString oneTimePassword, Language language,
-                                  LoginInfo::ApplicationType) {
+LoginInfo SessionHandler::doLogin(RWCString userId, RWCString password, RWCString oneTimePassword,
+                                  Language language, LoginInfo::ApplicationType) {
     std::unique_ptr<QELWEB_NameValueList> values;
     try {
         srgTraceEnter("SessionHandler::doLogin");
@@ -356,7 +358,8 @@ LoginInfo SessionHandler::doLogin(RWCString userId, RWCString password,
                 throw SaragonException(
                     70008, RWCString("Sorry, couldn't narrow SaragonService_SaragonService_0_0"),
                     SRG_POS);
-            log->writeToLog(ApiLogger::TRACE, "Narrow for SaragonService_SaragonService_0_0 successful");
+            log->writeToLog(ApiLogger::TRACE,
+                            "Narrow for SaragonService_SaragonService_0_0 successful");
             values.reset();
         }
         LoginState::State state = LoginState::AUTHORIZED;
@@ -413,8 +416,7 @@ LoginInfo SessionHandler::doDemoLogin(Language language) {
     current->remove_ref();
     if (u.empty() || p.empty() || o.empty())
         throw SaragonException(
-            70016,
-            RWCString("Demo login not configured (Config/demoUser, demoPassword, demoOtp)."),
+            70016, RWCString("Demo login not configured (Config/demoUser, demoPassword, demoOtp)."),
             SRG_POS);
     return doLogin(u, p, o, language, LoginInfo::APPLICATION_0);
 }
@@ -476,9 +478,8 @@ void SessionHandler::setNewEUID(LoginInfo::ApplicationType) const {
     serviceFrame(
         [] {
             srgTraceEnter("SessionHandler::setNewEUID");
-            throw SaragonException(70016,
-                                   RWCString("Sorry, setNewEUID not available for this client type."),
-                                   SRG_POS);
+            throw SaragonException(
+                70016, RWCString("Sorry, setNewEUID not available for this client type."), SRG_POS);
         },
         record, false);
 }

@@ -39,7 +39,9 @@ bool among(int value, std::initializer_list<int> values) {
 
 } // namespace
 
-SaragonException::SaragonException() { finish(); }
+SaragonException::SaragonException() {
+    finish();
+}
 
 SaragonException::SaragonException(const RWCString& message) : SrgException(message) {
     finish();
@@ -59,8 +61,8 @@ SaragonException::SaragonException(int code, const CORBA_String_mgr_1_0& custome
 }
 
 SaragonException::SaragonException(int code, const CORBA_String_mgr_1_0& customerMessage,
-                                   const CORBA_String_mgr_1_0& internalMessage,
-                                   std::uint32_t minor, const RWCString& id)
+                                   const CORBA_String_mgr_1_0& internalMessage, std::uint32_t minor,
+                                   const RWCString& id)
     : SrgException(serverText(customerMessage)), mErrorCode(code), mMinor(minor),
       mInternalMessage(serverText(internalMessage)), mId(id) {
     finish();
@@ -94,17 +96,16 @@ void SaragonException::setErrorClass(int code, int minor, const RWCString& id) {
         upper.toUpper();
         if (upper.contains("CORBA_COMM_FAILURE"))
             mErrorClass = among(minor, {1, 2, 3, 4, 12, 15}) ? DATATRANSEXCEPTION
-                          : among(minor, {13, 14})            ? TIMEOUTCORBAEXCEPTION
-                                                              : SYSTEMEXCEPTION;
+                          : among(minor, {13, 14})           ? TIMEOUTCORBAEXCEPTION
+                                                             : SYSTEMEXCEPTION;
         else if (upper.contains("CORBA_NO_PERMISSION"))
             mErrorClass = minor == 8 ? DATATRANSEXCEPTION : SYSTEMEXCEPTION;
         else if (upper.contains("CORBA_INTERNAL"))
-            mErrorClass =
-                among(minor, {14, 30, 53, 89, 253, 254, 255, 256, 258, 259, 260, 261, 4004, 4007,
-                              4009, 4011, 4031, 4041})
-                    ? DATATRANSEXCEPTION
-                : among(minor, {278, 4010}) ? TIMEOUTCORBAEXCEPTION
-                                            : SYSTEMEXCEPTION;
+            mErrorClass = among(minor, {14, 30, 53, 89, 253, 254, 255, 256, 258, 259, 260, 261,
+                                        4004, 4007, 4009, 4011, 4031, 4041})
+                              ? DATATRANSEXCEPTION
+                          : among(minor, {278, 4010}) ? TIMEOUTCORBAEXCEPTION
+                                                      : SYSTEMEXCEPTION;
         else if (upper.contains("CORBA_INITIALIZE"))
             mErrorClass = among(minor, {8, 10}) ? DATATRANSEXCEPTION : SYSTEMEXCEPTION;
         else

@@ -33,15 +33,14 @@ public:
 
     SaragonException();
     explicit SaragonException(const RWCString& message);
-    SaragonException(int code, const RWCString& customerMessage,
-                     const RWCString& internalMessage);
+    SaragonException(int code, const RWCString& customerMessage, const RWCString& internalMessage);
     SaragonException(int code, const CORBA_String_mgr_1_0& customerMessage,
                      const CORBA_String_mgr_1_0& internalMessage);
     SaragonException(int code, const CORBA_String_mgr_1_0& customerMessage,
                      const CORBA_String_mgr_1_0& internalMessage, std::uint32_t minor,
                      const RWCString& id);
-    SaragonException(int code, const RWCString& customerMessage,
-                     const RWCString& internalMessage, std::uint32_t minor, const RWCString& id);
+    SaragonException(int code, const RWCString& customerMessage, const RWCString& internalMessage,
+                     std::uint32_t minor, const RWCString& id);
     SaragonException(const RWCString& message, const RWCString& messageKey);
     SaragonException(const SaragonException&) = default;
     SaragonException& operator=(const SaragonException&) = default;

@@ -43,8 +43,7 @@ private:
 };
 
 // The shape every typed list shares: copies in, copies out.
-template <class T>
-class SrgTypedList : public SrgList {
+template <class T> class SrgTypedList : public SrgList {
 public:
     ~SrgTypedList() override { clearList(); }
 

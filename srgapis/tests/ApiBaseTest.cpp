@@ -91,7 +91,8 @@ TEST(ApiLog, DumpLines) {
     };
     const Row rows[] = {
         {{0x41, 0x0A, 0xFF}, {"[Dump: ]A..     41 0A FF "}},
-        {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0x7F}, {"[Dump: ]abcdefg.     61 62 63 64 65 66 67 7F "}},
+        {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0x7F},
+         {"[Dump: ]abcdefg.     61 62 63 64 65 66 67 7F "}},
         {{' ', '~', 0x1F, 0x80, 'h', 'i', 'j', 'k', 'I'},
          {"[Dump: ] ~..hijk     20 7E 1F 80 68 69 6A 6B ", "[Dump: ]I     49 "}},
         {{}, {}},
@@ -159,8 +160,7 @@ TEST(SaragonExceptionClass, Table) {
     for (const Row& row : rows) {
         SaragonException e(row.code, RWCString("c"), RWCString("i"),
                            static_cast<std::uint32_t>(row.minor), RWCString(row.id));
-        EXPECT_EQ(e.getErrorClass(), row.expected)
-            << row.code << " " << row.minor << " " << row.id;
+        EXPECT_EQ(e.getErrorClass(), row.expected) << row.code << " " << row.minor << " " << row.id;
     }
 }
 
@@ -170,8 +170,8 @@ TEST(SaragonExceptionFatal, Bounds) {
         int code;
         SrgBoolean fatal;
     };
-    for (Row row : {Row{70000, 1}, Row{79999, 1}, Row{69999, 0}, Row{80000, 0}, Row{12, 0},
-                    Row{-1, 0}}) {
+    for (Row row :
+         {Row{70000, 1}, Row{79999, 1}, Row{69999, 0}, Row{80000, 0}, Row{12, 0}, Row{-1, 0}}) {
         SaragonException e(row.code, RWCString(""), RWCString(""));
         EXPECT_EQ(e.isFatal(), row.fatal) << row.code;
     }
@@ -183,8 +183,9 @@ TEST_F(ApiTest, ExceptionLogsSixEntriesOnConstructionAndNoneOnCopy) {
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[0], "Exception created: ");
     EXPECT_EQ(texts[1], "[code]: 73005");
-    EXPECT_TRUE(std::regex_match(texts[2],
-                                 std::regex(R"(\[internal msg\]: File: srgapis/tests/ApiBaseTest\.cpp line: \d+)")))
+    EXPECT_TRUE(std::regex_match(
+        texts[2],
+        std::regex(R"(\[internal msg\]: File: srgapis/tests/ApiBaseTest\.cpp line: \d+)")))
         << texts[2];
     EXPECT_EQ(texts[3], "[customer msg]: Illegal date!");
     EXPECT_EQ(texts[4], "[CORBA id]: IDL:x:1.0");
@@ -253,8 +254,7 @@ std::vector<std::string> holders(const AccountList& list) {
     return result;
 }
 
-template <class E, class F>
-std::string thrown(F f) {
+template <class E, class F> std::string thrown(F f) {
     try {
         f();
     } catch (const E& e) {
@@ -281,10 +281,12 @@ TEST_F(ApiTest, ListIndexesAndEmptyList) {
     list.insertAccountAt(account("b"), 1);
     EXPECT_EQ(holders(list), (std::vector<std::string>{"a", "b", "c"}));
     const char* const OUT = "Sorry this index is out of bound";
-    EXPECT_EQ(thrown<ArrayIndexOutOfBoundsException>([&] { list.insertAccountAt(account("d"), 4); }),
-              OUT);
-    EXPECT_EQ(thrown<ArrayIndexOutOfBoundsException>([&] { list.insertAccountAt(account("d"), -1); }),
-              OUT);
+    EXPECT_EQ(
+        thrown<ArrayIndexOutOfBoundsException>([&] { list.insertAccountAt(account("d"), 4); }),
+        OUT);
+    EXPECT_EQ(
+        thrown<ArrayIndexOutOfBoundsException>([&] { list.insertAccountAt(account("d"), -1); }),
+        OUT);
     EXPECT_EQ(thrown<ArrayIndexOutOfBoundsException>([&] { list.accountAt(3); }), OUT);
     EXPECT_EQ(thrown<ArrayIndexOutOfBoundsException>([&] { list.accountAt(-1); }), OUT);
     EXPECT_EQ(thrown<ArrayIndexOutOfBoundsException>([&] { list.removeAccountAt(3); }), OUT);
@@ -328,8 +330,8 @@ TEST_F(ApiTest, ClearingAnEmptyListWritesOnlyItsTwoTraceEntries) {
     AccountList list;
     log.clear();
     list.removeAllAccounts();
-    EXPECT_EQ(log.texts(),
-              (std::vector<std::string>{"entering SrgList::clearList", "leaving SrgList::clearList"}));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"entering SrgList::clearList",
+                                                     "leaving SrgList::clearList"}));
 }
 
 // ---- mapper ----
@@ -345,9 +347,9 @@ TEST_F(ApiTest, MapperServerTextsAreCutTo255) {
     log.clear();
     ApiMapper::map(CORBA_String_mgr_1_0(CORBA_string_dup("abc")), text);
     EXPECT_EQ(text, "abc");
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                               "entering ApiMapper::map(CORBA_String_mgr -> RWCString)",
-                               "leaving ApiMapper::map"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"entering ApiMapper::map(CORBA_String_mgr -> RWCString)",
+                                        "leaving ApiMapper::map"}));
 }
 
 TEST_F(ApiTest, MapperFixedFields) {
@@ -381,8 +383,8 @@ TEST_F(ApiTest, MapperFixedFields) {
         } catch (const ArrayIndexOutOfBoundsException& e) {
             raised = true;
             EXPECT_EQ(e.getMessage(), "RWCString doesn't fit into char - Array");
-            EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                                       "entering ApiMapper::map(RWCString -> char[])"}));
+            EXPECT_EQ(log.texts(),
+                      (std::vector<std::string>{"entering ApiMapper::map(RWCString -> char[])"}));
         }
         EXPECT_EQ(raised, row.raises) << row.text;
         EXPECT_EQ(std::string(f.bytes, 12), std::string(row.expected, 12)) << row.text;

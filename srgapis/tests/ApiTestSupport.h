@@ -34,7 +34,8 @@ public:
         std::size_t pos = 0;
         while ((pos = all.find('\n', pos)) != std::string::npos) {
             std::size_t next = all.find('\n', pos + 1);
-            result.push_back(all.substr(pos + 1, next == std::string::npos ? next : next - pos - 1));
+            result.push_back(
+                all.substr(pos + 1, next == std::string::npos ? next : next - pos - 1));
             pos = pos + 1;
         }
         return result;

@@ -178,8 +178,8 @@ TEST_F(ApiTest, AccountNumbers) {
         const char* formatted;
         SrgBoolean dkr;
     };
-    for (DkrRow row : {DkrRow{"12,345.6", 1}, DkrRow{"700-1234-01", 0}, DkrRow{",", 1},
-                       DkrRow{"", 0}}) {
+    for (DkrRow row :
+         {DkrRow{"12,345.6", 1}, DkrRow{"700-1234-01", 0}, DkrRow{",", 1}, DkrRow{"", 0}}) {
         AccountNumber n;
         n.setData("1", "2", "3", "4", '5', row.formatted);
         EXPECT_EQ(n.isDKR(), row.dkr) << row.formatted;

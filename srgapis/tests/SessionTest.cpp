@@ -146,8 +146,7 @@ TEST_F(SessionTest, NormalAndDeprecatedLoginThenTheDestructorLogsOutOnce) {
         std::size_t before = gateway.requests().size();
         {
             std::unique_ptr<SessionHandler> session = newSession();
-            LoginInfo info =
-                session->doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+            LoginInfo info = session->doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
             EXPECT_EQ(info.isAuthorized(), infoFlag ? 0 : 1);
             EXPECT_EQ(info.isDeprecated(), infoFlag ? 1 : 0);
             EXPECT_EQ(info.isTrustee(), 1);
@@ -492,8 +491,8 @@ TEST_F(SessionTest, FacadeGettersAndLogin) {
     EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
     // A second login logs out and in again.
     EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
-    EXPECT_EQ(operations(), (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT, RESOLVE_STR,
-                                                      JAVA_LOGIN}));
+    EXPECT_EQ(operations(),
+              (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT, RESOLVE_STR, JAVA_LOGIN}));
 }
 
 TEST(SSLCertListTest, DescribesTheConfiguredAuthorities) {

@@ -86,8 +86,8 @@ TEST(SrgCli, LoginAccountsLogoutWithoutSecretsInLogOrTrace) {
 
     srgtest::TempDir dir;
     srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
-    std::string options = "--gateway " + gateway.url("localhost") +
-                          " --ca ca.pem --user anna --trace trace.log ";
+    std::string options =
+        "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna --trace trace.log ";
 
     // Secrets from standard input.
     CliRun run = runCli(dir, options + "login accounts logout", "Geheim&77\n583920\n");
