@@ -224,7 +224,9 @@ TEST_F(SessionTest, RefusalsBecomeTheGatewaysErrors) {
             EXPECT_EQ(e.getInternalMessage(), row.internal);
         }
         EXPECT_EQ(e.getID(), NO_PERMISSION_ID);
-        EXPECT_EQ(e.getErrorClass(), SaragonException::UNKNOWNEXCEPTION); // the refusal's minor
+        // The tunnel's refusal carries minor 0, which is none of the service minors.
+        EXPECT_EQ(e.getMinor(), 0u);
+        EXPECT_EQ(e.getErrorClass(), SaragonException::UNKNOWNEXCEPTION);
         EXPECT_EQ(session->getLoginInfo().isUnAuthorized(), 1);
         if (row.code == 70009) {
             std::string all = log.text();
