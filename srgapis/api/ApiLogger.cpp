@@ -1,0 +1,121 @@
+#include "ApiLogger.h"
+
+#include "BcSecret.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+ApiLogger* ApiLogger::mInstance = nullptr;
+
+namespace {
+
+// The configuration's secret names, and the login text's one-time password.
+bool isSecretName(const std::string& name) {
+    if (BcSecret::is_secret_name(name.c_str()))
+        return true;
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("onetime") != std::string::npos || lower.find("-pw") != std::string::npos;
+}
+
+} // namespace
+
+ApiLogger* ApiLogger::Instance() {
+    if (!mInstance)
+        mInstance = new ApiLogger;
+    return mInstance;
+}
+
+RWCString ApiLogger::maskSecrets(const RWCString& entry) {
+    RWCString result;
+    std::size_t pos = 0;
+    while (pos < entry.size()) {
+        std::size_t eq = entry.find('=', pos);
+        if (eq == RWCString::npos) {
+            result.append(entry, pos, RWCString::npos);
+            break;
+        }
+        // The name is the run of name characters right before the '='.
+        std::size_t nameStart = eq;
+        while (nameStart > pos) {
+            char c = entry[nameStart - 1];
+            if (c == '&' || c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '?' ||
+                c == '{' || c == ',')
+                break;
+            --nameStart;
+        }
+        std::string name = entry.substr(nameStart, eq - nameStart);
+        result.append(entry, pos, eq + 1 - pos);
+        std::size_t valueEnd = entry.find_first_of("&; \t\n,}", eq + 1);
+        if (valueEnd == RWCString::npos)
+            valueEnd = entry.size();
+        if (!name.empty() && isSecretName(name) && valueEnd > eq + 1)
+            result += BcSecret::MASK;
+        else
+            result.append(entry, eq + 1, valueEnd - eq - 1);
+        pos = valueEnd;
+    }
+    return result;
+}
+
+void ApiLogger::writeToLog(int level, const RWCString& entry) {
+    std::FILE* file = std::fopen("SrgApi.log", "a");
+    if (!file)
+        return;
+    const char* maskText = std::getenv("SRGLOGLEVEL");
+    if (!maskText || (level & std::atoi(maskText)) == 0) {
+        std::fclose(file);
+        return;
+    }
+    std::string line = "\n";
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    char stamp[64];
+    if (now != std::time_t(-1) && localtime_r(&now, &tm) &&
+        std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &tm))
+        line += stamp;
+    switch (level) {
+    case WARNING:
+        line += " WARNING:";
+        break;
+    case TRACE:
+        line += " TRACE:";
+        break;
+    case ERROR:
+        line += " ERROR:";
+        break;
+    default:
+        break;
+    }
+    line += " ";
+    line += maskSecrets(entry);
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+}
+
+void ApiLogger::writeToLog(int level, const RWCString& entry, int value) {
+    writeToLog(level, entry + ": " + std::to_string(value));
+}
+
+void ApiLogger::writeDump(int level, const void* data, int length) {
+    static const char HEX[] = "0123456789ABCDEF";
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    RWCString chars, hex;
+    for (int i = 0; i < length; ++i) {
+        unsigned char b = bytes[i];
+        chars += (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.';
+        hex += HEX[b >> 4];
+        hex += HEX[b & 0xF];
+        hex += ' ';
+        if ((i + 1) % 8 == 0) {
+            writeToLog(level, "[Dump: ]" + chars + "     " + hex);
+            chars.clear();
+            hex.clear();
+        }
+    }
+    if (!chars.empty())
+        writeToLog(level, "[Dump: ]" + chars + "     " + hex);
+}

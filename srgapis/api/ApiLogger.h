@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RWStandIns.h"
+
+// The API layer's own log: "SrgApi.log" in the current folder, entries chosen by the bit
+// mask in SRGLOGLEVEL (1 warning, 2 trace, 4 error), read again for every entry.
+class ApiLogger {
+public:
+    enum Level { WARNING = 1, TRACE = 2, ERROR = 4 };
+
+    static ApiLogger* Instance();
+
+    void writeToLog(int level, const RWCString& entry);
+    void writeToLog(int level, const RWCString& entry, int value);
+    void writeDump(int level, const void* data, int length);
+
+    // The entry as it is written: the values of secret pairs (name=value with a password,
+    // session or authentication name) are masked.
+    static RWCString maskSecrets(const RWCString& entry);
+
+protected:
+    ApiLogger() = default;
+
+private:
+    static ApiLogger* mInstance;
+};
+
+// Entering and leaving entries of traced operations.
+inline void srgTraceEnter(const char* name) {
+    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString("entering ") + name);
+}
+inline void srgTraceLeave(const char* name) {
+    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString("leaving ") + name);
+}

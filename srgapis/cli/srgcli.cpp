@@ -1,0 +1,232 @@
+// srgcli: the bank API library from the command line. Runs its commands in one session:
+//   srgcli [options] login accounts logout
+// Secrets never come from the command line: the password and the one-time password are the
+// first two lines of the --secrets file, or of standard input.
+
+#include "AccountValues.h"
+#include "BcContext.h"
+#include "BcTracer.h"
+#include "CiContext.h"
+#include "CiCurrent.h"
+#include "HttpUrl.h"
+#include "ServerApi.h"
+#include "SrgException.h"
+#include "saragon.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string gateway;
+    std::string caFile;
+    std::string proxy;
+    std::string user;
+    std::string secretsFile;
+    std::string traceFile;
+    Language language = DE;
+    std::vector<std::string> commands;
+};
+
+void usage() {
+    std::cerr << "usage: srgcli [--gateway URL] [--ca FILE] [--proxy URL] --user ID\n"
+                 "              [--secrets FILE] [--language de|fr|it|en] [--trace FILE]\n"
+                 "              COMMAND...\n"
+                 "commands: login, accounts, logout\n"
+                 "The password and the one-time password are read, one a line, from the\n"
+                 "secrets file or from standard input.\n";
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= argc)
+                return false;
+            target = argv[++i];
+            return true;
+        };
+        if (a == "--gateway") {
+            if (!value(o.gateway))
+                return false;
+        } else if (a == "--ca") {
+            if (!value(o.caFile))
+                return false;
+        } else if (a == "--proxy") {
+            if (!value(o.proxy))
+                return false;
+        } else if (a == "--user") {
+            if (!value(o.user))
+                return false;
+        } else if (a == "--secrets") {
+            if (!value(o.secretsFile))
+                return false;
+        } else if (a == "--trace") {
+            if (!value(o.traceFile))
+                return false;
+        } else if (a == "--language") {
+            std::string l;
+            if (!value(l))
+                return false;
+            if (l == "de")
+                o.language = DE;
+            else if (l == "fr")
+                o.language = FR;
+            else if (l == "it")
+                o.language = IT;
+            else if (l == "en")
+                o.language = EN;
+            else
+                return false;
+        } else if (a == "login" || a == "accounts" || a == "logout") {
+            o.commands.push_back(a);
+        } else {
+            std::cerr << "srgcli: unknown argument " << a << "\n";
+            return false;
+        }
+    }
+    return !o.commands.empty();
+}
+
+void setValue(const char* section, const char* name, const char* value) {
+    CiCurrent* current = CiCurrent::instance();
+    current->context()->qel_set_value(current, section, name, value);
+    current->remove_ref();
+}
+
+// The ORB's trace into a file (secrets are masked by the tracer's users).
+void startTrace(const std::string& path) {
+    static BcContext config;
+    config.set_value("srgcli", "LogFile", path.c_str());
+    config.set_value("srgcli", "FlushLogByClose", "yes");
+    config.set_value("srgcli", "ThresholdBase", "5");
+    for (const char* group : {"http", "http-up", "http-down", "prox", "ssl", "CiTransportConfig"})
+        config.set_value("srgcli", group, "4");
+    BcTracer::global()->configure(&config, "srgcli");
+}
+
+std::string money(const Monetary& m) {
+    std::string text = m.toString();
+    if (text.empty()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", m.getAmount().getDecimalPlaces(),
+                      m.getAmount().getValue());
+        text = buffer;
+    }
+    return m.getCurrency().getCode() + " " + text;
+}
+
+int listAccounts(SessionHandler& session) {
+    std::unique_ptr<SaragonService_SaragonService_0_0, void (*)(SaragonService_SaragonService_0_0*)>
+        service(session.getSrgService(), [](SaragonService_SaragonService_0_0* s) {
+            SaragonService_SaragonService_0_0::_release(s);
+        });
+    if (!service) {
+        std::cerr << "srgcli: login first\n";
+        return 1;
+    }
+    AccountService_AccountList_1_1* reply = nullptr;
+    service->getAccountList_1_1(reply);
+    std::unique_ptr<AccountService_AccountList_1_1> holder(reply);
+    AccountList accounts;
+    for (std::uint32_t i = 0; reply && i < reply->length(); ++i) {
+        Account account;
+        account.setData((*reply)[i]);
+        accounts.addAccount(account);
+    }
+    for (unsigned i = 0; i < accounts.size(); ++i) {
+        Account a = accounts.accountAt(static_cast<int>(i));
+        std::cout << a.getFormattedString() << "\t" << a.getAccountHolder() << "\t"
+                  << a.getAccountCategory() << "\t" << money(a.getPrevDayBalance()) << "\n";
+    }
+    std::cout << accounts.size() << " account(s)\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o) || o.user.empty()) {
+        usage();
+        return 2;
+    }
+    std::string password, oneTimePassword;
+    {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (!o.secretsFile.empty()) {
+            file.open(o.secretsFile);
+            if (!file) {
+                std::cerr << "srgcli: cannot read " << o.secretsFile << "\n";
+                return 2;
+            }
+            in = &file;
+        }
+        std::getline(*in, password);
+        std::getline(*in, oneTimePassword);
+        for (std::string* s : {&password, &oneTimePassword})
+            if (!s->empty() && s->back() == '\r')
+                s->pop_back();
+    }
+    if (!o.traceFile.empty())
+        startTrace(o.traceFile);
+
+    try {
+        int count = 1;
+        char* orbArguments[] = {argv[0], nullptr};
+        ServerApi api(count, orbArguments, SessionHandler::GATEWAY);
+        if (!o.gateway.empty()) {
+            api.setNewServerAddress(o.gateway.c_str());
+            // The certificate must name the gateway given.
+            HttpUrl url;
+            url.set(o.gateway.c_str());
+            setValue("", "SubjectCN", url.host());
+        }
+        if (!o.caFile.empty()) {
+            setValue("", "CACertFile", o.caFile.c_str());
+            setValue("", "SuppressSystemCertDir", "yes");
+        }
+        if (!o.proxy.empty())
+            api.setNewProxy(SessionHandler::WEB_PROXY, o.proxy.c_str());
+        SessionHandler* session = api.getSessionHandler();
+        for (const std::string& command : o.commands) {
+            if (command == "login") {
+                LoginInfo info = api.doLogin(o.user, password, oneTimePassword, o.language,
+                                             LoginInfo::APPLICATION_0);
+                ClientInfo client = info.getClientInfo();
+                std::cout << "Logged in" << (info.isDeprecated() ? " (deprecated)" : "") << ": "
+                          << client.getAddress().getName() << ", " << client.getNrOfAccounts()
+                          << " account(s)\n";
+            } else if (command == "accounts") {
+                int rc = 0;
+                try {
+                    rc = listAccounts(*session);
+                } catch (const CORBA_Exception& e) {
+                    std::cerr << "srgcli: accounts: " << e._rep_id() << "\n";
+                    return 1;
+                }
+                if (rc)
+                    return rc;
+            } else if (command == "logout") {
+                session->doLogout();
+                std::cout << "Logged out\n";
+            }
+        }
+    } catch (const SaragonException& e) {
+        std::cerr << "srgcli: " << e.getMessage() << " (" << e.getErrorCode() << ")\n";
+        return 1;
+    } catch (const SrgException& e) {
+        std::cerr << "srgcli: " << e.getMessage() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "srgcli: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
