@@ -283,6 +283,10 @@ void frmToolsBankConfiguration::showConnectionType(int type) {
     m_txtMacroDirectory->setVisible(internet);
     m_cmdMacroBrowse->setVisible(internet);
     m_cmdConfigure->setVisible(!internet);
+    // F1 on the controls of the connection opens their own pages.
+    m_txtMacroDirectory->setProperty("HelpContextID", 189);
+    m_cmdMacroBrowse->setProperty("HelpContextID", 190);
+    m_cmdConfigure->setProperty("HelpContextID", 200);
 }
 
 void frmToolsBankConfiguration::optConnection_Click(int index) {

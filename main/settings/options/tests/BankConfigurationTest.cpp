@@ -349,6 +349,10 @@ TEST_F(BankConfigurationTest, WindowShowsThePlugInAndReportsOneThatCannotBeMade)
     EXPECT_TRUE(window.cmdTake()->isEnabled());
     EXPECT_TRUE(window.txtMacroDirectory()->isHidden());
     EXPECT_FALSE(window.cmdConfigure()->isHidden());
+    // F1 on the connection's controls opens their own pages.
+    EXPECT_EQ(window.txtMacroDirectory()->property("HelpContextID").toInt(), 189);
+    EXPECT_EQ(window.cmdMacroBrowse()->property("HelpContextID").toInt(), 190);
+    EXPECT_EQ(window.cmdConfigure()->property("HelpContextID").toInt(), 200);
     EXPECT_TRUE(window.lblTelebankingText()->text().contains(QStringLiteral("'ZKB Link'")))
         << window.lblTelebankingText()->text().toStdString();
     {
