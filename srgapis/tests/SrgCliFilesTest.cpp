@@ -65,7 +65,7 @@ Global_Monetary monetary(double value) {
     return m;
 }
 
-// As the lead's text-mode read sees a file: CR LF as LF, nothing after a Ctrl-Z.
+// As a text-mode read sees a file: CR LF as LF, nothing after a Ctrl-Z.
 std::string asText(const std::string& bytes) {
     std::string text;
     for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i)
