@@ -1,6 +1,7 @@
 #include "ServerApi.h"
 
 #include "ApiLogger.h"
+#include "FileListHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
 
@@ -33,6 +34,8 @@ ServerApi::ServerApi(int& argc, char** argv, SessionHandler::OrbType orbType,
 
 ServerApi::~ServerApi() {
     try {
+        delete mFileListHandler;
+        mFileListHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -57,6 +60,11 @@ void ServerApi::initAfterLogin() {
     SaragonService_SaragonService_0_0* service = mSession->getSrgService();
     SaragonService_SaragonService_0_0::_release(mService);
     mService = service;
+    // After a new login the handlers handed out before serve the new session.
+    if (mFileListHandler)
+        *mFileListHandler = FileListHandler(mService);
+    else
+        mFileListHandler = new FileListHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 

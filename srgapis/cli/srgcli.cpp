@@ -1,5 +1,6 @@
 // srgcli: the bank API library from the command line. Runs its commands in one session:
 //   srgcli [options] login accounts logout
+//   srgcli [options] login upload ORDER.DTA esr-list 762-123456 esr-download 762-123456 0 out.v11
 // Secrets never come from the command line: the password and the one-time password are the
 // first two lines of the --secrets file, or of standard input.
 
@@ -8,12 +9,14 @@
 #include "BcTracer.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
+#include "FileListHandler.h"
 #include "HttpUrl.h"
 #include "ServerApi.h"
 #include "SrgException.h"
 #include "saragon.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -30,14 +33,18 @@ struct Options {
     std::string secretsFile;
     std::string traceFile;
     Language language = DE;
-    std::vector<std::string> commands;
+    NotificationType notification = MULTIPLE_WITH_TOTAL_NOTIFICATION;
+    // Each command with its arguments.
+    std::vector<std::vector<std::string>> commands;
 };
 
 void usage() {
     std::cerr << "usage: srgcli [--gateway URL] [--ca FILE] [--proxy URL] --user ID\n"
                  "              [--secrets FILE] [--language de|fr|it|en] [--trace FILE]\n"
-                 "              COMMAND...\n"
-                 "commands: login, accounts, logout\n"
+                 "              [--notification single|avis|multiple|total] COMMAND...\n"
+                 "commands: login, accounts, logout, upload FILE, esr-list ACCOUNT,\n"
+                 "          esr-download ACCOUNT INDEX FILE (ACCOUNT as CLEARING-NUMBER;\n"
+                 "          INDEX counts the files esr-list shows from 0)\n"
                  "The password and the one-time password are read, one a line, from the\n"
                  "secrets file or from standard input.\n";
 }
@@ -83,8 +90,33 @@ bool parse(int argc, char** argv, Options& o) {
                 o.language = EN;
             else
                 return false;
-        } else if (a == "login" || a == "accounts" || a == "logout") {
-            o.commands.push_back(a);
+        } else if (a == "--notification") {
+            std::string n;
+            if (!value(n))
+                return false;
+            if (n == "single")
+                o.notification = SINGLE_NOTIFICATION;
+            else if (n == "avis")
+                o.notification = SINGLE_WITH_AVIS_NOTIFICATION;
+            else if (n == "multiple")
+                o.notification = MULTIPLE_NOTIFICATION;
+            else if (n == "total")
+                o.notification = MULTIPLE_WITH_TOTAL_NOTIFICATION;
+            else
+                return false;
+        } else if (a == "login" || a == "accounts" || a == "logout" || a == "upload" ||
+                   a == "esr-list" || a == "esr-download") {
+            const int count = a == "upload" || a == "esr-list" ? 1 : a == "esr-download" ? 3 : 0;
+            std::vector<std::string> command{a};
+            for (int k = 0; k < count; ++k) {
+                std::string argument;
+                if (!value(argument)) {
+                    std::cerr << "srgcli: " << a << " needs " << count << " argument(s)\n";
+                    return false;
+                }
+                command.push_back(argument);
+            }
+            o.commands.push_back(command);
         } else {
             std::cerr << "srgcli: unknown argument " << a << "\n";
             return false;
@@ -148,6 +180,40 @@ int listAccounts(SessionHandler& session) {
     return 0;
 }
 
+// "CLEARING-NUMBER", as 762-123456.
+bool parseAccount(const std::string& text, AccountNumber& account) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == text.size())
+        return false;
+    account = AccountNumber(text.substr(0, dash), text.substr(dash + 1), "", "", '\0');
+    return true;
+}
+
+// The base name of a path: the name the file is known by on the server.
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int upload(FileListHandler& files, const std::string& path, NotificationType notification) {
+    PaymentFile file(baseName(path).c_str(), notification, "");
+    file.readFile(path.c_str());
+    UploadReport report = files.uploadDTAFile(file);
+    std::cout << "Uploaded " << report.getFileName() << ": " << report.getNumberOK() << " OK, "
+              << report.getNumberChanged() << " changed, " << report.getNumberBad() << " bad\n";
+    return 0;
+}
+
+int esrList(FileListHandler& files, const std::string& accountText, BESRFileInfoList& list) {
+    AccountNumber account;
+    if (!parseAccount(accountText, account)) {
+        std::cerr << "srgcli: account " << accountText << " is not CLEARING-NUMBER\n";
+        return 2;
+    }
+    files.getBESRFileList(list, account, 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +261,8 @@ int main(int argc, char** argv) {
         if (!o.proxy.empty())
             api.setNewProxy(SessionHandler::WEB_PROXY, o.proxy.c_str());
         SessionHandler* session = api.getSessionHandler();
-        for (const std::string& command : o.commands) {
+        for (const std::vector<std::string>& words : o.commands) {
+            const std::string& command = words[0];
             if (command == "login") {
                 LoginInfo info = api.doLogin(o.user, password, oneTimePassword, o.language,
                                              LoginInfo::APPLICATION_0);
@@ -213,6 +280,36 @@ int main(int argc, char** argv) {
                 }
                 if (rc)
                     return rc;
+            } else if (command == "upload") {
+                upload(*api.getFileListHandler(), words[1], o.notification);
+            } else if (command == "esr-list") {
+                BESRFileInfoList list;
+                if (int rc = esrList(*api.getFileListHandler(), words[1], list))
+                    return rc;
+                for (unsigned i = 0; i < list.size(); ++i) {
+                    BESRFileInfo info = list.BESRFileInfoAt(static_cast<int>(i));
+                    std::cout << i << "\t" << info.getName() << "\t" << info.getFileName()
+                              << "\t" << info.getNumberOfOrders() << "\t"
+                              << money(info.getTotal()) << "\n";
+                }
+                std::cout << list.size() << " ESR file(s)\n";
+            } else if (command == "esr-download") {
+                BESRFileInfoList list;
+                if (int rc = esrList(*api.getFileListHandler(), words[1], list))
+                    return rc;
+                char* end = nullptr;
+                const long index = std::strtol(words[2].c_str(), &end, 10);
+                if (*end != '\0' || words[2].empty() || index < 0 ||
+                    index >= static_cast<long>(list.size())) {
+                    std::cerr << "srgcli: there is no ESR file " << words[2] << "\n";
+                    return 2;
+                }
+                BESRFile file;
+                api.getFileListHandler()->downloadBESRFile(
+                    list.BESRFileInfoAt(static_cast<int>(index)), file);
+                file.writeFile(words[3].c_str());
+                std::cout << "Downloaded " << file.getFileName() << ": "
+                          << file.getContent().size() << " bytes to " << words[3] << "\n";
             } else if (command == "logout") {
                 session->doLogout();
                 std::cout << "Logged out\n";

@@ -13,6 +13,7 @@
 #include "PeerSupport.h"
 #include "QEL_Codec.h"
 #include "SSLCertList.h"
+#include "FileListHandler.h"
 #include "ServerApi.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
@@ -589,4 +590,22 @@ TEST_F(SessionTest, TwoProxyRefusalsThenThroughTinyproxy) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     session.reset();
     setContextValue("", "WebProxyAddr", "");
+}
+
+TEST_F(SessionTest, TheFileHandlerAfterLoginServesTheNewSessionAfterAnother) {
+    int argc = 1;
+    ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+    api.setNewServerAddress(gateway.url("localhost"));
+    setContextValue("", "SuppressSystemCertDir", "yes");
+    setContextValue("", "SubjectCN", "localhost");
+    setContextValue("", "CACert", pki.text("ca.pem").c_str());
+    api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    FileListHandler* files = api.getFileListHandler();
+    ASSERT_NE(files, nullptr);
+    api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    // The pointer handed out before stays valid and reaches the server.
+    EXPECT_EQ(api.getFileListHandler(), files);
+    gateway.answer("deleteFile!c2551f2712f695dbc20", Gateway::result(nullptr));
+    files->deleteFile("S0001234");
+    EXPECT_EQ(operations().back(), "deleteFile!c2551f2712f695dbc20");
 }
