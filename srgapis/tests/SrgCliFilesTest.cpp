@@ -7,6 +7,7 @@
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "SrgCliSupport.h"
 #include "SrgTestSupport.h"
 #include "TestPki.h"
 #include "saragon.h"
@@ -24,33 +25,8 @@ template <std::size_t N> void fill(char (&field)[N], const char* text) {
     std::strncpy(field, text, N);
 }
 
-void putIor(QEL_Codec& codec, const std::string& text) {
-    CiIOR ior(text.c_str());
-    IOP_IOR record;
-    record.type_id = CORBA_string_dup(ior.type_id() ? ior.type_id() : "");
-    record.profiles = ior.profiles();
-    record._put(codec);
-}
-
 void answerLogin(Gateway& gateway) {
-    std::string entry =
-        orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
-    std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:SaragonService/SaragonService_0_0:1.0");
-    gateway.answer("resolve_str!3ca25a25122322ace60",
-                   Gateway::result([entry](QEL_Codec& c) { putIor(c, entry); }));
-    gateway.answer("javaLogin!57d63a8112d114ad440", Gateway::result([service](QEL_Codec& c) {
-                       c.put_string(service.c_str(), 0);
-                       SessionService_ClientInfo info;
-                       for (CORBA_String_mgr_1_0* text : {&info.formOfAddress, &info.address,
-                                                          &info.language.name, &info.infoText})
-                           *text = CORBA_string_dup("");
-                       info.name = CORBA_string_dup("Anna Muster");
-                       info.loginTime = {{14, 12, 2026}, {9, 0, 0}};
-                       info.nrOfAccounts = 1;
-                       info._put(c);
-                       QELWEB_NameValueList()._put(c);
-                   }));
+    srgcli_test::answerEntryAndLogin(gateway);
     gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
 }
 
@@ -143,8 +119,9 @@ TEST(SrgCliFiles, UploadAnOrderFileThenListAndDownloadEsrFiles) {
                    "0\tGutschriften Dezember\tESR00001\t1\tCHF 123.45\n"
                    "1 ESR file(s)\n"
                    "Downloaded Gutschriften Dezember: " +
-                       std::to_string(served.size()) + " bytes to dec.v11\n"
-                   "Logged out\n");
+                       std::to_string(served.size()) +
+                       " bytes to dec.v11\n"
+                       "Logged out\n");
     EXPECT_EQ(srgtest::readFile(dir.file("dec.v11")), served);
 
     std::vector<Gateway::Request> uploads;
@@ -153,8 +130,7 @@ TEST(SrgCliFiles, UploadAnOrderFileThenListAndDownloadEsrFiles) {
             uploads.push_back(r);
     ASSERT_EQ(uploads.size(), 1u);
     // The name field holds the cut name; the content is the file as read in text mode.
-    EXPECT_EQ(uploads[0].giop.substr(uploads[0].bodyOffset, 13),
-              std::string("writer_order\0", 13));
+    EXPECT_EQ(uploads[0].giop.substr(uploads[0].bodyOffset, 13), std::string("writer_order\0", 13));
     EXPECT_NE(uploads[0].giop.find(asText(order)), std::string::npos);
 
     // A file index that the list does not have, and a missing order file.

@@ -6,6 +6,7 @@
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "SrgCliSupport.h"
 #include "SrgTestSupport.h"
 #include "TestPki.h"
 #include "saragon.h"
@@ -18,14 +19,6 @@
 namespace {
 
 using Gateway = FakeBankGateway;
-
-void putIor(QEL_Codec& codec, const std::string& text) {
-    CiIOR ior(text.c_str());
-    IOP_IOR record;
-    record.type_id = CORBA_string_dup(ior.type_id() ? ior.type_id() : "");
-    record.profiles = ior.profiles();
-    record._put(codec);
-}
 
 struct CliRun {
     int status = -1;
@@ -50,24 +43,7 @@ CliRun runCli(const srgtest::TempDir& dir, const std::string& arguments, const c
 TEST(SrgCli, LoginAccountsLogoutWithoutSecretsInLogOrTrace) {
     const srgtest::TestPki& pki = srgtest::TestPki::instance();
     Gateway gateway(pki.path("server.pem"), pki.path("server.key"));
-    std::string entry =
-        orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
-    std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:SaragonService/SaragonService_0_0:1.0");
-    gateway.answer("resolve_str!3ca25a25122322ace60",
-                   Gateway::result([entry](QEL_Codec& c) { putIor(c, entry); }));
-    gateway.answer("javaLogin!57d63a8112d114ad440", Gateway::result([service](QEL_Codec& c) {
-                       c.put_string(service.c_str(), 0);
-                       SessionService_ClientInfo info;
-                       for (CORBA_String_mgr_1_0* text : {&info.formOfAddress, &info.address,
-                                                          &info.language.name, &info.infoText})
-                           *text = CORBA_string_dup("");
-                       info.name = CORBA_string_dup("Anna Muster");
-                       info.loginTime = {{14, 12, 2026}, {9, 0, 0}};
-                       info.nrOfAccounts = 1;
-                       info._put(c);
-                       QELWEB_NameValueList()._put(c);
-                   }));
+    srgcli_test::answerEntryAndLogin(gateway);
     gateway.answer("getAccountList_1_1!8a325a3b12a4faada80", Gateway::result([](QEL_Codec& c) {
                        AccountService_AccountList_1_1 list;
                        list.length(1);

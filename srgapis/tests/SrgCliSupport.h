@@ -1,0 +1,47 @@
+#pragma once
+// What the srgcli tests tell the fake gateway: an object reference as the gateway writes it,
+// and the answers to the entry lookup and the login of "Anna Muster" with one account.
+
+#include "CORBA_String.h"
+#include "CiIOR.h"
+#include "FakeBankGateway.h"
+#include "IopTypes.h"
+#include "OrbSupport.h"
+#include "QEL_Codec.h"
+#include "saragon.h"
+
+#include <string>
+
+namespace srgcli_test {
+
+inline void putIor(QEL_Codec& codec, const std::string& text) {
+    CiIOR ior(text.c_str());
+    IOP_IOR record;
+    record.type_id = CORBA_string_dup(ior.type_id() ? ior.type_id() : "");
+    record.profiles = ior.profiles();
+    record._put(codec);
+}
+
+inline void answerEntryAndLogin(FakeBankGateway& gateway) {
+    std::string entry =
+        orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
+    std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
+                                              "IDL:SaragonService/SaragonService_0_0:1.0");
+    gateway.answer("resolve_str!3ca25a25122322ace60",
+                   FakeBankGateway::result([entry](QEL_Codec& c) { putIor(c, entry); }));
+    gateway.answer(
+        "javaLogin!57d63a8112d114ad440", FakeBankGateway::result([service](QEL_Codec& c) {
+            c.put_string(service.c_str(), 0);
+            SessionService_ClientInfo info;
+            for (CORBA_String_mgr_1_0* text :
+                 {&info.formOfAddress, &info.address, &info.language.name, &info.infoText})
+                *text = CORBA_string_dup("");
+            info.name = CORBA_string_dup("Anna Muster");
+            info.loginTime = {{14, 12, 2026}, {9, 0, 0}};
+            info.nrOfAccounts = 1;
+            info._put(c);
+            QELWEB_NameValueList()._put(c);
+        }));
+}
+
+} // namespace srgcli_test
