@@ -37,6 +37,8 @@ FContract::FContract(const CorvexaBase& owner, QWidget* parent)
     setModal(true);
     auto* root = new QVBoxLayout(this);
     auto* fields = new QGridLayout;
+    // Room between a label and its box, also for the label without a colon.
+    fields->setHorizontalSpacing(12);
     lblContract = new QLabel(this);
     lblContract->setObjectName(QStringLiteral("lblContract"));
     txtContractNr = new QLineEdit(this);

@@ -42,6 +42,8 @@ FContractAccount::FContractAccount(const CorvexaBase& owner, QWidget* parent)
     grdsAccounts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdsAccounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdsAccounts->verticalHeader()->hide();
+    // The description column runs to the grid's edge instead of leaving a blank strip.
+    grdsAccounts->horizontalHeader()->setStretchLastSection(true);
     grdsAccounts->setColumnWidth(0, 1000 / 15);
     grdsAccounts->setColumnWidth(1, 1500 / 15);
     grdsAccounts->setColumnWidth(2, 3000 / 15);
