@@ -3,16 +3,14 @@
 
 #include "GiopSupport.h"
 #include "OrbTestSupport.h"
+#include "SrgTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -24,18 +22,22 @@ bool haveTools() {
                "command -v tshark >/dev/null 2>&1 && command -v text2pcap >/dev/null 2>&1") == 0;
 }
 
-// One frame as text2pcap reads it: offset lines of hex octets, a blank line after.
-void writeHex(std::ofstream& out, const std::string& frame) {
-    char buf[8];
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        if (i % 16 == 0) {
-            std::snprintf(buf, sizeof buf, "%s%06zx", i ? "\n" : "", i);
-            out << buf;
+// Frames as text2pcap reads them: offset lines of hex octets, a blank line after each.
+std::string hexDump(const std::vector<std::string>& frames) {
+    std::string out;
+    char buf[16];
+    for (const std::string& frame : frames) {
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (i % 16 == 0) {
+                std::snprintf(buf, sizeof buf, "%s%06zx", i ? "\n" : "", i);
+                out += buf;
+            }
+            std::snprintf(buf, sizeof buf, " %02x", static_cast<unsigned char>(frame[i]));
+            out += buf;
         }
-        std::snprintf(buf, sizeof buf, " %02x", static_cast<unsigned char>(frame[i]));
-        out << buf;
+        out += "\n\n";
     }
-    out << "\n\n";
+    return out;
 }
 
 std::string run(const std::string& command) {
@@ -79,10 +81,9 @@ std::string requestFrame(const char* operation, std::uint32_t id, bool withDoubl
 TEST(GiopDissector, TsharkDecodesOurRequestsAndRepliesWithoutMalformedFrames) {
     if (!haveTools())
         GTEST_SKIP() << "tshark is not installed";
-    char dir[] = "/tmp/srg-giop-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    const std::string hex = std::string(dir) + "/frames.txt";
-    const std::string pcap = std::string(dir) + "/frames.pcap";
+    srgtest::TempDir dir;
+    const std::string pcap = dir.file("requests.pcap");
+    const std::string replyPcap = dir.file("replies.pcap");
 
     // Requests: an empty body, and a double that forces the principal's padding; replies: a
     // plain one with a value, a system exception.
@@ -97,20 +98,15 @@ TEST(GiopDissector, TsharkDecodesOurRequestsAndRepliesWithoutMalformedFrames) {
                     giop::cdrString("IDL:omg.org/CORBA/COMM_FAILURE:1.0") + std::string(1, '\0') +
                         le32(0x5145000B) + le32(1)),
     };
-    {
-        std::ofstream out(hex);
-        for (const std::string& frame : requests)
-            writeHex(out, frame);
-    }
-    const std::string replyHex = std::string(dir) + "/replies.txt";
-    const std::string replyPcap = std::string(dir) + "/replies.pcap";
-    {
-        std::ofstream out(replyHex);
-        for (const std::string& frame : replies)
-            writeHex(out, frame);
-    }
-    ASSERT_EQ(std::system(("text2pcap -q -T 40000,2809 " + hex + " " + pcap).c_str()), 0);
-    ASSERT_EQ(std::system(("text2pcap -q -T 2809,40000 " + replyHex + " " + replyPcap).c_str()), 0);
+    srgtest::writeFile(dir.file("requests.txt"), hexDump(requests));
+    srgtest::writeFile(dir.file("replies.txt"), hexDump(replies));
+    ASSERT_EQ(std::system(
+                  ("text2pcap -q -T 40000,2809 " + dir.file("requests.txt") + " " + pcap).c_str()),
+              0);
+    ASSERT_EQ(
+        std::system(
+            ("text2pcap -q -T 2809,40000 " + dir.file("replies.txt") + " " + replyPcap).c_str()),
+        0);
     const std::string tshark =
         "tshark -n -o tcp.desegment_tcp_streams:TRUE -d tcp.port==2809,giop -V -r ";
     const std::string decodedRequests = run(tshark + pcap + " 2>&1");
@@ -125,5 +121,4 @@ TEST(GiopDissector, TsharkDecodesOurRequestsAndRepliesWithoutMalformedFrames) {
     EXPECT_NE(decodedRequests.find("16909060"), std::string::npos) << decodedRequests; // the id
     EXPECT_NE(decodedReplies.find("IDL:omg.org/CORBA/COMM_FAILURE:1.0"), std::string::npos)
         << decodedReplies;
-    std::system(("rm -rf " + std::string(dir)).c_str());
 }
