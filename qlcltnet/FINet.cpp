@@ -83,13 +83,25 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         hostHeader += ':' + QByteArray::number(RemotePort);
     QByteArray request = operation.toLatin1() + ' ' + requestTarget(URL) + " HTTP/1.1\r\n";
     request += "Host: " + hostHeader + "\r\n";
-    // The caller's own User-Agent or Accept replaces ours: a header sent twice is one a
-    // server may refuse.
-    bool callerAgent = false, callerAccept = false;
+    // The caller's headers, read once. Its own User-Agent or Accept replaces ours: a header
+    // sent twice is one a server may refuse.
+    QByteArray callerHeaders;
+    bool hasContentType = false, callerAgent = false, callerAccept = false;
     for (const QString& line : headers.split(QStringLiteral("\r\n"))) {
-        const QString name = line.section(u':', 0, 0).trimmed();
-        callerAgent |= name.compare(QStringLiteral("User-Agent"), Qt::CaseInsensitive) == 0;
-        callerAccept |= name.compare(QStringLiteral("Accept"), Qt::CaseInsensitive) == 0;
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0 || line.contains(u'\n') || line.contains(u'\r'))
+            continue;
+        const QString name = line.left(colon).trimmed();
+        const auto is = [&name](const char* header) {
+            return name.compare(QLatin1String(header), Qt::CaseInsensitive) == 0;
+        };
+        // Framing is the engine's business; a caller's length would break it.
+        if (is("Content-Length") || is("Host") || is("Connection"))
+            continue;
+        hasContentType |= is("Content-Type");
+        callerAgent |= is("User-Agent");
+        callerAccept |= is("Accept");
+        callerHeaders += AnsiText::encode(line) + "\r\n";
     }
     if (!callerAgent)
         request += "User-Agent: Quillora\r\n";
@@ -104,20 +116,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
             line += (i ? "; " : "") + cookies[i].toRawForm(QNetworkCookie::NameAndValueOnly);
         request += line + "\r\n";
     }
-    bool hasContentType = false;
-    for (const QString& line : headers.split(QStringLiteral("\r\n"))) {
-        const qsizetype colon = line.indexOf(u':');
-        if (colon <= 0 || line.contains(u'\n') || line.contains(u'\r'))
-            continue;
-        const QString name = line.left(colon).trimmed();
-        // Framing is the engine's business; a caller's length would break it.
-        if (name.compare(QStringLiteral("Content-Length"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QStringLiteral("Host"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QStringLiteral("Connection"), Qt::CaseInsensitive) == 0)
-            continue;
-        hasContentType |= name.compare(QStringLiteral("Content-Type"), Qt::CaseInsensitive) == 0;
-        request += AnsiText::encode(line) + "\r\n";
-    }
+    request += callerHeaders;
     if (data) {
         if (!hasContentType)
             request += "Content-Type: application/x-www-form-urlencoded\r\n";
