@@ -1,0 +1,334 @@
+// The library end to end against an ORB it did not write: ServerApi logs in through the
+// HTTP tunnel over TLS; a bridge does the gateway's part and forwards the GIOP requests to
+// omniNames and to the omniORB test bank.
+
+#include "AccountValues.h"
+#include "CiContext.h"
+#include "CiCurrent.h"
+#include "FileInfo.h"
+#include "FileListHandler.h"
+#include "InteropServers.h"
+#include "LocalFiles.h"
+#include "PeerSupport.h"
+#include "ServerApi.h"
+#include "SessionHandler.h"
+#include "SrgException.h"
+#include "SrgTestSupport.h"
+#include "TestPki.h"
+#include "TunnelBridge.h"
+#include "saragon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char USER[] = "anna";
+const char PASSWORD[] = "T0p&secret";
+const char OTP[] = "583920";
+
+// A postal credit file as it comes from the bank: two credits and the total record, lines
+// ended by CR LF, the whole ended by a Ctrl-Z.
+const char ESR_FILE[] =
+    "00201000372600000000000000000000000000123450000001000012412132412132412130000000000000"
+    "00000000\r\n"
+    "00201000372600000000000000000000000000123460000002500002412132412132412130000000000000"
+    "00000000\r\n"
+    "99901000372699999999999999999999999999000000000003500000000000000022412130000000000000"
+    "00000000\r\n\x1a";
+
+void setContextValue(const char* section, const char* name, const char* value) {
+    CiCurrent* current = CiCurrent::instance();
+    current->context()->qel_set_value(current, section, name, value);
+    current->remove_ref();
+}
+
+template <class T> std::unique_ptr<T> owned(T* p) {
+    return std::unique_ptr<T>(p);
+}
+
+template <std::size_t N> void fill(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text, std::min(N, std::strlen(text)));
+}
+
+Global_AccountNr accountNr(const char* master) {
+    Global_AccountNr a;
+    fill(a.clearingNr, "762");
+    fill(a.masterAccNr, master);
+    a.formatted = CORBA_string_dup("");
+    return a;
+}
+
+Global_Monetary money(double value) {
+    Global_Monetary m;
+    m.amount.value = value;
+    m.amount.decimalPlaces = 2;
+    m.amount.formatted = CORBA_string_dup("");
+    fill(m.currency.code, "CHF");
+    m.currency.decimalPlaces = 2;
+    m.formatted = CORBA_string_dup("");
+    return m;
+}
+
+char programName[] = "srginterop_tests";
+
+// omniNames, the test bank and the bridge, then a ServerApi pointed at the bridge over TLS.
+class EndToEnd : public ::testing::Test {
+protected:
+    srgtest::TempDir dir;
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    std::unique_ptr<srginterop::NamingServer> naming;
+    std::unique_ptr<srginterop::BankServer> bank;
+    std::unique_ptr<TunnelBridge> bridge;
+    std::unique_ptr<ServerApi> api;
+    std::string oldFolder;
+
+    void SetUp() override {
+        if (!srgtest::haveProgram("omniNames"))
+            GTEST_SKIP() << "omniNames is not installed";
+        // The API log goes to the current folder.
+        char buffer[4096];
+        oldFolder = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
+        ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+        srgtest::writeFile(dir.file("esr.v11"), ESR_FILE);
+        naming = std::make_unique<srginterop::NamingServer>();
+        ASSERT_TRUE(naming->ready()) << naming->log();
+        bank = std::make_unique<srginterop::BankServer>(SRG_TESTBANK_PATH, naming->port(),
+                                                        dir.file("esr.v11"));
+        ASSERT_TRUE(bank->ready()) << bank->log();
+        bridge = std::make_unique<TunnelBridge>(pki.path("server.pem"), pki.path("server.key"),
+                                                "127.0.0.1", naming->port(), USER, PASSWORD);
+        int count = 1;
+        char* arguments[] = {programName, nullptr};
+        api = std::make_unique<ServerApi>(count, arguments, SessionHandler::GATEWAY);
+        api->setNewServerAddress(bridge->url("localhost").c_str());
+        setContextValue("", "SuppressSystemCertDir", "yes");
+        setContextValue("", "SubjectCN", "localhost");
+        setContextValue("", "CACert", pki.text("ca.pem").c_str());
+    }
+
+    void TearDown() override {
+        api.reset();
+        bridge.reset();
+        bank.reset();
+        naming.reset();
+        if (!oldFolder.empty()) {
+            EXPECT_EQ(::chdir(oldFolder.c_str()), 0);
+        }
+    }
+
+    std::vector<std::string> forwarded() {
+        std::vector<std::string> names;
+        for (const TunnelBridge::Forwarded& f : bridge->forwarded())
+            names.push_back(f.operation);
+        return names;
+    }
+
+    SaragonService_SaragonService_0_0* service() {
+        return api->getSessionHandler()->getSrgService();
+    }
+};
+
+TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
+    LoginInfo info = api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    EXPECT_EQ(info.getClientInfo().getAddress().getName(), "Anna Muster");
+    EXPECT_EQ(info.getClientInfo().getNrOfAccounts(), 2u);
+    EXPECT_EQ(info.isDeprecated(), 0);
+    // The entry came from omniNames, where the test bank registered it.
+    std::vector<TunnelBridge::Forwarded> first = bridge->forwarded();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].operation, "resolve_str");
+    EXPECT_EQ(first[0].port, naming->port());
+    EXPECT_EQ(first[1].operation, "javaLogin");
+    EXPECT_NE(first[1].port, naming->port());
+
+    // The accounts, read into the library's values.
+    {
+        SaragonService_SaragonService_0_0* srg = service();
+        ASSERT_NE(srg, nullptr);
+        AccountService_AccountList_1_1* reply = nullptr;
+        srg->getAccountList_1_1(reply);
+        auto holder = owned(reply);
+        SaragonService_SaragonService_0_0::_release(srg);
+        ASSERT_NE(reply, nullptr);
+        ASSERT_EQ(reply->length(), 2u);
+        AccountList accounts;
+        for (std::uint32_t i = 0; i < reply->length(); ++i) {
+            Account account;
+            account.setData((*reply)[i]);
+            accounts.addAccount(account);
+        }
+        EXPECT_EQ(accounts.accountAt(0).getAccountHolder(), "Anna Muster");
+        EXPECT_EQ(accounts.accountAt(0).getPrevDayBalance().getAmount().getValue(), 1250.5);
+        EXPECT_EQ(accounts.accountAt(1).getPrevDayBalance().getAmount().getValue(), -3.25);
+        EXPECT_EQ(accounts.accountAt(1).getPrevDayBalance().getCurrency().getCode(), "EUR");
+    }
+
+    // An order file written by Quillora goes up; the bank counts its eight orders.
+    FileListHandler* files = api->getFileListHandler();
+    ASSERT_NE(files, nullptr);
+    PaymentFile order("writer_order.dta", SINGLE_NOTIFICATION, "");
+    order.readFile(SRG_FUZZ_CORPUS "/import_dta/writer_order.dta");
+    UploadReport report = files->uploadDTAFile(order);
+    EXPECT_EQ(report.getNumberOK(), 8);
+    EXPECT_EQ(report.getNumberBad(), 0);
+    DTAFileInfoList uploaded;
+    files->getDTAFileList(uploaded, DTAFileInfoList::OPTION_0);
+    ASSERT_EQ(uploaded.size(), 1u);
+    EXPECT_EQ(uploaded.DTAFileInfoAt(0).getNumberOfOrders(), 8);
+
+    // The ESR file comes down byte for byte and is written so.
+    BESRFileInfoList esrFiles;
+    files->getBESRFileList(esrFiles, AccountNumber("762", "12345678", "", "", '\0'), 0);
+    ASSERT_EQ(esrFiles.size(), 1u);
+    EXPECT_EQ(esrFiles.BESRFileInfoAt(0).getName(), "Gutschriften Dezember");
+    BESRFile esr;
+    files->downloadBESRFile(esrFiles.BESRFileInfoAt(0), esr);
+    EXPECT_EQ(esr.getContent(), std::string(ESR_FILE));
+    esr.writeFile(dir.file("down.v11").c_str());
+    EXPECT_EQ(srgtest::readFile(dir.file("down.v11")), std::string(ESR_FILE));
+
+    api->getSessionHandler()->doLogout();
+    EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
+    EXPECT_EQ(forwarded(), (std::vector<std::string>{"resolve_str", "javaLogin",
+                                                     "getAccountList_1_1", "uploadFile",
+                                                     "getDTAFileList", "getBESRFileList",
+                                                     "downloadFile", "logout"}));
+    EXPECT_EQ(bridge->refusals(), 0);
+}
+
+TEST_F(EndToEnd, AWrongPasswordIsRefusedByTheGateway) {
+    try {
+        api->doLogin(USER, "wrong", OTP, DE, LoginInfo::APPLICATION_0);
+        ADD_FAILURE() << "no exception";
+    } catch (const SaragonException& e) {
+        EXPECT_EQ(e.getErrorCode(), 12);
+        EXPECT_EQ(e.getMessage(), "Wrong user or password");
+    }
+    EXPECT_EQ(bridge->refusals(), 1);
+    EXPECT_TRUE(bridge->forwarded().empty());
+    EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
+}
+
+// The services the other handlers call, through the generated stubs: balances, the
+// statement, payments validated and submitted, custody positions and the quotes' pages.
+TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
+    api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    SaragonService_SaragonService_0_0* srg = service();
+    ASSERT_NE(srg, nullptr);
+
+    AccountService_BalanceOverview_1_1* overview = nullptr;
+    AccountService_TotalsPerCurrency* totals = nullptr;
+    Global_Monetary* grand = nullptr;
+    srg->getBalanceOverview_1_1(overview, totals, grand);
+    auto o = owned(overview);
+    auto t = owned(totals);
+    auto g = owned(grand);
+    ASSERT_TRUE(overview && totals && grand);
+    ASSERT_EQ(overview->length(), 2u);
+    EXPECT_EQ((*overview)[1].currentBalance.amount.value, 96.75);
+    EXPECT_EQ(std::string((*overview)[1].currentBalance.currency.code), "EUR");
+    EXPECT_EQ((*overview)[1].accountType, 2);
+    EXPECT_EQ(grand->amount.value, 1442.41);
+
+    Global_DateInterval period;
+    period.from = {1, 12, 2026};
+    period.to = {14, 12, 2026};
+    AccountService_Statement* items = nullptr;
+    srg->getAccountStatementList(accountNr("12345678"), period, money(0), money(1e9),
+                                 AccountService_AllBookings, 1, items);
+    auto i = owned(items);
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->length(), 2u);
+    EXPECT_EQ((*items)[1].balance.amount.value, 1250.5);
+    ASSERT_EQ((*items)[1].details.length(), 1u);
+    EXPECT_STREQ((*items)[1].details[0].text.in(), "Detail");
+    items = nullptr;
+    EXPECT_THROW(srg->getAccountStatementList(accountNr("99"), period, money(0), money(1e9),
+                                              AccountService_AllBookings, 0, items),
+                 AccountService_AccountServiceException);
+
+    // A payment: refused with no amount, then validated, submitted and listed.
+    PaymentHeader_PaymentList* before = nullptr;
+    PaymentService_PaymentSelection selection;
+    srg->getPaymentList(selection, before);
+    auto b = owned(before);
+    ASSERT_NE(before, nullptr);
+    const std::uint32_t count = before->length();
+    PaymentHeader_Payment payment = (*before)[0];
+    payment.transferredAmount.amount.value = 0;
+    PaymentService_PaymentErrList* errors = nullptr;
+    srg->validateNewPayment(payment, errors);
+    auto e1 = owned(errors);
+    ASSERT_NE(errors, nullptr);
+    ASSERT_EQ(errors->length(), 1u);
+    EXPECT_STREQ((*errors)[0].errorMessage.in(), "The amount must be above zero");
+    payment.transferredAmount.amount.value = 99.9;
+    errors = nullptr;
+    srg->validateNewPayment(payment, errors);
+    auto e2 = owned(errors);
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->length(), 0u);
+    const std::string id = payment.paymentKey.paymentId.id.in();
+    EXPECT_NE(id, "P-0");
+    PaymentHeader_SubmitData* submitted = nullptr;
+    srg->submitPayment(submitted);
+    auto s = owned(submitted);
+    ASSERT_NE(submitted, nullptr);
+    EXPECT_EQ(submitted->discriminator, 2u);
+    EXPECT_EQ(std::string(submitted->general().paymentId.id.in()), id);
+    PaymentHeader_PaymentList* after = nullptr;
+    srg->getPaymentList(selection, after);
+    auto a = owned(after);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->length(), count + 1);
+    EXPECT_EQ((*after)[count].transferredAmount.amount.value, 99.9);
+    submitted = nullptr;
+    EXPECT_THROW(srg->submitPayment(submitted), PaymentService_PaymentServiceException);
+
+    CustodyAccountService_CustodyAccountDetailList* custody = nullptr;
+    srg->getCustodyAccountList(custody);
+    auto c = owned(custody);
+    ASSERT_NE(custody, nullptr);
+    ASSERT_EQ(custody->length(), 1u);
+    CustodyAccountService_PositionsByCustodyAccount* positions = nullptr;
+    srg->getPositions((*custody)[0].custodyAccount.custodyAccountNr, 0, "", "", "CHF",
+                      positions);
+    auto p = owned(positions);
+    ASSERT_NE(positions, nullptr);
+    ASSERT_EQ(positions->positions.length(), 2u);
+    EXPECT_STREQ(positions->positions[0].security.shortText.in(), "Nestle N");
+    EXPECT_EQ(positions->positions[0].marketValue.amount.value, 10150.0);
+    EXPECT_STREQ(positions->advisor.in(), "Hans Berater");
+
+    // 250 securities in pages of at most 100.
+    Quotes2Module_SecuritySearchCriteria criteria;
+    for (CORBA_String_mgr_1_0* text :
+         {&criteria.text1, &criteria.text2, &criteria.text3, &criteria.text4})
+        *text = CORBA_string_dup("");
+    Quotes2Module_ResultSetCriteria window;
+    window.maxCount = 100;
+    window.pattern = CORBA_string_dup("");
+    for (std::int32_t from : {0, 100, 200}) {
+        window.fromIndex = from;
+        Quotes2Module_SecurityInfoList* page = nullptr;
+        Quotes2Module_ResultSetInfo result;
+        srg->getQuotesSecurityInfo(criteria, window, page, result);
+        auto q = owned(page);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->length(), from == 200 ? 50u : 100u);
+        EXPECT_EQ(result.value1, 250);
+        EXPECT_EQ(std::string((*page)[0].names.name1.in()),
+                  "Security " + std::to_string(from));
+    }
+    SaragonService_SaragonService_0_0::_release(srg);
+}
+
+} // namespace
