@@ -183,6 +183,17 @@ TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
     files->getDTAFileList(uploaded, DTAFileInfoList::OPTION_0);
     ASSERT_EQ(uploaded.size(), 1u);
     EXPECT_EQ(uploaded.DTAFileInfoAt(0).getNumberOfOrders(), 8);
+    // Taken back: the bank's list is empty again, and the file is unknown to it.
+    files->deleteFile(report.getFileName());
+    files->getDTAFileList(uploaded, DTAFileInfoList::OPTION_0);
+    EXPECT_EQ(uploaded.size(), 0u);
+    try {
+        files->initialFile(report.getFileName());
+        ADD_FAILURE() << "no exception";
+    } catch (const SaragonException& e) {
+        EXPECT_EQ(e.getErrorCode(), 45);
+        EXPECT_EQ(e.getMessage(), "Unknown DTA file");
+    }
 
     // The ESR file comes down byte for byte and is written so.
     BESRFileInfoList esrFiles;
@@ -199,7 +210,9 @@ TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
     EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
     EXPECT_EQ(forwarded(), (std::vector<std::string>{"resolve_str", "javaLogin",
                                                      "getAccountList_1_1", "uploadFile",
-                                                     "getDTAFileList", "getBESRFileList",
+                                                     "getDTAFileList", "deleteFile",
+                                                     "getDTAFileList", "initialFile",
+                                                     "getBESRFileList",
                                                      "downloadFile", "logout"}));
     EXPECT_EQ(bridge->refusals(), 0);
 }
@@ -307,6 +320,52 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     EXPECT_STREQ(positions->positions[0].security.shortText.in(), "Nestle N");
     EXPECT_EQ(positions->positions[0].marketValue.amount.value, 10150.0);
     EXPECT_STREQ(positions->advisor.in(), "Hans Berater");
+
+    // The valuation's union by kind; a kind the bank has no report of is its error.
+    for (std::uint32_t kind : {0u, 2u}) {
+        CustodyAccountService_ValuationReport* valuation = nullptr;
+        srg->getValuation((*custody)[0].custodyAccount.custodyAccountNr, kind, "CHF", valuation);
+        auto v = owned(valuation);
+        ASSERT_NE(valuation, nullptr);
+        EXPECT_EQ(valuation->data.discriminator, kind);
+        if (kind == 0) {
+            EXPECT_EQ(valuation->data.marketReport().marketValuation.valueTotal.amount.value,
+                      24150.0);
+            EXPECT_STREQ(valuation->data.marketReport().table[0].description.in(),
+                         "Aktien Schweiz");
+        } else {
+            EXPECT_STREQ(valuation->data.genericReport2().table2[0].description.in(), "CHF");
+        }
+    }
+    CustodyAccountService_ValuationReport* none = nullptr;
+    EXPECT_THROW(srg->getValuation((*custody)[0].custodyAccount.custodyAccountNr,
+                                   CustodyAccountService_ValuationNone, "CHF", none),
+                 CustodyAccountService_CustodyAccountServiceException);
+    CustodyAccountService_MovementsByCustodyAccount* movements = nullptr;
+    srg->getMovements((*custody)[0].custodyAccount.custodyAccountNr, period, 0, "", "", "CHF",
+                      movements);
+    auto m = owned(movements);
+    ASSERT_NE(movements, nullptr);
+    ASSERT_EQ(movements->movements.length(), 1u);
+    EXPECT_EQ(std::string(movements->movements[0].bookingCode, 2), "KA");
+    EXPECT_EQ(movements->movements[0].price.amount.value, 101.5);
+
+    Global_CustomerID customer;
+    fill(customer.clearingNr, "762");
+    fill(customer.masterCustomerNr, "4711");
+    customer.formatted = CORBA_string_dup("");
+    AssetReportService_AssetList* assets = nullptr;
+    srg->getAssetList(customer, assets);
+    auto al = owned(assets);
+    ASSERT_NE(assets, nullptr);
+    ASSERT_EQ(assets->length(), 2u);
+    EXPECT_EQ((*assets)[1].assetNumber, 2);
+    AssetReportService_IncomeAndCapitalMaturitiesReport* income = nullptr;
+    srg->getIncomeAndCapitalMaturitiesReport(customer, 1, income);
+    auto ir = owned(income);
+    ASSERT_NE(income, nullptr);
+    EXPECT_STREQ(income->table2.currencyTitles[1], "2027");
+    EXPECT_EQ(income->table2.lines[0].amounts[1].value, 450.0);
 
     // 250 securities in pages of at most 100.
     Quotes2Module_SecuritySearchCriteria criteria;

@@ -141,6 +141,8 @@ public:
     PaymentHeader::Payment pendingPayment;
     int nextPayment = 1;
     std::vector<Quote> quotes;
+    SessionService::LanguageCode language = SessionService::German;
+    std::vector<std::string> messages;
 
     Bank() {
         // 250 securities for the paged search.
@@ -221,6 +223,38 @@ public:
         c.nrOfAssets = 0;
         c.authorisation.signatureRight = Global::E4_1;
         c.authorisation.accessRight = Global::E5_1;
+    }
+
+    void changePassword(const char*, const char* newPassword) override {
+        if (std::strlen(newPassword) < 6)
+            throw SessionService::SessionServiceException(4, "The new password is too short",
+                                                          "test bank");
+    }
+
+    void setCustomers(const SessionService::CustomerSelection&) override {}
+
+    void setLanguage(SessionService::LanguageCode languageCode) override {
+        std::lock_guard<std::mutex> lock(bank().mutex);
+        bank().language = languageCode;
+    }
+
+    void getCurrencyList(SessionService::CurrencyInfoList_out currencies) override {
+        currencies = new SessionService::CurrencyInfoList;
+        currencies->length(2);
+        const char* codes[] = {"CHF", "EUR"};
+        const char* countries[] = {"Schweiz", "Europaeische Union"};
+        for (CORBA::ULong i = 0; i < 2; ++i) {
+            setChars((*currencies)[i].currency.code, codes[i], 4);
+            (*currencies)[i].currency.decimalPlaces = 2;
+            (*currencies)[i].country = countries[i];
+        }
+    }
+
+    void updateDisclaimer(CORBA::Boolean) override {}
+
+    void messageToTheBank(const SessionService::MailMessage& mail) override {
+        std::lock_guard<std::mutex> lock(bank().mutex);
+        bank().messages.push_back(mail.subject.in());
     }
 
     // ---- accounts
@@ -337,6 +371,32 @@ public:
             f.nrOfIncorrectOrders = 0;
             f.total = money(0, "CHF");
         }
+    }
+
+    void initialFile(const Global::Char13 fileName) override {
+        std::lock_guard<std::mutex> lock(bank().mutex);
+        findUpload(fileName);
+    }
+
+    void deleteFile(const Global::Char13 fileName) override {
+        std::lock_guard<std::mutex> lock(bank().mutex);
+        bank().uploads.erase(bank().uploads.begin() + findUpload(fileName));
+    }
+
+    // The index of the uploaded file of that number; the caller holds the lock.
+    static std::size_t findUpload(const Global::Char13 fileName) {
+        const std::string number = chars(fileName, 13);
+        for (std::size_t i = 0; i < bank().uploads.size(); ++i)
+            if (bank().uploads[i].fileNr == number)
+                return i;
+        fileError(45, "Unknown DTA file");
+    }
+
+    void getWIZAL(FileTransferService::FileData_out data) override {
+        static const char text[] = "WIZAL 762 4711\r\n";
+        data = new FileTransferService::FileData;
+        data->length(sizeof text - 1);
+        std::memcpy(data->get_buffer(), text, sizeof text - 1);
     }
 
     void getBESRFileList(const FileTransferService::BESRFileSelection& selection,
@@ -493,6 +553,251 @@ public:
         positions->positions.length(2);
         positions->positions[0] = position("1205604", "Nestle N", 100, 101.5);
         positions->positions[1] = position("3886335", "Novartis N", 150, 93.3333);
+    }
+
+    void getHoldingsBySecurity(const Global::Char10 securityNr, const Global::Amount&,
+                               CORBA::Boolean, const Global::Char4,
+                               CustodyAccountService::PositionsBySecurity_out holdings) override {
+        const std::string number = chars(securityNr, 10);
+        if (number != "1205604" && number != "3886335")
+            throw CustodyAccountService::CustodyAccountServiceException(
+                31, "Unknown security", "test bank");
+        const bool nestle = number == "1205604";
+        holdings = new CustodyAccountService::PositionsBySecurity;
+        holdings->security = security(number.c_str(), nestle ? "Nestle N" : "Novartis N", "CHF");
+        holdings->valuationDate = date(13, 12, 2026);
+        holdings->nrOfToffPositions = 0;
+        holdings->totalToffPositions = money(0, "CHF");
+        holdings->nrOfPositions = 1;
+        holdings->positions.length(1);
+        holdings->positions[0] = nestle ? position("1205604", "Nestle N", 100, 101.5)
+                                        : position("3886335", "Novartis N", 150, 93.3333);
+        holdings->totalHoldings = holdings->positions[0].marketValue;
+    }
+
+    static CustodyAccountService::ValuationLine valuationLine(const char* text, double value,
+                                                              double share) {
+        CustodyAccountService::ValuationLine line;
+        line.description = text;
+        line.marketValue = money(value, "CHF");
+        line.share = amount(share);
+        return line;
+    }
+
+    void getValuation(const Global::CustodyAccountNr& account,
+                      CustodyAccountService::ValuationType valuationType, const Global::Char4,
+                      CustodyAccountService::ValuationReport_out report) override {
+        if (chars(account.masterAccNr, 9) != "55501")
+            throw CustodyAccountService::CustodyAccountServiceException(
+                30, "Unknown custody account", "test bank");
+        report = new CustodyAccountService::ValuationReport;
+        report->valuationDate = date(13, 12, 2026);
+        report->advisor = "Hans Berater";
+        CustodyAccountService::ValuationTable table;
+        table.length(2);
+        table[0] = valuationLine("Aktien Schweiz", 24150.0, 100.0);
+        table[1] = valuationLine("Obligationen", 0.0, 0.0);
+        switch (valuationType) {
+        case CustodyAccountService::ValuationMarket: {
+            CustodyAccountService::ValuationReportType1 market;
+            CustodyAccountService::MarketValuation& m = market.marketValuation;
+            m.valueWithoutShort = money(24150.0, "CHF");
+            m.valueShort = money(0, "CHF");
+            m.valueTotal = money(24150.0, "CHF");
+            m.valuePreviousYear = money(22000.0, "CHF");
+            m.valuePreviousQuarter = money(23500.0, "CHF");
+            m.nrOfPositions = 2;
+            m.nrOfShortPositions = 0;
+            m.nrOfToffPositions = 0;
+            m.nrOfPositionsWithoutEval = 0;
+            market.table = table;
+            report->data.marketReport(market);
+            break;
+        }
+        case CustodyAccountService::ValuationGeneric1:
+        case CustodyAccountService::ValuationGeneric2:
+        case CustodyAccountService::ValuationGeneric3: {
+            CustodyAccountService::ValuationGenericReport generic;
+            generic.table1 = table;
+            generic.table2.length(1);
+            generic.table2[0] = valuationLine("CHF", 24150.0, 100.0);
+            if (valuationType == CustodyAccountService::ValuationGeneric1)
+                report->data.genericReport1(generic);
+            else if (valuationType == CustodyAccountService::ValuationGeneric2)
+                report->data.genericReport2(generic);
+            else
+                report->data.genericReport3(generic);
+            break;
+        }
+        default:
+            throw CustodyAccountService::CustodyAccountServiceException(
+                32, "No valuation of that kind", "test bank");
+        }
+    }
+
+    void getMovements(const Global::CustodyAccountNr& account, const Global::DateInterval&,
+                      CustodyAccountService::SecurityCriteriaType, const Global::Char10,
+                      const Global::Char10, const Global::Char4,
+                      CustodyAccountService::MovementsByCustodyAccount_out movements) override {
+        if (chars(account.masterAccNr, 9) != "55501")
+            throw CustodyAccountService::CustodyAccountServiceException(
+                30, "Unknown custody account", "test bank");
+        movements = new CustodyAccountService::MovementsByCustodyAccount;
+        movements->valuationDate = date(13, 12, 2026);
+        movements->custodyAccount = custodyAccount();
+        movements->advisor = "Hans Berater";
+        movements->movements.length(1);
+        CustodyAccountService::Movement& m = movements->movements[0];
+        m.transactionId = "M-1";
+        m.note = CustodyAccountService::Note1;
+        m.text1 = "Kauf";
+        m.unityType = Global::E5_0;
+        m.movementDate = date(2, 12, 2026);
+        m.security = security("1205604", "Nestle N", "CHF");
+        m.label = "Nestle N";
+        m.amount = money(10, "CHF");
+        m.price = money(101.5, "CHF");
+        m.priceInPercent = false;
+        m.lastModified = date(2, 12, 2026);
+        m.bookingText = "Kauf an der Boerse";
+        m.valueDate = date(4, 12, 2026);
+        setChars(m.country, "CH", 7);
+        m.priceOfUnderlying = money(0, "CHF");
+        m.detailAmount1 = m.detailAmount2 = m.detailAmount3 = amount(0);
+        m.detailDate1 = m.detailDate2 = m.detailDate3 = m.detailDate4 = m.detailDate5 =
+            date(0, 0, 0);
+        m.pair.first = 0;
+        m.pair.second = 0;
+        setChars(m.bookingCode, "KA", 3);
+        setChars(m.genBusinessType, "01", 3);
+    }
+
+    // ---- asset reports
+    static void checkCustomer(const Global::CustomerID& customer) {
+        if (chars(customer.masterCustomerNr, 9) != "4711")
+            throw AssetReportService::AssetServiceException(40, "Unknown customer", "test bank");
+    }
+
+    void getAssetList(const Global::CustomerID& customer,
+                      AssetReportService::AssetList_out assets) override {
+        checkCustomer(customer);
+        assets = new AssetReportService::AssetList;
+        assets->length(2);
+        const char* names[] = {"Vermoegen Muster AG", "Vorsorge"};
+        for (CORBA::ULong i = 0; i < 2; ++i) {
+            (*assets)[i].assetNumber = static_cast<CORBA::UShort>(i + 1);
+            (*assets)[i].assetDescription = names[i];
+            setChars((*assets)[i].currency.code, "CHF", 4);
+            (*assets)[i].currency.decimalPlaces = 2;
+            (*assets)[i].trusteeReference = "";
+        }
+    }
+
+    static AssetReportService::AssetBalanceItem balanceItem(const char* header, double value) {
+        AssetReportService::AssetBalanceItem item;
+        item.header = header;
+        item.amount1 = money(value, "CHF");
+        item.amount2 = money(value * 0.5, "CHF");
+        item.amount3 = money(value * 0.3, "CHF");
+        item.amount4 = money(value * 0.2, "CHF");
+        item.amount5 = amount(100);
+        item.amount6 = amount(0);
+        return item;
+    }
+
+    static AssetReportService::AssetTotalAndList assetTable(const char* title, double value) {
+        AssetReportService::AssetTotalAndList table;
+        table.total = balanceItem(title, value);
+        table.lines.length(1);
+        table.lines[0] = balanceItem("Konten", value);
+        return table;
+    }
+
+    static AssetReportService::InvestmentOrCurrencyItem investmentItem(const char* header,
+                                                                       double value) {
+        AssetReportService::InvestmentOrCurrencyItem item;
+        item.header = header;
+        item.amounts.length(1);
+        item.amounts[0].amount = money(value, "CHF");
+        item.amounts[0].percent = amount(value / 25400.5 * 100);
+        return item;
+    }
+
+    static AssetReportService::InvestmentOrCurrencyTotalAndList investmentTable() {
+        AssetReportService::InvestmentOrCurrencyTotalAndList table;
+        table.columnTitles.length(1);
+        table.columnTitles[0].title1 = "Betrag";
+        table.columnTitles[0].title2 = "Anteil";
+        table.total = investmentItem("Total", 25400.5);
+        table.lines.length(2);
+        table.lines[0] = investmentItem("Liquiditaet", 1250.5);
+        table.lines[1] = investmentItem("Aktien", 24150.0);
+        return table;
+    }
+
+    static AssetReportService::IncomeItem incomeItem(const char* header, double value) {
+        AssetReportService::IncomeItem item;
+        item.header = header;
+        item.amount1 = money(value, "CHF");
+        item.amount2 = amount(value);
+        item.amounts.length(2);
+        item.amounts[0] = amount(value * 0.4);
+        item.amounts[1] = amount(value * 0.6);
+        return item;
+    }
+
+    static AssetReportService::IncomeTotalAndList incomeTable() {
+        AssetReportService::IncomeTotalAndList table;
+        table.currencyTitles.length(2);
+        table.currencyTitles[0] = static_cast<const char*>("2026");
+        table.currencyTitles[1] = static_cast<const char*>("2027");
+        table.total = incomeItem("Total", 750.0);
+        table.lines.length(1);
+        table.lines[0] = incomeItem("Dividenden", 750.0);
+        return table;
+    }
+
+    void getAssetAndLiabilitiesReport(
+        const Global::CustomerID& customer, CORBA::UShort,
+        AssetReportService::AssetAndLiabilitiesReport_out report) override {
+        checkCustomer(customer);
+        report = new AssetReportService::AssetAndLiabilitiesReport;
+        report->reportDate = date(13, 12, 2026);
+        setChars(report->currencyCode, "CHF", 4);
+        report->table1 = assetTable("Vermoegen", 25400.5);
+        report->table2 = assetTable("Verbindlichkeiten", 3.25);
+        report->table3 = assetTable("Netto", 25397.25);
+    }
+
+    void getInvestmentCategoriesReport(
+        const Global::CustomerID& customer, CORBA::UShort,
+        AssetReportService::InvestmentCategoriesReport_out report) override {
+        checkCustomer(customer);
+        report = new AssetReportService::InvestmentCategoriesReport;
+        report->reportDate = date(13, 12, 2026);
+        setChars(report->currencyCode, "CHF", 4);
+        report->table = investmentTable();
+    }
+
+    void getCurrencyOverviewReport(const Global::CustomerID& customer, CORBA::UShort,
+                                   AssetReportService::CurrencyOverviewReport_out report) override {
+        checkCustomer(customer);
+        report = new AssetReportService::CurrencyOverviewReport;
+        report->reportDate = date(13, 12, 2026);
+        setChars(report->currencyCode, "CHF", 4);
+        report->table1 = investmentTable();
+        report->table2 = investmentTable();
+    }
+
+    void getIncomeAndCapitalMaturitiesReport(
+        const Global::CustomerID& customer, CORBA::UShort,
+        AssetReportService::IncomeAndCapitalMaturitiesReport_out report) override {
+        checkCustomer(customer);
+        report = new AssetReportService::IncomeAndCapitalMaturitiesReport;
+        report->reportDate = date(13, 12, 2026);
+        setChars(report->currencyCode, "CHF", 4);
+        report->table1 = incomeTable();
+        report->table2 = incomeTable();
     }
 
     // ---- quotes
