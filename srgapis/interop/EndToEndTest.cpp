@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -391,3 +392,54 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
 }
 
 } // namespace
+
+namespace {
+
+// srgcli in a folder of its own, the secrets on standard input.
+int runCli(const srgtest::TempDir& folder, const std::string& arguments, std::string& out,
+           std::string& err) {
+    srgtest::writeFile(folder.file("input"), std::string(PASSWORD) + "\n" + OTP + "\n");
+    const std::string command = "cd '" + folder.path() + "' && '" SRG_CLI_PATH "' " + arguments +
+                                " < input > out 2> err";
+    const int status = std::system(command.c_str());
+    out = srgtest::readFile(folder.file("out"));
+    err = srgtest::readFile(folder.file("err"));
+    return status;
+}
+
+} // namespace
+
+TEST_F(EndToEnd, SrgCliRunsTheGuidesExample) {
+    srgtest::TempDir folder;
+    srgtest::writeFile(folder.file("ca.pem"), pki.text("ca.pem"));
+    srgtest::writeFile(folder.file("ORDER.DTA"),
+                       srgtest::readFile(SRG_FUZZ_CORPUS "/import_dta/writer_order.dta"));
+    const std::string options = "--gateway " + bridge->url("localhost") + " --ca ca.pem --user " +
+                                USER + " ";
+    std::string out, err;
+    int status = runCli(folder,
+                        options + "--notification single login accounts upload ORDER.DTA "
+                                  "esr-list 762-12345678 esr-download 762-12345678 0 credit.v11 "
+                                  "logout",
+                        out, err);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "Logged in: Anna Muster, 2 account(s)\n"
+                   "762-12345678\tAnna Muster\tPrivatkonto\tCHF 1250.50\n"
+                   "762-87654321\tMuster AG\tKontokorrent\tEUR -3.25\n"
+                   "2 account(s)\n"
+                   "Uploaded F0000001: 8 OK, 0 changed, 0 bad\n"
+                   "0\tGutschriften Dezember\tESR00001\t2\tCHF 3500.00\n"
+                   "1 ESR file(s)\n"
+                   "Downloaded Gutschriften Dezember: " +
+                       std::to_string(std::strlen(ESR_FILE)) +
+                       " bytes to credit.v11\n"
+                       "Logged out\n");
+    EXPECT_EQ(srgtest::readFile(folder.file("credit.v11")), std::string(ESR_FILE));
+
+    // The gateway refuses a wrong password; srgcli says why and fails.
+    srgtest::writeFile(folder.file("secrets"), "wrong\n1\n");
+    status = runCli(folder, options + "--secrets secrets login accounts logout", out, err);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "srgcli: Wrong user or password (12)\n");
+}
