@@ -209,12 +209,10 @@ TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
 
     api->getSessionHandler()->doLogout();
     EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
-    EXPECT_EQ(forwarded(), (std::vector<std::string>{"resolve_str", "javaLogin",
-                                                     "getAccountList_1_1", "uploadFile",
-                                                     "getDTAFileList", "deleteFile",
-                                                     "getDTAFileList", "initialFile",
-                                                     "getBESRFileList",
-                                                     "downloadFile", "logout"}));
+    EXPECT_EQ(forwarded(), (std::vector<std::string>{
+                               "resolve_str", "javaLogin", "getAccountList_1_1", "uploadFile",
+                               "getDTAFileList", "deleteFile", "getDTAFileList", "initialFile",
+                               "getBESRFileList", "downloadFile", "logout"}));
     EXPECT_EQ(bridge->refusals(), 0);
 }
 
@@ -313,8 +311,7 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     ASSERT_NE(custody, nullptr);
     ASSERT_EQ(custody->length(), 1u);
     CustodyAccountService_PositionsByCustodyAccount* positions = nullptr;
-    srg->getPositions((*custody)[0].custodyAccount.custodyAccountNr, 0, "", "", "CHF",
-                      positions);
+    srg->getPositions((*custody)[0].custodyAccount.custodyAccountNr, 0, "", "", "CHF", positions);
     auto p = owned(positions);
     ASSERT_NE(positions, nullptr);
     ASSERT_EQ(positions->positions.length(), 2u);
@@ -385,8 +382,7 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->length(), from == 200 ? 50u : 100u);
         EXPECT_EQ(result.value1, 250);
-        EXPECT_EQ(std::string((*page)[0].names.name1.in()),
-                  "Security " + std::to_string(from));
+        EXPECT_EQ(std::string((*page)[0].names.name1.in()), "Security " + std::to_string(from));
     }
     SaragonService_SaragonService_0_0::_release(srg);
 }
@@ -399,8 +395,8 @@ namespace {
 int runCli(const srgtest::TempDir& folder, const std::string& arguments, std::string& out,
            std::string& err) {
     srgtest::writeFile(folder.file("input"), std::string(PASSWORD) + "\n" + OTP + "\n");
-    const std::string command = "cd '" + folder.path() + "' && '" SRG_CLI_PATH "' " + arguments +
-                                " < input > out 2> err";
+    const std::string command =
+        "cd '" + folder.path() + "' && '" SRG_CLI_PATH "' " + arguments + " < input > out 2> err";
     const int status = std::system(command.c_str());
     out = srgtest::readFile(folder.file("out"));
     err = srgtest::readFile(folder.file("err"));
@@ -414,8 +410,8 @@ TEST_F(EndToEnd, SrgCliRunsTheGuidesExample) {
     srgtest::writeFile(folder.file("ca.pem"), pki.text("ca.pem"));
     srgtest::writeFile(folder.file("ORDER.DTA"),
                        srgtest::readFile(SRG_FUZZ_CORPUS "/import_dta/writer_order.dta"));
-    const std::string options = "--gateway " + bridge->url("localhost") + " --ca ca.pem --user " +
-                                USER + " ";
+    const std::string options =
+        "--gateway " + bridge->url("localhost") + " --ca ca.pem --user " + USER + " ";
     std::string out, err;
     int status = runCli(folder,
                         options + "--notification single login accounts upload ORDER.DTA "

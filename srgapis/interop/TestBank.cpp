@@ -449,8 +449,7 @@ public:
     void submitPayment(PaymentHeader::SubmitData_out result) override {
         std::lock_guard<std::mutex> lock(bank().mutex);
         if (!bank().pending)
-            throw PaymentService::PaymentServiceException(7, "No validated payment",
-                                                          "test bank");
+            throw PaymentService::PaymentServiceException(7, "No validated payment", "test bank");
         bank().payments.push_back(bank().pendingPayment);
         bank().pending = false;
         const PaymentHeader::Payment& done = bank().payments.back();
@@ -495,7 +494,8 @@ public:
         return c;
     }
 
-    void getCustodyAccountList(CustodyAccountService::CustodyAccountDetailList_out accounts) override {
+    void
+    getCustodyAccountList(CustodyAccountService::CustodyAccountDetailList_out accounts) override {
         accounts = new CustodyAccountService::CustodyAccountDetailList;
         accounts->length(1);
         (*accounts)[0].custodyAccount = custodyAccount();
@@ -560,8 +560,8 @@ public:
                                CustodyAccountService::PositionsBySecurity_out holdings) override {
         const std::string number = chars(securityNr, 10);
         if (number != "1205604" && number != "3886335")
-            throw CustodyAccountService::CustodyAccountServiceException(
-                31, "Unknown security", "test bank");
+            throw CustodyAccountService::CustodyAccountServiceException(31, "Unknown security",
+                                                                        "test bank");
         const bool nestle = number == "1205604";
         holdings = new CustodyAccountService::PositionsBySecurity;
         holdings->security = security(number.c_str(), nestle ? "Nestle N" : "Novartis N", "CHF");
@@ -830,7 +830,8 @@ class Entry : public SrgFactory_SrgEntry_1_0_i {
 public:
     explicit Entry(std::string service) : m_service(std::move(service)) {}
 
-    char* javaLogin(SessionService::ClientInfo_out info, QELWEB::NameValueList_out values) override {
+    char* javaLogin(SessionService::ClientInfo_out info,
+                    QELWEB::NameValueList_out values) override {
         info = new SessionService::ClientInfo;
         info->formOfAddress = "Frau";
         info->name = "Anna Muster";
@@ -874,13 +875,9 @@ int main(int argc, char** argv) {
     const std::string initRef =
         std::string("NameService=corbaloc::127.0.0.1:") + argv[1] + "/NameService";
     // IORs that name the loopback address; room for an upload of 4 MiB.
-    std::vector<std::string> options = {argv[0],
-                                        "-ORBendPoint",
-                                        "giop:tcp:127.0.0.1:",
-                                        "-ORBgiopMaxMsgSize",
-                                        "16777216",
-                                        "-ORBInitRef",
-                                        initRef};
+    std::vector<std::string> options = {
+        argv[0],       "-ORBendPoint", "giop:tcp:127.0.0.1:", "-ORBgiopMaxMsgSize", "16777216",
+        "-ORBInitRef", initRef};
     std::vector<char*> orbArgv;
     for (std::string& o : options)
         orbArgv.push_back(o.data());

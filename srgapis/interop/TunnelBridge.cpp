@@ -111,7 +111,8 @@ std::map<std::string, std::string> loginPairs(const std::string& text) {
     auto unescape = [](const std::string& s) {
         std::string out;
         for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            if (s[i] == '%' && i + 2 < s.size() &&
+                std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
                 std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
                 out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
                 i += 2;
@@ -318,8 +319,8 @@ std::string TunnelBridge::respond(const std::string& head, const std::string& bo
         if (kind && std::strcmp(kind, "IOP") == 0 && ior->iiop_body()) {
             host = ior->iiop_body()->host.in() ? ior->iiop_body()->host.in() : "";
             port = ior->iiop_body()->port;
-        } else if (ior->qel_body() && octets(ior->qel_body()->object_key) ==
-                                          std::string("Naming\0", 7)) {
+        } else if (ior->qel_body() &&
+                   octets(ior->qel_body()->object_key) == std::string("Naming\0", 7)) {
             host = m_namingHost;
             port = m_namingPort;
             key = &namingKey;
@@ -369,8 +370,8 @@ std::string TunnelBridge::rewriteRequest(const std::string& giop, const std::str
                      BcBaseMemory::instance());
         CiCDR reader(&in);
         GIOP_MessageHeader_1_x header;
-        if (!header._decode(reader) || header.message_type != 0 ||
-            header.GIOP_version.minor != 0 || header.message_size + 12 != giop.size())
+        if (!header._decode(reader) || header.message_type != 0 || header.GIOP_version.minor != 0 ||
+            header.message_size + 12 != giop.size())
             return "";
         IOP_ServiceContextList contexts;
         contexts._get(reader);

@@ -1,5 +1,6 @@
 // The bridge's rewrite of a tunnelled request for an ORB that knows operations by name only.
 
+#include "TunnelBridge.h"
 #include "BcBaseMemory.h"
 #include "CORBA_OctetSeq.h"
 #include "CORBA_String.h"
@@ -7,7 +8,6 @@
 #include "IOP_TaggedSeq.h"
 #include "IoDataMsg.h"
 #include "IopTypes.h"
-#include "TunnelBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,9 @@ Read read(const std::string& giop) {
 
 TEST(TunnelBridge, RewriteCutsTheTagMapsTheKeyAndKeepsTheBodyAligned) {
     const std::string naming("Naming\0", 7);
-    const std::string principal("\0\0\0\x01" "2.1.2.1\0anna\0", 17);
+    const std::string principal("\0\0\0\x01"
+                                "2.1.2.1\0anna\0",
+                                17);
     struct Row {
         const char* operation;
         const char* expected;
