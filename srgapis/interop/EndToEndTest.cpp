@@ -3,6 +3,7 @@
 // omniNames and to the omniORB test bank.
 
 #include "AccountValues.h"
+#include "CORBA_Exception.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
 #include "FileInfo.h"
@@ -388,6 +389,46 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
 }
 
 } // namespace
+
+// The connection breaks after the bank carried out the submission, before its reply came:
+// the call fails as "maybe done" and is not sent again, so the payment exists once.
+TEST_F(EndToEnd, APaymentWhoseReplyIsLostIsNotSubmittedTwice) {
+    api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    SaragonService_SaragonService_0_0* srg = service();
+    ASSERT_NE(srg, nullptr);
+    PaymentService_PaymentSelection selection;
+    PaymentHeader_PaymentList* before = nullptr;
+    srg->getPaymentList(selection, before);
+    auto b = owned(before);
+    ASSERT_NE(before, nullptr);
+    PaymentHeader_Payment payment = (*before)[0];
+    payment.transferredAmount.amount.value = 42.0;
+    PaymentService_PaymentErrList* errors = nullptr;
+    srg->validateNewPayment(payment, errors);
+    auto e = owned(errors);
+
+    bridge->dropReplyTo("submitPayment");
+    PaymentHeader_SubmitData* submitted = nullptr;
+    try {
+        srg->submitPayment(submitted);
+        ADD_FAILURE() << "no exception";
+    } catch (const CORBA_COMM_FAILURE& failure) {
+        EXPECT_EQ(failure.completed(), static_cast<std::uint32_t>(COMPLETED_MAYBE));
+    }
+    EXPECT_EQ(submitted, nullptr);
+
+    // The session goes on over a new connection; the bank holds the payment once.
+    PaymentHeader_PaymentList* after = nullptr;
+    srg->getPaymentList(selection, after);
+    auto a = owned(after);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->length(), before->length() + 1);
+    EXPECT_EQ((*after)[before->length()].transferredAmount.amount.value, 42.0);
+    std::vector<std::string> names = forwarded();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "submitPayment"), 1);
+    EXPECT_GE(bridge->connections(), 2);
+    SaragonService_SaragonService_0_0::_release(srg);
+}
 
 namespace {
 

@@ -265,7 +265,11 @@ void TunnelBridge::serve(int socket, int) {
             if (input.size() >= headEnd + 4 + length) {
                 const std::string body = input.substr(headEnd + 4, length);
                 input.erase(0, headEnd + 4 + length);
-                connection.write(respond(head, body));
+                bool drop = false;
+                const std::string response = respond(head, body, drop);
+                if (drop)
+                    return;
+                connection.write(response);
                 continue;
             }
         }
@@ -293,7 +297,12 @@ bool TunnelBridge::loginAccepted(const std::string& head) const {
            pairs.count("qelwebpasswd") && pairs["qelwebpasswd"] == m_password;
 }
 
-std::string TunnelBridge::respond(const std::string& head, const std::string& body) {
+void TunnelBridge::dropReplyTo(const std::string& operation) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropReplyTo = operation;
+}
+
+std::string TunnelBridge::respond(const std::string& head, const std::string& body, bool& drop) {
     if (!loginAccepted(head)) {
         ++m_refusals;
         return "HTTP/1.1 200 OK\r\nContent-Type: application/x-qelweb-auth\r\n"
@@ -355,6 +364,10 @@ std::string TunnelBridge::respond(const std::string& head, const std::string& bo
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_forwarded.push_back({operation, host, port});
+        if (operation == m_dropReplyTo) {
+            m_dropReplyTo.clear();
+            drop = true;
+        }
     }
     const std::string reply = exchange(host, port, request, responseExpected);
     if (responseExpected && reply.empty())

@@ -34,6 +34,10 @@ public:
     std::string url(const std::string& host, const std::string& path = "/adn.test") const;
 
     std::vector<Forwarded> forwarded();
+    // The next request for the operation (name without tag) is forwarded and carried out,
+    // but the connection to the client is closed instead of answering: a connection lost
+    // while the reply was on its way.
+    void dropReplyTo(const std::string& operation);
     int refusals() const { return m_refusals; }
     int connections() const { return m_connections; }
 
@@ -50,7 +54,7 @@ private:
 
     void run();
     void serve(int socket, int number);
-    std::string respond(const std::string& head, const std::string& body);
+    std::string respond(const std::string& head, const std::string& body, bool& drop);
     bool loginAccepted(const std::string& head) const;
     // The reply, or empty when the server could not be reached or closed without one.
     std::string exchange(const std::string& host, int port, const std::string& request,
@@ -69,6 +73,7 @@ private:
     std::mutex m_mutex; // the forwarded list and the upstream connections
     std::map<std::string, Upstream> m_upstream;
     std::vector<Forwarded> m_forwarded;
+    std::string m_dropReplyTo;
     std::mutex m_threadsMutex;
     std::vector<std::thread> m_threads;
     std::thread m_thread;
