@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -323,7 +324,8 @@ std::string TunnelBridge::respond(const std::string& head, const std::string& bo
     const std::string namingKey = "NameService";
     const std::string* key = nullptr;
     try {
-        CiIOR* ior = CiIOR::fix(new CiIOR(target.c_str()));
+        std::unique_ptr<CiIOR, void (*)(CiIOR*)> ior(CiIOR::fix(new CiIOR(target.c_str())),
+                                                     &CiIOR::release);
         const char* kind = ior->decode_body(nullptr);
         if (kind && std::strcmp(kind, "IOP") == 0 && ior->iiop_body()) {
             host = ior->iiop_body()->host.in() ? ior->iiop_body()->host.in() : "";
@@ -334,50 +336,32 @@ std::string TunnelBridge::respond(const std::string& head, const std::string& bo
             port = m_namingPort;
             key = &namingKey;
         }
-        CiIOR::release(ior);
     } catch (const CORBA_Exception&) {
         host.clear();
     }
     if (host.empty() || port == 0)
         return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 
-    std::string operation;
-    const std::string request = rewriteRequest(giop, key, &operation);
-    if (request.empty())
+    Rewritten request;
+    if (!rewriteRequest(giop, key, request))
         return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
-    const bool responseExpected = giop.size() > 12 && [&] {
-        // The flag sits after the service contexts and the request id: read it again from
-        // the rewritten request, whose layout up to there is the same.
-        IoDataMsg msg(request.data(), static_cast<std::uint32_t>(request.size()),
-                      BcBaseMemory::instance());
-        CiCDR codec(&msg);
-        GIOP_MessageHeader_1_x header;
-        header._decode(codec);
-        IOP_ServiceContextList contexts;
-        contexts._get(codec);
-        std::uint32_t id = 0;
-        codec.get_ulong(&id, 1);
-        unsigned char flag = 0;
-        codec.get_octet(&flag, 1);
-        return flag != 0;
-    }();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_forwarded.push_back({operation, host, port});
-        if (operation == m_dropReplyTo) {
+        m_forwarded.push_back({request.operation, host, port});
+        if (request.operation == m_dropReplyTo) {
             m_dropReplyTo.clear();
             drop = true;
         }
     }
-    const std::string reply = exchange(host, port, request, responseExpected);
-    if (responseExpected && reply.empty())
+    const std::string reply = exchange(host, port, request.giop, request.responseExpected);
+    if (request.responseExpected && reply.empty())
         return "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
     return GIOP_CONTENT + std::string("Content-Length: ") + std::to_string(reply.size()) +
            "\r\n\r\n" + reply;
 }
 
-std::string TunnelBridge::rewriteRequest(const std::string& giop, const std::string* key,
-                                         std::string* operationOut) {
+bool TunnelBridge::rewriteRequest(const std::string& giop, const std::string* key,
+                                  Rewritten& result) {
     try {
         IoDataMsg in(giop.data(), static_cast<std::uint32_t>(giop.size()),
                      BcBaseMemory::instance());
@@ -385,7 +369,7 @@ std::string TunnelBridge::rewriteRequest(const std::string& giop, const std::str
         GIOP_MessageHeader_1_x header;
         if (!header._decode(reader) || header.message_type != 0 || header.GIOP_version.minor != 0 ||
             header.message_size + 12 != giop.size())
-            return "";
+            return false;
         IOP_ServiceContextList contexts;
         contexts._get(reader);
         std::uint32_t requestId = 0;
@@ -399,12 +383,10 @@ std::string TunnelBridge::rewriteRequest(const std::string& giop, const std::str
         principal._get(reader);
         const std::uint32_t bodyOffset = reader.position();
         if (bodyOffset > giop.size())
-            return "";
+            return false;
 
         std::string operation = operationText.in() ? operationText.in() : "";
         operation = operation.substr(0, operation.find('!'));
-        if (operationOut)
-            *operationOut = operation;
 
         IoDataMsg out(BcBaseMemory::instance());
         CiCDR writer(&out);
@@ -442,9 +424,12 @@ std::string TunnelBridge::rewriteRequest(const std::string& giop, const std::str
         out.seek(0);
         CiCDR head(&out);
         newHeader._put(head);
-        return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+        result.giop.assign(reinterpret_cast<const char*>(out.data()), out.size());
+        result.operation = operation;
+        result.responseExpected = flags[0] != 0;
+        return true;
     } catch (const CORBA_Exception&) {
-        return "";
+        return false;
     }
 }
 

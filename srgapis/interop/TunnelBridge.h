@@ -41,11 +41,15 @@ public:
     int refusals() const { return m_refusals; }
     int connections() const { return m_connections; }
 
+    struct Rewritten {
+        std::string giop;
+        std::string operation; // without its tag
+        bool responseExpected = false;
+    };
     // The request rewritten for the target ORB: operation without its tag, the object key
     // replaced when key is not null, the principal lengthened by blanks so that the body
-    // starts at the same offset modulo 8. Empty when the octets are no GIOP 1.0 request.
-    static std::string rewriteRequest(const std::string& giop, const std::string* key,
-                                      std::string* operation);
+    // starts at the same offset modulo 8. False when the octets are no GIOP 1.0 request.
+    static bool rewriteRequest(const std::string& giop, const std::string* key, Rewritten& out);
 
 private:
     struct Upstream {

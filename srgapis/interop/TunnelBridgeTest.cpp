@@ -127,11 +127,13 @@ TEST(TunnelBridge, RewriteCutsTheTagMapsTheKeyAndKeepsTheBodyAligned) {
             const std::string ours = principal.substr(0, principal.size() - cut);
             const std::string in = request(row.key, row.operation, ours, 4711 + cut, cut % 2);
             ASSERT_TRUE(read(in).ok);
-            std::string operation;
             const std::string newKey = row.newKey ? row.newKey : "";
-            const std::string out =
-                TunnelBridge::rewriteRequest(in, row.newKey ? &newKey : nullptr, &operation);
-            EXPECT_EQ(operation, row.expected);
+            TunnelBridge::Rewritten rewritten;
+            ASSERT_TRUE(
+                TunnelBridge::rewriteRequest(in, row.newKey ? &newKey : nullptr, rewritten));
+            const std::string& out = rewritten.giop;
+            EXPECT_EQ(rewritten.operation, row.expected);
+            EXPECT_EQ(rewritten.responseExpected, cut % 2 == 1);
             const Read r = read(out);
             ASSERT_TRUE(r.ok) << "the rewritten request does not read back whole";
             EXPECT_EQ(r.size + 12, out.size());
@@ -158,7 +160,9 @@ TEST(TunnelBridge, RewriteRefusesWhatIsNoWholeGiopRequest) {
     giop12[5] = 2;
     for (const std::string& bad : {std::string(), std::string("GIOP"), std::string("HTTP/1.1 200"),
                                    reply, shorter, giop12}) {
-        EXPECT_EQ(TunnelBridge::rewriteRequest(bad, nullptr, nullptr), "");
+        TunnelBridge::Rewritten rewritten;
+        EXPECT_FALSE(TunnelBridge::rewriteRequest(bad, nullptr, rewritten));
     }
-    EXPECT_NE(TunnelBridge::rewriteRequest(good, nullptr, nullptr), "");
+    TunnelBridge::Rewritten rewritten;
+    EXPECT_TRUE(TunnelBridge::rewriteRequest(good, nullptr, rewritten));
 }
