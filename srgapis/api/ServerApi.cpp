@@ -1,5 +1,6 @@
 #include "ServerApi.h"
 
+#include "AccountHandler.h"
 #include "ApiLogger.h"
 #include "FileListHandler.h"
 #include "SrgException.h"
@@ -36,6 +37,8 @@ ServerApi::~ServerApi() {
     try {
         delete mFileListHandler;
         mFileListHandler = nullptr;
+        delete mAccountHandler;
+        mAccountHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -65,6 +68,10 @@ void ServerApi::initAfterLogin() {
         *mFileListHandler = FileListHandler(mService);
     else
         mFileListHandler = new FileListHandler(mService);
+    if (mAccountHandler)
+        *mAccountHandler = AccountHandler(mService);
+    else
+        mAccountHandler = new AccountHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 
