@@ -2,6 +2,7 @@
 
 #include "AccountHandler.h"
 #include "ApiLogger.h"
+#include "AssetReportHandler.h"
 #include "FileListHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -39,6 +40,8 @@ ServerApi::~ServerApi() {
         mFileListHandler = nullptr;
         delete mAccountHandler;
         mAccountHandler = nullptr;
+        delete mAssetReportHandler;
+        mAssetReportHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -72,6 +75,10 @@ void ServerApi::initAfterLogin() {
         *mAccountHandler = AccountHandler(mService);
     else
         mAccountHandler = new AccountHandler(mService);
+    if (mAssetReportHandler)
+        *mAssetReportHandler = AssetReportHandler(mService);
+    else
+        mAssetReportHandler = new AssetReportHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 
