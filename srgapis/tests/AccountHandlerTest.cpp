@@ -252,6 +252,61 @@ TEST_F(AccountValuesTest, StatementListsTraceAddAndFillAndCopyTheirElements) {
     EXPECT_EQ(list.size(), 0u);
 }
 
+// The statement lists make their own copies; their members keep the list's rules.
+TEST_F(AccountValuesTest, StatementListMembersKeepTheListRules) {
+    auto item = [](const char* text) {
+        return AccountStatementItem(Monetary(), Monetary(), SaragonCalendar(), SaragonCalendar(),
+                                    text, "", "", AccountStatementDetailList());
+    };
+    auto texts = [](const AccountStatementList& list) {
+        std::string all;
+        for (unsigned i = 0; i < list.size(); ++i)
+            all += list.accountStatementItemAt(static_cast<int>(i)).getStandardText();
+        return all;
+    };
+    AccountStatementList list;
+    try {
+        list.firstAccountStatementItem();
+        ADD_FAILURE() << "first of an empty list";
+    } catch (const NoSuchElementException& e) {
+        EXPECT_EQ(e.getMessage(), "List is empty");
+    }
+    list.insertAccountStatementItemAt(item("a"), 0);
+    list.insertAccountStatementItemAt(item("c"), 1);
+    list.insertAccountStatementItemAt(item("b"), 1);
+    for (int bad : {-1, 4}) {
+        try {
+            list.insertAccountStatementItemAt(item("x"), bad);
+            ADD_FAILURE() << bad;
+        } catch (const ArrayIndexOutOfBoundsException& e) {
+            EXPECT_EQ(e.getMessage(), "Sorry this index is out of bound");
+        }
+        try {
+            list.setAccountStatementItemAt(item("x"), bad == 4 ? 3 : bad);
+            ADD_FAILURE() << bad;
+        } catch (const ArrayIndexOutOfBoundsException& e) {
+            EXPECT_EQ(e.getMessage(), "Sorry this index is out of bound");
+        }
+    }
+    EXPECT_EQ(texts(list), "abc");
+    list.setAccountStatementItemAt(item("z"), 2);
+    EXPECT_EQ(texts(list), "abz");
+    AccountStatementItem mine = item("m");
+    list.addAccountStatementItem(mine);
+    mine = item("changed");
+    EXPECT_EQ(texts(list), "abzm");
+
+    AccountStatementDetailList details;
+    AccountStatementDetail line("d", Monetary(5.0), AccountStatementDetail::DETAIL);
+    details.addAccountStatementDetail(line);
+    details.insertAccountStatementDetailAt(AccountStatementDetail(), 0);
+    EXPECT_EQ(details.lastAccountStatementDetail().getText(), "d");
+    EXPECT_EQ(details.lastAccountStatementDetail().isDetail(), 1);
+    EXPECT_EQ(details.firstAccountStatementDetail().isBooking(), 1);
+    details.removeAllAccountStatementDetails();
+    EXPECT_EQ(details.size(), 0u);
+}
+
 TEST_F(AccountValuesTest, BalanceOverviewFromTheServer) {
     AccountService_BalanceOverview_1_1 items;
     items.length(2);
