@@ -3,7 +3,11 @@
 
 #include "HandlerTestSupport.h"
 
+#include "AccountHandler.h"
 #include "AssetReportHandler.h"
+#include "ServerApi.h"
+#include "SrgCliSupport.h"
+#include "TestPki.h"
 
 #include <memory>
 
@@ -465,6 +469,56 @@ TEST_F(AssetReportHandlerTest, EveryMethodMapsFailuresWithoutPassingItsOwnErrors
     AssetLineList lines;
     triple.getAssetLineList(lines);
     EXPECT_EQ(lines.size(), 0u);
+}
+
+// Through the facade: after a login both handlers reach the session's service, and the
+// pointers handed out stay valid and serve the next login's session.
+TEST(ServerApiAccountAndAssetHandlers, ServeTheSessionAndTheNextOne) {
+    srgtest::ApiLogFolder log("4");
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    Gateway gateway(pki.path("server.pem"), pki.path("server.key"));
+    srgcli_test::answerEntryAndLogin(gateway);
+    gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
+    gateway.answer(ASSETS, Gateway::result([](QEL_Codec& c) {
+                       AssetReportService_AssetList list;
+                       list.length(1);
+                       list[0] = asset(9, "Depot Luzern");
+                       list._put(c);
+                   }));
+    gateway.answer("getAccountList_1_1!8a325a3b12a4faada80",
+                   Gateway::result([](QEL_Codec& c) { AccountService_AccountList_1_1()._put(c); }));
+    int argc = 1;
+    char program[] = "srgapis_tests";
+    char* argv[] = {program, nullptr};
+    ServerApi api(argc, argv, SessionHandler::GATEWAY);
+    api.setNewServerAddress(gateway.url("localhost"));
+    CiCurrent* current = CiCurrent::instance();
+    current->context()->qel_set_value(current, "", "SuppressSystemCertDir", "yes");
+    current->context()->qel_set_value(current, "", "SubjectCN", "localhost");
+    current->context()->qel_set_value(current, "", "CACert", pki.text("ca.pem").c_str());
+    current->remove_ref();
+
+    api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
+    AccountHandler* accounts = api.getAccountHandler();
+    AssetReportHandler* assets = api.getAssetReportHandler();
+    AssetList list;
+    assets->getAssetList(CustomerID(), list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.firstAssetListItem().getAssetNumber(), 9);
+    api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
+    EXPECT_EQ(api.getAccountHandler(), accounts);
+    EXPECT_EQ(api.getAssetReportHandler(), assets);
+    assets->getAssetList(CustomerID(), list);
+    AccountList accountList;
+    accountList.addAccount(Account());
+    accounts->getAccountList(accountList);
+    EXPECT_EQ(accountList.size(), 0u);
+    std::vector<std::string> operations;
+    for (const Gateway::Request& r : gateway.requests())
+        operations.push_back(r.operation.substr(0, r.operation.find('!')));
+    EXPECT_EQ(operations, (std::vector<std::string>{"resolve_str", "javaLogin", "getAssetList",
+                                                    "logout", "resolve_str", "javaLogin",
+                                                    "getAssetList", "getAccountList_1_1"}));
 }
 
 } // namespace
