@@ -1,6 +1,8 @@
 #include "ServerApi.h"
 
+#include "AccountHandler.h"
 #include "ApiLogger.h"
+#include "AssetReportHandler.h"
 #include "FileListHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -36,6 +38,10 @@ ServerApi::~ServerApi() {
     try {
         delete mFileListHandler;
         mFileListHandler = nullptr;
+        delete mAccountHandler;
+        mAccountHandler = nullptr;
+        delete mAssetReportHandler;
+        mAssetReportHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -65,6 +71,14 @@ void ServerApi::initAfterLogin() {
         *mFileListHandler = FileListHandler(mService);
     else
         mFileListHandler = new FileListHandler(mService);
+    if (mAccountHandler)
+        *mAccountHandler = AccountHandler(mService);
+    else
+        mAccountHandler = new AccountHandler(mService);
+    if (mAssetReportHandler)
+        *mAssetReportHandler = AssetReportHandler(mService);
+    else
+        mAssetReportHandler = new AssetReportHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 

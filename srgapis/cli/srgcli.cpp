@@ -1,9 +1,11 @@
 // srgcli: the bank API library from the command line. Runs its commands in one session:
 //   srgcli [options] login accounts logout
 //   srgcli [options] login upload ORDER.DTA esr-list 762-123456 esr-download 762-123456 0 out.v11
+//   srgcli [options] login balances statement 762-123456 2026-11-01 2026-11-30 logout
 // Secrets never come from the command line: the password and the one-time password are the
 // first two lines of the --secrets file, or of standard input.
 
+#include "AccountHandler.h"
 #include "AccountValues.h"
 #include "BcContext.h"
 #include "BcTracer.h"
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -44,9 +47,51 @@ void usage() {
                  "              [--notification single|avis|multiple|total] COMMAND...\n"
                  "commands: login, accounts, logout, upload FILE, esr-list ACCOUNT,\n"
                  "          esr-download ACCOUNT INDEX FILE (ACCOUNT as CLEARING-NUMBER;\n"
-                 "          INDEX counts the files esr-list shows from 0)\n"
+                 "          INDEX counts the files esr-list shows from 0), balances,\n"
+                 "          statement ACCOUNT [FROM TO] (dates as YYYY-MM-DD; without them\n"
+                 "          the last movements)\n"
                  "The password and the one-time password are read, one a line, from the\n"
                  "secrets file or from standard input.\n";
+}
+
+// A date as YYYY-MM-DD that exists in the calendar.
+bool parseDate(const std::string& text, SaragonCalendar& date) {
+    unsigned year = 0, month = 0, day = 0;
+    char end = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &end) != 3)
+        return false;
+    static const unsigned DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1] ||
+        (month == 2 && day == 29 && !leap))
+        return false;
+    date = SaragonCalendar(year, month, day);
+    return true;
+}
+
+bool looksLikeDate(const char* text) {
+    return std::strlen(text) == 10 && text[4] == '-' && text[7] == '-';
+}
+
+// "statement ACCOUNT [FROM TO]": the dates are taken when the next word is one.
+bool parseStatement(int argc, char** argv, int& i, Options& o) {
+    if (i + 1 >= argc) {
+        std::cerr << "srgcli: statement needs an account\n";
+        return false;
+    }
+    std::vector<std::string> command{"statement", argv[++i]};
+    if (i + 1 < argc && looksLikeDate(argv[i + 1])) {
+        SaragonCalendar from, to;
+        if (i + 2 >= argc || !parseDate(argv[i + 1], from) || !parseDate(argv[i + 2], to)) {
+            std::cerr << "srgcli: statement needs FROM and TO as dates YYYY-MM-DD\n";
+            return false;
+        }
+        command.push_back(argv[++i]);
+        command.push_back(argv[++i]);
+    }
+    o.commands.push_back(command);
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -104,8 +149,11 @@ bool parse(int argc, char** argv, Options& o) {
                 o.notification = MULTIPLE_WITH_TOTAL_NOTIFICATION;
             else
                 return false;
-        } else if (a == "login" || a == "accounts" || a == "logout" || a == "upload" ||
-                   a == "esr-list" || a == "esr-download") {
+        } else if (a == "statement") {
+            if (!parseStatement(argc, argv, i, o))
+                return false;
+        } else if (a == "login" || a == "accounts" || a == "logout" || a == "balances" ||
+                   a == "upload" || a == "esr-list" || a == "esr-download") {
             const int count = a == "upload" || a == "esr-list" ? 1 : a == "esr-download" ? 3 : 0;
             std::vector<std::string> command{a};
             for (int k = 0; k < count; ++k) {
@@ -214,6 +262,76 @@ int esrList(FileListHandler& files, const std::string& accountText, BESRFileInfo
     return 0;
 }
 
+// Day.month.year, as the bank prints it.
+std::string dayText(const SaragonCalendar& date) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02u.%02u.%04u", date.getDay(), date.getMonth(),
+                  date.getYear());
+    return buffer;
+}
+
+int balances(AccountHandler& accounts) {
+    BalanceOverview overview;
+    accounts.getBalanceOverview(overview);
+    BalanceItemList items;
+    overview.getBalanceItemList(items);
+    for (unsigned i = 0; i < items.size(); ++i) {
+        BalanceItem item = items.balanceItemAt(static_cast<int>(i));
+        std::cout << item.getAccountNumber().getSaragonString() << "\t" << item.getAccountHolder()
+                  << "\t" << money(item.getCurrentBalance()) << "\t"
+                  << money(item.getValueDateBalance()) << "\n";
+    }
+    std::cout << items.size() << " account(s)\n";
+    TotalsPerCurrencyList totals;
+    overview.getTotalsPerCurrencyList(totals);
+    for (unsigned i = 0; i < totals.size(); ++i) {
+        TotalsPerCurrencyItem total = totals.totalsPerCurrencyItemAt(static_cast<int>(i));
+        std::cout << "Total " << total.getCurrentBalance().getCurrency().getCode() << "\t"
+                  << money(total.getCurrentBalance()) << "\t" << money(total.getValueDateBalance())
+                  << "\n";
+    }
+    std::cout << "Total in CHF: " << money(overview.getTotalInCHF()) << "\n";
+    return 0;
+}
+
+int statement(AccountHandler& accounts, const std::vector<std::string>& words) {
+    AccountNumber account;
+    if (!parseAccount(words[1], account)) {
+        std::cerr << "srgcli: account " << words[1] << " is not CLEARING-NUMBER\n";
+        return 2;
+    }
+    AccountStatementList list;
+    if (words.size() == 4) {
+        SaragonCalendar from, to;
+        parseDate(words[2], from);
+        parseDate(words[3], to);
+        accounts.getAccountStatement(
+            AccountStatementOptions(account, from, to, 0.0, 0.0,
+                                    AccountStatementOptions::ALL_TRANSACTIONS),
+            list);
+    } else {
+        accounts.getLastMovements(account, list);
+    }
+    for (unsigned i = 0; i < list.size(); ++i) {
+        AccountStatementItem item = list.accountStatementItemAt(static_cast<int>(i));
+        std::cout << dayText(item.getBookingDate()) << "\t" << dayText(item.getValueDate()) << "\t"
+                  << money(item.getAmount()) << "\t" << money(item.getBalance()) << "\t"
+                  << item.getStandardText();
+        for (const RWCString& text : {item.getText1(), item.getText2()})
+            if (!text.empty())
+                std::cout << "\t" << text;
+        std::cout << "\n";
+        AccountStatementDetailList details;
+        item.getDetailList(details);
+        for (unsigned k = 0; k < details.size(); ++k) {
+            AccountStatementDetail detail = details.accountStatementDetailAt(static_cast<int>(k));
+            std::cout << "\t" << detail.getText() << "\t" << money(detail.getAmount()) << "\n";
+        }
+    }
+    std::cout << list.size() << " booking(s)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -288,9 +406,8 @@ int main(int argc, char** argv) {
                     return rc;
                 for (unsigned i = 0; i < list.size(); ++i) {
                     BESRFileInfo info = list.BESRFileInfoAt(static_cast<int>(i));
-                    std::cout << i << "\t" << info.getName() << "\t" << info.getFileName()
-                              << "\t" << info.getNumberOfOrders() << "\t"
-                              << money(info.getTotal()) << "\n";
+                    std::cout << i << "\t" << info.getName() << "\t" << info.getFileName() << "\t"
+                              << info.getNumberOfOrders() << "\t" << money(info.getTotal()) << "\n";
                 }
                 std::cout << list.size() << " ESR file(s)\n";
             } else if (command == "esr-download") {
@@ -308,8 +425,13 @@ int main(int argc, char** argv) {
                 api.getFileListHandler()->downloadBESRFile(
                     list.BESRFileInfoAt(static_cast<int>(index)), file);
                 file.writeFile(words[3].c_str());
-                std::cout << "Downloaded " << file.getFileName() << ": "
-                          << file.getContent().size() << " bytes to " << words[3] << "\n";
+                std::cout << "Downloaded " << file.getFileName() << ": " << file.getContent().size()
+                          << " bytes to " << words[3] << "\n";
+            } else if (command == "balances") {
+                balances(*api.getAccountHandler());
+            } else if (command == "statement") {
+                if (int rc = statement(*api.getAccountHandler(), words))
+                    return rc;
             } else if (command == "logout") {
                 session->doLogout();
                 std::cout << "Logged out\n";

@@ -264,6 +264,21 @@ FakeBankGateway::Answer FakeBankGateway::refusal(const std::string& text) {
     return a;
 }
 
+void FakeBankGateway::readArguments(const Request& request,
+                                    const std::function<void(QEL_Codec&)>& reader) {
+    if (!request.error.empty() || request.bodyOffset < 12)
+        throw std::runtime_error("no arguments in the request: " + request.error);
+    IoDataMsg msg(request.giop.data(), static_cast<std::uint32_t>(request.giop.size()),
+                  BcBaseMemory::instance());
+    CiCDR codec(&msg);
+    GIOP_MessageHeader_1_x header;
+    header._decode(codec); // sets the byte order
+    std::string skipped(request.bodyOffset - 12, '\0');
+    codec.get_octet(reinterpret_cast<unsigned char*>(&skipped[0]),
+                    static_cast<std::uint32_t>(skipped.size()));
+    reader(codec);
+}
+
 void FakeBankGateway::run() {
     while (!m_stop) {
         pollfd p{m_listener, POLLIN, 0};

@@ -77,6 +77,10 @@ public:
     static Answer systemException(const std::string& repositoryId, std::uint32_t minor,
                                   std::uint32_t completed);
     static Answer refusal(const std::string& text);
+    // Reads the in-arguments of a recorded request with the generated _get of their types;
+    // the codec stands at the first argument, in the request's byte order.
+    static void readArguments(const Request& request,
+                              const std::function<void(QEL_Codec&)>& reader);
 
 private:
     void run();
