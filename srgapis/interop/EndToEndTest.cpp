@@ -2,7 +2,9 @@
 // HTTP tunnel over TLS; a bridge does the gateway's part and forwards the GIOP requests to
 // omniNames and to the omniORB test bank.
 
+#include "AccountHandler.h"
 #include "AccountValues.h"
+#include "AssetReportHandler.h"
 #include "CORBA_Exception.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
@@ -138,7 +140,7 @@ protected:
     }
 };
 
-TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
+TEST_F(EndToEnd, LoginAccountsBalancesAssetsUploadEsrDownloadLogout) {
     LoginInfo info = api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
     EXPECT_EQ(info.getClientInfo().getAddress().getName(), "Anna Muster");
     EXPECT_EQ(info.getClientInfo().getNrOfAccounts(), 2u);
@@ -151,27 +153,58 @@ TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
     EXPECT_EQ(first[1].operation, "javaLogin");
     EXPECT_NE(first[1].port, naming->port());
 
-    // The accounts, read into the library's values.
-    {
-        SaragonService_SaragonService_0_0* srg = service();
-        ASSERT_NE(srg, nullptr);
-        AccountService_AccountList_1_1* reply = nullptr;
-        srg->getAccountList_1_1(reply);
-        auto holder = owned(reply);
-        SaragonService_SaragonService_0_0::_release(srg);
-        ASSERT_NE(reply, nullptr);
-        ASSERT_EQ(reply->length(), 2u);
-        AccountList accounts;
-        for (std::uint32_t i = 0; i < reply->length(); ++i) {
-            Account account;
-            account.setData((*reply)[i]);
-            accounts.addAccount(account);
-        }
-        EXPECT_EQ(accounts.accountAt(0).getAccountHolder(), "Anna Muster");
-        EXPECT_EQ(accounts.accountAt(0).getPrevDayBalance().getAmount().getValue(), 1250.5);
-        EXPECT_EQ(accounts.accountAt(1).getPrevDayBalance().getAmount().getValue(), -3.25);
-        EXPECT_EQ(accounts.accountAt(1).getPrevDayBalance().getCurrency().getCode(), "EUR");
-    }
+    // Accounts, balances and a statement through the account handler.
+    AccountHandler* accountHandler = api->getAccountHandler();
+    ASSERT_NE(accountHandler, nullptr);
+    AccountList accounts;
+    accountHandler->getAccountList(accounts);
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts.accountAt(0).getAccountHolder(), "Anna Muster");
+    EXPECT_EQ(accounts.accountAt(0).getPrevDayBalance().getAmount().getValue(), 1250.5);
+    EXPECT_EQ(accounts.accountAt(1).getPrevDayBalance().getAmount().getValue(), -3.25);
+    EXPECT_EQ(accounts.accountAt(1).getPrevDayBalance().getCurrency().getCode(), "EUR");
+
+    BalanceOverview balances;
+    accountHandler->getBalanceOverview(balances);
+    BalanceItemList balanceItems;
+    balances.getBalanceItemList(balanceItems);
+    ASSERT_EQ(balanceItems.size(), 2u);
+    EXPECT_EQ(balanceItems.balanceItemAt(1).getAccountHolder(), "Muster AG");
+    EXPECT_EQ(balanceItems.balanceItemAt(1).getCurrentBalance().getAmount().getValue(), 96.75);
+    EXPECT_EQ(balanceItems.balanceItemAt(1).getAccountType(), 2);
+    TotalsPerCurrencyList totals;
+    balances.getTotalsPerCurrencyList(totals);
+    EXPECT_EQ(totals.size(), 2u);
+    EXPECT_EQ(balances.getTotalInCHF().getAmount().getValue(), 1442.41);
+
+    const AccountNumber anna = accounts.accountAt(0).getAccountNr();
+    AccountStatementList statement;
+    accountHandler->getAccountStatement(
+        AccountStatementOptions(anna, SaragonCalendar(2026, 12, 1), SaragonCalendar(2026, 12, 14),
+                                0, 1e9, AccountStatementOptions::ALL_TRANSACTIONS),
+        statement);
+    ASSERT_EQ(statement.size(), 2u);
+    EXPECT_EQ(statement.accountStatementItemAt(0).getAmount().getAmount().getValue(), -250.0);
+    EXPECT_EQ(statement.accountStatementItemAt(1).getBalance().getAmount().getValue(), 1250.5);
+    EXPECT_EQ(statement.accountStatementItemAt(1).getStandardText(), "Gutschrift");
+
+    // The customer's assets and a report of them through the asset report handler.
+    AssetReportHandler* assetHandler = api->getAssetReportHandler();
+    ASSERT_NE(assetHandler, nullptr);
+    const CustomerID customer("762", "4711", "762.4711");
+    AssetList assets;
+    assetHandler->getAssetList(customer, assets);
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets.assetListItemAt(1).getAssetNumber(), 2);
+    EXPECT_EQ(assets.assetListItemAt(1).getAssetDescription(), "Vorsorge");
+    DoubleReport income;
+    assetHandler->getIncomeAndCapitalMaturitiesReport(AssetReportOptions(customer, 1), income);
+    AssetTable second;
+    income.getSecondTable(second);
+    AssetLineList lines;
+    second.getAssetLineList(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.assetLineAt(0).getHeader(), "Dividenden");
 
     // An order file written by Quillora goes up; the bank counts its eight orders.
     FileListHandler* files = api->getFileListHandler();
@@ -210,10 +243,12 @@ TEST_F(EndToEnd, LoginAccountsUploadEsrDownloadLogout) {
 
     api->getSessionHandler()->doLogout();
     EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
-    EXPECT_EQ(forwarded(), (std::vector<std::string>{
-                               "resolve_str", "javaLogin", "getAccountList_1_1", "uploadFile",
-                               "getDTAFileList", "deleteFile", "getDTAFileList", "initialFile",
-                               "getBESRFileList", "downloadFile", "logout"}));
+    EXPECT_EQ(forwarded(),
+              (std::vector<std::string>{
+                  "resolve_str", "javaLogin", "getAccountList_1_1", "getBalanceOverview_1_1",
+                  "getAccountStatementList", "getAssetList", "getIncomeAndCapitalMaturitiesReport",
+                  "uploadFile", "getDTAFileList", "deleteFile", "getDTAFileList", "initialFile",
+                  "getBESRFileList", "downloadFile", "logout"}));
     EXPECT_EQ(bridge->refusals(), 0);
 }
 
@@ -230,26 +265,13 @@ TEST_F(EndToEnd, AWrongPasswordIsRefusedByTheGateway) {
     EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
 }
 
-// The services the other handlers call, through the generated stubs: balances, the
-// statement, payments validated and submitted, custody positions and the quotes' pages.
+// The services the other handlers call, through the generated stubs: the statement's
+// details and errors, payments validated and submitted, custody positions, valuations and
+// movements, and the quotes' pages.
 TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
     SaragonService_SaragonService_0_0* srg = service();
     ASSERT_NE(srg, nullptr);
-
-    AccountService_BalanceOverview_1_1* overview = nullptr;
-    AccountService_TotalsPerCurrency* totals = nullptr;
-    Global_Monetary* grand = nullptr;
-    srg->getBalanceOverview_1_1(overview, totals, grand);
-    auto o = owned(overview);
-    auto t = owned(totals);
-    auto g = owned(grand);
-    ASSERT_TRUE(overview && totals && grand);
-    ASSERT_EQ(overview->length(), 2u);
-    EXPECT_EQ((*overview)[1].currentBalance.amount.value, 96.75);
-    EXPECT_EQ(std::string((*overview)[1].currentBalance.currency.code), "EUR");
-    EXPECT_EQ((*overview)[1].accountType, 2);
-    EXPECT_EQ(grand->amount.value, 1442.41);
 
     Global_DateInterval period;
     period.from = {1, 12, 2026};
@@ -348,23 +370,6 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     ASSERT_EQ(movements->movements.length(), 1u);
     EXPECT_EQ(std::string(movements->movements[0].bookingCode, 2), "KA");
     EXPECT_EQ(movements->movements[0].price.amount.value, 101.5);
-
-    Global_CustomerID customer;
-    fill(customer.clearingNr, "762");
-    fill(customer.masterCustomerNr, "4711");
-    customer.formatted = CORBA_string_dup("");
-    AssetReportService_AssetList* assets = nullptr;
-    srg->getAssetList(customer, assets);
-    auto al = owned(assets);
-    ASSERT_NE(assets, nullptr);
-    ASSERT_EQ(assets->length(), 2u);
-    EXPECT_EQ((*assets)[1].assetNumber, 2);
-    AssetReportService_IncomeAndCapitalMaturitiesReport* income = nullptr;
-    srg->getIncomeAndCapitalMaturitiesReport(customer, 1, income);
-    auto ir = owned(income);
-    ASSERT_NE(income, nullptr);
-    EXPECT_STREQ(income->table2.currencyTitles[1], "2027");
-    EXPECT_EQ(income->table2.lines[0].amounts[1].value, 450.0);
 
     // 250 securities in pages of at most 100.
     Quotes2Module_SecuritySearchCriteria criteria;
