@@ -478,6 +478,22 @@ TEST_F(EndToEnd, SrgCliRunsTheGuidesExample) {
                        "Logged out\n");
     EXPECT_EQ(srgtest::readFile(folder.file("credit.v11")), std::string(ESR_FILE));
 
+    status = runCli(folder,
+                    options + "login balances statement 762-12345678 2026-12-01 2026-12-14 logout",
+                    out, err);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(out, "Logged in: Anna Muster, 2 account(s)\n"
+                   "762-12345678\tAnna Muster\tCHF 1350.50\tCHF 1250.50\n"
+                   "762-87654321\tMuster AG\tEUR 96.75\tEUR -3.25\n"
+                   "2 account(s)\n"
+                   "Total CHF\tCHF 1350.50\tCHF 1250.50\n"
+                   "Total EUR\tEUR 96.75\tEUR -3.25\n"
+                   "Total in CHF: CHF 1442.41\n"
+                   "10.12.2026\t10.12.2026\tCHF -250.00\tCHF -250.00\tZahlung\tMiete\n"
+                   "11.12.2026\t11.12.2026\tCHF 1500.50\tCHF 1250.50\tGutschrift\tMuster AG\n"
+                   "2 booking(s)\n"
+                   "Logged out\n");
+
     // The gateway refuses a wrong password; srgcli says why and fails.
     srgtest::writeFile(folder.file("secrets"), "wrong\n1\n");
     status = runCli(folder, options + "--secrets secrets login accounts logout", out, err);
