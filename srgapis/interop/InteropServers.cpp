@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -68,20 +69,32 @@ bool ChildProcess::running() {
     return m_pid > 0;
 }
 
-NamingServer::NamingServer() : m_port(srgtest::freePort()) {
-    const std::string port = std::to_string(m_port);
-    m_process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"omniNames", "-start", port, "-datadir", m_dir.path(), "-logdir",
-                                 m_dir.path(), "-ORBendPoint", "giop:tcp:127.0.0.1:" + port},
-        m_dir.file("omninames.out"));
-    m_ready = waitFor([this] {
-        return srgtest::readFile(m_dir.file("omninames.out")).find("Root context is IOR:") !=
-               std::string::npos;
-    });
+NamingServer::NamingServer() {
+    // A port found free may be taken by another test before omniNames binds it: then it
+    // ends at once, and another port is tried.
+    for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
+        m_port = srgtest::freePort();
+        const std::string port = std::to_string(m_port);
+        // A folder of its own each time: omniNames will not start over an earlier log.
+        m_data = m_dir.file("names" + std::to_string(attempt));
+        ::mkdir(m_data.c_str(), 0700);
+        m_process = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"omniNames", "-start", port, "-datadir", m_data, "-logdir",
+                                     m_data, "-ORBendPoint", "giop:tcp:127.0.0.1:" + port},
+            m_data + "/omninames.out");
+        waitFor([this] { return up() || !m_process->running(); });
+        m_ready = up();
+        if (!m_ready)
+            m_process.reset();
+    }
+}
+
+bool NamingServer::up() const {
+    return log().find("Root context is IOR:") != std::string::npos;
 }
 
 std::string NamingServer::log() const {
-    return srgtest::readFile(m_dir.file("omninames.out"));
+    return srgtest::readFile(m_data + "/omninames.out");
 }
 
 BankServer::BankServer(const std::string& program, int namingPort, const std::string& esrFile) {

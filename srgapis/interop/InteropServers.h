@@ -34,8 +34,11 @@ public:
     std::string log() const;
 
 private:
+    bool up() const;
+
     srgtest::TempDir m_dir;
-    int m_port;
+    std::string m_data;
+    int m_port = 0;
     bool m_ready = false;
     std::unique_ptr<ChildProcess> m_process;
 };
