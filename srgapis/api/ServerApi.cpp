@@ -1,7 +1,9 @@
 #include "ServerApi.h"
 
 #include "ApiLogger.h"
+#include "CustodyAccountHandler.h"
 #include "FileListHandler.h"
+#include "QuotesHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
 
@@ -36,6 +38,10 @@ ServerApi::~ServerApi() {
     try {
         delete mFileListHandler;
         mFileListHandler = nullptr;
+        delete mCustodyAccountHandler;
+        mCustodyAccountHandler = nullptr;
+        delete mQuotesHandler;
+        mQuotesHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -65,6 +71,14 @@ void ServerApi::initAfterLogin() {
         *mFileListHandler = FileListHandler(mService);
     else
         mFileListHandler = new FileListHandler(mService);
+    if (mCustodyAccountHandler)
+        *mCustodyAccountHandler = CustodyAccountHandler(mService);
+    else
+        mCustodyAccountHandler = new CustodyAccountHandler(mService);
+    if (mQuotesHandler)
+        *mQuotesHandler = QuotesHandler(mService);
+    else
+        mQuotesHandler = new QuotesHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 
