@@ -21,6 +21,7 @@ class FakeBankGateway {
 public:
     enum class Kind { Normal, UserException, SystemException, Refusal };
     enum class Framing { Length, Chunked, Continue100 };
+    struct Request;
 
     struct Answer {
         Kind kind = Kind::Normal;
@@ -33,6 +34,8 @@ public:
         // The refusal's text, sent Base64-encoded in QEL-Authenticate.
         std::string refusal;
         Framing framing = Framing::Length;
+        // Used instead of body where the results depend on the request's arguments.
+        std::function<void(const Request&, QEL_Codec&)> bodyFor;
     };
 
     struct Request {
@@ -77,6 +80,10 @@ public:
     static Answer systemException(const std::string& repositoryId, std::uint32_t minor,
                                   std::uint32_t completed);
     static Answer refusal(const std::string& text);
+    static Answer resultFor(std::function<void(const Request&, QEL_Codec&)> body);
+    // Reads a request's arguments with the library's codec, positioned at the body.
+    static void readArguments(const Request& request,
+                              const std::function<void(QEL_Codec&)>& reader);
 
 private:
     void run();
