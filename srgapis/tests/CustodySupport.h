@@ -232,6 +232,15 @@ inline std::string name(int index) {
     return "Security " + std::to_string(index);
 }
 
+// The answer for the security of the given index; every text set, as the wire needs.
+inline Quotes2Module_SecurityInfo securityInfo(int index) {
+    Quotes2Module_SecurityInfo info;
+    info.names.name1 = CORBA_string_dup(name(index).c_str());
+    info.names.name2 = CORBA_string_dup(("S" + std::to_string(index)).c_str());
+    info.names.name3 = CORBA_string_dup(std::to_string(100000 + index).c_str());
+    return info;
+}
+
 // A server holding `matches` securities: each request gets at most its maximum of them from
 // its first index on, with the recall token 1000 + first index.
 inline FakeBankGateway::Answer quotesServer(int matches) {
@@ -245,12 +254,8 @@ inline FakeBankGateway::Answer quotesServer(int matches) {
             count = 0;
         Quotes2Module_SecurityInfoList list;
         list.length(static_cast<std::uint32_t>(count));
-        for (int i = 0; i < count; ++i) {
-            Quotes2Module_SecurityInfo& info = list[static_cast<std::uint32_t>(i)];
-            info.names.name1 = CORBA_string_dup(name(from + i).c_str());
-            info.names.name2 = CORBA_string_dup(("S" + std::to_string(from + i)).c_str());
-            info.names.name3 = CORBA_string_dup(std::to_string(100000 + from + i).c_str());
-        }
+        for (int i = 0; i < count; ++i)
+            list[static_cast<std::uint32_t>(i)] = securityInfo(from + i);
         list._put(c);
         Quotes2Module_ResultSetInfo info;
         info.value1 = matches;
