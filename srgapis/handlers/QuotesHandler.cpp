@@ -64,7 +64,8 @@ void QuotesHandler::getSecurityInfoList(QuotesSearchOptions& options, SecurityIn
             list.setData(*page, options);
             const int answers = static_cast<int>(page->length());
             // A page that brings nothing would be asked for again and again.
-            if (info.value1 > window.maxCount + window.fromIndex && answers > 0)
+            const long long asked = static_cast<long long>(window.maxCount) + window.fromIndex;
+            if (info.value1 > asked && answers > 0)
                 received += answers;
             else
                 more = false;
