@@ -5,8 +5,13 @@
 #include "CustodySupport.h"
 
 #include "CORBA_Exception.h"
+#include "CiCurrent.h"
 #include "CustodyAccountHandler.h"
 #include "OrbSupport.h"
+#include "QuotesHandler.h"
+#include "ServerApi.h"
+#include "SrgCliSupport.h"
+#include "TestPki.h"
 
 #include <functional>
 
@@ -432,6 +437,50 @@ TEST_F(CustodyHandlerTest, CopiesOfTheHandlerHoldTheirOwnReference) {
     handler->getCustodyAccountList(list);
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(sent(ACCOUNTS).size(), 2u);
+}
+
+void setContextValue(const char* section, const char* name, const char* value) {
+    CiCurrent* current = CiCurrent::instance();
+    current->context()->qel_set_value(current, section, name, value);
+    current->remove_ref();
+}
+
+TEST(CustodyAndQuotesSession, LoginHandsOutBothHandlersAndAnotherLoginKeepsThemWorking) {
+    srgtest::ApiLogFolder log(nullptr);
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    Gateway gateway(pki.path("server.pem"), pki.path("server.key"));
+    srgcli_test::answerEntryAndLogin(gateway);
+    gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
+    CustodyAccountService_CustodyAccountDetailList accounts;
+    accounts.length(1);
+    accounts[0] = detail("12345678", "Depot Anna", 1);
+    gateway.answer(ACCOUNTS, reply(accounts));
+    gateway.answer(QUOTES, quotesServer(3));
+
+    char program[] = "srgapis_tests";
+    char* arguments[] = {program, nullptr};
+    int argc = 1;
+    ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+    api.setNewServerAddress(gateway.url("localhost"));
+    setContextValue("", "SuppressSystemCertDir", "yes");
+    setContextValue("", "SubjectCN", "localhost");
+    setContextValue("", "CACert", pki.text("ca.pem").c_str());
+    api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
+    CustodyAccountHandler* custody = api.getCustodyAccountHandler();
+    QuotesHandler* quotes = api.getQuotesHandler();
+    ASSERT_NE(custody, nullptr);
+    ASSERT_NE(quotes, nullptr);
+    api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
+    // The handlers handed out before serve the new session.
+    EXPECT_EQ(api.getCustodyAccountHandler(), custody);
+    EXPECT_EQ(api.getQuotesHandler(), quotes);
+    CustodyAccountDetailList list;
+    custody->getCustodyAccountList(list);
+    EXPECT_EQ(list.size(), 1u);
+    QuotesSearchOptions options;
+    SecurityInfoList found;
+    quotes->getSecurityInfoList(options, found);
+    EXPECT_EQ(found.size(), 3u);
 }
 
 } // namespace
