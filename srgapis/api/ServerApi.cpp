@@ -3,7 +3,9 @@
 #include "AccountHandler.h"
 #include "ApiLogger.h"
 #include "AssetReportHandler.h"
+#include "CustodyAccountHandler.h"
 #include "FileListHandler.h"
+#include "QuotesHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
 
@@ -42,6 +44,10 @@ ServerApi::~ServerApi() {
         mAccountHandler = nullptr;
         delete mAssetReportHandler;
         mAssetReportHandler = nullptr;
+        delete mCustodyAccountHandler;
+        mCustodyAccountHandler = nullptr;
+        delete mQuotesHandler;
+        mQuotesHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -79,6 +85,14 @@ void ServerApi::initAfterLogin() {
         *mAssetReportHandler = AssetReportHandler(mService);
     else
         mAssetReportHandler = new AssetReportHandler(mService);
+    if (mCustodyAccountHandler)
+        *mCustodyAccountHandler = CustodyAccountHandler(mService);
+    else
+        mCustodyAccountHandler = new CustodyAccountHandler(mService);
+    if (mQuotesHandler)
+        *mQuotesHandler = QuotesHandler(mService);
+    else
+        mQuotesHandler = new QuotesHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 

@@ -2,6 +2,7 @@
 //   srgcli [options] login accounts logout
 //   srgcli [options] login upload ORDER.DTA esr-list 762-123456 esr-download 762-123456 0 out.v11
 //   srgcli [options] login balances statement 762-123456 2026-11-01 2026-11-30 logout
+//   srgcli [options] login custody quotes Nestle logout
 // Secrets never come from the command line: the password and the one-time password are the
 // first two lines of the --secrets file, or of standard input.
 
@@ -11,8 +12,10 @@
 #include "BcTracer.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
+#include "CustodyAccountHandler.h"
 #include "FileListHandler.h"
 #include "HttpUrl.h"
+#include "QuotesHandler.h"
 #include "ServerApi.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -52,6 +55,8 @@ void usage() {
                  "          the last movements)\n"
                  "The password and the one-time password are read, one a line, from the\n"
                  "secrets file or from standard input.\n";
+    std::cerr << "custody lists the custody accounts with their positions; quotes TEXT\n"
+                 "searches the securities whose names match TEXT.\n";
 }
 
 // A date as YYYY-MM-DD that exists in the calendar.
@@ -163,6 +168,17 @@ bool parse(int argc, char** argv, Options& o) {
                     return false;
                 }
                 command.push_back(argument);
+            }
+            o.commands.push_back(command);
+        } else if (a == "custody" || a == "quotes") {
+            std::vector<std::string> command{a};
+            if (a == "quotes") {
+                std::string text;
+                if (!value(text)) {
+                    std::cerr << "srgcli: quotes needs 1 argument(s)\n";
+                    return false;
+                }
+                command.push_back(text);
             }
             o.commands.push_back(command);
         } else {
@@ -332,6 +348,52 @@ int statement(AccountHandler& accounts, const std::vector<std::string>& words) {
     return 0;
 }
 
+// Each custody account, then its positions indented below it.
+int custody(CustodyAccountHandler& handler) {
+    CustodyAccountDetailList accounts;
+    handler.getCustodyAccountList(accounts);
+    for (unsigned i = 0; i < accounts.size(); ++i) {
+        CustodyAccountDetail account = accounts.custodyAccountDetailAt(static_cast<int>(i));
+        CustodyAccountNumber number = account.getAccountNumber();
+        std::string shown = number.getFormattedCustodyAccountNumber();
+        if (shown.empty())
+            shown = number.getClearingNr() + "-" + number.getMasterAccNr() + "-" +
+                    number.getAccountExtension();
+        std::cout << shown << "\t" << account.getAccountLabel() << "\t"
+                  << money(account.getMarketValue()) << "\n";
+        PositionsByCustodyAccount report;
+        handler.getPositions(CustodyAccountStatementOptions(
+                                 number, "", "", "", CustodyAccountStatementOptions::SELECTION_0),
+                             report);
+        PositionList positions;
+        report.getPositionList(positions);
+        for (unsigned k = 0; k < positions.size(); ++k) {
+            Position position = positions.positionAt(static_cast<int>(k));
+            PositionInfo info = position.getPositionInfo();
+            std::cout << "  " << info.getSecurity().getSecurityNr() << "\t"
+                      << info.getSecurity().getSecurityShortText() << "\t"
+                      << money(info.getHoldings()) << "\t"
+                      << money(position.getPositionValue().getMarketValue()) << "\n";
+        }
+    }
+    std::cout << accounts.size() << " custody account(s)\n";
+    return 0;
+}
+
+int quotes(QuotesHandler& handler, const std::string& text) {
+    QuotesSearchOptions options(SecurityInfo::INSTRUMENT_0, QuotesSearchOptions::MODE_1, text, "",
+                                "", QuotesSearchOptions::ALL_YEARS, 0);
+    SecurityInfoList list;
+    handler.getSecurityInfoList(options, list);
+    for (unsigned i = 0; i < list.size(); ++i) {
+        std::unique_ptr<SecurityInfo> info(list.SecurityInfoAt(static_cast<int>(i)));
+        std::cout << info->getSecurityNumber() << "\t" << info->getSecurityName() << "\t"
+                  << info->getSecuritySymbol() << "\n";
+    }
+    std::cout << list.size() << " security(ies)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -432,6 +494,10 @@ int main(int argc, char** argv) {
             } else if (command == "statement") {
                 if (int rc = statement(*api.getAccountHandler(), words))
                     return rc;
+            } else if (command == "custody") {
+                custody(*api.getCustodyAccountHandler());
+            } else if (command == "quotes") {
+                quotes(*api.getQuotesHandler(), words[1]);
             } else if (command == "logout") {
                 session->doLogout();
                 std::cout << "Logged out\n";

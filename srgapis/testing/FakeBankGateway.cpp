@@ -108,8 +108,10 @@ std::string octets(const CORBA_OctetSeq& sequence) {
     return std::string(reinterpret_cast<const char*>(sequence.get_buffer()), sequence.length());
 }
 
-// The request header of a GIOP 1.0 request, read with the library's codec.
-void decode(FakeBankGateway::Request& request) {
+// The request header of a GIOP 1.0 request, read with the library's codec; then the
+// arguments, when a reader is given.
+void decode(FakeBankGateway::Request& request,
+            const std::function<void(QEL_Codec&)>& arguments = nullptr) {
     IoDataMsg msg(request.giop.data(), static_cast<std::uint32_t>(request.giop.size()),
                   BcBaseMemory::instance());
     CiCDR codec(&msg);
@@ -138,9 +140,13 @@ void decode(FakeBankGateway::Request& request) {
     principal._get(codec);
     request.principal = octets(principal);
     request.bodyOffset = codec.position();
+    if (arguments)
+        arguments(codec);
 }
 
-std::string giopReply(std::uint32_t id, const FakeBankGateway::Answer& answer) {
+std::string giopReply(const FakeBankGateway::Request& request,
+                      const FakeBankGateway::Answer& answer) {
+    const std::uint32_t id = request.requestId;
     IoDataMsg msg(BcBaseMemory::instance());
     CiCDR codec(&msg);
     const unsigned char room[12] = {};
@@ -165,7 +171,9 @@ std::string giopReply(std::uint32_t id, const FakeBankGateway::Answer& answer) {
     } else {
         if (answer.kind == FakeBankGateway::Kind::UserException)
             codec.put_string(answer.repositoryId.c_str(), 0);
-        if (answer.body)
+        if (answer.bodyFor)
+            answer.bodyFor(request, codec);
+        else if (answer.body)
             answer.body(codec);
     }
     GIOP_MessageHeader_1_x header;
@@ -279,6 +287,13 @@ void FakeBankGateway::readArguments(const Request& request,
     reader(codec);
 }
 
+FakeBankGateway::Answer
+FakeBankGateway::resultFor(std::function<void(const Request&, QEL_Codec&)> body) {
+    Answer a;
+    a.bodyFor = std::move(body);
+    return a;
+}
+
 void FakeBankGateway::run() {
     while (!m_stop) {
         pollfd p{m_listener, POLLIN, 0};
@@ -358,7 +373,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     if (answer.kind == Kind::Refusal)
         return "HTTP/1.1 200 OK\r\nContent-Type: application/x-qelweb-auth\r\nQEL-Authenticate: " +
                base64_encode(answer.refusal) + "\r\nContent-Length: 0\r\n\r\n";
-    std::string reply = request.responseExpected ? giopReply(request.requestId, answer) : "";
+    std::string reply = request.responseExpected ? giopReply(request, answer) : "";
     std::string status = "HTTP/1.1 200 OK\r\nContent-Type: application/x-http-giop\r\n";
     switch (answer.framing) {
     case Framing::Chunked: {

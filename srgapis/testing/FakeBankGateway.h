@@ -21,6 +21,7 @@ class FakeBankGateway {
 public:
     enum class Kind { Normal, UserException, SystemException, Refusal };
     enum class Framing { Length, Chunked, Continue100 };
+    struct Request;
 
     struct Answer {
         Kind kind = Kind::Normal;
@@ -33,6 +34,8 @@ public:
         // The refusal's text, sent Base64-encoded in QEL-Authenticate.
         std::string refusal;
         Framing framing = Framing::Length;
+        // Used instead of body where the results depend on the request's arguments.
+        std::function<void(const Request&, QEL_Codec&)> bodyFor;
     };
 
     struct Request {
@@ -77,6 +80,8 @@ public:
     static Answer systemException(const std::string& repositoryId, std::uint32_t minor,
                                   std::uint32_t completed);
     static Answer refusal(const std::string& text);
+    // An answer whose results depend on the request's arguments.
+    static Answer resultFor(std::function<void(const Request&, QEL_Codec&)> body);
     // Reads the in-arguments of a recorded request with the generated _get of their types;
     // the codec stands at the first argument, in the request's byte order.
     static void readArguments(const Request& request,
