@@ -8,11 +8,13 @@
 #include "CORBA_Exception.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
+#include "CustodyAccountHandler.h"
 #include "FileInfo.h"
 #include "FileListHandler.h"
 #include "InteropServers.h"
 #include "LocalFiles.h"
 #include "PeerSupport.h"
+#include "QuotesHandler.h"
 #include "ServerApi.h"
 #include "SessionHandler.h"
 #include "SrgException.h"
@@ -206,6 +208,43 @@ TEST_F(EndToEnd, LoginAccountsBalancesAssetsUploadEsrDownloadLogout) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.assetLineAt(0).getHeader(), "Dividenden");
 
+    // The custody account and its positions through the custody account handler.
+    CustodyAccountHandler* custodyHandler = api->getCustodyAccountHandler();
+    ASSERT_NE(custodyHandler, nullptr);
+    CustodyAccountDetailList custody;
+    custodyHandler->getCustodyAccountList(custody);
+    ASSERT_EQ(custody.size(), 1u);
+    CustodyAccountDetail depot = custody.custodyAccountDetailAt(0);
+    EXPECT_EQ(depot.getMarketValue().getAmount().getValue(), 24150.0);
+    PositionsByCustodyAccount positions;
+    custodyHandler->getPositions(
+        CustodyAccountStatementOptions(depot.getAccountNumber(), "", "", "CHF",
+                                       CustodyAccountStatementOptions::SELECTION_0),
+        positions);
+    EXPECT_EQ(positions.getAdvisor(), "Hans Berater");
+    PositionList positionList;
+    positions.getPositionList(positionList);
+    ASSERT_EQ(positionList.size(), 2u);
+    EXPECT_EQ(positionList.positionAt(1).getPositionInfo().getSecurity().getSecurityShortText(),
+              "Novartis N");
+    EXPECT_EQ(positionList.positionAt(0).getPositionValue().getMarketValue().getAmount().getValue(),
+              10150.0);
+
+    // 250 securities come in three pages of at most 100 through the quotes handler.
+    QuotesHandler* quotesHandler = api->getQuotesHandler();
+    ASSERT_NE(quotesHandler, nullptr);
+    QuotesSearchOptions search(SecurityInfo::INSTRUMENT_0, QuotesSearchOptions::MODE_0, "", "", "",
+                               QuotesSearchOptions::ALL_YEARS, 0);
+    SecurityInfoList found;
+    quotesHandler->getSecurityInfoList(search, found);
+    ASSERT_EQ(found.size(), 250u);
+    std::unique_ptr<SecurityInfo> firstFound(found.SecurityInfoAt(0));
+    std::unique_ptr<SecurityInfo> lastFound(found.SecurityInfoAt(249));
+    EXPECT_EQ(firstFound->getSecurityName(), "Security 0");
+    EXPECT_EQ(lastFound->getSecurityName(), "Security 249");
+    EXPECT_EQ(lastFound->getSecurityNumber(), "1200249");
+    EXPECT_EQ(search.getFromIndex(), 200);
+
     // An order file written by Quillora goes up; the bank counts its eight orders.
     FileListHandler* files = api->getFileListHandler();
     ASSERT_NE(files, nullptr);
@@ -243,12 +282,27 @@ TEST_F(EndToEnd, LoginAccountsBalancesAssetsUploadEsrDownloadLogout) {
 
     api->getSessionHandler()->doLogout();
     EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
-    EXPECT_EQ(forwarded(),
-              (std::vector<std::string>{
-                  "resolve_str", "javaLogin", "getAccountList_1_1", "getBalanceOverview_1_1",
-                  "getAccountStatementList", "getAssetList", "getIncomeAndCapitalMaturitiesReport",
-                  "uploadFile", "getDTAFileList", "deleteFile", "getDTAFileList", "initialFile",
-                  "getBESRFileList", "downloadFile", "logout"}));
+    const std::vector<std::string> expected = {"resolve_str",
+                                               "javaLogin",
+                                               "getAccountList_1_1",
+                                               "getBalanceOverview_1_1",
+                                               "getAccountStatementList",
+                                               "getAssetList",
+                                               "getIncomeAndCapitalMaturitiesReport",
+                                               "getCustodyAccountList",
+                                               "getPositions",
+                                               "getQuotesSecurityInfo",
+                                               "getQuotesSecurityInfo",
+                                               "getQuotesSecurityInfo",
+                                               "uploadFile",
+                                               "getDTAFileList",
+                                               "deleteFile",
+                                               "getDTAFileList",
+                                               "initialFile",
+                                               "getBESRFileList",
+                                               "downloadFile",
+                                               "logout"};
+    EXPECT_EQ(forwarded(), expected);
     EXPECT_EQ(bridge->refusals(), 0);
 }
 
@@ -265,9 +319,8 @@ TEST_F(EndToEnd, AWrongPasswordIsRefusedByTheGateway) {
     EXPECT_EQ(api->getSessionHandler()->getLoginInfo().isUnAuthorized(), 1);
 }
 
-// The services the other handlers call, through the generated stubs: the statement's
-// details and errors, payments validated and submitted, custody positions, valuations and
-// movements, and the quotes' pages.
+// The services the handlers call, through the generated stubs: the statement's details and
+// errors, payments validated and submitted, the valuations' union and movements.
 TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
     SaragonService_SaragonService_0_0* srg = service();
@@ -333,14 +386,6 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     auto c = owned(custody);
     ASSERT_NE(custody, nullptr);
     ASSERT_EQ(custody->length(), 1u);
-    CustodyAccountService_PositionsByCustodyAccount* positions = nullptr;
-    srg->getPositions((*custody)[0].custodyAccount.custodyAccountNr, 0, "", "", "CHF", positions);
-    auto p = owned(positions);
-    ASSERT_NE(positions, nullptr);
-    ASSERT_EQ(positions->positions.length(), 2u);
-    EXPECT_STREQ(positions->positions[0].security.shortText.in(), "Nestle N");
-    EXPECT_EQ(positions->positions[0].marketValue.amount.value, 10150.0);
-    EXPECT_STREQ(positions->advisor.in(), "Hans Berater");
 
     // The valuation's union by kind; a kind the bank has no report of is its error.
     for (std::uint32_t kind : {0u, 2u}) {
@@ -371,25 +416,6 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     EXPECT_EQ(std::string(movements->movements[0].bookingCode, 2), "KA");
     EXPECT_EQ(movements->movements[0].price.amount.value, 101.5);
 
-    // 250 securities in pages of at most 100.
-    Quotes2Module_SecuritySearchCriteria criteria;
-    for (CORBA_String_mgr_1_0* text :
-         {&criteria.text1, &criteria.text2, &criteria.text3, &criteria.text4})
-        *text = CORBA_string_dup("");
-    Quotes2Module_ResultSetCriteria window;
-    window.maxCount = 100;
-    window.pattern = CORBA_string_dup("");
-    for (std::int32_t from : {0, 100, 200}) {
-        window.fromIndex = from;
-        Quotes2Module_SecurityInfoList* page = nullptr;
-        Quotes2Module_ResultSetInfo result;
-        srg->getQuotesSecurityInfo(criteria, window, page, result);
-        auto q = owned(page);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->length(), from == 200 ? 50u : 100u);
-        EXPECT_EQ(result.value1, 250);
-        EXPECT_EQ(std::string((*page)[0].names.name1.in()), "Security " + std::to_string(from));
-    }
     SaragonService_SaragonService_0_0::_release(srg);
 }
 
