@@ -520,6 +520,21 @@ TEST_F(EndToEnd, SrgCliRunsTheGuidesExample) {
                    "2 booking(s)\n"
                    "Logged out\n");
 
+    // The custody account with its positions, then all 250 securities of the search.
+    status = runCli(folder, options + "login custody quotes Security logout", out, err);
+    EXPECT_EQ(status, 0) << err;
+    const std::string custody = "Logged in: Anna Muster, 2 account(s)\n"
+                                "762-55501.01\tDepot\tCHF 24150.00\n"
+                                "  1205604\tNestle N\tCHF 100.00\tCHF 10150.00\n"
+                                "  3886335\tNovartis N\tCHF 150.00\tCHF 13999.99\n"
+                                "1 custody account(s)\n"
+                                "1200000\tSecurity 0\tS0\n";
+    const std::string end = "\n1200249\tSecurity 249\tS249\n250 security(ies)\nLogged out\n";
+    EXPECT_EQ(out.substr(0, custody.size()), custody);
+    ASSERT_GE(out.size(), end.size());
+    EXPECT_EQ(out.substr(out.size() - end.size()), end);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5 + 250 + 2);
+
     // The gateway refuses a wrong password; srgcli says why and fails.
     srgtest::writeFile(folder.file("secrets"), "wrong\n1\n");
     status = runCli(folder, options + "--secrets secrets login accounts logout", out, err);
