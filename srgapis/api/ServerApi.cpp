@@ -2,6 +2,7 @@
 
 #include "ApiLogger.h"
 #include "FileListHandler.h"
+#include "PaymentOrderHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
 
@@ -36,6 +37,8 @@ ServerApi::~ServerApi() {
     try {
         delete mFileListHandler;
         mFileListHandler = nullptr;
+        delete mPaymentOrderHandler;
+        mPaymentOrderHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -65,6 +68,10 @@ void ServerApi::initAfterLogin() {
         *mFileListHandler = FileListHandler(mService);
     else
         mFileListHandler = new FileListHandler(mService);
+    if (mPaymentOrderHandler)
+        *mPaymentOrderHandler = PaymentOrderHandler(mService);
+    else
+        mPaymentOrderHandler = new PaymentOrderHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 
