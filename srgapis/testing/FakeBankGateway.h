@@ -19,7 +19,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 // a script and records every request.
 class FakeBankGateway {
 public:
-    enum class Kind { Normal, UserException, SystemException, Refusal };
+    // Disconnect: the connection is closed once the request has been read, without an answer.
+    enum class Kind { Normal, UserException, SystemException, Refusal, Disconnect };
     enum class Framing { Length, Chunked, Continue100 };
 
     struct Answer {
@@ -77,6 +78,7 @@ public:
     static Answer systemException(const std::string& repositoryId, std::uint32_t minor,
                                   std::uint32_t completed);
     static Answer refusal(const std::string& text);
+    static Answer disconnect();
 
 private:
     void run();
@@ -92,4 +94,5 @@ private:
     std::map<std::string, Answer> m_answers;
     std::vector<Request> m_requests;
     std::thread m_thread;
+    bool m_hangUp = false; // set by respond for a Disconnect answer
 };
