@@ -1,6 +1,7 @@
 // srgcli: the bank API library from the command line. Runs its commands in one session:
 //   srgcli [options] login accounts logout
 //   srgcli [options] login upload ORDER.DTA esr-list 762-123456 esr-download 762-123456 0 out.v11
+//   srgcli [options] login payments logout
 // Secrets never come from the command line: the password and the one-time password are the
 // first two lines of the --secrets file, or of standard input.
 
@@ -11,6 +12,7 @@
 #include "CiCurrent.h"
 #include "FileListHandler.h"
 #include "HttpUrl.h"
+#include "PaymentOrderHandler.h"
 #include "ServerApi.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -44,7 +46,7 @@ void usage() {
                  "              [--notification single|avis|multiple|total] COMMAND...\n"
                  "commands: login, accounts, logout, upload FILE, esr-list ACCOUNT,\n"
                  "          esr-download ACCOUNT INDEX FILE (ACCOUNT as CLEARING-NUMBER;\n"
-                 "          INDEX counts the files esr-list shows from 0)\n"
+                 "          INDEX counts the files esr-list shows from 0), payments\n"
                  "The password and the one-time password are read, one a line, from the\n"
                  "secrets file or from standard input.\n";
 }
@@ -105,7 +107,7 @@ bool parse(int argc, char** argv, Options& o) {
             else
                 return false;
         } else if (a == "login" || a == "accounts" || a == "logout" || a == "upload" ||
-                   a == "esr-list" || a == "esr-download") {
+                   a == "esr-list" || a == "esr-download" || a == "payments") {
             const int count = a == "upload" || a == "esr-list" ? 1 : a == "esr-download" ? 3 : 0;
             std::vector<std::string> command{a};
             for (int k = 0; k < count; ++k) {
@@ -214,6 +216,69 @@ int esrList(FileListHandler& files, const std::string& accountText, BESRFileInfo
     return 0;
 }
 
+// What the list shows of a payment's class.
+const char* paymentKind(int typeCode) {
+    switch (typeCode) {
+    case 3:
+    case 4:
+        return "transfer";
+    case 6:
+    case 7:
+        return "ESR";
+    case 9:
+    case 10:
+        return "foreign";
+    case 12:
+    case 13:
+        return "postal";
+    case 15:
+    case 16:
+        return "bank";
+    default:
+        return "payment";
+    }
+}
+
+const char* signature(SignStatusType status) {
+    switch (status) {
+    case FULLY_SIGNED:
+        return "signed";
+    case PARTIALLY_SIGNED:
+        return "partly signed";
+    case NOT_SIGNED:
+        return "not signed";
+    default:
+        return "entered";
+    }
+}
+
+std::string dateText(const SaragonCalendar& date) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02u.%02u.%04u", date.getDay(), date.getMonth(),
+                  date.getYear());
+    return buffer;
+}
+
+// One line per payment order: index, kind, single or standing, id, execution date, amount,
+// signature and the beneficiary's first line.
+int listPayments(PaymentOrderHandler& payments) {
+    PaymentOrderList list;
+    payments.getPaymentList(PaymentListOptions(), list);
+    for (unsigned i = 0; i < list.size(); ++i) {
+        std::unique_ptr<GeneralPayment> p(list.paymentOrderAt(static_cast<int>(i)));
+        RWCString beneficiary[4];
+        p->getBeneficiary(beneficiary);
+        const bool standing = dynamic_cast<const StandingOrder*>(p.get()) != nullptr;
+        std::cout << i << "\t" << paymentKind(p->getPaymentType()) << "\t"
+                  << (standing ? "standing" : "single") << "\t"
+                  << p->getPaymentKey().getPaymentID() << "\t" << dateText(p->getExecutionDate())
+                  << "\t" << money(p->getTransferredAmount()) << "\t"
+                  << signature(p->getSignStatus()) << "\t" << beneficiary[0] << "\n";
+    }
+    std::cout << list.size() << " payment(s)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -310,6 +375,8 @@ int main(int argc, char** argv) {
                 file.writeFile(words[3].c_str());
                 std::cout << "Downloaded " << file.getFileName() << ": "
                           << file.getContent().size() << " bytes to " << words[3] << "\n";
+            } else if (command == "payments") {
+                listPayments(*api.getPaymentOrderHandler());
             } else if (command == "logout") {
                 session->doLogout();
                 std::cout << "Logged out\n";
