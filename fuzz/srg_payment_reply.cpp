@@ -35,7 +35,9 @@ template <class T> bool read(const uint8_t* data, size_t size, unsigned char ord
     return true;
 }
 
-bool known(SignStatusType s) { return s == FULLY_SIGNED || s == PARTIALLY_SIGNED || s == NOT_SIGNED; }
+bool known(SignStatusType s) {
+    return s == FULLY_SIGNED || s == PARTIALLY_SIGNED || s == NOT_SIGNED;
+}
 
 void payments(const PaymentHeader_PaymentList& server) {
     PaymentOrderList list;

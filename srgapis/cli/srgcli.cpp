@@ -270,10 +270,10 @@ int listPayments(PaymentOrderHandler& payments) {
         p->getBeneficiary(beneficiary);
         const bool standing = dynamic_cast<const StandingOrder*>(p.get()) != nullptr;
         std::cout << i << "\t" << paymentKind(p->getPaymentType()) << "\t"
-                  << (standing ? "standing" : "single") << "\t"
-                  << p->getPaymentKey().getPaymentID() << "\t" << dateText(p->getExecutionDate())
-                  << "\t" << money(p->getTransferredAmount()) << "\t"
-                  << signature(p->getSignStatus()) << "\t" << beneficiary[0] << "\n";
+                  << (standing ? "standing" : "single") << "\t" << p->getPaymentKey().getPaymentID()
+                  << "\t" << dateText(p->getExecutionDate()) << "\t"
+                  << money(p->getTransferredAmount()) << "\t" << signature(p->getSignStatus())
+                  << "\t" << beneficiary[0] << "\n";
     }
     std::cout << list.size() << " payment(s)\n";
     return 0;

@@ -191,8 +191,8 @@ private:
 // A kind joined with its category: the category's data is read first and written first.
 // Self is the concrete class, so that a copy keeps it. The full constructor takes the kind's
 // arguments followed by the category's.
-template <class Self, class Kind, class Category, int Code> class CategorizedPayment
-    : public Kind, public Category {
+template <class Self, class Kind, class Category, int Code>
+class CategorizedPayment : public Kind, public Category {
     static constexpr std::size_t CATEGORY_ARGS = std::is_same_v<Category, SinglePayment> ? 2 : 5;
 
     template <class Args, std::size_t... K, std::size_t... C>
@@ -218,14 +218,14 @@ public:
     void toCorbaStructure(PaymentHeader_Payment& payment) const override;
 };
 
-#define SRG_CONCRETE_PAYMENT(Name, Kind, Category, Code)                                          \
-    class Name : public CategorizedPayment<Name, Kind, Category, Code> {                         \
-    public:                                                                                       \
-        using CategorizedPayment::CategorizedPayment;                                            \
-        /* 76014's text, and the traces around setData and toCorbaStructure (or null) */        \
-        static const char* const WRONG_CLASS;                                                     \
-        static const char* const SET_DATA_TRACE;                                                  \
-        static const char* const TO_CORBA_TRACE;                                                  \
+#define SRG_CONCRETE_PAYMENT(Name, Kind, Category, Code)                                           \
+    class Name : public CategorizedPayment<Name, Kind, Category, Code> {                           \
+    public:                                                                                        \
+        using CategorizedPayment::CategorizedPayment;                                              \
+        /* 76014's text, and the traces around setData and toCorbaStructure (or null) */           \
+        static const char* const WRONG_CLASS;                                                      \
+        static const char* const SET_DATA_TRACE;                                                   \
+        static const char* const TO_CORBA_TRACE;                                                   \
     }
 
 SRG_CONCRETE_PAYMENT(AccountTransferPaymentSingle, AccountTransferPayment, SinglePayment, 3);

@@ -65,10 +65,9 @@ GeneralPayment::GeneralPayment() = default;
 
 GeneralPayment::GeneralPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus status,
                                SignStatusType signStatus, NotificationType notification,
-                               const SaragonCalendar& executionDate,
-                               const RWCString* beneficiary, const RWCString* payee,
-                               const Monetary& transferredAmount, const RWCString& bookingText,
-                               const AccountNumber& debitAccount)
+                               const SaragonCalendar& executionDate, const RWCString* beneficiary,
+                               const RWCString* payee, const Monetary& transferredAmount,
+                               const RWCString& bookingText, const AccountNumber& debitAccount)
     : mMaySign(maySign), mPaymentKey(key), mPaymentStatus(status), mSignStatus(signStatus),
       mNotification(notification), mExecutionDate(executionDate),
       mTransferredAmount(transferredAmount), mBookingText(bookingText),
@@ -82,7 +81,9 @@ void GeneralPayment::copyLines(const RWCString* from, RWCString* to, int count) 
         to[i] = from[i];
 }
 
-SrgListElem* GeneralPayment::clone() const { return new (std::nothrow) GeneralPayment(*this); }
+SrgListElem* GeneralPayment::clone() const {
+    return new (std::nothrow) GeneralPayment(*this);
+}
 
 std::uint32_t GeneralPayment::notificationToServer(int notification) {
     static const std::uint32_t SERVER[] = {2, 3, 0, 1};
@@ -93,8 +94,7 @@ std::uint32_t GeneralPayment::notificationToServer(int notification) {
 
 NotificationType GeneralPayment::notificationFromServer(std::uint32_t code) {
     static const NotificationType API[] = {SINGLE_NOTIFICATION, SINGLE_WITH_AVIS_NOTIFICATION,
-                                           MULTIPLE_NOTIFICATION,
-                                           MULTIPLE_WITH_TOTAL_NOTIFICATION};
+                                           MULTIPLE_NOTIFICATION, MULTIPLE_WITH_TOTAL_NOTIFICATION};
     if (code > 3)
         SRG_RAISE(76007, "Unknown payment notification encountered.");
     return API[code];
@@ -162,7 +162,9 @@ void GeneralPayment::toCorbaStructure(PaymentHeader_Payment& payment) const {
 
 // ---- GeneralPaymentWithDetails
 
-GeneralPaymentWithDetails::GeneralPaymentWithDetails() { mPaymentType = 1; }
+GeneralPaymentWithDetails::GeneralPaymentWithDetails() {
+    mPaymentType = 1;
+}
 
 GeneralPaymentWithDetails::GeneralPaymentWithDetails(
     SrgBoolean maySign, const PaymentKey& key, PaymentStatus status, SignStatusType signStatus,
@@ -253,7 +255,9 @@ void StandingOrder::toCorbaStructure(PaymentHeader_Payment& payment) const {
 
 // ---- AccountTransferPayment
 
-AccountTransferPayment::AccountTransferPayment() { mPaymentType = 2; }
+AccountTransferPayment::AccountTransferPayment() {
+    mPaymentType = 2;
+}
 
 AccountTransferPayment::AccountTransferPayment(
     SrgBoolean maySign, const PaymentKey& key, PaymentStatus status, SignStatusType signStatus,
@@ -261,8 +265,8 @@ AccountTransferPayment::AccountTransferPayment(
     const RWCString* beneficiary, const RWCString* payee, const Monetary& transferredAmount,
     const RWCString& bookingText, const AccountNumber& debitAccount,
     const SaragonCalendar& valuationDate, const AccountNumber& beneficiaryAccount,
-    const Monetary& payeeAmount, SrgBoolean debit, Conversion conversion,
-    const CurrencyRate& rate1, const CurrencyRate& rate2, const RWCString* message)
+    const Monetary& payeeAmount, SrgBoolean debit, Conversion conversion, const CurrencyRate& rate1,
+    const CurrencyRate& rate2, const RWCString* message)
     : GeneralPayment(maySign, key, status, signStatus, notification, executionDate, beneficiary,
                      payee, transferredAmount, bookingText, debitAccount),
       mValuationDate(valuationDate), mBeneficiaryAccount(beneficiaryAccount),
@@ -321,7 +325,9 @@ void AccountTransferPayment::toCorbaStructure(PaymentHeader_Payment& payment) co
 
 // ---- ESRPayment
 
-ESRPayment::ESRPayment() { mPaymentType = 5; }
+ESRPayment::ESRPayment() {
+    mPaymentType = 5;
+}
 
 ESRPayment::ESRPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus status,
                        SignStatusType signStatus, NotificationType notification,
@@ -335,7 +341,9 @@ ESRPayment::ESRPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus 
     mPaymentType = 5;
 }
 
-SrgListElem* ESRPayment::clone() const { return new (std::nothrow) ESRPayment(*this); }
+SrgListElem* ESRPayment::clone() const {
+    return new (std::nothrow) ESRPayment(*this);
+}
 
 void ESRPayment::setData(const PaymentHeader_Payment& payment) {
     srgTraceEnter("ESRPayment::setData");
@@ -358,14 +366,15 @@ void ESRPayment::toCorbaStructure(PaymentHeader_Payment& payment) const {
 
 // ---- ForeignPayment
 
-ForeignPayment::ForeignPayment() { mPaymentType = 8; }
+ForeignPayment::ForeignPayment() {
+    mPaymentType = 8;
+}
 
 ForeignPayment::ForeignPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus status,
                                SignStatusType signStatus, NotificationType notification,
-                               const SaragonCalendar& executionDate,
-                               const RWCString* beneficiary, const RWCString* payee,
-                               const Monetary& transferredAmount, const RWCString& bookingText,
-                               const AccountNumber& debitAccount,
+                               const SaragonCalendar& executionDate, const RWCString* beneficiary,
+                               const RWCString* payee, const Monetary& transferredAmount,
+                               const RWCString& bookingText, const AccountNumber& debitAccount,
                                const RWCString& beneficiaryAccountNr, const RWCString* message,
                                Fees fees, InstructionOption option, const RWCString& swiftCode,
                                const RWCString* instructionsForXRB,
@@ -379,7 +388,9 @@ ForeignPayment::ForeignPayment(SrgBoolean maySign, const PaymentKey& key, Paymen
     mPaymentType = 8;
 }
 
-SrgListElem* ForeignPayment::clone() const { return new (std::nothrow) ForeignPayment(*this); }
+SrgListElem* ForeignPayment::clone() const {
+    return new (std::nothrow) ForeignPayment(*this);
+}
 
 void ForeignPayment::setData(const PaymentHeader_Payment& payment) {
     if (payment.data.discriminator != 3)
@@ -418,7 +429,9 @@ void ForeignPayment::toCorbaStructure(PaymentHeader_Payment& payment) const {
 
 // ---- PTTPayment
 
-PTTPayment::PTTPayment() { mPaymentType = 11; }
+PTTPayment::PTTPayment() {
+    mPaymentType = 11;
+}
 
 PTTPayment::PTTPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus status,
                        SignStatusType signStatus, NotificationType notification,
@@ -434,7 +447,9 @@ PTTPayment::PTTPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus 
     mPaymentType = 11;
 }
 
-SrgListElem* PTTPayment::clone() const { return new (std::nothrow) PTTPayment(*this); }
+SrgListElem* PTTPayment::clone() const {
+    return new (std::nothrow) PTTPayment(*this);
+}
 
 void PTTPayment::setData(const PaymentHeader_Payment& payment) {
     srgTraceEnter("PTTPayment::setData");
@@ -457,17 +472,18 @@ void PTTPayment::toCorbaStructure(PaymentHeader_Payment& payment) const {
 
 // ---- SwissBankPayment
 
-SwissBankPayment::SwissBankPayment() { mPaymentType = 14; }
+SwissBankPayment::SwissBankPayment() {
+    mPaymentType = 14;
+}
 
-SwissBankPayment::SwissBankPayment(SrgBoolean maySign, const PaymentKey& key,
-                                   PaymentStatus status, SignStatusType signStatus,
-                                   NotificationType notification,
+SwissBankPayment::SwissBankPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus status,
+                                   SignStatusType signStatus, NotificationType notification,
                                    const SaragonCalendar& executionDate,
                                    const RWCString* beneficiary, const RWCString* payee,
-                                   const Monetary& transferredAmount,
-                                   const RWCString& bookingText, const AccountNumber& debitAccount,
-                                   const RWCString& beneficiaryAccountNr,
-                                   const RWCString* message, const RWCString& clearingNr)
+                                   const Monetary& transferredAmount, const RWCString& bookingText,
+                                   const AccountNumber& debitAccount,
+                                   const RWCString& beneficiaryAccountNr, const RWCString* message,
+                                   const RWCString& clearingNr)
     : GeneralPaymentWithDetails(maySign, key, status, signStatus, notification, executionDate,
                                 beneficiary, payee, transferredAmount, bookingText, debitAccount,
                                 beneficiaryAccountNr, message),
@@ -475,7 +491,9 @@ SwissBankPayment::SwissBankPayment(SrgBoolean maySign, const PaymentKey& key,
     mPaymentType = 14;
 }
 
-SrgListElem* SwissBankPayment::clone() const { return new (std::nothrow) SwissBankPayment(*this); }
+SrgListElem* SwissBankPayment::clone() const {
+    return new (std::nothrow) SwissBankPayment(*this);
+}
 
 void SwissBankPayment::setData(const PaymentHeader_Payment& payment) {
     if (payment.data.discriminator != 0)
@@ -494,13 +512,14 @@ void SwissBankPayment::toCorbaStructure(PaymentHeader_Payment& payment) const {
 
 // ---- The concrete classes' texts
 
-#define SRG_TEXTS(Name, wrong, setDataTrace, toCorbaTrace)                                        \
-    const char* const Name::WRONG_CLASS = wrong;                                                  \
-    const char* const Name::SET_DATA_TRACE = setDataTrace;                                        \
+#define SRG_TEXTS(Name, wrong, setDataTrace, toCorbaTrace)                                         \
+    const char* const Name::WRONG_CLASS = wrong;                                                   \
+    const char* const Name::SET_DATA_TRACE = setDataTrace;                                         \
     const char* const Name::TO_CORBA_TRACE = toCorbaTrace
 
-SRG_TEXTS(AccountTransferPaymentSingle, "this class doesn't represent a AccountTransferPaymentSingle",
-          nullptr, "AccountTransferPaymentSingle::toCorbaStructure");
+SRG_TEXTS(AccountTransferPaymentSingle,
+          "this class doesn't represent a AccountTransferPaymentSingle", nullptr,
+          "AccountTransferPaymentSingle::toCorbaStructure");
 SRG_TEXTS(AccountTransferPaymentStanding,
           "this class doesn't represent a AccountTransferPaymentStanding", nullptr, nullptr);
 SRG_TEXTS(ESRPaymentSingle, "this class doesn't represent a single ESR payment",

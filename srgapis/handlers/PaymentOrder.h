@@ -179,7 +179,11 @@ private:
 // Category mix-in of a standing order.
 class StandingOrder {
 public:
-    enum StandingOrderStatus { STANDING_STATUS_0 = 0, STANDING_STATUS_1 = 1, STANDING_STATUS_2 = 2 };
+    enum StandingOrderStatus {
+        STANDING_STATUS_0 = 0,
+        STANDING_STATUS_1 = 1,
+        STANDING_STATUS_2 = 2
+    };
     enum Periodicity {
         PERIODICITY_0 = 0,
         PERIODICITY_1 = 1,

@@ -33,7 +33,9 @@ PaymentOrderHandler& PaymentOrderHandler::operator=(const PaymentOrderHandler& o
     return *this;
 }
 
-PaymentOrderHandler::~PaymentOrderHandler() { SaragonService_SaragonService_0_0::_release(mService); }
+PaymentOrderHandler::~PaymentOrderHandler() {
+    SaragonService_SaragonService_0_0::_release(mService);
+}
 
 void PaymentOrderHandler::getPaymentList(const PaymentListOptions& options,
                                          PaymentOrderList& list) {
@@ -55,8 +57,7 @@ void PaymentOrderHandler::getPaymentList(const PaymentListOptions& options,
     });
 }
 
-void PaymentOrderHandler::validate(GeneralPayment& payment, PaymentErrorList& errors,
-                                   bool traced) {
+void PaymentOrderHandler::validate(GeneralPayment& payment, PaymentErrorList& errors, bool traced) {
     if (traced)
         trace("entering PaymentOrderHandler::validateNewPayment");
     PaymentHeader_Payment structure;

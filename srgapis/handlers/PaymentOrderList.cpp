@@ -18,8 +18,7 @@ void PaymentListOptions::toCorbaStructure(PaymentService_PaymentSelection& selec
         throw SaragonException(76000, RWCString("Illegal payment type encountered."), SRG_POS);
     selection.paymentTypeSelection = static_cast<std::uint32_t>(mPaymentType);
     if (mSalary < 0 || mSalary > 2)
-        throw SaragonException(76001, RWCString("Illegal salary selection encountered."),
-                               SRG_POS);
+        throw SaragonException(76001, RWCString("Illegal salary selection encountered."), SRG_POS);
     selection.salarySelection = static_cast<std::uint32_t>(mSalary);
     if (mSignature < 0 || mSignature > 2)
         throw SaragonException(76002, RWCString("Illegal signature type encountered."), SRG_POS);

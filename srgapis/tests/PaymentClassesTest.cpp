@@ -35,7 +35,9 @@ struct Sample {
     std::uint32_t category;
 };
 
-template <class P> std::unique_ptr<GeneralPayment> blank() { return std::make_unique<P>(); }
+template <class P> std::unique_ptr<GeneralPayment> blank() {
+    return std::make_unique<P>();
+}
 
 // One payment of every concrete class, every field set to something other than its default.
 std::vector<Sample> samples() {
@@ -73,29 +75,25 @@ std::vector<Sample> samples() {
          blank<ESRPaymentSingle>, 2, 0},
         {"ESRPaymentStanding",
          [] {
-             return full<ESRPaymentStanding>(c, RWCString("000000000000000000000012345"),
-                                             RWCString("30-9110-2"),
-                                             StandingOrder::STANDING_STATUS_0,
-                                             StandingOrder::PERIODICITY_4, first, last, 5);
+             return full<ESRPaymentStanding>(
+                 c, RWCString("000000000000000000000012345"), RWCString("30-9110-2"),
+                 StandingOrder::STANDING_STATUS_0, StandingOrder::PERIODICITY_4, first, last, 5);
          },
          blank<ESRPaymentStanding>, 2, 1},
         {"ForeignPaymentSingle",
          [] {
-             return full<ForeignPaymentSingle>(c, RWCString("DE89370400440532013000"), c.message,
-                                               ForeignPayment::FEES_2,
-                                               ForeignPayment::INSTRUCTION_3,
-                                               RWCString("COBADEFFXXXX"), xrb, bank,
-                                               SinglePayment::SINGLE_STATUS_2, 0);
+             return full<ForeignPaymentSingle>(
+                 c, RWCString("DE89370400440532013000"), c.message, ForeignPayment::FEES_2,
+                 ForeignPayment::INSTRUCTION_3, RWCString("COBADEFFXXXX"), xrb, bank,
+                 SinglePayment::SINGLE_STATUS_2, 0);
          },
          blank<ForeignPaymentSingle>, 3, 0},
         {"ForeignPaymentStanding",
          [] {
-             return full<ForeignPaymentStanding>(c, RWCString("FR7630006000011234567890189"),
-                                                 c.message, ForeignPayment::FEES_1,
-                                                 ForeignPayment::INSTRUCTION_1,
-                                                 RWCString("AGRIFRPP"), xrb, bank,
-                                                 StandingOrder::STANDING_STATUS_1,
-                                                 StandingOrder::PERIODICITY_2, first, last, 15);
+             return full<ForeignPaymentStanding>(
+                 c, RWCString("FR7630006000011234567890189"), c.message, ForeignPayment::FEES_1,
+                 ForeignPayment::INSTRUCTION_1, RWCString("AGRIFRPP"), xrb, bank,
+                 StandingOrder::STANDING_STATUS_1, StandingOrder::PERIODICITY_2, first, last, 15);
          },
          blank<ForeignPaymentStanding>, 3, 1},
         {"PTTPaymentSingle",
@@ -116,16 +114,15 @@ std::vector<Sample> samples() {
         {"SwissBankPaymentSingle",
          [] {
              return full<SwissBankPaymentSingle>(c, RWCString("0235-123456.01"), c.message,
-                                                 RWCString("235"),
-                                                 SinglePayment::SINGLE_STATUS_2, 1);
+                                                 RWCString("235"), SinglePayment::SINGLE_STATUS_2,
+                                                 1);
          },
          blank<SwissBankPaymentSingle>, 0, 0},
         {"SwissBankPaymentStanding",
          [] {
-             return full<SwissBankPaymentStanding>(c, RWCString("16 5.432.109"), c.message,
-                                                   RWCString("8390"),
-                                                   StandingOrder::STANDING_STATUS_0,
-                                                   StandingOrder::PERIODICITY_0, first, last, 31);
+             return full<SwissBankPaymentStanding>(
+                 c, RWCString("16 5.432.109"), c.message, RWCString("8390"),
+                 StandingOrder::STANDING_STATUS_0, StandingOrder::PERIODICITY_0, first, last, 31);
          },
          blank<SwissBankPaymentStanding>, 0, 1},
     };
@@ -439,8 +436,8 @@ TEST_F(PaymentTest, WhatIsAlreadyStoredWhenAFaultStops) {
     PaymentHeader_Payment standing;
     ESRPaymentStanding(1, PaymentKey("X", CustomerID(), "Y"), GeneralPayment::IN_PROCESS,
                        FULLY_SIGNED, SINGLE_NOTIFICATION, SaragonCalendar(2026, 1, 2),
-                       Common().beneficiary, Common().payee, chf(5), "t", AccountNumber(), "r",
-                       "p", StandingOrder::STANDING_STATUS_0, StandingOrder::PERIODICITY_2,
+                       Common().beneficiary, Common().payee, chf(5), "t", AccountNumber(), "r", "p",
+                       StandingOrder::STANDING_STATUS_0, StandingOrder::PERIODICITY_2,
                        SaragonCalendar(2026, 2, 1), SaragonCalendar(2026, 3, 1), 9)
         .toCorbaStructure(standing);
     ESRPaymentSingle single;
@@ -451,13 +448,12 @@ TEST_F(PaymentTest, WhatIsAlreadyStoredWhenAFaultStops) {
     // A kind mismatch comes after the standing-order fields were stored.
     const RWCString shortLines[4] = {"A", "B", "C", "D"};
     PaymentHeader_Payment foreign;
-    ForeignPaymentStanding(1, PaymentKey(), GeneralPayment::IN_PROCESS, FULLY_SIGNED,
-                           SINGLE_NOTIFICATION, SaragonCalendar(2026, 1, 2), Common().beneficiary,
-                           Common().payee, chf(5), "t", AccountNumber(), "acc",
-                           Common().message, ForeignPayment::FEES_0,
-                           ForeignPayment::INSTRUCTION_0, "", shortLines, shortLines,
-                           StandingOrder::STANDING_STATUS_2, StandingOrder::PERIODICITY_4,
-                           SaragonCalendar(2026, 2, 1), SaragonCalendar(2026, 3, 1), 17)
+    ForeignPaymentStanding(
+        1, PaymentKey(), GeneralPayment::IN_PROCESS, FULLY_SIGNED, SINGLE_NOTIFICATION,
+        SaragonCalendar(2026, 1, 2), Common().beneficiary, Common().payee, chf(5), "t",
+        AccountNumber(), "acc", Common().message, ForeignPayment::FEES_0,
+        ForeignPayment::INSTRUCTION_0, "", shortLines, shortLines, StandingOrder::STANDING_STATUS_2,
+        StandingOrder::PERIODICITY_4, SaragonCalendar(2026, 2, 1), SaragonCalendar(2026, 3, 1), 17)
         .toCorbaStructure(foreign);
     ESRPaymentStanding esr;
     EXPECT_EQ(failureCode([&] { esr.setData(foreign); }), 76006);
@@ -648,10 +644,10 @@ TEST_F(PaymentTest, SubmitDataPicksItsBranchAndMapsTheSignature) {
         SignStatusType status;
     };
     const Row rows[] = {
-        {0, false, 2, 0, FULLY_SIGNED},      {1, false, 1, 0, PARTIALLY_SIGNED},
-        {3, false, 0, 0, NOT_SIGNED},        {4, false, 2, 76017, NOT_SIGNED},
-        {4, true, 1, 0, PARTIALLY_SIGNED},   {2, true, 2, 76017, NOT_SIGNED},
-        {0, false, 3, 76008, NOT_SIGNED},    {4, true, 3, 76008, NOT_SIGNED},
+        {0, false, 2, 0, FULLY_SIGNED},    {1, false, 1, 0, PARTIALLY_SIGNED},
+        {3, false, 0, 0, NOT_SIGNED},      {4, false, 2, 76017, NOT_SIGNED},
+        {4, true, 1, 0, PARTIALLY_SIGNED}, {2, true, 2, 76017, NOT_SIGNED},
+        {0, false, 3, 76008, NOT_SIGNED},  {4, true, 3, 76008, NOT_SIGNED},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.discriminator) + (r.transferObject ? " transfer" : ""));

@@ -120,16 +120,14 @@ PaymentHeader_Payment structureOf(const GeneralPayment& p) {
 TEST_F(PaymentHandlerTest, PaymentListSkipsKindFiveAndStopsAtAnUnknownCategory) {
     Common c;
     std::vector<PaymentHeader_Payment> served = {
-        structureOf(*full<ESRPaymentStanding>(c, RWCString("210000000003139471430009017"),
-                                              RWCString("01-162-8"),
-                                              StandingOrder::STANDING_STATUS_0,
-                                              StandingOrder::PERIODICITY_2,
-                                              SaragonCalendar(2027, 1, 5),
-                                              SaragonCalendar(2027, 6, 5), 5)),
+        structureOf(*full<ESRPaymentStanding>(
+            c, RWCString("210000000003139471430009017"), RWCString("01-162-8"),
+            StandingOrder::STANDING_STATUS_0, StandingOrder::PERIODICITY_2,
+            SaragonCalendar(2027, 1, 5), SaragonCalendar(2027, 6, 5), 5)),
         structureOf(ESRPaymentSingle()),
         structureOf(*full<SwissBankPaymentSingle>(c, RWCString("0235-123456.01"), c.message,
-                                                  RWCString("235"),
-                                                  SinglePayment::SINGLE_STATUS_1, 1)),
+                                                  RWCString("235"), SinglePayment::SINGLE_STATUS_1,
+                                                  1)),
     };
     served[1].data._set_empty(5);
     gateway.answer(LIST, Gateway::result([&served](QEL_Codec& codec) {
@@ -169,7 +167,8 @@ TEST_F(PaymentHandlerTest, PaymentListSkipsKindFiveAndStopsAtAnUnknownCategory) 
     served[1] = structureOf(AccountTransferPaymentSingle());
     served[1].category._set_empty(2);
     log.clear();
-    SaragonException e = saragonFailure([&] { handler->getPaymentList(PaymentListOptions(), list); });
+    SaragonException e =
+        saragonFailure([&] { handler->getPaymentList(PaymentListOptions(), list); });
     EXPECT_EQ(e.getErrorCode(), 76003);
     EXPECT_EQ(e.getMessage(), "Unknown payment order type encountered.");
     EXPECT_EQ(list.size(), 1u);

@@ -27,7 +27,8 @@ inline std::string text(const Monetary& m) {
 
 inline std::string text(const AccountNumber& a) {
     return a.getClearingNr() + "/" + a.getMasterAccNr() + "/" + a.getSuppl() + "/" +
-           a.getConsecutiveNr() + "/" + std::string(1, a.getCheckPosition() ? a.getCheckPosition() : '_');
+           a.getConsecutiveNr() + "/" +
+           std::string(1, a.getCheckPosition() ? a.getCheckPosition() : '_');
 }
 
 inline std::string text(const CurrencyRate& r) {
@@ -90,8 +91,7 @@ inline std::string describe(const GeneralPayment& p) {
     if (auto o = dynamic_cast<const StandingOrder*>(&p))
         s << " standing=" << o->getStandingOrderStatus() << " every=" << o->getPeriodicity()
           << " first=" << text(o->getFirstExecutionDate(), false)
-          << " last=" << text(o->getLastExecutionDate(), false)
-          << " day=" << o->getExecutionDay();
+          << " last=" << text(o->getLastExecutionDate(), false) << " day=" << o->getExecutionDay();
     return s.str();
 }
 
@@ -111,8 +111,8 @@ struct Common {
     RWCString message[4] = {"Rechnung 2026-117", "Kunde 4711", "", "Danke"};
 };
 
-template <class Payment, class... Extra> std::unique_ptr<GeneralPayment> full(const Common& c,
-                                                                              Extra&&... extra) {
+template <class Payment, class... Extra>
+std::unique_ptr<GeneralPayment> full(const Common& c, Extra&&... extra) {
     return std::make_unique<Payment>(1, c.key, GeneralPayment::IN_PROCESS, PARTIALLY_SIGNED,
                                      SINGLE_WITH_AVIS_NOTIFICATION, c.executed, c.beneficiary,
                                      c.payee, c.amount, RWCString("Miete Dezember"), c.debit,

@@ -612,9 +612,8 @@ TEST_F(SessionTest, TheFileHandlerAfterLoginServesTheNewSessionAfterAnother) {
     files->deleteFile("S0001234");
     EXPECT_EQ(operations().back(), "deleteFile!c2551f2712f695dbc20");
     EXPECT_EQ(api.getPaymentOrderHandler(), payments);
-    gateway.answer("getPaymentList!e7d86b5312ad40d1270", Gateway::result([](QEL_Codec& c) {
-                       PaymentHeader_PaymentList()._put(c);
-                   }));
+    gateway.answer("getPaymentList!e7d86b5312ad40d1270",
+                   Gateway::result([](QEL_Codec& c) { PaymentHeader_PaymentList()._put(c); }));
     PaymentOrderList list;
     payments->getPaymentList(PaymentListOptions(), list);
     EXPECT_EQ(operations().back(), "getPaymentList!e7d86b5312ad40d1270");

@@ -80,15 +80,15 @@ TEST(SrgCliPayments, ListsOnePaymentALineAndTellsARefusal) {
                    "2 payment(s)\n"
                    "Logged out\n");
 
-    gateway.answer(LIST, Gateway::userException(
-                             PaymentService_PaymentServiceException::_static_rep_id(),
-                             [](QEL_Codec& codec) {
-                                 PaymentService_PaymentServiceException e;
-                                 e.errorCode = 76400;
-                                 e.errorText = CORBA_string_dup("Zahlungen nicht verfuegbar");
-                                 e.errorDetail = CORBA_string_dup("");
-                                 e._put(codec);
-                             }));
+    gateway.answer(
+        LIST, Gateway::userException(
+                  PaymentService_PaymentServiceException::_static_rep_id(), [](QEL_Codec& codec) {
+                      PaymentService_PaymentServiceException e;
+                      e.errorCode = 76400;
+                      e.errorText = CORBA_string_dup("Zahlungen nicht verfuegbar");
+                      e.errorDetail = CORBA_string_dup("");
+                      e._put(codec);
+                  }));
     status = run(dir, options + "login payments", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: Zahlungen nicht verfuegbar (76400)\n");
