@@ -13,7 +13,7 @@ void trace(const char* text) {
 }
 
 constexpr HandlerCatchList PAYMENTS = HandlerCatchList::Default;
-using PaymentError_ = PaymentService_PaymentServiceException;
+using ServiceError = PaymentService_PaymentServiceException;
 
 } // namespace
 
@@ -39,7 +39,7 @@ PaymentOrderHandler::~PaymentOrderHandler() {
 
 void PaymentOrderHandler::getPaymentList(const PaymentListOptions& options,
                                          PaymentOrderList& list) {
-    SRG_HANDLER_CALL(PaymentError_, PAYMENTS, [&] {
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
         trace("entering  PaymentOrderHandler::getPaymentList");
         PaymentService_PaymentSelection selection;
         options.toCorbaStructure(selection);
@@ -81,17 +81,17 @@ void PaymentOrderHandler::validate(GeneralPayment& payment, PaymentErrorList& er
 }
 
 void PaymentOrderHandler::validateNewPayment(GeneralPayment& payment, PaymentErrorList& errors) {
-    SRG_HANDLER_CALL(PaymentError_, PAYMENTS, [&] { validate(payment, errors, true); });
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] { validate(payment, errors, true); });
 }
 
 // The server checks a changed payment with the same operation as a new one.
 void PaymentOrderHandler::validateChangedPayment(GeneralPayment& payment,
                                                  PaymentErrorList& errors) {
-    SRG_HANDLER_CALL(PaymentError_, PAYMENTS, [&] { validate(payment, errors, false); });
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] { validate(payment, errors, false); });
 }
 
 void PaymentOrderHandler::submitPayment(NormalSubmitData& data) {
-    SRG_HANDLER_CALL(PaymentError_, PAYMENTS, [&] {
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
         PaymentHeader_SubmitData* raw = nullptr;
         mService->submitPayment(raw);
         std::unique_ptr<PaymentHeader_SubmitData> reply(raw);

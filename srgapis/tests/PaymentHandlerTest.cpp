@@ -326,6 +326,65 @@ TEST_F(PaymentHandlerTest, SubmitFillsTheCallersDataAndATimedOutLoginIsTold) {
     }
 }
 
+// What each kind of server failure becomes, the same for every method.
+TEST_F(PaymentHandlerTest, ServerFailuresBecomeTheCatchListsCodes) {
+    struct Row {
+        const char* what;
+        Gateway::Answer answer;
+        int code;
+        std::uint32_t minor;
+        std::string id;
+    };
+    const Row rows[] = {
+        {"service exception", serviceError(76321, "Limite ueberschritten"), 76321, 0xFFFFFFFEu,
+         PaymentService_PaymentServiceException::_static_rep_id()},
+        {"technical exception",
+         Gateway::userException(Global_TechnicalException::_static_rep_id(),
+                                [](QEL_Codec& c) {
+                                    Global_TechnicalException e;
+                                    e.errorCode = 99;
+                                    e.errorText = CORBA_string_dup("Wartung");
+                                    e.errorDetail = CORBA_string_dup("");
+                                    e._put(c);
+                                }),
+         99, 0xFFFFFFFDu, ""},
+        {"exception of another service",
+         Gateway::userException("IDL:Saragon3/FileTransferService/"
+                                "FileTransferServiceException:1.0",
+                                [](QEL_Codec& c) {
+                                    FileTransferService_FileTransferServiceException e;
+                                    e.errorText = CORBA_string_dup("");
+                                    e.errorDetail = CORBA_string_dup("");
+                                    e._put(c);
+                                }),
+         79998, 0xFFFFFFFFu, "IDL:omg.org/CORBA/UnknownUserException:1.0"},
+        {"system exception", Gateway::systemException("IDL:omg.org/CORBA/NO_MEMORY:1.0", 7, 1),
+         79999, 7, "IDL:omg.org/CORBA/NO_MEMORY:1.0"},
+    };
+    PaymentOrderList list;
+    PaymentErrorList errors;
+    ESRPaymentSingle payment;
+    NormalSubmitData submitted;
+    const std::function<void()> calls[] = {
+        [&] { handler->getPaymentList(PaymentListOptions(), list); },
+        [&] { handler->validateNewPayment(payment, errors); },
+        [&] { handler->validateChangedPayment(payment, errors); },
+        [&] { handler->submitPayment(submitted); },
+    };
+    for (const Row& r : rows) {
+        for (const char* op : {LIST, VALIDATE, SUBMIT})
+            gateway.answer(op, r.answer);
+        for (const auto& call : calls) {
+            SCOPED_TRACE(r.what);
+            SaragonException e = saragonFailure(call);
+            EXPECT_EQ(e.getErrorCode(), r.code);
+            EXPECT_EQ(e.getMinor(), r.minor);
+            EXPECT_EQ(e.getID(), r.id);
+        }
+    }
+    EXPECT_EQ(payment.getPaymentState(), GeneralPayment::NOT_VALIDATED);
+}
+
 // A submit that reached the gateway in full is never sent again, even though the connection
 // ended before any answer: the bank may have carried it out.
 TEST_F(PaymentHandlerTest, SubmitCutOffAfterTheRequestWasWrittenIsNotSentAgain) {
