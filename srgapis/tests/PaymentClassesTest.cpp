@@ -715,6 +715,10 @@ TEST_F(PaymentTest, OrderListBuildsConcreteClassesAndHandsOutCopies) {
         EXPECT_EQ(typeid(*p), *expected[i]) << i;
     }
     EXPECT_EQ(list.find(list[0]), nullptr);
+    // Assigning a list to itself keeps its payments.
+    PaymentOrderList& same = list;
+    list = same;
+    EXPECT_EQ(list.size(), 3u);
 
     // A category the API does not know stops the filling after what came before.
     server.length(2);
