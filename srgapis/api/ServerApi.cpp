@@ -6,6 +6,7 @@
 #include "CustodyAccountHandler.h"
 #include "FileListHandler.h"
 #include "QuotesHandler.h"
+#include "PaymentOrderHandler.h"
 #include "SrgException.h"
 #include "saragon.h"
 
@@ -48,6 +49,8 @@ ServerApi::~ServerApi() {
         mCustodyAccountHandler = nullptr;
         delete mQuotesHandler;
         mQuotesHandler = nullptr;
+        delete mPaymentOrderHandler;
+        mPaymentOrderHandler = nullptr;
         SaragonService_SaragonService_0_0::_release(mService);
         mService = nullptr;
         delete mSession;
@@ -93,6 +96,10 @@ void ServerApi::initAfterLogin() {
         *mQuotesHandler = QuotesHandler(mService);
     else
         mQuotesHandler = new QuotesHandler(mService);
+    if (mPaymentOrderHandler)
+        *mPaymentOrderHandler = PaymentOrderHandler(mService);
+    else
+        mPaymentOrderHandler = new PaymentOrderHandler(mService);
     srgTraceLeave("ServerApi::initAfterLogin");
 }
 

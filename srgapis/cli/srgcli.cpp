@@ -3,6 +3,7 @@
 //   srgcli [options] login upload ORDER.DTA esr-list 762-123456 esr-download 762-123456 0 out.v11
 //   srgcli [options] login balances statement 762-123456 2026-11-01 2026-11-30 logout
 //   srgcli [options] login custody quotes Nestle logout
+//   srgcli [options] login payments logout
 // Secrets never come from the command line: the password and the one-time password are the
 // first two lines of the --secrets file, or of standard input.
 
@@ -16,6 +17,7 @@
 #include "FileListHandler.h"
 #include "HttpUrl.h"
 #include "QuotesHandler.h"
+#include "PaymentOrderHandler.h"
 #include "ServerApi.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -52,7 +54,7 @@ void usage() {
                  "          esr-download ACCOUNT INDEX FILE (ACCOUNT as CLEARING-NUMBER;\n"
                  "          INDEX counts the files esr-list shows from 0), balances,\n"
                  "          statement ACCOUNT [FROM TO] (dates as YYYY-MM-DD; without them\n"
-                 "          the last movements)\n"
+                 "          the last movements), payments\n"
                  "The password and the one-time password are read, one a line, from the\n"
                  "secrets file or from standard input.\n";
     std::cerr << "custody lists the custody accounts with their positions; quotes TEXT\n"
@@ -158,7 +160,7 @@ bool parse(int argc, char** argv, Options& o) {
             if (!parseStatement(argc, argv, i, o))
                 return false;
         } else if (a == "login" || a == "accounts" || a == "logout" || a == "balances" ||
-                   a == "upload" || a == "esr-list" || a == "esr-download") {
+                   a == "upload" || a == "esr-list" || a == "esr-download" || a == "payments") {
             const int count = a == "upload" || a == "esr-list" ? 1 : a == "esr-download" ? 3 : 0;
             std::vector<std::string> command{a};
             for (int k = 0; k < count; ++k) {
@@ -278,6 +280,42 @@ int esrList(FileListHandler& files, const std::string& accountText, BESRFileInfo
     return 0;
 }
 
+// What the list shows of a payment's class.
+const char* paymentKind(int typeCode) {
+    switch (typeCode) {
+    case 3:
+    case 4:
+        return "transfer";
+    case 6:
+    case 7:
+        return "ESR";
+    case 9:
+    case 10:
+        return "foreign";
+    case 12:
+    case 13:
+        return "postal";
+    case 15:
+    case 16:
+        return "bank";
+    default:
+        return "payment";
+    }
+}
+
+const char* signature(SignStatusType status) {
+    switch (status) {
+    case FULLY_SIGNED:
+        return "signed";
+    case PARTIALLY_SIGNED:
+        return "partly signed";
+    case NOT_SIGNED:
+        return "not signed";
+    default:
+        return "entered";
+    }
+}
+
 // Day.month.year, as the bank prints it.
 std::string dayText(const SaragonCalendar& date) {
     char buffer[16];
@@ -394,6 +432,26 @@ int quotes(QuotesHandler& handler, const std::string& text) {
     return 0;
 }
 
+// One line per payment order: index, kind, single or standing, id, execution date, amount,
+// signature and the beneficiary's first line.
+int listPayments(PaymentOrderHandler& payments) {
+    PaymentOrderList list;
+    payments.getPaymentList(PaymentListOptions(), list);
+    for (unsigned i = 0; i < list.size(); ++i) {
+        std::unique_ptr<GeneralPayment> p(list.paymentOrderAt(static_cast<int>(i)));
+        RWCString beneficiary[4];
+        p->getBeneficiary(beneficiary);
+        const bool standing = dynamic_cast<const StandingOrder*>(p.get()) != nullptr;
+        std::cout << i << "\t" << paymentKind(p->getPaymentType()) << "\t"
+                  << (standing ? "standing" : "single") << "\t" << p->getPaymentKey().getPaymentID()
+                  << "\t" << dayText(p->getExecutionDate()) << "\t"
+                  << money(p->getTransferredAmount()) << "\t" << signature(p->getSignStatus())
+                  << "\t" << beneficiary[0] << "\n";
+    }
+    std::cout << list.size() << " payment(s)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -498,6 +556,8 @@ int main(int argc, char** argv) {
                 custody(*api.getCustodyAccountHandler());
             } else if (command == "quotes") {
                 quotes(*api.getQuotesHandler(), words[1]);
+            } else if (command == "payments") {
+                listPayments(*api.getPaymentOrderHandler());
             } else if (command == "logout") {
                 session->doLogout();
                 std::cout << "Logged out\n";

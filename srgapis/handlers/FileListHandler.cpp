@@ -189,3 +189,22 @@ void FileListHandler::downloadBESRFile(const BESRFileInfo& info, BESRFile& file)
         file = BESRFile(info.getName(), content);
     });
 }
+
+void FileListHandler::downloadWiZal(DTAFile& file) {
+    SRG_HANDLER_CALL(FileError, FILES, [&] {
+        srgTraceEnter("FileListHandler::downloadWiZal");
+        trace("call to Server: downloadWiZal");
+        FileTransferService_FileData* raw = nullptr;
+        mService->getWIZAL(raw);
+        std::unique_ptr<FileTransferService_FileData> reply(raw);
+        trace("call to Server: downloadWiZal successful");
+        const std::uint32_t length = reply ? reply->length() : 0;
+        const char* data = length ? reinterpret_cast<const char*>(&(*reply)[0]) : "";
+        std::size_t n = 0;
+        while (n < length && data[n] != '\0')
+            ++n;
+        file.setContent(RWCString(data, n));
+        reply.reset();
+        srgTraceLeave("FileListHandler::downloadWiZal");
+    });
+}

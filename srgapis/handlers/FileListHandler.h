@@ -24,6 +24,8 @@ public:
     void getBESRFileList(BESRFileInfoList& list, const AccountNumber& account,
                          SrgBoolean selection);
     void downloadBESRFile(const BESRFileInfo& info, BESRFile& file);
+    // Sets only the content; the file keeps its name.
+    void downloadWiZal(DTAFile& file);
 
 protected:
     // The server's name field: at most 12 characters and a NUL.

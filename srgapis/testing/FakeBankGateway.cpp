@@ -294,6 +294,12 @@ FakeBankGateway::resultFor(std::function<void(const Request&, QEL_Codec&)> body)
     return a;
 }
 
+FakeBankGateway::Answer FakeBankGateway::disconnect() {
+    Answer a;
+    a.kind = Kind::Disconnect;
+    return a;
+}
+
 void FakeBankGateway::run() {
     while (!m_stop) {
         pollfd p{m_listener, POLLIN, 0};
@@ -321,7 +327,12 @@ void FakeBankGateway::serve(int socket, int number) {
             if (input.size() >= headEnd + 4 + length) {
                 std::string body = input.substr(headEnd + 4, length);
                 input.erase(0, headEnd + 4 + length);
-                connection.write(respond(head, body, number));
+                std::string response = respond(head, body, number);
+                if (m_hangUp) {
+                    m_hangUp = false;
+                    return;
+                }
+                connection.write(response);
                 continue;
             }
         }
@@ -370,6 +381,10 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
         return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
     if (!known)
         answer = systemException("IDL:omg.org/CORBA/BAD_OPERATION:1.0", 0, 1);
+    if (answer.kind == Kind::Disconnect) {
+        m_hangUp = true;
+        return "";
+    }
     if (answer.kind == Kind::Refusal)
         return "HTTP/1.1 200 OK\r\nContent-Type: application/x-qelweb-auth\r\nQEL-Authenticate: " +
                base64_encode(answer.refusal) + "\r\nContent-Length: 0\r\n\r\n";

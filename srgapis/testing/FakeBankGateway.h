@@ -19,7 +19,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 // a script and records every request.
 class FakeBankGateway {
 public:
-    enum class Kind { Normal, UserException, SystemException, Refusal };
+    // Disconnect: the connection is closed once the request has been read, without an answer.
+    enum class Kind { Normal, UserException, SystemException, Refusal, Disconnect };
     enum class Framing { Length, Chunked, Continue100 };
     struct Request;
 
@@ -86,6 +87,7 @@ public:
     // the codec stands at the first argument, in the request's byte order.
     static void readArguments(const Request& request,
                               const std::function<void(QEL_Codec&)>& reader);
+    static Answer disconnect();
 
 private:
     void run();
@@ -101,4 +103,5 @@ private:
     std::map<std::string, Answer> m_answers;
     std::vector<Request> m_requests;
     std::thread m_thread;
+    bool m_hangUp = false; // set by respond for a Disconnect answer
 };

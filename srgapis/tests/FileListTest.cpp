@@ -25,6 +25,7 @@ const char INITIAL[] = "initialFile!af6e123012f695dbc20";
 const char DELETE[] = "deleteFile!c2551f2712f695dbc20";
 const char ESR_LIST[] = "getBESRFileList!f0e1fdbc12027b042b0";
 const char DOWNLOAD[] = "downloadFile!c9d9ed021222104f340";
+const char WIZAL[] = "getWIZAL!7b35833a12aa9d59f10";
 
 template <std::size_t N> void fill(char (&field)[N], const char* text) {
     std::strncpy(field, text, N);
@@ -402,6 +403,56 @@ TEST_F(FileListTest, DownloadEndsAtANulAndAnEmptyReplyGivesAnEmptyFile) {
     served = std::string("abc\0def", 7);
     handler->downloadBESRFile(info, file);
     EXPECT_EQ(file.getContent(), "abc");
+}
+
+TEST_F(FileListTest, WizalDownloadSetsOnlyTheContentUpToTheFirstNul) {
+    std::string served;
+    gateway.answer(WIZAL, Gateway::result([&served](QEL_Codec& c) {
+                       FileTransferService_FileData data;
+                       data.length(static_cast<std::uint32_t>(served.size()));
+                       if (!served.empty())
+                           std::memcpy(&data[0], served.data(), served.size());
+                       data._put(c);
+                   }));
+    struct Row {
+        std::string served;
+        std::string content;
+    };
+    const Row rows[] = {
+        {"", ""},
+        {"WIZAL 01\r\nline two\r\n", "WIZAL 01\r\nline two\r\n"},
+        {std::string("ab\0cd", 5), "ab"},
+        {std::string("\0rest", 5), ""},
+        {"\xff\x80 high octets", "\xff\x80 high octets"},
+    };
+    DTAFile file("WIZAL.TXT", "old content");
+    for (const Row& row : rows) {
+        served = row.served;
+        handler->downloadWiZal(file);
+        EXPECT_EQ(file.getContent(), row.content);
+        EXPECT_EQ(file.getFileName(), "WIZAL.TXT");
+    }
+    EXPECT_EQ(sent(WIZAL).size(), std::size(rows));
+    std::vector<std::string> texts = log.texts();
+    for (const char* line :
+         {"entering FileListHandler::downloadWiZal", "call to Server: downloadWiZal",
+          "call to Server: downloadWiZal successful", "leaving FileListHandler::downloadWiZal"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+
+    // A refusal keeps the server's code; the file keeps what it had.
+    gateway.answer(WIZAL, Gateway::userException(
+                              FileTransferService_FileTransferServiceException::_static_rep_id(),
+                              [](QEL_Codec& c) {
+                                  FileTransferService_FileTransferServiceException e;
+                                  e.errorCode = 4711;
+                                  e.errorText = CORBA_string_dup("no WIZAL");
+                                  e.errorDetail = CORBA_string_dup("");
+                                  e._put(c);
+                              }));
+    SaragonException e = saragonFailure([&] { handler->downloadWiZal(file); });
+    EXPECT_EQ(e.getErrorCode(), 4711);
+    EXPECT_EQ(e.getMessage(), "no WIZAL");
+    EXPECT_EQ(file.getContent(), "\xff\x80 high octets");
 }
 
 // Text-mode reading: CR LF arrives as LF, a Ctrl-Z ends the text, long lines arrive whole.

@@ -14,6 +14,7 @@
 #include "QEL_Codec.h"
 #include "SSLCertList.h"
 #include "FileListHandler.h"
+#include "PaymentOrderHandler.h"
 #include "ServerApi.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
@@ -602,10 +603,18 @@ TEST_F(SessionTest, TheFileHandlerAfterLoginServesTheNewSessionAfterAnother) {
     api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
     FileListHandler* files = api.getFileListHandler();
     ASSERT_NE(files, nullptr);
+    PaymentOrderHandler* payments = api.getPaymentOrderHandler();
+    ASSERT_NE(payments, nullptr);
     api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
-    // The pointer handed out before stays valid and reaches the server.
+    // The pointers handed out before stay valid and reach the server.
     EXPECT_EQ(api.getFileListHandler(), files);
     gateway.answer("deleteFile!c2551f2712f695dbc20", Gateway::result(nullptr));
     files->deleteFile("S0001234");
     EXPECT_EQ(operations().back(), "deleteFile!c2551f2712f695dbc20");
+    EXPECT_EQ(api.getPaymentOrderHandler(), payments);
+    gateway.answer("getPaymentList!e7d86b5312ad40d1270",
+                   Gateway::result([](QEL_Codec& c) { PaymentHeader_PaymentList()._put(c); }));
+    PaymentOrderList list;
+    payments->getPaymentList(PaymentListOptions(), list);
+    EXPECT_EQ(operations().back(), "getPaymentList!e7d86b5312ad40d1270");
 }

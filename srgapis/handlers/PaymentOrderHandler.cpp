@@ -1,0 +1,103 @@
+#include "PaymentOrderHandler.h"
+
+#include "ApiLogger.h"
+#include "HandlerFrame.h"
+#include "saragon.h"
+
+#include <memory>
+
+namespace {
+
+void trace(const char* text) {
+    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
+}
+
+constexpr HandlerCatchList PAYMENTS = HandlerCatchList::Default;
+using ServiceError = PaymentService_PaymentServiceException;
+
+} // namespace
+
+PaymentOrderHandler::PaymentOrderHandler(SaragonService_SaragonService_0_0* const service)
+    : mService(SaragonService_SaragonService_0_0::_duplicate(service)) {}
+
+PaymentOrderHandler::PaymentOrderHandler(const PaymentOrderHandler& other)
+    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
+
+PaymentOrderHandler& PaymentOrderHandler::operator=(const PaymentOrderHandler& other) {
+    if (this != &other) {
+        SaragonService_SaragonService_0_0* kept =
+            SaragonService_SaragonService_0_0::_duplicate(other.mService);
+        SaragonService_SaragonService_0_0::_release(mService);
+        mService = kept;
+    }
+    return *this;
+}
+
+PaymentOrderHandler::~PaymentOrderHandler() {
+    SaragonService_SaragonService_0_0::_release(mService);
+}
+
+void PaymentOrderHandler::getPaymentList(const PaymentListOptions& options,
+                                         PaymentOrderList& list) {
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
+        trace("entering  PaymentOrderHandler::getPaymentList");
+        PaymentService_PaymentSelection selection;
+        options.toCorbaStructure(selection);
+        trace("call to server:getPaymentList");
+        PaymentHeader_PaymentList* raw = nullptr;
+        mService->getPaymentList(selection, raw);
+        std::unique_ptr<PaymentHeader_PaymentList> reply(raw);
+        trace("call to server:getPaymentList successful");
+        if (reply)
+            list.setData(*reply);
+        else
+            list.removeAllPaymentOrders();
+        reply.reset();
+        trace("leaving PaymentOrderHandler::getPaymentList");
+    });
+}
+
+void PaymentOrderHandler::validate(GeneralPayment& payment, PaymentErrorList& errors, bool traced) {
+    if (traced)
+        trace("entering PaymentOrderHandler::validateNewPayment");
+    PaymentHeader_Payment structure;
+    payment.toCorbaStructure(structure);
+    if (traced)
+        trace("server call: ValidateNewPayment");
+    PaymentService_PaymentErrList* raw = nullptr;
+    mService->validateNewPayment(structure, raw);
+    std::unique_ptr<PaymentService_PaymentErrList> reply(raw);
+    if (traced)
+        trace("server call: ValidateNewPayment successful");
+    payment.setData(structure);
+    payment.mPaymentState = GeneralPayment::VALIDATED;
+    if (reply)
+        errors.setData(*reply);
+    else
+        errors.removeAllPaymentErrors();
+    reply.reset();
+    if (traced)
+        trace("leaving PaymentOrderHandler::validateNewPayment");
+}
+
+void PaymentOrderHandler::validateNewPayment(GeneralPayment& payment, PaymentErrorList& errors) {
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] { validate(payment, errors, true); });
+}
+
+// The server checks a changed payment with the same operation as a new one.
+void PaymentOrderHandler::validateChangedPayment(GeneralPayment& payment,
+                                                 PaymentErrorList& errors) {
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] { validate(payment, errors, false); });
+}
+
+void PaymentOrderHandler::submitPayment(NormalSubmitData& data) {
+    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
+        PaymentHeader_SubmitData* raw = nullptr;
+        mService->submitPayment(raw);
+        std::unique_ptr<PaymentHeader_SubmitData> reply(raw);
+        if (!reply)
+            throw SaragonException(76017, RWCString("wrong submit data type encountered!"),
+                                   SRG_POS);
+        data.setData(*reply);
+    });
+}
