@@ -13,6 +13,7 @@
 #include "FileListHandler.h"
 #include "InteropServers.h"
 #include "LocalFiles.h"
+#include "PaymentOrderHandler.h"
 #include "PeerSupport.h"
 #include "QuotesHandler.h"
 #include "ServerApi.h"
@@ -320,7 +321,7 @@ TEST_F(EndToEnd, AWrongPasswordIsRefusedByTheGateway) {
 }
 
 // The services the handlers call, through the generated stubs: the statement's details and
-// errors, payments validated and submitted, the valuations' union and movements.
+// errors, the valuations' union and movements.
 TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
     SaragonService_SaragonService_0_0* srg = service();
@@ -342,44 +343,6 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
     EXPECT_THROW(srg->getAccountStatementList(accountNr("99"), period, money(0), money(1e9),
                                               AccountService_AllBookings, 0, items),
                  AccountService_AccountServiceException);
-
-    // A payment: refused with no amount, then validated, submitted and listed.
-    PaymentHeader_PaymentList* before = nullptr;
-    PaymentService_PaymentSelection selection;
-    srg->getPaymentList(selection, before);
-    auto b = owned(before);
-    ASSERT_NE(before, nullptr);
-    const std::uint32_t count = before->length();
-    PaymentHeader_Payment payment = (*before)[0];
-    payment.transferredAmount.amount.value = 0;
-    PaymentService_PaymentErrList* errors = nullptr;
-    srg->validateNewPayment(payment, errors);
-    auto e1 = owned(errors);
-    ASSERT_NE(errors, nullptr);
-    ASSERT_EQ(errors->length(), 1u);
-    EXPECT_STREQ((*errors)[0].errorMessage.in(), "The amount must be above zero");
-    payment.transferredAmount.amount.value = 99.9;
-    errors = nullptr;
-    srg->validateNewPayment(payment, errors);
-    auto e2 = owned(errors);
-    ASSERT_NE(errors, nullptr);
-    EXPECT_EQ(errors->length(), 0u);
-    const std::string id = payment.paymentKey.paymentId.id.in();
-    EXPECT_NE(id, "P-0");
-    PaymentHeader_SubmitData* submitted = nullptr;
-    srg->submitPayment(submitted);
-    auto s = owned(submitted);
-    ASSERT_NE(submitted, nullptr);
-    EXPECT_EQ(submitted->discriminator, 2u);
-    EXPECT_EQ(std::string(submitted->general().paymentId.id.in()), id);
-    PaymentHeader_PaymentList* after = nullptr;
-    srg->getPaymentList(selection, after);
-    auto a = owned(after);
-    ASSERT_NE(after, nullptr);
-    ASSERT_EQ(after->length(), count + 1);
-    EXPECT_EQ((*after)[count].transferredAmount.amount.value, 99.9);
-    submitted = nullptr;
-    EXPECT_THROW(srg->submitPayment(submitted), PaymentService_PaymentServiceException);
 
     CustodyAccountService_CustodyAccountDetailList* custody = nullptr;
     srg->getCustodyAccountList(custody);
@@ -421,44 +384,91 @@ TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
 
 } // namespace
 
+// A payment through the payment order handler: refused without an amount, then validated,
+// submitted and found in the list; a second submission has nothing to submit.
+TEST_F(EndToEnd, APaymentIsValidatedSubmittedAndListed) {
+    api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+    PaymentOrderHandler* payments = api->getPaymentOrderHandler();
+    ASSERT_NE(payments, nullptr);
+    PaymentOrderList before;
+    payments->getPaymentList(PaymentListOptions(), before);
+    ASSERT_EQ(before.size(), 1u);
+    std::unique_ptr<GeneralPayment> payment(before.paymentOrderAt(0));
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->getPaymentKey().getPaymentID(), "P-0");
+    EXPECT_EQ(payment->getTransferredAmount().getAmount().getValue(), 75.5);
+
+    Monetary amount = payment->getTransferredAmount();
+    amount.setAmount(Amount(0.0, 2));
+    payment->setTransferredAmount(amount);
+    PaymentErrorList errors;
+    payments->validateNewPayment(*payment, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.paymentErrorAt(0).getErrorMessage(), "The amount must be above zero");
+
+    amount.setAmount(Amount(99.9, 2));
+    payment->setTransferredAmount(amount);
+    payments->validateNewPayment(*payment, errors);
+    EXPECT_EQ(errors.size(), 0u);
+    const RWCString id = payment->getPaymentKey().getPaymentID();
+    EXPECT_NE(id, "P-0"); // the bank's number for the new payment
+    NormalSubmitData submitted;
+    payments->submitPayment(submitted);
+    EXPECT_EQ(submitted.getPaymentID(), id);
+
+    PaymentOrderList after;
+    payments->getPaymentList(PaymentListOptions(), after);
+    ASSERT_EQ(after.size(), 2u);
+    std::unique_ptr<GeneralPayment> added(after.paymentOrderAt(1));
+    EXPECT_EQ(added->getPaymentKey().getPaymentID(), id);
+    EXPECT_EQ(added->getTransferredAmount().getAmount().getValue(), 99.9);
+
+    try {
+        payments->submitPayment(submitted);
+        ADD_FAILURE() << "no exception";
+    } catch (const SaragonException& e) {
+        EXPECT_EQ(e.getErrorCode(), 7);
+        EXPECT_EQ(e.getMessage(), "No validated payment");
+    }
+}
+
 // The connection breaks after the bank carried out the submission, before its reply came:
-// the call fails as "maybe done" and is not sent again, so the payment exists once.
+// the call fails with the ORB's communication failure and is not sent again, so the payment
+// exists once.
 TEST_F(EndToEnd, APaymentWhoseReplyIsLostIsNotSubmittedTwice) {
     api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
-    SaragonService_SaragonService_0_0* srg = service();
-    ASSERT_NE(srg, nullptr);
-    PaymentService_PaymentSelection selection;
-    PaymentHeader_PaymentList* before = nullptr;
-    srg->getPaymentList(selection, before);
-    auto b = owned(before);
-    ASSERT_NE(before, nullptr);
-    PaymentHeader_Payment payment = (*before)[0];
-    payment.transferredAmount.amount.value = 42.0;
-    PaymentService_PaymentErrList* errors = nullptr;
-    srg->validateNewPayment(payment, errors);
-    auto e = owned(errors);
+    PaymentOrderHandler* payments = api->getPaymentOrderHandler();
+    ASSERT_NE(payments, nullptr);
+    PaymentOrderList before;
+    payments->getPaymentList(PaymentListOptions(), before);
+    ASSERT_EQ(before.size(), 1u);
+    std::unique_ptr<GeneralPayment> payment(before.paymentOrderAt(0));
+    Monetary amount = payment->getTransferredAmount();
+    amount.setAmount(Amount(42.0, 2));
+    payment->setTransferredAmount(amount);
+    PaymentErrorList errors;
+    payments->validateNewPayment(*payment, errors);
+    ASSERT_EQ(errors.size(), 0u);
 
     bridge->dropReplyTo("submitPayment");
-    PaymentHeader_SubmitData* submitted = nullptr;
+    NormalSubmitData submitted;
     try {
-        srg->submitPayment(submitted);
+        payments->submitPayment(submitted);
         ADD_FAILURE() << "no exception";
-    } catch (const CORBA_COMM_FAILURE& failure) {
-        EXPECT_EQ(failure.completed(), static_cast<std::uint32_t>(COMPLETED_MAYBE));
+    } catch (const SaragonException& e) {
+        EXPECT_EQ(e.getErrorCode(), 79999);
+        EXPECT_EQ(e.getID(), "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
     }
-    EXPECT_EQ(submitted, nullptr);
 
     // The session goes on over a new connection; the bank holds the payment once.
-    PaymentHeader_PaymentList* after = nullptr;
-    srg->getPaymentList(selection, after);
-    auto a = owned(after);
-    ASSERT_NE(after, nullptr);
-    ASSERT_EQ(after->length(), before->length() + 1);
-    EXPECT_EQ((*after)[before->length()].transferredAmount.amount.value, 42.0);
+    PaymentOrderList after;
+    payments->getPaymentList(PaymentListOptions(), after);
+    ASSERT_EQ(after.size(), 2u);
+    std::unique_ptr<GeneralPayment> added(after.paymentOrderAt(1));
+    EXPECT_EQ(added->getTransferredAmount().getAmount().getValue(), 42.0);
     std::vector<std::string> names = forwarded();
     EXPECT_EQ(std::count(names.begin(), names.end(), "submitPayment"), 1);
     EXPECT_GE(bridge->connections(), 2);
-    SaragonService_SaragonService_0_0::_release(srg);
 }
 
 namespace {
