@@ -322,7 +322,7 @@ TEST_F(EndToEnd, AWrongPasswordIsRefusedByTheGateway) {
 
 // The services the handlers call, through the generated stubs: the statement's details and
 // errors, the valuations' union and movements.
-TEST_F(EndToEnd, ServicesAnswerThroughTheTunnel) {
+TEST_F(EndToEnd, StatementDetailsValuationsAndMovementsThroughTheStubs) {
     api->doLogin(USER, PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
     SaragonService_SaragonService_0_0* srg = service();
     ASSERT_NE(srg, nullptr);
