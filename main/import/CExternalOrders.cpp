@@ -718,21 +718,20 @@ bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
 
 // Orders --------------------------------------------------------------------------------------
 
-bool CExternalOrders::orderFromGroup(const QString& filter, const QString& accountNr,
+bool CExternalOrders::orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
                                      int16_t orderType) {
-    modGlobal::Recordset payments;
-    modGlobal::OpenPaymentsRecordset(payments, QString(), filter, 2);
-    if (!payments)
-        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-    if (payments->IsEOF()) {
+    MCreateOrder::ImportedPayments staged;
+    staged.byContract = byContract;
+    staged.groupId = groupId;
+    staged.state = StateStaged;
+    staged.aboveId = m_stagedAbove;
+    bool none = false;
+    const int32_t orderId =
+        MCreateOrder::CreateOrderFromImport(staged, mstrFilename, orderType, none);
+    if (none) {
         showError(MsgNoRights, accountNr);
         return false;
     }
-    bool transmitNow = false;
-    int32_t options = 0;
-    const int32_t orderId = MCreateOrder::CreateOrderFromPayments(
-        payments, nullptr, transmitNow, false, options, mstrFilename, orderType);
-    payments->Close();
     // The order creation has told the user why it made none.
     if (!orderId)
         return false;
@@ -759,10 +758,7 @@ bool CExternalOrders::groupByBank() {
     if (rows.isEmpty())
         return noneLeftStaged() && false;
     for (const auto& [bankId, account] : rows)
-        if (!orderFromGroup(QStringLiteral("USD_BankId=") + num(bankId) +
-                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
-                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
-                            account, OrderTypeBank))
+        if (!orderFromGroup(false, bankId, account, OrderTypeBank))
             return false;
     return true;
 }
@@ -796,10 +792,7 @@ bool CExternalOrders::groupByContract() {
             showError(MsgPlaceholderContract, g.account);
             return false;
         }
-        if (!orderFromGroup(QStringLiteral("USD_ContractId=") + num(g.contractId) +
-                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
-                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
-                            g.account, OrderTypePostal))
+        if (!orderFromGroup(true, g.contractId, g.account, OrderTypePostal))
             return false;
     }
     return true;

@@ -64,7 +64,9 @@ private:
     bool stagePayment(ImportRecord& record, int32_t debitorId, bool converted);
     bool groupByBank();
     bool groupByContract();
-    bool orderFromGroup(const QString& filter, const QString& accountNr, int16_t orderType);
+    // The order of the staged payments of one debit bank or postal contract.
+    bool orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
+                        int16_t orderType);
     bool noneLeftStaged();
 
     // USD_DebitorId of the account (the record's when empty); 0 after the message.

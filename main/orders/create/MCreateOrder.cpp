@@ -7,6 +7,8 @@
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
+#include "JetValue.h"
+#include "SqliteStatement.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "clsDatabase.h"
@@ -23,6 +25,8 @@
 #include <QStringList>
 
 #include <functional>
+
+#include <sqlite3.h>
 
 namespace MCreateOrder {
 
@@ -495,6 +499,36 @@ bool AssignPaymentsToOrder(const Recordset& rdsPayments, const Selection* vSelec
                       vdatDueDate);
 }
 
+namespace {
+
+// An order of every row reads each payment once: its kind, its amount and what finding its
+// sub-order needs.
+struct EveryPayment {
+    QList<PostalKey> keys;
+    Currency total;
+    int16_t kind = 0;
+    bool mixed = false;
+
+    void add(PostalKey&& p, const Variant& subType, const Variant& inCHF, const Variant& amount) {
+        const int16_t own = subType.toLong() < 200 ? 2 : 1;
+        if (keys.isEmpty())
+            kind = own;
+        else if (own != kind)
+            mixed = true;
+        if (inCHF.toBool())
+            total += amount.toCurrency();
+        keys.append(std::move(p));
+    }
+};
+
+int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection,
+                    EveryPayment* every, const QString& vstrDescription, bool& rblnTransmitNow,
+                    bool vblnDisketteMode, int32_t& rlngOptions,
+                    const QString& vstrOriginalFileName, int32_t vlngOrderType,
+                    QWidget* vfrmParent);
+
+} // namespace
+
 int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* vSelection,
                                 bool& rblnTransmitNow, bool vblnDisketteMode, int32_t& rlngOptions,
                                 const QString& vstrOriginalFileName, int32_t vlngOrderType,
@@ -507,33 +541,101 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
 
     QString description;
     GetNextOrderDescription(description);
-    // Without a selection (the import, often thousands of payments) every row is read once
-    // here: its kind, its amount and what finding its sub-order needs.
-    QList<PostalKey> everyPayment;
-    Currency everyTotal;
-    int16_t kind = 0;
-    if (vSelection) {
-        kind = GetSelectionKind(rdsPayments, vSelection);
-    } else {
+    // Without a selection (often thousands of payments) every row is read once here.
+    EveryPayment every;
+    if (!vSelection) {
         const bool withKeys = isPostal(vlngOrderType);
-        bool mixed = false;
         forEachPayment(rdsPayments, nullptr, [&] {
-            const int16_t own =
-                rdsPayments->Value(QStringLiteral("PAY_SubType")).toLong() < 200 ? 2 : 1;
-            if (everyPayment.isEmpty())
-                kind = own;
-            else if (own != kind)
-                mixed = true;
-            if (rdsPayments->Value(QStringLiteral("PAY_AmountInCHF")).toBool())
-                everyTotal += rdsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency();
             PostalKey p = withKeys ? postalKey(rdsPayments) : PostalKey();
             p.paymentId = rdsPayments->Value(QStringLiteral("PAY_Id")).toLong();
-            everyPayment.append(std::move(p));
+            every.add(std::move(p), rdsPayments->Value(QStringLiteral("PAY_SubType")),
+                      rdsPayments->Value(QStringLiteral("PAY_AmountInCHF")),
+                      rdsPayments->Value(QStringLiteral("PAY_AmountCHF")));
             return true;
         });
-        if (mixed)
-            kind = 0;
     }
+    return createOrder(rdsPayments, vSelection, vSelection ? nullptr : &every, description,
+                       rblnTransmitNow, vblnDisketteMode, rlngOptions, vstrOriginalFileName,
+                       vlngOrderType, vfrmParent);
+}
+
+int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
+                              const QString& vstrOriginalFileName, int32_t vlngOrderType,
+                              bool& rblnNoPayments) {
+    rblnNoPayments = false;
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return 0;
+    QString description;
+    GetNextOrderDescription(description);
+
+    // Only the columns the order needs, straight from the tables: an import's thousands of
+    // payments are not copied through the wide rows of the payment lists.
+    static const QString byBank = QStringLiteral(
+        "SELECT Payments.PAY_Id, Payments.PAY_SubType, Payments.PAY_AmountInCHF, "
+        "Payments.PAY_AmountCHF, Payments.PAY_DueDate, Payments.PAY_CurrencyCode, "
+        "UserDebitors.USD_DebitorId, UserDebitors.USD_AccountNr FROM UserDebitors INNER JOIN "
+        "Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId INNER JOIN Creditors "
+        "ON Creditors.CRE_Id = Payments.PAY_CreditorId WHERE UserDebitors.USD_ClientId = ?1 AND "
+        "UserDebitors.USD_BankId = ?2 AND Payments.PAY_State = ?3 AND Payments.PAY_Id > ?4 "
+        "ORDER BY Payments.PAY_Id");
+    static const QString byContract =
+        QString(byBank).replace(QStringLiteral("USD_BankId"), QStringLiteral("USD_ContractId"));
+    JetDatabase& database = *db->Database();
+    SqliteStatement& read = database.cachedStatement(vPayments.byContract ? byContract : byBank,
+                                                     JetFailure::Context::Read);
+    struct Reset {
+        SqliteStatement& st;
+        ~Reset() { st.reset(); }
+    } reset{read};
+    read.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
+    read.bind(2, Variant(vPayments.groupId));
+    read.bind(3, Variant(int64_t(vPayments.state)));
+    read.bind(4, Variant(vPayments.aboveId));
+    // The values as the recordsets give them, by the columns' declared types.
+    int types[8];
+    for (int i = 0; i < 8; ++i)
+        types[i] = JetValue::fieldTypeFromDecl(
+            QString::fromUtf8(sqlite3_column_decltype(read.get(), i)));
+    auto value = [&](int i) { return JetValue::read(read.get(), i, types[i]); };
+    const bool withKeys = isPostal(vlngOrderType);
+    EveryPayment every;
+    while (read.step()) {
+        PostalKey p;
+        p.paymentId = value(0).toLong();
+        if (withKeys) {
+            p.dueDate = value(4);
+            p.currency = value(5).toString();
+            p.debitor = value(6);
+            p.accountNr = value(7);
+        }
+        every.add(std::move(p), value(1), value(2), value(3));
+    }
+    read.reset();
+    if (every.keys.isEmpty()) {
+        rblnNoPayments = true;
+        return 0;
+    }
+    bool transmitNow = false;
+    int32_t options = 0;
+    return createOrder(nullptr, nullptr, &every, description, transmitNow, false, options,
+                       vstrOriginalFileName, vlngOrderType, nullptr);
+}
+
+namespace {
+
+int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection,
+                    EveryPayment* every, const QString& vstrDescription, bool& rblnTransmitNow,
+                    bool vblnDisketteMode, int32_t& rlngOptions,
+                    const QString& vstrOriginalFileName, int32_t vlngOrderType,
+                    QWidget* vfrmParent) {
+    clsDatabase* db = modGlobal::Database();
+    QString description = vstrDescription;
+    int16_t kind = 0;
+    if (vSelection)
+        kind = GetSelectionKind(rdsPayments, vSelection);
+    else
+        kind = every->mixed ? int16_t(0) : every->kind;
     QString fileName;
     QDateTime dueDate;
     QString componentKey;
@@ -635,10 +737,10 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
         long count = 0;
         Currency total;
         if (!vSelection) {
-            rdsPayments->MoveLast();
-            count = rdsPayments->RecordCount();
-            rdsPayments->MoveFirst();
-            total = everyTotal;
+            count = long(every->keys.size());
+            if (rdsPayments)
+                rdsPayments->MoveFirst();
+            total = every->total;
             orderType = vlngOrderType;
         } else {
             count = vSelection->size();
@@ -670,7 +772,7 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
         const bool assigned =
             vSelection ? AssignPaymentsToOrder(rdsPayments, vSelection, subOrders, orderId,
                                                PaymentStateInOrder, orderType, newDueDate)
-                       : assignKeys(db, std::move(everyPayment), subOrders, orderId,
+                       : assignKeys(db, std::move(every->keys), subOrders, orderId,
                                     PaymentStateInOrder, orderType, newDueDate);
         if (!assigned)
             failure = db->LastErrorDescription().isEmpty() ? GetResText(21301)
@@ -681,7 +783,7 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
     if (failure.isEmpty() && !db->CommitTrans())
         failure = db->LastErrorDescription();
     if (!failure.isEmpty()) {
-        if (rdsPayments->EditMode() != 0)
+        if (rdsPayments && rdsPayments->EditMode() != 0)
             rdsPayments->CancelUpdate();
         db->Rollback();
         reportFailure(failure);
@@ -690,6 +792,8 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
     rblnTransmitNow = (rlngOptions & OptionTransmitNow) != 0;
     return orderId;
 }
+
+} // namespace
 
 } // namespace MCreateOrder
 
