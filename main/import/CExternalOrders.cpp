@@ -52,6 +52,16 @@ QString quoted(const QString& text) {
     return u'\'' + modCheck::QuoteSql(text) + u'\'';
 }
 
+// The number of records of a file, read as the import reads them.
+quint32 recordCount(const QByteArray& contents, int32_t recordLength) {
+    ImportLayout::RecordReader reader(contents, recordLength);
+    quint32 count = 0;
+    QByteArray record;
+    while (reader.Next(record))
+        ++count;
+    return count;
+}
+
 // The text of a message with its continuation (the second number) and arguments.
 QString resText(int16_t id, const QString& arg = QString(), const QString& arg2 = QString()) {
     QList<std::pair<QString, Variant>> pairs{{QStringLiteral("%1"), arg}};
@@ -217,10 +227,11 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     QString postalAccount;
     if (!ChooseDTAConversion(postalAccount))
         return false;
-    const ImportLayout::Records cut = ImportLayout::CutDTARecords(mstrFileContents);
-    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    clsGenUUID::instance().ReserveAhead(recordCount(mstrFileContents, 0));
+    ImportLayout::RecordReader cut(mstrFileContents, 0);
     m_recordNumber = 0;
-    for (const QByteArray& bytes : cut.records) {
+    QByteArray bytes;
+    while (cut.Next(bytes)) {
         ++m_recordNumber;
         ImportRecord record(ImportLayout::LayoutDTA, bytes);
         int16_t subType = 0;
@@ -237,7 +248,7 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
         if (!stagePayment(record, debitorId, !postalAccount.isEmpty()))
             return false;
     }
-    if (!cut.ok) {
+    if (!cut.Ok()) {
         showError(MsgFileCutOff, num(m_recordNumber + 1));
         return false;
     }
@@ -246,12 +257,12 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
 }
 
 bool CExternalOrders::ReadEZAGRecords() {
-    const ImportLayout::Records cut =
-        ImportLayout::CutFixedRecords(mstrFileContents, mlngRecordLength);
-    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    clsGenUUID::instance().ReserveAhead(recordCount(mstrFileContents, mlngRecordLength));
+    ImportLayout::RecordReader cut(mstrFileContents, mlngRecordLength);
     int32_t debitorId = 0;
     m_recordNumber = 0;
-    for (const QByteArray& bytes : cut.records) {
+    QByteArray bytes;
+    while (cut.Next(bytes)) {
         ++m_recordNumber;
         ImportRecord record(ImportLayout::LayoutEZAG, bytes);
         int16_t subType = 0;
@@ -272,7 +283,7 @@ bool CExternalOrders::ReadEZAGRecords() {
         if (!stagePayment(record, debitorId, false))
             return false;
     }
-    if (!cut.ok) {
+    if (!cut.Ok()) {
         showError(MsgFileCutOff, num(m_recordNumber + 1));
         return false;
     }

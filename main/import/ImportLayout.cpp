@@ -122,55 +122,101 @@ QString FromFileText(const QByteArray& vbytText) {
     return out;
 }
 
-Records CutDTARecords(const QByteArray& vbytContents) {
-    Records result;
-    const QByteArrayView data(vbytContents);
-    QByteArray record;
-    qsizetype pos = 0;
-    while (pos < data.size()) {
+RecordReader::RecordReader(const QByteArray& vbytContents, int32_t vlngRecordLength)
+    : m_data(vbytContents), m_length(vlngRecordLength) {}
+
+bool RecordReader::Next(QByteArray& rbytRecord) {
+    return m_length == 0 ? nextDTA(rbytRecord) : nextFixed(rbytRecord);
+}
+
+bool RecordReader::nextDTA(QByteArray& record) {
+    qsizetype start = 0, end = 0;
+    int segments = 0;
+    bool joined = false;
+    while (m_pos < m_data.size()) {
         // Line ends between segments (a file written with them) are not part of any segment.
-        while (pos < data.size() && (data[pos] == '\r' || data[pos] == '\n'))
-            ++pos;
-        if (pos >= data.size())
-            break;
-        if (data.size() - pos < 128) {
-            if (!onlyFiller(data.sliced(pos)))
-                result.ok = false;
+        qsizetype at = m_pos;
+        while (at < m_data.size() && (m_data[at] == '\r' || m_data[at] == '\n'))
+            ++at;
+        if (at >= m_data.size()) {
+            m_pos = at;
             break;
         }
-        const QByteArrayView segment = data.sliced(pos, 128);
-        if (segment.startsWith("01") && !record.isEmpty()) {
-            result.records.push_back(record);
-            record.clear();
+        if (m_data.size() - at < 128) {
+            if (!onlyFiller(m_data.sliced(at)))
+                m_ok = false;
+            m_pos = m_data.size();
+            break;
         }
-        record.append(segment);
-        pos += 128;
+        const QByteArrayView segment = m_data.sliced(at, 128);
+        // Segment "01" begins the next record.
+        if (segments > 0 && segment.startsWith("01"))
+            break;
+        if (segments == 0) {
+            start = at;
+        } else if (at != end && !joined) {
+            m_buffer.resize(0);
+            m_buffer.append(m_data.sliced(start, end - start));
+            joined = true;
+        }
+        if (joined)
+            m_buffer.append(segment);
+        end = at + 128;
+        ++segments;
+        m_pos = end;
     }
-    if (!record.isEmpty())
-        result.records.push_back(record);
+    if (segments == 0)
+        return false;
+    record = joined ? m_buffer : QByteArray::fromRawData(m_data.data() + start, end - start);
+    return true;
+}
+
+bool RecordReader::nextFixed(QByteArray& record) {
+    if (m_length < 0) {
+        m_ok = m_data.isEmpty();
+        return false;
+    }
+    const qsizetype left = m_data.size() - m_pos;
+    qsizetype length = m_length;
+    // The last record of a file with line ends may lack its own.
+    if (left < m_length && !(m_length == 702 && left == 700)) {
+        if (left > 0 && !onlyFiller(m_data.sliced(m_pos)))
+            m_ok = false;
+        m_pos = m_data.size();
+        return false;
+    }
+    if (left < m_length)
+        length = left;
+    record = QByteArray::fromRawData(m_data.data() + m_pos, length);
+    m_pos += length;
+    return true;
+}
+
+namespace {
+
+Records readAll(RecordReader reader) {
+    Records result;
+    QByteArray record;
+    while (reader.Next(record))
+        // Records of their own: the caller's bytes may go.
+        result.records.emplace_back(record.constData(), record.size());
+    result.ok = reader.Ok();
     return result;
 }
 
+} // namespace
+
+Records CutDTARecords(const QByteArray& vbytContents) {
+    return readAll(RecordReader(vbytContents, 0));
+}
+
 Records CutFixedRecords(const QByteArray& vbytContents, int32_t vlngRecordLength) {
-    Records result;
     if (vlngRecordLength <= 0) {
+        Records result;
         result.ok = vbytContents.isEmpty();
         return result;
     }
-    const QByteArrayView data(vbytContents);
-    qsizetype pos = 0;
-    while (data.size() - pos >= vlngRecordLength) {
-        result.records.push_back(data.sliced(pos, vlngRecordLength).toByteArray());
-        pos += vlngRecordLength;
-    }
-    // The last record of a file with line ends may lack its own.
-    if (vlngRecordLength == 702 && data.size() - pos == 700) {
-        result.records.push_back(data.sliced(pos).toByteArray());
-        pos = data.size();
-    }
-    if (pos < data.size() && !onlyFiller(data.sliced(pos)))
-        result.ok = false;
-    return result;
+    return readAll(RecordReader(vbytContents, vlngRecordLength));
 }
 
 } // namespace ImportLayout

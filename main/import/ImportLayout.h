@@ -60,4 +60,28 @@ struct Records {
 Records CutDTARecords(const QByteArray& vbytContents);
 Records CutFixedRecords(const QByteArray& vbytContents, int32_t vlngRecordLength);
 
+// The same records one at a time, for a file of thousands: a record that lies whole in the
+// bytes refers to them instead of being copied, so the bytes must stay as they are while the
+// reader and the records it gave are in use. A record of segments with line ends between them
+// is put together in a buffer of the reader's.
+class RecordReader {
+public:
+    // vlngRecordLength 0: DTA segments; else fixed-length records (none when negative).
+    RecordReader(const QByteArray& vbytContents, int32_t vlngRecordLength);
+    // The next record; False when there is none left.
+    bool Next(QByteArray& rbytRecord);
+    // Once Next answered False: as Records::ok.
+    bool Ok() const { return m_ok; }
+
+private:
+    bool nextDTA(QByteArray& record);
+    bool nextFixed(QByteArray& record);
+
+    QByteArrayView m_data;
+    int32_t m_length;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+    QByteArray m_buffer;
+};
+
 } // namespace ImportLayout

@@ -93,8 +93,25 @@ TEST(ImportLayoutTest, ReadFileContentsReadsEveryByte) {
     EXPECT_FALSE(ReadFileContents(home.file(QStringLiteral("missing")), none));
 }
 
+namespace {
+
+// The records as the import reads them, one at a time: every record is kept while the next
+// are read (a record put together from segments must not change under the one kept).
+Records readOneByOne(const QByteArray& data, int32_t length) {
+    RecordReader reader(data, length);
+    Records read;
+    QByteArray record;
+    while (reader.Next(record))
+        read.records.push_back(record);
+    read.ok = reader.Ok();
+    return read;
+}
+
+} // namespace
+
 TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
     const QByteArray a = dtaRecord("827", 3), b = dtaRecord("890", 1);
+    const QByteArray c2 = dtaRecord("830", 2);
     struct Case {
         const char* what;
         QByteArray data;
@@ -106,6 +123,10 @@ TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
          a.left(128) + "\r\n" + a.mid(128, 128) + "\r\n" + a.mid(256) + "\r\n" + b + "\r\n", 2,
          true},
         {"LF only", a.left(128) + "\n" + a.mid(128) + "\n" + b, 2, true},
+        {"line ends inside every record",
+         a.left(128) + "\n" + a.mid(128) + "\n" + c2.left(128) + "\n" + c2.mid(128) + "\n" +
+             a.left(256) + "\r\n" + a.mid(256),
+         3, true},
         {"end-of-file byte", a + b + "\x1a", 2, true},
         {"cut off", a + b.left(60), 1, false},
         {"empty", QByteArray(), 0, true},
@@ -118,6 +139,12 @@ TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
             EXPECT_EQ(r.records[0], a) << c.what;
             EXPECT_EQ(r.records[1], b) << c.what;
         }
+        if (c.records == 3) {
+            EXPECT_EQ(r.records, (std::vector<QByteArray>{a, c2, a})) << c.what;
+        }
+        const Records one = readOneByOne(c.data, 0);
+        EXPECT_EQ(one.records, r.records) << c.what;
+        EXPECT_EQ(one.ok, r.ok) << c.what;
     }
 }
 
@@ -141,5 +168,8 @@ TEST(ImportLayoutTest, FixedRecordsIgnoreOnlyATrailingFiller) {
         const Records r = CutFixedRecords(c.data, c.length);
         EXPECT_EQ(int(r.records.size()), c.records) << c.what;
         EXPECT_EQ(r.ok, c.ok) << c.what;
+        const Records one = readOneByOne(c.data, c.length);
+        EXPECT_EQ(one.records, r.records) << c.what;
+        EXPECT_EQ(one.ok, r.ok) << c.what;
     }
 }
