@@ -299,8 +299,26 @@ struct PostalKey {
     Variant accountNr;
 };
 
+// True when the two payments' criteria for their sub-order are the same text.
+bool sameSubOrder(const PostalKey& a, const PostalKey& b) {
+    if (a.currency != b.currency || a.debitor.toLong() != b.debitor.toLong() ||
+        a.dueDate.type() != b.dueDate.type())
+        return false;
+    // A date counts to the second, as its literal shows it.
+    if (a.dueDate.type() == VarType::Date) {
+        const QDateTime x = a.dueDate.toDate(), y = b.dueDate.toDate();
+        return x.date() == y.date() && x.time().hour() == y.time().hour() &&
+               x.time().minute() == y.time().minute() && x.time().second() == y.time().second();
+    }
+    return a.dueDate == b.dueDate;
+}
+
+// kept (with a cache) tells whether the sub-order was found and kept in the cache: a new
+// one is not, and the next search for the same criteria must run.
 int32_t postSubOrder(const PostalKey& p, const Recordset& rdsSubOrders, int32_t vlngOrderId,
-                     SubOrderCache* cache) {
+                     SubOrderCache* cache, bool* kept = nullptr) {
+    if (kept)
+        *kept = false;
     const QString criteria =
         QStringLiteral("SOD_OrderId=%1 AND SOD_DueDate=%2 AND %3 AND SOD_DebitorId=%4")
             .arg(vlngOrderId)
@@ -309,15 +327,21 @@ int32_t postSubOrder(const PostalKey& p, const Recordset& rdsSubOrders, int32_t 
             .arg(p.debitor.toLong());
     if (cache) {
         const auto known = cache->constFind(criteria);
-        if (known != cache->constEnd())
+        if (known != cache->constEnd()) {
+            if (kept)
+                *kept = true;
             return *known;
+        }
     }
     if (!(rdsSubOrders->IsBOF() && rdsSubOrders->IsEOF())) {
         rdsSubOrders->FindFirst(criteria);
         if (!rdsSubOrders->NoMatch()) {
             const int32_t id = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
-            if (cache)
+            if (cache) {
                 cache->insert(criteria, id);
+                if (kept)
+                    *kept = true;
+            }
             return id;
         }
     }
@@ -425,10 +449,19 @@ bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubO
         SubOrderCache cache;
         QList<int32_t> order; // sub-orders in the order they were first used
         QHash<int32_t, QList<int64_t>> members;
+        // Payments in a row often share their sub-order: the criteria are not built again.
+        const PostalKey* previous = nullptr;
+        bool previousKept = false;
+        int32_t previousSubOrder = 0;
         for (PostalKey& p : keys) {
             if (withDueDate)
                 p.dueDate = Variant(vdatDueDate);
-            const int32_t subOrder = postSubOrder(p, rdsSubOrders, vlngOrderId, &cache);
+            int32_t subOrder = previousSubOrder;
+            if (!previousKept || !sameSubOrder(*previous, p)) {
+                subOrder = postSubOrder(p, rdsSubOrders, vlngOrderId, &cache, &previousKept);
+                previous = &p;
+                previousSubOrder = subOrder;
+            }
             if (subOrder < 1)
                 return false;
             auto it = members.find(subOrder);
