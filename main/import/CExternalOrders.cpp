@@ -52,16 +52,6 @@ QString quoted(const QString& text) {
     return u'\'' + modCheck::QuoteSql(text) + u'\'';
 }
 
-// The number of records of a file, read as the import reads them.
-quint32 recordCount(const QByteArray& contents, int32_t recordLength) {
-    ImportLayout::RecordReader reader(contents, recordLength);
-    quint32 count = 0;
-    QByteArray record;
-    while (reader.Next(record))
-        ++count;
-    return count;
-}
-
 // The text of a message with its continuation (the second number) and arguments.
 QString resText(int16_t id, const QString& arg = QString(), const QString& arg2 = QString()) {
     QList<std::pair<QString, Variant>> pairs{{QStringLiteral("%1"), arg}};
@@ -118,7 +108,13 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         formatError();
         return false;
     }
-    if (!ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
+    // DTA and EZAG files are read a window at a time as their records are staged; counting
+    // the records first shows that the file can be read before anything is changed.
+    const bool streamed =
+        found.layout == ImportLayout::LayoutDTA || found.layout == ImportLayout::LayoutEZAG;
+    mstrFileContents.clear();
+    if (streamed ? !openRecords()
+                 : !ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
         showError(MsgCannotOpen);
         return false;
     }
@@ -175,6 +171,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         failure = e.Description;
     }
     mdsPayments.reset();
+    m_file.reset();
     if (ok && m_db->CommitTrans()) {
         clsMousePointer::Instance().Default();
         return true;
@@ -193,6 +190,25 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 }
 
 // Readers -------------------------------------------------------------------------------------
+
+bool CExternalOrders::openRecords() {
+    m_recordCount = 0;
+    m_file = std::make_unique<QFile>(mstrFilename);
+    quint32 count = 0;
+    if (m_file->open(QIODevice::ReadOnly)) {
+        ImportLayout::RecordReader reader(
+            *m_file, mintLayout == ImportLayout::LayoutDTA ? 0 : mlngRecordLength);
+        QByteArray record;
+        while (reader.Next(record))
+            ++count;
+        if (!reader.ReadError() && m_file->seek(0)) {
+            m_recordCount = count;
+            return true;
+        }
+    }
+    m_file.reset();
+    return false;
+}
 
 bool CExternalOrders::ChooseDTAConversion(QString& rstrPostalAccount) {
     rstrPostalAccount.clear();
@@ -227,8 +243,8 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     QString postalAccount;
     if (!ChooseDTAConversion(postalAccount))
         return false;
-    clsGenUUID::instance().ReserveAhead(recordCount(mstrFileContents, 0));
-    ImportLayout::RecordReader cut(mstrFileContents, 0);
+    clsGenUUID::instance().ReserveAhead(m_recordCount);
+    ImportLayout::RecordReader cut(*m_file, 0);
     m_recordNumber = 0;
     QByteArray bytes;
     while (cut.Next(bytes)) {
@@ -248,6 +264,10 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
         if (!stagePayment(record, debitorId, !postalAccount.isEmpty()))
             return false;
     }
+    if (cut.ReadError()) {
+        showError(MsgCannotOpen);
+        return false;
+    }
     if (!cut.Ok()) {
         showError(MsgFileCutOff, num(m_recordNumber + 1));
         return false;
@@ -257,8 +277,8 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
 }
 
 bool CExternalOrders::ReadEZAGRecords() {
-    clsGenUUID::instance().ReserveAhead(recordCount(mstrFileContents, mlngRecordLength));
-    ImportLayout::RecordReader cut(mstrFileContents, mlngRecordLength);
+    clsGenUUID::instance().ReserveAhead(m_recordCount);
+    ImportLayout::RecordReader cut(*m_file, mlngRecordLength);
     int32_t debitorId = 0;
     m_recordNumber = 0;
     QByteArray bytes;
@@ -282,6 +302,10 @@ bool CExternalOrders::ReadEZAGRecords() {
             continue;
         if (!stagePayment(record, debitorId, false))
             return false;
+    }
+    if (cut.ReadError()) {
+        showError(MsgCannotOpen);
+        return false;
     }
     if (!cut.Ok()) {
         showError(MsgFileCutOff, num(m_recordNumber + 1));

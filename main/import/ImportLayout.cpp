@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace ImportLayout {
 
 namespace {
@@ -123,25 +125,65 @@ QString FromFileText(const QByteArray& vbytText) {
 }
 
 RecordReader::RecordReader(const QByteArray& vbytContents, int32_t vlngRecordLength)
-    : m_data(vbytContents), m_length(vlngRecordLength) {}
+    : m_data(vbytContents), m_length(vlngRecordLength), m_atEnd(true) {}
+
+RecordReader::RecordReader(QIODevice& vFile, int32_t vlngRecordLength)
+    : m_length(vlngRecordLength), m_file(&vFile) {}
+
+void RecordReader::need(qsizetype n) {
+    if (m_atEnd || m_window.size() - m_pos >= n)
+        return;
+    // A window of some blocks, whatever the file's size.
+    constexpr qsizetype Block = 64 * 1024;
+    while (!m_atEnd && m_window.size() - m_pos < n) {
+        const qsizetype had = m_window.size();
+        const qsizetype more = std::max(Block, n - (had - m_pos));
+        m_window.resize(had + more);
+        const qint64 got = m_file->read(m_window.data() + had, more);
+        if (got < 0)
+            m_readError = true;
+        m_window.resize(had + std::max<qint64>(got, 0));
+        if (got <= 0)
+            m_atEnd = true;
+    }
+    m_data = QByteArrayView(m_window);
+}
+
+QByteArray RecordReader::give(qsizetype start, qsizetype length) const {
+    return m_file ? QByteArray(m_data.data() + start, length)
+                  : QByteArray::fromRawData(m_data.data() + start, length);
+}
 
 bool RecordReader::Next(QByteArray& rbytRecord) {
-    return m_length == 0 ? nextDTA(rbytRecord) : nextFixed(rbytRecord);
+    // What was given is gone from the window (kept small, moved now and then).
+    if (m_file && m_pos >= 64 * 1024) {
+        m_window.remove(0, m_pos);
+        m_pos = 0;
+        m_data = QByteArrayView(m_window);
+    }
+    const bool found = m_length == 0 ? nextDTA(rbytRecord) : nextFixed(rbytRecord);
+    if (m_readError)
+        m_ok = false;
+    return found && !m_readError;
 }
 
 bool RecordReader::nextDTA(QByteArray& record) {
     qsizetype start = 0, end = 0;
     int segments = 0;
     bool joined = false;
-    while (m_pos < m_data.size()) {
+    for (;;) {
         // Line ends between segments (a file written with them) are not part of any segment.
         qsizetype at = m_pos;
-        while (at < m_data.size() && (m_data[at] == '\r' || m_data[at] == '\n'))
-            ++at;
+        for (;; ++at) {
+            need(at - m_pos + 1);
+            if (at >= m_data.size() || (m_data[at] != '\r' && m_data[at] != '\n'))
+                break;
+        }
         if (at >= m_data.size()) {
             m_pos = at;
             break;
         }
+        need(at - m_pos + 128);
         if (m_data.size() - at < 128) {
             if (!onlyFiller(m_data.sliced(at)))
                 m_ok = false;
@@ -167,15 +209,17 @@ bool RecordReader::nextDTA(QByteArray& record) {
     }
     if (segments == 0)
         return false;
-    record = joined ? m_buffer : QByteArray::fromRawData(m_data.data() + start, end - start);
+    record = joined ? m_buffer : give(start, end - start);
     return true;
 }
 
 bool RecordReader::nextFixed(QByteArray& record) {
     if (m_length < 0) {
-        m_ok = m_data.isEmpty();
+        need(1);
+        m_ok = m_data.size() == m_pos;
         return false;
     }
+    need(m_length);
     const qsizetype left = m_data.size() - m_pos;
     qsizetype length = m_length;
     // The last record of a file with line ends may lack its own.
@@ -187,7 +231,7 @@ bool RecordReader::nextFixed(QByteArray& record) {
     }
     if (left < m_length)
         length = left;
-    record = QByteArray::fromRawData(m_data.data() + m_pos, length);
+    record = give(m_pos, length);
     m_pos += length;
     return true;
 }
