@@ -8,9 +8,9 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "JetValue.h"
-#include "SqliteStatement.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "SqliteStatement.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
 #include "modCheck.h"
@@ -554,11 +554,10 @@ struct EveryPayment {
     }
 };
 
-int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection,
-                    EveryPayment* every, const QString& vstrDescription, bool& rblnTransmitNow,
-                    bool vblnDisketteMode, int32_t& rlngOptions,
-                    const QString& vstrOriginalFileName, int32_t vlngOrderType,
-                    QWidget* vfrmParent);
+int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, EveryPayment* every,
+                    const QString& vstrDescription, bool& rblnTransmitNow, bool vblnDisketteMode,
+                    int32_t& rlngOptions, const QString& vstrOriginalFileName,
+                    int32_t vlngOrderType, QWidget* vfrmParent);
 
 } // namespace
 
@@ -628,8 +627,8 @@ int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
     // The values as the recordsets give them, by the columns' declared types.
     int types[8];
     for (int i = 0; i < 8; ++i)
-        types[i] = JetValue::fieldTypeFromDecl(
-            QString::fromUtf8(sqlite3_column_decltype(read.get(), i)));
+        types[i] =
+            JetValue::fieldTypeFromDecl(QString::fromUtf8(sqlite3_column_decltype(read.get(), i)));
     auto value = [&](int i) { return JetValue::read(read.get(), i, types[i]); };
     const bool withKeys = isPostal(vlngOrderType);
     EveryPayment every;
@@ -657,11 +656,10 @@ int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
 
 namespace {
 
-int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection,
-                    EveryPayment* every, const QString& vstrDescription, bool& rblnTransmitNow,
-                    bool vblnDisketteMode, int32_t& rlngOptions,
-                    const QString& vstrOriginalFileName, int32_t vlngOrderType,
-                    QWidget* vfrmParent) {
+int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, EveryPayment* every,
+                    const QString& vstrDescription, bool& rblnTransmitNow, bool vblnDisketteMode,
+                    int32_t& rlngOptions, const QString& vstrOriginalFileName,
+                    int32_t vlngOrderType, QWidget* vfrmParent) {
     clsDatabase* db = modGlobal::Database();
     QString description = vstrDescription;
     int16_t kind = 0;

@@ -219,9 +219,9 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, P
               QStringList{QStringLiteral("8|290|9|/import/staged")});
     // Numbered by first appearance; a payment without a due date has a sub-order of its own
     // also right after another one.
-    EXPECT_EQ(subOrders(id), (QStringList{may6 + QStringLiteral("|CHF|6|80-66666-6"),
-                                          sub(may6, "CHF"), sub(QString(), "CHF"),
-                                          sub(QString(), "CHF"), sub(may13, "EUR")}));
+    EXPECT_EQ(subOrders(id),
+              (QStringList{may6 + QStringLiteral("|CHF|6|80-66666-6"), sub(may6, "CHF"),
+                           sub(QString(), "CHF"), sub(QString(), "CHF"), sub(may13, "EUR")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT PAY_Id, PAY_SubOrderId - (SELECT MIN(SOD_Id) FROM "
                                   "SubOrders WHERE SOD_OrderId=%1), PAY_State FROM Payments WHERE "
                                   "PAY_SubOrderId IN (SELECT SOD_Id FROM SubOrders WHERE "
@@ -235,9 +235,8 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, P
 
     // Nothing left to take: no order, no message, the caller is told.
     const QStringList before = everything();
-    EXPECT_EQ(MCreateOrder::CreateOrderFromImport(staged, QStringLiteral("/import/staged"), 9,
-                                                  none),
-              0);
+    EXPECT_EQ(
+        MCreateOrder::CreateOrderFromImport(staged, QStringLiteral("/import/staged"), 9, none), 0);
     EXPECT_TRUE(none);
     EXPECT_EQ(answers.count(), 0);
     EXPECT_EQ(everything(), before);
