@@ -121,6 +121,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 
     clsMousePointer::Instance().Hourglass();
     if (!m_db->BeginTrans()) {
+        m_file.reset();
         clsMousePointer::Instance().Default();
         showError(MsgImportFailed, m_db->LastErrorDescription());
         return false;
