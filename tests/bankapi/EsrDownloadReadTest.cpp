@@ -9,7 +9,6 @@
 #include "V11Fixtures.h"
 
 #include "JetDatabase.h"
-#include "MLocale.h"
 #include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
@@ -51,8 +50,8 @@ std::vector<StoredRow> readAndStore(const QByteArray& bytes) {
     TestDatabase testDb(TestDatabase::basicFixture() + QString::fromLatin1(kAccounts));
     clsDatabase db;
     ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
-    EXPECT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true,
-                              false));
+    EXPECT_TRUE(
+        db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(), true, false));
     EXPECT_TRUE(db.OpenDatabase(true, false, true)) << db.LastError();
     execSql(db.Database()->handle(), QString::fromLatin1(kUserDebitors));
     modGlobal::SetDatabase(&db);
@@ -95,16 +94,19 @@ struct Fixture {
 // Two groups of account 1 (two file dates) and one of account 2, ESR and ESR+ credits with a
 // reversal and fees, LF line ends.
 QByteArray severalGroups() {
-    return file({credit("002", "010001628", "11", 10005),
-                 credit("012", "010001628", "210000000000000000000000012", 20, "240305", 90),
-                 credit("005", "010001628", "13", 5000, "240305", 120),
-                 total("010001628", 5025, 3, "240304"),
-                 credit("102", "010002002", "21", 99999999),
-                 credit("108", "010002002", "23", 150),
-                 total("010002002", 100000149, 2, "240304", 345),
-                 credit("002", "010001628", "31", 777),
-                 total("010001628", 777, 1, "240306")},
-                "\n");
+    return file(
+        {
+            credit("002", "010001628", "11", 10005),
+            credit("012", "010001628", "210000000000000000000000012", 20, "240305", 90),
+            credit("005", "010001628", "13", 5000, "240305", 120),
+            total("010001628", 5025, 3, "240304"),
+            credit("102", "010002002", "21", 99999999),
+            credit("108", "010002002", "23", 150),
+            total("010002002", 100000149, 2, "240304", 345),
+            credit("002", "010001628", "31", 777),
+            total("010001628", 777, 1, "240306"),
+        },
+        "\n");
 }
 
 TEST(BankApiEsrDownload, AFileFromTheGatewayIsReadAndStoredAsTheFileServed) {

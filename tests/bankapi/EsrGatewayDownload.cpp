@@ -70,8 +70,8 @@ std::vector<std::string> downloadEsrFiles(const std::vector<ServedEsrFile>& serv
                        list._put(c);
                    }));
     // Each download serves the file its key names; an unknown key gets an empty file.
-    gateway.answer(DOWNLOAD, Gateway::resultFor([served](const Gateway::Request& request,
-                                                         QEL_Codec& c) {
+    gateway.answer(DOWNLOAD,
+                   Gateway::resultFor([served](const Gateway::Request& request, QEL_Codec& c) {
                        FileTransferService_BESRFileKey key;
                        Gateway::readArguments(request, [&key](QEL_Codec& in) { key._get(in); });
                        std::string content;
@@ -91,9 +91,8 @@ std::vector<std::string> downloadEsrFiles(const std::vector<ServedEsrFile>& serv
     ServerApi api(argc, arguments, SessionHandler::GATEWAY);
     api.setNewServerAddress(gateway.url("localhost"));
     srgcli_test::trustTestGateway(pki);
-    EXPECT_EQ(api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0)
-                  .isAuthorized(),
-              1);
+    EXPECT_EQ(
+        api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
 
     FileListHandler* files = api.getFileListHandler();
     AccountNumber account;
@@ -106,7 +105,7 @@ std::vector<std::string> downloadEsrFiles(const std::vector<ServedEsrFile>& serv
         const BESRFileInfo info = list.BESRFileInfoAt(static_cast<int>(i));
         BESRFile file;
         files->downloadBESRFile(info, file);
-        const std::string path = folder + "/" + info.getFileName() + ".v11";
+        const std::string path = folder + "/esr" + std::to_string(i + 1) + ".v11";
         file.writeFile(path);
         written.push_back(path);
     }
