@@ -1,8 +1,11 @@
 // The start of a file to import as the layout detection sees it, and the cutting of the whole
 // file into records. Every record a cut gives is whole: DTA records are runs of 128-character
 // segments opened by segment 01, fixed-length records have the length the detection found.
+// Read from a file a window at a time, the records are the same.
 
 #include "ImportLayout.h"
+
+#include <QBuffer>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,22 @@ namespace {
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
+}
+
+void sameFromFile(const QByteArray& bytes, int32_t length, const ImportLayout::Records& cut) {
+    QByteArray copy = bytes;
+    QBuffer file(&copy);
+    file.open(QIODevice::ReadOnly);
+    ImportLayout::RecordReader reader(file, length);
+    QByteArray record;
+    size_t n = 0;
+    while (reader.Next(record)) {
+        if (n >= cut.records.size() || cut.records[n] != record)
+            fail("a record read from the file differs");
+        ++n;
+    }
+    if (n != cut.records.size() || reader.Ok() != cut.ok || reader.ReadError())
+        fail("the file reads otherwise than its bytes");
 }
 
 } // namespace
@@ -34,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (total > bytes.size())
             fail("the records hold more than the file");
+        sameFromFile(bytes, 0, cut);
         break;
     }
     case ImportLayout::LayoutEZAG:
@@ -45,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const QByteArray& r : cut.records)
             if (r.size() != found.recordLength && !(found.recordLength == 702 && r.size() == 700))
                 fail("a record of another length");
+        sameFromFile(bytes, found.recordLength, cut);
         break;
     }
     default:

@@ -108,13 +108,20 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         formatError();
         return false;
     }
-    if (!ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
+    // DTA and EZAG files are read a window at a time as their records are staged; counting
+    // the records first shows that the file can be read before anything is changed.
+    const bool streamed =
+        found.layout == ImportLayout::LayoutDTA || found.layout == ImportLayout::LayoutEZAG;
+    mstrFileContents.clear();
+    if (streamed ? !openRecords()
+                 : !ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
         showError(MsgCannotOpen);
         return false;
     }
 
     clsMousePointer::Instance().Hourglass();
     if (!m_db->BeginTrans()) {
+        m_file.reset();
         clsMousePointer::Instance().Default();
         showError(MsgImportFailed, m_db->LastErrorDescription());
         return false;
@@ -165,6 +172,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         failure = e.Description;
     }
     mdsPayments.reset();
+    m_file.reset();
     if (ok && m_db->CommitTrans()) {
         clsMousePointer::Instance().Default();
         return true;
@@ -183,6 +191,25 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 }
 
 // Readers -------------------------------------------------------------------------------------
+
+bool CExternalOrders::openRecords() {
+    m_recordCount = 0;
+    m_file = std::make_unique<QFile>(mstrFilename);
+    quint32 count = 0;
+    if (m_file->open(QIODevice::ReadOnly)) {
+        ImportLayout::RecordReader reader(
+            *m_file, mintLayout == ImportLayout::LayoutDTA ? 0 : mlngRecordLength);
+        QByteArray record;
+        while (reader.Next(record))
+            ++count;
+        if (!reader.ReadError() && m_file->seek(0)) {
+            m_recordCount = count;
+            return true;
+        }
+    }
+    m_file.reset();
+    return false;
+}
 
 bool CExternalOrders::ChooseDTAConversion(QString& rstrPostalAccount) {
     rstrPostalAccount.clear();
@@ -217,10 +244,11 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     QString postalAccount;
     if (!ChooseDTAConversion(postalAccount))
         return false;
-    const ImportLayout::Records cut = ImportLayout::CutDTARecords(mstrFileContents);
-    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    clsGenUUID::instance().ReserveAhead(m_recordCount);
+    ImportLayout::RecordReader cut(*m_file, 0);
     m_recordNumber = 0;
-    for (const QByteArray& bytes : cut.records) {
+    QByteArray bytes;
+    while (cut.Next(bytes)) {
         ++m_recordNumber;
         ImportRecord record(ImportLayout::LayoutDTA, bytes);
         int16_t subType = 0;
@@ -237,7 +265,11 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
         if (!stagePayment(record, debitorId, !postalAccount.isEmpty()))
             return false;
     }
-    if (!cut.ok) {
+    if (cut.ReadError()) {
+        showError(MsgCannotOpen);
+        return false;
+    }
+    if (!cut.Ok()) {
         showError(MsgFileCutOff, num(m_recordNumber + 1));
         return false;
     }
@@ -246,12 +278,12 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
 }
 
 bool CExternalOrders::ReadEZAGRecords() {
-    const ImportLayout::Records cut =
-        ImportLayout::CutFixedRecords(mstrFileContents, mlngRecordLength);
-    clsGenUUID::instance().ReserveAhead(quint32(cut.records.size()));
+    clsGenUUID::instance().ReserveAhead(m_recordCount);
+    ImportLayout::RecordReader cut(*m_file, mlngRecordLength);
     int32_t debitorId = 0;
     m_recordNumber = 0;
-    for (const QByteArray& bytes : cut.records) {
+    QByteArray bytes;
+    while (cut.Next(bytes)) {
         ++m_recordNumber;
         ImportRecord record(ImportLayout::LayoutEZAG, bytes);
         int16_t subType = 0;
@@ -272,7 +304,11 @@ bool CExternalOrders::ReadEZAGRecords() {
         if (!stagePayment(record, debitorId, false))
             return false;
     }
-    if (!cut.ok) {
+    if (cut.ReadError()) {
+        showError(MsgCannotOpen);
+        return false;
+    }
+    if (!cut.Ok()) {
         showError(MsgFileCutOff, num(m_recordNumber + 1));
         return false;
     }
@@ -718,21 +754,20 @@ bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
 
 // Orders --------------------------------------------------------------------------------------
 
-bool CExternalOrders::orderFromGroup(const QString& filter, const QString& accountNr,
+bool CExternalOrders::orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
                                      int16_t orderType) {
-    modGlobal::Recordset payments;
-    modGlobal::OpenPaymentsRecordset(payments, QString(), filter, 2);
-    if (!payments)
-        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-    if (payments->IsEOF()) {
+    MCreateOrder::ImportedPayments staged;
+    staged.byContract = byContract;
+    staged.groupId = groupId;
+    staged.state = StateStaged;
+    staged.aboveId = m_stagedAbove;
+    bool none = false;
+    const int32_t orderId =
+        MCreateOrder::CreateOrderFromImport(staged, mstrFilename, orderType, none);
+    if (none) {
         showError(MsgNoRights, accountNr);
         return false;
     }
-    bool transmitNow = false;
-    int32_t options = 0;
-    const int32_t orderId = MCreateOrder::CreateOrderFromPayments(
-        payments, nullptr, transmitNow, false, options, mstrFilename, orderType);
-    payments->Close();
     // The order creation has told the user why it made none.
     if (!orderId)
         return false;
@@ -759,10 +794,7 @@ bool CExternalOrders::groupByBank() {
     if (rows.isEmpty())
         return noneLeftStaged() && false;
     for (const auto& [bankId, account] : rows)
-        if (!orderFromGroup(QStringLiteral("USD_BankId=") + num(bankId) +
-                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
-                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
-                            account, OrderTypeBank))
+        if (!orderFromGroup(false, bankId, account, OrderTypeBank))
             return false;
     return true;
 }
@@ -796,10 +828,7 @@ bool CExternalOrders::groupByContract() {
             showError(MsgPlaceholderContract, g.account);
             return false;
         }
-        if (!orderFromGroup(QStringLiteral("USD_ContractId=") + num(g.contractId) +
-                                QStringLiteral(" AND PAY_State=") + num(StateStaged) +
-                                QStringLiteral(" AND PAY_Id>") + num(m_stagedAbove),
-                            g.account, OrderTypePostal))
+        if (!orderFromGroup(true, g.contractId, g.account, OrderTypePostal))
             return false;
     }
     return true;

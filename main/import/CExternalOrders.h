@@ -11,6 +11,7 @@
 #include "StagedPayments.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
@@ -50,6 +51,9 @@ private:
     // A staging failure: the user has been told (or cancelled a dialog).
     struct Stop {};
 
+    // Opens the DTA or EZAG file for its records and counts them; False when it cannot be
+    // read.
+    bool openRecords();
     bool ReadDTARecords(bool& rblnConverted);
     bool ReadEZAGRecords();
     bool ReadSADRecords();
@@ -64,7 +68,9 @@ private:
     bool stagePayment(ImportRecord& record, int32_t debitorId, bool converted);
     bool groupByBank();
     bool groupByContract();
-    bool orderFromGroup(const QString& filter, const QString& accountNr, int16_t orderType);
+    // The order of the staged payments of one debit bank or postal contract.
+    bool orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
+                        int16_t orderType);
     bool noneLeftStaged();
 
     // USD_DebitorId of the account (the record's when empty); 0 after the message.
@@ -95,7 +101,10 @@ private:
 
     int16_t mintLayout = ImportLayout::LayoutNone;
     int32_t mlngRecordLength = 0;
+    // The whole file (SAD); DTA and EZAG records are read from m_file.
     QByteArray mstrFileContents;
+    std::unique_ptr<QFile> m_file;
+    quint32 m_recordCount = 0;
     QString mstrFilename;
     // The staged payments' writer while an import stages them.
     std::unique_ptr<StagedPayments> mdsPayments;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace ImportLayout {
 
 namespace {
@@ -122,55 +124,143 @@ QString FromFileText(const QByteArray& vbytText) {
     return out;
 }
 
-Records CutDTARecords(const QByteArray& vbytContents) {
-    Records result;
-    const QByteArrayView data(vbytContents);
-    QByteArray record;
-    qsizetype pos = 0;
-    while (pos < data.size()) {
-        // Line ends between segments (a file written with them) are not part of any segment.
-        while (pos < data.size() && (data[pos] == '\r' || data[pos] == '\n'))
-            ++pos;
-        if (pos >= data.size())
-            break;
-        if (data.size() - pos < 128) {
-            if (!onlyFiller(data.sliced(pos)))
-                result.ok = false;
-            break;
-        }
-        const QByteArrayView segment = data.sliced(pos, 128);
-        if (segment.startsWith("01") && !record.isEmpty()) {
-            result.records.push_back(record);
-            record.clear();
-        }
-        record.append(segment);
-        pos += 128;
+RecordReader::RecordReader(const QByteArray& vbytContents, int32_t vlngRecordLength)
+    : m_data(vbytContents), m_length(vlngRecordLength), m_atEnd(true) {}
+
+RecordReader::RecordReader(QIODevice& vFile, int32_t vlngRecordLength)
+    : m_length(vlngRecordLength), m_file(&vFile) {}
+
+void RecordReader::need(qsizetype n) {
+    if (m_atEnd || m_window.size() - m_pos >= n)
+        return;
+    // A window of some blocks, whatever the file's size.
+    constexpr qsizetype Block = 64 * 1024;
+    while (!m_atEnd && m_window.size() - m_pos < n) {
+        const qsizetype had = m_window.size();
+        const qsizetype more = std::max(Block, n - (had - m_pos));
+        m_window.resize(had + more);
+        const qint64 got = m_file->read(m_window.data() + had, more);
+        if (got < 0)
+            m_readError = true;
+        m_window.resize(had + std::max<qint64>(got, 0));
+        if (got <= 0)
+            m_atEnd = true;
     }
-    if (!record.isEmpty())
-        result.records.push_back(record);
+    m_data = QByteArrayView(m_window);
+}
+
+QByteArray RecordReader::give(qsizetype start, qsizetype length) const {
+    return m_file ? QByteArray(m_data.data() + start, length)
+                  : QByteArray::fromRawData(m_data.data() + start, length);
+}
+
+bool RecordReader::Next(QByteArray& rbytRecord) {
+    // What was given is gone from the window (kept small, moved now and then).
+    if (m_file && m_pos >= 64 * 1024) {
+        m_window.remove(0, m_pos);
+        m_pos = 0;
+        m_data = QByteArrayView(m_window);
+    }
+    const bool found = m_length == 0 ? nextDTA(rbytRecord) : nextFixed(rbytRecord);
+    if (m_readError)
+        m_ok = false;
+    return found && !m_readError;
+}
+
+bool RecordReader::nextDTA(QByteArray& record) {
+    qsizetype start = 0, end = 0;
+    int segments = 0;
+    bool joined = false;
+    for (;;) {
+        // Line ends between segments (a file written with them) are not part of any segment.
+        qsizetype at = m_pos;
+        for (;; ++at) {
+            need(at - m_pos + 1);
+            if (at >= m_data.size() || (m_data[at] != '\r' && m_data[at] != '\n'))
+                break;
+        }
+        if (at >= m_data.size()) {
+            m_pos = at;
+            break;
+        }
+        need(at - m_pos + 128);
+        if (m_data.size() - at < 128) {
+            if (!onlyFiller(m_data.sliced(at)))
+                m_ok = false;
+            m_pos = m_data.size();
+            break;
+        }
+        const QByteArrayView segment = m_data.sliced(at, 128);
+        // Segment "01" begins the next record.
+        if (segments > 0 && segment.startsWith("01"))
+            break;
+        if (segments == 0) {
+            start = at;
+        } else if (at != end && !joined) {
+            m_buffer.resize(0);
+            m_buffer.append(m_data.sliced(start, end - start));
+            joined = true;
+        }
+        if (joined)
+            m_buffer.append(segment);
+        end = at + 128;
+        ++segments;
+        m_pos = end;
+    }
+    if (segments == 0)
+        return false;
+    record = joined ? m_buffer : give(start, end - start);
+    return true;
+}
+
+bool RecordReader::nextFixed(QByteArray& record) {
+    if (m_length < 0) {
+        need(1);
+        m_ok = m_data.size() == m_pos;
+        return false;
+    }
+    need(m_length);
+    const qsizetype left = m_data.size() - m_pos;
+    qsizetype length = m_length;
+    // The last record of a file with line ends may lack its own.
+    if (left < m_length && !(m_length == 702 && left == 700)) {
+        if (left > 0 && !onlyFiller(m_data.sliced(m_pos)))
+            m_ok = false;
+        m_pos = m_data.size();
+        return false;
+    }
+    if (left < m_length)
+        length = left;
+    record = give(m_pos, length);
+    m_pos += length;
+    return true;
+}
+
+namespace {
+
+Records readAll(RecordReader reader) {
+    Records result;
+    QByteArray record;
+    while (reader.Next(record))
+        // Records of their own: the caller's bytes may go.
+        result.records.emplace_back(record.constData(), record.size());
+    result.ok = reader.Ok();
     return result;
 }
 
+} // namespace
+
+Records CutDTARecords(const QByteArray& vbytContents) {
+    return readAll(RecordReader(vbytContents, 0));
+}
+
 Records CutFixedRecords(const QByteArray& vbytContents, int32_t vlngRecordLength) {
-    Records result;
     if (vlngRecordLength <= 0) {
+        Records result;
         result.ok = vbytContents.isEmpty();
         return result;
     }
-    const QByteArrayView data(vbytContents);
-    qsizetype pos = 0;
-    while (data.size() - pos >= vlngRecordLength) {
-        result.records.push_back(data.sliced(pos, vlngRecordLength).toByteArray());
-        pos += vlngRecordLength;
-    }
-    // The last record of a file with line ends may lack its own.
-    if (vlngRecordLength == 702 && data.size() - pos == 700) {
-        result.records.push_back(data.sliced(pos).toByteArray());
-        pos = data.size();
-    }
-    if (pos < data.size() && !onlyFiller(data.sliced(pos)))
-        result.ok = false;
-    return result;
+    return readAll(RecordReader(vbytContents, vlngRecordLength));
 }
 
 } // namespace ImportLayout

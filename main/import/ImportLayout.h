@@ -4,6 +4,7 @@
 // the file's bytes (one character per byte, as the file holds them).
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -59,5 +60,41 @@ struct Records {
 };
 Records CutDTARecords(const QByteArray& vbytContents);
 Records CutFixedRecords(const QByteArray& vbytContents, int32_t vlngRecordLength);
+
+// The same records one at a time, for a file of thousands. Read from bytes in memory, a
+// record that lies whole in them refers to them instead of being copied, so the bytes must stay
+// as they are while the reader and the records it gave are in use. Read from a file, the
+// reader keeps only a window of it, and every record holds its own bytes. A record of segments
+// with line ends between them is put together in a buffer of the reader's.
+class RecordReader {
+public:
+    // vlngRecordLength 0: DTA segments; else fixed-length records (none when negative).
+    RecordReader(const QByteArray& vbytContents, int32_t vlngRecordLength);
+    // From the current position of an open file to its end.
+    RecordReader(QIODevice& vFile, int32_t vlngRecordLength);
+    // The next record; False when there is none left (or the file could not be read).
+    bool Next(QByteArray& rbytRecord);
+    // Once Next answered False: as Records::ok.
+    bool Ok() const { return m_ok; }
+    // The file failed to give its bytes: the records read are not all there are.
+    bool ReadError() const { return m_readError; }
+
+private:
+    bool nextDTA(QByteArray& record);
+    bool nextFixed(QByteArray& record);
+    // Makes at least n bytes from m_pos readable in m_data, unless the file ends first.
+    void need(qsizetype n);
+    QByteArray give(qsizetype start, qsizetype length) const;
+
+    QByteArrayView m_data;
+    int32_t m_length;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+    QByteArray m_buffer;
+    QIODevice* m_file = nullptr;
+    QByteArray m_window; // the part of the file read and not yet given
+    bool m_atEnd = false;
+    bool m_readError = false;
+};
 
 } // namespace ImportLayout

@@ -37,6 +37,7 @@ void ImportResolver::BeginImport() {
     m_found.clear();
     m_foundBank.clear();
     m_completed.clear();
+    m_beneficiaries.clear();
 }
 
 bool ImportResolver::AskDTAConversion(const QString&, QString& rstrPostalAccount) {
@@ -481,24 +482,26 @@ void ImportResolver::MatchBeneficiary(int32_t vlngCreditorId, Payment& payment) 
     const QString reference = modCheck::DigitsOnly(payment.referenceNr);
     if (reference.size() < 5)
         return;
-    // In the order the rows were remembered.
-    Rs rs = open(QStringLiteral("SELECT * FROM Beneficiaries WHERE BEN_CreditorId=") +
-                     num(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"),
-                 8);
-    struct Row {
-        QString reference, line1, line2;
-    };
-    QList<Row> rows;
-    for (; !rs->IsEOF(); rs->MoveNext())
-        rows.append({rs->Value(QStringLiteral("BEN_ReferenceNr")).toString(),
-                     rs->Value(QStringLiteral("BEN_Beneficiary1")).toString(),
-                     rs->Value(QStringLiteral("BEN_Beneficiary2")).toString()});
-    rs->Close();
-    const Row* chosen = nullptr;
+    auto known = m_beneficiaries.find(vlngCreditorId);
+    if (known == m_beneficiaries.end()) {
+        // In the order the rows were remembered.
+        Rs rs = open(QStringLiteral("SELECT * FROM Beneficiaries WHERE BEN_CreditorId=") +
+                         num(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"),
+                     8);
+        QList<BeneficiaryRow> read;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            read.append({rs->Value(QStringLiteral("BEN_ReferenceNr")).toString(),
+                         rs->Value(QStringLiteral("BEN_Beneficiary1")).toString(),
+                         rs->Value(QStringLiteral("BEN_Beneficiary2")).toString()});
+        rs->Close();
+        known = m_beneficiaries.insert(vlngCreditorId, read);
+    }
+    const QList<BeneficiaryRow>& rows = *known;
+    const BeneficiaryRow* chosen = nullptr;
     for (qsizetype n = 5; n <= reference.size(); ++n) {
         const QString head = reference.left(n);
-        const Row* match = nullptr;
-        for (const Row& row : rows)
+        const BeneficiaryRow* match = nullptr;
+        for (const BeneficiaryRow& row : rows)
             if (row.reference.left(n) == head) {
                 match = &row;
                 break;

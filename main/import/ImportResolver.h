@@ -111,4 +111,10 @@ private:
     // that a file paying one creditor many times asks the database once.
     QHash<QString, int32_t> m_foundBank;
     QSet<QString> m_completed;
+    // The beneficiaries of a creditor as they were remembered; an import does not change them,
+    // so each creditor's are read once.
+    struct BeneficiaryRow {
+        QString reference, line1, line2;
+    };
+    QHash<int32_t, QList<BeneficiaryRow>> m_beneficiaries;
 };

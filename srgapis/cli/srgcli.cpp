@@ -219,24 +219,9 @@ std::string money(const Monetary& m) {
     return m.getCurrency().getCode() + " " + text;
 }
 
-int listAccounts(SessionHandler& session) {
-    std::unique_ptr<SaragonService_SaragonService_0_0, void (*)(SaragonService_SaragonService_0_0*)>
-        service(session.getSrgService(), [](SaragonService_SaragonService_0_0* s) {
-            SaragonService_SaragonService_0_0::_release(s);
-        });
-    if (!service) {
-        std::cerr << "srgcli: login first\n";
-        return 1;
-    }
-    AccountService_AccountList_1_1* reply = nullptr;
-    service->getAccountList_1_1(reply);
-    std::unique_ptr<AccountService_AccountList_1_1> holder(reply);
+int listAccounts(AccountHandler& handler) {
     AccountList accounts;
-    for (std::uint32_t i = 0; reply && i < reply->length(); ++i) {
-        Account account;
-        account.setData((*reply)[i]);
-        accounts.addAccount(account);
-    }
+    handler.getAccountList(accounts);
     for (unsigned i = 0; i < accounts.size(); ++i) {
         Account a = accounts.accountAt(static_cast<int>(i));
         std::cout << a.getFormattedString() << "\t" << a.getAccountHolder() << "\t"
@@ -509,15 +494,7 @@ int main(int argc, char** argv) {
                           << client.getAddress().getName() << ", " << client.getNrOfAccounts()
                           << " account(s)\n";
             } else if (command == "accounts") {
-                int rc = 0;
-                try {
-                    rc = listAccounts(*session);
-                } catch (const CORBA_Exception& e) {
-                    std::cerr << "srgcli: accounts: " << e._rep_id() << "\n";
-                    return 1;
-                }
-                if (rc)
-                    return rc;
+                listAccounts(*api.getAccountHandler());
             } else if (command == "upload") {
                 upload(*api.getFileListHandler(), words[1], o.notification);
             } else if (command == "esr-list") {

@@ -439,12 +439,6 @@ TEST_F(CustodyHandlerTest, CopiesOfTheHandlerHoldTheirOwnReference) {
     EXPECT_EQ(sent(ACCOUNTS).size(), 2u);
 }
 
-void setContextValue(const char* section, const char* name, const char* value) {
-    CiCurrent* current = CiCurrent::instance();
-    current->context()->qel_set_value(current, section, name, value);
-    current->remove_ref();
-}
-
 TEST(CustodyAndQuotesSession, LoginHandsOutBothHandlersAndAnotherLoginKeepsThemWorking) {
     srgtest::ApiLogFolder log(nullptr);
     const srgtest::TestPki& pki = srgtest::TestPki::instance();
@@ -462,9 +456,7 @@ TEST(CustodyAndQuotesSession, LoginHandsOutBothHandlersAndAnotherLoginKeepsThemW
     int argc = 1;
     ServerApi api(argc, arguments, SessionHandler::GATEWAY);
     api.setNewServerAddress(gateway.url("localhost"));
-    setContextValue("", "SuppressSystemCertDir", "yes");
-    setContextValue("", "SubjectCN", "localhost");
-    setContextValue("", "CACert", pki.text("ca.pem").c_str());
+    srgcli_test::trustTestGateway(pki);
     api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
     CustodyAccountHandler* custody = api.getCustodyAccountHandler();
     QuotesHandler* quotes = api.getQuotesHandler();

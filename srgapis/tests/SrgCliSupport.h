@@ -3,11 +3,13 @@
 // and the answers to the entry lookup and the login of "Anna Muster" with one account.
 
 #include "CORBA_String.h"
+#include "CiCurrent.h"
 #include "CiIOR.h"
 #include "FakeBankGateway.h"
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "TestPki.h"
 #include "saragon.h"
 
 #include <string>
@@ -42,6 +44,20 @@ inline void answerEntryAndLogin(FakeBankGateway& gateway) {
             info._put(c);
             QELWEB_NameValueList()._put(c);
         }));
+}
+
+// One value of the ORB's context, as a program's configuration would set it.
+inline void setContextValue(const char* section, const char* name, const char* value) {
+    CiCurrent* current = CiCurrent::instance();
+    current->context()->qel_set_value(current, section, name, value);
+    current->remove_ref();
+}
+
+// The session trusts the test CA alone and expects the gateway's certificate for localhost.
+inline void trustTestGateway(const srgtest::TestPki& pki) {
+    setContextValue("", "SuppressSystemCertDir", "yes");
+    setContextValue("", "SubjectCN", "localhost");
+    setContextValue("", "CACert", pki.text("ca.pem").c_str());
 }
 
 } // namespace srgcli_test

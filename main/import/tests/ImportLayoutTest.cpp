@@ -93,8 +93,44 @@ TEST(ImportLayoutTest, ReadFileContentsReadsEveryByte) {
     EXPECT_FALSE(ReadFileContents(home.file(QStringLiteral("missing")), none));
 }
 
+namespace {
+
+// The records as the import reads them, one at a time: every record is kept while the next
+// are read (a record put together from segments must not change under the one kept).
+Records readOneByOne(RecordReader reader) {
+    Records read;
+    QByteArray record;
+    while (reader.Next(record))
+        read.records.push_back(record);
+    read.ok = reader.Ok();
+    EXPECT_FALSE(reader.ReadError());
+    return read;
+}
+
+Records readOneByOne(const QByteArray& data, int32_t length) {
+    return readOneByOne(RecordReader(data, length));
+}
+
+// The same from a file of those bytes.
+Records readFromFile(const QByteArray& data, int32_t length) {
+    TempHome home;
+    QFile file(home.file(QStringLiteral("records")));
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_EQ(file.write(data), data.size());
+    EXPECT_TRUE(file.seek(0));
+    return readOneByOne(RecordReader(file, length));
+}
+
+void expectSame(const Records& read, const Records& cut, const char* what) {
+    EXPECT_EQ(read.records, cut.records) << what;
+    EXPECT_EQ(read.ok, cut.ok) << what;
+}
+
+} // namespace
+
 TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
     const QByteArray a = dtaRecord("827", 3), b = dtaRecord("890", 1);
+    const QByteArray c2 = dtaRecord("830", 2);
     struct Case {
         const char* what;
         QByteArray data;
@@ -106,6 +142,10 @@ TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
          a.left(128) + "\r\n" + a.mid(128, 128) + "\r\n" + a.mid(256) + "\r\n" + b + "\r\n", 2,
          true},
         {"LF only", a.left(128) + "\n" + a.mid(128) + "\n" + b, 2, true},
+        {"line ends inside every record",
+         a.left(128) + "\n" + a.mid(128) + "\n" + c2.left(128) + "\n" + c2.mid(128) + "\n" +
+             a.left(256) + "\r\n" + a.mid(256),
+         3, true},
         {"end-of-file byte", a + b + "\x1a", 2, true},
         {"cut off", a + b.left(60), 1, false},
         {"empty", QByteArray(), 0, true},
@@ -118,6 +158,11 @@ TEST(ImportLayoutTest, DTARecordsAreCutAtSegmentOneAlsoWithLineEnds) {
             EXPECT_EQ(r.records[0], a) << c.what;
             EXPECT_EQ(r.records[1], b) << c.what;
         }
+        if (c.records == 3) {
+            EXPECT_EQ(r.records, (std::vector<QByteArray>{a, c2, a})) << c.what;
+        }
+        expectSame(readOneByOne(c.data, 0), r, c.what);
+        expectSame(readFromFile(c.data, 0), r, c.what);
     }
 }
 
@@ -141,5 +186,44 @@ TEST(ImportLayoutTest, FixedRecordsIgnoreOnlyATrailingFiller) {
         const Records r = CutFixedRecords(c.data, c.length);
         EXPECT_EQ(int(r.records.size()), c.records) << c.what;
         EXPECT_EQ(r.ok, c.ok) << c.what;
+        expectSame(readOneByOne(c.data, c.length), r, c.what);
+        expectSame(readFromFile(c.data, c.length), r, c.what);
+    }
+}
+
+TEST(ImportLayoutTest, LargeFilesAreReadFromTheFileAsFromTheirBytes) {
+    // Thousands of records of different lengths, with and without line ends: records and line
+    // ends lie across every place where the reader takes the next part of the file.
+    QByteArray dta, ezag;
+    for (int i = 0; i < 3000; ++i) {
+        const int segments = 1 + i % 6;
+        RecordBytes record = dtaRecord("827", segments);
+        record.put(60, QByteArray::number(i).rightJustified(8, '0'));
+        const QByteArray bytes = record.bytes();
+        for (int k = 0; k < segments; ++k)
+            dta += bytes.mid(128 * k, 128) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "");
+        RecordBytes fixed = ezagRecord("22");
+        fixed.put(100, QByteArray::number(i).rightJustified(8, '0'));
+        ezag += fixed.bytes() + "\r\n";
+    }
+    struct Case {
+        const char* what;
+        QByteArray data;
+        int32_t length;
+        int records;
+        bool ok;
+    } cases[] = {
+        {"DTA", dta, 0, 3000, true},
+        {"DTA with a final end-of-file byte", dta + "\x1a", 0, 3000, true},
+        {"DTA cut off", dta + dtaRecord("827", 2).bytes().left(200), 0, 3001, false},
+        {"EZAG 702", ezag, 702, 3000, true},
+        {"EZAG 702, last line end missing", ezag.chopped(2), 702, 3000, true},
+        {"EZAG cut off", ezag + QByteArray(300, 'x'), 702, 3000, false},
+    };
+    for (const Case& c : cases) {
+        const Records cut = c.length ? CutFixedRecords(c.data, c.length) : CutDTARecords(c.data);
+        EXPECT_EQ(int(cut.records.size()), c.records) << c.what;
+        EXPECT_EQ(cut.ok, c.ok) << c.what;
+        expectSame(readFromFile(c.data, c.length), cut, c.what);
     }
 }

@@ -7,8 +7,10 @@
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
+#include "JetValue.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
+#include "SqliteStatement.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
 #include "modCheck.h"
@@ -23,6 +25,8 @@
 #include <QStringList>
 
 #include <functional>
+
+#include <sqlite3.h>
 
 namespace MCreateOrder {
 
@@ -295,8 +299,26 @@ struct PostalKey {
     Variant accountNr;
 };
 
+// True when the two payments' criteria for their sub-order are the same text.
+bool sameSubOrder(const PostalKey& a, const PostalKey& b) {
+    if (a.currency != b.currency || a.debitor.toLong() != b.debitor.toLong() ||
+        a.dueDate.type() != b.dueDate.type())
+        return false;
+    // A date counts to the second, as its literal shows it.
+    if (a.dueDate.type() == VarType::Date) {
+        const QDateTime x = a.dueDate.toDate(), y = b.dueDate.toDate();
+        return x.date() == y.date() && x.time().hour() == y.time().hour() &&
+               x.time().minute() == y.time().minute() && x.time().second() == y.time().second();
+    }
+    return a.dueDate == b.dueDate;
+}
+
+// kept (with a cache) tells whether the sub-order was found and kept in the cache: a new
+// one is not, and the next search for the same criteria must run.
 int32_t postSubOrder(const PostalKey& p, const Recordset& rdsSubOrders, int32_t vlngOrderId,
-                     SubOrderCache* cache) {
+                     SubOrderCache* cache, bool* kept = nullptr) {
+    if (kept)
+        *kept = false;
     const QString criteria =
         QStringLiteral("SOD_OrderId=%1 AND SOD_DueDate=%2 AND %3 AND SOD_DebitorId=%4")
             .arg(vlngOrderId)
@@ -305,15 +327,21 @@ int32_t postSubOrder(const PostalKey& p, const Recordset& rdsSubOrders, int32_t 
             .arg(p.debitor.toLong());
     if (cache) {
         const auto known = cache->constFind(criteria);
-        if (known != cache->constEnd())
+        if (known != cache->constEnd()) {
+            if (kept)
+                *kept = true;
             return *known;
+        }
     }
     if (!(rdsSubOrders->IsBOF() && rdsSubOrders->IsEOF())) {
         rdsSubOrders->FindFirst(criteria);
         if (!rdsSubOrders->NoMatch()) {
             const int32_t id = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
-            if (cache)
+            if (cache) {
                 cache->insert(criteria, id);
+                if (kept)
+                    *kept = true;
+            }
             return id;
         }
     }
@@ -421,10 +449,19 @@ bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubO
         SubOrderCache cache;
         QList<int32_t> order; // sub-orders in the order they were first used
         QHash<int32_t, QList<int64_t>> members;
+        // Payments in a row often share their sub-order: the criteria are not built again.
+        const PostalKey* previous = nullptr;
+        bool previousKept = false;
+        int32_t previousSubOrder = 0;
         for (PostalKey& p : keys) {
             if (withDueDate)
                 p.dueDate = Variant(vdatDueDate);
-            const int32_t subOrder = postSubOrder(p, rdsSubOrders, vlngOrderId, &cache);
+            int32_t subOrder = previousSubOrder;
+            if (!previousKept || !sameSubOrder(*previous, p)) {
+                subOrder = postSubOrder(p, rdsSubOrders, vlngOrderId, &cache, &previousKept);
+                previous = &p;
+                previousSubOrder = subOrder;
+            }
             if (subOrder < 1)
                 return false;
             auto it = members.find(subOrder);
@@ -495,6 +532,35 @@ bool AssignPaymentsToOrder(const Recordset& rdsPayments, const Selection* vSelec
                       vdatDueDate);
 }
 
+namespace {
+
+// An order of every row reads each payment once: its kind, its amount and what finding its
+// sub-order needs.
+struct EveryPayment {
+    QList<PostalKey> keys;
+    Currency total;
+    int16_t kind = 0;
+    bool mixed = false;
+
+    void add(PostalKey&& p, const Variant& subType, const Variant& inCHF, const Variant& amount) {
+        const int16_t own = subType.toLong() < 200 ? 2 : 1;
+        if (keys.isEmpty())
+            kind = own;
+        else if (own != kind)
+            mixed = true;
+        if (inCHF.toBool())
+            total += amount.toCurrency();
+        keys.append(std::move(p));
+    }
+};
+
+int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, EveryPayment* every,
+                    const QString& vstrDescription, bool& rblnTransmitNow, bool vblnDisketteMode,
+                    int32_t& rlngOptions, const QString& vstrOriginalFileName,
+                    int32_t vlngOrderType, QWidget* vfrmParent);
+
+} // namespace
+
 int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* vSelection,
                                 bool& rblnTransmitNow, bool vblnDisketteMode, int32_t& rlngOptions,
                                 const QString& vstrOriginalFileName, int32_t vlngOrderType,
@@ -507,33 +573,100 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
 
     QString description;
     GetNextOrderDescription(description);
-    // Without a selection (the import, often thousands of payments) every row is read once
-    // here: its kind, its amount and what finding its sub-order needs.
-    QList<PostalKey> everyPayment;
-    Currency everyTotal;
-    int16_t kind = 0;
-    if (vSelection) {
-        kind = GetSelectionKind(rdsPayments, vSelection);
-    } else {
+    // Without a selection (often thousands of payments) every row is read once here.
+    EveryPayment every;
+    if (!vSelection) {
         const bool withKeys = isPostal(vlngOrderType);
-        bool mixed = false;
         forEachPayment(rdsPayments, nullptr, [&] {
-            const int16_t own =
-                rdsPayments->Value(QStringLiteral("PAY_SubType")).toLong() < 200 ? 2 : 1;
-            if (everyPayment.isEmpty())
-                kind = own;
-            else if (own != kind)
-                mixed = true;
-            if (rdsPayments->Value(QStringLiteral("PAY_AmountInCHF")).toBool())
-                everyTotal += rdsPayments->Value(QStringLiteral("PAY_AmountCHF")).toCurrency();
             PostalKey p = withKeys ? postalKey(rdsPayments) : PostalKey();
             p.paymentId = rdsPayments->Value(QStringLiteral("PAY_Id")).toLong();
-            everyPayment.append(std::move(p));
+            every.add(std::move(p), rdsPayments->Value(QStringLiteral("PAY_SubType")),
+                      rdsPayments->Value(QStringLiteral("PAY_AmountInCHF")),
+                      rdsPayments->Value(QStringLiteral("PAY_AmountCHF")));
             return true;
         });
-        if (mixed)
-            kind = 0;
     }
+    return createOrder(rdsPayments, vSelection, vSelection ? nullptr : &every, description,
+                       rblnTransmitNow, vblnDisketteMode, rlngOptions, vstrOriginalFileName,
+                       vlngOrderType, vfrmParent);
+}
+
+int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
+                              const QString& vstrOriginalFileName, int32_t vlngOrderType,
+                              bool& rblnNoPayments) {
+    rblnNoPayments = false;
+    clsDatabase* db = modGlobal::Database();
+    if (!db)
+        return 0;
+    QString description;
+    GetNextOrderDescription(description);
+
+    // Only the columns the order needs, straight from the tables: an import's thousands of
+    // payments are not copied through the wide rows of the payment lists.
+    static const QString byBank = QStringLiteral(
+        "SELECT Payments.PAY_Id, Payments.PAY_SubType, Payments.PAY_AmountInCHF, "
+        "Payments.PAY_AmountCHF, Payments.PAY_DueDate, Payments.PAY_CurrencyCode, "
+        "UserDebitors.USD_DebitorId, UserDebitors.USD_AccountNr FROM UserDebitors INNER JOIN "
+        "Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId INNER JOIN Creditors "
+        "ON Creditors.CRE_Id = Payments.PAY_CreditorId WHERE UserDebitors.USD_ClientId = ?1 AND "
+        "UserDebitors.USD_BankId = ?2 AND Payments.PAY_State = ?3 AND Payments.PAY_Id > ?4 "
+        "ORDER BY Payments.PAY_Id");
+    static const QString byContract =
+        QString(byBank).replace(QStringLiteral("USD_BankId"), QStringLiteral("USD_ContractId"));
+    JetDatabase& database = *db->Database();
+    SqliteStatement& read = database.cachedStatement(vPayments.byContract ? byContract : byBank,
+                                                     JetFailure::Context::Read);
+    struct Reset {
+        SqliteStatement& st;
+        ~Reset() { st.reset(); }
+    } reset{read};
+    read.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
+    read.bind(2, Variant(vPayments.groupId));
+    read.bind(3, Variant(int64_t(vPayments.state)));
+    read.bind(4, Variant(vPayments.aboveId));
+    // The values as the recordsets give them, by the columns' declared types.
+    int types[8];
+    for (int i = 0; i < 8; ++i)
+        types[i] =
+            JetValue::fieldTypeFromDecl(QString::fromUtf8(sqlite3_column_decltype(read.get(), i)));
+    auto value = [&](int i) { return JetValue::read(read.get(), i, types[i]); };
+    const bool withKeys = isPostal(vlngOrderType);
+    EveryPayment every;
+    while (read.step()) {
+        PostalKey p;
+        p.paymentId = value(0).toLong();
+        if (withKeys) {
+            p.dueDate = value(4);
+            p.currency = value(5).toString();
+            p.debitor = value(6);
+            p.accountNr = value(7);
+        }
+        every.add(std::move(p), value(1), value(2), value(3));
+    }
+    read.reset();
+    if (every.keys.isEmpty()) {
+        rblnNoPayments = true;
+        return 0;
+    }
+    bool transmitNow = false;
+    int32_t options = 0;
+    return createOrder(nullptr, nullptr, &every, description, transmitNow, false, options,
+                       vstrOriginalFileName, vlngOrderType, nullptr);
+}
+
+namespace {
+
+int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, EveryPayment* every,
+                    const QString& vstrDescription, bool& rblnTransmitNow, bool vblnDisketteMode,
+                    int32_t& rlngOptions, const QString& vstrOriginalFileName,
+                    int32_t vlngOrderType, QWidget* vfrmParent) {
+    clsDatabase* db = modGlobal::Database();
+    QString description = vstrDescription;
+    int16_t kind = 0;
+    if (vSelection)
+        kind = GetSelectionKind(rdsPayments, vSelection);
+    else
+        kind = every->mixed ? int16_t(0) : every->kind;
     QString fileName;
     QDateTime dueDate;
     QString componentKey;
@@ -635,10 +768,10 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
         long count = 0;
         Currency total;
         if (!vSelection) {
-            rdsPayments->MoveLast();
-            count = rdsPayments->RecordCount();
-            rdsPayments->MoveFirst();
-            total = everyTotal;
+            count = long(every->keys.size());
+            if (rdsPayments)
+                rdsPayments->MoveFirst();
+            total = every->total;
             orderType = vlngOrderType;
         } else {
             count = vSelection->size();
@@ -670,7 +803,7 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
         const bool assigned =
             vSelection ? AssignPaymentsToOrder(rdsPayments, vSelection, subOrders, orderId,
                                                PaymentStateInOrder, orderType, newDueDate)
-                       : assignKeys(db, std::move(everyPayment), subOrders, orderId,
+                       : assignKeys(db, std::move(every->keys), subOrders, orderId,
                                     PaymentStateInOrder, orderType, newDueDate);
         if (!assigned)
             failure = db->LastErrorDescription().isEmpty() ? GetResText(21301)
@@ -681,7 +814,7 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
     if (failure.isEmpty() && !db->CommitTrans())
         failure = db->LastErrorDescription();
     if (!failure.isEmpty()) {
-        if (rdsPayments->EditMode() != 0)
+        if (rdsPayments && rdsPayments->EditMode() != 0)
             rdsPayments->CancelUpdate();
         db->Rollback();
         reportFailure(failure);
@@ -690,6 +823,8 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
     rblnTransmitNow = (rlngOptions & OptionTransmitNow) != 0;
     return orderId;
 }
+
+} // namespace
 
 } // namespace MCreateOrder
 

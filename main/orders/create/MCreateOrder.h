@@ -60,6 +60,25 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
                                 const QString& vstrOriginalFileName, int32_t vlngOrderType,
                                 QWidget* vfrmParent = nullptr);
 
+// The payments an import staged for one order: the current client's payments of one debit
+// bank (USD_BankId) or one postal contract (USD_ContractId) with PAY_State vintState and
+// PAY_Id above vlngAboveId (and a creditor, as the payment lists require).
+struct ImportedPayments {
+    bool byContract = false;
+    int64_t groupId = 0;
+    int16_t state = 0;
+    int64_t aboveId = 0;
+};
+
+// The import's order of those payments, read in the order they were staged (which numbers
+// the postal sub-orders), as CreateOrderFromPayments makes one from all rows of a recordset.
+// Returns the new ORD_Id; 0 when no order was made (with its message), or when there is no
+// such payment: then rblnNoPayments is set and the caller tells the user. Database errors
+// while reading raise JetError.
+int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
+                              const QString& vstrOriginalFileName, int32_t vlngOrderType,
+                              bool& rblnNoPayments);
+
 // Puts the payments into the order (vlngOrderId not 0) or takes them out (0: PAY_SubOrderId
 // Null), with the new PAY_State and, when vdatDueDate is valid, a new PAY_DueDate. The caller
 // holds the transaction. False when a sub-order can be neither found nor added, or a payment

@@ -23,19 +23,6 @@ using namespace V11Fixtures;
 
 namespace {
 
-// Accounts: 1 postal 01-162-8 and 2 bank 01-200-2 that the user may use, 3 of the same client
-// that the user may not use, 4 of the other client.
-const char* kAccounts =
-    "UPDATE ESRInfo SET ESI_ESRNr='01-162-8' WHERE ESI_DebitorId=1;\n"
-    "UPDATE ESRInfo SET ESI_ESRNr='01-200-2' WHERE ESI_DebitorId=2;\n"
-    "INSERT INTO ESRInfo (ESI_DebitorId, ESI_ESRNr) VALUES (3, '01-300-3'), (4, '01-400-4');\n"
-    "";
-// The session's accounts of the user, filled once the database is open.
-const char* kUserDebitors =
-    "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
-    "USD_AccountNr, USD_Description1, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, "
-    "DEB_BankId, DEB_AccountNr, DEB_Description1, 3 FROM Debitors WHERE DEB_Id IN (1, 2);";
-
 class ESRStore : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -168,6 +168,80 @@ TEST_F(ManyPaymentsOrderTest, AnImportPutsEveryBankPaymentIntoTheOneSubOrder) {
               QStringList{"0"});
 }
 
+TEST_F(ManyPaymentsOrderTest, AnImportTakesItsStagedPaymentsInTheOrderTheyWereStaged) {
+    // A second postal account of contract 1, and one of another client put in contract 1.
+    sqlite3* c = testDb.openConnection();
+    const char* setup = R"sql(
+INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr) VALUES
+    (6, 1, 1, '80-66666-6');
+INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, PAY_SubType,
+                      PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF) VALUES
+    (1990, 1, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
+    (2001, 6, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 10, 0, -1),
+    (2002, 1, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 20, 0, -1),
+    (2003, 1, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 30, 0, -1),
+    (2004, 1, 3, 'CHF', 103, 12, NULL, 40, 0, -1),
+    (2005, 1, 3, 'CHF', 103, 12, NULL, 50, 0, -1),
+    (2006, 6, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 60, 0, -1),
+    (2007, 1, 3, 'EUR', 103, 12, '2030-05-13 00:00:00', 0, 70, 0),
+    (2008, 1, 3, 'CHF', 103, 3, '2030-05-06 00:00:00', 1, 0, -1),
+    (2009, 5, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
+    (2010, 4, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
+    (2011, 1, NULL, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
+    (2012, 6, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 80, 0, -1);
+)sql";
+    ASSERT_EQ(sqlite3_exec(c, setup, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
+    // The session's own list of the user's debit accounts.
+    for (const char* values : {"6, 1, 1, '80-66666-6', 3", "4, 2, 1, '30-9876-5', 3"})
+        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
+                                              "USD_ClientId, USD_ContractId, USD_AccountNr, "
+                                              "USD_Right) VALUES (%1);")
+                                   .arg(QLatin1String(values))))
+            << db.LastErrorDescription().toStdString();
+    const QStringList untouched = rows(QStringLiteral(
+        "SELECT * FROM Payments WHERE PAY_Id IN (1990, 2008, 2009, 2010, 2011) ORDER BY PAY_Id;"));
+
+    MCreateOrder::ImportedPayments staged;
+    staged.byContract = true;
+    staged.groupId = 1;
+    staged.state = 12;
+    staged.aboveId = 2000;
+    bool none = true;
+    const int32_t id =
+        MCreateOrder::CreateOrderFromImport(staged, QStringLiteral("/import/staged"), 9, none);
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, "
+                                  "ORD_OriginalFileName FROM Orders WHERE ORD_Id=%1;")
+                       .arg(id)),
+              QStringList{QStringLiteral("8|290|9|/import/staged")});
+    // Numbered by first appearance; a payment without a due date has a sub-order of its own
+    // also right after another one.
+    EXPECT_EQ(subOrders(id),
+              (QStringList{may6 + QStringLiteral("|CHF|6|80-66666-6"), sub(may6, "CHF"),
+                           sub(QString(), "CHF"), sub(QString(), "CHF"), sub(may13, "EUR")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_Id, PAY_SubOrderId - (SELECT MIN(SOD_Id) FROM "
+                                  "SubOrders WHERE SOD_OrderId=%1), PAY_State FROM Payments WHERE "
+                                  "PAY_SubOrderId IN (SELECT SOD_Id FROM SubOrders WHERE "
+                                  "SOD_OrderId=%1) ORDER BY PAY_Id;")
+                       .arg(id)),
+              (QStringList{"2001|0|4", "2002|1|4", "2003|1|4", "2004|2|4", "2005|3|4", "2006|0|4",
+                           "2007|4|4", "2012|0|4"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Payments WHERE PAY_Id IN (1990, 2008, 2009, "
+                                  "2010, 2011) ORDER BY PAY_Id;")),
+              untouched);
+
+    // Nothing left to take: no order, no message, the caller is told.
+    const QStringList before = everything();
+    EXPECT_EQ(
+        MCreateOrder::CreateOrderFromImport(staged, QStringLiteral("/import/staged"), 9, none), 0);
+    EXPECT_TRUE(none);
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(everything(), before);
+}
+
 struct RefusedCase {
     int debitor;
     bool postal;
