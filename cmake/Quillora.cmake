@@ -91,6 +91,14 @@ function(ql_host_plugins target)
     endif()
 endfunction()
 
+# RelWithDebInfo keeps line tables only: backtraces, perf and the sanitizers still show file
+# and line, and the build takes a good part less time. QL_FULL_DEBUG_INFO=ON gives full debug
+# info back (variables and types in the debugger).
+option(QL_FULL_DEBUG_INFO "Full debug info (-g) in RelWithDebInfo builds" OFF)
+if(NOT QL_FULL_DEBUG_INFO)
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
 # The libraries' files are compiled together in batches of QL_COMBINE_BATCH files (the Qt and
 # standard headers are parsed once per batch, not once per file). Like the test programs'
 # combined files, the batches name their parts by paths relative to the build folder, so a
