@@ -103,13 +103,20 @@ endif()
 # standard headers are parsed once per batch, not once per file). Like the test programs'
 # combined files, the batches name their parts by paths relative to the build folder, so a
 # checkout in another folder reuses the compiler cache. Left apart: generated files, files
-# with their own compile settings, and any marked SKIP_UNITY_BUILD_INCLUSION.
+# with their own compile settings, and any marked SKIP_UNITY_BUILD_INCLUSION; a library with
+# UNITY_BUILD OFF compiles every file on its own.
 option(QL_COMBINE_SOURCES "Compile each library's files together in batches" ON)
 set(QL_COMBINE_BATCH 12 CACHE STRING "Files per combined batch of a library")
 
 function(ql_combine_library_sources target)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+        return()
+    endif()
+    # A library whose archive members are linked one by one sets UNITY_BUILD OFF.
+    get_property(unity_set TARGET ${target} PROPERTY UNITY_BUILD SET)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(unity_set AND NOT unity)
         return()
     endif()
     get_target_property(src_dir ${target} SOURCE_DIR)
