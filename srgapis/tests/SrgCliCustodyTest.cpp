@@ -14,17 +14,6 @@ namespace {
 using namespace custodytest;
 using Gateway = FakeBankGateway;
 
-int runCli(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
-           std::string& err) {
-    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
-    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
-                          arguments + " < input > out 2> err";
-    int status = std::system(command.c_str());
-    out = srgtest::readFile(dir.file("out"));
-    err = srgtest::readFile(dir.file("err"));
-    return status;
-}
-
 template <class T> Gateway::Answer reply(T value) {
     return Gateway::result([value](QEL_Codec& c) { value._put(c); });
 }
@@ -77,7 +66,8 @@ TEST_F(SrgCliCustody, CustodyAccountsWithTheirPositionsThenQuotes) {
     gateway.answer(QUOTES, quotesServer(120));
 
     std::string out, err;
-    int status = runCli(dir, options + "login custody quotes Nestle logout", out, err);
+    int status =
+        srgcli_test::runCommand(dir, options + "login custody quotes Nestle logout", out, err);
     EXPECT_EQ(status, 0) << err;
     std::string expected = "Logged in: Anna Muster, 1 account(s)\n"
                            "762-12345678-01\tDepot Anna\tCHF 15234.50\n"
@@ -101,16 +91,16 @@ TEST_F(SrgCliCustody, CustodyAccountsWithTheirPositionsThenQuotes) {
 TEST_F(SrgCliCustody, RefusalsAndMissingLoginEndWithTheMessage) {
     gateway.answer(ACCOUNTS, Gateway::systemException("IDL:omg.org/CORBA/NO_PERMISSION:1.0", 8, 1));
     std::string out, err;
-    int status = runCli(dir, options + "login custody", out, err);
+    int status = srgcli_test::runCommand(dir, options + "login custody", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: Timeout! Login again first! (79996)\n");
 
-    status = runCli(dir, options + "quotes Nestle", out, err);
+    status = srgcli_test::runCommand(dir, options + "quotes Nestle", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: API not initialized (quotesHandler==NULL) (70012)\n");
     EXPECT_TRUE(sent(QUOTES).empty());
 
-    status = runCli(dir, options + "login quotes", out, err);
+    status = srgcli_test::runCommand(dir, options + "login quotes", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err.rfind("srgcli: quotes needs 1 argument(s)\n", 0), 0u) << err;
 }

@@ -9,9 +9,11 @@
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "SrgTestSupport.h"
 #include "TestPki.h"
 #include "saragon.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace srgcli_test {
@@ -59,5 +61,20 @@ inline void trustTestGateway(const srgtest::TestPki& pki) {
     setContextValue("", "SubjectCN", "localhost");
     setContextValue("", "CACert", pki.text("ca.pem").c_str());
 }
+
+#ifdef SRG_CLI_PATH
+// Runs srgcli with the arguments in dir, the password and the code on its input; its output
+// and error output are read back.
+inline int runCommand(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
+                      std::string& err) {
+    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
+    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
+                          arguments + " < input > out 2> err";
+    int status = std::system(command.c_str());
+    out = srgtest::readFile(dir.file("out"));
+    err = srgtest::readFile(dir.file("err"));
+    return status;
+}
+#endif
 
 } // namespace srgcli_test
