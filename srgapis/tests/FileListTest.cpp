@@ -92,15 +92,7 @@ protected:
     }
 };
 
-SaragonException saragonFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const SaragonException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no SaragonException";
-    return SaragonException();
-}
+using handlertest::saragonFailure;
 
 TEST_F(FileListTest, UploadSendsNameNotificationAndContentAndReturnsTheServersReport) {
     answerUpload("S0001234", 7, 1, 2);

@@ -74,15 +74,7 @@ protected:
     }
 };
 
-SaragonException saragonFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const SaragonException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no SaragonException";
-    return SaragonException();
-}
+using handlertest::saragonFailure;
 
 PaymentHeader_Payment structureOf(const GeneralPayment& p) {
     PaymentHeader_Payment s;
