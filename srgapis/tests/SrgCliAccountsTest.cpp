@@ -33,26 +33,8 @@ AccountService_StatementItem booking(const char* text, double value, std::size_t
     return s;
 }
 
-class SrgCliAccounts : public ::testing::Test {
+class SrgCliAccounts : public srgcli_test::GatewayCliTest {
 protected:
-    const srgtest::TestPki& pki = srgtest::TestPki::instance();
-    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
-    srgtest::TempDir dir;
-    std::string options;
-
-    SrgCliAccounts() {
-        srgcli_test::answerEntryAndLogin(gateway);
-        gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
-        srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
-        options = "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
-    }
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
     // The period and the option of a statement request.
     std::string statementRequest(const Gateway::Request& request) {
         Global_AccountNr account;

@@ -18,28 +18,7 @@ template <class T> Gateway::Answer reply(T value) {
     return Gateway::result([value](QEL_Codec& c) { value._put(c); });
 }
 
-class SrgCliCustody : public ::testing::Test {
-protected:
-    const srgtest::TestPki& pki = srgtest::TestPki::instance();
-    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
-    srgtest::TempDir dir;
-    std::string options;
-
-    SrgCliCustody() {
-        srgcli_test::answerEntryAndLogin(gateway);
-        gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
-        srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
-        options = "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
-    }
-
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
-};
+class SrgCliCustody : public srgcli_test::GatewayCliTest {};
 
 TEST_F(SrgCliCustody, CustodyAccountsWithTheirPositionsThenQuotes) {
     CustodyAccountService_CustodyAccountDetailList accounts;

@@ -13,8 +13,11 @@
 #include "TestPki.h"
 #include "saragon.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace srgcli_test {
 
@@ -76,5 +79,30 @@ inline int runCommand(const srgtest::TempDir& dir, const std::string& arguments,
     return status;
 }
 #endif
+
+// The TLS gateway answering the entry lookup, the login and the logout, the test CA in a
+// fresh folder and the options that point srgcli at both.
+class GatewayCliTest : public ::testing::Test {
+protected:
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    FakeBankGateway gateway{pki.path("server.pem"), pki.path("server.key")};
+    srgtest::TempDir dir;
+    std::string options;
+
+    GatewayCliTest() {
+        answerEntryAndLogin(gateway);
+        gateway.answer("logout!eb0dce7b12a436d1100", FakeBankGateway::result(nullptr));
+        srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
+        options = "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
+    }
+
+    std::vector<FakeBankGateway::Request> sent(const char* operation) {
+        std::vector<FakeBankGateway::Request> result;
+        for (const FakeBankGateway::Request& r : gateway.requests())
+            if (r.operation == operation)
+                result.push_back(r);
+        return result;
+    }
+};
 
 } // namespace srgcli_test
