@@ -32,3 +32,7 @@ inline void srgTraceEnter(const char* name) {
 inline void srgTraceLeave(const char* name) {
     ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString("leaving ") + name);
 }
+// One trace entry as it stands.
+inline void srgTrace(const char* text) {
+    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
+}

@@ -8,36 +8,18 @@
 
 namespace {
 
-void trace(const char* text) {
-    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
-}
-
 using AccountError = AccountService_AccountServiceException;
 
 } // namespace
 
-AccountHandler::AccountHandler(SaragonService_SaragonService_0_0* service) {
+AccountHandler::AccountHandler(SaragonService_SaragonService_0_0* service)
+    : mService(service) {
     srgTraceEnter("AccountHandler::AccountHandler");
-    mService = SaragonService_SaragonService_0_0::_duplicate(service);
     srgTraceLeave("AccountHandler::AccountHandler");
-}
-
-AccountHandler::AccountHandler(const AccountHandler& other)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
-
-AccountHandler& AccountHandler::operator=(const AccountHandler& other) {
-    if (this != &other) {
-        SaragonService_SaragonService_0_0* kept =
-            SaragonService_SaragonService_0_0::_duplicate(other.mService);
-        SaragonService_SaragonService_0_0::_release(mService);
-        mService = kept;
-    }
-    return *this;
 }
 
 AccountHandler::~AccountHandler() {
     srgTraceEnter("AccountHandler::~AccountHandler");
-    SaragonService_SaragonService_0_0::_release(mService);
     srgTraceLeave("AccountHandler::~AccountHandler");
 }
 
@@ -107,11 +89,11 @@ void AccountHandler::getAccountStatement(const AccountStatementOptions& options,
         const std::int32_t withDetails = 0;
         options.toCorbaStructure(account, period, fromAmount, toAmount, option);
         AccountService_Statement* raw = nullptr;
-        trace("call to server: getAccountStatementList");
+        srgTrace("call to server: getAccountStatementList");
         mService->getAccountStatementList(account, period, fromAmount, toAmount, option,
                                           withDetails, raw);
         std::unique_ptr<AccountService_Statement> statement(raw);
-        trace("call to server: getAccountStatementList successful");
+        srgTrace("call to server: getAccountStatementList successful");
         if (statement)
             list.setData(*statement);
         else

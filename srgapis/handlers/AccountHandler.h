@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceReference.h"
 #include "AccountStatementList.h"
 #include "AccountStatementOptions.h"
 #include "AccountValues.h"
@@ -13,8 +14,8 @@ class AccountHandler {
 public:
     explicit AccountHandler(SaragonService_SaragonService_0_0* service);
     // Copies hold their own reference, so each releases only what it duplicated.
-    AccountHandler(const AccountHandler& other);
-    AccountHandler& operator=(const AccountHandler& other);
+    AccountHandler(const AccountHandler& other) = default;
+    AccountHandler& operator=(const AccountHandler& other) = default;
     ~AccountHandler();
 
     void getAccountList(AccountList& list);
@@ -28,5 +29,5 @@ protected:
     void getAccountSequence(AccountService_AccountList_1_1*& sequence);
 
 private:
-    SaragonService_SaragonService_0_0* mService = nullptr;
+    ServiceReference mService;
 };

@@ -29,24 +29,7 @@ void fetchReport(const AssetReportOptions& options, Output& output, Call call) {
 } // namespace
 
 AssetReportHandler::AssetReportHandler(SaragonService_SaragonService_0_0* service)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(service)) {}
-
-AssetReportHandler::AssetReportHandler(const AssetReportHandler& other)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
-
-AssetReportHandler& AssetReportHandler::operator=(const AssetReportHandler& other) {
-    if (this != &other) {
-        SaragonService_SaragonService_0_0* kept =
-            SaragonService_SaragonService_0_0::_duplicate(other.mService);
-        SaragonService_SaragonService_0_0::_release(mService);
-        mService = kept;
-    }
-    return *this;
-}
-
-AssetReportHandler::~AssetReportHandler() {
-    SaragonService_SaragonService_0_0::_release(mService);
-}
+    : mService(service) {}
 
 void AssetReportHandler::getAssetList(const CustomerID& customer, AssetList& list) {
     SRG_HANDLER_CALL(AssetError, ASSETS, [&] {

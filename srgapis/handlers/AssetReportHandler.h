@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceReference.h"
 #include "AssetList.h"
 #include "AssetReport.h"
 
@@ -11,9 +12,8 @@ class AssetReportHandler {
 public:
     explicit AssetReportHandler(SaragonService_SaragonService_0_0* service);
     // Copies hold their own reference, so each releases only what it duplicated.
-    AssetReportHandler(const AssetReportHandler& other);
-    AssetReportHandler& operator=(const AssetReportHandler& other);
-    ~AssetReportHandler();
+    AssetReportHandler(const AssetReportHandler& other) = default;
+    AssetReportHandler& operator=(const AssetReportHandler& other) = default;
 
     void getAssetList(const CustomerID& customer, AssetList& list);
     void getInvestmentCategoriesReport(const AssetReportOptions& options, SingleReport& report);
@@ -23,5 +23,5 @@ public:
                                              DoubleReport& report);
 
 private:
-    SaragonService_SaragonService_0_0* mService = nullptr;
+    ServiceReference mService;
 };

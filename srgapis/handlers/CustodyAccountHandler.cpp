@@ -11,24 +11,7 @@ using CustodyError = CustodyAccountService_CustodyAccountServiceException;
 } // namespace
 
 CustodyAccountHandler::CustodyAccountHandler(SaragonService_SaragonService_0_0* service)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(service)) {}
-
-CustodyAccountHandler::CustodyAccountHandler(const CustodyAccountHandler& other)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
-
-CustodyAccountHandler& CustodyAccountHandler::operator=(const CustodyAccountHandler& other) {
-    if (this != &other) {
-        SaragonService_SaragonService_0_0* kept =
-            SaragonService_SaragonService_0_0::_duplicate(other.mService);
-        SaragonService_SaragonService_0_0::_release(mService);
-        mService = kept;
-    }
-    return *this;
-}
-
-CustodyAccountHandler::~CustodyAccountHandler() {
-    SaragonService_SaragonService_0_0::_release(mService);
-}
+    : mService(service) {}
 
 void CustodyAccountHandler::getCustodyAccountList(CustodyAccountDetailList& list) {
     SRG_HANDLER_CALL(CustodyError, CUSTODY, [&] {

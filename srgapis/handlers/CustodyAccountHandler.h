@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceReference.h"
 #include "CustodyAccount.h"
 #include "MovementList.h"
 #include "PositionList.h"
@@ -14,9 +15,8 @@ class CustodyAccountHandler {
 public:
     explicit CustodyAccountHandler(SaragonService_SaragonService_0_0* service);
     // Copies hold their own reference, so each releases only what it duplicated.
-    CustodyAccountHandler(const CustodyAccountHandler& other);
-    CustodyAccountHandler& operator=(const CustodyAccountHandler& other);
-    ~CustodyAccountHandler();
+    CustodyAccountHandler(const CustodyAccountHandler& other) = default;
+    CustodyAccountHandler& operator=(const CustodyAccountHandler& other) = default;
 
     void getCustodyAccountList(CustodyAccountDetailList& list);
     void getPositions(const CustodyAccountStatementOptions& options,
@@ -29,5 +29,5 @@ public:
     void getValuation(const ValuationReportOptions& options, ValuationReport& report);
 
 private:
-    SaragonService_SaragonService_0_0* mService = nullptr;
+    ServiceReference mService;
 };

@@ -10,37 +10,19 @@
 
 namespace {
 
-void trace(const char* text) {
-    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
-}
-
 constexpr HandlerCatchList FILES = HandlerCatchList::FileList;
 using FileError = FileTransferService_FileTransferServiceException;
 
 } // namespace
 
-FileListHandler::FileListHandler(SaragonService_SaragonService_0_0* const service) {
+FileListHandler::FileListHandler(SaragonService_SaragonService_0_0* const service)
+    : mService(service) {
     srgTraceEnter("FileListHandler::FileListHandler");
-    mService = SaragonService_SaragonService_0_0::_duplicate(service);
     srgTraceLeave("FileListHandler::FileListHandler");
-}
-
-FileListHandler::FileListHandler(const FileListHandler& other)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
-
-FileListHandler& FileListHandler::operator=(const FileListHandler& other) {
-    if (this != &other) {
-        SaragonService_SaragonService_0_0* kept =
-            SaragonService_SaragonService_0_0::_duplicate(other.mService);
-        SaragonService_SaragonService_0_0::_release(mService);
-        mService = kept;
-    }
-    return *this;
 }
 
 FileListHandler::~FileListHandler() {
     srgTraceEnter("FileListHandler::~FileListHandler");
-    SaragonService_SaragonService_0_0::_release(mService);
     srgTraceLeave("FileListHandler::~FileListHandler");
 }
 
@@ -82,9 +64,9 @@ UploadReport FileListHandler::uploadDTAFile(const PaymentFile& file) {
         if (length)
             std::memcpy(&data[0], content.data(), length);
         FileTransferService_UploadResult result;
-        trace("call to Server: uploadDTAFile");
+        srgTrace("call to Server: uploadDTAFile");
         mService->uploadFile(name, notification, data, result);
-        trace("call to Server: uploadDTAFile successful");
+        srgTrace("call to Server: uploadDTAFile successful");
         srgTraceLeave("FileListHandler::uploadDTAFile");
         report = UploadReport(ApiMapper::fieldText(result.fileNr), result.numberOK,
                               result.numberChanged, result.numberBad);
@@ -99,10 +81,10 @@ void FileListHandler::getDTAFileList(DTAFileInfoList& list, DTAFileInfoList::DTA
             throw SaragonException(
                 74003, RWCString("Invalid DTAFileInfoList::DTAOption encountered!"), SRG_POS);
         FileTransferService_DTAFileList* raw = nullptr;
-        trace("call to Server: getDTAFileList");
+        srgTrace("call to Server: getDTAFileList");
         mService->getDTAFileList(static_cast<Global_Enum6>(option), raw);
         std::unique_ptr<FileTransferService_DTAFileList> reply(raw);
-        trace("call to Server: getDTAFileList successful");
+        srgTrace("call to Server: getDTAFileList successful");
         list.removeDTAFileInfos();
         for (std::uint32_t i = 0; reply && i < reply->length(); ++i) {
             DTAFileInfo info;
@@ -119,9 +101,9 @@ void FileListHandler::initialFile(const RWCString& fileName) {
         srgTraceEnter("FileListHandler::initialFile");
         char name[13];
         RWCString2DTAFileName(fileName, name);
-        trace("call to Server: initialFile");
+        srgTrace("call to Server: initialFile");
         mService->initialFile(name);
-        trace("call to Server: initialFile successful");
+        srgTrace("call to Server: initialFile successful");
         srgTraceLeave("FileListHandler::initialFile");
     });
 }
@@ -131,9 +113,9 @@ void FileListHandler::deleteFile(const RWCString& fileName) {
         srgTraceEnter("FileListHandler::deleteFile");
         char name[13];
         RWCString2DTAFileName(fileName, name);
-        trace("call to Server: deleteFile");
+        srgTrace("call to Server: deleteFile");
         mService->deleteFile(name);
-        trace("call to Server: deleteFile successful");
+        srgTrace("call to Server: deleteFile successful");
         srgTraceLeave("FileListHandler::deleteFile");
     });
 }
@@ -146,10 +128,10 @@ void FileListHandler::getBESRFileList(BESRFileInfoList& list, const AccountNumbe
         request.kind = selection != 0 ? 1 : 0;
         account.toCorbaStructure(request.accountNr);
         FileTransferService_BESRFileList* raw = nullptr;
-        trace("call to Server: getBESRFileList");
+        srgTrace("call to Server: getBESRFileList");
         mService->getBESRFileList(request, raw);
         std::unique_ptr<FileTransferService_BESRFileList> reply(raw);
-        trace("call to Server: getBESRFileList successful");
+        srgTrace("call to Server: getBESRFileList successful");
         list.clearList();
         for (std::uint32_t i = 0; reply && i < reply->length(); ++i) {
             BESRFileInfo info;
@@ -171,7 +153,7 @@ void FileListHandler::downloadBESRFile(const BESRFileInfo& info, BESRFile& file)
         ApiMapper::map(info.getNumber(), key.number, 8);
         info.getAccountNumber().toCorbaStructure(key.accountNr);
         FileTransferService_FileText* raw = nullptr;
-        trace("call to Server: downloadFile");
+        srgTrace("call to Server: downloadFile");
         mService->downloadFile(key, raw);
         std::unique_ptr<FileTransferService_FileText> reply(raw);
         const std::uint32_t length = reply ? reply->length() : 0;
@@ -193,11 +175,11 @@ void FileListHandler::downloadBESRFile(const BESRFileInfo& info, BESRFile& file)
 void FileListHandler::downloadWiZal(DTAFile& file) {
     SRG_HANDLER_CALL(FileError, FILES, [&] {
         srgTraceEnter("FileListHandler::downloadWiZal");
-        trace("call to Server: downloadWiZal");
+        srgTrace("call to Server: downloadWiZal");
         FileTransferService_FileData* raw = nullptr;
         mService->getWIZAL(raw);
         std::unique_ptr<FileTransferService_FileData> reply(raw);
-        trace("call to Server: downloadWiZal successful");
+        srgTrace("call to Server: downloadWiZal successful");
         const std::uint32_t length = reply ? reply->length() : 0;
         const char* data = length ? reinterpret_cast<const char*>(&(*reply)[0]) : "";
         std::size_t n = 0;

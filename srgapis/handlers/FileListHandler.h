@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceReference.h"
 #include "FileInfo.h"
 #include "LocalFiles.h"
 
@@ -13,8 +14,8 @@ public:
 
     explicit FileListHandler(SaragonService_SaragonService_0_0* const service);
     // Copies hold their own reference, so each releases only what it duplicated.
-    FileListHandler(const FileListHandler& other);
-    FileListHandler& operator=(const FileListHandler& other);
+    FileListHandler(const FileListHandler& other) = default;
+    FileListHandler& operator=(const FileListHandler& other) = default;
     virtual ~FileListHandler();
 
     UploadReport uploadDTAFile(const PaymentFile& file);
@@ -32,5 +33,5 @@ protected:
     static void RWCString2DTAFileName(const RWCString& text, char (&name)[13]);
 
 private:
-    SaragonService_SaragonService_0_0* mService = nullptr;
+    ServiceReference mService;
 };

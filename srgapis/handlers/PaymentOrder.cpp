@@ -9,10 +9,6 @@
 
 namespace {
 
-void trace(const char* text) {
-    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
-}
-
 [[noreturn]] void raise(int code, const char* text, const char* file, int line) {
     throw SaragonException(code, RWCString(text), srgSourcePosition(file, line));
 }
@@ -310,14 +306,14 @@ void AccountTransferPayment::toCorbaStructure(PaymentHeader_Payment& payment) co
     data.conversion = static_cast<std::uint32_t>(mConversion);
     mRate1.toCorbaStructure(data.currencyRate1);
     mRate2.toCorbaStructure(data.currencyRate2);
-    trace("initializing Payment Message");
+    srgTrace("initializing Payment Message");
     for (int i = 0; i < 4; ++i)
         put(data.messageLines[i], mMessage[i]);
-    trace("initializing Payment Message successful");
-    trace("initializing PaymentHeader_PaymentTypeData");
+    srgTrace("initializing Payment Message successful");
+    srgTrace("initializing PaymentHeader_PaymentTypeData");
     PaymentHeader_PaymentData kind;
     kind.accountTransfer(data);
-    trace("initialization PaymentHeader_PaymentTypeData successful");
+    srgTrace("initialization PaymentHeader_PaymentTypeData successful");
     payment.data = kind;
     GeneralPayment::toCorbaStructure(payment);
     srgTraceLeave("AccountTransferPayment::toCorbaStructure");

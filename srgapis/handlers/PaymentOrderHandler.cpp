@@ -8,67 +8,46 @@
 
 namespace {
 
-void trace(const char* text) {
-    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
-}
-
 constexpr HandlerCatchList PAYMENTS = HandlerCatchList::Default;
 using ServiceError = PaymentService_PaymentServiceException;
 
 } // namespace
 
 PaymentOrderHandler::PaymentOrderHandler(SaragonService_SaragonService_0_0* const service)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(service)) {}
-
-PaymentOrderHandler::PaymentOrderHandler(const PaymentOrderHandler& other)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
-
-PaymentOrderHandler& PaymentOrderHandler::operator=(const PaymentOrderHandler& other) {
-    if (this != &other) {
-        SaragonService_SaragonService_0_0* kept =
-            SaragonService_SaragonService_0_0::_duplicate(other.mService);
-        SaragonService_SaragonService_0_0::_release(mService);
-        mService = kept;
-    }
-    return *this;
-}
-
-PaymentOrderHandler::~PaymentOrderHandler() {
-    SaragonService_SaragonService_0_0::_release(mService);
-}
+    : mService(service) {}
 
 void PaymentOrderHandler::getPaymentList(const PaymentListOptions& options,
                                          PaymentOrderList& list) {
     SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
-        trace("entering  PaymentOrderHandler::getPaymentList");
+        srgTrace("entering  PaymentOrderHandler::getPaymentList");
         PaymentService_PaymentSelection selection;
         options.toCorbaStructure(selection);
-        trace("call to server:getPaymentList");
+        srgTrace("call to server:getPaymentList");
         PaymentHeader_PaymentList* raw = nullptr;
         mService->getPaymentList(selection, raw);
         std::unique_ptr<PaymentHeader_PaymentList> reply(raw);
-        trace("call to server:getPaymentList successful");
+        srgTrace("call to server:getPaymentList successful");
         if (reply)
             list.setData(*reply);
         else
             list.removeAllPaymentOrders();
         reply.reset();
-        trace("leaving PaymentOrderHandler::getPaymentList");
+        srgTrace("leaving PaymentOrderHandler::getPaymentList");
     });
 }
 
 void PaymentOrderHandler::validate(GeneralPayment& payment, PaymentErrorList& errors, bool traced) {
     if (traced)
-        trace("entering PaymentOrderHandler::validateNewPayment");
+        srgTrace("entering PaymentOrderHandler::validateNewPayment");
     PaymentHeader_Payment structure;
     payment.toCorbaStructure(structure);
     if (traced)
-        trace("server call: ValidateNewPayment");
+        srgTrace("server call: ValidateNewPayment");
     PaymentService_PaymentErrList* raw = nullptr;
     mService->validateNewPayment(structure, raw);
     std::unique_ptr<PaymentService_PaymentErrList> reply(raw);
     if (traced)
-        trace("server call: ValidateNewPayment successful");
+        srgTrace("server call: ValidateNewPayment successful");
     payment.setData(structure);
     payment.mPaymentState = GeneralPayment::VALIDATED;
     if (reply)
@@ -77,7 +56,7 @@ void PaymentOrderHandler::validate(GeneralPayment& payment, PaymentErrorList& er
         errors.removeAllPaymentErrors();
     reply.reset();
     if (traced)
-        trace("leaving PaymentOrderHandler::validateNewPayment");
+        srgTrace("leaving PaymentOrderHandler::validateNewPayment");
 }
 
 void PaymentOrderHandler::validateNewPayment(GeneralPayment& payment, PaymentErrorList& errors) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceReference.h"
 #include "PaymentErrors.h"
 #include "PaymentOrderList.h"
 #include "PaymentSubmitData.h"
@@ -11,9 +12,8 @@ class PaymentOrderHandler {
 public:
     explicit PaymentOrderHandler(SaragonService_SaragonService_0_0* const service);
     // Copies hold their own reference, so each releases only what it duplicated.
-    PaymentOrderHandler(const PaymentOrderHandler& other);
-    PaymentOrderHandler& operator=(const PaymentOrderHandler& other);
-    ~PaymentOrderHandler();
+    PaymentOrderHandler(const PaymentOrderHandler& other) = default;
+    PaymentOrderHandler& operator=(const PaymentOrderHandler& other) = default;
 
     void getPaymentList(const PaymentListOptions& options, PaymentOrderList& list);
     // The payment is read back as the server returned it and marked as validated.
@@ -25,5 +25,5 @@ public:
 private:
     void validate(GeneralPayment& payment, PaymentErrorList& errors, bool traced);
 
-    SaragonService_SaragonService_0_0* mService = nullptr;
+    ServiceReference mService;
 };

@@ -8,42 +8,24 @@
 
 namespace {
 
-void trace(const char* text) {
-    ApiLogger::Instance()->writeToLog(ApiLogger::TRACE, RWCString(text));
-}
-
 using QuotesError = Quotes2Module_Quotes2ServiceException;
 
 } // namespace
 
-QuotesHandler::QuotesHandler(SaragonService_SaragonService_0_0* service) {
+QuotesHandler::QuotesHandler(SaragonService_SaragonService_0_0* service)
+    : mService(service) {
     srgTraceEnter("QuotesHandler::QuotesHandler");
-    mService = SaragonService_SaragonService_0_0::_duplicate(service);
     srgTraceLeave("QuotesHandler::QuotesHandler");
-}
-
-QuotesHandler::QuotesHandler(const QuotesHandler& other)
-    : mService(SaragonService_SaragonService_0_0::_duplicate(other.mService)) {}
-
-QuotesHandler& QuotesHandler::operator=(const QuotesHandler& other) {
-    if (this != &other) {
-        SaragonService_SaragonService_0_0* kept =
-            SaragonService_SaragonService_0_0::_duplicate(other.mService);
-        SaragonService_SaragonService_0_0::_release(mService);
-        mService = kept;
-    }
-    return *this;
 }
 
 QuotesHandler::~QuotesHandler() {
     srgTraceEnter("QuotesHandler::~QuotesHandler");
-    SaragonService_SaragonService_0_0::_release(mService);
     srgTraceLeave("QuotesHandler::~QuotesHandler");
 }
 
 void QuotesHandler::getSecurityInfoList(QuotesSearchOptions& options, SecurityInfoList& list) {
     SRG_HANDLER_CALL(QuotesError, HandlerCatchList::Default, [&] {
-        trace("entering  QuotesHandler::getSecurityInfoList");
+        srgTrace("entering  QuotesHandler::getSecurityInfoList");
         Quotes2Module_SecuritySearchCriteria criteria;
         options.toCorbaStructure(criteria);
         // Counted from where this search starts, so that a continued search asks for the
@@ -55,10 +37,10 @@ void QuotesHandler::getSecurityInfoList(QuotesSearchOptions& options, SecurityIn
             options.toCorbaStructure(window);
             Quotes2Module_ResultSetInfo info;
             Quotes2Module_SecurityInfoList* raw = nullptr;
-            trace("call to server: getSecurityInfoList");
+            srgTrace("call to server: getSecurityInfoList");
             mService->getQuotesSecurityInfo(criteria, window, raw, info);
             std::unique_ptr<Quotes2Module_SecurityInfoList> page(raw);
-            trace("call to server:getSecurityInfoList successful");
+            srgTrace("call to server:getSecurityInfoList successful");
             if (!page)
                 page = std::make_unique<Quotes2Module_SecurityInfoList>();
             list.setData(*page, options);
@@ -72,6 +54,6 @@ void QuotesHandler::getSecurityInfoList(QuotesSearchOptions& options, SecurityIn
             options.setRecallToken(info.value2);
             options.setFromIndex(received);
         }
-        trace("leaving QuotesHandler::getSecurityInfoList");
+        srgTrace("leaving QuotesHandler::getSecurityInfoList");
     });
 }

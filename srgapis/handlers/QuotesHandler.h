@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceReference.h"
 #include "SecurityInfoList.h"
 
 class SaragonService_SaragonService_0_0;
@@ -9,8 +10,8 @@ class QuotesHandler {
 public:
     explicit QuotesHandler(SaragonService_SaragonService_0_0* service);
     // Copies hold their own reference, so each releases only what it duplicated.
-    QuotesHandler(const QuotesHandler& other);
-    QuotesHandler& operator=(const QuotesHandler& other);
+    QuotesHandler(const QuotesHandler& other) = default;
+    QuotesHandler& operator=(const QuotesHandler& other) = default;
     ~QuotesHandler();
 
     // Asks for all matches from the options' from index on, 100 at a time, and appends them
@@ -19,5 +20,5 @@ public:
     void getSecurityInfoList(QuotesSearchOptions& options, SecurityInfoList& list);
 
 private:
-    SaragonService_SaragonService_0_0* mService = nullptr;
+    ServiceReference mService;
 };

@@ -10,6 +10,7 @@
 #include "IOP_TaggedSeq.h"
 #include "IoDataMsg.h"
 #include "IopTypes.h"
+#include "ServerConnection.h"
 
 #include <openssl/ssl.h>
 
@@ -28,70 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-// One accepted connection, with or without TLS; reads wait at most 50 ms so that the
-// bridge can stop.
-class Connection {
-public:
-    Connection(int socket, SSL_CTX* tls) : m_socket(socket) {
-        timeval timeout{0, 50000};
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        if (tls) {
-            m_ssl = SSL_new(tls);
-            SSL_set_fd(m_ssl, m_socket);
-        }
-    }
-    ~Connection() {
-        if (m_ssl) {
-            SSL_shutdown(m_ssl);
-            SSL_free(m_ssl);
-        }
-        ::close(m_socket);
-    }
-    bool start(const std::atomic<bool>& stop) {
-        if (!m_ssl)
-            return true;
-        while (!stop) {
-            int r = SSL_accept(m_ssl);
-            if (r == 1)
-                return true;
-            int e = SSL_get_error(m_ssl, r);
-            if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE &&
-                !(e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
-                return false;
-        }
-        return false;
-    }
-    // Octets read; 0 for a wait that ran out; -1 at the end of the connection.
-    long read(char* buffer, int size) {
-        if (m_ssl) {
-            int n = SSL_read(m_ssl, buffer, size);
-            if (n > 0)
-                return n;
-            int e = SSL_get_error(m_ssl, n);
-            if (e == SSL_ERROR_WANT_READ ||
-                (e == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
-                return 0;
-            return -1;
-        }
-        ssize_t n = ::recv(m_socket, buffer, static_cast<std::size_t>(size), 0);
-        if (n > 0)
-            return n;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return 0;
-        return -1;
-    }
-    void write(const std::string& octets) {
-        if (m_ssl)
-            SSL_write(m_ssl, octets.data(), static_cast<int>(octets.size()));
-        else
-            ::send(m_socket, octets.data(), octets.size(), MSG_NOSIGNAL);
-    }
-
-private:
-    int m_socket;
-    SSL* m_ssl = nullptr;
-};
 
 std::string headerValue(const std::string& head, const char* name) {
     std::size_t at = 0;
@@ -252,7 +189,7 @@ void TunnelBridge::run() {
 }
 
 void TunnelBridge::serve(int socket, int) {
-    Connection connection(socket, m_tls);
+    ServerConnection connection(socket, m_tls);
     if (!connection.start(m_stop))
         return;
     std::string input;

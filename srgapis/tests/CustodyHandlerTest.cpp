@@ -2,6 +2,7 @@
 // what it makes of the replies, and its catch list.
 
 #include "ApiTestSupport.h"
+#include "HandlerTestSupport.h"
 #include "CustodySupport.h"
 
 #include "CORBA_Exception.h"
@@ -20,35 +21,8 @@ namespace {
 using namespace custodytest;
 using Gateway = FakeBankGateway;
 
-class CustodyHandlerTest : public srgtest::ApiTest {
+class CustodyHandlerTest : public handlertest::HandlerTest<CustodyAccountHandler> {
 protected:
-    Gateway gateway;
-    orbsupport::OrbSession session;
-    CORBA_Object_1_0* reference = nullptr;
-    SaragonService_SaragonService_0_0* service = nullptr;
-    std::unique_ptr<CustodyAccountHandler> handler;
-
-    CustodyHandlerTest() {
-        session.set("ServerProxyURL", gateway.url().c_str());
-        std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-        reference = session.orb->string_to_object(ior.c_str());
-        service = SaragonService_SaragonService_0_0::_narrow(reference);
-        handler = std::make_unique<CustodyAccountHandler>(service);
-    }
-    ~CustodyHandlerTest() override {
-        handler.reset();
-        SaragonService_SaragonService_0_0::_release(service);
-        CORBA_release(reference);
-    }
-
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
 };
 
 template <class F> SaragonException saragonFailure(F&& call) {

@@ -1,6 +1,7 @@
 // The file list handler and the local files, against the fake gateway on loopback.
 
 #include "ApiTestSupport.h"
+#include "HandlerTestSupport.h"
 
 #include "CORBA_Exception.h"
 #include "CORBA_String.h"
@@ -75,36 +76,8 @@ struct BodyReader {
 };
 
 // A service reference behind the fake gateway, and the handler on it.
-class FileListTest : public srgtest::ApiTest {
+class FileListTest : public handlertest::HandlerTest<FileListHandler> {
 protected:
-    Gateway gateway;
-    orbsupport::OrbSession session;
-    CORBA_Object_1_0* reference = nullptr;
-    SaragonService_SaragonService_0_0* service = nullptr;
-    std::unique_ptr<FileListHandler> handler;
-
-    FileListTest() {
-        session.set("ServerProxyURL", gateway.url().c_str());
-        std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-        reference = session.orb->string_to_object(ior.c_str());
-        service = SaragonService_SaragonService_0_0::_narrow(reference);
-        handler = std::make_unique<FileListHandler>(service);
-    }
-    ~FileListTest() override {
-        handler.reset();
-        SaragonService_SaragonService_0_0::_release(service);
-        CORBA_release(reference);
-    }
-
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
-
     void answerUpload(const char* serverName, std::int32_t ok, std::int32_t changed,
                       std::int32_t bad) {
         std::string name = serverName;
@@ -119,15 +92,7 @@ protected:
     }
 };
 
-SaragonException saragonFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const SaragonException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no SaragonException";
-    return SaragonException();
-}
+using handlertest::saragonFailure;
 
 TEST_F(FileListTest, UploadSendsNameNotificationAndContentAndReturnsTheServersReport) {
     answerUpload("S0001234", 7, 1, 2);

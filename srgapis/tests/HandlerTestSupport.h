@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,14 @@ protected:
                 result.push_back(r);
         return result;
     }
+};
+
+// GatewayTest with one handler of the given class on the service reference.
+template <class Handler> class HandlerTest : public GatewayTest {
+protected:
+    std::unique_ptr<Handler> handler = std::make_unique<Handler>(service);
+
+    ~HandlerTest() override { handler.reset(); }
 };
 
 // One failing answer of the server and what the caller must receive for it.

@@ -1,6 +1,7 @@
 // The payment order handler against the fake gateway on loopback.
 
 #include "ApiTestSupport.h"
+#include "HandlerTestSupport.h"
 #include "PaymentSupport.h"
 
 #include "BcBaseMemory.h"
@@ -54,36 +55,8 @@ template <class T> T argument(const Gateway::Request& r) {
     return value;
 }
 
-class PaymentHandlerTest : public srgtest::ApiTest {
+class PaymentHandlerTest : public handlertest::HandlerTest<PaymentOrderHandler> {
 protected:
-    Gateway gateway;
-    orbsupport::OrbSession session;
-    CORBA_Object_1_0* reference = nullptr;
-    SaragonService_SaragonService_0_0* service = nullptr;
-    std::unique_ptr<PaymentOrderHandler> handler;
-
-    PaymentHandlerTest() {
-        session.set("ServerProxyURL", gateway.url().c_str());
-        std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-        reference = session.orb->string_to_object(ior.c_str());
-        service = SaragonService_SaragonService_0_0::_narrow(reference);
-        handler = std::make_unique<PaymentOrderHandler>(service);
-    }
-    ~PaymentHandlerTest() override {
-        handler.reset();
-        SaragonService_SaragonService_0_0::_release(service);
-        CORBA_release(reference);
-    }
-
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
-
     bool logged(const std::string& line) {
         std::vector<std::string> texts = log.texts();
         return std::find(texts.begin(), texts.end(), line) != texts.end();
@@ -101,15 +74,7 @@ protected:
     }
 };
 
-SaragonException saragonFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const SaragonException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no SaragonException";
-    return SaragonException();
-}
+using handlertest::saragonFailure;
 
 PaymentHeader_Payment structureOf(const GeneralPayment& p) {
     PaymentHeader_Payment s;

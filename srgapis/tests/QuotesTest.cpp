@@ -2,6 +2,7 @@
 // that keeps their classes, and the handler's paging against the fake gateway.
 
 #include "ApiTestSupport.h"
+#include "HandlerTestSupport.h"
 #include "CustodySupport.h"
 
 #include "CORBA_Exception.h"
@@ -209,28 +210,8 @@ TEST_F(QuotesValues, ListFromAnswersByTheSearchedKind) {
     }
 }
 
-class QuotesHandlerTest : public srgtest::ApiTest {
+class QuotesHandlerTest : public handlertest::HandlerTest<QuotesHandler> {
 protected:
-    Gateway gateway;
-    orbsupport::OrbSession session;
-    CORBA_Object_1_0* reference = nullptr;
-    SaragonService_SaragonService_0_0* service = nullptr;
-    std::unique_ptr<QuotesHandler> handler;
-
-    QuotesHandlerTest() {
-        session.set("ServerProxyURL", gateway.url().c_str());
-        std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
-                                              "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-        reference = session.orb->string_to_object(ior.c_str());
-        service = SaragonService_SaragonService_0_0::_narrow(reference);
-        handler = std::make_unique<QuotesHandler>(service);
-    }
-    ~QuotesHandlerTest() override {
-        handler.reset();
-        SaragonService_SaragonService_0_0::_release(service);
-        CORBA_release(reference);
-    }
-
     std::vector<QuotesRequest> requests() {
         std::vector<QuotesRequest> result;
         for (const Gateway::Request& r : gateway.requests())

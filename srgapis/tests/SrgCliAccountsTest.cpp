@@ -15,17 +15,6 @@ using namespace handlertest;
 const char BALANCES[] = "getBalanceOverview_1_1!ad61cb6f12622220c40";
 const char STATEMENT[] = "getAccountStatementList!f24dbe01121a505f520";
 
-int run(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
-        std::string& err) {
-    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
-    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
-                          arguments + " < input > out 2> err";
-    int status = std::system(command.c_str());
-    out = srgtest::readFile(dir.file("out"));
-    err = srgtest::readFile(dir.file("err"));
-    return status;
-}
-
 AccountService_StatementItem booking(const char* text, double value, std::size_t details) {
     AccountService_StatementItem s;
     s.balance = monetary(10000 + value, "CHF", "10'000.00");
@@ -44,26 +33,8 @@ AccountService_StatementItem booking(const char* text, double value, std::size_t
     return s;
 }
 
-class SrgCliAccounts : public ::testing::Test {
+class SrgCliAccounts : public srgcli_test::GatewayCliTest {
 protected:
-    const srgtest::TestPki& pki = srgtest::TestPki::instance();
-    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
-    srgtest::TempDir dir;
-    std::string options;
-
-    SrgCliAccounts() {
-        srgcli_test::answerEntryAndLogin(gateway);
-        gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
-        srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
-        options = "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
-    }
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
     // The period and the option of a statement request.
     std::string statementRequest(const Gateway::Request& request) {
         Global_AccountNr account;
@@ -115,10 +86,11 @@ TEST_F(SrgCliAccounts, BalancesAndStatementsOfOneSession) {
                        s._put(c);
                    }));
     std::string out, err;
-    int status = run(dir,
-                     options + "login balances statement 762-111111 2026-11-01 2026-11-30 "
-                               "statement 762-222222 logout",
-                     out, err);
+    int status = srgcli_test::runCommand(
+        dir,
+        options + "login balances statement 762-111111 2026-11-01 2026-11-30 "
+                  "statement 762-222222 logout",
+        out, err);
     EXPECT_EQ(status, 0) << err;
     const std::string bookings = "03.12.2026\t04.12.2026\tCHF -320.40\tCHF 10'000.00\tZahlung\t"
                                  "Muster AG\n"
@@ -166,7 +138,7 @@ TEST_F(SrgCliAccounts, BadArgumentsSendNothingAndRefusalsAreTold) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments);
         std::string out, err;
-        int status = run(dir, options + row.arguments, out, err);
+        int status = srgcli_test::runCommand(dir, options + row.arguments, out, err);
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), row.exitCode);
         EXPECT_EQ(err.rfind(row.errorStart, 0), 0u) << err;
@@ -177,7 +149,8 @@ TEST_F(SrgCliAccounts, BadArgumentsSendNothingAndRefusalsAreTold) {
     gateway.answer(STATEMENT, serverException<AccountService_AccountServiceException>(
                                   AccountService_AccountServiceException::_static_rep_id(), 4711));
     std::string out, err;
-    int status = run(dir, options + "login statement 762-1 2024-02-29 2024-03-01", out, err);
+    int status = srgcli_test::runCommand(
+        dir, options + "login statement 762-1 2024-02-29 2024-03-01", out, err);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(err, "srgcli: Dienst nicht verfuegbar (4711)\n");
     EXPECT_EQ(statementRequest(sent(STATEMENT).back()), "762-1 29.2.2024-1.3.2024 option 0");

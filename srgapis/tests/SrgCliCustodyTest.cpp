@@ -14,43 +14,11 @@ namespace {
 using namespace custodytest;
 using Gateway = FakeBankGateway;
 
-int runCli(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
-           std::string& err) {
-    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
-    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
-                          arguments + " < input > out 2> err";
-    int status = std::system(command.c_str());
-    out = srgtest::readFile(dir.file("out"));
-    err = srgtest::readFile(dir.file("err"));
-    return status;
-}
-
 template <class T> Gateway::Answer reply(T value) {
     return Gateway::result([value](QEL_Codec& c) { value._put(c); });
 }
 
-class SrgCliCustody : public ::testing::Test {
-protected:
-    const srgtest::TestPki& pki = srgtest::TestPki::instance();
-    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
-    srgtest::TempDir dir;
-    std::string options;
-
-    SrgCliCustody() {
-        srgcli_test::answerEntryAndLogin(gateway);
-        gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
-        srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
-        options = "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
-    }
-
-    std::vector<Gateway::Request> sent(const char* operation) {
-        std::vector<Gateway::Request> result;
-        for (const Gateway::Request& r : gateway.requests())
-            if (r.operation == operation)
-                result.push_back(r);
-        return result;
-    }
-};
+class SrgCliCustody : public srgcli_test::GatewayCliTest {};
 
 TEST_F(SrgCliCustody, CustodyAccountsWithTheirPositionsThenQuotes) {
     CustodyAccountService_CustodyAccountDetailList accounts;
@@ -77,7 +45,8 @@ TEST_F(SrgCliCustody, CustodyAccountsWithTheirPositionsThenQuotes) {
     gateway.answer(QUOTES, quotesServer(120));
 
     std::string out, err;
-    int status = runCli(dir, options + "login custody quotes Nestle logout", out, err);
+    int status =
+        srgcli_test::runCommand(dir, options + "login custody quotes Nestle logout", out, err);
     EXPECT_EQ(status, 0) << err;
     std::string expected = "Logged in: Anna Muster, 1 account(s)\n"
                            "762-12345678-01\tDepot Anna\tCHF 15234.50\n"
@@ -101,16 +70,16 @@ TEST_F(SrgCliCustody, CustodyAccountsWithTheirPositionsThenQuotes) {
 TEST_F(SrgCliCustody, RefusalsAndMissingLoginEndWithTheMessage) {
     gateway.answer(ACCOUNTS, Gateway::systemException("IDL:omg.org/CORBA/NO_PERMISSION:1.0", 8, 1));
     std::string out, err;
-    int status = runCli(dir, options + "login custody", out, err);
+    int status = srgcli_test::runCommand(dir, options + "login custody", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: Timeout! Login again first! (79996)\n");
 
-    status = runCli(dir, options + "quotes Nestle", out, err);
+    status = srgcli_test::runCommand(dir, options + "quotes Nestle", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: API not initialized (quotesHandler==NULL) (70012)\n");
     EXPECT_TRUE(sent(QUOTES).empty());
 
-    status = runCli(dir, options + "login quotes", out, err);
+    status = srgcli_test::runCommand(dir, options + "login quotes", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err.rfind("srgcli: quotes needs 1 argument(s)\n", 0), 0u) << err;
 }

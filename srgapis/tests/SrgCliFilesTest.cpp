@@ -50,17 +50,6 @@ std::string asText(const std::string& bytes) {
     return text;
 }
 
-int run(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
-        std::string& err) {
-    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
-    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
-                          arguments + " < input > out 2> err";
-    int status = std::system(command.c_str());
-    out = srgtest::readFile(dir.file("out"));
-    err = srgtest::readFile(dir.file("err"));
-    return status;
-}
-
 } // namespace
 
 TEST(SrgCliFiles, UploadAnOrderFileThenListAndDownloadEsrFiles) {
@@ -109,10 +98,11 @@ TEST(SrgCliFiles, UploadAnOrderFileThenListAndDownloadEsrFiles) {
         "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
 
     std::string out, err;
-    int status = run(dir,
-                     options + "--notification single login upload writer_order.dta "
-                               "esr-list 762-123456 esr-download 762-123456 0 dec.v11 logout",
-                     out, err);
+    int status = srgcli_test::runCommand(
+        dir,
+        options + "--notification single login upload writer_order.dta "
+                  "esr-list 762-123456 esr-download 762-123456 0 dec.v11 logout",
+        out, err);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(out, "Logged in: Anna Muster, 1 account(s)\n"
                    "Uploaded S0004711: 5 OK, 1 changed, 0 bad\n"
@@ -134,11 +124,12 @@ TEST(SrgCliFiles, UploadAnOrderFileThenListAndDownloadEsrFiles) {
     EXPECT_NE(uploads[0].giop.find(asText(order)), std::string::npos);
 
     // A file index that the list does not have, and a missing order file.
-    status = run(dir, options + "login esr-download 762-123456 3 x.v11", out, err);
+    status =
+        srgcli_test::runCommand(dir, options + "login esr-download 762-123456 3 x.v11", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: there is no ESR file 3\n");
     EXPECT_FALSE(srgtest::exists(dir.file("x.v11")));
-    status = run(dir, options + "login upload missing.dta", out, err);
+    status = srgcli_test::runCommand(dir, options + "login upload missing.dta", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: Can't find file! (74000)\n");
 }

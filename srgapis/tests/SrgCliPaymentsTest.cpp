@@ -20,17 +20,6 @@ using namespace paysupport;
 
 const char LIST[] = "getPaymentList!e7d86b5312ad40d1270";
 
-int run(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
-        std::string& err) {
-    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
-    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
-                          arguments + " < input > out 2> err";
-    int status = std::system(command.c_str());
-    out = srgtest::readFile(dir.file("out"));
-    err = srgtest::readFile(dir.file("err"));
-    return status;
-}
-
 PaymentHeader_Payment structureOf(const GeneralPayment& p) {
     PaymentHeader_Payment s;
     p.toCorbaStructure(s);
@@ -72,7 +61,7 @@ TEST(SrgCliPayments, ListsOnePaymentALineAndTellsARefusal) {
     const std::string options =
         "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
     std::string out, err;
-    int status = run(dir, options + "login payments logout", out, err);
+    int status = srgcli_test::runCommand(dir, options + "login payments logout", out, err);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(out, "Logged in: Anna Muster, 1 account(s)\n"
                    "0\tESR\tsingle\tP-000417\t18.12.2026\tCHF 1250.50\tpartly signed\tMuster AG\n"
@@ -89,12 +78,12 @@ TEST(SrgCliPayments, ListsOnePaymentALineAndTellsARefusal) {
                       e.errorDetail = CORBA_string_dup("");
                       e._put(codec);
                   }));
-    status = run(dir, options + "login payments", out, err);
+    status = srgcli_test::runCommand(dir, options + "login payments", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: Zahlungen nicht verfuegbar (76400)\n");
 
     // Without a login there is no payment handler.
-    status = run(dir, options + "payments", out, err);
+    status = srgcli_test::runCommand(dir, options + "payments", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(err, "srgcli: login first! (paymentOrderHandler==NULL) (70013)\n");
 }

@@ -9,10 +9,15 @@
 #include "IopTypes.h"
 #include "OrbSupport.h"
 #include "QEL_Codec.h"
+#include "SrgTestSupport.h"
 #include "TestPki.h"
 #include "saragon.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace srgcli_test {
 
@@ -59,5 +64,45 @@ inline void trustTestGateway(const srgtest::TestPki& pki) {
     setContextValue("", "SubjectCN", "localhost");
     setContextValue("", "CACert", pki.text("ca.pem").c_str());
 }
+
+#ifdef SRG_CLI_PATH
+// Runs srgcli with the arguments in dir, the password and the code on its input; its output
+// and error output are read back.
+inline int runCommand(const srgtest::TempDir& dir, const std::string& arguments, std::string& out,
+                      std::string& err) {
+    srgtest::writeFile(dir.file("input"), "Geheim&77\n583920\n");
+    std::string command = "cd '" + dir.path() + "' && SRGLOGLEVEL=4 '" SRG_CLI_PATH "' " +
+                          arguments + " < input > out 2> err";
+    int status = std::system(command.c_str());
+    out = srgtest::readFile(dir.file("out"));
+    err = srgtest::readFile(dir.file("err"));
+    return status;
+}
+#endif
+
+// The TLS gateway answering the entry lookup, the login and the logout, the test CA in a
+// fresh folder and the options that point srgcli at both.
+class GatewayCliTest : public ::testing::Test {
+protected:
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    FakeBankGateway gateway{pki.path("server.pem"), pki.path("server.key")};
+    srgtest::TempDir dir;
+    std::string options;
+
+    GatewayCliTest() {
+        answerEntryAndLogin(gateway);
+        gateway.answer("logout!eb0dce7b12a436d1100", FakeBankGateway::result(nullptr));
+        srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
+        options = "--gateway " + gateway.url("localhost") + " --ca ca.pem --user anna ";
+    }
+
+    std::vector<FakeBankGateway::Request> sent(const char* operation) {
+        std::vector<FakeBankGateway::Request> result;
+        for (const FakeBankGateway::Request& r : gateway.requests())
+            if (r.operation == operation)
+                result.push_back(r);
+        return result;
+    }
+};
 
 } // namespace srgcli_test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_st SSL;
+
+// One accepted connection on the server side of a test peer, with or without TLS. Reads wait
+// at most 50 ms, so that the peer's thread can see that it is to stop.
+class ServerConnection {
+public:
+    // Takes the socket over; tls null for a plain connection.
+    ServerConnection(int socket, SSL_CTX* tls);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // False when the handshake fails or stop is set first.
+    bool start(const std::atomic<bool>& stop);
+    // Octets read; 0 for a wait that ran out; -1 at the end of the connection.
+    long read(char* buffer, int size);
+    void write(const std::string& octets);
+
+private:
+    int m_socket;
+    SSL* m_ssl = nullptr;
+};
