@@ -37,13 +37,6 @@ public:
     ~HourGlass() { QApplication::restoreOverrideCursor(); }
 };
 
-QLabel* wrapped(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 } // namespace
 
 frmToolsBankConfiguration::frmToolsBankConfiguration(QWidget* parent)
@@ -91,7 +84,7 @@ void frmToolsBankConfiguration::build() {
     m_txtMacroDirectory = new QLineEdit(m_fraMacro);
     m_txtMacroDirectory->setObjectName(QStringLiteral("txtMacroDirectory"));
     m_cmdMacroBrowse = new QPushButton(m_fraMacro);
-    m_lblTelebankingText = wrapped(m_fraMacro);
+    m_lblTelebankingText = WrappedSettingsLabel(m_fraMacro);
     m_lblTelebankingText->setMinimumHeight(m_lblTelebankingText->fontMetrics().height() * 3);
     m_cmdConfigure = new QPushButton(m_fraMacro);
     macro->addWidget(m_lblMacroDirectory, 0, 0, 1, 2);
@@ -103,23 +96,13 @@ void frmToolsBankConfiguration::build() {
     m_tabs->addTab(page, QString());
 
     // 1 DTA folder
-    page = new QWidget;
-    pageLayout = new QVBoxLayout(page);
-    m_fraDTAText = new QGroupBox(page);
-    m_lblDTAText = wrapped(m_fraDTAText);
-    (new QVBoxLayout(m_fraDTAText))->addWidget(m_lblDTAText);
-    m_fraDTAPath = new QGroupBox(page);
-    auto* folder = new QGridLayout(m_fraDTAPath);
-    m_lblFolder = new QLabel(m_fraDTAPath);
-    m_txtDTAPath = new QLineEdit(m_fraDTAPath);
-    m_txtDTAPath->setObjectName(QStringLiteral("txtDTAPath"));
-    m_cmdBrowse = new QPushButton(m_fraDTAPath);
-    folder->addWidget(m_lblFolder, 0, 0, 1, 2);
-    folder->addWidget(m_txtDTAPath, 1, 0);
-    folder->addWidget(m_cmdBrowse, 1, 1);
-    pageLayout->addWidget(m_fraDTAText, 1);
-    pageLayout->addWidget(m_fraDTAPath);
-    m_tabs->addTab(page, QString());
+    const SettingsFolderPage dta = AddSettingsFolderPage(m_tabs, "txtDTAPath");
+    m_fraDTAText = dta.textFrame;
+    m_lblDTAText = dta.text;
+    m_fraDTAPath = dta.folderFrame;
+    m_lblFolder = dta.label;
+    m_txtDTAPath = dta.path;
+    m_cmdBrowse = dta.browse;
 
     // 2 DTA identifications
     page = new QWidget;
@@ -127,7 +110,7 @@ void frmToolsBankConfiguration::build() {
     m_fraIdentText = new QGroupBox(page);
     auto* identText = new QVBoxLayout(m_fraIdentText);
     for (QLabel*& label : m_lblIdentText) {
-        label = wrapped(m_fraIdentText);
+        label = WrappedSettingsLabel(m_fraIdentText);
         identText->addWidget(label);
     }
     m_fraIdent = new QGroupBox(page);

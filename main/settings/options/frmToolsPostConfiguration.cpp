@@ -68,38 +68,22 @@ void frmToolsPostConfiguration::build() {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabsPostConfiguration"));
     layout->addWidget(m_tabs);
-    auto wrapped = [](QWidget* parent) {
-        auto* label = new QLabel(parent);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return label;
-    };
 
     // 0 folder
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    m_fraEZAGDirectoryText = new QGroupBox(page);
-    m_lblSADDirectoryText = wrapped(m_fraEZAGDirectoryText);
-    (new QVBoxLayout(m_fraEZAGDirectoryText))->addWidget(m_lblSADDirectoryText);
-    m_fraEZAGDirectory = new QGroupBox(page);
-    auto* folder = new QGridLayout(m_fraEZAGDirectory);
-    m_lblDirectory = new QLabel(m_fraEZAGDirectory);
-    m_txtEZAGPath = new QLineEdit(m_fraEZAGDirectory);
-    m_txtEZAGPath->setObjectName(QStringLiteral("txtEZAGPath"));
-    m_cmdBrowse = new QPushButton(m_fraEZAGDirectory);
-    folder->addWidget(m_lblDirectory, 0, 0, 1, 2);
-    folder->addWidget(m_txtEZAGPath, 1, 0);
-    folder->addWidget(m_cmdBrowse, 1, 1);
-    pageLayout->addWidget(m_fraEZAGDirectoryText, 1);
-    pageLayout->addWidget(m_fraEZAGDirectory);
-    m_tabs->addTab(page, QString());
+    const SettingsFolderPage ezag = AddSettingsFolderPage(m_tabs, "txtEZAGPath");
+    m_fraEZAGDirectoryText = ezag.textFrame;
+    m_lblSADDirectoryText = ezag.text;
+    m_fraEZAGDirectory = ezag.folderFrame;
+    m_lblDirectory = ezag.label;
+    m_txtEZAGPath = ezag.path;
+    m_cmdBrowse = ezag.browse;
 
     // 1 addresses
-    page = new QWidget;
-    pageLayout = new QVBoxLayout(page);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
     m_fraInternet = new QGroupBox(page);
     auto* internet = new QVBoxLayout(m_fraInternet);
-    m_lblURLText = wrapped(m_fraInternet);
+    m_lblURLText = WrappedSettingsLabel(m_fraInternet);
     m_lblContract = new QLabel(m_fraInternet);
     m_cboTypes = new QComboBox(m_fraInternet);
     m_cboTypes->setObjectName(QStringLiteral("cboContractList1"));
