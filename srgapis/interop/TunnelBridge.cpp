@@ -127,24 +127,8 @@ TunnelBridge::TunnelBridge(const std::string& certificateFile, const std::string
                            std::string password)
     : m_namingHost(std::move(namingHost)), m_namingPort(namingPort), m_user(std::move(user)),
       m_password(std::move(password)) {
-    if (!certificateFile.empty()) {
-        m_tls = SSL_CTX_new(TLS_server_method());
-        if (!m_tls || SSL_CTX_use_certificate_chain_file(m_tls, certificateFile.c_str()) != 1 ||
-            SSL_CTX_use_PrivateKey_file(m_tls, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
-            throw std::runtime_error("TunnelBridge: certificate or key not usable");
-    }
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(m_listener, 8) != 0)
-        throw std::runtime_error("TunnelBridge: cannot listen on loopback");
-    socklen_t n = sizeof a;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
-    m_port = ntohs(a.sin_port);
+    m_tls = ServerTlsContext("TunnelBridge", certificateFile, keyFile);
+    m_listener = ListenOnLoopback("TunnelBridge", m_port);
     m_thread = std::thread([this] { run(); });
 }
 

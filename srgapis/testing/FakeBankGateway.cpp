@@ -132,24 +132,8 @@ std::string hexLength(std::size_t n) {
 } // namespace
 
 FakeBankGateway::FakeBankGateway(const std::string& certificateFile, const std::string& keyFile) {
-    if (!certificateFile.empty()) {
-        m_tls = SSL_CTX_new(TLS_server_method());
-        if (!m_tls || SSL_CTX_use_certificate_chain_file(m_tls, certificateFile.c_str()) != 1 ||
-            SSL_CTX_use_PrivateKey_file(m_tls, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
-            throw std::runtime_error("FakeBankGateway: certificate or key not usable");
-    }
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(m_listener, 8) != 0)
-        throw std::runtime_error("FakeBankGateway: cannot listen on loopback");
-    socklen_t n = sizeof a;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &n);
-    m_port = ntohs(a.sin_port);
+    m_tls = ServerTlsContext("FakeBankGateway", certificateFile, keyFile);
+    m_listener = ListenOnLoopback("FakeBankGateway", m_port);
     m_thread = std::thread([this] { run(); });
 }
 

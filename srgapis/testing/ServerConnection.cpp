@@ -3,6 +3,10 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -63,4 +67,36 @@ void ServerConnection::write(const std::string& octets) {
         SSL_write(m_ssl, octets.data(), static_cast<int>(octets.size()));
     else
         ::send(m_socket, octets.data(), octets.size(), MSG_NOSIGNAL);
+}
+
+SSL_CTX* ServerTlsContext(const std::string& peer, const std::string& certificateFile,
+                          const std::string& keyFile) {
+    if (certificateFile.empty())
+        return nullptr;
+    SSL_CTX* tls = SSL_CTX_new(TLS_server_method());
+    if (!tls || SSL_CTX_use_certificate_chain_file(tls, certificateFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(tls, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        SSL_CTX_free(tls);
+        throw std::runtime_error(peer + ": certificate or key not usable");
+    }
+    return tls;
+}
+
+int ListenOnLoopback(const std::string& peer, int& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listener, 8) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        throw std::runtime_error(peer + ": cannot listen on loopback");
+    }
+    socklen_t n = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+    return listener;
 }

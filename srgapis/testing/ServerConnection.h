@@ -26,3 +26,11 @@ private:
     int m_socket;
     SSL* m_ssl = nullptr;
 };
+
+// The server TLS context of a test peer from its certificate chain and key; null when
+// certificateFile is empty (a plain peer). Throws naming the peer when they are not usable.
+SSL_CTX* ServerTlsContext(const std::string& peer, const std::string& certificateFile,
+                          const std::string& keyFile);
+
+// A listening socket on a free port of 127.0.0.1; its port goes to port. Throws naming the peer.
+int ListenOnLoopback(const std::string& peer, int& port);
