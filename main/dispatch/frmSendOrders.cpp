@@ -2165,8 +2165,11 @@ void frmSendOrders::cmdRead_Click() {
     const QString file = ChooseImportFile();
     if (file.isEmpty())
         return;
-    if (m_import->ReadOrder(file))
+    if (m_import->ReadOrder(file)) {
         RefreshTab(m_tab);
+        // The new order is current: its commands follow it at once.
+        RefreshCommands();
+    }
 }
 
 void frmSendOrders::cmdView_Click() {

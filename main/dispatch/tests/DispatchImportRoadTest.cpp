@@ -173,6 +173,8 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
               "310.4:RECHNUNG 2025-117");
     // The order on the tab, where the folder of the file is remembered for the next import.
     EXPECT_TRUE(keysOf(w->grid("grdsEXTOrders"), "ORD_Id").contains(order));
+    // The new order is current and can be transmitted without another click.
+    EXPECT_TRUE(w->button("cmdTransmit")->isEnabled());
 
     // Transmit hands it to the bank's connector, which accepts it; OK in the order dialog.
     plugin.control->results[QStringLiteral("Transmit")] = 1;
