@@ -2,6 +2,7 @@
 #include "CiIOR.h"
 #include "CiProperties.h"
 #include "OrbTestSupport.h"
+#include "PeerSupport.h"
 #include "SrgTestSupport.h"
 
 #include <arpa/inet.h>
@@ -356,10 +357,7 @@ public:
         }
     }
     ~NamingServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
+        srgtest::stopProcess(m_pid);
     }
     const std::string& ior() const { return m_ior; }
     int port() const { return m_port; }

@@ -87,11 +87,21 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int port) : m_por
         waitForPort(port);
 }
 
-PeerProcess::~PeerProcess() {
-    if (m_pid <= 0)
+void stopProcess(pid_t pid) {
+    if (pid <= 0)
         return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) != 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+PeerProcess::~PeerProcess() {
+    stopProcess(m_pid);
 }
 
 ScopedConfig::ScopedConfig() {

@@ -18,6 +18,9 @@ int freePort();
 int listenLoopback(int& port);
 // Waits up to about two seconds until something accepts connections on the port.
 bool waitForPort(int port);
+// Asks a child program to end and reaps it; one that has not ended after two seconds is
+// killed. Some peers lose a SIGTERM that comes while they go back to waiting.
+void stopProcess(pid_t pid);
 
 // A program started by the test (a TLS front, a proxy), stopped when the object goes.
 class PeerProcess {

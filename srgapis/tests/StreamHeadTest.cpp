@@ -7,6 +7,7 @@
 #include "IoStScheduler.h"
 #include "IoTcpSockDrv.h"
 #include "IoTestSupport.h"
+#include "PeerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,33 +24,10 @@ using srgtest::mem;
 
 namespace {
 
-int freePort() {
-    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
 // A socat listener on 127.0.0.1, started and stopped by the test.
 class Socat {
 public:
-    explicit Socat(const std::string& action) : m_port(freePort()) {
+    explicit Socat(const std::string& action) : m_port(srgtest::freePort()) {
         std::string listen =
             "TCP-LISTEN:" + std::to_string(m_port) + ",bind=127.0.0.1,reuseaddr,fork";
         m_pid = ::fork();
@@ -57,13 +35,9 @@ public:
             ::execlp("socat", "socat", listen.c_str(), action.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 200 && !accepts(m_port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        srgtest::waitForPort(m_port);
     }
-    ~Socat() {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    ~Socat() { srgtest::stopProcess(m_pid); }
     int port() const { return m_port; }
     std::string address() const { return "tcp://127.0.0.1:" + std::to_string(m_port); }
 
@@ -250,7 +224,7 @@ TEST(TcpDriver, DisconnectRaisesInThePlainHead) {
 }
 
 TEST(TcpDriver, RefusedConnectRaisesCommFailure) {
-    TcpStream stream("tcp://127.0.0.1:" + std::to_string(freePort()));
+    TcpStream stream("tcp://127.0.0.1:" + std::to_string(srgtest::freePort()));
     try {
         stream.head->connect();
         ADD_FAILURE();
@@ -392,10 +366,10 @@ TEST(TcpDriver, BindRefusesAnAddressInUseAndAcceptsConnections) {
         EXPECT_EQ(e.category(), 101);
     }
 
-    int port = freePort();
+    int port = srgtest::freePort();
     IoSockAddr free(("tcp://127.0.0.1:" + std::to_string(port)).c_str(), mem());
     driver.bind(&free);
-    EXPECT_TRUE(accepts(port));
+    EXPECT_TRUE(srgtest::waitForPort(port));
     IoDriver* accepted = driver.accept();
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(accepted->is_open(), 1);
