@@ -369,15 +369,24 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     const QString bankAccount = record.GetCreditorBankAccountNr(false);
     // An empty account names nobody: it would find any creditor without one.
     const QString account = byPostal ? postAccount : bankAccount;
-    if (!account.isEmpty())
-        if (const int32_t id = firstId(
-                byPostal ? byPostAccount(account, false) : byBankAccount(account, false), "CRE_Id"))
+    const bool viaBankPostAccount = subType == 113 || subType == 213;
+    if (!account.isEmpty()) {
+        QString search = byPostal ? byPostAccount(account, false) : byBankAccount(account, false);
+        // Paid through the bank's postal account, the payment takes that account from the
+        // creditor's bank: a creditor at a bank without it would make an order the writers
+        // refuse, one at another postal account would send the money another way.
+        if (viaBankPostAccount)
+            search += QStringLiteral(
+                          " AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE BNK_PostAccountNr=") +
+                      quoted(postAccount) + QStringLiteral(")");
+        if (const int32_t id = firstId(search, "CRE_Id"))
             return id;
+    }
     if (byPostal)
         return addCreditor(record, 0, postAccount, QString(), false);
 
     int32_t bankId = 0;
-    if (subType == 113 || subType == 213) {
+    if (viaBankPostAccount) {
         // The bank is named by its postal account; no question is needed.
         const QString sql =
             kBanks + QStringLiteral("BNK_PostAccountNr=") + quoted(postAccount) + kValidDomestic;

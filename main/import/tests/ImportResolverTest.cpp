@@ -301,6 +301,27 @@ TEST_F(ImportResolverTest, DTAAccountsAndBankPostalAccounts) {
     EXPECT_EQ(bankRow(newBank), QStringLiteral("<null>|80-12345-6|<null>|?|0||0|0"));
     EXPECT_EQ(count("Banks"), banks + 1);
     EXPECT_EQ(resolver->asked.size(), 1);
+
+    // 213 to an account a creditor already has at a bank without that postal account: not that
+    // creditor (the order would lack the bank's postal account), but one at the bank named by
+    // the postal account, added once and found the next time.
+    const auto viaPostbank = [&] {
+        return creditor(ImportLayout::LayoutDTA,
+                        dtaRecord("827").put({{259, "/C/30-9876-4"},
+                                              {385 + 128, "05/C/CH9300762011623852957"},
+                                              {289, "PB"}}));
+    };
+    const int creditors = count("Creditors");
+    const int32_t atPostbank = viaPostbank();
+    EXPECT_NE(atPostbank, 2);
+    EXPECT_EQ(creditorRow(atPostbank).section(u'|', 1, 3),
+              QStringLiteral("23|30-9876-4|CH9300762011623852957"));
+    EXPECT_EQ(viaPostbank(), atPostbank);
+    EXPECT_EQ(count("Creditors"), creditors + 1);
+    // 212 to the same account still finds the creditor by the account alone.
+    EXPECT_EQ(creditor(ImportLayout::LayoutDTA,
+                       dtaRecord("827").put({{9, "700"}, {259, "/C/CH9300762011623852957"}})),
+              2);
 }
 
 TEST_F(ImportResolverTest, ForeignCreditorsAndTheirBanks) {
