@@ -48,8 +48,9 @@ QByteArray segment(int number, std::initializer_list<std::pair<int, QByteArray>>
     return s;
 }
 
-// What an accounting program writes: a bank transfer (TA 827) of 310.40 from the demo's bank
-// account to a garage's account at clearing 700, and the total record.
+// What an accounting program writes: bank transfers (TA 827) from the demo's bank account to a
+// garage's account, 310.40 through clearing 700 and 120.00 through the bank's postal account,
+// and the total record.
 QByteArray accountingFile() {
     const QByteArray head = "00000";
     return segment(1, {{3, "250303"},
@@ -67,7 +68,25 @@ QByteArray accountingFile() {
                        {57, "SEESTRASSE 5"},
                        {105, "8800 THALWIL"}}) +
            segment(4, {{3, "RECHNUNG 2025-117"}}) +
-           segment(1, {{21, head}, {44, "00002"}, {49, "890"}, {54, "310,40"}});
+           // The same garage's account once more, paid through its bank's postal account: the
+           // creditor above (at a bank without it) must not be taken for this one.
+           segment(1, {{3, "250303"},
+                       {9, "700"},
+                       {21, head},
+                       {44, "00002"},
+                       {49, "827"},
+                       {53, "0"},
+                       {70, "CH2300700110012345678"},
+                       {100, "CHF"},
+                       {103, "120,00"}}) +
+           segment(2, {{3, "MUSTER AG"}}) +
+           segment(3, {{3, "/C/80-000151-4"}, {33, "KANTONALBANK"}, {57, "8001 ZUERICH"}}) +
+           segment(4, {{3, "RECHNUNG 2025-118"}}) +
+           segment(5, {{3, "/C/CH9300762011623852957"},
+                       {33, "GARAGE ZUERICHSEE"},
+                       {57, "SEESTRASSE 5"},
+                       {105, "8800 THALWIL"}}) +
+           segment(1, {{21, head}, {44, "00003"}, {49, "890"}, {54, "430,40"}});
 }
 
 // Picks the file in the import command's file dialog while it is open.
@@ -166,11 +185,15 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
     EXPECT_EQ(value("SELECT ORD_Type || ':' || ORD_State || ':' || ORD_TotPayments || ':' || "
                     "ORD_OriginalFileName FROM Orders WHERE ORD_Id=" +
                     order),
-              QStringLiteral("8:1:1:") + file);
-    EXPECT_EQ(value("SELECT PAY_AmountCHF || ':' || PAY_Communication1 FROM Payments WHERE "
-                    "PAY_SubOrderId IN (SELECT SOD_Id FROM SubOrders WHERE SOD_OrderId=" +
-                    order + ")"),
-              "310.4:RECHNUNG 2025-117");
+              QStringLiteral("8:1:2:") + file);
+    EXPECT_EQ(value("SELECT group_concat(PAY_AmountCHF || ':' || PAY_Communication1 || ':' || "
+                    "PAY_subType || ':' || ifnull(BNK_PostAccountNr, ''), ' ') FROM (SELECT * "
+                    "FROM Payments INNER JOIN Creditors ON PAY_CreditorId = CRE_Id LEFT JOIN "
+                    "Banks ON CRE_BankId = BNK_Id WHERE PAY_SubOrderId IN (SELECT SOD_Id FROM "
+                    "SubOrders WHERE SOD_OrderId=" +
+                    order + ") ORDER BY PAY_Id)")
+                  .toStdString(),
+              "310.4:RECHNUNG 2025-117:212: 120:RECHNUNG 2025-118:213:80-151-4");
     // The order on the tab, where the folder of the file is remembered for the next import.
     EXPECT_TRUE(keysOf(w->grid("grdsEXTOrders"), "ORD_Id").contains(order));
     // The new order is current and can be transmitted without another click.
