@@ -175,7 +175,17 @@ int FilePayload::read(char* data, qint64 length) {
 int FilePayload::write(const char* data, qint64 length) {
     if (m_fd < 0)
         return errorNumberOf(m_openError ? m_openError : EBADF);
-    return errorNumberOf(writeAll(m_fd, data, length));
+    if (const int error = writeAll(m_fd, data, length); error != 0)
+        return errorNumberOf(error);
+    // The disk starts on what is written while the rest follows, so the final fsync has
+    // little left to wait for.
+    m_written += length;
+    if (m_written - m_writeBackFrom >= kWriteBackStep) {
+        ::sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writeBackFrom = m_written;
+    }
+    return 0;
 }
 
 int FilePayload::sync() {

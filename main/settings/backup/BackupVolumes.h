@@ -84,8 +84,11 @@ public:
     int finish() override;
 
 private:
+    static constexpr qint64 kWriteBackStep = 8 << 20;
     int m_fd = -1;
     int m_openError = 0;
+    qint64 m_written = 0;
+    qint64 m_writeBackFrom = 0;
 };
 
 class FileVolumeSource : public VolumeSource {
@@ -115,8 +118,11 @@ public:
     int sync();
 
 private:
+    static constexpr qint64 kWriteBackStep = 8 << 20;
     int m_fd = -1;
     int m_openError = 0;
+    qint64 m_written = 0;
+    qint64 m_writeBackFrom = 0;
 };
 
 // Writes a set of length bytes taken from the payload. openVolume(n) is asked for volume n

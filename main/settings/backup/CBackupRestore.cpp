@@ -34,7 +34,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace BackupVolumes;
@@ -97,6 +100,91 @@ void startWriteBack(const QString& path) {
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
 }
+
+// A set of one volume holds the database's bytes whole behind its header: their integrity is
+// checked where they lie, on a second thread, while the restore copies them. Anything else (a
+// set of several volumes, a set file that changes meanwhile) leaves the check to the copy.
+class PayloadCheck {
+public:
+    explicit PayloadCheck(const QString& setPath) {
+        m_fd = ::open(QFile::encodeName(setPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0 || ::fstat(m_fd, &m_before) != 0)
+            return;
+        char bytes[kHeaderLength];
+        Header head;
+        if (::pread(m_fd, bytes, kHeaderLength, 0) != kHeaderLength ||
+            !parseHeader(QByteArray(bytes, kHeaderLength), head) || head.volume != 1 ||
+            head.length <= 0 || m_before.st_size != kHeaderLength + qint64(head.length))
+            return;
+        void* map = ::mmap(nullptr, size_t(m_before.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
+        if (map == MAP_FAILED)
+            return;
+        m_map = static_cast<unsigned char*>(map);
+        m_length = head.length;
+        unsigned char* payload = m_map + kHeaderLength;
+        if (std::memcmp(payload, "SQLite format 3", 16) != 0)
+            return;
+        m_thread = std::thread([this, payload] { m_failure = check(payload, m_length); });
+    }
+    ~PayloadCheck() {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_map)
+            ::munmap(m_map, size_t(m_before.st_size));
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PayloadCheck(const PayloadCheck&) = delete;
+    PayloadCheck& operator=(const PayloadCheck&) = delete;
+
+    // After the copy: the check's result (empty text when sound), or nothing when the copy
+    // has to be checked itself.
+    std::optional<QString> result() {
+        if (!m_thread.joinable())
+            return std::nullopt;
+        m_thread.join();
+        struct stat after {};
+        if (::stat(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), &after) != 0 ||
+            after.st_size != m_before.st_size || after.st_mtim.tv_sec != m_before.st_mtim.tv_sec ||
+            after.st_mtim.tv_nsec != m_before.st_mtim.tv_nsec)
+            return std::nullopt;
+        return m_failure;
+    }
+
+private:
+    static QString check(unsigned char* payload, qint64 length) {
+        sqlite3* db = nullptr;
+        QString failure;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_deserialize(db, "main", payload, length, length,
+                                SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        } else {
+            registerDatabaseFunctions(db);
+            sqlite3_exec(db, QByteArray("PRAGMA mmap_size = " + QByteArray::number(length)),
+                         nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            QString value;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            else
+                value = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            if (value != QStringLiteral("ok"))
+                failure = QStringLiteral("integrity check: ") + value;
+        }
+        sqlite3_close(db);
+        return failure;
+    }
+
+    int m_fd = -1;
+    struct stat m_before {};
+    unsigned char* m_map = nullptr;
+    qint64 m_length = 0;
+    std::thread m_thread;
+    QString m_failure;
+};
 
 bool fsyncFolder(const QString& path) {
     const QByteArray native = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -629,7 +717,8 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
     return true;
 }
 
-bool CBackupRestore::checkRestored(const QString& newFile) {
+bool CBackupRestore::checkRestored(const QString& newFile,
+                                   const std::optional<QString>& payloadCheck) {
     QFile file(newFile);
     QByteArray magic;
     if (file.open(QIODevice::ReadOnly))
@@ -662,19 +751,26 @@ bool CBackupRestore::checkRestored(const QString& newFile) {
             return row;
         };
         QString value;
-        // The full check reads every page and looks every index entry up again: the file
-        // mapped and a larger page cache spare it most of the copying and re-reading.
-        const qint64 bytes = QFileInfo(newFile).size();
-        const qint64 cacheKiB = qBound(qint64(2048), bytes / 1024 + 1024, qint64(256 * 1024));
-        sqlite3_exec(db,
-                     QStringLiteral("PRAGMA mmap_size = %1; PRAGMA cache_size = -%2;")
-                         .arg(bytes)
-                         .arg(cacheKiB)
-                         .toUtf8()
-                         .constData(),
-                     nullptr, nullptr, nullptr);
-        if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok")) {
-            failure = QStringLiteral("integrity check: ") + value;
+        if (payloadCheck) {
+            // The same bytes were checked in the set while they were copied.
+            failure = *payloadCheck;
+        } else {
+            // The full check reads every page and looks every index entry up again: the file
+            // mapped and a larger page cache spare it most of the copying and re-reading.
+            const qint64 bytes = QFileInfo(newFile).size();
+            const qint64 cacheKiB = qBound(qint64(2048), bytes / 1024 + 1024, qint64(256 * 1024));
+            sqlite3_exec(db,
+                         QStringLiteral("PRAGMA mmap_size = %1; PRAGMA cache_size = -%2;")
+                             .arg(bytes)
+                             .arg(cacheKiB)
+                             .toUtf8()
+                             .constData(),
+                         nullptr, nullptr, nullptr);
+            if (!one("PRAGMA integrity_check", value) || value != QStringLiteral("ok"))
+                failure = QStringLiteral("integrity check: ") + value;
+        }
+        if (!failure.isEmpty()) {
+            // the file is refused below
         } else if (!one("PRAGMA user_version", value) || value.toInt() < 1 ||
                    value.toInt() > DbResources::kSchemaRevision) {
             failure = QStringLiteral("schema version ") + value;
@@ -769,7 +865,9 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
             errorBox(errorNumberOf(errno), 1654, QString::number(QFileInfo(database).size()));
         } else {
             QString setHeader;
+            PayloadCheck payloadCheck(setPath);
             ok = readSet(setPath, newFile, setHeader);
+            const std::optional<QString> checked = payloadCheck.result();
             // The disk writes the file while it is being checked; the fsync after the
             // clean-up waits for the rest.
             if (ok)
@@ -784,7 +882,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
                 else
                     errorBox(errorNumberOf(errno), 1567);
             }
-            ok = ok && checkRestored(newFile);
+            ok = ok && checkRestored(newFile, checked);
             if (ok) {
                 removeCompanions(database);
                 removeCompanions(newFile);

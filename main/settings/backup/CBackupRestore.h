@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CommonDialog;
 class QWidget;
@@ -59,7 +60,8 @@ public:
 
 private:
     bool readSet(const QString& setPath, const QString& newFile, QString& setHeader);
-    bool checkRestored(const QString& newFile);
+    // payloadCheck: the result of the integrity check already made on the same bytes, if any.
+    bool checkRestored(const QString& newFile, const std::optional<QString>& payloadCheck);
     void cleanUpClients();
     // Converts the database of an older set (or of the Windows program) into the current one
     // through the conversion component; true when it completed.

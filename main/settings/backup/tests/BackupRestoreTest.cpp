@@ -321,6 +321,8 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         {"a set that ends early", goodSet.left(goodSet.size() / 2), 1565},
         {"a file that is no set", QByteArray("not a backup at all, just text"), 1649},
         {"a set whose database is damaged", setOf(damaged), 22162},
+        // Checked in the copy, not where it lies in the set: the file is more than one volume.
+        {"a damaged set with bytes after its end", setOf(damaged) + "tail", 22162},
         {"a lone second volume", secondVolume, 22161},
         {"a set of another kind of file", setOf(QByteArray(5000, 'x')), 1649},
     };
