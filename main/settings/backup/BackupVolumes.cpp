@@ -305,9 +305,12 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
             return 1649; // a volume of another set
         }
         qint64 position = kHeaderLength;
+        // The chunks only matter to the writer: on a volume the bytes lie one after the other,
+        // so they are read in larger pieces.
+        constexpr qint64 kReadLength = 1 << 20;
         while (restored < m_length) {
-            const qint64 k = std::min<qint64>(
-                {qint64(kChunkLength), m_length - restored, source->size() - position});
+            const qint64 k =
+                std::min<qint64>({kReadLength, m_length - restored, source->size() - position});
             if (k <= 0)
                 break;
             buffer.resize(k);
