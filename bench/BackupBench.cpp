@@ -94,6 +94,9 @@ void BM_BackupAndRestore200MB(benchmark::State& state) {
         backup += benchsupport::seconds([&] { operation.Backup(dialog, false); });
         ok = ok && operation.Succeeded();
         restore += benchsupport::seconds([&] { ok = operation.Restore(dialog) && ok; });
+        // The replaced database is removed on a second thread after the restore; the next
+        // round's floor does not share the disk with it.
+        CBackupRestore::WaitForBackgroundWork();
     }
     const double n = double(state.iterations());
     state.counters["MB"] = double(QFile(home.database).size()) / 1e6;

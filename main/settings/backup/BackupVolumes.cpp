@@ -102,6 +102,13 @@ int readAll(int fd, char* data, qint64 length) {
 
 } // namespace
 
+void WriteBack::wrote(int fd, qint64 end) {
+    if (end - m_from < kStep)
+        return;
+    ::sync_file_range(fd, m_from, end - m_from, SYNC_FILE_RANGE_WRITE);
+    m_from = end;
+}
+
 FileVolumeSink::FileVolumeSink(const QString& path) {
     m_fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC, m_openError);
 }
@@ -121,6 +128,8 @@ int FileVolumeSink::write(const char* data, qint64 length) {
         if (::ftruncate(m_fd, before) != 0 || ::lseek(m_fd, before, SEEK_SET) != before)
             return errorNumberOf(EIO);
     }
+    if (error == 0 && before >= 0)
+        m_writeBack.wrote(m_fd, before + length);
     return errorNumberOf(error);
 }
 
@@ -177,14 +186,9 @@ int FilePayload::write(const char* data, qint64 length) {
         return errorNumberOf(m_openError ? m_openError : EBADF);
     if (const int error = writeAll(m_fd, data, length); error != 0)
         return errorNumberOf(error);
-    // The disk starts on what is written while the rest follows, so the final fsync has
-    // little left to wait for.
-    m_written += length;
-    if (m_written - m_writeBackFrom >= kWriteBackStep) {
-        ::sync_file_range(m_fd, m_writeBackFrom, m_written - m_writeBackFrom,
-                          SYNC_FILE_RANGE_WRITE);
-        m_writeBackFrom = m_written;
-    }
+    const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+    if (end > 0)
+        m_writeBack.wrote(m_fd, end);
     return 0;
 }
 

@@ -73,6 +73,18 @@ public:
     virtual int write(const char* data, qint64 length) = 0;
 };
 
+// Starts the disk on what has been written to a file, step by step, without waiting for it:
+// the final fsync then has little left to wait for.
+class WriteBack {
+public:
+    // The file now holds end bytes written in order.
+    void wrote(int fd, qint64 end);
+
+private:
+    static constexpr qint64 kStep = 8 << 20;
+    qint64 m_from = 0;
+};
+
 // A volume file opened for writing; errno of a failed open in error(). The file is created
 // owner-only: it holds every payment and the users' stored passwords.
 class FileVolumeSink : public VolumeSink {
@@ -84,11 +96,9 @@ public:
     int finish() override;
 
 private:
-    static constexpr qint64 kWriteBackStep = 8 << 20;
     int m_fd = -1;
     int m_openError = 0;
-    qint64 m_written = 0;
-    qint64 m_writeBackFrom = 0;
+    WriteBack m_writeBack;
 };
 
 class FileVolumeSource : public VolumeSource {
@@ -118,11 +128,9 @@ public:
     int sync();
 
 private:
-    static constexpr qint64 kWriteBackStep = 8 << 20;
     int m_fd = -1;
     int m_openError = 0;
-    qint64 m_written = 0;
-    qint64 m_writeBackFrom = 0;
+    WriteBack m_writeBack;
 };
 
 // Writes a set of length bytes taken from the payload. openVolume(n) is asked for volume n

@@ -186,6 +186,31 @@ private:
     QString m_failure;
 };
 
+// The old database's last name goes on a second thread after a restore: freeing a large
+// file's blocks takes a noticeable moment and nothing waits for it. The next restore, the
+// clean-up at start and the end of the program wait for it first; a file left by a kill is
+// removed by the clean-up at the next start.
+class BackgroundRemoval {
+public:
+    ~BackgroundRemoval() { wait(); }
+    void start(const QString& path) {
+        wait();
+        m_thread = std::thread([name = QFile::encodeName(path)] { ::unlink(name.constData()); });
+    }
+    void wait() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
+BackgroundRemoval& backgroundRemoval() {
+    static BackgroundRemoval value;
+    return value;
+}
+
 bool fsyncFolder(const QString& path) {
     const QByteArray native = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -840,6 +865,7 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     const QString setPath = MapDrivePath(rdlgCommon.FileName);
 
     WaitCursor wait;
+    backgroundRemoval().wait();
     const QString database = databasePath();
     const QString safety = SideFile(database, QStringLiteral("TMP"));
     const QString newFile = SideFile(database, QStringLiteral("NEW"));
@@ -913,7 +939,10 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     }
     if (reopened)
         modGlobal::CheckDataVersion();
-    QFile::remove(safety);
+    if (replaced && ok)
+        backgroundRemoval().start(safety);
+    else
+        QFile::remove(safety);
     QFile::remove(SideFile(database, QStringLiteral("OPS")));
     if (!ok) {
         MLog::WriteLog(QStringLiteral("Restore aborted: ") + setPath);
@@ -1000,6 +1029,10 @@ void CBackupRestore::cleanUpClients() {
     modGlobal::RebuildUserDebitors(0);
 }
 
+void CBackupRestore::WaitForBackgroundWork() {
+    backgroundRemoval().wait();
+}
+
 bool CBackupRestore::RunAutobackupAtProgramEnd(CommonDialog& rdlgCommon, QWidget* parent,
                                                const std::function<void()>& beforeBackup) {
     const bool autobackup = modRegistryApp::GetAutobackup();
@@ -1021,6 +1054,7 @@ bool CBackupRestore::RunAutobackupAtProgramEnd(CommonDialog& rdlgCommon, QWidget
 }
 
 void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
+    backgroundRemoval().wait();
     if (vstrDatabase.size() < 4)
         return;
     FileLock lock;

@@ -48,6 +48,8 @@ public:
     // before the database is opened). Nothing is removed while another program holds the
     // database.
     static void CleanUpInterrupted(const QString& vstrDatabase);
+    // Waits until the old database a restore replaced is removed from the disk.
+    static void WaitForBackgroundWork();
 
     // Files beside the database: the Part's safety copy ("TMP"), the receiving file of an
     // older set ("OLD"), the restored file before it goes into place ("NEW"), the backup's

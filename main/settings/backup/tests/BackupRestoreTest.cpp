@@ -252,6 +252,8 @@ TEST_F(BackupRestoreTest, BackupWritesASetOfAConsistentSnapshotAndRestoreBringsI
     EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Muster AG"));
     EXPECT_EQ(one("SELECT COUNT(*) FROM Payments WHERE PAY_Id = 3"), QStringLiteral("1"));
     EXPECT_EQ(one("PRAGMA integrity_check"), QStringLiteral("ok"));
+    // The replaced database goes on a second thread; until then it is the safety copy.
+    CBackupRestore::WaitForBackgroundWork();
     EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("Sicherung.ql9")});
 }
 
@@ -428,6 +430,7 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
         }
         ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
         QFile::remove(path);
+        CBackupRestore::WaitForBackgroundWork();
         EXPECT_EQ(strayFiles(testDb.path()), QStringList());
     }
     modRegistryApp::SetLanguageSetting(7);
