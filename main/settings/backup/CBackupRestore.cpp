@@ -106,8 +106,8 @@ void startWriteBack(const QString& path) {
 // set of several volumes, a set file that changes meanwhile) leaves the check to the copy.
 class PayloadCheck {
 public:
-    explicit PayloadCheck(const QString& setPath) {
-        m_fd = ::open(QFile::encodeName(setPath).constData(), O_RDONLY | O_CLOEXEC);
+    explicit PayloadCheck(const QString& setPath) : m_path(QFile::encodeName(setPath)) {
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0 || ::fstat(m_fd, &m_before) != 0)
             return;
         char bytes[kHeaderLength];
@@ -143,8 +143,11 @@ public:
         if (!m_thread.joinable())
             return std::nullopt;
         m_thread.join();
+        // The copy opened the set by its name again: it must have read this very file, unchanged.
         struct stat after {};
-        if (::stat(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), &after) != 0 ||
+        struct stat named {};
+        if (::fstat(m_fd, &after) != 0 || ::stat(m_path.constData(), &named) != 0 ||
+            named.st_dev != m_before.st_dev || named.st_ino != m_before.st_ino ||
             after.st_size != m_before.st_size || after.st_mtim.tv_sec != m_before.st_mtim.tv_sec ||
             after.st_mtim.tv_nsec != m_before.st_mtim.tv_nsec)
             return std::nullopt;
@@ -178,6 +181,7 @@ private:
         return failure;
     }
 
+    QByteArray m_path;
     int m_fd = -1;
     struct stat m_before {};
     unsigned char* m_map = nullptr;
