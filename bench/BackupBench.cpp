@@ -53,7 +53,6 @@ struct Home {
 };
 
 void cpAndFsync(const QString& from, const QString& to) {
-    QFile::remove(to);
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
     const char* argv[] = {"cp", a.constData(), b.constData(), nullptr};
@@ -85,6 +84,9 @@ void BM_BackupAndRestore200MB(benchmark::State& state) {
     bool ok = true;
     for (auto _ : state) {
         db.CloseDataBase();
+        // The last round's copy goes first: freeing its blocks is not part of the floor.
+        QFile::remove(copy);
+        ::sync();
         floor += benchsupport::seconds([&] { cpAndFsync(home.database, copy); });
         db.OpenDatabase(true, false, true);
         QFile::remove(set);
