@@ -16,12 +16,12 @@
 
 namespace {
 
-const QString kDefaultDayNames = QStringLiteral("Su,Mo,Tu,We,Th,Fr,Sa");
-const QString kDefaultMonthNames =
+const QString kDateDayNames = QStringLiteral("Su,Mo,Tu,We,Th,Fr,Sa");
+const QString kDateMonthNames =
     QStringLiteral("January,February,March,April,May,June,July,August,September,October,"
                    "November,December");
-const QDateTime kDefaultStart(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
-const QDateTime kDefaultEnd(QDate(2100, 12, 31), QTime(0, 0), Qt::UTC);
+const QDateTime kDateStart(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+const QDateTime kDateEnd(QDate(2100, 12, 31), QTime(0, 0), Qt::UTC);
 
 QDateTime naive(const QDateTime& value) {
     return QDateTime(value.date(), value.time(), Qt::UTC);
@@ -71,12 +71,12 @@ DateField::DateField(QWidget* parent)
     connect(m_cmdDate, &QToolButton::clicked, this, &DateField::dropDown);
 
     // A new instance.
-    m_dayNames = kDefaultDayNames;
-    m_monthNames = kDefaultMonthNames;
+    m_dayNames = kDateDayNames;
+    m_monthNames = kDateMonthNames;
     m_firstDayOfWeek = Sunday;
     m_allowEmpty = true;
-    m_start = kDefaultStart;
-    m_end = kDefaultEnd;
+    m_start = kDateStart;
+    m_end = kDateEnd;
     m_newInstance = true;
     resize(Twips::toPixelsX(1200, this), Twips::toPixelsY(285, this));
 }
@@ -266,18 +266,18 @@ void DateField::placeParts() {
 
 void DateField::WriteProperties(QVariantMap& bag) const {
     writeCommonProperties(bag, QStringLiteral("AllowEmptyDate"));
-    putUnlessDefault(bag, "DayNames", m_dayNames, kDefaultDayNames);
-    putUnlessDefault(bag, "MonthNames", m_monthNames, kDefaultMonthNames);
+    putUnlessDefault(bag, "DayNames", m_dayNames, kDateDayNames);
+    putUnlessDefault(bag, "MonthNames", m_monthNames, kDateMonthNames);
     putUnlessDefault(bag, "FirstDayOfWeek", m_firstDayOfWeek, int(Sunday));
-    putUnlessDefault(bag, "DateStart", m_start, kDefaultStart);
-    putUnlessDefault(bag, "DateEnd", m_end, kDefaultEnd);
+    putUnlessDefault(bag, "DateStart", m_start, kDateStart);
+    putUnlessDefault(bag, "DateEnd", m_end, kDateEnd);
 }
 
 void DateField::ReadProperties(const QVariantMap& bag) {
     readCommonProperties(bag, QStringLiteral("AllowEmptyDate"));
-    m_dayNames = bag.value(QStringLiteral("DayNames"), kDefaultDayNames).toString();
-    m_monthNames = bag.value(QStringLiteral("MonthNames"), kDefaultMonthNames).toString();
+    m_dayNames = bag.value(QStringLiteral("DayNames"), kDateDayNames).toString();
+    m_monthNames = bag.value(QStringLiteral("MonthNames"), kDateMonthNames).toString();
     m_firstDayOfWeek = bag.value(QStringLiteral("FirstDayOfWeek"), int(Sunday)).toInt();
-    m_start = naive(bag.value(QStringLiteral("DateStart"), kDefaultStart).toDateTime());
-    m_end = naive(bag.value(QStringLiteral("DateEnd"), kDefaultEnd).toDateTime());
+    m_start = naive(bag.value(QStringLiteral("DateStart"), kDateStart).toDateTime());
+    m_end = naive(bag.value(QStringLiteral("DateEnd"), kDateEnd).toDateTime());
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QDateTime kDefaultStart = DateLocale::timeValue(QTime(0, 0, 0));
-const QDateTime kDefaultEnd = DateLocale::timeValue(QTime(23, 59, 59));
+const QDateTime kTimeStart = DateLocale::timeValue(QTime(0, 0, 0));
+const QDateTime kTimeEnd = DateLocale::timeValue(QTime(23, 59, 59));
 
 QDateTime asTimeValue(const QDateTime& value) {
     return DateLocale::timeValue(value.time());
@@ -22,8 +22,8 @@ QDateTime asTimeValue(const QDateTime& value) {
 TimeField::TimeField(QWidget* parent)
     : SegmentedField(QStringLiteral("txtTime"), DateLocale::timeSeparator(), parent) {
     m_allowEmpty = true;
-    m_start = kDefaultStart;
-    m_end = kDefaultEnd;
+    m_start = kTimeStart;
+    m_end = kTimeEnd;
     m_showSeconds = false;
     m_newInstance = true;
     resize(Twips::toPixelsX(735, this), Twips::toPixelsY(285, this));
@@ -159,13 +159,13 @@ void TimeField::stepValue(int& keyCode) {
 void TimeField::WriteProperties(QVariantMap& bag) const {
     writeCommonProperties(bag, QStringLiteral("AllowEmptyTime"));
     bag.insert(QStringLiteral("ShowSeconds"), m_showSeconds);
-    putUnlessDefault(bag, "TimeStart", m_start, kDefaultStart);
-    putUnlessDefault(bag, "TimeEnd", m_end, kDefaultEnd);
+    putUnlessDefault(bag, "TimeStart", m_start, kTimeStart);
+    putUnlessDefault(bag, "TimeEnd", m_end, kTimeEnd);
 }
 
 void TimeField::ReadProperties(const QVariantMap& bag) {
     readCommonProperties(bag, QStringLiteral("AllowEmptyTime"));
     m_showSeconds = bag.value(QStringLiteral("ShowSeconds"), false).toBool();
-    m_start = asTimeValue(bag.value(QStringLiteral("TimeStart"), kDefaultStart).toDateTime());
-    m_end = asTimeValue(bag.value(QStringLiteral("TimeEnd"), kDefaultEnd).toDateTime());
+    m_start = asTimeValue(bag.value(QStringLiteral("TimeStart"), kTimeStart).toDateTime());
+    m_end = asTimeValue(bag.value(QStringLiteral("TimeEnd"), kTimeEnd).toDateTime());
 }

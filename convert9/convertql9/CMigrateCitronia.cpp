@@ -19,7 +19,7 @@ QString textOf(sqlite3_stmt* st, int i) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
 }
 
-void run(sqlite3* db, const QString& sql, const QList<Variant>& values = {}) {
+void runSql(sqlite3* db, const QString& sql, const QList<Variant>& values = {}) {
     SqliteStatement st(db, sql);
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
@@ -107,14 +107,14 @@ void CMigrateCitronia::foreignRows(bool templates) {
             throw AppError(94, QStringLiteral("Invalid use of Null"));
         const auto country = countries.constFind(r.country);
         if (country == countries.constEnd()) {
-            run(db, QStringLiteral("DELETE FROM %2 WHERE %1_Id = ?").arg(p, table),
-                {Variant(r.id)});
+            runSql(db, QStringLiteral("DELETE FROM %2 WHERE %1_Id = ?").arg(p, table),
+                   {Variant(r.id)});
             ++counts[1];
         } else if (!currencies.contains(*country) || r.amountInChf) {
-            run(db, setCurrency, {Variant(QStringLiteral("CHF")), Variant(r.id)});
+            runSql(db, setCurrency, {Variant(QStringLiteral("CHF")), Variant(r.id)});
             ++counts[2];
         } else {
-            run(db, setCurrency, {Variant(*country), Variant(r.id)});
+            runSql(db, setCurrency, {Variant(*country), Variant(r.id)});
         }
         ++counts[0];
     }
@@ -134,14 +134,14 @@ long CMigrateCitronia::Migration(long vlngClientId) {
             contracts += QStringLiteral(" AND CON_ClientId = ?");
             values << Variant(int64_t(vlngClientId));
         }
-        run(db, contracts, values);
-        run(db, QStringLiteral("UPDATE Payments SET PAY_CurrencyCode = 'CHF', PAY_CountryCode = "
-                               "NULL WHERE PAY_Type IN (1, 2, 3) AND PAY_SubType < 200 AND "
-                               "PAY_State <= 5"));
+        runSql(db, contracts, values);
+        runSql(db, QStringLiteral("UPDATE Payments SET PAY_CurrencyCode = 'CHF', PAY_CountryCode = "
+                                  "NULL WHERE PAY_Type IN (1, 2, 3) AND PAY_SubType < 200 AND "
+                                  "PAY_State <= 5"));
         foreignRows(false);
-        run(db, QStringLiteral("UPDATE PmntTemplates SET PTM_CurrencyCode = 'CHF', "
-                               "PTM_CountryCode = NULL WHERE PTM_Type IN (1, 2, 3) AND "
-                               "PTM_SubType < 200"));
+        runSql(db, QStringLiteral("UPDATE PmntTemplates SET PTM_CurrencyCode = 'CHF', "
+                                  "PTM_CountryCode = NULL WHERE PTM_Type IN (1, 2, 3) AND "
+                                  "PTM_SubType < 200"));
         foreignRows(true);
     } catch (const std::exception&) {
         m_db.Rollback();

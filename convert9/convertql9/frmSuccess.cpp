@@ -11,7 +11,7 @@
 namespace ConvertQL9 {
 
 namespace {
-QString withCount(int text, long count) {
+QString successText(int text, long count) {
     return ConvertText::GetText(text).replace(QStringLiteral("%1"), QString::number(count));
 }
 } // namespace
@@ -47,10 +47,10 @@ frmSuccess::frmSuccess(QWidget* parent) : QDialog(parent) {
 void frmSuccess::Prepare(const QString& vstrOldApplName) {
     setWindowTitle(ConvertText::GetText(23));
     lblMessage->setText(ConvertText::GetText(28));
-    lblAdded->setText(withCount(24, mlAdded));
-    lblDeleted->setText(withCount(25, mlDeleted));
-    lblUpdated->setText(withCount(29, mlUpdated));
-    lblInvalidated->setText(withCount(27, mlInvalidated));
+    lblAdded->setText(successText(24, mlAdded));
+    lblDeleted->setText(successText(25, mlDeleted));
+    lblUpdated->setText(successText(29, mlUpdated));
+    lblInvalidated->setText(successText(27, mlInvalidated));
     const bool newer = vstrOldApplName == VersionTag::V80 || vstrOldApplName == VersionTag::V81;
     lblGreenToRedPaybill->setText(newer ? QString() : ConvertText::GetText(26));
     adjustSize();

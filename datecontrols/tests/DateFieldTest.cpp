@@ -10,7 +10,7 @@
 
 namespace {
 
-QDateTime day(int y, int m, int d) {
+QDateTime fieldDay(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC);
 }
 
@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(DateFieldTest, TypingMovesOverSeparatorsSegmentBySegment) {
-    field->setValue(day(2000, 12, 25));
+    field->setValue(fieldDay(2000, 12, 25));
     other->setFocus();
     QTest::keyClick(other, Qt::Key_Tab);
     QCoreApplication::processEvents();
@@ -34,7 +34,7 @@ TEST_F(DateFieldTest, TypingMovesOverSeparatorsSegmentBySegment) {
     EXPECT_EQ(selected(), QStringLiteral("2000"));
     type(box(), QStringLiteral("2001"));
     EXPECT_EQ(box()->text(), QStringLiteral("13.01.2001"));
-    EXPECT_EQ(field->Value().toDateTime(), day(2001, 1, 13));
+    EXPECT_EQ(field->Value().toDateTime(), fieldDay(2001, 1, 13));
     saveScreenshot(*field, QStringLiteral("datefield"));
 }
 
@@ -100,7 +100,7 @@ TEST_F(DateFieldTest, UnreadableTextIsNotStepped) {
     EXPECT_EQ(field->errorState(), 6001);
     // Out of range is validated first too; the step itself is not checked against the range.
     errors.clear();
-    field->setDateEnd(day(2000, 12, 31));
+    field->setDateEnd(fieldDay(2000, 12, 31));
     box()->setText(QStringLiteral("31.12.2000"));
     key(box(), Qt::Key_Up);
     EXPECT_EQ(box()->text(), QStringLiteral("01.01.2001"));
@@ -120,13 +120,13 @@ TEST_F(DateFieldTest, EmptyFieldWhenNotAllowed) {
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(box()->hasFocus());
     EXPECT_EQ(field->errorState(), 6001);
-    field->setValue(day(2002, 2, 2));
+    field->setValue(fieldDay(2002, 2, 2));
     box()->clear();
-    EXPECT_EQ(field->Value().toDateTime(), day(2002, 2, 2));
+    EXPECT_EQ(field->Value().toDateTime(), fieldDay(2002, 2, 2));
 }
 
 TEST_F(DateFieldTest, RangeErrorsAndWhatTheHostDecides) {
-    field->setDateStart(day(2000, 1, 1));
+    field->setDateStart(fieldDay(2000, 1, 1));
     box()->setText(QStringLiteral("31.12.1999"));
     EXPECT_TRUE(field->Value().isNull());
     EXPECT_EQ(errors, QList<int>{6002});
@@ -144,7 +144,7 @@ TEST_F(DateFieldTest, RangeErrorsAndWhatTheHostDecides) {
     suppressMessage = false;
     cancelError = true;
     other->setFocus();
-    EXPECT_EQ(field->Value().toDateTime(), day(1999, 12, 31));
+    EXPECT_EQ(field->Value().toDateTime(), fieldDay(1999, 12, 31));
     EXPECT_EQ(field->errorState(), 0);
     EXPECT_FALSE(box()->hasFocus());
     EXPECT_EQ(messages.shown().size(), 1);
@@ -170,7 +170,7 @@ TEST_F(DateFieldTest, ValueWrites) {
     EXPECT_EQ(box()->text(), QStringLiteral("hello"));
     field->setValue(QVariant());
     EXPECT_EQ(box()->text(), QString());
-    field->setValue(day(2004, 5, 6));
+    field->setValue(fieldDay(2004, 5, 6));
     try {
         field->setValue(QVariant::fromValue(nullptr));
         ADD_FAILURE() << "no error";
@@ -208,7 +208,7 @@ TEST_F(DateFieldTest, ClickSelectsTheSegmentUnderThePointer) {
 }
 
 TEST_F(DateFieldTest, DropDownCancelledOrChosen) {
-    field->setValue(day(2000, 12, 25));
+    field->setValue(fieldDay(2000, 12, 25));
     QTimer::singleShot(50, [] {
         if (auto* w = qobject_cast<frmCalendar*>(QApplication::activeModalWidget()))
             QTest::keyClick(w->calendar(), Qt::Key_Escape);
@@ -231,15 +231,15 @@ TEST_F(DateFieldTest, PropertyBag) {
     QVariantMap bag;
     field->WriteProperties(bag);
     EXPECT_EQ(bag.keys(), QStringList{QStringLiteral("AllowEmptyDate")});
-    field->setDateStart(day(2000, 1, 1));
+    field->setDateStart(fieldDay(2000, 1, 1));
     field->setAllowEmptyDate(false);
     bag.clear();
     field->WriteProperties(bag);
     DateField loaded;
     loaded.ReadProperties(bag);
     EXPECT_FALSE(loaded.AllowEmptyDate());
-    EXPECT_EQ(loaded.DateStart(), day(2000, 1, 1));
-    EXPECT_EQ(loaded.DateEnd(), day(2100, 12, 31));
+    EXPECT_EQ(loaded.DateStart(), fieldDay(2000, 1, 1));
+    EXPECT_EQ(loaded.DateEnd(), fieldDay(2100, 12, 31));
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 
 namespace {
 
-QString quoted(const QString& text) {
+QString resolverQuoted(const QString& text) {
     return u'\'' + modCheck::QuoteSql(text) + u'\'';
 }
 
-QString num(int64_t value) {
+QString resolverNum(int64_t value) {
     return QString::number(value);
 }
 
@@ -120,14 +120,16 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 }
 
 QString ImportResolver::byPostAccount(const QString& account, bool foreign) const {
-    return kCreditors + QStringLiteral("CRE_ClientId=") + num(modGlobal::CurrentClientId()) +
-           QStringLiteral(" AND CRE_PostAccountNr=") + quoted(account) +
+    return kCreditors + QStringLiteral("CRE_ClientId=") +
+           resolverNum(modGlobal::CurrentClientId()) + QStringLiteral(" AND CRE_PostAccountNr=") +
+           resolverQuoted(account) +
            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign"));
 }
 
 QString ImportResolver::byBankAccount(const QString& account, bool foreign) const {
-    return kCreditors + QStringLiteral("CRE_ClientId=") + num(modGlobal::CurrentClientId()) +
-           QStringLiteral(" AND CRE_BankAccountNr=") + quoted(account) +
+    return kCreditors + QStringLiteral("CRE_ClientId=") +
+           resolverNum(modGlobal::CurrentClientId()) + QStringLiteral(" AND CRE_BankAccountNr=") +
+           resolverQuoted(account) +
            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign"));
 }
 
@@ -140,11 +142,12 @@ QString ImportResolver::byAddress(const ImportRecord& record) const {
     QString name = record.GetCreditorName();
     if (name.isEmpty())
         name = QStringLiteral("?");
-    return kCreditors + QStringLiteral("CRE_ClientId=") + num(modGlobal::CurrentClientId()) +
-           QStringLiteral(" AND CRE_Name=") + quoted(name) + QStringLiteral(" AND CRE_Address1=") +
-           quoted(record.GetCreditorAddress1()) + QStringLiteral(" AND CRE_Address2=") +
-           quoted(record.GetCreditorAddress2()) + QStringLiteral(" AND CRE_ZIP=") + num(zip) +
-           QStringLiteral(" AND CRE_City=") + quoted(city);
+    return kCreditors + QStringLiteral("CRE_ClientId=") +
+           resolverNum(modGlobal::CurrentClientId()) + QStringLiteral(" AND CRE_Name=") +
+           resolverQuoted(name) + QStringLiteral(" AND CRE_Address1=") +
+           resolverQuoted(record.GetCreditorAddress1()) + QStringLiteral(" AND CRE_Address2=") +
+           resolverQuoted(record.GetCreditorAddress2()) + QStringLiteral(" AND CRE_ZIP=") +
+           resolverNum(zip) + QStringLiteral(" AND CRE_City=") + resolverQuoted(city);
 }
 
 // Rows -----------------------------------------------------------------------------------------
@@ -204,7 +207,7 @@ void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBan
     // The same completion again changes nothing: the boxes it fills are no longer empty.
     if (m_completed.contains(key))
         return;
-    Rs rs = open(kBanks + QStringLiteral("BNK_Id=") + num(vlngBankId));
+    Rs rs = open(kBanks + QStringLiteral("BNK_Id=") + resolverNum(vlngBankId));
     // A creditor's bank that is gone has nothing to complete.
     if (rs->IsEOF()) {
         rs->Close();
@@ -322,19 +325,20 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         sql = kBanks +
               (bySwift && layout == ImportLayout::LayoutEZAG ? QStringLiteral("BNK_SWIFT=")
                                                              : QStringLiteral("BNK_ClearingNr=")) +
-              quoted(*identification) + kValidForeign;
+              resolverQuoted(*identification) + kValidForeign;
     } else if (bySwift && layout == ImportLayout::LayoutDTA) {
-        sql = kBanks + QStringLiteral("BNK_SWIFT=") + quoted(record.GetBankSWIFT()) + kValidForeign;
+        sql = kBanks + QStringLiteral("BNK_SWIFT=") + resolverQuoted(record.GetBankSWIFT()) +
+              kValidForeign;
     } else {
         QString location = record.GetBankLocation();
         int16_t zip = 0;
         QString city;
         SplitEXTLocation(location, zip, city, sadRule(record));
-        sql = kBanks + QStringLiteral("BNK_Name=") + quoted(record.GetBankName()) +
-              QStringLiteral(" AND BNK_Address1=") + quoted(record.GetBankAddress1()) +
-              QStringLiteral(" AND BNK_Address2=") + quoted(record.GetBankAddress2()) +
-              QStringLiteral(" AND BNK_ZIP=") + num(zip) + QStringLiteral(" AND BNK_City=") +
-              quoted(city) + kValidForeign;
+        sql = kBanks + QStringLiteral("BNK_Name=") + resolverQuoted(record.GetBankName()) +
+              QStringLiteral(" AND BNK_Address1=") + resolverQuoted(record.GetBankAddress1()) +
+              QStringLiteral(" AND BNK_Address2=") + resolverQuoted(record.GetBankAddress2()) +
+              QStringLiteral(" AND BNK_ZIP=") + resolverNum(zip) +
+              QStringLiteral(" AND BNK_City=") + resolverQuoted(city) + kValidForeign;
     }
     int32_t bankId = firstId(sql, "BNK_Id");
     if (bankId) {
@@ -378,7 +382,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
         if (viaBankPostAccount)
             search += QStringLiteral(
                           " AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE BNK_PostAccountNr=") +
-                      quoted(postAccount) + QStringLiteral(")");
+                      resolverQuoted(postAccount) + QStringLiteral(")");
         if (const int32_t id = firstId(search, "CRE_Id"))
             return id;
     }
@@ -388,8 +392,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     int32_t bankId = 0;
     if (viaBankPostAccount) {
         // The bank is named by its postal account; no question is needed.
-        const QString sql =
-            kBanks + QStringLiteral("BNK_PostAccountNr=") + quoted(postAccount) + kValidDomestic;
+        const QString sql = kBanks + QStringLiteral("BNK_PostAccountNr=") +
+                            resolverQuoted(postAccount) + kValidDomestic;
         bankId = firstId(sql, "BNK_Id");
         if (!bankId) {
             Rs rs = open(QStringLiteral("SELECT * FROM Banks WHERE BNK_Id=0"));
@@ -408,7 +412,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     QString candidate = identification.value_or(QString());
     QString swift;
     const auto byClearing = [this](const QString& clearing) {
-        return firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + quoted(clearing) +
+        return firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + resolverQuoted(clearing) +
                            kValidDomestic,
                        "BNK_Id");
     };
@@ -429,7 +433,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     } else if (subType == 172) {
         swift = candidate;
         if (!swift.isEmpty())
-            bankId = firstId(kBanks + QStringLiteral("BNK_SWIFT=") + quoted(swift) + kValidDomestic,
+            bankId = firstId(kBanks + QStringLiteral("BNK_SWIFT=") + resolverQuoted(swift) +
+                                 kValidDomestic,
                              "BNK_Id");
     } else {
         return 0;
@@ -451,7 +456,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
         if (!AskBank(q))
             return 0;
         Rs rs;
-        bankId = firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + quoted(q.clearingNr) +
+        bankId = firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + resolverQuoted(q.clearingNr) +
                              kValidDomestic,
                          "BNK_Id", &rs, 2);
         if (bankId) {
@@ -495,7 +500,7 @@ void ImportResolver::MatchBeneficiary(int32_t vlngCreditorId, Payment& payment) 
     if (known == m_beneficiaries.end()) {
         // In the order the rows were remembered.
         Rs rs = open(QStringLiteral("SELECT * FROM Beneficiaries WHERE BEN_CreditorId=") +
-                         num(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"),
+                         resolverNum(vlngCreditorId) + QStringLiteral(" ORDER BY rowid"),
                      8);
         QList<BeneficiaryRow> read;
         for (; !rs->IsEOF(); rs->MoveNext())

@@ -27,13 +27,13 @@
 
 namespace {
 
-QString res(int16_t number) {
+QString optionListRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+struct OptionListHourglass {
+    OptionListHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~OptionListHourglass() { QApplication::restoreOverrideCursor(); }
 };
 
 QString clientQuery(const char* prefix, const char* table, const QString& sort) {
@@ -181,8 +181,9 @@ std::shared_ptr<JetRecordset> FOptionListEditor::OpenList() {
         MLog::WriteLog(QStringLiteral("Error in OpenRecordset (%1). Error #%2")
                            .arg(objectName())
                            .arg(db ? db->LastError() : 0));
-        MQLGlobal::ShowMessage(res(1070),
-                               res(20551) + u'\n' + (db ? db->LastErrorDescription() : QString()),
+        MQLGlobal::ShowMessage(optionListRes(1070),
+                               optionListRes(20551) + u'\n' +
+                                   (db ? db->LastErrorDescription() : QString()),
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
         rs.reset();
     }
@@ -196,7 +197,7 @@ void FOptionListEditor::LoadGridCaptions() {
     for (const Field& f : m_list.fields) {
         ListColumn c;
         c.name = c.field = f.column;
-        c.caption = res(f.caption);
+        c.caption = optionListRes(f.caption);
         c.widthTwips = f.widthTwips ? f.widthTwips : 4000;
         const QString field = f.column;
         c.format = [field](JetRecordset& r) { return masterdata::TextCell(r, field); };
@@ -225,17 +226,18 @@ void FOptionListEditor::InitGrid() {
 }
 
 void FOptionListEditor::LoadCaptions() {
-    setWindowTitle(res(m_list.caption));
-    m_cmdInsert->setText(res(m_list.insertCaption));
-    m_cmdModify->setText(res(m_list.modifyCaption));
-    m_cmdDelete->setText(res(m_list.deleteCaption));
+    setWindowTitle(optionListRes(m_list.caption));
+    m_cmdInsert->setText(optionListRes(m_list.insertCaption));
+    m_cmdModify->setText(optionListRes(m_list.modifyCaption));
+    m_cmdDelete->setText(optionListRes(m_list.deleteCaption));
     if (m_cmdPrint)
-        m_cmdPrint->setText(res(m_list.printCaption));
-    m_cmdOk->setText(res(15));
-    m_cmdCancel->setText(res(11));
+        m_cmdPrint->setText(optionListRes(m_list.printCaption));
+    m_cmdOk->setText(optionListRes(15));
+    m_cmdCancel->setText(optionListRes(11));
     m_grid->SetRedraw(false);
     for (int i = 0; i < m_list.fields.size(); ++i)
-        m_grid->model()->setHeaderData(i, Qt::Horizontal, res(m_list.fields.at(i).caption));
+        m_grid->model()->setHeaderData(i, Qt::Horizontal,
+                                       optionListRes(m_list.fields.at(i).caption));
     m_grid->SetRedraw(true);
 }
 
@@ -283,7 +285,7 @@ void FOptionListEditor::showSaveFailure(const JetError& e) {
 void FOptionListEditor::Insert() {
     if (!m_recordset)
         return;
-    Hourglass wait;
+    OptionListHourglass wait;
     m_grid->SetRedraw(false);
     QByteArray added;
     try {
@@ -321,7 +323,7 @@ void FOptionListEditor::Modify() {
     const QByteArray bookmark = m_grid->Bookmark();
     if (!m_recordset || bookmark.isEmpty())
         return;
-    Hourglass wait;
+    OptionListHourglass wait;
     m_grid->SetRedraw(false);
     try {
         m_recordset->SetBookmark(bookmark);
@@ -350,7 +352,7 @@ void FOptionListEditor::DeleteSelected() {
     if (!masterdata::ConfirmDeletion(m_grid, m_list.deleteOneColumn, m_list.deleteOne,
                                      m_list.deleteMany, m_list.deleteTitle))
         return;
-    Hourglass wait;
+    OptionListHourglass wait;
     modGridView::DeleteSelectedRows(m_grid, m_recordset, false);
     m_lastBookmark = m_grid->Bookmark();
     if (m_grid->Rows() == 0) {
@@ -367,8 +369,8 @@ void FOptionListEditor::DeleteSelected() {
 }
 
 QStringList FOptionListEditor::ReportFormulas() const {
-    return {QStringLiteral("Title=\"") + res(m_list.reportTitle) + u'"',
-            QStringLiteral("Field1=\"") + res(m_list.reportField1) + u'"'};
+    return {QStringLiteral("Title=\"") + optionListRes(m_list.reportTitle) + u'"',
+            QStringLiteral("Field1=\"") + optionListRes(m_list.reportField1) + u'"'};
 }
 
 void FOptionListEditor::Print() {
@@ -381,7 +383,7 @@ void FOptionListEditor::Print() {
 void FOptionListEditor::HeaderClick(int column) {
     if (m_grid->CurrentRow() < 0 || column < 0 || column >= m_list.fields.size())
         return;
-    Hourglass wait;
+    OptionListHourglass wait;
     const QString direction = m_list.fields.size() == 1
                                   ? masterdata::SortDirection(m_sort, true)
                                   : masterdata::SortDirection(m_sort, column == m_sortColumn);

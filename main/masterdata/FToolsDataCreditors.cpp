@@ -8,16 +8,16 @@
 
 namespace {
 
-const char* const kFilters[] = {
+const char* const kCreditorFilters[] = {
     "CRE_PostAccountNr <> '' AND NOT CRE_Foreign",
     "CRE_BankAccountNr <> '' AND NOT CRE_Foreign",
     "CRE_Foreign",
     "CRE_PostAccountNr = '' AND CRE_BankAccountNr = '' AND NOT CRE_Foreign",
 };
-const int16_t kColumn0Captions[] = {922, 916, 919, 0};
+const int16_t kCreditorColumn0Captions[] = {922, 916, 919, 0};
 const int16_t kAccountTypes[] = {1341, 1339, 1340, 1342};
 
-QString res(int16_t number) {
+QString creditorsRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
 
@@ -42,7 +42,7 @@ QString FToolsDataCreditors::Query(const QString& filter, const QString& sort) c
 }
 
 QString FToolsDataCreditors::KindFilter(int kind) const {
-    return QString::fromLatin1(kFilters[qBound(0, kind, 3)]);
+    return QString::fromLatin1(kCreditorFilters[qBound(0, kind, 3)]);
 }
 
 QString FToolsDataCreditors::SortFor(int column, const QString& d) const {
@@ -69,7 +69,8 @@ void FToolsDataCreditors::LoadGridCaptions() {
     QList<ListColumn> c;
     ListColumn account;
     account.name = QStringLiteral("Account");
-    account.caption = kColumn0Captions[kind] ? res(kColumn0Captions[kind]) : QString();
+    account.caption =
+        kCreditorColumn0Captions[kind] ? creditorsRes(kCreditorColumn0Captions[kind]) : QString();
     account.widthTwips = 2900;
     account.visible = kind != 3;
     account.format = [kind](JetRecordset& r) {
@@ -92,7 +93,7 @@ void FToolsDataCreditors::LoadGridCaptions() {
     for (const auto& [field, caption, width] : fields) {
         ListColumn col;
         col.name = QString::fromLatin1(field);
-        col.caption = res(caption);
+        col.caption = creditorsRes(caption);
         col.widthTwips = width;
         const QString f = col.name;
         col.format = [f](JetRecordset& r) { return masterdata::TextCell(r, f); };
@@ -100,7 +101,7 @@ void FToolsDataCreditors::LoadGridCaptions() {
     }
     ListColumn city;
     city.name = QStringLiteral("Location");
-    city.caption = res(920);
+    city.caption = creditorsRes(920);
     city.widthTwips = 1900;
     city.format = [](JetRecordset& r) {
         return masterdata::ZipCityCell(r, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City"));
@@ -111,7 +112,7 @@ void FToolsDataCreditors::LoadGridCaptions() {
 
 QStringList FToolsDataCreditors::ReportFormulas() const {
     auto formula = [](const char* name, int16_t text) {
-        return QString::fromLatin1(name) + QStringLiteral("=\"") + res(text) + u'"';
+        return QString::fromLatin1(name) + QStringLiteral("=\"") + creditorsRes(text) + u'"';
     };
     return {formula("Title", 1345), formula("Field1", 1344), formula("Field2", 1343),
             formula("Field3", 1338), formula("AccountType", kAccountTypes[qBound(0, m_kind, 3)])};

@@ -27,7 +27,7 @@ const QString kFilter =
     QStringLiteral("BNK_ClearingNr <> '' AND NOT BNK_Foreign AND NOT BNK_Invalid");
 const QString kInitialSort = QStringLiteral("BNK_Name ASC, BNK_City ASC, BNK_ZIP ASC");
 
-QString res(int16_t number) {
+QString bankListRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
 
@@ -88,7 +88,7 @@ frmBankList::frmBankList(QWidget* parent) : QDialog(parent) {
     auto column = [](const QString& name, int16_t caption, int width, auto format) {
         ListColumn col;
         col.name = name;
-        col.caption = res(caption);
+        col.caption = bankListRes(caption);
         col.widthTwips = width;
         col.format = format;
         return col;
@@ -147,14 +147,14 @@ std::shared_ptr<JetRecordset> frmBankList::OpenList() {
 }
 
 void frmBankList::LoadCaptions() {
-    setWindowTitle(res(273));
-    m_frame->setTitle(res(274));
-    m_cmdCancel->setText(res(11));
-    m_cmdOK->setText(res(15));
+    setWindowTitle(bankListRes(273));
+    m_frame->setTitle(bankListRes(274));
+    m_cmdCancel->setText(bankListRes(11));
+    m_cmdOK->setText(bankListRes(15));
     const int16_t captions[] = {899, 902, 897, 898, 901};
     m_grid->SetRedraw(false);
     for (int i = 0; i < 5; ++i)
-        m_grid->model()->setHeaderData(i, Qt::Horizontal, res(captions[i]));
+        m_grid->model()->setHeaderData(i, Qt::Horizontal, bankListRes(captions[i]));
     m_grid->SetRedraw(true);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString quoted(const QString& name) {
+QString fillQuoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
            QLatin1Char('"');
 }
@@ -114,7 +114,7 @@ PrintFill::Result PrintFill::Fill() {
             execSql(db, QStringLiteral("SAVEPOINT print_fill"));
             inSavepoint = true;
         }
-        execSql(db, QStringLiteral("DELETE FROM print.") + quoted(m_table),
+        execSql(db, QStringLiteral("DELETE FROM print.") + fillQuoted(m_table),
                 JetFailure::Context::Delete);
 
         // Source fields that the staging table has, by name; the others are skipped.
@@ -131,23 +131,24 @@ PrintFill::Result PrintFill::Fill() {
                 if (column.isEmpty())
                     continue; // no such column, or a duplicate name of the source
                 sourceFields.append(i);
-                names.append(quoted(column));
+                names.append(fillQuoted(column));
             }
             if (!names.isEmpty()) {
                 QStringList marks;
                 for (int k = 0; k < names.size(); ++k)
                     marks.append(QStringLiteral("?"));
                 insert = SqliteStatement(db,
-                                         QStringLiteral("INSERT INTO print.") + quoted(m_table) +
-                                             QStringLiteral(" (") + names.join(u',') +
-                                             QStringLiteral(") VALUES (") + marks.join(u',') +
-                                             QLatin1Char(')'),
+                                         QStringLiteral("INSERT INTO print.") +
+                                             fillQuoted(m_table) + QStringLiteral(" (") +
+                                             names.join(u',') + QStringLiteral(") VALUES (") +
+                                             marks.join(u',') + QLatin1Char(')'),
                                          JetFailure::Context::Insert);
             } else {
-                insert = SqliteStatement(db,
-                                         QStringLiteral("INSERT INTO print.") + quoted(m_table) +
-                                             QStringLiteral(" DEFAULT VALUES"),
-                                         JetFailure::Context::Insert);
+                insert =
+                    SqliteStatement(db,
+                                    QStringLiteral("INSERT INTO print.") + fillQuoted(m_table) +
+                                        QStringLiteral(" DEFAULT VALUES"),
+                                    JetFailure::Context::Insert);
             }
         }
 

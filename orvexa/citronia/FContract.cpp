@@ -20,9 +20,9 @@ namespace citronia {
 
 namespace {
 
-const QString kTitle = QStringLiteral("orvexa - Citronia");
+const QString kContractTitle = QStringLiteral("orvexa - Citronia");
 
-QString text(JetRecordset& rs, const char* field) {
+QString contractText(JetRecordset& rs, const char* field) {
     const Variant v = rs.Value(QString::fromLatin1(field));
     return v.isNull() ? QString() : v.toString();
 }
@@ -91,10 +91,10 @@ void FContract::Load() {
                           2)) {
         try {
             if (!rs->IsEOF()) {
-                optContractType[text(*rs, "CON_Type") == QStringLiteral("LIGHT") ? 0 : 1]
+                optContractType[contractText(*rs, "CON_Type") == QStringLiteral("LIGHT") ? 0 : 1]
                     ->setChecked(true);
-                txtContractNr->setText(text(*rs, "CON_ContractNr"));
-                txtDescription->setText(text(*rs, "CON_Description"));
+                txtContractNr->setText(contractText(*rs, "CON_ContractNr"));
+                txtDescription->setText(contractText(*rs, "CON_Description"));
             }
             rs->Close();
         } catch (const JetError&) {
@@ -129,7 +129,7 @@ void FContract::cmdOK_Click() {
         ~Restore() { clsMousePointer::Instance().Default(); }
     } restore;
     if (txtContractNr->text().trimmed().isEmpty()) {
-        MQLGlobal::ShowMessage(kTitle, m_owner.GetResText(57), MQLGlobal::vbCritical,
+        MQLGlobal::ShowMessage(kContractTitle, m_owner.GetResText(57), MQLGlobal::vbCritical,
                                MQLGlobal::vbOKOnly);
         txtContractNr->setFocus();
         return;
@@ -146,7 +146,7 @@ bool FContract::Save() {
     std::shared_ptr<JetRecordset> rs;
     // A row that cannot be opened is not reported as saved.
     auto fail = [this](long number, const QString& description) {
-        MQLGlobal::ShowMessage(kTitle,
+        MQLGlobal::ShowMessage(kContractTitle,
                                m_owner.GetResText(58) + QStringLiteral("\r\n\r\n") +
                                    QString::number(number) + u' ' + description,
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);

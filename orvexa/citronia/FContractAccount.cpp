@@ -18,11 +18,11 @@ namespace citronia {
 
 namespace {
 
-const QString kTitle = QStringLiteral("orvexa - Citronia");
+const QString kAccountTitle = QStringLiteral("orvexa - Citronia");
 const QString kChecked = QStringLiteral("CHECKED");
 const QString kUnchecked = QStringLiteral("UNCHECKED");
 
-QString text(JetRecordset& rs, const char* field) {
+QString accountText(JetRecordset& rs, const char* field) {
     const Variant v = rs.Value(QString::fromLatin1(field));
     return v.isNull() ? QString() : v.toString();
 }
@@ -83,9 +83,9 @@ qint32 FContractAccount::Execute(qint32 vlngContractId) {
                                 4)) {
         try {
             if (!rs->IsEOF()) {
-                m_type = text(*rs, "CON_Type");
-                title += text(*rs, "CON_ContractNr") + QStringLiteral(" (") +
-                         text(*rs, "CON_Description") + u')';
+                m_type = accountText(*rs, "CON_Type");
+                title += accountText(*rs, "CON_ContractNr") + QStringLiteral(" (") +
+                         accountText(*rs, "CON_Description") + u')';
             }
             rs->Close();
         } catch (const JetError&) {
@@ -132,8 +132,8 @@ void FContractAccount::Load() {
                 Row row;
                 row.DebId = qint32(rs->Value(QStringLiteral("DEB_Id")).toLong());
                 row.ContractId = qint32(rs->Value(QStringLiteral("DEB_ContractId")).toLong());
-                row.AccountNr = text(*rs, "DEB_AccountNr");
-                row.Description = text(*rs, "DEB_Description1");
+                row.AccountNr = accountText(*rs, "DEB_AccountNr");
+                row.Description = accountText(*rs, "DEB_Description1");
                 m_rows << row;
                 m_marks.insert(QString::number(row.DebId),
                                row.ContractId == m_contractId ? kChecked : kUnchecked);
@@ -194,7 +194,7 @@ bool FContractAccount::Save() {
     if (!db)
         return false;
     auto fail = [this](long number, const QString& description) {
-        MQLGlobal::ShowMessage(kTitle,
+        MQLGlobal::ShowMessage(kAccountTitle,
                                m_owner.GetResText(58) + QStringLiteral("\r\n\r\n") +
                                    QString::number(number) + u' ' + description,
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);

@@ -24,7 +24,7 @@ namespace citronia {
 
 namespace {
 
-const QString kTitle = QStringLiteral("orvexa - Citronia");
+const QString kTransmitTitle = QStringLiteral("orvexa - Citronia");
 
 } // namespace
 
@@ -262,7 +262,7 @@ void FTransmit::Activate() {
         return;
     const QString message = m_errorMsg;
     m_errorMsg.clear(); // shown once, also when the window is activated again
-    MQLGlobal::ShowMessage(kTitle, message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(kTransmitTitle, message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     switch (m_controlIndex) {
     case 1:
         txtUserId->setFocus();
@@ -288,8 +288,8 @@ void FTransmit::cmdOK_Click() {
         {m_professional, txtUserId, 64}, {true, txtPassword, 63}, {true, txtControlLineOutNr, 60}};
     for (const Check& c : checks) {
         if (c.applies && c.field->text().trimmed().isEmpty()) {
-            MQLGlobal::ShowMessage(kTitle, m_owner.GetResText(c.text), MQLGlobal::vbCritical,
-                                   MQLGlobal::vbOKOnly);
+            MQLGlobal::ShowMessage(kTransmitTitle, m_owner.GetResText(c.text),
+                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
             c.field->setFocus();
             return;
         }

@@ -21,14 +21,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-QString quoteIdentifier(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-} // namespace
-
 JetDatabase::JetDatabase(JetWorkspace* workspace, const QString& path, bool exclusive,
                          bool readOnly)
     : m_workspace(workspace), m_path(path), m_exclusive(exclusive), m_readOnly(readOnly) {}

@@ -8,6 +8,7 @@
 #include "JetSqlTranslator.h"
 #include "JetValue.h"
 #include "RecordsetRows.h"
+#include "SqliteStatement.h"
 
 #include <QRegularExpression>
 
@@ -16,12 +17,6 @@
 #include <algorithm>
 
 namespace {
-QString quoteIdentifier(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString unbracket(QString name) {
     name = name.trimmed();
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))

@@ -8,14 +8,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-QString quoteIdentifier(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-} // namespace
-
 int JetTableDef::columnIndex(const QString& field) const {
     const int i = m_db->tableInfo(m_name).indexOf(field);
     if (i < 0)

@@ -82,3 +82,9 @@ void execSql(sqlite3* db, const QString& sql, JetFailure::Context context) {
     while (stmt.step()) {
     }
 }
+
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}

@@ -38,6 +38,9 @@ private:
     JetFailure::Context m_context = JetFailure::Context::Other;
 };
 
+// A table or column name in double quotes, inner quotes doubled.
+QString quoteIdentifier(const QString& name);
+
 // Runs one statement without results (pragmas, savepoints); raises on failure.
 void execSql(sqlite3* db, const QString& sql,
              JetFailure::Context context = JetFailure::Context::Other);

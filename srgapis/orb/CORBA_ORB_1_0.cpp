@@ -12,11 +12,11 @@
 #include "CiQelOrbFactory.h"
 
 namespace {
-BcTraceGroup s_orb("CiOrb");
+BcTraceGroup s_corbaOrb("CiOrb");
 
-struct CurrentHold {
+struct OrbCurrentHold {
     CiCurrent* current = CiCurrent::instance();
-    ~CurrentHold() { current->remove_ref(); }
+    ~OrbCurrentHold() { current->remove_ref(); }
 };
 
 CORBA_Object_1_0* wrapped(CORBA_BridgeFactory_1_0* factory, CiObject* object) {
@@ -30,26 +30,26 @@ CORBA_Object_1_0* wrapped(CORBA_BridgeFactory_1_0* factory, CiObject* object) {
 
 CiORB* CiORB_init(CiCurrent* current, const CORBA_StringSeq& arguments, const char* orbId) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_orb, nullptr, "CiORB_init", "argv=%p, id=%s",
+    tracer->enter(s_corbaOrb, nullptr, "CiORB_init", "argv=%p, id=%s",
                   static_cast<const void*>(&arguments), orbId ? orbId : "<NULL>");
     CiQelOrbFactory* factory =
         CiQelOrbFactory::getFactory(current, arguments, BcBaseMemory::instance());
     CiORB* orb = factory->create(current, arguments, orbId, CiORB::FRAMEWORK_VERSION);
     if (!orb) {
-        tracer->trace(s_orb, TRACE_ERROR, "ORB factory for ORB '%s' did not return an object",
+        tracer->trace(s_corbaOrb, TRACE_ERROR, "ORB factory for ORB '%s' did not return an object",
                       orbId ? orbId : "<NULL>");
-        tracer->leave(s_orb, nullptr);
+        tracer->leave(s_corbaOrb, nullptr);
         ci_raise<CORBA_NO_RESOURCES>(0x51450008, COMPLETED_NO);
     }
     orb->add_ref();
-    tracer->leave(s_orb, "= %p", static_cast<void*>(orb));
+    tracer->leave(s_corbaOrb, "= %p", static_cast<void*>(orb));
     return orb;
 }
 
 CORBA_ORB_1_0* CORBA_ORB_init(int& argc, char** argv, const char* orbId) {
     CORBA_StringSeq arguments(static_cast<std::uint32_t>(argc > 0 ? argc : 0), argv, false);
     BcBaseMemory::instance();
-    CurrentHold hold;
+    OrbCurrentHold hold;
     CiORB* orb = CiORB_init(hold.current, arguments, orbId);
     CORBA_ORB_1_0* result = nullptr;
     if (orb) {
@@ -72,17 +72,17 @@ CORBA_ORB_1_0::~CORBA_ORB_1_0() {
 }
 
 CORBA_Object_1_0* CORBA_ORB_1_0::resolve_initial_references(const char* name) {
-    CurrentHold hold;
+    OrbCurrentHold hold;
     return wrapped(m_factory, m_impl->resolve_initial_references(hold.current, name));
 }
 
 CORBA_Object_1_0* CORBA_ORB_1_0::string_to_object(const char* text) {
-    CurrentHold hold;
+    OrbCurrentHold hold;
     return wrapped(m_factory, m_impl->string_to_object(hold.current, text));
 }
 
 char* CORBA_ORB_1_0::object_to_string(const CORBA_Object_1_0* reference) {
-    CurrentHold hold;
+    OrbCurrentHold hold;
     return m_impl->object_to_string(hold.current, m_factory->unwrap(reference));
 }
 

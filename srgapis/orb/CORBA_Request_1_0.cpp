@@ -6,9 +6,9 @@
 
 namespace {
 // The process state for the length of one call.
-struct CurrentHold {
+struct RequestCurrentHold {
     CiCurrent* current = CiCurrent::instance();
-    ~CurrentHold() { current->remove_ref(); }
+    ~RequestCurrentHold() { current->remove_ref(); }
 };
 } // namespace
 
@@ -24,13 +24,13 @@ CORBA_Request_1_0::~CORBA_Request_1_0() {
 }
 
 int CORBA_Request_1_0::invoke() {
-    CurrentHold hold;
+    RequestCurrentHold hold;
     m_impl->send_deferred(hold.current);
     return 1;
 }
 
 int CORBA_Request_1_0::get_response() {
-    CurrentHold hold;
+    RequestCurrentHold hold;
     m_impl->get_response(hold.current);
     return 1;
 }

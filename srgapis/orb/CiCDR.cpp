@@ -12,13 +12,13 @@ static_assert(std::endian::native == std::endian::little,
               "the codec writes values as they lie in memory: little-endian hosts only");
 
 namespace {
-BcTraceGroup s_codec("CiCodec");
+BcTraceGroup s_cdrCodec("CiCodec");
 
 const unsigned char ZEROS[16] = {};
 
 template <class... Args>
 [[noreturn]] void fail(const CORBA_SystemException& e, const char* format, Args... args) {
-    BcTracer::global()->trace(s_codec, TRACE_ERROR, format, args...);
+    BcTracer::global()->trace(s_cdrCodec, TRACE_ERROR, format, args...);
     e._trace();
     e._raise();
     __builtin_unreachable();

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-BcTraceGroup s_iop("CiIop");
+BcTraceGroup s_iorIop("CiIop");
 } // namespace
 
 CiIOR::CiIOR(const char* text) {
@@ -85,7 +85,7 @@ char* CiIOR::to_string() const {
 
 const char* CiIOR::decode_body(const char* wanted) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiIOR::decode_body", "wanted=%s", wanted ? wanted : "<NULL>");
+    tracer->enter(s_iorIop, this, "CiIOR::decode_body", "wanted=%s", wanted ? wanted : "<NULL>");
     freeBodies();
     m_selected = -1;
     const char* result = nullptr;
@@ -117,10 +117,10 @@ const char* CiIOR::decode_body(const char* wanted) {
     if (m_selected < 0) {
         const char* id = m_ior.type_id.in();
         if (profiles.length() > 0 || (id && *id)) {
-            tracer->leave(s_iop, "= %s", "<NULL>");
+            tracer->leave(s_iorIop, "= %s", "<NULL>");
             ci_throw(CORBA_INV_OBJREF(0x51450007, COMPLETED_NO));
         }
-        tracer->leave(s_iop, "= %s", "<NULL>");
+        tracer->leave(s_iorIop, "= %s", "<NULL>");
         return nullptr;
     }
     if (!result) {
@@ -150,13 +150,13 @@ const char* CiIOR::decode_body(const char* wanted) {
             m_ssl = ssl;
         }
     }
-    tracer->leave(s_iop, "= %s", result);
+    tracer->leave(s_iorIop, "= %s", result);
     return result;
 }
 
 CiProperties* CiIOR::decode_obj_props() {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiIOR::decode_obj_props", nullptr);
+    tracer->enter(s_iorIop, this, "CiIOR::decode_obj_props", nullptr);
     auto* properties = new CiProperties(BcBaseMemory::instance());
     properties->add_ref();
     if (m_qelBody) {
@@ -166,13 +166,13 @@ CiProperties* CiIOR::decode_obj_props() {
         properties->put_long("por#", m_iiopBody->port);
         properties->put_long("ver#", 0);
     }
-    tracer->leave(s_iop, "= %p", static_cast<void*>(properties));
+    tracer->leave(s_iorIop, "= %p", static_cast<void*>(properties));
     return properties;
 }
 
 void CiIOR::encode_obj_props(CiProperties* properties) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiIOR::encode_obj_props", "props=%p",
+    tracer->enter(s_iorIop, this, "CiIOR::encode_obj_props", "props=%p",
                   static_cast<void*>(properties));
     CORBA_OctetSeq data;
     if (m_qelBody) {
@@ -187,11 +187,11 @@ void CiIOR::encode_obj_props(CiProperties* properties) {
         }
         ci_encode_encapsulation(*m_iiopBody, data);
     } else {
-        tracer->leave(s_iop, nullptr);
+        tracer->leave(s_iorIop, nullptr);
         return;
     }
     m_ior.profiles[static_cast<std::uint32_t>(m_selected)].profile_data = data;
-    tracer->leave(s_iop, nullptr);
+    tracer->leave(s_iorIop, nullptr);
 }
 
 const CORBA_OctetSeq& CiIOR::object_key() const {
@@ -210,20 +210,20 @@ CiIOR* CiIOR::fix(CiIOR* ior) {
 
 void CiIOR::release(CiIOR* ior) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, ior, "CiIOR::release", nullptr);
+    tracer->enter(s_iorIop, ior, "CiIOR::release", nullptr);
     if (ior) {
         if (ior->m_refCount == 0) {
-            tracer->trace(s_iop, TRACE_WARN,
+            tracer->trace(s_iorIop, TRACE_WARN,
                           "CiIOR::release() called on an IOR that has never been fixed");
         } else {
             --ior->m_refCount;
-            tracer->trace(s_iop, TRACE_DBG_LO, "CiIOR::release(): --ref_count = %lu",
+            tracer->trace(s_iorIop, TRACE_DBG_LO, "CiIOR::release(): --ref_count = %lu",
                           static_cast<unsigned long>(ior->m_refCount));
             if (ior->m_refCount == 0 && ior != empty())
                 delete ior;
         }
     }
-    tracer->leave(s_iop, nullptr);
+    tracer->leave(s_iorIop, nullptr);
 }
 
 CiIOR* CiIOR::empty() {

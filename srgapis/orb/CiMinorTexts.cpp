@@ -6,7 +6,7 @@
 #include "BcTracer.h"
 
 namespace {
-BcTraceGroup s_base("CiBase");
+BcTraceGroup s_minorTextsBase("CiBase");
 } // namespace
 
 CiMinorTexts::~CiMinorTexts() {
@@ -34,7 +34,7 @@ std::string CiMinorTexts::directory() const {
         return m_directory;
     char* folder = BcDynLib::library_folder("qelkrn", 32);
     if (!folder) {
-        BcTracer::global()->trace(s_base, TRACE_DBG_LO,
+        BcTracer::global()->trace(s_minorTextsBase, TRACE_DBG_LO,
                                   "_qel_minor_texts: could not find location of qel library");
         return ".";
     }
@@ -74,17 +74,17 @@ BcContext* CiMinorTexts::store(std::uint32_t block) {
     entry.store = nullptr;
     auto* store = new BcContext();
     std::string path = file_path(block);
-    BcTracer::global()->trace(s_base, TRACE_DBG_LO,
+    BcTracer::global()->trace(s_minorTextsBase, TRACE_DBG_LO,
                               "Looking for exception text file '%s' (locale source %s)",
                               path.c_str(), "default");
     if (BcSystem::is_readable(path.c_str())) {
         if (store->load(path.c_str()))
-            BcTracer::global()->trace(s_base, TRACE_DBG_LO,
+            BcTracer::global()->trace(s_minorTextsBase, TRACE_DBG_LO,
                                       "using %s as description file for exception minor codes",
                                       path.c_str());
         else
-            BcTracer::global()->trace(s_base, TRACE_WARN, "can't load minor description file %s",
-                                      path.c_str());
+            BcTracer::global()->trace(s_minorTextsBase, TRACE_WARN,
+                                      "can't load minor description file %s", path.c_str());
     }
     entry.store = store;
     return store;

@@ -11,7 +11,7 @@
 #include <cstring>
 
 namespace {
-BcTraceGroup s_orb("CiOrb");
+BcTraceGroup s_factoryOrb("CiOrb");
 }
 
 CiOrbFactory::CiOrbFactory(BcMemory* memory)
@@ -20,7 +20,7 @@ CiOrbFactory::CiOrbFactory(BcMemory* memory)
       m_drivers(new BcHashTable(m_driverKeys, 8, m_memory)) {}
 
 CiOrbFactory::~CiOrbFactory() {
-    BcTracer::global()->enter(s_orb, this, "CiOrbFactory::~CiOrbFactory", nullptr);
+    BcTracer::global()->enter(s_factoryOrb, this, "CiOrbFactory::~CiOrbFactory", nullptr);
     CORBA_string_free(m_name);
     for (std::uint32_t handle : m_driverHandles)
         ConnectProtoMod::unregister_driver(handle);
@@ -28,7 +28,7 @@ CiOrbFactory::~CiOrbFactory() {
     delete m_driverKeys;
     for (IoDriver* driver : m_ownedDrivers)
         delete driver;
-    BcTracer::global()->leave(s_orb, nullptr);
+    BcTracer::global()->leave(s_factoryOrb, nullptr);
 }
 
 void CiOrbFactory::linkOrb(CiORB* orb) {
@@ -47,7 +47,7 @@ CiORB* CiOrbFactory::findOrb(const char* identity) const {
 }
 
 void CiOrbFactory::unlinkOrb(CiORB* orb) {
-    BcTracer::global()->enter(s_orb, this, "CiOrbFactory::unlinkOrb", nullptr);
+    BcTracer::global()->enter(s_factoryOrb, this, "CiOrbFactory::unlinkOrb", nullptr);
     if (orb->previous)
         orb->previous->next = orb->next;
     else if (m_orbs == orb)
@@ -56,7 +56,7 @@ void CiOrbFactory::unlinkOrb(CiORB* orb) {
         orb->next->previous = orb->previous;
     orb->next = orb->previous = nullptr;
     bool empty = m_orbs == nullptr;
-    BcTracer::global()->leave(s_orb, nullptr);
+    BcTracer::global()->leave(s_factoryOrb, nullptr);
     if (empty)
         delete this;
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace {
-BcTraceGroup s_iop("CiIop");
+BcTraceGroup s_propElemIop("CiIop");
 
 // The octet at i, or NUL beyond the data.
 char at(const CORBA_OctetSeq& data, long i) {
@@ -40,12 +40,12 @@ void CiPropElem::freeValue() {
 
 CiPropElem* CiPropElem::_lookup_elem(CiPropElem* head, const char* name, Type type) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, nullptr, "CiPropElem::_lookup_elem", "key=%s", name);
+    tracer->enter(s_propElemIop, nullptr, "CiPropElem::_lookup_elem", "key=%s", name);
     CiPropElem* found = nullptr;
     for (CiPropElem* e = head; e && !found; e = e->next)
         if (e->m_type == type && std::strcmp(e->m_name, name) == 0)
             found = e;
-    tracer->leave(s_iop, "= %p", static_cast<void*>(found));
+    tracer->leave(s_propElemIop, "= %p", static_cast<void*>(found));
     return found;
 }
 
@@ -83,7 +83,7 @@ std::uint32_t CiPropElem::text_length() const {
 }
 
 void CiPropElem::append_to(CORBA_OctetSeq& data) const {
-    BcTracer::global()->enter(s_iop, this, "CiPropElem::append_to", nullptr);
+    BcTracer::global()->enter(s_propElemIop, this, "CiPropElem::append_to", nullptr);
     std::uint32_t p = data.length();
     if (p != 0 && data.get_buffer()[p - 1] == 0)
         --p;
@@ -120,18 +120,18 @@ void CiPropElem::append_to(CORBA_OctetSeq& data) const {
     data.length(p + size + 1);
     std::memcpy(data.get_buffer() + p, text.data(), size);
     data.get_buffer()[p + size] = 0;
-    BcTracer::global()->leave(s_iop, nullptr);
+    BcTracer::global()->leave(s_propElemIop, nullptr);
 }
 
 long CiPropElem::fill_with(const CORBA_OctetSeq& data, long start) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiPropElem::fill_with", "start_pos=%ld", start);
+    tracer->enter(s_propElemIop, this, "CiPropElem::fill_with", "start_pos=%ld", start);
     freeValue();
     CORBA_string_free(m_name);
     m_name = nullptr;
     m_filled = false;
     auto end = [&](long result) {
-        tracer->leave(s_iop, "= %ld", result);
+        tracer->leave(s_propElemIop, "= %ld", result);
         return result;
     };
     if (start < 0 || at(data, start) == '\0')
@@ -174,7 +174,7 @@ long CiPropElem::fill_with(const CORBA_OctetSeq& data, long start) {
         m_type = BOOLEAN;
         m_boolean = !value.empty() && value[0] == 'T';
         m_filled = true;
-        tracer->trace(s_iop, TRACE_DBG_LO, "boolean elem '%s' set to %s", m_name,
+        tracer->trace(s_propElemIop, TRACE_DBG_LO, "boolean elem '%s' set to %s", m_name,
                       m_boolean ? "TRUE" : "FALSE");
         break;
     case '#': {
@@ -190,7 +190,7 @@ long CiPropElem::fill_with(const CORBA_OctetSeq& data, long start) {
         }
         m_long = static_cast<std::int32_t>(bits);
         m_filled = true;
-        tracer->trace(s_iop, TRACE_DBG_LO, "long property '%s' set to %ld(0x%lX)", m_name,
+        tracer->trace(s_propElemIop, TRACE_DBG_LO, "long property '%s' set to %ld(0x%lX)", m_name,
                       static_cast<long>(m_long), static_cast<unsigned long>(bits));
         break;
     }
@@ -198,7 +198,8 @@ long CiPropElem::fill_with(const CORBA_OctetSeq& data, long start) {
         m_type = STRING;
         m_string = CORBA_string_dup(value.c_str());
         m_filled = true;
-        tracer->trace(s_iop, TRACE_DBG_LO, "string elem '%s' set to '%s'", m_name, m_string);
+        tracer->trace(s_propElemIop, TRACE_DBG_LO, "string elem '%s' set to '%s'", m_name,
+                      m_string);
         break;
     case '@': {
         m_type = OPAQUE;
@@ -213,13 +214,13 @@ long CiPropElem::fill_with(const CORBA_OctetSeq& data, long start) {
         }
         m_opaque = octets;
         m_filled = true;
-        tracer->trace(s_iop, TRACE_DBG_LO, "opaque property '%s' set to '%s'", m_name,
+        tracer->trace(s_propElemIop, TRACE_DBG_LO, "opaque property '%s' set to '%s'", m_name,
                       value.c_str());
         break;
     }
     default:
-        tracer->trace(s_iop, TRACE_INFO, "property ingnored: '%s' (unknown type: '%c')", m_name,
-                      typeChar);
+        tracer->trace(s_propElemIop, TRACE_INFO, "property ingnored: '%s' (unknown type: '%c')",
+                      m_name, typeChar);
         break;
     }
     long next = valueEnd + 1;

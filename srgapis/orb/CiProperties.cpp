@@ -4,7 +4,7 @@
 #include "CORBA_OctetSeq.h"
 
 namespace {
-BcTraceGroup s_iop("CiIop");
+BcTraceGroup s_propertiesIop("CiIop");
 
 const char* found(int result) {
     return result == 0 ? "<FOUND>" : "<NOT_FOUND>";
@@ -32,48 +32,48 @@ std::uint32_t CiProperties::count() const {
 
 int CiProperties::get_boolean(const char* key, std::int32_t& value) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiProperties::get_boolean", "key=%s", key);
+    tracer->enter(s_propertiesIop, this, "CiProperties::get_boolean", "key=%s", key);
     CiPropElem* e = CiPropElem::_lookup_elem(m_head, key, CiPropElem::BOOLEAN);
     if (e) {
         value = e->boolean_value() ? 1 : 0;
-        tracer->trace(s_iop, TRACE_DBG_LO, "value=%s", value ? "TRUE" : "FALSE");
+        tracer->trace(s_propertiesIop, TRACE_DBG_LO, "value=%s", value ? "TRUE" : "FALSE");
     }
-    tracer->leave(s_iop, "= %s", found(e ? 0 : 1));
+    tracer->leave(s_propertiesIop, "= %s", found(e ? 0 : 1));
     return e ? 0 : 1;
 }
 
 int CiProperties::get_long(const char* key, std::int32_t& value) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiProperties::get_long", "key=%s", key);
+    tracer->enter(s_propertiesIop, this, "CiProperties::get_long", "key=%s", key);
     CiPropElem* e = CiPropElem::_lookup_elem(m_head, key, CiPropElem::LONG);
     if (e) {
         value = e->long_value();
-        tracer->trace(s_iop, TRACE_DBG_LO, "value=%ld (0x%lX)", static_cast<long>(value),
+        tracer->trace(s_propertiesIop, TRACE_DBG_LO, "value=%ld (0x%lX)", static_cast<long>(value),
                       static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
     }
-    tracer->leave(s_iop, "= %s", found(e ? 0 : 1));
+    tracer->leave(s_propertiesIop, "= %s", found(e ? 0 : 1));
     return e ? 0 : 1;
 }
 
 int CiProperties::get_string(const char* key, char*& value) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiProperties::get_string", "key=%s", key);
+    tracer->enter(s_propertiesIop, this, "CiProperties::get_string", "key=%s", key);
     CiPropElem* e = CiPropElem::_lookup_elem(m_head, key, CiPropElem::STRING);
     if (e) {
         value = e->string_value();
-        tracer->trace(s_iop, TRACE_DBG_LO, "value=%s", value);
+        tracer->trace(s_propertiesIop, TRACE_DBG_LO, "value=%s", value);
     }
-    tracer->leave(s_iop, "= %s", found(e ? 0 : 1));
+    tracer->leave(s_propertiesIop, "= %s", found(e ? 0 : 1));
     return e ? 0 : 1;
 }
 
 int CiProperties::get_opaque(const char* key, CORBA_OctetSeq*& value) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_iop, this, "CiProperties::get_opaque", "key=%s", key);
+    tracer->enter(s_propertiesIop, this, "CiProperties::get_opaque", "key=%s", key);
     CiPropElem* e = CiPropElem::_lookup_elem(m_head, key, CiPropElem::OPAQUE);
     if (e)
         value = e->opaque_value();
-    tracer->leave(s_iop, "= %s", found(e ? 0 : 1));
+    tracer->leave(s_propertiesIop, "= %s", found(e ? 0 : 1));
     return e ? 0 : 1;
 }
 
@@ -88,29 +88,29 @@ CiPropElem* CiProperties::elementFor(const char* key, CiPropElem::Type type) {
 }
 
 void CiProperties::put_long(const char* key, std::int32_t value) {
-    BcTracer::global()->enter(s_iop, this, "CiProperties::put_long", "key=%s, val=%ld(0x%lX)", key,
-                              static_cast<long>(value),
+    BcTracer::global()->enter(s_propertiesIop, this, "CiProperties::put_long",
+                              "key=%s, val=%ld(0x%lX)", key, static_cast<long>(value),
                               static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
     elementFor(key, CiPropElem::LONG)->set_long(value);
-    BcTracer::global()->leave(s_iop, nullptr);
+    BcTracer::global()->leave(s_propertiesIop, nullptr);
 }
 
 void CiProperties::put_string(const char* key, const char* text) {
-    BcTracer::global()->enter(s_iop, this, "CiProperties::put_string", "key=%s, val=%s", key,
-                              text ? text : "<NULL>");
+    BcTracer::global()->enter(s_propertiesIop, this, "CiProperties::put_string", "key=%s, val=%s",
+                              key, text ? text : "<NULL>");
     elementFor(key, CiPropElem::STRING)->set_string(text);
-    BcTracer::global()->leave(s_iop, nullptr);
+    BcTracer::global()->leave(s_propertiesIop, nullptr);
 }
 
 void CiProperties::put_opaque(const char* key, CORBA_OctetSeq*& octets) {
-    BcTracer::global()->enter(s_iop, this, "CiProperties::put_opaque", "key=%s", key);
+    BcTracer::global()->enter(s_propertiesIop, this, "CiProperties::put_opaque", "key=%s", key);
     elementFor(key, CiPropElem::OPAQUE)->set_opaque(octets);
     octets = nullptr;
-    BcTracer::global()->leave(s_iop, nullptr);
+    BcTracer::global()->leave(s_propertiesIop, nullptr);
 }
 
 void CiProperties::gen_component_data(CORBA_OctetSeq& data) const {
-    BcTracer::global()->enter(s_iop, this, "CiProperties::gen_component_data", nullptr);
+    BcTracer::global()->enter(s_propertiesIop, this, "CiProperties::gen_component_data", nullptr);
     std::uint32_t room = 0;
     for (const CiPropElem* e = m_head; e; e = e->next)
         room += e->text_length() + 1;
@@ -118,11 +118,11 @@ void CiProperties::gen_component_data(CORBA_OctetSeq& data) const {
     data.length(0);
     for (const CiPropElem* e = m_head; e; e = e->next)
         e->append_to(data);
-    BcTracer::global()->leave(s_iop, nullptr);
+    BcTracer::global()->leave(s_propertiesIop, nullptr);
 }
 
 void CiProperties::from_component_data(const CORBA_OctetSeq& data) {
-    BcTracer::global()->enter(s_iop, this, "CiProperties::from_component_data", nullptr);
+    BcTracer::global()->enter(s_propertiesIop, this, "CiProperties::from_component_data", nullptr);
     clear();
     CiPropElem** tail = &m_head;
     long position = 0;
@@ -136,7 +136,7 @@ void CiProperties::from_component_data(const CORBA_OctetSeq& data) {
             delete e;
         }
     }
-    BcTracer::global()->leave(s_iop, nullptr);
+    BcTracer::global()->leave(s_propertiesIop, nullptr);
 }
 
 bool CiProperties::contains(const CiProperties& other) const {

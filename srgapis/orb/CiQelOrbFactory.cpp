@@ -21,7 +21,7 @@
 #include <string>
 
 namespace {
-BcTraceGroup s_orb("CiOrb");
+BcTraceGroup s_qelFactoryOrb("CiOrb");
 CiQelOrbFactory* s_factory = nullptr;
 
 // The transport modules read the configuration through their own front: it shows the
@@ -55,25 +55,26 @@ CiQelOrbFactory* CiQelOrbFactory::current_factory() {
 
 CiQelOrbFactory* CiQelOrbFactory::getFactory(CiCurrent* current, const CORBA_StringSeq& arguments,
                                              BcMemory* memory) {
-    BcTracer::global()->enter(s_orb, nullptr, "CiQelOrbFactory::getFactory", "argv=%p",
+    BcTracer::global()->enter(s_qelFactoryOrb, nullptr, "CiQelOrbFactory::getFactory", "argv=%p",
                               static_cast<const void*>(&arguments));
     if (!current->configured())
         current->_configure(arguments);
     bindTransportConfig(current);
     if (!s_factory)
         new CiQelOrbFactory(memory);
-    BcTracer::global()->leave(s_orb, "= %p", static_cast<void*>(s_factory));
+    BcTracer::global()->leave(s_qelFactoryOrb, "= %p", static_cast<void*>(s_factory));
     return s_factory;
 }
 
 CiORB* CiQelOrbFactory::create(CiCurrent* current, const CORBA_StringSeq& arguments,
                                const char* identity, std::uint32_t version) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_orb, this, "CiQelOrbFactory::create", "orb_ident=%s, qel_version=0x%lx",
-                  identity ? identity : "<NULL>", static_cast<unsigned long>(version));
+    tracer->enter(s_qelFactoryOrb, this, "CiQelOrbFactory::create",
+                  "orb_ident=%s, qel_version=0x%lx", identity ? identity : "<NULL>",
+                  static_cast<unsigned long>(version));
     if ((version >> 16) != 3) {
-        tracer->trace(s_orb, TRACE_ERROR, "create BAD_FW_VERSION");
-        tracer->leave(s_orb, "<NIL>");
+        tracer->trace(s_qelFactoryOrb, TRACE_ERROR, "create BAD_FW_VERSION");
+        tracer->leave(s_qelFactoryOrb, "<NIL>");
         ci_raise<CORBA_INITIALIZE>(0x51450006, COMPLETED_NO);
     }
     CiOrbFactory* selected = this;
@@ -90,21 +91,21 @@ CiORB* CiQelOrbFactory::create(CiCurrent* current, const CORBA_StringSeq& argume
             selected->linkOrb(orb);
     }
     if (orb)
-        tracer->leave(s_orb, "= %p", static_cast<void*>(orb));
+        tracer->leave(s_qelFactoryOrb, "= %p", static_cast<void*>(orb));
     else
-        tracer->leave(s_orb, "<NIL>");
+        tracer->leave(s_qelFactoryOrb, "<NIL>");
     return orb;
 }
 
 CiOrbFactory* CiQelOrbFactory::getFactory(CiCurrent*, const char* identity) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_orb, this, "CiQelOrbFactory::getFactory", "orb_ident=%s",
+    tracer->enter(s_qelFactoryOrb, this, "CiQelOrbFactory::getFactory", "orb_ident=%s",
                   identity ? identity : "<NULL>");
     std::string ident = identity ? identity : "";
     std::string prefix = ident.substr(0, ident.find('_'));
     for (CiOrbFactory* f = m_loaded; f; f = f->next)
         if (f->name() && std::strncmp(f->name(), prefix.c_str(), prefix.size()) == 0) {
-            tracer->leave(s_orb, "= %p", static_cast<void*>(f));
+            tracer->leave(s_qelFactoryOrb, "= %p", static_cast<void*>(f));
             return f;
         }
     std::string library = "qel";
@@ -116,27 +117,29 @@ CiOrbFactory* CiQelOrbFactory::getFactory(CiCurrent*, const char* identity) {
     library += "32";
     if (!plain) {
         // The identity comes from a reference a server sent: it names no file of ours.
-        tracer->trace(s_orb, TRACE_ERROR, "no factory library for the identity '%s'",
+        tracer->trace(s_qelFactoryOrb, TRACE_ERROR, "no factory library for the identity '%s'",
                       ident.c_str());
-        tracer->leave(s_orb, nullptr);
+        tracer->leave(s_qelFactoryOrb, nullptr);
         ci_raise<CORBA_NO_RESOURCES>(0x51450001, COMPLETED_NO);
     }
     auto* lib = new (m_memory) BcDynLib(library.c_str(), 0, nullptr, nullptr, m_memory);
     if (!lib->loaded()) {
-        tracer->trace(s_orb, TRACE_ERROR, "%s", lib->error_text() ? lib->error_text() : "<NULL>");
-        tracer->trace(s_orb, TRACE_ERROR, "%s",
+        tracer->trace(s_qelFactoryOrb, TRACE_ERROR, "%s",
+                      lib->error_text() ? lib->error_text() : "<NULL>");
+        tracer->trace(s_qelFactoryOrb, TRACE_ERROR, "%s",
                       lib->system_error_text() ? lib->system_error_text() : "<NULL>");
         delete lib;
-        tracer->leave(s_orb, nullptr);
+        tracer->leave(s_qelFactoryOrb, nullptr);
         ci_raise<CORBA_NO_RESOURCES>(0x51450001, COMPLETED_NO);
     }
     auto function = reinterpret_cast<CiGetFactoryFunction>(lib->resolve("getFactory"));
     if (!function) {
-        tracer->trace(s_orb, TRACE_ERROR, "library '%s', symbol '%s': %s (%s)", library.c_str(),
-                      "getFactory", lib->error_text() ? lib->error_text() : "<NULL>",
+        tracer->trace(s_qelFactoryOrb, TRACE_ERROR, "library '%s', symbol '%s': %s (%s)",
+                      library.c_str(), "getFactory",
+                      lib->error_text() ? lib->error_text() : "<NULL>",
                       lib->system_error_text() ? lib->system_error_text() : "<NULL>");
         BcDynLibManager::instance(m_memory)->add(lib);
-        tracer->leave(s_orb, nullptr);
+        tracer->leave(s_qelFactoryOrb, nullptr);
         ci_raise<CORBA_NO_RESOURCES>(0x51450001, COMPLETED_NO);
     }
     CiOrbFactory* factory = nullptr;
@@ -144,27 +147,27 @@ CiOrbFactory* CiQelOrbFactory::getFactory(CiCurrent*, const char* identity) {
         factory = function();
     } catch (const CORBA_Exception&) {
         BcDynLibManager::instance(m_memory)->add(lib);
-        tracer->leave(s_orb, nullptr);
+        tracer->leave(s_qelFactoryOrb, nullptr);
         throw;
     }
     if (ident.compare(0, 3, "TUX") != 0)
         BcDynLibManager::instance(m_memory)->add(lib);
     if (!factory) {
-        tracer->leave(s_orb, nullptr);
+        tracer->leave(s_qelFactoryOrb, nullptr);
         ci_raise<CORBA_NO_RESOURCES>(0x51450001, COMPLETED_NO);
     }
     factory->next = m_loaded;
     if (m_loaded)
         m_loaded->previous = factory;
     m_loaded = factory;
-    tracer->leave(s_orb, "= %p", static_cast<void*>(factory));
+    tracer->leave(s_qelFactoryOrb, "= %p", static_cast<void*>(factory));
     return factory;
 }
 
 IoDriver* CiQelOrbFactory::createDriver(CiCurrent* current, CiORB* orb, CiProperties* properties,
                                         bool reuse) {
     BcTracer* tracer = BcTracer::global();
-    tracer->enter(s_orb, this, "CiQelOrbFactory::createDriver", "orb=%p, props=%p",
+    tracer->enter(s_qelFactoryOrb, this, "CiQelOrbFactory::createDriver", "orb=%p, props=%p",
                   static_cast<void*>(orb), static_cast<void*>(properties));
     char* host = nullptr;
     std::int32_t port = 0;
@@ -182,7 +185,7 @@ IoDriver* CiQelOrbFactory::createDriver(CiCurrent* current, CiORB* orb, CiProper
     std::string key = address->text();
     if (reuse) {
         if (auto* found = static_cast<IoDriver*>(m_drivers->find(const_cast<char*>(key.c_str())))) {
-            tracer->leave(s_orb, "= %p", static_cast<void*>(found));
+            tracer->leave(s_qelFactoryOrb, "= %p", static_cast<void*>(found));
             return found;
         }
     }
@@ -196,6 +199,6 @@ IoDriver* CiQelOrbFactory::createDriver(CiCurrent* current, CiORB* orb, CiProper
     if (m_drivers->find(const_cast<char*>(key.c_str())))
         m_drivers->remove(const_cast<char*>(key.c_str()));
     m_drivers->insert(const_cast<char*>(key.c_str()), driver);
-    tracer->leave(s_orb, "= %p", static_cast<void*>(driver));
+    tracer->leave(s_qelFactoryOrb, "= %p", static_cast<void*>(driver));
     return driver;
 }

@@ -33,7 +33,7 @@ GroupRegistry& registry() {
     return groups;
 }
 
-BcTracer* s_tracer = nullptr;
+BcTracer* s_activeTracer = nullptr;
 
 BcTracer::LocalTime systemLocalTime() {
     timespec ts{};
@@ -138,9 +138,9 @@ BcTracer::~BcTracer() {
 }
 
 BcTracer* BcTracer::instance(BcMemory* manager) {
-    if (!s_tracer)
-        s_tracer = new (manager) BcTracer(manager);
-    return s_tracer;
+    if (!s_activeTracer)
+        s_activeTracer = new (manager) BcTracer(manager);
+    return s_activeTracer;
 }
 
 BcTracer* BcTracer::global() {

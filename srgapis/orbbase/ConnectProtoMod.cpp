@@ -20,7 +20,7 @@
 
 namespace {
 
-BcTracer* tracer() {
+BcTracer* connectTracer() {
     return BcTracer::global();
 }
 
@@ -95,8 +95,8 @@ ConnectProtoMod::ConnectProtoMod(IoScheduler* scheduler, BcMemory* memory, const
     m_addr = copy(addr);
     if (!s_baseDateTraced) {
         s_baseDateTraced = true;
-        tracer()->trace(proxTrace(), TRACE_DBG_LO, "general proxy driver module date: %s",
-                        "2026-12");
+        connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "general proxy driver module date: %s",
+                               "2026-12");
     }
     ConnectProtoMod::set_from_addr();
     downq()->autoenable(false);
@@ -105,7 +105,7 @@ ConnectProtoMod::ConnectProtoMod(IoScheduler* scheduler, BcMemory* memory, const
 }
 
 ConnectProtoMod::~ConnectProtoMod() {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "ConnectProtoMod::~ConnectProtoMod");
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "ConnectProtoMod::~ConnectProtoMod");
     while (IoMsg* msg = downq()->get())
         IoMsg::delete_unreferenced(msg);
     release(m_addr);
@@ -165,8 +165,9 @@ void ConnectProtoMod::get_dynamic_username_password(const char*& user,
     const char* dynPassword = CiTransportConfig::qel_get_value("DynamicProxyAuthenticationPassword");
     if (!dynUser && !dynPassword)
         return;
-    tracer()->trace(proxTrace(), TRACE_DBG_HI, "detecting dynamic proxy authentication %s:%s",
-                    dynUser ? dynUser : "<NULL>", dynPassword ? BcSecret::MASK : "<NULL>");
+    connectTracer()->trace(proxTrace(), TRACE_DBG_HI,
+                           "detecting dynamic proxy authentication %s:%s",
+                           dynUser ? dynUser : "<NULL>", dynPassword ? BcSecret::MASK : "<NULL>");
     user = dynUser;
     password = dynPassword;
 }
@@ -182,16 +183,16 @@ void ConnectProtoMod::retarget(bool& transparent) {
     const char* targetPort = nullptr;
     const char* from = nullptr;
     if (transparent) {
-        tracer()->trace(proxTraceDown(), TRACE_DBG_LO,
-                        "ConnectProtoMod: going into user requested transparent mode");
+        connectTracer()->trace(proxTraceDown(), TRACE_DBG_LO,
+                               "ConnectProtoMod: going into user requested transparent mode");
         s_wasTransparent = true;
         targetHost = CiTransportConfig::qel_get_value("tunnel_driverhost");
         targetPort = CiTransportConfig::qel_get_value("tunnel_driverport");
         from = dynServer;
     } else if (s_wasTransparent || dynProxy) {
         if (!dynProxy)
-            tracer()->trace(proxTraceDown(), TRACE_DBG_LO,
-                            "ConnectProtoMod: whoo, coming back from transparent mode");
+            connectTracer()->trace(proxTraceDown(), TRACE_DBG_LO,
+                                   "ConnectProtoMod: whoo, coming back from transparent mode");
         targetHost = m_host;
         targetPort = m_port;
         from = dynProxy;
@@ -223,15 +224,16 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(proxTraceDown(), this, "ConnectProtoMod::putdown");
     if (m_awaitingAck) {
         if (msg->type() == IoMsg::DATA) {
-            tracer()->trace(proxTraceDown(), TRACE_DBG_LO,
-                            "ConnectProtoMod: blocking downbound data until proxy acks");
+            connectTracer()->trace(proxTraceDown(), TRACE_DBG_LO,
+                                   "ConnectProtoMod: blocking downbound data until proxy acks");
             q->put(msg);
             q->disable();
             return;
         }
         if (msg->type() == IoMsg::CONNECT) {
-            tracer()->trace(proxTraceDown(), TRACE_DBG_LO,
-                            "ConnectProtoMod: oops, another connect msg while a-waiting proxy ack");
+            connectTracer()->trace(
+                proxTraceDown(), TRACE_DBG_LO,
+                "ConnectProtoMod: oops, another connect msg while a-waiting proxy ack");
             while (IoMsg* held = q->get())
                 IoMsg::delete_unreferenced(held);
             q->enable();
@@ -254,14 +256,15 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
     if (!connect)
         return;
     if (transparent) {
-        tracer()->trace(proxTraceDown(), TRACE_DBG_LO, "ConnectProtoMod: still being transparent");
+        connectTracer()->trace(proxTraceDown(), TRACE_DBG_LO,
+                               "ConnectProtoMod: still being transparent");
         return;
     }
     if (m_exceptionCount != 0)
         return;
     if (!m_remoteHost || !m_remotePort) {
-        tracer()->trace(proxTraceDown(), TRACE_WARN,
-                        "ConnectProtoMod: missing remote host or remote port");
+        connectTracer()->trace(proxTraceDown(), TRACE_WARN,
+                               "ConnectProtoMod: missing remote host or remote port");
         ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
     }
     char* block = nullptr;
@@ -281,8 +284,8 @@ void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {
     if (msg->type() == IoMsg::EXCEPTION)
         ++m_exceptionCount;
     if (m_awaitingAck && msg->type() == IoMsg::DISCONNECT)
-        tracer()->trace(proxTraceUp(), TRACE_INFO,
-                        "ConnectProtoMod: disconnect during handshake -- wrong proxy type?");
+        connectTracer()->trace(proxTraceUp(), TRACE_INFO,
+                               "ConnectProtoMod: disconnect during handshake -- wrong proxy type?");
     try {
         IoAquiMod::putup(q, msg);
     } catch (...) {
@@ -349,17 +352,19 @@ bool s_socksDateTraced = false;
 
 WebProxyMod::WebProxyMod(IoScheduler* scheduler, BcMemory* memory, const char* addr)
     : ConnectProtoMod(scheduler, memory, addr) {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "WebProxyMod::WebProxyMod IoScheduler = %p, BcMemory = %p",
-                    static_cast<void*>(scheduler), static_cast<void*>(memory));
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO,
+                           "WebProxyMod::WebProxyMod IoScheduler = %p, BcMemory = %p",
+                           static_cast<void*>(scheduler), static_cast<void*>(memory));
     if (!s_webDateTraced) {
         s_webDateTraced = true;
-        tracer()->trace(proxTrace(), TRACE_DBG_LO, "Secure Web Proxy module date: %s", "2026-12");
+        connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "Secure Web Proxy module date: %s",
+                               "2026-12");
     }
     WebProxyMod::set_from_addr();
 }
 
 WebProxyMod::~WebProxyMod() {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "WebProxyMod::~WebProxyMod");
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "WebProxyMod::~WebProxyMod");
 }
 
 IoModule* WebProxyMod::clone() const {
@@ -367,8 +372,8 @@ IoModule* WebProxyMod::clone() const {
 }
 
 void WebProxyMod::set_from_addr() {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "WebProxyMod: parsing '%s'",
-                    BcSecret::mask_credentials(m_addr ? m_addr : "").c_str());
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "WebProxyMod: parsing '%s'",
+                           BcSecret::mask_credentials(m_addr ? m_addr : "").c_str());
     ConnectProtoMod::set_from_addr();
     set_defaults(m_prot, "http");
     set_defaults(m_host, "127.0.0.1");
@@ -378,17 +383,18 @@ void WebProxyMod::set_from_addr() {
         else if (std::strcmp(m_prot, "https") == 0)
             m_port = copy("443");
         else {
-            tracer()->trace(proxTrace(), TRACE_WARN,
-                            "WebProxyMod: don't know default port for protocol %s", m_prot);
+            connectTracer()->trace(proxTrace(), TRACE_WARN,
+                                   "WebProxyMod: don't know default port for protocol %s", m_prot);
             ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
         }
     }
     if (std::strcmp(m_prot, "http") != 0 && std::strcmp(m_prot, "https") != 0) {
-        tracer()->trace(proxTrace(), TRACE_WARN, "WebProxyMod: illegal protocol %s", m_prot);
+        connectTracer()->trace(proxTrace(), TRACE_WARN, "WebProxyMod: illegal protocol %s", m_prot);
         ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
     }
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "WebProxyMod: parsed prot='%s' host='%s' port='%s'",
-                    m_prot, m_host, m_port);
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO,
+                           "WebProxyMod: parsed prot='%s' host='%s' port='%s'", m_prot, m_host,
+                           m_port);
 }
 
 std::int32_t WebProxyMod::generate_header(char*& block) {
@@ -412,17 +418,18 @@ std::int32_t WebProxyMod::parse_header(IoMsg* msg) {
 
 SocksMod::SocksMod(IoScheduler* scheduler, BcMemory* memory, const char* addr)
     : ConnectProtoMod(scheduler, memory, addr) {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod::SocksMod IoScheduler = %p, BcMemory = %p",
-                    static_cast<void*>(scheduler), static_cast<void*>(memory));
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO,
+                           "SocksMod::SocksMod IoScheduler = %p, BcMemory = %p",
+                           static_cast<void*>(scheduler), static_cast<void*>(memory));
     if (!s_socksDateTraced) {
         s_socksDateTraced = true;
-        tracer()->trace(proxTrace(), TRACE_DBG_LO, "Socks module date: %s", "2026-12");
+        connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "Socks module date: %s", "2026-12");
     }
     SocksMod::set_from_addr();
 }
 
 SocksMod::~SocksMod() {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod::~SocksMod");
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod::~SocksMod");
 }
 
 IoModule* SocksMod::clone() const {
@@ -430,8 +437,8 @@ IoModule* SocksMod::clone() const {
 }
 
 void SocksMod::set_from_addr() {
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod: parsing '%s'",
-                    BcSecret::mask_credentials(m_addr ? m_addr : "").c_str());
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod: parsing '%s'",
+                           BcSecret::mask_credentials(m_addr ? m_addr : "").c_str());
     ConnectProtoMod::set_from_addr();
     set_defaults(m_prot, "socks5");
     set_defaults(m_host, "127.0.0.1");
@@ -439,13 +446,13 @@ void SocksMod::set_from_addr() {
         if (std::strcmp(m_prot, "socks5") == 0 || std::strcmp(m_prot, "socks") == 0) {
             m_port = copy("1080");
         } else {
-            tracer()->trace(proxTrace(), TRACE_WARN,
-                            "SocksMod: don't know default port for protocol %s", m_prot);
+            connectTracer()->trace(proxTrace(), TRACE_WARN,
+                                   "SocksMod: don't know default port for protocol %s", m_prot);
             ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
         }
     }
-    tracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod: parsed host='%s' port='%s'", m_host,
-                    m_port);
+    connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "SocksMod: parsed host='%s' port='%s'",
+                           m_host, m_port);
 }
 
 std::int32_t SocksMod::generate_header(char*& block) {

@@ -13,12 +13,12 @@
 
 namespace {
 
-BcTracer* tracer() {
+BcTracer* responseTracer() {
     return BcTracer::global();
 }
 
 [[noreturn]] void refuse(const char* format, const char* text = nullptr) {
-    tracer()->trace(httpTraceUp(), TRACE_WARN, format, text);
+    responseTracer()->trace(httpTraceUp(), TRACE_WARN, format, text);
     ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
 }
 
@@ -71,19 +71,19 @@ const char* skipBlanks(const char* text) {
 
 // Header lines whose values are secrets are traced with their length only.
 void traceLine(const char* line) {
-    if (!tracer()->enabled(httpTraceUp(), TRACE_DBG_HI))
+    if (!responseTracer()->enabled(httpTraceUp(), TRACE_DBG_HI))
         return;
     static const char* const SECRET[] = {
         "Set-Cookie:", "QEL-Authenticate:", "Cookie:", "Authorization:", "QEL-Authorization:"};
     for (const char* name : SECRET) {
         if (HttpResponse::header_is(name, line)) {
-            tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%.*s <%zu bytes>",
-                            static_cast<int>(std::strlen(name)), line,
-                            std::strlen(line) - std::strlen(name));
+            responseTracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%.*s <%zu bytes>",
+                                    static_cast<int>(std::strlen(name)), line,
+                                    std::strlen(line) - std::strlen(name));
             return;
         }
     }
-    tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
+    responseTracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
 }
 
 } // namespace
@@ -141,7 +141,7 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
     if (std::sscanf(line, "HTTP/%d.%d %d", &major, &minor, &code) < 3 || code < 0 || code > 999)
         // A status beyond three digits would be cut to 16 bits and could read as 200.
         refuse("unexpected status line: '%s'", line);
-    tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
+    responseTracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
 
     bool hasLength = false, isChunked = false, authRefused = false;
     std::int32_t contentLength = 0;
@@ -154,9 +154,10 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
         }
         if (n == 0) {
             if (authRefused) {
-                tracer()->trace(httpTraceUp(), TRACE_ERROR,
-                                "HttpResponse::parse_non_chunk_header: qelweb authentication "
-                                "failure");
+                responseTracer()->trace(
+                    httpTraceUp(), TRACE_ERROR,
+                    "HttpResponse::parse_non_chunk_header: qelweb authentication "
+                    "failure");
                 ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
             }
             status = static_cast<std::uint16_t>(code);
@@ -174,7 +175,7 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
         if (header_is("Transfer-Encoding:", line)) {
             const char* value = std::strchr(line, ':') + 1;
             if (*value && ::strcasecmp(value + 1, "chunked") == 0) {
-                tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "chunking");
+                responseTracer()->trace(httpTraceUp(), TRACE_DBG_HI, "chunking");
                 isChunked = true;
             }
         } else if (header_is("Content-length:", line)) {

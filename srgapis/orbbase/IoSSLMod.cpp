@@ -23,7 +23,7 @@
 
 namespace {
 
-BcTracer* tracer() {
+BcTracer* sslTracer() {
     return BcTracer::global();
 }
 
@@ -77,19 +77,20 @@ std::string oneline(X509_NAME* name) {
 void registerCertificates(SSL_CTX* ctx, BIO* bio) {
     int count = 0;
     while (X509* cert = PEM_read_bio_X509(bio, nullptr, noPassphrase, nullptr)) {
-        tracer()->trace(sslTrace(), TRACE_DBG_LO, "registering cert: %s [%08lx]",
-                        oneline(X509_get_subject_name(cert)).c_str(), X509_subject_name_hash(cert));
+        sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "registering cert: %s [%08lx]",
+                           oneline(X509_get_subject_name(cert)).c_str(),
+                           X509_subject_name_hash(cert));
         int added = X509_STORE_add_cert(SSL_CTX_get_cert_store(ctx), cert);
         X509_free(cert);
         if (!added) {
-            tracer()->trace(sslTrace(), TRACE_ERROR, "X509_STORE_add_cert: %s",
-                            takeError().c_str());
+            sslTracer()->trace(sslTrace(), TRACE_ERROR, "X509_STORE_add_cert: %s",
+                               takeError().c_str());
             throw IoException(100, 4, "X509_STORE_add_cert failed");
         }
         ++count;
     }
     if (count == 0) {
-        tracer()->trace(sslTrace(), TRACE_ERROR, "PEM_read_bio_X509: %s", takeError().c_str());
+        sslTracer()->trace(sslTrace(), TRACE_ERROR, "PEM_read_bio_X509: %s", takeError().c_str());
         throw IoException(100, 4, "X509_STORE_add_cert failed");
     }
     // The rest of the text after the last certificate is ignored.
@@ -101,12 +102,12 @@ void registerCertificates(SSL_CTX* ctx, BIO* bio) {
 bool commonName(const std::string& subject, std::string& name) {
     std::size_t at = subject.find("/CN=");
     if (at == std::string::npos) {
-        tracer()->trace(sslTrace(), TRACE_WARN, "no common name in server certificate subject");
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "no common name in server certificate subject");
         return false;
     }
     if (subject.find("/CN=", at + 4) != std::string::npos) {
-        tracer()->trace(sslTrace(), TRACE_WARN,
-                        "more than one common name in server certificate subject");
+        sslTracer()->trace(sslTrace(), TRACE_WARN,
+                           "more than one common name in server certificate subject");
         return false;
     }
     std::size_t start = at + 4;
@@ -144,11 +145,11 @@ IoSSLMod* moduleOf(BIO* bio) {
 } // namespace
 
 void ssleay_xrb_seed() {
-    tracer()->trace(sslTraceTime(), TRACE_DBG_HI,
-                    "starting ssleay_xrb_seed random seed generation");
+    sslTracer()->trace(sslTraceTime(), TRACE_DBG_HI,
+                       "starting ssleay_xrb_seed random seed generation");
     if (RAND_status() != 1)
         RAND_poll();
-    tracer()->trace(sslTraceTime(), TRACE_DBG_HI, "ssleay_xrb_seed random seed generation done");
+    sslTracer()->trace(sslTraceTime(), TRACE_DBG_HI, "ssleay_xrb_seed random seed generation done");
 }
 
 IoSSLMod::IoSSLMod(IoScheduler* scheduler, BcMemory* memory)
@@ -178,20 +179,21 @@ void IoSSLMod::init() {
     IoTraceCall call(sslTrace(), this, "IoSSLMod::init");
     if (!s_dateTraced) {
         s_dateTraced = true;
-        tracer()->trace(sslTrace(), TRACE_DBG_LO, "SSL module date: %s", "TLS 1.2+ over OpenSSL 3");
+        sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "SSL module date: %s",
+                           "TLS 1.2+ over OpenSSL 3");
     }
     OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
     if (!s_seeded) {
         s_seeded = true;
-        tracer()->trace(sslTrace(), TRACE_INFO,
-                        "checking the seeding of OpenSSL's random generator");
+        sslTracer()->trace(sslTrace(), TRACE_INFO,
+                           "checking the seeding of OpenSSL's random generator");
         ssleay_xrb_seed();
-        tracer()->trace(sslTrace(), TRACE_DBG_HI, "ssleay_xrb_seed done");
+        sslTracer()->trace(sslTrace(), TRACE_DBG_HI, "ssleay_xrb_seed done");
     }
-    tracer()->trace(sslTrace(), TRACE_DBG_LO, "instanciating TLS_client_method and context");
+    sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "instanciating TLS_client_method and context");
     m_ctx = SSL_CTX_new(TLS_client_method());
     if (!m_ctx) {
-        tracer()->trace(sslTrace(), TRACE_ERROR, "SSL_CTX_new: %s", takeError().c_str());
+        sslTracer()->trace(sslTrace(), TRACE_ERROR, "SSL_CTX_new: %s", takeError().c_str());
         throw IoException(100, 4, "SSL_CTX_new failed");
     }
     try {
@@ -199,40 +201,40 @@ void IoSSLMod::init() {
         SSL_CTX_set_min_proto_version(m_ctx, TLS1_2_VERSION);
         SSL_CTX_set_default_passwd_cb(m_ctx, noPassphrase);
         if (const char* ciphers = CiTransportConfig::qel_get_value("Ciphers")) {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "ciphers to use: %s", ciphers);
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "ciphers to use: %s", ciphers);
             SSL_CTX_set_cipher_list(m_ctx, ciphers);
             ERR_clear_error();
         } else {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting any ciphers");
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting any ciphers");
         }
         SSL_CTX_set_verify(m_ctx, m_verifyMode, verify_callback);
         long depth = 0;
         if (CiTransportConfig::qel_get_long("VerifyDepth", depth)) {
             m_verifyDepth = static_cast<std::int32_t>(depth);
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "verify depth: %d", m_verifyDepth);
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "verify depth: %d", m_verifyDepth);
             SSL_CTX_set_verify_depth(m_ctx, m_verifyDepth);
         } else {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting a verify depth");
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting a verify depth");
         }
         int suppress = 0;
         CiTransportConfig::qel_get_boolean("", "SuppressSystemCertDir", suppress);
         if (suppress) {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "not using a system cert directory");
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not using a system cert directory");
         } else {
             const char* dir = X509_get_default_cert_dir();
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "system cert directory: %s", dir);
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "system cert directory: %s", dir);
             if (SSL_CTX_load_verify_locations(m_ctx, nullptr, dir) != 1) {
-                tracer()->trace(sslTrace(), TRACE_ERROR, "SSL_CTX_load_verify_locations: %s",
-                                takeError().c_str());
+                sslTracer()->trace(sslTrace(), TRACE_ERROR, "SSL_CTX_load_verify_locations: %s",
+                                   takeError().c_str());
                 throw IoException(100, 4, "SSL_CTX_load_verify_locations failed");
             }
         }
         long timeout = 0;
         if (CiTransportConfig::qel_get_long("SSLTimeout", timeout)) {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "ssl timeout: %ld", timeout);
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "ssl timeout: %ld", timeout);
             SSL_CTX_set_timeout(m_ctx, timeout);
         } else {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting an ssl timeout");
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not setting an ssl timeout");
         }
         SSL_CTX_set_info_callback(m_ctx, info_callback);
         SSL_CTX_set_client_cert_cb(m_ctx, client_cert_callback);
@@ -249,8 +251,8 @@ void IoSSLMod::init() {
         if (const char* path = CiTransportConfig::qel_get_value("CACertFile")) {
             BIO* bio = BIO_new_file(path, "r");
             if (!bio) {
-                tracer()->trace(sslTrace(), TRACE_ERROR, "BIO_new_file(%s): %s", path,
-                                takeError().c_str());
+                sslTracer()->trace(sslTrace(), TRACE_ERROR, "BIO_new_file(%s): %s", path,
+                                   takeError().c_str());
                 throw IoException(100, 4, "couldn't read ca cert file");
             }
             try {
@@ -263,12 +265,12 @@ void IoSSLMod::init() {
         }
         m_ssl = SSL_new(m_ctx);
         if (!m_ssl) {
-            tracer()->trace(sslTrace(), TRACE_ERROR, "SSL_new: %s", takeError().c_str());
+            sslTracer()->trace(sslTrace(), TRACE_ERROR, "SSL_new: %s", takeError().c_str());
             throw IoException(100, 4, "SSL_new failed");
         }
         m_bio = BIO_new(iomodMethod());
         if (!m_bio) {
-            tracer()->trace(sslTrace(), TRACE_ERROR, "BIO_new: %s", takeError().c_str());
+            sslTracer()->trace(sslTrace(), TRACE_ERROR, "BIO_new: %s", takeError().c_str());
             throw IoException(100, 4, "BIO_new failed");
         }
         BIO_set_data(m_bio, this);
@@ -318,8 +320,8 @@ void IoSSLMod::rethrowPending() {
 // The connection failed: the socket is closed below and the failure goes up, where the
 // connect-on-demand module and the stream head see it.
 void IoSSLMod::failUp(const char* call, std::int32_t detail) {
-    tracer()->trace(detail == 3 ? sslTraceDown() : sslTraceUp(), TRACE_ERROR, "%s: %s", call,
-                    takeError().c_str());
+    sslTracer()->trace(detail == 3 ? sslTraceDown() : sslTraceUp(), TRACE_ERROR, "%s: %s", call,
+                       takeError().c_str());
     IoMsg::delete_unreferenced(m_pendingConnect);
     m_pendingConnect = nullptr;
     downq()->flush();
@@ -387,14 +389,14 @@ bool IoSSLMod::serverClosedWhileIdle() {
 void IoSSLMod::servdown(IoQueue* q) {
     IoTraceCall call(sslTraceDown(), this, "IoSSLMod::servdown");
     if (q->count() > 0 && serverClosedWhileIdle()) {
-        tracer()->trace(sslTraceDown(), TRACE_INFO,
-                        "SSL: the server ended the connection while it was idle");
+        sslTracer()->trace(sslTraceDown(), TRACE_INFO,
+                           "SSL: the server ended the connection while it was idle");
         // What waits now is for the next connection.
         return;
     }
     while (IoMsg* msg = q->get()) {
         std::uint32_t size = msg->size();
-        tracer()->trace(sslTraceDown(), TRACE_DBG_HI, "SSL_write(%d)", static_cast<int>(size));
+        sslTracer()->trace(sslTraceDown(), TRACE_DBG_HI, "SSL_write(%d)", static_cast<int>(size));
         int n = size ? SSL_write(m_ssl, msg->data(), static_cast<int>(size)) : 1;
         if (n > 0) {
             // Every record went through the driver: the plaintext is written completely.
@@ -448,7 +450,7 @@ void IoSSLMod::servup(IoQueue* q) {
     IoDataMsg* plain = nullptr;
     char buffer[1024];
     do {
-        tracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_read()");
+        sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_read()");
         int n = SSL_read(m_ssl, buffer, sizeof buffer);
         if (m_pending) {
             IoMsg::delete_unreferenced(plain);
@@ -456,7 +458,7 @@ void IoSSLMod::servup(IoQueue* q) {
             rethrowPending();
         }
         if (n > 0) {
-            tracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_read() = %d", n);
+            sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_read() = %d", n);
             if (!plain)
                 plain = new (memory()) IoDataMsg(memory());
             plain->append(buffer, static_cast<std::uint32_t>(n));
@@ -469,7 +471,7 @@ void IoSSLMod::servup(IoQueue* q) {
         }
         if (error == SSL_ERROR_ZERO_RETURN) {
             // The server's close alert: nothing more comes on this connection.
-            tracer()->trace(sslTraceUp(), TRACE_INFO, "SSL: the server closed the connection");
+            sslTracer()->trace(sslTraceUp(), TRACE_INFO, "SSL: the server closed the connection");
             m_disconnected = true;
             downq()->flush();
             closeBelow();
@@ -479,7 +481,7 @@ void IoSSLMod::servup(IoQueue* q) {
             return;
         }
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            tracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_want_read");
+            sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_want_read");
             break;
         }
         // A refused certificate or any other failure of the engine.
@@ -489,7 +491,7 @@ void IoSSLMod::servup(IoQueue* q) {
     } while (q->count() > 0 || SSL_pending(m_ssl) > 0);
 
     if (m_pendingConnect && SSL_is_init_finished(m_ssl)) {
-        tracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_ST_OK");
+        sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_ST_OK");
         IoMsg* connect = m_pendingConnect;
         m_pendingConnect = nullptr;
         downq()->enable();
@@ -623,7 +625,7 @@ long IoSSLMod::iomod_ctrl(BIO*, int command, long, void*) {
         description = "unknown bio control command";
         break;
     }
-    tracer()->trace(sslTrace(), TRACE_DBG_HI, "sslmod bio ctrl: %s (#%d)", description, command);
+    sslTracer()->trace(sslTrace(), TRACE_DBG_HI, "sslmod bio ctrl: %s (#%d)", description, command);
     // Everything written has gone down already: a flush succeeds. Any other answer would
     // stop the handshake after its first flight.
     return command == BIO_CTRL_FLUSH ? 1 : 0;
@@ -634,66 +636,66 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
     X509* cert = X509_STORE_CTX_get_current_cert(store);
     int error = X509_STORE_CTX_get_error(store);
     if (!ok)
-        tracer()->trace(sslTrace(), TRACE_WARN, "SSL verify [depth %d]: %s", depth,
-                        X509_verify_cert_error_string(error));
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "SSL verify [depth %d]: %s", depth,
+                           X509_verify_cert_error_string(error));
     int level = ok ? TRACE_DBG_LO : TRACE_INFO;
-    tracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %s", depth, ok ? "ok" : "not ok");
+    sslTracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %s", depth, ok ? "ok" : "not ok");
     if (cert) {
-        tracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %s", depth, 20,
-                        "md5 fingerprint:", md5Fingerprint(cert).c_str());
-        tracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %s", depth, 20,
-                        "subject common name:", oneline(X509_get_subject_name(cert)).c_str());
-        tracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %08lx", depth, 20,
-                        "subject hash:", X509_subject_name_hash(cert));
-        tracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %s", depth, 20,
-                        "issuer common name:", oneline(X509_get_issuer_name(cert)).c_str());
-        tracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %08lx", depth, 20,
-                        "issuer hash:", X509_issuer_name_hash(cert));
+        sslTracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %s", depth, 20,
+                           "md5 fingerprint:", md5Fingerprint(cert).c_str());
+        sslTracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %s", depth, 20,
+                           "subject common name:", oneline(X509_get_subject_name(cert)).c_str());
+        sslTracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %08lx", depth, 20,
+                           "subject hash:", X509_subject_name_hash(cert));
+        sslTracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %s", depth, 20,
+                           "issuer common name:", oneline(X509_get_issuer_name(cert)).c_str());
+        sslTracer()->trace(sslTrace(), level, "SSL verify [depth %d]: %-*s %08lx", depth, 20,
+                           "issuer hash:", X509_issuer_name_hash(cert));
     }
     if (depth == 0) {
         if (const char* expected = CiTransportConfig::qel_get_value("SubjectCN")) {
             std::string wanted = expected;
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "checking for CN: %s", wanted.c_str());
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "checking for CN: %s", wanted.c_str());
             if (!cert) {
-                tracer()->trace(sslTrace(), TRACE_WARN, "no subject in server certificate");
+                sslTracer()->trace(sslTrace(), TRACE_WARN, "no subject in server certificate");
                 return 0;
             }
             std::string name;
             if (!commonName(oneline(X509_get_subject_name(cert)), name))
                 return 0;
             if (name != wanted) {
-                tracer()->trace(sslTrace(), TRACE_WARN, "peer '%s' isn't '%s'", name.c_str(),
-                                wanted.c_str());
+                sslTracer()->trace(sslTrace(), TRACE_WARN, "peer '%s' isn't '%s'", name.c_str(),
+                                   wanted.c_str());
                 return 0;
             }
-            tracer()->trace(sslTrace(), TRACE_INFO, "peer '%s' OK", name.c_str());
+            sslTracer()->trace(sslTrace(), TRACE_INFO, "peer '%s' OK", name.c_str());
         } else {
-            tracer()->trace(sslTrace(), TRACE_DBG_LO, "not checking for a CN");
+            sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "not checking for a CN");
         }
     }
     if (!ok && error == X509_V_ERR_CERT_HAS_EXPIRED &&
         CiTransportConfig::qel_get_value("IgnoreCertificateExpiration")) {
-        tracer()->trace(sslTrace(), TRACE_WARN, "ignoring certificate expiration");
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "ignoring certificate expiration");
         return 1;
     }
     return ok;
 }
 
 void IoSSLMod::info_callback(const SSL* ssl, int where, int ret) {
-    if (!tracer()->enabled(sslTrace(), TRACE_DBG_LO))
+    if (!sslTracer()->enabled(sslTrace(), TRACE_DBG_LO))
         return;
     const char* prefix = "";
     auto line = [&](const char* format, auto... args) {
-        tracer()->trace(sslTrace(), TRACE_DBG_LO, format, prefix, args...);
+        sslTracer()->trace(sslTrace(), TRACE_DBG_LO, format, prefix, args...);
         prefix = "+";
     };
     if (where & SSL_CB_HANDSHAKE_START) {
         line("%sSSL: handshake Start");
-        tracer()->trace(sslTraceTime(), TRACE_DBG_HI, "SSL handshake start");
+        sslTracer()->trace(sslTraceTime(), TRACE_DBG_HI, "SSL handshake start");
     }
     if (where & SSL_CB_HANDSHAKE_DONE) {
         line("%sSSL: handshake Done");
-        tracer()->trace(sslTraceTime(), TRACE_DBG_HI, "SSL handshake done");
+        sslTracer()->trace(sslTraceTime(), TRACE_DBG_HI, "SSL handshake done");
     }
     const char* side = (where & 0x2000) ? "accept" : "connect";
     bool any = where & (SSL_CB_LOOP | SSL_CB_EXIT | SSL_CB_ALERT);
@@ -705,65 +707,66 @@ void IoSSLMod::info_callback(const SSL* ssl, int where, int ret) {
         line("%sSSL: %s %s '%s'", (where & SSL_CB_READ) ? "read" : "write",
              SSL_alert_type_string_long(ret), SSL_alert_desc_string_long(ret));
     if (!any && !(where & (SSL_CB_HANDSHAKE_START | SSL_CB_HANDSHAKE_DONE)))
-        tracer()->trace(sslTrace(), TRACE_DBG_LO, "SSL (0x%04x) in state '%s'", where,
-                        SSL_state_string_long(ssl));
+        sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "SSL (0x%04x) in state '%s'", where,
+                           SSL_state_string_long(ssl));
     const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
     int algorithmBits = 0;
     int bits = cipher ? SSL_CIPHER_get_bits(cipher, &algorithmBits) : 0;
     OSSL_HANDSHAKE_STATE state = SSL_get_state(ssl);
     bool change = state == TLS_ST_CW_CHANGE || state == TLS_ST_CR_CHANGE ||
                   state == TLS_ST_SW_CHANGE || state == TLS_ST_SR_CHANGE;
-    tracer()->trace(sslTrace(), change ? TRACE_INFO : TRACE_DBG_LO,
-                    "current cipher: %s, %s, %d (of %d) bits",
-                    cipher ? SSL_CIPHER_get_name(cipher) : "(NONE)",
-                    cipher ? SSL_CIPHER_get_version(cipher) : "(NONE)", bits, algorithmBits);
+    sslTracer()->trace(sslTrace(), change ? TRACE_INFO : TRACE_DBG_LO,
+                       "current cipher: %s, %s, %d (of %d) bits",
+                       cipher ? SSL_CIPHER_get_name(cipher) : "(NONE)",
+                       cipher ? SSL_CIPHER_get_version(cipher) : "(NONE)", bits, algorithmBits);
 }
 
 int IoSSLMod::client_cert_callback(SSL*, X509** certificate, EVP_PKEY** key) {
-    tracer()->trace(sslTrace(), TRACE_INFO, "client certificate required");
+    sslTracer()->trace(sslTrace(), TRACE_INFO, "client certificate required");
     const char* certText = CiTransportConfig::qel_get_value("ClientCert");
     const char* certFile = CiTransportConfig::qel_get_value("ClientCertFile");
     if (!certText && !certFile) {
-        tracer()->trace(sslTrace(), TRACE_WARN, "client certificate required but none supplied");
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "client certificate required but none supplied");
         return 0;
     }
     if (certText && certFile)
-        tracer()->trace(sslTrace(), TRACE_NOTICE,
-                        "client cert takes precedence over client cert file");
+        sslTracer()->trace(sslTrace(), TRACE_NOTICE,
+                           "client cert takes precedence over client cert file");
     BIO* bio = certText ? BIO_new_mem_buf(certText, -1) : BIO_new_file(certFile, "r");
     if (!bio) {
-        tracer()->trace(sslTrace(), TRACE_WARN, "can't open client cert file %s: %s", certFile,
-                        takeError().c_str());
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "can't open client cert file %s: %s", certFile,
+                           takeError().c_str());
         return 0;
     }
     X509* cert = PEM_read_bio_X509(bio, nullptr, noPassphrase, nullptr);
     BIO_free(bio);
     if (!cert) {
-        tracer()->trace(sslTrace(), TRACE_WARN, "problem reading client cert: %s",
-                        takeError().c_str());
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "problem reading client cert: %s",
+                           takeError().c_str());
         return 0;
     }
-    tracer()->trace(sslTrace(), TRACE_INFO, "providing client cert: %s [%08lx]",
-                    oneline(X509_get_subject_name(cert)).c_str(), X509_subject_name_hash(cert));
+    sslTracer()->trace(sslTrace(), TRACE_INFO, "providing client cert: %s [%08lx]",
+                       oneline(X509_get_subject_name(cert)).c_str(), X509_subject_name_hash(cert));
     *certificate = cert;
     const char* keyText = CiTransportConfig::qel_get_value("ClientKey");
     const char* keyFile = CiTransportConfig::qel_get_value("ClientKeyFile");
     if (!keyText && !keyFile) {
-        tracer()->trace(sslTrace(), TRACE_INFO,
-                        "client certificate required and supplied but no client key supplied");
+        sslTracer()->trace(sslTrace(), TRACE_INFO,
+                           "client certificate required and supplied but no client key supplied");
         return 1;
     }
     if (keyText && keyFile)
-        tracer()->trace(sslTrace(), TRACE_NOTICE,
-                        "client key takes precedence over client key file");
+        sslTracer()->trace(sslTrace(), TRACE_NOTICE,
+                           "client key takes precedence over client key file");
     if (keyText)
-        tracer()->trace(sslTrace(), TRACE_WARN,
-                        "the client key is held in the configuration; a key file readable by its "
-                        "owner only is safer");
+        sslTracer()->trace(
+            sslTrace(), TRACE_WARN,
+            "the client key is held in the configuration; a key file readable by its "
+            "owner only is safer");
     bio = keyText ? BIO_new_mem_buf(keyText, -1) : BIO_new_file(keyFile, "r");
     if (!bio) {
-        tracer()->trace(sslTrace(), TRACE_WARN, "can't open client key file %s: %s", keyFile,
-                        takeError().c_str());
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "can't open client key file %s: %s", keyFile,
+                           takeError().c_str());
         X509_free(cert);
         *certificate = nullptr;
         return 0;
@@ -771,8 +774,8 @@ int IoSSLMod::client_cert_callback(SSL*, X509** certificate, EVP_PKEY** key) {
     EVP_PKEY* privateKey = PEM_read_bio_PrivateKey(bio, nullptr, noPassphrase, nullptr);
     BIO_free(bio);
     if (!privateKey)
-        tracer()->trace(sslTrace(), TRACE_WARN, "problem reading client key: %s",
-                        takeError().c_str());
+        sslTracer()->trace(sslTrace(), TRACE_WARN, "problem reading client key: %s",
+                           takeError().c_str());
     *key = privateKey;
     return 1;
 }

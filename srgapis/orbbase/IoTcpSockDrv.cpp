@@ -20,7 +20,7 @@
 
 namespace {
 
-BcTracer* tracer() {
+BcTracer* tcpTracer() {
     return BcTracer::global();
 }
 
@@ -28,7 +28,7 @@ BcTracer* tracer() {
 
 IoTcpSockDrv::IoTcpSockDrv(IoScheduler* scheduler, BcMemory* memory)
     : IoDriverBase(scheduler, memory) {
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "IoTcpSockDrv::IoTcpSockDrv()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "IoTcpSockDrv::IoTcpSockDrv()");
 }
 
 IoTcpSockDrv::IoTcpSockDrv(IoScheduler* scheduler, IoAddress* address, BcMemory* memory)
@@ -39,7 +39,7 @@ IoTcpSockDrv::IoTcpSockDrv(IoScheduler* scheduler, IoAddress* address, BcMemory*
 }
 
 IoTcpSockDrv::~IoTcpSockDrv() {
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "IoTcpSockDrv::~IoTcpSockDrv()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "IoTcpSockDrv::~IoTcpSockDrv()");
     close();
     delete m_localAddress;
     delete m_peerAddress;
@@ -65,16 +65,16 @@ std::string IoTcpSockDrv::resolved_dump() const {
 void IoTcpSockDrv::resolve(const char* text) {
     memory()->release(&m_resolvedAddress);
     std::string address = text ? text : "";
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "extracting info from '%s'", address.c_str());
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "extracting info from '%s'", address.c_str());
     std::size_t scheme = address.find("://");
     if (scheme == std::string::npos) {
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, ":// not found in address");
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, ":// not found in address");
         throw IoException(100, 5, "unsupported address '%s' by TCP socket driver", address.c_str());
     }
     std::size_t hostStart = scheme + 3;
     std::size_t colon = address.find(':', hostStart);
     if (colon == std::string::npos) {
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "unsupported address '%s'", address.c_str());
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "unsupported address '%s'", address.c_str());
         throw IoException(101, 5, "address '%s' not supported by IoTcpSockDrv", address.c_str());
     }
     std::string host = address.substr(hostStart, colon - hostStart);
@@ -82,17 +82,17 @@ void IoTcpSockDrv::resolve(const char* text) {
 
     in_addr ip{};
     if (!host.empty() && std::isdigit(static_cast<unsigned char>(host[0]))) {
-        tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "inet_addr(%s)", host.c_str());
+        tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "inet_addr(%s)", host.c_str());
         in_addr_t value = ::inet_addr(host.c_str());
         if (value == INADDR_NONE) {
             int error = errno;
-            tracer()->trace(ioTraceIo(), TRACE_NOTICE, "inet_addr(%s) failed: %s (%d)",
-                            host.c_str(), std::strerror(error), error);
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "inet_addr(%s) failed: %s (%d)",
+                               host.c_str(), std::strerror(error), error);
             throw IoException(101, 5, "invalid IP address '%s'", host.c_str());
         }
         ip.s_addr = value;
     } else {
-        tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "gethostbyname[_r](%s)", host.c_str());
+        tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "gethostbyname[_r](%s)", host.c_str());
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_STREAM;
@@ -100,14 +100,14 @@ void IoTcpSockDrv::resolve(const char* text) {
         int status =
             host.empty() ? EAI_NONAME : ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
         if (status != 0 || !found) {
-            tracer()->trace(ioTraceIo(), TRACE_NOTICE, "gethostbyname(%s) failed: %s (%d)",
-                            host.c_str(), ::gai_strerror(status), status);
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "gethostbyname(%s) failed: %s (%d)",
+                               host.c_str(), ::gai_strerror(status), status);
             throw IoException(101, 5, "failed to get IP for host '%s'", host.c_str());
         }
         if (found->ai_family != AF_INET || found->ai_addrlen < sizeof(sockaddr_in)) {
             int family = found->ai_family;
             ::freeaddrinfo(found);
-            tracer()->trace(ioTraceIo(), TRACE_NOTICE, "unsupported address type");
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "unsupported address type");
             throw IoException(101, 5, "unsupported address type %d", family);
         }
         ip = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
@@ -120,7 +120,7 @@ void IoTcpSockDrv::resolve(const char* text) {
         long number = std::strtol(port.c_str(), nullptr, 10);
         networkPort = htons(static_cast<std::uint16_t>(number & 0xFFFF));
     } else {
-        tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "getservbyname[_r](%s)", port.c_str());
+        tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "getservbyname[_r](%s)", port.c_str());
         servent entry{};
         servent* result = nullptr;
         char buffer[1024];
@@ -128,8 +128,8 @@ void IoTcpSockDrv::resolve(const char* text) {
             ::getservbyname_r(port.c_str(), nullptr, &entry, buffer, sizeof buffer, &result) != 0 ||
             !result) {
             int error = errno;
-            tracer()->trace(ioTraceIo(), TRACE_NOTICE, "getservbyname_r(%s) failed: %s (%d)",
-                            port.c_str(), std::strerror(error), error);
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "getservbyname_r(%s) failed: %s (%d)",
+                               port.c_str(), std::strerror(error), error);
             throw IoException(101, 5, "unavailable service name '%s'", port.c_str());
         }
         networkPort = static_cast<std::uint16_t>(result->s_port);
@@ -150,7 +150,7 @@ void IoTcpSockDrv::takeAddress(IoAddress* address, const char* missingText) {
     if (m_fixedAddress)
         return;
     if (!address) {
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "%s", missingText);
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "%s", missingText);
         throw IoException(100, 2, "%s", missingText);
     }
     resolve(address->text());
@@ -162,12 +162,12 @@ void IoTcpSockDrv::takeAddress(IoAddress* address, const char* missingText) {
 int IoTcpSockDrv::open() {
     if (m_socket != INVALID_SOCKET)
         return m_socket;
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "socket()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "socket()");
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
         int error = errno;
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "socket() failed: %s (%d)", std::strerror(error),
-                        error);
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "socket() failed: %s (%d)",
+                           std::strerror(error), error);
         throw IoException(101, 1, "TCP socket create failed (%s, %d)", std::strerror(error), error);
     }
     m_socket = s;
@@ -177,12 +177,12 @@ int IoTcpSockDrv::open() {
 void IoTcpSockDrv::close() {
     if (m_socket == INVALID_SOCKET)
         return;
-    tracer()->trace(ioTraceIo(), TRACE_INFO, "closing %d", m_socket);
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "close[socket]()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_INFO, "closing %d", m_socket);
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "close[socket]()");
     if (::close(m_socket) != 0) {
         int error = errno;
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "close of TCP socket failed (%s, %d)",
-                        std::strerror(error), error);
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "close of TCP socket failed (%s, %d)",
+                           std::strerror(error), error);
     }
     m_socket = INVALID_SOCKET;
 }
@@ -190,9 +190,9 @@ void IoTcpSockDrv::close() {
 void IoTcpSockDrv::connect(IoAddress* address) {
     takeAddress(address, "IoTcpSockDrv::connect, connection address missing");
     open();
-    tracer()->trace(ioTraceIo(), TRACE_INFO, "connecting %d to %s", m_socket,
-                    resolved_dump().c_str());
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_INFO, "connecting %d to %s", m_socket,
+                       resolved_dump().c_str());
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
     int result;
     do
         result = ::connect(m_socket, reinterpret_cast<const sockaddr*>(m_resolvedAddress),
@@ -200,8 +200,8 @@ void IoTcpSockDrv::connect(IoAddress* address) {
     while (result != 0 && errno == EINTR);
     if (result != 0 && errno != EINPROGRESS) {
         int error = errno;
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "connect() failed: %s (%d)",
-                        std::strerror(error), error);
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "connect() failed: %s (%d)",
+                           std::strerror(error), error);
         // An unconnected socket would poll as hung up and report a second, false end.
         close();
         throw IoException(102, 2, "connection to '%s' failed (%s, %d)",
@@ -210,9 +210,9 @@ void IoTcpSockDrv::connect(IoAddress* address) {
 }
 
 void IoTcpSockDrv::failBind(const char* call, const char* line, const char* format, int error) {
-    tracer()->trace(ioTraceIo(), TRACE_NOTICE, "%s() failed: %s (%d)", call, std::strerror(error),
-                    error);
-    tracer()->trace_errno(ioTraceIo(), TRACE_DBG_LO, "%s", line);
+    tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "%s() failed: %s (%d)", call,
+                       std::strerror(error), error);
+    tcpTracer()->trace_errno(ioTraceIo(), TRACE_DBG_LO, "%s", line);
     close();
     const char* text = m_address ? m_address->text() : "";
     if (std::strcmp(call, "listen") == 0)
@@ -223,42 +223,42 @@ void IoTcpSockDrv::failBind(const char* call, const char* line, const char* form
 void IoTcpSockDrv::bind(IoAddress* address) {
     takeAddress(address, "IoTcpSockDrv::bind, connection address missing");
     open();
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
     int probe = ::connect(m_socket, reinterpret_cast<const sockaddr*>(m_resolvedAddress),
                           sizeof(sockaddr_in));
     int probeError = errno;
-    tracer()->trace(ioTraceIo(), TRACE_NOTICE, "connect() failed: %s (%d)",
-                    std::strerror(probeError), probeError);
+    tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "connect() failed: %s (%d)",
+                       std::strerror(probeError), probeError);
     close();
     if (probe == 0)
         throw IoException(101, 1, "bind address '%s' failed, already in use",
                           m_address ? m_address->text() : "");
     open();
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "setsockopt(SO_REUSEADDR)");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "setsockopt(SO_REUSEADDR)");
     int on = 1;
     if (::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
         failBind("setsockopt", "rebinding socket failed",
                  "address '%s' rebind socket failed (%s, %d)", errno);
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "bind()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "bind()");
     if (::bind(m_socket, reinterpret_cast<const sockaddr*>(m_resolvedAddress),
                sizeof(sockaddr_in)) != 0)
         failBind("bind", "binding socket failed", "address '%s' bind failed (%s, %d)", errno);
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "listen()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "listen()");
     if (::listen(m_socket, m_listenNumber) != 0)
         failBind("listen", "setting listen number failed", "setting listen number to %d failed",
                  errno);
 }
 
 IoDriver* IoTcpSockDrv::accept() {
-    tracer()->trace(ioTraceIo(), TRACE_DBG_HI, "accept()");
+    tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "accept()");
     int s;
     do
         s = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
     while (s < 0 && errno == EINTR);
     if (s < 0) {
         int error = errno;
-        tracer()->trace(ioTraceIo(), TRACE_NOTICE, "accept() failed: %s (%d)", std::strerror(error),
-                        error);
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "accept() failed: %s (%d)",
+                           std::strerror(error), error);
         throw IoException(102, 5, "accept failed (%s, %d)", std::strerror(error), error);
     }
     return new_driver(s);
@@ -277,14 +277,15 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
     IoTraceCall call(ioTraceDown(), this, "IoTcpSockDrv::send", "%p, %ld, %08x", bytes,
                      static_cast<long>(length), static_cast<unsigned>(flags));
     if (m_socket == INVALID_SOCKET) {
-        tracer()->trace(ioTraceDown(), TRACE_NOTICE, "send before open");
+        tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send before open");
         throw IoException(100, 2, "IoTcpSockDrv::send: call open first");
     }
     // A connection the peer closed while it was idle (a gateway's keep-alive time-out) ends
     // here, before anything is written to it: whatever is written then is written again
     // after the next connect, instead of being lost in a closing socket.
     if (length > 0 && peer_closed()) {
-        tracer()->trace(ioTraceDown(), TRACE_NOTICE, "peer closed the connection before the write");
+        tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
+                           "peer closed the connection before the write");
         close();
         do_disconnect();
         throw IoDisconnectMsg(memory());
@@ -294,14 +295,14 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
     const auto* p = static_cast<const unsigned char*>(bytes);
     std::uint32_t rest = length;
     while (rest > 0) {
-        tracer()->trace(ioTraceDown(), TRACE_DBG_HI, "send(%d)", static_cast<int>(rest));
+        tcpTracer()->trace(ioTraceDown(), TRACE_DBG_HI, "send(%d)", static_cast<int>(rest));
         ssize_t n = ::send(m_socket, p, rest, sendFlags);
         if (n < 0) {
             int error = errno;
             if (error == EINTR)
                 continue;
-            tracer()->trace(ioTraceDown(), TRACE_NOTICE, "send() failed: %s (%d)",
-                            std::strerror(error), error);
+            tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send() failed: %s (%d)",
+                               std::strerror(error), error);
             close();
             do_disconnect();
             throw IoDisconnectMsg(memory());
@@ -316,7 +317,7 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
 std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int32_t) {
     IoTraceCall call(ioTraceUp(), this, "IoTcpSockDrv::receive");
     if (m_socket == INVALID_SOCKET) {
-        tracer()->trace(ioTraceUp(), TRACE_NOTICE, "receive before open");
+        tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE, "receive before open");
         throw IoException(100, 2, "IoTcpSockDrv::receive: call open first");
     }
     std::uint32_t wanted = length;
@@ -325,27 +326,27 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
     auto* p = static_cast<unsigned char*>(buffer);
     std::uint32_t got = 0;
     while (got < wanted) {
-        tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(%d)", static_cast<int>(wanted - got));
+        tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(%d)", static_cast<int>(wanted - got));
         ssize_t n = ::recv(m_socket, p + got, wanted - got, 0);
         if (n < 0) {
             int error = errno;
             if (error == EINTR) {
-                tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv() interrupted, restarting");
+                tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv() interrupted, restarting");
                 continue;
             }
-            tracer()->trace(ioTraceUp(), TRACE_NOTICE, "recv() failed: %s (%d)",
-                            std::strerror(error), error);
+            tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE, "recv() failed: %s (%d)",
+                               std::strerror(error), error);
             close();
             do_disconnect();
             throw IoException(102, 4, "recv failed (%s, %d)", std::strerror(error), error);
         }
         if (n == 0) {
-            tracer()->trace(ioTraceUp(), TRACE_NOTICE, "recv(): disconnect");
+            tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE, "recv(): disconnect");
             close();
             do_disconnect();
             throw IoException(102, 4, "recv(): disconnect");
         }
-        tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "received %d", static_cast<int>(n));
+        tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "received %d", static_cast<int>(n));
         got += static_cast<std::uint32_t>(n);
         if (m_singleReceive)
             break;
@@ -369,34 +370,34 @@ bool IoTcpSockDrv::peer_closed() const {
 void IoTcpSockDrv::handle_event() {
     IoTraceCall call(ioTraceUp(), this, "IoTcpSockDrv::handle_event");
     char byte;
-    tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(MSG_PEEK)");
+    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(MSG_PEEK)");
     ssize_t peeked;
     do
         peeked = ::recv(m_socket, &byte, 1, MSG_PEEK);
     while (peeked < 0 && errno == EINTR);
     if (peeked < 0) {
         int error = errno;
-        tracer()->trace(ioTraceUp(), TRACE_NOTICE,
-                        "recv() error: %s (%d); considered as disconnect", std::strerror(error),
-                        error);
+        tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE,
+                           "recv() error: %s (%d); considered as disconnect", std::strerror(error),
+                           error);
         handle_exception();
         return;
     }
     if (peeked == 0) {
-        tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(): disconnect");
+        tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(): disconnect");
         handle_exception();
         return;
     }
     int available = 0;
-    tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "ioctlsocket(SOCKNREAD)");
+    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "ioctlsocket(SOCKNREAD)");
     if (::ioctl(m_socket, FIONREAD, &available) != 0) {
         int error = errno;
-        tracer()->trace(ioTraceUp(), TRACE_NOTICE, "ioctlsocket() failed: %s (%d)",
-                        std::strerror(error), error);
+        tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE, "ioctlsocket() failed: %s (%d)",
+                           std::strerror(error), error);
         handle_exception();
         return;
     }
-    tracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv()/ioctlsocket(): peeked %d", available);
+    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv()/ioctlsocket(): peeked %d", available);
     try {
         handle_data(static_cast<std::uint32_t>(available));
     } catch (const IoException&) {

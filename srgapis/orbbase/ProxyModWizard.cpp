@@ -14,7 +14,7 @@
 
 namespace {
 
-BcTracer* tracer() {
+BcTracer* wizardTracer() {
     return BcTracer::global();
 }
 
@@ -43,8 +43,8 @@ IoModuleSeq* ProxyModWizard::from_proxy_path(IoScheduler* scheduler, BcMemory* m
         return seq.release();
     std::string path = proxyPath;
     if (!driverHost || !driverPort) {
-        tracer()->trace(proxTrace(), TRACE_WARN,
-                        "ProxyModWizard: must submit both driverhost and driverport");
+        wizardTracer()->trace(proxTrace(), TRACE_WARN,
+                              "ProxyModWizard: must submit both driverhost and driverport");
         ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
     }
     // Entries from the last to the first; empty ones (a leading, trailing or doubled "!") are
@@ -60,11 +60,12 @@ IoModuleSeq* ProxyModWizard::from_proxy_path(IoScheduler* scheduler, BcMemory* m
             bool web = startsWith(rest, "http:") || startsWith(rest, "https:");
             bool socks = !web && (startsWith(rest, "socks5:") || startsWith(rest, "socks:"));
             if (!web && !socks) {
-                tracer()->trace(proxTrace(), TRACE_WARN,
-                                "ProxyModWizard: unknown proxy protocol for proxy '%s'",
-                                rest.c_str());
-                tracer()->trace(proxTrace(), TRACE_INFO,
-                                "ProxyModWizard: Hint: should be one of http/https/socks5/socks");
+                wizardTracer()->trace(proxTrace(), TRACE_WARN,
+                                      "ProxyModWizard: unknown proxy protocol for proxy '%s'",
+                                      rest.c_str());
+                wizardTracer()->trace(
+                    proxTrace(), TRACE_INFO,
+                    "ProxyModWizard: Hint: should be one of http/https/socks5/socks");
                 ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
             }
             ConnectProtoMod* module =

@@ -43,7 +43,7 @@ using namespace ConvertQL9;
 
 namespace {
 
-const QString MachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+const QString RunMachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
 
 // Answers the conversion's own windows as a user would, from the event loop the modal
 // windows run: OK in the success and abort windows, the named client (or Cancel) in the
@@ -201,7 +201,7 @@ protected:
     void SetUp() override {
         modResourceString::SetLanguage(7);
         modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
-                                     current.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+                                     current.path(), RunMachineRoot, HKEY_LOCAL_MACHINE);
     }
     QString oldDatabase(const QString& version, const QStringList& scenarios) {
         const QString path = current.home().file(QStringLiteral("OLD%1.db").arg(++m_count));
@@ -238,7 +238,7 @@ TEST_F(ConversionRunTest, EachOldVersionConvertsToItsGoldenDump) {
         SCOPED_TRACE(c.name);
         TestDatabase fresh;
         modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
-                                     fresh.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+                                     fresh.path(), RunMachineRoot, HKEY_LOCAL_MACHINE);
         const QString before = fresh.home().file(QStringLiteral("before.db"));
         ASSERT_TRUE(QFile::copy(fresh.path(), before));
         const QString old = oldDatabase(QString::fromLatin1(c.version), c.scenarios);
@@ -346,7 +346,7 @@ TEST_F(ConversionRunTest, ACurrentDatabaseWithFurtherBeneficiariesIsEmptiedAndFi
     sqlite3_finalize(st);
     sqlite3_close(db);
     modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), filled.path(),
-                                 MachineRoot, HKEY_LOCAL_MACHINE);
+                                 RunMachineRoot, HKEY_LOCAL_MACHINE);
     ScopedMessageAnswers answers;
     WindowAnswers windows;
     EXPECT_EQ(convert(QStringLiteral("8.1"), oldDatabase(QStringLiteral("8.1"), {})), 1);

@@ -35,7 +35,7 @@ namespace {
 // Order 1 (state 3, payments 1 and 2) comes from the basic fixture; order 2 is accepted (state
 // 4) with three payments, order 3 is still open, order 4 belongs to the other client, order 5
 // is an imported order (type 8) whose one payment the bank deleted (state 7).
-const char* kOrders = R"(
+const char* kArchiveOrders = R"(
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_BuildDate, ORD_TransmitDate,
   ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_State, ORD_Type, ORD_FileName,
   ORD_OriginalFileName) VALUES
@@ -70,7 +70,7 @@ class ArchiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const QString& statement :
-             QString::fromUtf8(kOrders).split(u';', Qt::SkipEmptyParts)) {
+             QString::fromUtf8(kArchiveOrders).split(u';', Qt::SkipEmptyParts)) {
             if (!statement.trimmed().isEmpty())
                 execSql(fixture.db.Database()->handle(), statement);
         }

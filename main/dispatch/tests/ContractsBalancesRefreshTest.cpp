@@ -24,7 +24,7 @@
 
 namespace {
 
-QString value(const QString& sql) {
+QString refreshValue(const QString& sql) {
     sqlite3* handle = modGlobal::Database()->Database()->handle();
     sqlite3_stmt* st = nullptr;
     QString result = QStringLiteral("<none>");
@@ -114,12 +114,12 @@ TEST_F(RefreshTest, ContractsClosedWithOkRebuildTheAccountsAndRefreshTheDispatch
         QStringLiteral("SELECT count(*) FROM UserDebitors WHERE USD_DebitorId = 50");
     // Cancel: nothing is rebuilt or read again.
     EXPECT_EQ(runContracts(contracts, false), 1);
-    EXPECT_EQ(value(accounts), "0");
+    EXPECT_EQ(refreshValue(accounts), "0");
     EXPECT_FALSE(
         keysOf(w->grid("grdsREADYPayments"), w->ReadyRecordset(), "PAY_Id").contains("5000"));
     // OK: the session's accounts hold the new one and its payment is ready to be sent.
     EXPECT_EQ(runContracts(contracts, true), 1);
-    EXPECT_EQ(value(accounts), "1");
+    EXPECT_EQ(refreshValue(accounts), "1");
     EXPECT_TRUE(
         keysOf(w->grid("grdsREADYPayments"), w->ReadyRecordset(), "PAY_Id").contains("5000"));
 }
@@ -132,8 +132,9 @@ TEST_F(RefreshTest, ContractsClosedWithOkRefreshTheEditingWindowsAccountsAndPaym
     addAccountElsewhere();
     ASSERT_FALSE(keysOf(w->grid(0), w->recordset(0), "PAY_Id").contains("5000"));
     EXPECT_EQ(runContracts(w->action(QStringLiteral("mnuToolsContract")), true), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM UserDebitors WHERE USD_DebitorId = 50")),
-              "1");
+    EXPECT_EQ(
+        refreshValue(QStringLiteral("SELECT count(*) FROM UserDebitors WHERE USD_DebitorId = 50")),
+        "1");
     EXPECT_TRUE(keysOf(w->grid(0), w->recordset(0), "PAY_Id").contains("5000"));
     // The accounts list is read again: it shows the account as changed elsewhere.
     w->tabPayEdit()->setCurrentIndex(2);
@@ -147,7 +148,7 @@ TEST_F(RefreshTest, ContractsClosedWithOkRefreshTheEditingWindowsAccountsAndPaym
 }
 
 TEST_F(RefreshTest, ABalanceUpdateShowsInTheEditingWindowsAccountsList) {
-    const QString bank = value(QStringLiteral(
+    const QString bank = refreshValue(QStringLiteral(
         "SELECT trim(BNK_Name) || ' ' || BNK_Address1 FROM Banks INNER JOIN Debitors ON "
         "Banks.BNK_Id = Debitors.DEB_BankId WHERE DEB_Id = 2"));
     TestPlugin::bankEntry(bank, 2, QStringLiteral("QLTEST"));
@@ -189,8 +190,10 @@ TEST_F(RefreshTest, ABalanceUpdateShowsInTheEditingWindowsAccountsList) {
     w->action(QStringLiteral("mnuToolsUpdateAccountTotals"))->trigger();
     answer.stop();
     ASSERT_EQ(shown, 2) << (answers.count() ? answers.last().prompt.toStdString() : "");
-    QString stored = value(QStringLiteral("SELECT DEB_Saldo FROM Debitors WHERE DEB_Id = 2"));
+    QString stored =
+        refreshValue(QStringLiteral("SELECT DEB_Saldo FROM Debitors WHERE DEB_Id = 2"));
     EXPECT_TRUE(stored.remove(u'\'').startsWith(QStringLiteral("4321.05"))) << stored.toStdString();
     EXPECT_NE(balance(), before);
-    EXPECT_EQ(balance(), value(QStringLiteral("SELECT DEB_Saldo FROM Debitors WHERE DEB_Id = 2")));
+    EXPECT_EQ(balance(),
+              refreshValue(QStringLiteral("SELECT DEB_Saldo FROM Debitors WHERE DEB_Id = 2")));
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString value(const QString& sql) {
+QString roadValue(const QString& sql) {
     sqlite3* handle = modGlobal::Database()->Database()->handle();
     sqlite3_stmt* st = nullptr;
     QString result = QStringLiteral("<none>");
@@ -152,8 +152,8 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
     login.start(20);
     ASSERT_TRUE(AppHome::start());
     login.stop();
-    TestPlugin::bankEntry(value("SELECT BNK_Name || ' ' || BNK_Address1 FROM Banks INNER JOIN "
-                                "Debitors ON Banks.BNK_Id = Debitors.DEB_BankId WHERE DEB_Id=2")
+    TestPlugin::bankEntry(roadValue("SELECT BNK_Name || ' ' || BNK_Address1 FROM Banks INNER JOIN "
+                                    "Debitors ON Banks.BNK_Id = Debitors.DEB_BankId WHERE DEB_Id=2")
                               .trimmed(),
                           2, QStringLiteral("QLTEST"));
 
@@ -181,17 +181,17 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
         EXPECT_EQ(pick.title, QStringLiteral("Fremde DTA-/EZAG-Dateien einlesen"));
     }
     ASSERT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
-    const QString order = value("SELECT max(ORD_Id) FROM Orders");
-    EXPECT_EQ(value("SELECT ORD_Type || ':' || ORD_State || ':' || ORD_TotPayments || ':' || "
-                    "ORD_OriginalFileName FROM Orders WHERE ORD_Id=" +
-                    order),
+    const QString order = roadValue("SELECT max(ORD_Id) FROM Orders");
+    EXPECT_EQ(roadValue("SELECT ORD_Type || ':' || ORD_State || ':' || ORD_TotPayments || ':' || "
+                        "ORD_OriginalFileName FROM Orders WHERE ORD_Id=" +
+                        order),
               QStringLiteral("8:1:2:") + file);
-    EXPECT_EQ(value("SELECT group_concat(PAY_AmountCHF || ':' || PAY_Communication1 || ':' || "
-                    "PAY_subType || ':' || ifnull(BNK_PostAccountNr, ''), ' ') FROM (SELECT * "
-                    "FROM Payments INNER JOIN Creditors ON PAY_CreditorId = CRE_Id LEFT JOIN "
-                    "Banks ON CRE_BankId = BNK_Id WHERE PAY_SubOrderId IN (SELECT SOD_Id FROM "
-                    "SubOrders WHERE SOD_OrderId=" +
-                    order + ") ORDER BY PAY_Id)")
+    EXPECT_EQ(roadValue("SELECT group_concat(PAY_AmountCHF || ':' || PAY_Communication1 || ':' || "
+                        "PAY_subType || ':' || ifnull(BNK_PostAccountNr, ''), ' ') FROM (SELECT * "
+                        "FROM Payments INNER JOIN Creditors ON PAY_CreditorId = CRE_Id LEFT JOIN "
+                        "Banks ON CRE_BankId = BNK_Id WHERE PAY_SubOrderId IN (SELECT SOD_Id FROM "
+                        "SubOrders WHERE SOD_OrderId=" +
+                        order + ") ORDER BY PAY_Id)")
                   .toStdString(),
               "310.4:RECHNUNG 2025-117:212: 120:RECHNUNG 2025-118:213:80-151-4");
     // The order on the tab, where the folder of the file is remembered for the next import.
@@ -211,13 +211,14 @@ TEST(DispatchImportRoad, AnotherProgramsDTAFileBecomesAnImportedOrderThatIsTrans
     });
     ok.start(5);
     w->acceptedBox(2)->setChecked(true);
-    w->RefreshTab(2, value("SELECT min(SOD_Id) FROM SubOrders WHERE SOD_OrderId=" + order).toInt());
+    w->RefreshTab(
+        2, roadValue("SELECT min(SOD_Id) FROM SubOrders WHERE SOD_OrderId=" + order).toInt());
     w->SetCommandState(2);
     ASSERT_TRUE(w->button("cmdTransmit")->isEnabled());
     w->button("cmdTransmit")->click();
     EXPECT_TRUE(plugin.control->calls.contains("Transmit(" + order + ",)"))
         << plugin.control->calls.join(u' ').toStdString();
-    EXPECT_EQ(value("SELECT ORD_State FROM Orders WHERE ORD_Id=" + order), "4");
+    EXPECT_EQ(roadValue("SELECT ORD_State FROM Orders WHERE ORD_Id=" + order), "4");
     EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
     modMain::Shutdown();
 }

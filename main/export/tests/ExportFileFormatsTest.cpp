@@ -50,9 +50,9 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY
   (81, 1, 3, 81, NULL, 'CH', 'CHF', 'CHF', 3, 103, 6, NULL, 5, 0, -1, '', '', '', 'UUID-81');
 )";
 
-class CountingProgress : public ExportProgress {
+class FormatsCountingProgress : public ExportProgress {
 public:
-    explicit CountingProgress(long stopAfter = -1) : m_stopAfter(stopAfter) {}
+    explicit FormatsCountingProgress(long stopAfter = -1) : m_stopAfter(stopAfter) {}
     void Start(long count) override { started = count; }
     bool Step(long done) override {
         steps = done;
@@ -65,7 +65,7 @@ private:
     long m_stopAfter;
 };
 
-QByteArray readFile(const QString& path) {
+QByteArray formatsReadFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
@@ -199,7 +199,7 @@ TEST_F(ExportFormats, DbaseBytesAndReadBackByDbfread) {
     ExportDbaseWriter writer;
     writer.SetExportDate(QDate(2000, 11, 21));
     const QString file = dir.filePath(QStringLiteral("credits.dbf"));
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ASSERT_EQ(writeEsr(writer, {27, 18, 15, 23}, progress, file), ExportResult::Done)
         << error.toStdString();
 
@@ -223,7 +223,7 @@ TEST_F(ExportFormats, DbaseBytesAndReadBackByDbfread) {
         ' ' + padded("4711", 27) + padded("75.00", 15) + "20240301" + padded("Caf\x82", 255);
     expected += ' ' + padded("999", 27) + padded("10.00", 15) + "20240302" + padded("", 255);
     expected += '\x1A';
-    EXPECT_EQ(readFile(file), expected);
+    EXPECT_EQ(formatsReadFile(file), expected);
 
     const QByteArray json =
         run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
@@ -258,10 +258,10 @@ TEST_F(ExportFormats, DbaseNumberTooLongFailsAndWritesNothing) {
     const QString file = dir.filePath(QStringLiteral("zip.dbf"));
     writeFile(file, "older file");
     ExportDbaseWriter writer;
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     EXPECT_EQ(writeEsr(writer, {6}, progress, file), ExportResult::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("-12345"))) << error.toStdString();
-    EXPECT_EQ(readFile(file), "older file");
+    EXPECT_EQ(formatsReadFile(file), "older file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"zip.dbf"}));
 }
 
@@ -276,7 +276,7 @@ TEST_F(ExportFormats, CancelLeavesNoFileOfTheRun) {
     } cases[] = {{&dbase, "a.dbf"}, {&database, "a.sqlite"}, {&qif, "a.qif"}, {&ofc, "a.ofc"}};
     for (const auto& c : cases) {
         const QString file = dir.filePath(QString::fromLatin1(c.name));
-        CountingProgress stop(1);
+        FormatsCountingProgress stop(1);
         if (c.writer == &qif || c.writer == &ofc) {
             auto rs = open(MExportQueries::CurrentPaymentsQuery(MExportQueries::DebitAll, QString(),
                                                                 QStringLiteral("PAY_Id >= 71"), 1,
@@ -292,10 +292,10 @@ TEST_F(ExportFormats, CancelLeavesNoFileOfTheRun) {
         EXPECT_EQ(stop.steps, 1) << c.name;
         EXPECT_FALSE(QFile::exists(file)) << c.name;
         writeFile(file, "older");
-        CountingProgress again(2);
+        FormatsCountingProgress again(2);
         if (c.writer == &dbase || c.writer == &database)
             writeEsr(*c.writer, {27}, again, file);
-        EXPECT_EQ(readFile(file), "older") << c.name;
+        EXPECT_EQ(formatsReadFile(file), "older") << c.name;
         QFile::remove(file);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -324,7 +324,7 @@ TEST_F(ExportFormats, DatabaseFileOfCreditsReadBySqlite3) {
     ExportDatabaseWriter writer;
     const QString file = dir.filePath(QStringLiteral("credits.sqlite"));
     writeFile(file, "older file");
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ASSERT_EQ(writeEsr(writer, {27, 18, 15, 23}, progress, file), ExportResult::Done)
         << error.toStdString();
     EXPECT_EQ(run(QStringLiteral("sqlite3"),
@@ -350,7 +350,7 @@ TEST_F(ExportFormats, DatabaseFileOfPaymentsKeepsEmptyValuesEmpty) {
     ExportRows rows(*rs, bookmarks(*rs, {3, 5}));
     ExportDatabaseWriter writer;
     const QString file = dir.filePath(QStringLiteral("payments.sqlite"));
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ASSERT_EQ(writer.Write(file, rows, reader, ExportOptions(), progress, error),
               ExportResult::Done)
         << error.toStdString();
@@ -408,11 +408,11 @@ TEST_F(ExportFormats, QifFileBytesAndRecords) {
     ExportOptions options;
     options.dateSeparator = u'.';
     const QString file = dir.filePath(QStringLiteral("money.qif"));
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ExportQifWriter writer;
     ASSERT_EQ(writer.Write(file, rows, none, options, progress, error), ExportResult::Done)
         << error.toStdString();
-    const QByteArray bytes = readFile(file);
+    const QByteArray bytes = formatsReadFile(file);
     EXPECT_EQ(bytes, "!Type:Bank\r\n"
                      "D5/3/24\r\nT-1234.50\r\nPAnna Weber\r\nAAnna Weber\r\nADorfstrasse 3\r\n"
                      "A8143 Stallikon\r\nMRechnung 17\r\nLB\xFCro\r\nNVRT\r\n^\r\n"
@@ -463,10 +463,10 @@ TEST_F(ExportFormats, QifDatesFollowTheStoredPattern) {
         options.dateSeparator = c.separator;
         options.decimalSeparator = c.decimal;
         const QString file = dir.filePath(QStringLiteral("d.qif"));
-        CountingProgress progress;
+        FormatsCountingProgress progress;
         ExportQifWriter writer;
         ASSERT_EQ(writer.Write(file, rows, none, options, progress, error), ExportResult::Done);
-        const QList<QByteArray> lines = readFile(file).split('\n');
+        const QList<QByteArray> lines = formatsReadFile(file).split('\n');
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[1], QByteArray(c.dateLine) + '\r') << (c.stored ? c.stored : "none");
         EXPECT_EQ(lines[2], QByteArray(c.amountLine) + '\r');
@@ -542,11 +542,11 @@ TEST_F(ExportFormats, OfcStatementPerRunOfOneAccount) {
                                                          QStringLiteral("ORD_Id = 7")));
     ExportRows rows(*rs, {}, 4);
     const QString file = dir.filePath(QStringLiteral("order.ofc"));
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
               ExportResult::Done)
         << error.toStdString();
-    EXPECT_EQ(readFile(file), kOrder7Ofc);
+    EXPECT_EQ(formatsReadFile(file), kOrder7Ofc);
     EXPECT_EQ(progress.steps, 4);
 
     // The same payments chosen in another order: runs follow the chosen order.
@@ -559,7 +559,7 @@ TEST_F(ExportFormats, OfcStatementPerRunOfOneAccount) {
     ExportRows selected(*all, chosen);
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, selected, progress, false, error),
               ExportResult::Done);
-    const QByteArray two = readFile(file);
+    const QByteArray two = formatsReadFile(file);
     EXPECT_EQ(two.count("<ACCTSTMT>"), 1);
     EXPECT_LT(two.indexOf("UUID-74"), two.indexOf("UUID-71"));
 }
@@ -568,10 +568,10 @@ TEST_F(ExportFormats, OfcWithoutPaymentsIsWellFormed) {
     auto rs = open(frmExportProgress::OrderPaymentsQuery(QString(), QStringLiteral("ORD_Id = 0")));
     ExportRows rows(*rs, {}, 0);
     const QString file = dir.filePath(QStringLiteral("empty.ofc"));
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
               ExportResult::Done);
-    EXPECT_EQ(readFile(file), "<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n</OFC>\r\n");
+    EXPECT_EQ(formatsReadFile(file), "<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n</OFC>\r\n");
 }
 
 TEST_F(ExportFormats, OfcFewerRowsThanTheCountFails) {
@@ -580,11 +580,11 @@ TEST_F(ExportFormats, OfcFewerRowsThanTheCountFails) {
     writeFile(file, "older");
     auto rs = open(frmExportProgress::OrderPaymentsQuery(QString(), QStringLiteral("ORD_Id = 8")));
     ExportRows rows(*rs, {}, 3);
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     EXPECT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
               ExportResult::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("1"))) << error.toStdString();
-    EXPECT_EQ(readFile(file), "older");
+    EXPECT_EQ(formatsReadFile(file), "older");
 }
 
 TEST_F(ExportFormats, OfcOfArchivedPayments) {
@@ -592,11 +592,11 @@ TEST_F(ExportFormats, OfcOfArchivedPayments) {
         MExportQueries::ArchivedPaymentsQuery(MExportQueries::DebitAll, QString(), QString(), 1));
     ExportRows rows(*rs, bookmarks(*rs, {501, 502}));
     const QString file = dir.filePath(QStringLiteral("archive.ofc"));
-    CountingProgress progress;
+    FormatsCountingProgress progress;
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, true, error),
               ExportResult::Done)
         << error.toStdString();
-    const QByteArray bytes = readFile(file);
+    const QByteArray bytes = formatsReadFile(file);
     EXPECT_EQ(bytes.count("<BANKID>ARCHIVE\r\n"), 2);
     EXPECT_EQ(bytes.count("<ACCTSTMT>"), 2);
     EXPECT_TRUE(bytes.contains("<ACCTID>CH2300700110012345678\r\n"));

@@ -20,10 +20,10 @@ using modResourceString::GetResText;
 
 namespace {
 
-constexpr int16_t MsgError = 1070;
+constexpr int16_t CountryMsgError = 1070;
 constexpr int16_t MsgNotOffered = 1458;
 
-QLabel* boxed(QWidget* parent, const char* name) {
+QLabel* countryBoxed(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::StyledPanel);
@@ -37,7 +37,7 @@ std::shared_ptr<JetRecordset> snapshot(clsDatabase& db, const QString& sql) {
     return rs;
 }
 
-QString quoted(const QString& text) {
+QString countryQuoted(const QString& text) {
     return u'\'' + modCheck::QuoteSql(text) + u'\'';
 }
 
@@ -51,10 +51,10 @@ FExtOrdGetCountry::FExtOrdGetCountry(clsDatabase& db, QWidget* parent) : QDialog
         c = new QLabel(this);
     lblText = new QLabel(this);
     lblText->setWordWrap(true);
-    lbltxtCurrency = boxed(this, "lbltxtCurrency");
-    lbltxtAmount = boxed(this, "lbltxtAmount");
+    lbltxtCurrency = countryBoxed(this, "lbltxtCurrency");
+    lbltxtAmount = countryBoxed(this, "lbltxtAmount");
     lbltxtAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbltxtCurrencyRecipient = boxed(this, "lbltxtCurrencyRecipient");
+    lbltxtCurrencyRecipient = countryBoxed(this, "lbltxtCurrencyRecipient");
     lbltxtCRE_Name = new QLabel(this);
     lbltxtCRE_Address1 = new QLabel(this);
     lbltxtCRE_Address2 = new QLabel(this);
@@ -138,10 +138,10 @@ FExtOrdGetCountry::CreateCTYRecordset(clsDatabase& db,
     debit->Close();
     // In the debit account's currency every served country is offered; in another currency
     // only those that take it.
-    const QString currencyCondition =
-        vQuestion.currency == debitCurrency
-            ? QString()
-            : QStringLiteral(" AND CountryCurrencies.CTC_Currency=") + quoted(vQuestion.currency);
+    const QString currencyCondition = vQuestion.currency == debitCurrency
+                                          ? QString()
+                                          : QStringLiteral(" AND CountryCurrencies.CTC_Currency=") +
+                                                countryQuoted(vQuestion.currency);
     std::shared_ptr<JetRecordset> rs = snapshot(
         db, QStringLiteral("SELECT Countries.CTY_Code, Countries.%1, CountryCurrencies.CTC_Service "
                            "FROM Countries INNER JOIN CountryCurrencies ON "
@@ -173,7 +173,7 @@ bool FExtOrdGetCountry::Execute(const ImportResolver::CountryQuestion& q,
     LoadCaptions();
     const auto countries = CreateCTYRecordset(m_db, q);
     if (countries.isEmpty()) {
-        MQLGlobal::ShowMessage(GetResText(MsgError),
+        MQLGlobal::ShowMessage(GetResText(CountryMsgError),
                                modResourceString::GetResTextArgs(
                                    MsgNotOffered, {{QStringLiteral("%1"), q.currency},
                                                    {QStringLiteral("%2"),
@@ -209,7 +209,7 @@ bool FExtOrdGetCountry::Execute(const ImportResolver::CountryQuestion& q,
 
 void FExtOrdGetCountry::cmdOk_Click() {
     if (cbosCountry->currentIndex() < 0 || cbosCountry->currentText().isEmpty()) {
-        MQLGlobal::ShowMessage(GetResText(MsgError), GetResText(MsgSelectCountry),
+        MQLGlobal::ShowMessage(GetResText(CountryMsgError), GetResText(MsgSelectCountry),
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         cbosCountry->setFocus();
         return;

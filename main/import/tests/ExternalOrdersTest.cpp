@@ -15,10 +15,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 class ExternalOrdersTest : public ::testing::Test {

@@ -158,7 +158,7 @@ QString ezagText(const QString& text, int width = 35) {
     return clsEZAGTransfer::fileText(text).left(width).trimmed();
 }
 
-QString amount(const Variant& v) {
+QString roundTripAmount(const Variant& v) {
     return Currency::fromDouble(v.toDouble()).rounded(2).toFixed(2);
 }
 
@@ -213,7 +213,8 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
         same("currency", n.text("PAY_CurrencyCode"), o.text("PAY_CurrencyCode"));
         const bool chf = o.text("PAY_CurrencyCode") == QLatin1String("CHF");
         const char* amountColumn = chf ? "PAY_AmountCHF" : "PAY_AmountFC";
-        same("amount", amount(n.v.value(amountColumn)), amount(o.v.value(amountColumn)));
+        same("amount", roundTripAmount(n.v.value(amountColumn)),
+             roundTripAmount(o.v.value(amountColumn)));
         same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
              QString::number(o.v.value("PAY_Salary").toBool()));
         same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
@@ -303,7 +304,8 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         const Variant shown =
             o.v.value(o.v.value("PAY_AmountInCHF").toBool() ? "PAY_AmountCHF" : "PAY_AmountFC");
         const bool chf = n.text("PAY_CurrencyCode") == QLatin1String("CHF");
-        same("amount", amount(n.v.value(chf ? "PAY_AmountCHF" : "PAY_AmountFC")), amount(shown));
+        same("amount", roundTripAmount(n.v.value(chf ? "PAY_AmountCHF" : "PAY_AmountFC")),
+             roundTripAmount(shown));
         same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
              QString::number(o.v.value("PAY_Salary").toBool()));
         same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));

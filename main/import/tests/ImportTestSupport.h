@@ -5,7 +5,13 @@
 #include <QString>
 
 #include <initializer_list>
+#include <ostream>
 #include <utility>
+
+// Lets GoogleTest print QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A record of blanks with texts put at 1-based positions.
 class RecordBytes {

@@ -20,10 +20,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 QString u8(const char* text) {

@@ -26,9 +26,9 @@ constexpr int16_t MsgMaxSelections = 1481;
 constexpr int16_t TitleWarning = 1430;
 const QString Marker = QStringLiteral("@@ORDER_BY@@");
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+struct GridWaitCursor {
+    GridWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~GridWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 QString n(const char* name, int column) {
@@ -453,7 +453,7 @@ void clsGridView::SelectAll(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& 
                             bool vblnDuedPaymentsOnly) {
     if (!rgrdsGrid || !rrecRecordset || (rrecRecordset->IsBOF() && rrecRecordset->IsEOF()))
         return;
-    WaitCursor wait;
+    GridWaitCursor wait;
     const int current = rgrdsGrid->CurrentRow();
     rgrdsGrid->SelBookmarksRemoveAll();
     rgrdsGrid->SetRedraw(false);

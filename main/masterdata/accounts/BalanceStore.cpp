@@ -18,7 +18,7 @@
 
 namespace {
 
-QString text(JetRecordset& rs, const QString& field) {
+QString balanceText(JetRecordset& rs, const QString& field) {
     const Variant v = rs.Value(field);
     return v.isNull() || v.isEmpty() ? QString() : v.toString();
 }
@@ -90,13 +90,14 @@ QList<BalanceBank> BalanceStore::CandidateBanks(COrvexa* host) {
     }
     try {
         for (; !rs->IsEOF(); rs->MoveNext()) {
-            const QString name = text(*rs, QStringLiteral("BNK_Name"));
+            const QString name = balanceText(*rs, QStringLiteral("BNK_Name"));
             BalanceBank bank;
             bank.BankId = long(rs->Value(QStringLiteral("BNK_Id")).toLong());
-            bank.BankText = name.trimmed() + u' ' + text(*rs, QStringLiteral("BNK_Address1"));
+            bank.BankText =
+                name.trimmed() + u' ' + balanceText(*rs, QStringLiteral("BNK_Address1"));
             const Variant zip = rs->Value(QStringLiteral("BNK_ZIP"));
             modCheck::ComposeZipCity(bank.Location, zip.isNull() ? 0 : int16_t(zip.toLong()),
-                                     text(*rs, QStringLiteral("BNK_City")));
+                                     balanceText(*rs, QStringLiteral("BNK_City")));
             CBankEntries entries;
             const auto entry = entries.Read(bank.BankText);
             const QString key = host->SearchInstitutes(QStringList{name});
@@ -143,7 +144,7 @@ QList<BalanceRow> BalanceStore::Rows() {
         for (m_accounts->MoveFirst(); !m_accounts->IsEOF(); m_accounts->MoveNext()) {
             BalanceRow row;
             row.DebitorId = long(m_accounts->Value(QStringLiteral("USD_DebitorId")).toLong());
-            row.AccountNr = text(*m_accounts, QStringLiteral("USD_AccountNr"));
+            row.AccountNr = balanceText(*m_accounts, QStringLiteral("USD_AccountNr"));
             row.Saldo = m_accounts->Value(QStringLiteral("USD_Saldo"));
             row.SaldoDate = m_accounts->Value(QStringLiteral("USD_SaldoDateTime"));
             rows << row;

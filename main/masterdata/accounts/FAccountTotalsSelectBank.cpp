@@ -16,7 +16,7 @@
 
 namespace {
 
-QString res(int16_t number) {
+QString selectBankRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
 
@@ -74,11 +74,11 @@ QPushButton* FAccountTotalsSelectBank::Button(const char* name) const {
 }
 
 void FAccountTotalsSelectBank::LoadCaptions() {
-    setWindowTitle(res(72));
-    m_lblBank->setText(res(76));
-    m_cmdUpdate->setText(res(71));
-    m_cmdCancel->setText(res(12));
-    m_grid->setHorizontalHeaderLabels({res(73), res(75), res(74)});
+    setWindowTitle(selectBankRes(72));
+    m_lblBank->setText(selectBankRes(76));
+    m_cmdUpdate->setText(selectBankRes(71));
+    m_cmdCancel->setText(selectBankRes(12));
+    m_grid->setHorizontalHeaderLabels({selectBankRes(73), selectBankRes(75), selectBankRes(74)});
 }
 
 bool FAccountTotalsSelectBank::Load() {
@@ -144,7 +144,8 @@ void FAccountTotalsSelectBank::Execute(QWidget* rfrmParent) {
     const bool any = Load();
     QApplication::restoreOverrideCursor();
     if (!any) {
-        MQLGlobal::ShowMessage(res(1070), res(1538), MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(selectBankRes(1070), selectBankRes(1538), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
         m_closed = true;
         return;
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString res(int16_t number) {
+QString contractRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
 
@@ -96,16 +96,16 @@ QPushButton* FContract::Button(const char* name) const {
 }
 
 void FContract::LoadCaptions() {
-    setWindowTitle(res(100));
-    m_cmdInsert->setText(res(94));
-    m_cmdModify->setText(res(95));
-    m_cmdDelete->setText(res(93));
-    m_cmdAccount->setText(res(91));
-    m_cmdOk->setText(res(96));
-    m_cmdCancel->setText(res(92));
-    m_lblInstitute->setText(res(102));
-    m_lblContract->setText(res(101));
-    m_grid->setHorizontalHeaderLabels({res(97), res(98), res(99)});
+    setWindowTitle(contractRes(100));
+    m_cmdInsert->setText(contractRes(94));
+    m_cmdModify->setText(contractRes(95));
+    m_cmdDelete->setText(contractRes(93));
+    m_cmdAccount->setText(contractRes(91));
+    m_cmdOk->setText(contractRes(96));
+    m_cmdCancel->setText(contractRes(92));
+    m_lblInstitute->setText(contractRes(102));
+    m_lblContract->setText(contractRes(101));
+    m_grid->setHorizontalHeaderLabels({contractRes(97), contractRes(98), contractRes(99)});
 }
 
 void FContract::Load() {
@@ -229,7 +229,7 @@ void FContract::Delete() {
         return;
     if (!store.DeleteContract(row.Id, row.Type, m_institute->Key())) {
         MQLGlobal::ShowMessage(
-            res(1070),
+            contractRes(1070),
             modResourceString::GetResTextArgs(
                 20702, {{QStringLiteral("%1"), Variant(QString::number(store.ErrorNumber()) + u' ' +
                                                        store.ErrorText())}}),

@@ -38,7 +38,7 @@
 
 namespace {
 
-QString res(int16_t number) {
+QString debitorRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
 
@@ -302,19 +302,19 @@ int frmDebitor::kind() const {
 }
 
 void frmDebitor::LoadCaptions() {
-    setWindowTitle(res(359));
-    m_fraAccountType->setTitle(res(361));
-    m_optBank->setText(res(382));
-    m_optPost->setText(res(383));
-    m_fraBank->setTitle(res(362));
-    m_fraPost->setTitle(res(365));
-    m_fraDebitor->setTitle(res(364));
-    m_fraAccount->setTitle(res(360));
-    m_fraSaldo->setTitle(res(366));
-    m_cmdBankList->setText(res(358));
-    m_lblExplanation->setText(res(381));
-    m_optPrivate->setText(res(1432));
-    m_optBusiness->setText(res(1431));
+    setWindowTitle(debitorRes(359));
+    m_fraAccountType->setTitle(debitorRes(361));
+    m_optBank->setText(debitorRes(382));
+    m_optPost->setText(debitorRes(383));
+    m_fraBank->setTitle(debitorRes(362));
+    m_fraPost->setTitle(debitorRes(365));
+    m_fraDebitor->setTitle(debitorRes(364));
+    m_fraAccount->setTitle(debitorRes(360));
+    m_fraSaldo->setTitle(debitorRes(366));
+    m_cmdBankList->setText(debitorRes(358));
+    m_lblExplanation->setText(debitorRes(381));
+    m_optPrivate->setText(debitorRes(1432));
+    m_optBusiness->setText(debitorRes(1431));
     const QList<QPair<const char*, int16_t>> captions{
         {"lblBNK_ClearingNr", 368},   {"lblBNK_Name", 370},      {"lblBNK_Address", 367},
         {"lblBNK_Location", 369},     {"lblDEB_Name", 378},      {"lblDEB_Address", 374},
@@ -322,10 +322,10 @@ void frmDebitor::LoadCaptions() {
         {"lblDEB_Description1", 375}, {"lblDEB_ESRNr", 376},     {"lblSaldo", 379},
         {"lblSaldoDate", 380}};
     for (const auto& [name, number] : captions)
-        findChild<QLabel*>(QString::fromLatin1(name))->setText(res(number));
-    m_cmdAccess->setText(res(356));
-    m_cmdOK->setText(res(15));
-    m_cmdCancel->setText(res(11));
+        findChild<QLabel*>(QString::fromLatin1(name))->setText(debitorRes(number));
+    m_cmdAccess->setText(debitorRes(356));
+    m_cmdOK->setText(debitorRes(15));
+    m_cmdCancel->setText(debitorRes(11));
 }
 
 void frmDebitor::LoadCurrencies() {
@@ -393,18 +393,18 @@ void frmDebitor::Load(std::shared_ptr<JetRecordset> rdsDebitors, int vnDebMode,
 
     switch (m_mode) {
     case 0:
-        setWindowTitle(res(262));
+        setWindowTitle(debitorRes(262));
         SelectCurrency(QStringLiteral("CHF"));
         KindOption(m_kindPreset)->setChecked(true);
         break;
     case 1:
-        setWindowTitle(res(261));
+        setWindowTitle(debitorRes(261));
         m_optBank->setEnabled(false);
         m_optPost->setEnabled(false);
         LoadAccount();
         break;
     default:
-        setWindowTitle(res(260));
+        setWindowTitle(debitorRes(260));
         LoadAccount();
         for (QLineEdit* box : findChildren<QLineEdit*>())
             box->setReadOnly(true);
@@ -414,7 +414,7 @@ void frmDebitor::Load(std::shared_ptr<JetRecordset> rdsDebitors, int vnDebMode,
         m_cmdOK->hide();
         m_cmdOK->setDefault(false);
         m_cmdCancel->setDefault(true);
-        m_cmdCancel->setText(res(12));
+        m_cmdCancel->setText(debitorRes(12));
         break;
     }
     if (m_onlyBank) {
@@ -678,8 +678,8 @@ bool frmDebitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmDebitor::incomplete(int16_t message, QLineEdit* focus) {
-    MQLGlobal::ShowMessage(res(modCheck::MsgDataIncomplete), res(message), MQLGlobal::vbInformation,
-                           MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(debitorRes(modCheck::MsgDataIncomplete), debitorRes(message),
+                           MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     if (focus)
         focus->setFocus();
     return false;
@@ -799,7 +799,7 @@ bool frmDebitor::Confirm() {
         return false;
     }
     if (result == DebitorSave::Result::Failed) {
-        modGlobal::ShowError(int32_t(save.ErrorNumber()), res(1786), MQLGlobal::vbOKOnly);
+        modGlobal::ShowError(int32_t(save.ErrorNumber()), debitorRes(1786), MQLGlobal::vbOKOnly);
         m_saving = false;
         m_result = 2;
         done(2);
@@ -830,12 +830,12 @@ void frmDebitor::AskFollowUp(int k) {
         modGlobal::SetLastNewDebitorKind(1);
         // The question only makes sense where the settings window can be opened.
         if (bankConfigurationOpener() &&
-            MQLGlobal::ShowMessage(res(1349), res(1594), MQLGlobal::vbQuestion,
+            MQLGlobal::ShowMessage(debitorRes(1349), debitorRes(1594), MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes)
             bankConfigurationOpener()(this);
     } else {
         modGlobal::SetLastNewDebitorKind(2);
-        if (MQLGlobal::ShowMessage(res(1349), res(1592), MQLGlobal::vbQuestion,
+        if (MQLGlobal::ShowMessage(debitorRes(1349), debitorRes(1592), MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes) {
             FContract contracts(this);
             if (contracts.Execute() == 1)
@@ -843,7 +843,8 @@ void frmDebitor::AskFollowUp(int k) {
         }
     }
     if (modGlobal::CurrentUserId() > 0)
-        MQLGlobal::ShowMessage(res(1349), res(1596), MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(debitorRes(1349), debitorRes(1596), MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
 }
 
 int frmDebitor::Execute(std::shared_ptr<JetRecordset>& rdsDebitors, int vnDebMode,

@@ -4,11 +4,11 @@
 #include "clsRegistry.h"
 
 namespace {
-const QString kListKey = QStringLiteral("SOFTWARE\\vandel\\orvexa\\");
+const QString kItemKeyPrefix = QStringLiteral("SOFTWARE\\vandel\\orvexa\\");
 }
 
 QString COrvexaItem::ComponentRegistryKey() const {
-    return kListKey + m_key;
+    return kItemKeyPrefix + m_key;
 }
 
 void COrvexaItem::Save() const {

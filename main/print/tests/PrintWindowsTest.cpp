@@ -82,14 +82,14 @@ TEST(frmIoPrintListType, AnswersAndChoiceInEveryLanguage) {
     EXPECT_EQ(dialog.Execute(shortForm), 2);
 }
 
-struct PaymentsOwner : PrintRecordExtender {
+struct WindowPaymentsOwner : PrintRecordExtender {
     sqlite3* db = nullptr;
     void CopyRecordExtended(PrintTableRows& rows) override {
         clsPrintGlobal().PAY_CopyRecordExtended(rows, db);
     }
 };
 
-QList<QByteArray> bookmarksOf(JetRecordset& rs, const QList<int>& ids) {
+QList<QByteArray> windowBookmarksOf(JetRecordset& rs, const QList<int>& ids) {
     QList<QByteArray> list;
     for (int id : ids) {
         rs.FindFirst(QStringLiteral("PAY_Id = %1").arg(id));
@@ -120,11 +120,11 @@ TEST_F(PrintWindow, SelectionChosenPrintsTheSelectedRowsWithTheClientLines) {
     frmIoPrint window(f.db().Database());
     ASSERT_TRUE(window.SetPrintTable(QStringLiteral("PyEdPAYs")));
     clsPrintGlobal().PAY_SetReportVarsShort(window.Formulas(), PrintAccountKind::All);
-    PaymentsOwner owner;
+    WindowPaymentsOwner owner;
     owner.db = f.handle();
     window.SetOwner(&owner);
     window.SetSrcRecordset(list);
-    window.SetSelection(bookmarksOf(*list, {5, 3}));
+    window.SetSelection(windowBookmarksOf(*list, {5, 3}));
     const QString pdf = f.testDb().home().file(QStringLiteral("selection.pdf"));
     window.SetPdfOutput(pdf);
     window.Execute();
@@ -177,7 +177,7 @@ TEST_F(PrintWindow, AListPrintsItsSelectionInTheOrderItWasSelected) {
     frmIoPrint window(f.db().Database());
     ASSERT_TRUE(window.SetPrintTable(QStringLiteral("PyEdPAYs")));
     clsPrintGlobal().PAY_SetReportVarsShort(window.Formulas(), PrintAccountKind::All);
-    PaymentsOwner owner;
+    WindowPaymentsOwner owner;
     owner.db = f.handle();
     window.SetOwner(&owner);
     PrintListGrid::SetSource(window, grid);

@@ -19,11 +19,11 @@ namespace {
 
 const char* const kAddressKeys[2] = {"LIGHT", "PROFESSIONAL"};
 
-QString res(int number) {
+QString configRes(int number) {
     return modResourceString::GetResText(int16_t(number));
 }
 
-QString fieldText(JetRecordset& rs, const QString& field) {
+QString configFieldText(JetRecordset& rs, const QString& field) {
     const Variant value = rs.Value(field);
     return value.isNull() || value.isEmpty() ? QString() : value.toString();
 }
@@ -91,9 +91,10 @@ void PostConfiguration::Load(long vlngClientId) {
             Contract contract;
             contract.id = int32_t(list->Value(QStringLiteral("CON_Id")).toLong());
             const bool light =
-                fieldText(*list, QStringLiteral("CON_Type")) == QLatin1String("LIGHT");
-            contract.text = fieldText(*list, QStringLiteral("CON_ContractNr")) +
-                            QStringLiteral(" (") + res(light ? 1432 : 1431) + QStringLiteral(")");
+                configFieldText(*list, QStringLiteral("CON_Type")) == QLatin1String("LIGHT");
+            contract.text = configFieldText(*list, QStringLiteral("CON_ContractNr")) +
+                            QStringLiteral(" (") + configRes(light ? 1432 : 1431) +
+                            QStringLiteral(")");
             m_contracts.append(contract);
         }
         list->Close();

@@ -27,14 +27,14 @@
 
 namespace {
 
-QString res(int number) {
+QString bankWindowRes(int number) {
     return modResourceString::GetResText(int16_t(number));
 }
 
-class HourGlass {
+class BankHourGlass {
 public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
+    BankHourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BankHourGlass() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -164,7 +164,7 @@ void frmToolsBankConfiguration::changed() {
 
 void frmToolsBankConfiguration::Execute() {
     {
-        HourGlass wait;
+        BankHourGlass wait;
         Load();
     }
     exec();
@@ -176,7 +176,7 @@ void frmToolsBankConfiguration::Load() {
     showConnectionType(1);
     if (!m_config->Load(modGlobal::CurrentClientId(), modGlobal::Orvexa()))
         MQLGlobal::ShowMessage(
-            res(700),
+            bankWindowRes(700),
             modResourceString::GetResTextArgs(
                 21700, {{QStringLiteral("%1"), Variant(m_config->LastErrorDescription())}}),
             MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
@@ -200,25 +200,25 @@ void frmToolsBankConfiguration::Load() {
 }
 
 void frmToolsBankConfiguration::LoadCaptions() {
-    setWindowTitle(res(700));
-    m_tabs->setTabText(0, res(716));
-    m_tabs->setTabText(1, res(715));
-    m_tabs->setTabText(2, res(714));
-    m_fraConnection->setTitle(res(701));
-    m_optConnection[0]->setText(res(713));
+    setWindowTitle(bankWindowRes(700));
+    m_tabs->setTabText(0, bankWindowRes(716));
+    m_tabs->setTabText(1, bankWindowRes(715));
+    m_tabs->setTabText(2, bankWindowRes(714));
+    m_fraConnection->setTitle(bankWindowRes(701));
+    m_optConnection[0]->setText(bankWindowRes(713));
     m_optConnection[1]->setText(QStringLiteral("orvexa"));
-    m_cmdMacroBrowse->setText(res(699));
-    m_cmdConfigure->setText(res(698));
-    m_lblFolder->setText(res(1068));
-    m_cmdBrowse->setText(res(10));
-    m_lblDTAText->setText(res(706));
-    m_lblSender->setText(res(704));
-    m_lblOrder->setText(res(703));
-    m_lblIdentText[0]->setText(res(708));
-    m_lblIdentText[1]->setText(res(707));
-    m_cmdOK->setText(res(15));
-    m_cmdCancel->setText(res(11));
-    m_cmdTake->setText(res(17));
+    m_cmdMacroBrowse->setText(bankWindowRes(699));
+    m_cmdConfigure->setText(bankWindowRes(698));
+    m_lblFolder->setText(bankWindowRes(1068));
+    m_cmdBrowse->setText(bankWindowRes(10));
+    m_lblDTAText->setText(bankWindowRes(706));
+    m_lblSender->setText(bankWindowRes(704));
+    m_lblOrder->setText(bankWindowRes(703));
+    m_lblIdentText[0]->setText(bankWindowRes(708));
+    m_lblIdentText[1]->setText(bankWindowRes(707));
+    m_cmdOK->setText(bankWindowRes(15));
+    m_cmdCancel->setText(bankWindowRes(11));
+    m_cmdTake->setText(bankWindowRes(17));
     showConnectionType(m_optConnection[1]->isChecked() ? 2 : 1);
 }
 
@@ -257,9 +257,9 @@ void frmToolsBankConfiguration::bankSelected(int line) {
 // The texts and controls of a connection type; the entry is left as it is.
 void frmToolsBankConfiguration::showConnectionType(int type) {
     const bool internet = type == 1;
-    m_lblMacroDirectory->setText(internet ? res(1304) : QString());
+    m_lblMacroDirectory->setText(internet ? bankWindowRes(1304) : QString());
     m_lblTelebankingText->setText(
-        internet ? res(1306)
+        internet ? bankWindowRes(1306)
                  : modResourceString::GetResTextArgs(
                        1305, {{QStringLiteral("%1"),
                                Variant(m_config->PluginName(m_cboBankList->currentIndex()))}}));
@@ -356,14 +356,14 @@ void frmToolsBankConfiguration::cmdBrowse_Click() {
     dialog.InitDir = start;
     dialog.FileName = QStringLiteral("*.*");
     dialog.Flags = 0x904;
-    dialog.Filter = res(1303);
+    dialog.Filter = bankWindowRes(1303);
     dialog.CancelError = true;
     if (dialog.ShowOpen(this))
         m_txtDTAPath->setText(BankConfiguration::FolderPart(dialog.FileName));
 }
 
 bool frmToolsBankConfiguration::save() {
-    HourGlass wait;
+    BankHourGlass wait;
     // OK and Enter leave the address box without a focus change.
     if (m_txtMacroDirectory->hasFocus())
         txtMacroDirectory_LostFocus();
@@ -372,7 +372,7 @@ bool frmToolsBankConfiguration::save() {
     m_config->OrderIdentification = m_txtOrder->text();
     if (!m_config->Apply()) {
         MQLGlobal::ShowMessage(
-            res(700),
+            bankWindowRes(700),
             modResourceString::GetResTextArgs(
                 21701, {{QStringLiteral("%1"), Variant(m_config->LastErrorDescription())}}),
             MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);

@@ -32,14 +32,14 @@ namespace {
 
 const int kDateWidthTwips = 1620;
 
-QString res(int number) {
+QString postWindowRes(int number) {
     return modResourceString::GetResText(int16_t(number));
 }
 
-class HourGlass {
+class PostHourGlass {
 public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
+    PostHourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PostHourGlass() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -200,7 +200,7 @@ void frmToolsPostConfiguration::build() {
 
 void frmToolsPostConfiguration::Execute() {
     {
-        HourGlass wait;
+        PostHourGlass wait;
         Load();
     }
     exec();
@@ -212,8 +212,8 @@ void frmToolsPostConfiguration::Load() {
     m_txtEZAGPath->setText(m_config->EZAGDirectory);
     m_type = 0;
     m_cboTypes->clear();
-    m_cboTypes->addItem(res(1432), 0);
-    m_cboTypes->addItem(res(1431), 1);
+    m_cboTypes->addItem(postWindowRes(1432), 0);
+    m_cboTypes->addItem(postWindowRes(1431), 1);
     m_cboTypes->setCurrentIndex(0);
     m_txtURL->setText(m_config->Address[0]);
 
@@ -238,24 +238,24 @@ void frmToolsPostConfiguration::Load() {
 }
 
 void frmToolsPostConfiguration::LoadCaptions() {
-    setWindowTitle(res(783));
-    m_tabs->setTabText(0, res(799));
-    m_tabs->setTabText(1, res(801));
-    m_tabs->setTabText(2, res(798));
-    m_lblSADDirectoryText->setText(res(794));
-    m_lblDirectory->setText(res(1068));
-    m_cmdBrowse->setText(res(10));
-    m_lblURLText->setText(res(797));
-    m_lblContract->setText(res(792));
-    m_lblURL->setText(res(796));
-    m_grid->model()->setHeaderData(0, Qt::Horizontal, res(790));
-    m_grid->model()->setHeaderData(1, Qt::Horizontal, res(791));
-    m_cmdInsert->setText(res(781));
-    m_cmdModify->setText(res(782));
-    m_cmdDelete->setText(res(780));
-    m_cmdOK->setText(res(15));
-    m_cmdCancel->setText(res(11));
-    m_cmdTake->setText(res(17));
+    setWindowTitle(postWindowRes(783));
+    m_tabs->setTabText(0, postWindowRes(799));
+    m_tabs->setTabText(1, postWindowRes(801));
+    m_tabs->setTabText(2, postWindowRes(798));
+    m_lblSADDirectoryText->setText(postWindowRes(794));
+    m_lblDirectory->setText(postWindowRes(1068));
+    m_cmdBrowse->setText(postWindowRes(10));
+    m_lblURLText->setText(postWindowRes(797));
+    m_lblContract->setText(postWindowRes(792));
+    m_lblURL->setText(postWindowRes(796));
+    m_grid->model()->setHeaderData(0, Qt::Horizontal, postWindowRes(790));
+    m_grid->model()->setHeaderData(1, Qt::Horizontal, postWindowRes(791));
+    m_cmdInsert->setText(postWindowRes(781));
+    m_cmdModify->setText(postWindowRes(782));
+    m_cmdDelete->setText(postWindowRes(780));
+    m_cmdOK->setText(postWindowRes(15));
+    m_cmdCancel->setText(postWindowRes(11));
+    m_cmdTake->setText(postWindowRes(17));
 }
 
 void frmToolsPostConfiguration::showEvent(QShowEvent* event) {
@@ -354,14 +354,15 @@ void frmToolsPostConfiguration::cboContractList_Click(int index) {
 }
 
 bool frmToolsPostConfiguration::problem(int text, QWidget* field) {
-    MQLGlobal::ShowMessage(res(1519), res(text), MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(postWindowRes(1519), postWindowRes(text), MQLGlobal::vbInformation,
+                           MQLGlobal::vbOKOnly);
     field->setFocus();
     return false;
 }
 
 void frmToolsPostConfiguration::reportFailure() {
     MQLGlobal::ShowMessage(
-        res(783),
+        postWindowRes(783),
         modResourceString::GetResTextArgs(
             21702, {{QStringLiteral("%1"), Variant(m_config->LastErrorDescription())}}),
         MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
@@ -373,7 +374,7 @@ void frmToolsPostConfiguration::cmdSADInsert_Click() {
     QString date = m_txtDueDate->text();
     PostConfiguration::Check check;
     {
-        HourGlass wait;
+        PostHourGlass wait;
         check = m_config->Add(m_contract, date, m_txtReferenceId->text());
     }
     setFields(date, m_txtReferenceId->text());
@@ -400,7 +401,7 @@ void frmToolsPostConfiguration::cmdSADModify_Click() {
     const QByteArray bookmark = m_grid->Bookmark();
     PostConfiguration::Check check;
     {
-        HourGlass wait;
+        PostHourGlass wait;
         check = m_config->Modify(m_contract, bookmark, date, m_txtReferenceId->text());
     }
     setFields(date, m_txtReferenceId->text());
@@ -429,16 +430,16 @@ void frmToolsPostConfiguration::cmdSADDelete_Click() {
     QString prompt;
     if (selected < 2) {
         const int row = m_grid->CurrentRow();
-        prompt = res(1702).replace(QStringLiteral("%1"),
-                                   row < 0 ? QString()
-                                           : m_grid->model()->index(row, 0).data().toString());
+        prompt = postWindowRes(1702).replace(
+            QStringLiteral("%1"),
+            row < 0 ? QString() : m_grid->model()->index(row, 0).data().toString());
     } else {
-        prompt = res(1701).replace(QStringLiteral("%1"), QString::number(selected));
+        prompt = postWindowRes(1701).replace(QStringLiteral("%1"), QString::number(selected));
     }
-    if (MQLGlobal::ShowMessage(res(1333), prompt, MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) !=
-        MQLGlobal::vbYes)
+    if (MQLGlobal::ShowMessage(postWindowRes(1333), prompt, MQLGlobal::vbQuestion,
+                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
         return;
-    HourGlass wait;
+    PostHourGlass wait;
     if (!m_config->BeginChange()) {
         reportFailure();
         return;
@@ -455,7 +456,7 @@ void frmToolsPostConfiguration::cmdSADDelete_Click() {
 void frmToolsPostConfiguration::grdsSAD_HeadClick(int column) {
     if (column != 0 || m_grid->CurrentRow() < 0)
         return;
-    HourGlass wait;
+    PostHourGlass wait;
     m_grid->SetRedraw(false);
     QByteArray current = m_grid->Bookmark();
     const bool committed = m_config->Sort(m_contract, current);
@@ -488,7 +489,7 @@ void frmToolsPostConfiguration::cmdBrowse_Click() {
     dialog.DialogTitle = m_tabs->tabText(0);
     dialog.InitDir = start;
     dialog.FileName = QStringLiteral("*.*");
-    dialog.Filter = res(1318);
+    dialog.Filter = postWindowRes(1318);
     dialog.Flags = 2308;
     dialog.CancelError = true;
     if (!dialog.ShowOpen(this))
@@ -527,7 +528,7 @@ bool frmToolsPostConfiguration::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmToolsPostConfiguration::cmdTake_Click() {
-    HourGlass wait;
+    PostHourGlass wait;
     m_config->EZAGDirectory = m_txtEZAGPath->text();
     if (!m_config->Apply()) {
         m_lastBookmark.clear();

@@ -8,7 +8,7 @@
 namespace {
 constexpr int ClientIdRole = Qt::UserRole + 1;
 
-QString text(const Variant& value) {
+QString cellText(const Variant& value) {
     return value.isNull() || value.isEmpty() ? QString() : value.toString();
 }
 } // namespace
@@ -21,11 +21,12 @@ void ClientListModel::load(clsDatabase& db, const QString& vstrSql) {
         throw AppError(db.LastError(), db.LastErrorDescription());
     removeRows(0, rowCount());
     for (; !rs->IsEOF(); rs->MoveNext()) {
-        auto* name = new QStandardItem(text(rs->Value(QStringLiteral("CLI_Name"))));
+        auto* name = new QStandardItem(cellText(rs->Value(QStringLiteral("CLI_Name"))));
         name->setData(QVariant::fromValue<qlonglong>(rs->Value(QStringLiteral("CLI_Id")).toLong()),
                       ClientIdRole);
         name->setEditable(false);
-        auto* description = new QStandardItem(text(rs->Value(QStringLiteral("CLI_Description"))));
+        auto* description =
+            new QStandardItem(cellText(rs->Value(QStringLiteral("CLI_Description"))));
         description->setEditable(false);
         appendRow({name, description});
     }

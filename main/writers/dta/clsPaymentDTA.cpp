@@ -22,7 +22,7 @@ const QDateTime& zeroDate() {
     return zero;
 }
 
-bool isZeroDate(const QDateTime& date) {
+bool isUnsetDate(const QDateTime& date) {
     return !date.isValid() || date == zeroDate();
 }
 
@@ -32,7 +32,7 @@ public:
     bool PassesThrough() const override { return true; }
 };
 
-QString resText(int16_t number, const char* fallback) {
+QString dtaResText(int16_t number, const char* fallback) {
     const QString text = modResourceString::GetResText(number);
     return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
@@ -93,11 +93,11 @@ bool clsPaymentDTA::Create(const QString& rstrFilename, const QString& rstrSende
     auto file = std::make_unique<AtomicFileWriter>();
     if (!file->open(rstrFilename)) {
         const QFileInfo info(rstrFilename);
-        const QString title = resText(1070, "Error");
+        const QString title = dtaResText(1070, "Error");
         if (!info.absoluteDir().exists()) {
             // The message names the folder that is missing.
             MQLGlobal::ShowMessage(title,
-                                   resText(1710, "Invalid file path!") + QStringLiteral("\n") +
+                                   dtaResText(1710, "Invalid file path!") + QStringLiteral("\n") +
                                        file->errorString(),
                                    MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         } else {
@@ -367,7 +367,7 @@ bool clsPaymentDTA::IsTextEmpty(const std::array<QString, 4>& lines) {
 
 void clsPaymentDTA::WriteDTAHeader() {
     // The fields up to the sender are the same in most records: kept once built.
-    const bool zero = isZeroDate(m_headerProcessingDate);
+    const bool zero = isUnsetDate(m_headerProcessingDate);
     const QDate day = zero ? QDate() : m_headerProcessingDate.date();
     const HeaderPrefix* found = nullptr;
     for (const HeaderPrefix& prefix : m_headerPrefixes) {

@@ -42,7 +42,7 @@ QByteArray block(const QByteArray& lines) {
 const QByteArray kLoginOk = block("BEGIN_SESSION_ID\nSID4711\nEND_SESSION_ID\n");
 const QByteArray kAccepted = block("FILE_ACCEPTED\n");
 
-struct Login {
+struct ScriptedLogin {
     QString userId = QStringLiteral("hans.muster");
     QString password = QStringLiteral("pa%ss#w&rd");
     QString strl = QStringLiteral("A12");
@@ -110,7 +110,7 @@ protected:
         reg.SetLong(QStringLiteral("Delay"), 5);
     }
 
-    ModalScript<FTransmit>::Step login(Login l = Login()) {
+    ModalScript<FTransmit>::Step login(ScriptedLogin l = ScriptedLogin()) {
         return [this, l](FTransmit& w) {
             record(w);
             w.txtUserId->setText(l.userId);
@@ -254,7 +254,7 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
     loginReplies << block("BEGIN_SESSION_ID\n" + QByteArray(35, 'S') + "\nEND_SESSION_ID\n");
     BrowserStandIn browser;
     ScopedMessageAnswers boxes;
-    Login l;
+    ScriptedLogin l;
     l.processing = 2;
     EXPECT_EQ(transmit({login(l)}), 1);
     ASSERT_EQ(uploads().size(), 1);
@@ -310,7 +310,7 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
 TEST_F(CitroniaSession, WithoutKeepingTheSessionTheBodySaysEndAndNoBrowserOpens) {
     BrowserStandIn browser;
     ScopedMessageAnswers boxes;
-    Login l;
+    ScriptedLogin l;
     l.keepSession = false;
     EXPECT_EQ(transmit({login(l)}), 1);
     ASSERT_EQ(uploads().size(), 1);

@@ -8,12 +8,12 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
+QByteArray iniReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void iniWriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -39,7 +39,7 @@ const QByteArray sample = "; settings of the posting\r\n"
 TEST(IniFile, ReadsWithTheProfileRules) {
     TempHome home;
     const QString path = home.file(QStringLiteral("URLPOST.INI"));
-    writeFile(path, sample);
+    iniWriteFile(path, sample);
     IniFile ini(path);
     const struct {
         const char* section;
@@ -97,14 +97,14 @@ TEST(IniFile, WritingChangesOnlyTheOneLine) {
         {"Fresh", "K", "V", sample + "\r\n[Fresh]\r\nK=V\r\n"},
     };
     for (const auto& c : cases) {
-        writeFile(path, sample);
+        iniWriteFile(path, sample);
         IniFile ini(path);
         ASSERT_TRUE(ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
                                     QString::fromUtf8(c.value)))
             << ini.errorString().toStdString();
-        EXPECT_EQ(readFile(path), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(iniReadFile(path), c.expected) << c.section << "/" << c.key;
     }
-    writeFile(path, sample);
+    iniWriteFile(path, sample);
     IniFile ini(path);
     EXPECT_TRUE(
         ini.writeString(QStringLiteral("Url"), QStringLiteral("New"), QStringLiteral(" v ")));
@@ -121,20 +121,20 @@ TEST(IniFile, CreatesFileAndSectionAndRemovesKeysAndSections) {
         ini.writeString(QStringLiteral("Main"), QStringLiteral("Port"), QStringLiteral("80")));
     ASSERT_TRUE(ini.writeString(QStringLiteral("Second"), QStringLiteral("Name"),
                                 QStringLiteral("Zürich")));
-    EXPECT_EQ(readFile(path), QByteArray("[Main]\nServer=127.0.0.1\nPort=80\n\n[Second]\n"
-                                         "Name=Z\xC3\xBCrich\n"));
+    EXPECT_EQ(iniReadFile(path), QByteArray("[Main]\nServer=127.0.0.1\nPort=80\n\n[Second]\n"
+                                            "Name=Z\xC3\xBCrich\n"));
     EXPECT_EQ(ini.readString(QStringLiteral("second"), QStringLiteral("name")),
               QStringLiteral("Zürich"));
     ASSERT_TRUE(ini.removeKey(QStringLiteral("MAIN"), QStringLiteral("server")));
     ASSERT_TRUE(ini.removeSection(QStringLiteral("second")));
-    EXPECT_EQ(readFile(path), QByteArray("[Main]\nPort=80\n\n"));
+    EXPECT_EQ(iniReadFile(path), QByteArray("[Main]\nPort=80\n\n"));
     // Keys, sections and values that would break the line form are refused, file untouched.
     EXPECT_FALSE(
         ini.writeString(QStringLiteral("Main"), QStringLiteral("a=b"), QStringLiteral("1")));
     EXPECT_FALSE(
         ini.writeString(QStringLiteral("Main"), QStringLiteral("K"), QStringLiteral("1\n[X]")));
     EXPECT_FALSE(ini.writeString(QString(), QStringLiteral("K"), QStringLiteral("1")));
-    EXPECT_EQ(readFile(path), QByteArray("[Main]\nPort=80\n\n"));
+    EXPECT_EQ(iniReadFile(path), QByteArray("[Main]\nPort=80\n\n"));
     // A missing folder is not created.
     IniFile nowhere(home.file(QStringLiteral("no/such/folder.ini")));
     EXPECT_FALSE(
@@ -145,14 +145,14 @@ TEST(IniFile, CreatesFileAndSectionAndRemovesKeysAndSections) {
 TEST(IniFile, AnAnsiFileStaysAnsi) {
     TempHome home;
     const QString path = home.file(QStringLiteral("old.ini"));
-    writeFile(path, "[Bank]\nCity=Z\xFCrich\n");
+    iniWriteFile(path, "[Bank]\nCity=Z\xFCrich\n");
     IniFile ini(path);
     EXPECT_EQ(ini.readString(QStringLiteral("Bank"), QStringLiteral("City")),
               QStringLiteral("Zürich"));
     ASSERT_TRUE(ini.writeString(QStringLiteral("Bank"), QStringLiteral("Street"),
                                 QStringLiteral("Bahnhofstraße")));
-    EXPECT_EQ(readFile(path), QByteArray("[Bank]\nCity=Z\xFCrich\nStreet=Bahnhofstra\xDF"
-                                         "e\n"));
+    EXPECT_EQ(iniReadFile(path), QByteArray("[Bank]\nCity=Z\xFCrich\nStreet=Bahnhofstra\xDF"
+                                            "e\n"));
     // A character the code page lacks: that line is written in UTF-8, nothing is lost and
     // the other lines keep their bytes.
     ASSERT_TRUE(
@@ -161,9 +161,9 @@ TEST(IniFile, AnAnsiFileStaysAnsi) {
               QStringLiteral("Zürich"));
     EXPECT_EQ(ini.readString(QStringLiteral("Bank"), QStringLiteral("Name")),
               QStringLiteral("Łódź"));
-    EXPECT_EQ(readFile(path), QByteArray("[Bank]\nCity=Z\xFCrich\nStreet=Bahnhofstra\xDF"
-                                         "e\nName=\xC5\x81\xC3\xB3"
-                                         "d\xC5\xBA\n"));
+    EXPECT_EQ(iniReadFile(path), QByteArray("[Bank]\nCity=Z\xFCrich\nStreet=Bahnhofstra\xDF"
+                                            "e\nName=\xC5\x81\xC3\xB3"
+                                            "d\xC5\xBA\n"));
 }
 
 } // namespace
@@ -231,7 +231,7 @@ TEST(IniFile, CharsetIsDecidedFromTheBytesAndWritingOneKeyLeavesTheOthers) {
     const QString path = home.file(QStringLiteral("charset.ini"));
     for (const Charsets& file : charsetFiles()) {
         SCOPED_TRACE(file.what);
-        writeFile(path, file.bytes);
+        iniWriteFile(path, file.bytes);
         IniFile ini(path);
         EXPECT_EQ(ini.sectionNames(),
                   (QStringList{QStringLiteral("Bank"), QStringLiteral("Other")}));
@@ -253,7 +253,7 @@ TEST(IniFile, CharsetIsDecidedFromTheBytesAndWritingOneKeyLeavesTheOthers) {
                 {"Zurich", true}, {"Grüße", true}, {"Łódź", false}, {"Ã¼", false}};
             for (const auto& [value, ansiCarries] : values) {
                 SCOPED_TRACE(std::string(section) + "/" + key + "=" + value);
-                writeFile(path, file.bytes);
+                iniWriteFile(path, file.bytes);
                 ASSERT_TRUE(ini.writeString(QString::fromUtf8(section), QString::fromUtf8(key),
                                             QString::fromUtf8(value)))
                     << ini.errorString().toStdString();
@@ -267,7 +267,7 @@ TEST(IniFile, CharsetIsDecidedFromTheBytesAndWritingOneKeyLeavesTheOthers) {
                             << otherKey;
                     }
                 }
-                const QByteArray written = readFile(path);
+                const QByteArray written = iniReadFile(path);
                 EXPECT_EQ(written.startsWith(kBom), file.bom);
                 // Every other line keeps its bytes.
                 const QList<QByteArray> now = lineBytes(written);
@@ -290,11 +290,11 @@ TEST(IniFile, FileOfOnlyAMarkOrEmptyGetsSectionsInUtf8) {
     TempHome home;
     const QString path = home.file(QStringLiteral("empty.ini"));
     for (const QByteArray& start : {kBom, QByteArray()}) {
-        writeFile(path, start);
+        iniWriteFile(path, start);
         IniFile ini(path);
         EXPECT_TRUE(ini.sectionNames().isEmpty());
         ASSERT_TRUE(ini.writeString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("ä")));
-        EXPECT_EQ(readFile(path), start + "[A]\nK=\xC3\xA4\n");
+        EXPECT_EQ(iniReadFile(path), start + "[A]\nK=\xC3\xA4\n");
     }
 }
 
@@ -304,7 +304,7 @@ TEST(IniFile, AMarkInsideTheFileReadsAsBlankBeforeAndAfterAWrite) {
     TempHome home;
     const QString path = home.file(QStringLiteral("JOINED.INI"));
     // Two files joined: the second one's mark stands inside, once indented.
-    writeFile(path, "[A]\n  \xEF\xBB\xBFKey=old\nNext=n\n\xEF\xBB\xBF[B]\nK=b\n");
+    iniWriteFile(path, "[A]\n  \xEF\xBB\xBFKey=old\nNext=n\n\xEF\xBB\xBF[B]\nK=b\n");
     IniFile ini(path);
     EXPECT_EQ(ini.sectionNames(), (QStringList{"A", "B"}));
     EXPECT_EQ(ini.keyNames(QStringLiteral("A")), (QStringList{"Key", "Next"}));

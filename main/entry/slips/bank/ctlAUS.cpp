@@ -26,9 +26,9 @@ using modBankSlips::FieldText;
 namespace {
 constexpr long HelpPostal = 1019;
 constexpr long HelpBank = 1014;
-constexpr int16_t TxtSwiftCaption = 26;
+constexpr int16_t AusTxtSwiftCaption = 26;
 constexpr int16_t TxtNameCaption = 25;
-constexpr int16_t TxtClearingCaption = 23;
+constexpr int16_t AusTxtClearingCaption = 23;
 } // namespace
 
 ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
@@ -265,9 +265,9 @@ void ctlAUS::LoadCaptions() {
     for (const auto& [name, id] : captions)
         setCaption(findChild<QWidget*>(QLatin1String(name)), id);
     if (chkSWIFT->isChecked())
-        setCaption(lblBNK_Name, TxtSwiftCaption);
+        setCaption(lblBNK_Name, AusTxtSwiftCaption);
     if (m_subType == 144)
-        setCaption(lblBNK_ClearingNr, TxtSwiftCaption);
+        setCaption(lblBNK_ClearingNr, AusTxtSwiftCaption);
 }
 
 void ctlAUS::FindDebitAccount() {
@@ -407,7 +407,7 @@ void ctlAUS::serviceChosen(QChar service) {
     // A stored payment to a bank named by SWIFT code stays one while its service stays.
     if (!(m_subType == 144 && service == u'B')) {
         m_subType = service == u'P' ? 143 : service == u'B' ? 141 : 142;
-        setCaption(lblBNK_ClearingNr, TxtClearingCaption);
+        setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
     }
     QCoreApplication::processEvents();
     CreateCTYRecordset(m_cty, QStringLiteral("CTY_Name"));
@@ -429,7 +429,7 @@ void ctlAUS::ShowSWIFTCode(bool ticked) {
     picBankAddress->setVisible(!ticked);
     lblBNK_Address->setVisible(!ticked);
     lblBNK_Location->setVisible(!ticked);
-    setCaption(lblBNK_Name, ticked ? TxtSwiftCaption : TxtNameCaption);
+    setCaption(lblBNK_Name, ticked ? AusTxtSwiftCaption : TxtNameCaption);
     if (ticked)
         m_subType = 244;
     else if (!postal())
@@ -510,7 +510,7 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         txtCRE_AccountNr->setVisible(true);
         lblCRE_AccountNr->setVisible(true);
         m_subType = chkSWIFT->isChecked() ? 244 : 241;
-        setCaption(lblBNK_ClearingNr, TxtClearingCaption);
+        setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
         setHostHelpContext(HelpBank);
     }
     for (QWidget* w :
@@ -536,7 +536,7 @@ void ctlAUS::Clear() {
     // A new entry names the bank by clearing number again.
     if (m_subType == 144) {
         m_subType = 141;
-        setCaption(lblBNK_ClearingNr, TxtClearingCaption);
+        setCaption(lblBNK_ClearingNr, AusTxtClearingCaption);
     }
     SetDataEntered(false);
 }
@@ -807,7 +807,7 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
             bankBlock();
             serviceChosen(u'B');
             if (stored == 144)
-                setCaption(lblBNK_ClearingNr, TxtSwiftCaption);
+                setCaption(lblBNK_ClearingNr, AusTxtSwiftCaption);
         } else if (stored == 143) {
             txtCRE_AccountNr->setText(FieldText(rdsPAY, QStringLiteral("CRE_PostAccountNr")));
             serviceChosen(u'P');

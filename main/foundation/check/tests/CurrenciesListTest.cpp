@@ -4,7 +4,7 @@
 
 namespace {
 
-Currency money(const char* text) {
+Currency listMoney(const char* text) {
     return *Currency::parse(QString::fromLatin1(text));
 }
 
@@ -19,10 +19,10 @@ QStringList codes(clsCurrenciesList& list) {
 
 TEST(CurrenciesList, SortedWithChfFirstAndTotalsPerCurrency) {
     clsCurrenciesList list;
-    list.Add(QStringLiteral("USD"), money("10"));
-    list.Add(QStringLiteral("CHF"), money("5"));
-    list.Add(QStringLiteral("EUR"), money("2"));
-    list.Add(QStringLiteral("USD"), money("1"));
+    list.Add(QStringLiteral("USD"), listMoney("10"));
+    list.Add(QStringLiteral("CHF"), listMoney("5"));
+    list.Add(QStringLiteral("EUR"), listMoney("2"));
+    list.Add(QStringLiteral("USD"), listMoney("1"));
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(codes(list), QStringList({"CHF", "EUR", "USD"}));
     const struct {
@@ -35,7 +35,7 @@ TEST(CurrenciesList, SortedWithChfFirstAndTotalsPerCurrency) {
         auto byCode = list.Item(Variant(expected[i].code));
         ASSERT_TRUE(byPosition && byCode);
         EXPECT_EQ(byPosition, byCode);
-        EXPECT_EQ(byCode->Total(), money(expected[i].total));
+        EXPECT_EQ(byCode->Total(), listMoney(expected[i].total));
         EXPECT_EQ(byCode->Reference(), expected[i].reference);
         EXPECT_EQ(list.LastError(), 0);
     }
@@ -50,7 +50,7 @@ TEST(CurrenciesList, CodeOrderIsByCharacterCodesExceptChf) {
 
     clsCurrenciesList list;
     for (const char* code : {"chf", "ZAR", "CHF", "AUD", "eur", "CHF", "chf"})
-        list.Add(QString::fromLatin1(code), money("1"));
+        list.Add(QString::fromLatin1(code), listMoney("1"));
     EXPECT_EQ(codes(list), QStringList({"CHF", "AUD", "ZAR", "chf", "eur"}));
     EXPECT_EQ(list.Item(Variant("chf"))->Reference(), 2);
     EXPECT_EQ(list.Item(Variant("CHF"))->Reference(), 2);
@@ -62,7 +62,7 @@ TEST(CurrenciesList, GrowsWhenTheSixthCurrencyArrives) {
     const char* all[] = {"JPY", "EUR", "AUD", "USD", "GBP", "CHF", "SEK", "NOK",
                          "DKK", "CAD", "CZK", "HUF", "PLN", "ZAR", "NZD", "SGD"};
     for (int i = 0; i < 16; ++i) {
-        list.Add(QString::fromLatin1(all[i]), money("0.05"));
+        list.Add(QString::fromLatin1(all[i]), listMoney("0.05"));
         if (i == 4) {
             EXPECT_EQ(list.Capacity(), 5) << "five currencies fit the first slots";
         }
@@ -77,7 +77,7 @@ TEST(CurrenciesList, GrowsWhenTheSixthCurrencyArrives) {
     for (int i = 2; i < sorted.size(); ++i)
         EXPECT_LT(sorted[i - 1], sorted[i]);
     for (const char* code : all)
-        EXPECT_EQ(list.Item(Variant(code))->Total(), money("0.05")) << code;
+        EXPECT_EQ(list.Item(Variant(code))->Total(), listMoney("0.05")) << code;
 }
 
 TEST(CurrenciesList, ItemErrorsAndRemoveAll) {
@@ -86,7 +86,7 @@ TEST(CurrenciesList, ItemErrorsAndRemoveAll) {
     EXPECT_EQ(list.LastError(), 9);
     EXPECT_EQ(list.Item(Variant("XYZ")), nullptr);
     EXPECT_EQ(list.LastError(), 9);
-    list.Add(QStringLiteral("CHF"), money("1"));
+    list.Add(QStringLiteral("CHF"), listMoney("1"));
     EXPECT_EQ(list.Item(Variant(0)), nullptr); // a 32-bit integer is no position
     EXPECT_EQ(list.LastError(), 13);
     EXPECT_EQ(list.Item(Variant(1.0)), nullptr);
@@ -98,7 +98,7 @@ TEST(CurrenciesList, ItemErrorsAndRemoveAll) {
     EXPECT_NE(list.Item(Variant::integer(0)), nullptr);
     EXPECT_EQ(list.LastError(), 0);
 
-    list.Add(QStringLiteral("EUR"), money("1"));
+    list.Add(QStringLiteral("EUR"), listMoney("1"));
     list.RemoveAll();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Capacity(), 5);
@@ -108,19 +108,19 @@ TEST(CurrenciesList, ItemErrorsAndRemoveAll) {
 TEST(CurrenciesList, ExactTotalsWithoutACountLimit) {
     clsCurrenciesList list;
     for (int i = 0; i < 40000; ++i)
-        list.Add(QStringLiteral("CHF"), money("0.1"));
+        list.Add(QStringLiteral("CHF"), listMoney("0.1"));
     auto chf = list.Item(Variant("CHF"));
     EXPECT_EQ(chf->Reference(), 40000); // beyond a 16-bit count
-    EXPECT_EQ(chf->Total(), money("4000"));
+    EXPECT_EQ(chf->Total(), listMoney("4000"));
 }
 
 TEST(CurrencyTotal, SettingTheCodeStartsAgain) {
     clsCurrencyTotal total;
     EXPECT_EQ(total.CurrencyCode(), QString());
     total.SetCurrencyCode(QStringLiteral("EUR"));
-    total.Add(money("1.10"));
-    total.Add(money("2.20"));
-    EXPECT_EQ(total.Total(), money("3.30"));
+    total.Add(listMoney("1.10"));
+    total.Add(listMoney("2.20"));
+    EXPECT_EQ(total.Total(), listMoney("3.30"));
     EXPECT_EQ(total.Reference(), 2);
     total.SetCurrencyCode(QStringLiteral("USD"));
     EXPECT_EQ(total.CurrencyCode(), QStringLiteral("USD"));

@@ -47,7 +47,7 @@ QString settingsFixture() {
     return TestDatabase::basicFixture() + QString::fromUtf8(file.readAll());
 }
 
-QString optionsKey() {
+QString bankOptionsKey() {
     return modRegistryApp::GetRegistryRoot() + QStringLiteral("Options");
 }
 
@@ -195,7 +195,7 @@ TEST_F(BankConfigurationTest, FirstApplyCreatesTheTelekursRowAndTheNextEditsIt) 
 
 TEST_F(BankConfigurationTest, TheDTAFolderIsTheStoredOneOrTheProgramDefault) {
     clsRegistry key;
-    ASSERT_TRUE(key.Initialize(HKEY_CURRENT_USER, optionsKey()));
+    ASSERT_TRUE(key.Initialize(HKEY_CURRENT_USER, bankOptionsKey()));
     for (const QString& stored : {QString(), QStringLiteral("   ")}) {
         key.SetString(QStringLiteral("DTA Directory"), stored);
         BankConfiguration config;

@@ -14,16 +14,16 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray handOverReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-void writeFile(const QString& path, const QByteArray& bytes) {
+void handOverWriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-QStringList entries(const QString& dir) {
+QStringList handOverEntries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -56,23 +56,23 @@ protected:
 TEST(AtomicFileWriterPending, PendingFileWaitsBesideTheEarlierOne) {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"order.dta"_qs);
-    writeFile(target, "old file");
+    handOverWriteFile(target, "old file");
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.open(target));
     ASSERT_TRUE(writer.write("new"));
     ASSERT_TRUE(writer.finishPending());
     // Complete under its pending name; the earlier file is untouched until the publish.
-    EXPECT_EQ(readAll(target), "old file");
-    EXPECT_EQ(readAll(AtomicFileWriter::pendingName(target)), "new");
-    EXPECT_EQ(entries(dir.path()), (QStringList{u"order.dta"_qs, u"order.dta.pending"_qs}));
+    EXPECT_EQ(handOverReadAll(target), "old file");
+    EXPECT_EQ(handOverReadAll(AtomicFileWriter::pendingName(target)), "new");
+    EXPECT_EQ(handOverEntries(dir.path()), (QStringList{u"order.dta"_qs, u"order.dta.pending"_qs}));
     // A living writer holds its pending file: a recovery run elsewhere leaves it alone.
     bool inUse = false;
     EXPECT_TRUE(AtomicFileWriter::leftovers(target, &inUse).isEmpty());
     EXPECT_TRUE(inUse);
     ASSERT_TRUE(writer.publish());
     writer.abandon(); // too late: published is final
-    EXPECT_EQ(readAll(target), "new");
-    EXPECT_EQ(entries(dir.path()), QStringList{u"order.dta"_qs});
+    EXPECT_EQ(handOverReadAll(target), "new");
+    EXPECT_EQ(handOverEntries(dir.path()), QStringList{u"order.dta"_qs});
     EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ReadOwner);
 }
 
@@ -85,7 +85,7 @@ TEST(AtomicFileWriterPending, AbandonedOrKeptPendingFile) {
         writer.write("new");
         ASSERT_TRUE(writer.finishPending());
         writer.abandon();
-        EXPECT_TRUE(entries(dir.path()).isEmpty());
+        EXPECT_TRUE(handOverEntries(dir.path()).isEmpty());
     }
     {
         AtomicFileWriter writer;
@@ -100,7 +100,7 @@ TEST(AtomicFileWriterPending, AbandonedOrKeptPendingFile) {
               QStringList{AtomicFileWriter::pendingName(target)});
     EXPECT_FALSE(inUse);
     ASSERT_TRUE(AtomicFileWriter::publishPending(target));
-    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(handOverReadAll(target), "new");
 }
 
 TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
@@ -112,20 +112,20 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     // Written: commit done, rename not (an earlier file of the name is replaced).
     OrderFileHandOver a(db);
     ASSERT_TRUE(a.Begin(1, written));
-    writeFile(written, "earlier");
-    writeFile(AtomicFileWriter::pendingName(written), "complete");
+    handOverWriteFile(written, "earlier");
+    handOverWriteFile(AtomicFileWriter::pendingName(written), "complete");
     ASSERT_TRUE(db.BeginTrans());
     ASSERT_TRUE(a.MarkWritten());
     ASSERT_TRUE(db.CommitTrans());
     // Unwritten: a pending file and a temporary one, never committed.
     OrderFileHandOver b(db);
     ASSERT_TRUE(b.Begin(2, unwritten));
-    writeFile(AtomicFileWriter::pendingName(unwritten), "complete");
-    writeFile(unwritten + u".tmp.AbC123"_qs, "half");
+    handOverWriteFile(AtomicFileWriter::pendingName(unwritten), "complete");
+    handOverWriteFile(unwritten + u".tmp.AbC123"_qs, "half");
     // Written and already in place: only the entry is left.
     OrderFileHandOver c(db);
     ASSERT_TRUE(c.Begin(3, placed));
-    writeFile(placed, "complete");
+    handOverWriteFile(placed, "complete");
     ASSERT_TRUE(db.BeginTrans());
     ASSERT_TRUE(c.MarkWritten());
     ASSERT_TRUE(db.CommitTrans());
@@ -133,18 +133,19 @@ TEST_F(HandOverTest, RecoveryFinishesWrittenAndClearsUnwrittenHandOvers) {
     OrderFileHandOver d(db);
     ASSERT_TRUE(d.Begin(4, early));
     // A file of another program beside them is not ours.
-    writeFile(folder + u"/notes.txt"_qs, "mine");
+    handOverWriteFile(folder + u"/notes.txt"_qs, "mine");
     EXPECT_EQ(count(), u"4"_qs);
 
     QString problem;
     ASSERT_TRUE(OrderFileHandOver::Recover(db, &problem)) << problem.toStdString();
-    EXPECT_EQ(readAll(written), "complete");
-    EXPECT_EQ(readAll(placed), "complete");
-    EXPECT_EQ(entries(folder), (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"written.dta"_qs}));
+    EXPECT_EQ(handOverReadAll(written), "complete");
+    EXPECT_EQ(handOverReadAll(placed), "complete");
+    EXPECT_EQ(handOverEntries(folder),
+              (QStringList{u"notes.txt"_qs, u"placed.dta"_qs, u"written.dta"_qs}));
     EXPECT_EQ(count(), u"0"_qs);
     // Nothing is left to do a second time.
     ASSERT_TRUE(OrderFileHandOver::Recover(db));
-    EXPECT_EQ(entries(folder).size(), 3);
+    EXPECT_EQ(handOverEntries(folder).size(), 3);
 }
 
 TEST_F(HandOverTest, AHandOverInProgressIsLeftToItsWriter) {
@@ -162,7 +163,7 @@ TEST_F(HandOverTest, AHandOverInProgressIsLeftToItsWriter) {
     ASSERT_TRUE(db.CommitTrans());
     ASSERT_TRUE(writer.publish());
     handOver.End();
-    EXPECT_EQ(readAll(target), "complete");
+    EXPECT_EQ(handOverReadAll(target), "complete");
     EXPECT_EQ(count(), u"0"_qs);
     // An entry that a recovery dropped (it took the writer for a dead one) cannot be marked.
     OrderFileHandOver late(db);

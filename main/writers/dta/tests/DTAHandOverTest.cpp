@@ -21,7 +21,7 @@
 
 namespace {
 
-QString dtaFixture() {
+QString handOverFixture() {
     return QString::fromUtf8(
         readFileBytes(QStringLiteral(QL_DTA_GOLDEN_DIR "/../fixture_dta.sql")));
 }
@@ -85,7 +85,7 @@ ParsedFile parseDta(const QByteArray& data) {
 
 // One order database with its folder, opened as the program's database.
 struct Scene {
-    TestDatabase testDb{TestDatabase::basicFixture() + u"\n"_qs + dtaFixture()};
+    TestDatabase testDb{TestDatabase::basicFixture() + u"\n"_qs + handOverFixture()};
     clsDatabase db;
     QString folder;
     QString path;
@@ -247,7 +247,7 @@ TEST(DTAHandOverChild, DISABLED_Write) {
 
 class DTACrashTest : public ::testing::Test {
 protected:
-    TestDatabase pristine{TestDatabase::basicFixture() + u"\n"_qs + dtaFixture()};
+    TestDatabase pristine{TestDatabase::basicFixture() + u"\n"_qs + handOverFixture()};
     QString trialDb;
     QString folder;
     QString file;
