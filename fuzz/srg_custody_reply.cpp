@@ -3,14 +3,11 @@
 // (bits 1-7) and the byte order (bit 0). Only a CORBA system exception of the reader or a
 // SaragonException of the classes' own checks may come out.
 
-#include "BcBaseMemory.h"
-#include "CORBA_Exception.h"
-#include "CiCDR.h"
 #include "CustodyAccountHandler.h"
-#include "IoDataMsg.h"
 #include "SecurityInfoList.h"
 #include "saragon.h"
 
+#include "FuzzSrgReply.h"
 #include "FuzzSrgTracer.h"
 
 #include <cstddef>
@@ -21,15 +18,9 @@ namespace {
 
 template <class T, class Fill>
 void check(const uint8_t* data, size_t size, unsigned char order, Fill fill) {
-    IoDataMsg msg(data, static_cast<std::uint32_t>(size), BcBaseMemory::instance());
-    CiCDR cdr(&msg);
-    cdr.set_byte_order(order);
     T reply;
-    try {
-        reply._get(cdr);
-    } catch (const CORBA_SystemException&) {
+    if (!readSrgReply(data, size, order, reply))
         return;
-    }
     try {
         fill(reply);
     } catch (const SaragonException& e) {

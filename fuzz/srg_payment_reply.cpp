@@ -4,16 +4,13 @@
 // end in a CORBA system exception; what they accept either fills the API's objects with values
 // the API knows or is refused with a SaragonException. Nothing else may come out.
 
-#include "BcBaseMemory.h"
-#include "CORBA_Exception.h"
-#include "CiCDR.h"
-#include "IoDataMsg.h"
 #include "PaymentErrors.h"
 #include "PaymentKinds.h"
 #include "PaymentOrderList.h"
 #include "PaymentSubmitData.h"
 #include "saragon.h"
 
+#include "FuzzSrgReply.h"
 #include "FuzzSrgTracer.h"
 
 #include <cstddef>
@@ -22,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> bool read(const uint8_t* data, size_t size, unsigned char order, T& value) {
-    IoDataMsg msg(data, static_cast<std::uint32_t>(size), BcBaseMemory::instance());
-    CiCDR cdr(&msg);
-    cdr.set_byte_order(order);
-    try {
-        value._get(cdr);
-    } catch (const CORBA_SystemException&) {
-        return false;
-    }
-    return true;
-}
 
 bool known(SignStatusType s) {
     return s == FULLY_SIGNED || s == PARTIALLY_SIGNED || s == NOT_SIGNED;
@@ -98,27 +83,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch ((data[0] >> 1) & 3) {
     case 0: {
         PaymentHeader_PaymentList list;
-        if (read(body, length, order, list))
+        if (readSrgReply(body, length, order, list))
             payments(list);
         break;
     }
     case 1: {
         PaymentService_PaymentErrList list;
-        if (read(body, length, order, list))
+        if (readSrgReply(body, length, order, list))
             errors(list);
         break;
     }
     case 2: {
         PaymentHeader_SubmitData submit;
         NormalSubmitData normal;
-        if (read(body, length, order, submit))
+        if (readSrgReply(body, length, order, submit))
             submitted(submit, normal);
         break;
     }
     default: {
         PaymentHeader_SubmitData submit;
         AccountTransferSubmitData transfer;
-        if (read(body, length, order, submit))
+        if (readSrgReply(body, length, order, submit))
             submitted(submit, transfer);
         break;
     }
