@@ -53,36 +53,32 @@ QByteArray segment(int number, std::initializer_list<std::pair<int, QByteArray>>
 // and the total record.
 QByteArray accountingFile() {
     const QByteArray head = "00000";
-    return segment(1, {{3, "250303"},
-                       {9, "700"},
-                       {21, head},
-                       {44, "00001"},
-                       {49, "827"},
-                       {53, "0"},
-                       {70, "CH2300700110012345678"},
-                       {100, "CHF"},
-                       {103, "310,40"}}) +
-           segment(2, {{3, "MUSTER AG"}}) +
-           segment(3, {{3, "/C/CH9300762011623852957"},
+    // The first segment of a TA 827 from the demo's bank account: its sequence and amount.
+    const auto transfer = [&](const QByteArray& sequence, const QByteArray& amount) {
+        return segment(1, {{3, "250303"},
+                           {9, "700"},
+                           {21, head},
+                           {44, sequence},
+                           {49, "827"},
+                           {53, "0"},
+                           {70, "CH2300700110012345678"},
+                           {100, "CHF"},
+                           {103, amount}}) +
+               segment(2, {{3, "MUSTER AG"}});
+    };
+    const QByteArray garage = "/C/CH9300762011623852957";
+    return transfer("00001", "310,40") +
+           segment(3, {{3, garage},
                        {33, "GARAGE ZUERICHSEE"},
                        {57, "SEESTRASSE 5"},
                        {105, "8800 THALWIL"}}) +
            segment(4, {{3, "RECHNUNG 2025-117"}}) +
            // The same garage's account once more, paid through its bank's postal account: the
            // creditor above (at a bank without it) must not be taken for this one.
-           segment(1, {{3, "250303"},
-                       {9, "700"},
-                       {21, head},
-                       {44, "00002"},
-                       {49, "827"},
-                       {53, "0"},
-                       {70, "CH2300700110012345678"},
-                       {100, "CHF"},
-                       {103, "120,00"}}) +
-           segment(2, {{3, "MUSTER AG"}}) +
+           transfer("00002", "120,00") +
            segment(3, {{3, "/C/80-000151-4"}, {33, "KANTONALBANK"}, {57, "8001 ZUERICH"}}) +
            segment(4, {{3, "RECHNUNG 2025-118"}}) +
-           segment(5, {{3, "/C/CH9300762011623852957"},
+           segment(5, {{3, garage},
                        {33, "GARAGE ZUERICHSEE"},
                        {57, "SEESTRASSE 5"},
                        {105, "8800 THALWIL"}}) +
