@@ -6,28 +6,71 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace srgtest {
 
-int freePort() {
+namespace {
+
+// Ports handed out for programs the tests start; below the kernel's ephemeral range, so neither
+// bind to port 0 nor an outgoing connection takes one of them.
+constexpr int kFirstTestPort = 20000;
+constexpr int kTestPorts = 12000;
+
+bool portBindable(int port) {
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
-    return ntohs(a.sin_port);
+    return ok;
+}
+
+} // namespace
+
+int freePort() {
+    static std::mutex lock;
+    static int next = -1;
+    std::lock_guard<std::mutex> guard(lock);
+    std::string folder = "/tmp/srgtest-ports";
+    ::mkdir(folder.c_str(), 01777);
+    if (next < 0)
+        next = static_cast<int>(std::random_device{}() % kTestPorts);
+    for (int tried = 0; tried < kTestPorts; ++tried) {
+        int port = kFirstTestPort + next;
+        next = (next + 1) % kTestPorts;
+        std::string file = folder + "/" + std::to_string(port);
+        int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            continue;
+        // The lock stays with the open file until this process ends.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        if (portBindable(port))
+            return port;
+        ::close(fd);
+    }
+    std::fprintf(stderr, "no free test port between %d and %d\n", kFirstTestPort,
+                 kFirstTestPort + kTestPorts - 1);
+    std::abort();
 }
 
 int listenLoopback(int& port) {
@@ -83,8 +126,13 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int port) : m_por
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
-    if (port)
-        waitForPort(port);
+    if (port && !waitForPort(port))
+        std::fprintf(stderr, "%s did not open port %d\n", args[0], port);
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        std::fprintf(stderr, "%s ended at its start (status %d)\n", args[0], status);
+        m_pid = -1;
+    }
 }
 
 void stopProcess(pid_t pid) {

@@ -12,7 +12,9 @@
 
 namespace srgtest {
 
-// A TCP port on 127.0.0.1 that nobody listens on at the moment.
+// A TCP port on 127.0.0.1 that nobody listens on, kept for this process until it ends. It lies
+// below the system's range for ports it hands out itself, and a lock file per port keeps test
+// programs running side by side apart, so no other socket takes it between choosing and use.
 int freePort();
 // A listening socket on 127.0.0.1 at a port the system chooses; the port is returned in port.
 int listenLoopback(int& port);
