@@ -102,6 +102,9 @@ SessionHandler::SessionHandler(int argc, char** argv, OrbType orbType, ProxyType
         setValue("", "WebProxyAddr", proxyAddress.c_str());
         break;
     default:
+        // No destructor runs for a constructor that throws: the ORB goes here.
+        CORBA_release(mOrb);
+        mOrb = nullptr;
         throw SaragonException(70003, RWCString("Unknown proxy type error!"), SRG_POS);
     }
     mProxyCredentials = proxyCredentials;
@@ -441,6 +444,9 @@ void SessionHandler::setNewProxy(ProxyType proxyType, const RWCString& address) 
         setValue("", "DynamicProxyAddress", address.c_str());
         break;
     default:
+        // No destructor runs for a constructor that throws: the ORB goes here.
+        CORBA_release(mOrb);
+        mOrb = nullptr;
         throw SaragonException(70003, RWCString("Unknown proxy type error!"), SRG_POS);
     }
     srgTraceLeave("SessionHandler::setNewProxy");

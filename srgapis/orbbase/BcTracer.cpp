@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ const char* levelName(int level) {
 struct GroupRegistry {
     BcTraceGroup* head = nullptr;
     int count = 0;
-    BcThreadLock lock;
+    std::mutex lock;
 };
 
 GroupRegistry& registry() {
@@ -33,7 +34,8 @@ GroupRegistry& registry() {
     return groups;
 }
 
-BcTracer* s_activeTracer = nullptr;
+std::atomic<BcTracer*> s_activeTracer{nullptr};
+std::mutex s_instanceLock;
 
 BcTracer::LocalTime systemLocalTime() {
     timespec ts{};
@@ -78,7 +80,7 @@ BcTraceGroup::BcTraceGroup(const char* name, const char* displayName)
     BcTracer* tracer = BcTracer::global();
     GroupRegistry& groups = registry();
     {
-        BcThreadLockGuard guard(groups.lock);
+        std::lock_guard<std::mutex> guard(groups.lock);
         m_index = groups.count++;
         m_next = groups.head;
         groups.head = this;
@@ -89,7 +91,7 @@ BcTraceGroup::BcTraceGroup(const char* name, const char* displayName)
 
 BcTraceGroup::~BcTraceGroup() {
     GroupRegistry& groups = registry();
-    BcThreadLockGuard guard(groups.lock);
+    std::lock_guard<std::mutex> guard(groups.lock);
     if (groups.head == this) {
         groups.head = m_next;
         groups.count = m_next ? m_next->m_index + 1 : 0;
@@ -127,7 +129,7 @@ BcTracer::BcTracer(BcMemory* manager)
     }
     if (std::getenv("TRACESTDERR"))
         m_stderrCopy = true;
-    for (int& threshold : m_thresholds)
+    for (std::atomic<int>& threshold : m_thresholds)
         threshold = m_base;
 }
 
@@ -138,9 +140,16 @@ BcTracer::~BcTracer() {
 }
 
 BcTracer* BcTracer::instance(BcMemory* manager) {
-    if (!s_activeTracer)
-        s_activeTracer = new (manager) BcTracer(manager);
-    return s_activeTracer;
+    BcTracer* tracer = s_activeTracer.load(std::memory_order_acquire);
+    if (tracer)
+        return tracer;
+    std::lock_guard<std::mutex> guard(s_instanceLock);
+    tracer = s_activeTracer.load(std::memory_order_relaxed);
+    if (!tracer) {
+        tracer = new (manager) BcTracer(manager);
+        s_activeTracer.store(tracer, std::memory_order_release);
+    }
+    return tracer;
 }
 
 BcTracer* BcTracer::global() {
@@ -166,23 +175,26 @@ std::string BcTracer::fallback_folder() {
 }
 
 void BcTracer::growThresholds(int count) {
-    if (count > static_cast<int>(m_thresholds.size()))
-        m_thresholds.resize(static_cast<std::size_t>(count), m_base);
+    int known = m_thresholdCount.load();
+    if (count <= known)
+        return;
+    for (int i = known; i < count && i < MAX_GROUPS; ++i)
+        m_thresholds[static_cast<std::size_t>(i)] = m_base;
+    m_thresholdCount = count;
 }
 
 int BcTracer::threshold(const BcTraceGroup& group) const {
     int index = group.index();
-    if (index >= 0 && index < static_cast<int>(m_thresholds.size()))
-        return m_thresholds[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < MAX_GROUPS && index < m_thresholdCount.load())
+        return m_thresholds[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
     return m_base;
 }
 
 void BcTracer::group_registered(const BcTraceGroup& group) {
-    {
-        BcThreadLockGuard guard(m_lock);
-        growThresholds(group.index() + 1);
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
+    growThresholds(group.index() + 1);
+    if (group.index() >= 0 && group.index() < MAX_GROUPS)
         m_thresholds[static_cast<std::size_t>(group.index())] = m_base;
-    }
     setGroupThreshold(group);
 }
 
@@ -196,7 +208,8 @@ void BcTracer::setGroupThreshold(const BcTraceGroup& group) {
         m_config->get_long(section, group.name(), offset);
     }
     int value = static_cast<int>(m_base + offset);
-    m_thresholds[static_cast<std::size_t>(group.index())] = value;
+    if (group.index() < MAX_GROUPS)
+        m_thresholds[static_cast<std::size_t>(group.index())] = value;
     trace(bcTraceTracer(), TRACE_DBG_HI, "BcTracer: treshold %d for group %s", value,
           group.name() ? group.name() : "<NULL>");
 }
@@ -227,6 +240,7 @@ void BcTracer::trace(const BcTraceGroup& group, int level, const char* format, .
 void BcTracer::vtrace(const BcTraceGroup& group, int level, const char* format, va_list arguments) {
     if (threshold(group) < level)
         return;
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     writeHeader(&group, nullptr, level, 0);
     if (format && *format)
         vwrite(format, arguments);
@@ -240,6 +254,7 @@ void BcTracer::trace_errno(const BcTraceGroup& group, int level, const char* for
         return;
     char buffer[256];
     const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     writeHeader(&group, nullptr, level, 0);
     if (format && *format) {
         va_list arguments;
@@ -257,6 +272,7 @@ void BcTracer::enter(const BcTraceGroup& group, const void* self, const char* me
                      const char* format, ...) {
     if (threshold(group) < TRACE_DBG_HI)
         return;
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     writeHeader(&group, nullptr, TRACE_DBG_HI, 1);
     write("%s(", method ? method : "<NULL>");
     bool hasArguments = format && *format;
@@ -277,6 +293,7 @@ void BcTracer::enter(const BcTraceGroup& group, const void* self, const char* me
 void BcTracer::leave(const BcTraceGroup& group, const char* format, ...) {
     if (threshold(group) < TRACE_DBG_HI)
         return;
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     writeHeader(&group, nullptr, TRACE_DBG_HI, 1);
     write("} ");
     if (format && *format) {
@@ -293,6 +310,7 @@ void BcTracer::not_implemented(const BcTraceGroup& group, const char* className,
                                const char* method) {
     if (threshold(group) <= 0)
         return;
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     writeHeader(&group, nullptr, TRACE_ALERT, 0);
     write("abstract method %s has not been implemented for class %s\n", method ? method : "<NULL>",
           className ? className : "<NULL>");
@@ -411,6 +429,7 @@ bool BcTracer::sectionBoolean(const char* key, int& value) {
 void BcTracer::configure(BcContext* context, const char* programName) {
     if (!context || !programName)
         return;
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     BcThreadLockGuard guard(m_lock);
     if (m_configured)
         return;
@@ -510,6 +529,7 @@ void BcTracer::configure(BcContext* context, const char* programName) {
 }
 
 void BcTracer::flush_all() {
+    std::lock_guard<std::recursive_mutex> line(m_lineLock);
     // Only a tracer without a log path of its own falls back; with FlushLogByClose the
     // configured log is closed between lines and must keep receiving them.
     if (!m_log && !m_programName.empty() && m_logPath.empty() && m_fileMode) {

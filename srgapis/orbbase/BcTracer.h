@@ -3,13 +3,15 @@
 #include "BcMemoryObject.h"
 #include "BcThreadLock.h"
 
+#include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <string>
-#include <vector>
 
 class BcContext;
 class BcDynString;
@@ -53,7 +55,9 @@ private:
 };
 
 // The one log writer of the library. Lines go to an in-memory buffer until configure, then
-// to the log file; TRACESTDERR copies everything to standard error.
+// to the log file; TRACESTDERR copies everything to standard error. The ORB is single-threaded,
+// but a server in the same process (a test gateway, the interop bridge) decodes with the same
+// classes on a thread of its own, so each line and the log file are written under one lock.
 class BcTracer : public BcMemoryObject {
 public:
     explicit BcTracer(BcMemory* manager);
@@ -80,8 +84,9 @@ public:
 
     void deeper() { ++m_depth; }
     void shallower() {
-        if (m_depth > 0)
-            --m_depth;
+        int depth = m_depth.load();
+        while (depth > 0 && !m_depth.compare_exchange_weak(depth, depth - 1)) {
+        }
     }
     int depth() const { return m_depth; }
 
@@ -123,8 +128,13 @@ private:
     const char* sectionValue(const char* key);
     bool sectionBoolean(const char* key, int& value);
 
-    std::vector<int> m_thresholds;
-    int m_depth = 0;
+    // Fixed room, so that a group registering on one thread never moves the table another
+    // thread is reading; groups beyond it trace at the base threshold.
+    static constexpr int MAX_GROUPS = 512;
+    std::array<std::atomic<int>, MAX_GROUPS> m_thresholds{};
+    std::atomic<int> m_thresholdCount{0};
+    std::atomic<int> m_depth{0};
+    std::recursive_mutex m_lineLock;
     std::FILE* m_log = nullptr;
     BcDynString* m_early = nullptr;
     std::string m_logPath;

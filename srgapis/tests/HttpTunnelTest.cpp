@@ -345,8 +345,7 @@ TEST(AutoConnect, ReconnectWritesUnconfirmedBeforeParkedData) {
     EXPECT_EQ(pair.recorder->down,
               (std::vector<std::string>{"Connect", "Data:u1", "Data:u2", "Connect", "Data:u1",
                                         "Data:u2", "Data:p1"}));
-    for (IoMsg* msg : pair.recorder->unconfirmed)
-        IoMsg::delete_unreferenced(msg);
+    // The held messages went down again and the driver has confirmed and released them.
 }
 
 TEST(AutoConnect, FailedConnectWaitsForNewDataAndAddressIsKept) {

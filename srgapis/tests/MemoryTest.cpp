@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using srgtest::GlobalTraceCapture;
@@ -77,6 +78,8 @@ TEST(BaseMemory, StatisticsLineWhenTheAmountCrossesAStepOf102400Bytes) {
          at = text.find("BaseMem:", at + 1))
         ++lines;
     EXPECT_EQ(lines, 2u);
+    memory->~BcBaseMemory();
+    std::free(memory);
 }
 
 TEST(MemoryObject, FirstNewWithoutManagerCreatesTheBaseManagerOnce) {
