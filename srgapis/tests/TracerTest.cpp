@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using srgtest::readFile;
@@ -291,6 +293,37 @@ TEST(TracerLog, ReopenAfterIntervalAndCloseAfterEachLine) {
         f.tracer.trace(bcTraceSystem(), TRACE_ERROR, "two");
         EXPECT_EQ(readFile(f.log), std::string(HEADER_123) + "3-ERROR : two\n");
     }
+}
+
+// A server in the same process traces on its own thread: with the log closed after every line
+// and groups registering meanwhile, every line still arrives whole.
+TEST(TracerLog, LinesFromTwoThreadsStayWhole) {
+    TracerFixture f;
+    f.set("LogFile", f.log.c_str());
+    f.set("FlushLogByClose", "yes");
+    f.configure();
+    constexpr int kLines = 400;
+    auto writer = [&f](const char* word) {
+        for (int i = 0; i < kLines; ++i) {
+            BcTraceGroup group("thread-group");
+            f.tracer.trace(bcTraceSystem(), TRACE_ERROR, "%s %d", word, i);
+            f.tracer.enter(bcTraceSystem(), nullptr, "m", nullptr);
+        }
+    };
+    std::thread other(writer, "other");
+    writer("main");
+    other.join();
+    std::string text = readFile(f.log);
+    std::size_t lines = 0;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = text.substr(at, end - at);
+        ++lines;
+        ASSERT_EQ(line.rfind(HEADER_123, 0), 0u) << line;
+        std::string rest = line.substr(std::strlen(HEADER_123));
+        EXPECT_TRUE(rest.rfind("3-ERROR : main ", 0) == 0 || rest.rfind("3-ERROR : other ", 0) == 0)
+            << line;
+    }
+    EXPECT_EQ(lines, 2u * kLines);
 }
 
 TEST(TracerLog, FallbackIsTheRuntimeFolderAndNeverFollowsALink) {
