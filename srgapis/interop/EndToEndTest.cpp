@@ -371,8 +371,10 @@ TEST_F(EndToEnd, StatementDetailsValuationsAndMovementsThroughTheStubs) {
                                    CustodyAccountService_ValuationNone, "CHF", none),
                  CustodyAccountService_CustodyAccountServiceException);
     CustodyAccountService_MovementsByCustodyAccount* movements = nullptr;
-    srg->getMovements((*custody)[0].custodyAccount.custodyAccountNr, period, 0, "", "", "CHF",
-                      movements);
+    // The security bounds are fixed arrays of ten characters on the wire.
+    const char noSecurity[10] = {};
+    srg->getMovements((*custody)[0].custodyAccount.custodyAccountNr, period, 0, noSecurity,
+                      noSecurity, "CHF", movements);
     auto m = owned(movements);
     ASSERT_NE(movements, nullptr);
     ASSERT_EQ(movements->movements.length(), 1u);

@@ -258,7 +258,7 @@ TEST_F(CitroniaSession, AcceptedFileTheUploadBodyAndTheBrowserSession) {
     l.processing = 2;
     EXPECT_EQ(transmit({login(l)}), 1);
     ASSERT_EQ(uploads().size(), 1);
-    const RecordedRequest& up = uploads().first();
+    const RecordedRequest up = uploads().first();
     EXPECT_EQ(up.method, "POST");
     const QByteArray& body = up.body;
     // The head read back by its offsets: field, width.
