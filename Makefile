@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 HOME_DIR ?= $(if $(QUILLORA_HOME),$(QUILLORA_HOME),$(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/quillora)
 
-.PHONY: deps configure build test run bench fuzz clean format
+.PHONY: deps configure build test run bench fuzz asan clean format
 
 # The package check runs again only when the package list or the installed packages changed;
 # CMake runs only when the build folder has not been configured (afterwards Ninja re-runs it
@@ -53,8 +53,23 @@ fuzz: $(DEPS_STAMP)
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@scripts/run-fuzz $(FUZZ_DIR) $(S) $(T)
 
+# Every test under AddressSanitizer in its own folder (GCC). Plug-ins carry their own copy of
+# the libraries they share with the program, as a plug-in does, so ODR reports are off; Qt keeps
+# allocations until the process ends, so leak reports are off.
+ASAN_DIR ?= build-asan
+ASAN_FLAGS := -fsanitize=address -fno-omit-frame-pointer
+
+asan: $(DEPS_STAMP)
+	@[ -f $(ASAN_DIR)/build.ninja ] || cmake -S . -B $(ASAN_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" \
+		-DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
+		-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 \
+		QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
 format:
 	@find main platform tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR)
