@@ -94,13 +94,16 @@ TEST_F(DialUpFixture, ProgressPicturesRunToAndFro) {
     form.Form_Load();
     form.tmrToggleImage->setInterval(1);
     QList<int> sequence{form.VisiblePicture()};
+    // Read after each tick (this slot runs after the window's), so that a busy machine that
+    // lets several ticks pass between two looks skips no picture.
+    QObject::connect(form.tmrToggleImage, &QTimer::timeout, &form, [&] {
+        if (sequence.size() < 9 && form.VisiblePicture() != sequence.last())
+            sequence << form.VisiblePicture();
+    });
     QElapsedTimer t;
     t.start();
-    while (sequence.size() < 9 && t.elapsed() < 3000) {
+    while (sequence.size() < 9 && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (form.VisiblePicture() != sequence.last())
-            sequence << form.VisiblePicture();
-    }
     EXPECT_EQ(sequence, (QList<int>{0, 1, 2, 3, 2, 1, 0, 1, 2}));
     int visible = 0;
     for (QLabel* picture : form.imgProgress)
