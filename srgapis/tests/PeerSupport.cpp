@@ -48,15 +48,16 @@ int freePort() {
     static std::mutex lock;
     static int next = -1;
     std::lock_guard<std::mutex> guard(lock);
-    std::string folder = "/tmp/srgtest-ports";
-    ::mkdir(folder.c_str(), 01777);
+    // One folder per user: a folder another user made would refuse our lock files.
+    std::string folder = "/tmp/srgtest-ports-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
     if (next < 0)
         next = static_cast<int>(std::random_device{}() % kTestPorts);
     for (int tried = 0; tried < kTestPorts; ++tried) {
         int port = kFirstTestPort + next;
         next = (next + 1) % kTestPorts;
         std::string file = folder + "/" + std::to_string(port);
-        int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             continue;
         // The lock stays with the open file until this process ends.
