@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "RWStandIns.h"
 
 // The API layer's own log: "SrgApi.log" in the current folder, entries chosen by the bit
 // mask in SRGLOGLEVEL (1 warning, 2 trace, 4 error), read again for every entry.
 class ApiLogger {
 public:
-    enum Level { WARNING = 1, TRACE = 2, ERROR = 4 };
+    enum Level : std::uint32_t { WARNING = 1, TRACE = 2, ERROR = 4 };
 
     static ApiLogger* Instance();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "SrgList.h"
 
 class Global_CustomerID;
@@ -39,7 +41,7 @@ private:
 
 class ContractNumber : public SrgListElem {
 public:
-    enum ContractType {
+    enum ContractType : std::uint32_t {
         MAIN_CONTRACT = 0,
         TB_INDIVIDUAL_DIRECTORY = 1,
         TB_PSEUDO_CONTRACT = 2,
@@ -84,8 +86,8 @@ private:
 
 class Authorisation {
 public:
-    enum SignatureType { NO_SIGNATURE = 0, COLLECTIVE_SIGNATURE = 1, SINGLE_SIGNATURE = 2 };
-    enum AuthorisationLevel { READ = 0, WRITE = 1, READ_AND_WRITE = 2, TRUSTEE = 3 };
+    enum SignatureType : std::uint32_t { NO_SIGNATURE = 0, COLLECTIVE_SIGNATURE = 1, SINGLE_SIGNATURE = 2 };
+    enum AuthorisationLevel : std::uint32_t { READ = 0, WRITE = 1, READ_AND_WRITE = 2, TRUSTEE = 3 };
 
     Authorisation() = default;
     Authorisation(SignatureType kind, AuthorisationLevel level)
@@ -115,7 +117,7 @@ private:
 
 class Customer : public SrgListElem {
 public:
-    enum ClientType { NORMAL_CLIENT = 0, TRUSTEE = 1, BANK_CLIENT = 2 };
+    enum ClientType : std::uint32_t { NORMAL_CLIENT = 0, TRUSTEE = 1, BANK_CLIENT = 2 };
 
     Customer() = default;
     Customer(const ContractNumber& contract, int selected, const RWCString& customerName,

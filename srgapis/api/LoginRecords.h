@@ -8,11 +8,11 @@
 class SessionService_ClientInfo_1_1;
 
 // The API's languages; the fifth has no name in the library.
-enum Language { EN = 0, FR = 1, DE = 2, IT = 3, FIFTH_LANGUAGE = 4 };
+enum Language : std::uint32_t { EN = 0, FR = 1, DE = 2, IT = 3, FIFTH_LANGUAGE = 4 };
 
 class LoginState {
 public:
-    enum State {
+    enum State : std::uint32_t {
         AUTHORIZED = 0,
         DEPRECATED = 1,
         UNAUTHORIZED = 2,
@@ -37,7 +37,7 @@ private:
 
 class ClientInfo {
 public:
-    enum LockStatus { LOCK_STATUS_0 = 0, LOCK_STATUS_1 = 1, LOCK_STATUS_2 = 2 };
+    enum LockStatus : std::uint32_t { LOCK_STATUS_0 = 0, LOCK_STATUS_1 = 1, LOCK_STATUS_2 = 2 };
 
     ClientInfo() = default;
     ClientInfo(const ClientAddress& address, Language language, Customer::ClientType clientType,
@@ -100,7 +100,7 @@ private:
 
 class LoginInfo {
 public:
-    enum ApplicationType {
+    enum ApplicationType : std::uint32_t {
         APPLICATION_0 = 0,
         APPLICATION_1,
         APPLICATION_2,

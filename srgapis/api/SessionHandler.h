@@ -16,8 +16,8 @@ class SrgFactory_SrgEntry_1_0;
 // settings, logout and the session services.
 class SessionHandler {
 public:
-    enum OrbType { DIRECT = 0, GATEWAY = 1 };
-    enum ProxyType { NO_PROXY = 0, SOCKS_PROXY = 1, WEB_PROXY = 2 };
+    enum OrbType : std::uint32_t { DIRECT = 0, GATEWAY = 1 };
+    enum ProxyType : std::uint32_t { NO_PROXY = 0, SOCKS_PROXY = 1, WEB_PROXY = 2 };
 
     SessionHandler(int argc, char** argv, OrbType orbType);
     SessionHandler(int argc, char** argv, OrbType orbType, ProxyType proxyType,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "AccountValues.h"
 #include "MoneyValues.h"
 #include "SaragonCalendar.h"
@@ -13,7 +15,7 @@ class AccountService_Statement;
 // One line below a booking of an account statement.
 class AccountStatementDetail : public SrgListElem {
 public:
-    enum DetailType { DETAIL = 0, BOOKING = 1 };
+    enum DetailType : std::uint32_t { DETAIL = 0, BOOKING = 1 };
 
     AccountStatementDetail();
     AccountStatementDetail(const RWCString& text, const Monetary& amount, DetailType type);

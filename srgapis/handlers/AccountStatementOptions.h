@@ -14,7 +14,7 @@ typedef std::uint32_t AccountService_StatementOption;
 // which bookings.
 class AccountStatementOptions {
 public:
-    enum TransactionOptions {
+    enum TransactionOptions : std::uint32_t {
         ALL_TRANSACTIONS = 0,
         LAST_TRANSACTIONS = 1,
         DEBITS = 2,

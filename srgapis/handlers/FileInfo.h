@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "AccountValues.h"
 #include "MoneyValues.h"
 #include "SaragonCalendar.h"
@@ -9,9 +11,9 @@ class FileTransferService_DTAFile;
 class FileTransferService_BESRFile;
 
 // Signature state of a payment or of an uploaded file.
-enum SignStatusType { FULLY_SIGNED = 0, PARTIALLY_SIGNED = 1, USER_ENTERED = 2, NOT_SIGNED = 3 };
+enum SignStatusType : std::uint32_t { FULLY_SIGNED = 0, PARTIALLY_SIGNED = 1, USER_ENTERED = 2, NOT_SIGNED = 3 };
 // Notification asked for with a payment or a payment file.
-enum NotificationType {
+enum NotificationType : std::uint32_t {
     MULTIPLE_NOTIFICATION = 0,
     MULTIPLE_WITH_TOTAL_NOTIFICATION = 1,
     SINGLE_NOTIFICATION = 2,
@@ -21,7 +23,7 @@ enum NotificationType {
 // Processing and signature state of one uploaded DTA file.
 class DTAFileInfo : public SrgListElem {
 public:
-    enum FileStatusType {
+    enum FileStatusType : std::uint32_t {
         ALL_ORDERS_OK = 0,
         CONTAINS_BAD_ORDERS = 1,
         DELETED = 2,
@@ -117,7 +119,7 @@ private:
 class DTAFileInfoList : public SrgTypedList<DTAFileInfo> {
 public:
     // Which uploaded files the server lists; the server gives the values their meaning.
-    enum DTAOption { OPTION_0 = 0, OPTION_1 = 1, OPTION_2 = 2, OPTION_3 = 3, OPTION_4 = 4 };
+    enum DTAOption : std::uint32_t { OPTION_0 = 0, OPTION_1 = 1, OPTION_2 = 2, OPTION_3 = 3, OPTION_4 = 4 };
 
     DTAFileInfoList();
     DTAFileInfoList(const DTAFileInfoList& other);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "PositionList.h"
 
 class Global_DateInterval;
@@ -76,7 +78,7 @@ private:
 class Movement : public SrgListElem, public PositionInfoHolder {
 public:
     // Stands for the server's unity type of the same number.
-    enum UnityType { UNITY_0 = 0, UNITY_1 = 1, UNITY_2 = 2, UNITY_3 = 3 };
+    enum UnityType : std::uint32_t { UNITY_0 = 0, UNITY_1 = 1, UNITY_2 = 2, UNITY_3 = 3 };
 
     Movement() = default;
     Movement(const RWCString& transactionID, UnityType unityType,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "SrgList.h"
 
 class PaymentService_PaymentErr;
@@ -9,8 +11,8 @@ class PaymentService_PaymentErrList;
 class PaymentError : public SrgListElem {
 public:
     // The server's numbers; it gives them their meaning.
-    enum PaymentErrorType { ERROR_TYPE_0 = 0, ERROR_TYPE_8 = 8 };
-    enum PaymentErrorField { ERROR_FIELD_0 = 0, ERROR_FIELD_17 = 17 };
+    enum PaymentErrorType : std::uint32_t { ERROR_TYPE_0 = 0, ERROR_TYPE_8 = 8 };
+    enum PaymentErrorField : std::uint32_t { ERROR_FIELD_0 = 0, ERROR_FIELD_17 = 17 };
 
     PaymentError() = default;
     PaymentError(PaymentErrorType type, const RWCString& message, PaymentErrorField field)

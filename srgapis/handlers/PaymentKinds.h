@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ApiLogger.h"
 #include "PaymentOrder.h"
 
@@ -13,7 +15,7 @@
 
 class AccountTransferPayment : public GeneralPayment {
 public:
-    enum Conversion {
+    enum Conversion : std::uint32_t {
         CONVERSION_0 = 0,
         CONVERSION_1,
         CONVERSION_2,
@@ -96,8 +98,8 @@ private:
 
 class ForeignPayment : public GeneralPaymentWithDetails {
 public:
-    enum Fees { FEES_0 = 0, FEES_1 = 1, FEES_2 = 2 };
-    enum InstructionOption {
+    enum Fees : std::uint32_t { FEES_0 = 0, FEES_1 = 1, FEES_2 = 2 };
+    enum InstructionOption : std::uint32_t {
         INSTRUCTION_0 = 0,
         INSTRUCTION_1 = 1,
         INSTRUCTION_2 = 2,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "CustomerValues.h"
 #include "FileInfo.h"
 
@@ -38,8 +40,8 @@ private:
 // constructors only and travels with copies.
 class GeneralPayment : public SrgListElem {
 public:
-    enum PaymentStatus { IN_PROCESS = 0, PAYMENT_STATUS_1 = 1 };
-    enum PaymentState { NOT_VALIDATED = 0, VALIDATED = 1 };
+    enum PaymentStatus : std::uint32_t { IN_PROCESS = 0, PAYMENT_STATUS_1 = 1 };
+    enum PaymentState : std::uint32_t { NOT_VALIDATED = 0, VALIDATED = 1 };
 
     GeneralPayment();
     GeneralPayment(SrgBoolean maySign, const PaymentKey& key, PaymentStatus status,
@@ -157,7 +159,7 @@ private:
 // Category mix-in of a single payment.
 class SinglePayment {
 public:
-    enum SinglePaymentStatus { SINGLE_STATUS_0 = 0, SINGLE_STATUS_1 = 1, SINGLE_STATUS_2 = 2 };
+    enum SinglePaymentStatus : std::uint32_t { SINGLE_STATUS_0 = 0, SINGLE_STATUS_1 = 1, SINGLE_STATUS_2 = 2 };
 
     SinglePayment() = default;
     SinglePayment(SinglePaymentStatus status, SrgBoolean salary)
@@ -179,12 +181,12 @@ private:
 // Category mix-in of a standing order.
 class StandingOrder {
 public:
-    enum StandingOrderStatus {
+    enum StandingOrderStatus : std::uint32_t {
         STANDING_STATUS_0 = 0,
         STANDING_STATUS_1 = 1,
         STANDING_STATUS_2 = 2
     };
-    enum Periodicity {
+    enum Periodicity : std::uint32_t {
         PERIODICITY_0 = 0,
         PERIODICITY_1 = 1,
         PERIODICITY_2 = 2,

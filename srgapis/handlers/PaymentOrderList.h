@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "PaymentOrder.h"
 
 class PaymentService_PaymentSelection;
@@ -9,9 +11,9 @@ class PaymentHeader_PaymentList;
 class PaymentListOptions {
 public:
     // The server's numbers; it gives them their meaning.
-    enum SalarySelection { SALARY_0 = 0, SALARY_1 = 1, SALARY_2 = 2 };
-    enum SignatureSelection { SIGNATURE_0 = 0, SIGNATURE_1 = 1, SIGNATURE_2 = 2 };
-    enum PaymentTypeSelection { PAYMENT_TYPE_0 = 0, PAYMENT_TYPE_1 = 1, PAYMENT_TYPE_2 = 2 };
+    enum SalarySelection : std::uint32_t { SALARY_0 = 0, SALARY_1 = 1, SALARY_2 = 2 };
+    enum SignatureSelection : std::uint32_t { SIGNATURE_0 = 0, SIGNATURE_1 = 1, SIGNATURE_2 = 2 };
+    enum PaymentTypeSelection : std::uint32_t { PAYMENT_TYPE_0 = 0, PAYMENT_TYPE_1 = 1, PAYMENT_TYPE_2 = 2 };
 
     PaymentListOptions() = default;
     PaymentListOptions(SalarySelection salary, SignatureSelection signature,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "SrgSecurity.h"
 
 class CustodyAccountService_PositionSequence;
@@ -61,7 +63,7 @@ public:
 // The selection of positions of one custody account.
 class CustodyAccountStatementOptions {
 public:
-    enum SecuritySelectionType { SELECTION_0 = 0, SELECTION_1 = 1, SELECTION_2 = 2 };
+    enum SecuritySelectionType : std::uint32_t { SELECTION_0 = 0, SELECTION_1 = 1, SELECTION_2 = 2 };
 
     CustodyAccountStatementOptions() = default;
     CustodyAccountStatementOptions(const CustodyAccountNumber& account,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "SrgList.h"
 
 class Quotes2Module_SecurityInfo;
@@ -10,7 +12,7 @@ class Quotes2Module_ResultSetCriteria;
 class SecurityInfo : public SrgListElem {
 public:
     // The kind of instrument: 0 to 3 are valid in a search; funds are 3.
-    enum InstrumentType { INSTRUMENT_0 = 0, INSTRUMENT_1 = 1, INSTRUMENT_2 = 2, INSTRUMENT_3 = 3 };
+    enum InstrumentType : std::uint32_t { INSTRUMENT_0 = 0, INSTRUMENT_1 = 1, INSTRUMENT_2 = 2, INSTRUMENT_3 = 3 };
 
     SecurityInfo() = default;
     SecurityInfo(const RWCString& name, const RWCString& symbol, const RWCString& number,
@@ -196,7 +198,7 @@ private:
 // back, so that a search can be continued with the same options.
 class QuotesSearchOptions {
 public:
-    enum SearchMode { MODE_0 = 0, MODE_1 = 1 };
+    enum SearchMode : std::uint32_t { MODE_0 = 0, MODE_1 = 1 };
 
     static const RWCString ALL;
     static const int ALL_YEARS;

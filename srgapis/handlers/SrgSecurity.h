@@ -40,7 +40,7 @@ private:
 // A note that qualifies a position: options and futures are the TOFF notes.
 class NoteType {
 public:
-    enum Note {
+    enum Note : std::uint32_t {
         NO_NOTE = 0,
         WITHOUT_VALUATION = 1,
         NON_NEGOTIABLE = 2,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "CustodyAccount.h"
 #include "SaragonCalendar.h"
 
@@ -13,7 +15,7 @@ class CustodyAccountService_ValuationReportType1;
 class ValuationReportOptions {
 public:
     // Stands for the server's valuation type of the same number.
-    enum ValuationReportType { MARKET = 0, GENERIC_1 = 1, GENERIC_2 = 2, GENERIC_3 = 3 };
+    enum ValuationReportType : std::uint32_t { MARKET = 0, GENERIC_1 = 1, GENERIC_2 = 2, GENERIC_3 = 3 };
 
     ValuationReportOptions() = default;
     ValuationReportOptions(const CustodyAccountNumber& account, const RWCString& currencyCode,

@@ -73,12 +73,11 @@ bool clsRecordBuffer::writeField(QStringView data, int16_t vnWidth, QChar fill, 
         char16_t* out = reinterpret_cast<char16_t*>(m_buffer.data()) + start;
         const char16_t* from = reinterpret_cast<const char16_t*>(data.data());
         if (vnAjust != 0) {
-            std::memcpy(out, from, size_t(taken) * sizeof(char16_t));
+            std::copy_n(from, taken, out); // an empty text has no data pointer
             FillRun(out + taken, fillCount, fill.unicode());
         } else {
             FillRun(out, fillCount, fill.unicode());
-            std::memcpy(out + fillCount, from + (data.size() - taken),
-                        size_t(taken) * sizeof(char16_t));
+            std::copy_n(from + (data.size() - taken), taken, out + fillCount);
         }
         return true;
     }
@@ -270,7 +269,7 @@ QString clsRecordBuffer::formatAmountWith(Currency amount, const QString& format
     while (count > 0)
         *out++ = digits[--count];
     if (point >= 0) {
-        std::memcpy(out, separator.data(), size_t(separator.size()) * sizeof(char16_t));
+        std::copy_n(separator.utf16(), separator.size(), out);
         out += separator.size();
         for (int i = decimals - 1; i >= 0; --i) {
             out[i] = char16_t(u'0' + fraction % 10);
