@@ -50,7 +50,8 @@ std::string toString(const CiIOR& ior) {
 CORBA_OctetSeq octets(const std::string& text) {
     CORBA_OctetSeq seq;
     seq.length(static_cast<std::uint32_t>(text.size()));
-    std::memcpy(seq.get_buffer(), text.data(), text.size());
+    if (!text.empty()) // an empty sequence has no buffer
+        std::memcpy(seq.get_buffer(), text.data(), text.size());
     return seq;
 }
 
