@@ -1,6 +1,7 @@
 #include "frmArchive.h"
 
 #include "FPayFrame.h"
+#include "ScopedWaitCursor.h"
 
 #include "ArchiveRun.h"
 #include "JetError.h"
@@ -31,11 +32,6 @@
 using modResourceString::GetResText;
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 constexpr int kTwipsPerPixel = 15;
 
@@ -134,7 +130,7 @@ frmArchive::~frmArchive() {
 
 void frmArchive::Execute(const QString& vstrOrderTypes) {
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         m_orderTypes = vstrOrderTypes;
         FormLoad();
     }
@@ -484,7 +480,7 @@ void frmArchive::cmdArchive_Click() {
 
     ArchiveRun::Result result;
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         result = run.Archive(ids);
     }
     if (!result.ok) {
@@ -500,7 +496,7 @@ void frmArchive::cmdArchive_Click() {
         return;
     }
 
-    WaitCursor wait;
+    ScopedWaitCursor wait;
     m_loaded = false; // no payments reload for each row the re-read passes
     m_orders->SetRecordset(OpenArchivableOrders());
     if (m_ordersRs && m_orders->Rows() > 0 && keepId != 0) {
@@ -567,7 +563,7 @@ void frmArchive::ShowPaymentDetail(std::shared_ptr<JetRecordset>& rdsPayments) {
 void frmArchive::FormUnload() {
     if (!m_loaded)
         return;
-    WaitCursor wait;
+    ScopedWaitCursor wait;
     m_loaded = false;
     hide();
     m_orders->SetRecordset(nullptr);

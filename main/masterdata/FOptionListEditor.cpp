@@ -6,6 +6,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
+#include "ScopedWaitCursor.h"
 #include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
@@ -30,11 +31,6 @@ namespace {
 QString optionListRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
-
-struct OptionListHourglass {
-    OptionListHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OptionListHourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QString clientQuery(const char* prefix, const char* table, const QString& sort) {
     const QString p = QString::fromLatin1(prefix);
@@ -285,7 +281,7 @@ void FOptionListEditor::showSaveFailure(const JetError& e) {
 void FOptionListEditor::Insert() {
     if (!m_recordset)
         return;
-    OptionListHourglass wait;
+    ScopedWaitCursor wait;
     m_grid->SetRedraw(false);
     QByteArray added;
     try {
@@ -323,7 +319,7 @@ void FOptionListEditor::Modify() {
     const QByteArray bookmark = m_grid->Bookmark();
     if (!m_recordset || bookmark.isEmpty())
         return;
-    OptionListHourglass wait;
+    ScopedWaitCursor wait;
     m_grid->SetRedraw(false);
     try {
         m_recordset->SetBookmark(bookmark);
@@ -352,7 +348,7 @@ void FOptionListEditor::DeleteSelected() {
     if (!masterdata::ConfirmDeletion(m_grid, m_list.deleteOneColumn, m_list.deleteOne,
                                      m_list.deleteMany, m_list.deleteTitle))
         return;
-    OptionListHourglass wait;
+    ScopedWaitCursor wait;
     modGridView::DeleteSelectedRows(m_grid, m_recordset, false);
     m_lastBookmark = m_grid->Bookmark();
     if (m_grid->Rows() == 0) {
@@ -383,7 +379,7 @@ void FOptionListEditor::Print() {
 void FOptionListEditor::HeaderClick(int column) {
     if (m_grid->CurrentRow() < 0 || column < 0 || column >= m_list.fields.size())
         return;
-    OptionListHourglass wait;
+    ScopedWaitCursor wait;
     const QString direction = m_list.fields.size() == 1
                                   ? masterdata::SortDirection(m_sort, true)
                                   : masterdata::SortDirection(m_sort, column == m_sortColumn);

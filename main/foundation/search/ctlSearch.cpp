@@ -3,6 +3,7 @@
 #include "JetError.h"
 #include "JetField.h"
 #include "JetRecordset.h"
+#include "ScopedWaitCursor.h"
 #include "SearchGridView.h"
 #include "modCheck.h"
 #include "modResourceString.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr int16_t TxtSearchFor = 60;
 int g_intervalMs = ctlSearch::DefaultIntervalMs;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool isSortMarker(const QVariant& style) {
     const QString s = style.toString();
@@ -276,7 +272,7 @@ void ctlSearch::search(const QString& text) {
     }
 
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         try {
             m_recordset->FindFirst(LikeCriterion(m_searchField, text));
             if (!m_recordset->NoMatch()) {

@@ -7,6 +7,7 @@
 #include "modCheck.h"
 #include "modGlobal.h"
 #include "modSearchControl.h"
+#include "ScopedWaitCursor.h"
 
 #include <QApplication>
 #include <QHash>
@@ -19,11 +20,6 @@
 #include <cmath>
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The criterion that finds a row by its key value.
 QString keyCriterion(const QString& field, const Variant& value) {
@@ -227,7 +223,7 @@ int ListGrid::Rows() const {
 bool ListGrid::Reopen() {
     if (!m_opener)
         return false;
-    WaitCursor wait;
+    ScopedWaitCursor wait;
     Variant key;
     const QByteArray current = Bookmark();
     try {

@@ -9,6 +9,7 @@
 #include "modGlobal.h"
 #include "modResourceString.h"
 #include "modSearchControl.h"
+#include "ScopedWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,11 +26,6 @@ namespace {
 constexpr int16_t MsgMaxSelections = 1481;
 constexpr int16_t TitleWarning = 1430;
 const QString Marker = QStringLiteral("@@ORDER_BY@@");
-
-struct GridWaitCursor {
-    GridWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~GridWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString n(const char* name, int column) {
     return QLatin1String(name) + QString::number(column);
@@ -453,7 +449,7 @@ void clsGridView::SelectAll(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& 
                             bool vblnDuedPaymentsOnly) {
     if (!rgrdsGrid || !rrecRecordset || (rrecRecordset->IsBOF() && rrecRecordset->IsEOF()))
         return;
-    GridWaitCursor wait;
+    ScopedWaitCursor wait;
     const int current = rgrdsGrid->CurrentRow();
     rgrdsGrid->SelBookmarksRemoveAll();
     rgrdsGrid->SetRedraw(false);

@@ -19,6 +19,7 @@
 #include "modGridView.h"
 #include "modResourceString.h"
 #include "modSystemMetrics.h"
+#include "ScopedWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,11 +48,6 @@ constexpr int16_t MsgAmountRange = 1612;
 constexpr int16_t MsgAmountWrong = 1722;
 constexpr int16_t MsgDateRange = 1613;
 constexpr int16_t TxtPost = 1385;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString n(const char* name, int column) {
     return QLatin1String(name) + QString::number(column);
@@ -343,7 +339,7 @@ void frmGridView::buildControls() {
 int frmGridView::Execute(clsGridView* robjGridView, clsRegistry* robjRegistry, ListGrid* rgrdsGrid,
                          int vnFilterMod, int vnDEB_ShowType) {
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         Load(robjGridView, robjRegistry, rgrdsGrid, vnFilterMod, vnDEB_ShowType);
     }
     exec();
@@ -665,7 +661,7 @@ void frmGridView::reject() {
 }
 
 bool frmGridView::SaveLayout() {
-    WaitCursor wait;
+    ScopedWaitCursor wait;
     if (!FilterChecks())
         return false;
     if (m_columnsReset) {

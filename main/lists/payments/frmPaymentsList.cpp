@@ -6,6 +6,7 @@
 #include "MDateFunctions.h"
 #include "MQLGlobal.h"
 #include "PaymentCells.h"
+#include "ScopedWaitCursor.h"
 #include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
@@ -25,11 +26,6 @@
 using modResourceString::GetResText;
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString field(JetRecordset& row, const char* name) {
     const Variant v = row.Value(QString::fromLatin1(name));
@@ -181,7 +177,7 @@ frmPaymentsList::~frmPaymentsList() {
 
 int frmPaymentsList::Execute(int vintDebType, clsGridView* /*robjPaymentsGridView*/) {
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         m_result = 2;
         m_debType = vintDebType;
         if (!m_loaded)
@@ -303,7 +299,7 @@ void frmPaymentsList::closeEvent(QCloseEvent* event) {
 void frmPaymentsList::Unload() {
     if (!m_loaded)
         return;
-    WaitCursor wait;
+    ScopedWaitCursor wait;
     hide();
     m_grid->SetRecordset(nullptr);
     if (m_payments)

@@ -5,6 +5,7 @@
 #include "COrvexa.h"
 #include "CommonDialog.h"
 #include "MQLGlobal.h"
+#include "ScopedWaitCursor.h"
 #include "SettingsButtonRow.h"
 #include "clsBankEntry.h"
 #include "frmSelectURL.h"
@@ -30,12 +31,6 @@ namespace {
 QString bankWindowRes(int number) {
     return modResourceString::GetResText(int16_t(number));
 }
-
-class BankHourGlass {
-public:
-    BankHourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BankHourGlass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -164,7 +159,7 @@ void frmToolsBankConfiguration::changed() {
 
 void frmToolsBankConfiguration::Execute() {
     {
-        BankHourGlass wait;
+        ScopedWaitCursor wait;
         Load();
     }
     exec();
@@ -363,7 +358,7 @@ void frmToolsBankConfiguration::cmdBrowse_Click() {
 }
 
 bool frmToolsBankConfiguration::save() {
-    BankHourGlass wait;
+    ScopedWaitCursor wait;
     // OK and Enter leave the address box without a focus change.
     if (m_txtMacroDirectory->hasFocus())
         txtMacroDirectory_LostFocus();

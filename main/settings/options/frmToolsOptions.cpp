@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "ScopedWaitCursor.h"
 #include "SettingsButtonRow.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -38,12 +39,6 @@ const int16_t kLanguageCodes[4] = {7, 12, 16, 9};
 QString res(int number) {
     return modResourceString::GetResText(int16_t(number));
 }
-
-class HourGlass {
-public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -364,7 +359,7 @@ void frmToolsOptions::showEvent(QShowEvent* event) {
 
 void frmToolsOptions::Execute(long) {
     {
-        HourGlass wait;
+        ScopedWaitCursor wait;
         Load();
     }
     exec();
@@ -513,7 +508,7 @@ void frmToolsOptions::LoadCaptions() {
 
 void frmToolsOptions::cmdTake_Click() {
     m_canClose = true;
-    HourGlass wait;
+    ScopedWaitCursor wait;
     if (m_languageChanged)
         applyLanguage();
     saveOpticalReader();

@@ -6,6 +6,7 @@
 #include "ListGrid.h"
 #include "MQLGlobal.h"
 #include "PostConfiguration.h"
+#include "ScopedWaitCursor.h"
 #include "SettingsButtonRow.h"
 #include "frmCalendar.h"
 #include "modGlobal.h"
@@ -35,12 +36,6 @@ const int kDateWidthTwips = 1620;
 QString postWindowRes(int number) {
     return modResourceString::GetResText(int16_t(number));
 }
-
-class PostHourGlass {
-public:
-    PostHourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PostHourGlass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -200,7 +195,7 @@ void frmToolsPostConfiguration::build() {
 
 void frmToolsPostConfiguration::Execute() {
     {
-        PostHourGlass wait;
+        ScopedWaitCursor wait;
         Load();
     }
     exec();
@@ -374,7 +369,7 @@ void frmToolsPostConfiguration::cmdSADInsert_Click() {
     QString date = m_txtDueDate->text();
     PostConfiguration::Check check;
     {
-        PostHourGlass wait;
+        ScopedWaitCursor wait;
         check = m_config->Add(m_contract, date, m_txtReferenceId->text());
     }
     setFields(date, m_txtReferenceId->text());
@@ -401,7 +396,7 @@ void frmToolsPostConfiguration::cmdSADModify_Click() {
     const QByteArray bookmark = m_grid->Bookmark();
     PostConfiguration::Check check;
     {
-        PostHourGlass wait;
+        ScopedWaitCursor wait;
         check = m_config->Modify(m_contract, bookmark, date, m_txtReferenceId->text());
     }
     setFields(date, m_txtReferenceId->text());
@@ -439,7 +434,7 @@ void frmToolsPostConfiguration::cmdSADDelete_Click() {
     if (MQLGlobal::ShowMessage(postWindowRes(1333), prompt, MQLGlobal::vbQuestion,
                                MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
         return;
-    PostHourGlass wait;
+    ScopedWaitCursor wait;
     if (!m_config->BeginChange()) {
         reportFailure();
         return;
@@ -456,7 +451,7 @@ void frmToolsPostConfiguration::cmdSADDelete_Click() {
 void frmToolsPostConfiguration::grdsSAD_HeadClick(int column) {
     if (column != 0 || m_grid->CurrentRow() < 0)
         return;
-    PostHourGlass wait;
+    ScopedWaitCursor wait;
     m_grid->SetRedraw(false);
     QByteArray current = m_grid->Bookmark();
     const bool committed = m_config->Sort(m_contract, current);
@@ -528,7 +523,7 @@ bool frmToolsPostConfiguration::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmToolsPostConfiguration::cmdTake_Click() {
-    PostHourGlass wait;
+    ScopedWaitCursor wait;
     m_config->EZAGDirectory = m_txtEZAGPath->text();
     if (!m_config->Apply()) {
         m_lastBookmark.clear();
