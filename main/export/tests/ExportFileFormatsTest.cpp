@@ -65,13 +65,6 @@ private:
     long m_stopAfter;
 };
 
-QByteArray formatsReadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -223,7 +216,7 @@ TEST_F(ExportFormats, DbaseBytesAndReadBackByDbfread) {
         ' ' + padded("4711", 27) + padded("75.00", 15) + "20240301" + padded("Caf\x82", 255);
     expected += ' ' + padded("999", 27) + padded("10.00", 15) + "20240302" + padded("", 255);
     expected += '\x1A';
-    EXPECT_EQ(formatsReadFile(file), expected);
+    EXPECT_EQ(exporttest::readFile(file), expected);
 
     const QByteArray json =
         run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
@@ -261,7 +254,7 @@ TEST_F(ExportFormats, DbaseNumberTooLongFailsAndWritesNothing) {
     FormatsCountingProgress progress;
     EXPECT_EQ(writeEsr(writer, {6}, progress, file), ExportResult::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("-12345"))) << error.toStdString();
-    EXPECT_EQ(formatsReadFile(file), "older file");
+    EXPECT_EQ(exporttest::readFile(file), "older file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"zip.dbf"}));
 }
 
@@ -295,7 +288,7 @@ TEST_F(ExportFormats, CancelLeavesNoFileOfTheRun) {
         FormatsCountingProgress again(2);
         if (c.writer == &dbase || c.writer == &database)
             writeEsr(*c.writer, {27}, again, file);
-        EXPECT_EQ(formatsReadFile(file), "older") << c.name;
+        EXPECT_EQ(exporttest::readFile(file), "older") << c.name;
         QFile::remove(file);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -412,7 +405,7 @@ TEST_F(ExportFormats, QifFileBytesAndRecords) {
     ExportQifWriter writer;
     ASSERT_EQ(writer.Write(file, rows, none, options, progress, error), ExportResult::Done)
         << error.toStdString();
-    const QByteArray bytes = formatsReadFile(file);
+    const QByteArray bytes = exporttest::readFile(file);
     EXPECT_EQ(bytes, "!Type:Bank\r\n"
                      "D5/3/24\r\nT-1234.50\r\nPAnna Weber\r\nAAnna Weber\r\nADorfstrasse 3\r\n"
                      "A8143 Stallikon\r\nMRechnung 17\r\nLB\xFCro\r\nNVRT\r\n^\r\n"
@@ -466,7 +459,7 @@ TEST_F(ExportFormats, QifDatesFollowTheStoredPattern) {
         FormatsCountingProgress progress;
         ExportQifWriter writer;
         ASSERT_EQ(writer.Write(file, rows, none, options, progress, error), ExportResult::Done);
-        const QList<QByteArray> lines = formatsReadFile(file).split('\n');
+        const QList<QByteArray> lines = exporttest::readFile(file).split('\n');
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines[1], QByteArray(c.dateLine) + '\r') << (c.stored ? c.stored : "none");
         EXPECT_EQ(lines[2], QByteArray(c.amountLine) + '\r');
@@ -546,7 +539,7 @@ TEST_F(ExportFormats, OfcStatementPerRunOfOneAccount) {
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
               ExportResult::Done)
         << error.toStdString();
-    EXPECT_EQ(formatsReadFile(file), kOrder7Ofc);
+    EXPECT_EQ(exporttest::readFile(file), kOrder7Ofc);
     EXPECT_EQ(progress.steps, 4);
 
     // The same payments chosen in another order: runs follow the chosen order.
@@ -559,7 +552,7 @@ TEST_F(ExportFormats, OfcStatementPerRunOfOneAccount) {
     ExportRows selected(*all, chosen);
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, selected, progress, false, error),
               ExportResult::Done);
-    const QByteArray two = formatsReadFile(file);
+    const QByteArray two = exporttest::readFile(file);
     EXPECT_EQ(two.count("<ACCTSTMT>"), 1);
     EXPECT_LT(two.indexOf("UUID-74"), two.indexOf("UUID-71"));
 }
@@ -571,7 +564,7 @@ TEST_F(ExportFormats, OfcWithoutPaymentsIsWellFormed) {
     FormatsCountingProgress progress;
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
               ExportResult::Done);
-    EXPECT_EQ(formatsReadFile(file), "<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n</OFC>\r\n");
+    EXPECT_EQ(exporttest::readFile(file), "<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n</OFC>\r\n");
 }
 
 TEST_F(ExportFormats, OfcFewerRowsThanTheCountFails) {
@@ -584,7 +577,7 @@ TEST_F(ExportFormats, OfcFewerRowsThanTheCountFails) {
     EXPECT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
               ExportResult::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("1"))) << error.toStdString();
-    EXPECT_EQ(formatsReadFile(file), "older");
+    EXPECT_EQ(exporttest::readFile(file), "older");
 }
 
 TEST_F(ExportFormats, OfcOfArchivedPayments) {
@@ -596,7 +589,7 @@ TEST_F(ExportFormats, OfcOfArchivedPayments) {
     ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, true, error),
               ExportResult::Done)
         << error.toStdString();
-    const QByteArray bytes = formatsReadFile(file);
+    const QByteArray bytes = exporttest::readFile(file);
     EXPECT_EQ(bytes.count("<BANKID>ARCHIVE\r\n"), 2);
     EXPECT_EQ(bytes.count("<ACCTSTMT>"), 2);
     EXPECT_TRUE(bytes.contains("<ACCTID>CH2300700110012345678\r\n"));

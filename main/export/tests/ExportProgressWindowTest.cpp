@@ -31,13 +31,6 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY
   (81, 1, 3, 81, 3, 103, 6, NULL, 5, 0, -1, '', '', '', 'U-81');
 )";
 
-QByteArray progressReadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
 class ExportProgressWindow : public ::testing::Test {
 protected:
     ExportProgressWindow() : fixture(QString::fromUtf8(kOrders)) {
@@ -67,7 +60,7 @@ TEST_F(ExportProgressWindow, CompletedExportReturnsOneAndClosesThePayments) {
     EXPECT_FALSE(window.isVisible());
     ASSERT_TRUE(seen);
     EXPECT_FALSE(seen->IsOpen()) << "the order's payments are closed when the window goes";
-    const QByteArray bytes = progressReadFile(file);
+    const QByteArray bytes = exporttest::readFile(file);
     EXPECT_EQ(bytes.count("<STMTTRN>"), 3);
     EXPECT_TRUE(bytes.startsWith("<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n<ACCTSTMT>\r\n"));
     EXPECT_TRUE(bytes.endsWith("</STMTRS>\r\n</ACCTSTMT>\r\n</OFC>\r\n"));
@@ -92,7 +85,7 @@ TEST_F(ExportProgressWindow, CancelReturnsTwoAndLeavesNoFile) {
                          });
         EXPECT_EQ(window.Execute(7, 3, file), 2);
         EXPECT_TRUE(window.Aborted());
-        EXPECT_EQ(progressReadFile(file), existed ? "an earlier export" : "<missing>");
+        EXPECT_EQ(exporttest::readFile(file), existed ? "an earlier export" : "<missing>");
         EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Data"))).entryList(QDir::Files),
                   existed ? QStringList({"QL9.OFC"}) : QStringList());
     }
@@ -171,7 +164,7 @@ public:
         qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
     }
     ~StandInXdgMime() { qputenv("PATH", m_path); }
-    QByteArray asked() const { return progressReadFile(m_dir.filePath(QStringLiteral("asked"))); }
+    QByteArray asked() const { return exporttest::readFile(m_dir.filePath(QStringLiteral("asked"))); }
 
 private:
     QTemporaryDir m_dir;

@@ -11,6 +11,10 @@
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 #include <stdexcept>
 
 namespace exporttest {
@@ -80,5 +84,13 @@ public:
     clsDatabase db;
     ScopedLocaleOverride locale{QLocale(QLocale::German, QLocale::Switzerland)};
 };
+
+// A file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
 
 } // namespace exporttest

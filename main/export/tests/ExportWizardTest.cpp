@@ -49,13 +49,6 @@ void selectFileType(FIoExportStep2* step, int type) {
     step->cboFileType()->setCurrentIndex(step->cboFileType()->findData(type));
 }
 
-QByteArray wizardReadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
-
 QString storedList(const char* name) {
     QString value;
     try {
@@ -199,7 +192,7 @@ TEST_F(ExportWizard, PaymentsRunThroughSixStepsToATextFile) {
     });
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
-    EXPECT_EQ(wizardReadFile(target + ".txt"),
+    EXPECT_EQ(exporttest::readFile(target + ".txt"),
               QByteArray("\"Garage Z\xFCrichsee\";\"1234.55\";"
                          "\"02.04.2024\"\r\n\"Elektrizit\xE4tswerk\";"
                          "\"200.25\";\"05.03.2024\"\r\n"));
@@ -225,8 +218,8 @@ TEST_F(ExportWizard, NoRowChosenExportsEveryRowAndTheFolderKeepsItsPoint) {
         ex.frmIoExportStep5()->cmdExport()->click();
     });
     // Six payments, three of the postal and three of the bank accounts.
-    EXPECT_EQ(wizardReadFile(name + ".tx8").count("\r\n"), 6);
-    EXPECT_EQ(wizardReadFile(name + ".tx8").count("80-12345-6\r\n"), 3);
+    EXPECT_EQ(exporttest::readFile(name + ".tx8").count("\r\n"), 6);
+    EXPECT_EQ(exporttest::readFile(name + ".tx8").count("80-12345-6\r\n"), 3);
 }
 
 TEST_F(ExportWizard, EsrRunThroughFiveSteps) {
@@ -280,7 +273,7 @@ TEST_F(ExportWizard, EsrRunThroughFiveSteps) {
             s5->cmdExport()->click();
         },
         records, &esr);
-    EXPECT_EQ(wizardReadFile(target + ".txt"), "123;150.25\r\n4711;75.00\r\n");
+    EXPECT_EQ(exporttest::readFile(target + ".txt"), "123;150.25\r\n4711;75.00\r\n");
     EXPECT_EQ(storedList("ExportESRList"), "27,18,") << "changed and exported: stored";
     EXPECT_EQ(storedList("ExportList"), "<none>");
     records->Close();
@@ -400,7 +393,7 @@ TEST_F(ExportWizard, ReadOnlyFolderGivesTheMappedMessage) {
         EXPECT_EQ(answers.requests()[4].prompt,
                   QStringLiteral("Wollen sie die Datei %1 überschreiben?").arg(existing));
         EXPECT_EQ(answers.last().prompt, "Export abgebrochen!");
-        EXPECT_EQ(wizardReadFile(existing), "alt");
+        EXPECT_EQ(exporttest::readFile(existing), "alt");
         s5->cmdCancel()->click();
     });
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/export.txt")));
@@ -528,7 +521,7 @@ TEST_F(ExportWizard, EscapeOnTheLastStepBrowsesForTheFile) {
         s5->cmdExport()->click();
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
-        const QByteArray ofc = wizardReadFile(chosen);
+        const QByteArray ofc = exporttest::readFile(chosen);
         EXPECT_TRUE(ofc.startsWith("<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n<ACCTSTMT>\r\n"));
         EXPECT_TRUE(ofc.endsWith("</STMTRS>\r\n</ACCTSTMT>\r\n</OFC>\r\n"));
     });
@@ -780,7 +773,7 @@ TEST_F(ExportWizard, EveryFileTypeWritesItsFileWithItsExtension) {
             EXPECT_EQ(answers.last().prompt, "Export erfolgreich!");
         });
         const QString file = typed + QString::fromLatin1(c.extension);
-        const QByteArray bytes = wizardReadFile(file);
+        const QByteArray bytes = exporttest::readFile(file);
         EXPECT_TRUE(bytes.startsWith(c.start)) << bytes.left(20).toStdString();
         EXPECT_GT(bytes.size(), 20);
         QFile::remove(file);
