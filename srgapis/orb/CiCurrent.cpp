@@ -9,6 +9,7 @@
 #include "CORBA_Exception.h"
 #include "CiContext.h"
 #include "CiPrincipal.h"
+#include "CiTransportConfig.h"
 #include "IoStScheduler.h"
 
 #include <cstring>
@@ -73,8 +74,15 @@ CiCurrent::~CiCurrent() {
     delete m_scheduler;
 }
 
-CiCurrent* CiCurrent::instance(BcMemory* memory) {
+namespace {
+long currentSlot() {
     static long slot = BcSystem::alloc_global_slot();
+    return slot;
+}
+} // namespace
+
+CiCurrent* CiCurrent::instance(BcMemory* memory) {
+    const long slot = currentSlot();
     auto* current = static_cast<CiCurrent*>(BcSystem::get_global_data(slot));
     if (!current) {
         current = new (memory) CiCurrent(memory);
@@ -83,6 +91,13 @@ CiCurrent* CiCurrent::instance(BcMemory* memory) {
     }
     current->add_ref();
     return current;
+}
+
+void CiCurrent::release_instance() {
+    // The transports read the configuration through its store: they must not keep it.
+    CiTransportConfig::set_store(nullptr);
+    CiTransportConfig::set_application(nullptr);
+    BcSystem::set_global_data(currentSlot(), nullptr, nullptr);
 }
 
 void CiCurrent::setDefaultSection(const char* section) {

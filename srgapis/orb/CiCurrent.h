@@ -25,6 +25,9 @@ public:
 
     // The process's one state, with one reference taken for the caller.
     static CiCurrent* instance(BcMemory* memory = nullptr);
+    // Lets go of the process's state: the next ORB of the process configures itself afresh,
+    // as the first one of a new process would. Holders of a reference keep theirs.
+    static void release_instance();
 
     // Configures the process from its arguments and the boot table (texts read three at a
     // time as section, name, value; null-terminated). Raises BAD_PARAM for an option whose

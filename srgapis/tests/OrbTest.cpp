@@ -3,6 +3,7 @@
 #include "CORBA_Request_1_0.h"
 #include "CiCDR.h"
 #include "CiRequest.h"
+#include <cstdlib>
 #include "CiTransport.h"
 #include "CiTransportConfig.h"
 #include "IoAddress.h"
@@ -321,13 +322,20 @@ TEST(PseudoObjects, ContextHoldsOneCountOfItsImplementation) {
     delete empty;
 }
 
+// The first id of a process is the time; earlier tests of this program have used ids already,
+// so the check runs in a process of its own.
 TEST(Requests, IdsRiseByOneFromTheTime) {
-    std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
-    std::uint32_t a = CiRequest::next_request_id();
-    std::uint32_t b = CiRequest::next_request_id();
-    EXPECT_EQ(b, a + 1);
-    EXPECT_GE(a, before);
-    EXPECT_LE(a, before + 2);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a new process, not a fork of this one
+    EXPECT_EXIT(
+        {
+            std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
+            std::uint32_t a = CiRequest::next_request_id();
+            std::uint32_t b = CiRequest::next_request_id();
+            std::exit(b == a + 1 && a >= before && a <= before + 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(Requests, UserExceptionFlagAndReleaseWithoutInvoke) {
