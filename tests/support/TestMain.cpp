@@ -13,6 +13,18 @@ int main(int argc, char** argv) {
     QTemporaryDir fallbackHome;
     if (qEnvironmentVariableIsEmpty("QUILLORA_HOME"))
         qputenv("QUILLORA_HOME", fallbackHome.path().toLocal8Bit());
+    // What Qt and the desktop keep in the user's folders (the file dialog's remembered columns
+    // and places, settings, caches) comes from an empty folder of the test's own, so a test
+    // sees what a new user sees and leaves nothing in the real home folder.
+    QTemporaryDir userHome;
+    const QByteArray user = userHome.path().toLocal8Bit();
+    qputenv("HOME", user);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(name);
+    // Sizes on screen come from Qt's fixed offscreen screen, never from the user's scaling.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING"})
+        qunsetenv(name);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QListView>
@@ -119,6 +120,19 @@ QString QtTranslationName(int16_t vintLanguage) {
 void FitFileDialogColumns(QFileDialog* dialog) {
     if (!dialog)
         return;
+    // The places on the left ("Ordinateur", "Computer") are cut as well; they come first,
+    // since the room they take is the list's.
+    auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (sidebar && splitter && splitter->count() == 2) {
+        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + 4;
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < needed) {
+            sizes[1] -= needed - sizes[0];
+            sizes[0] = needed;
+            splitter->setSizes(sizes);
+        }
+    }
     for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
         QHeaderView* header = view->header();
         if (header->count() < 2)
@@ -135,26 +149,20 @@ void FitFileDialogColumns(QFileDialog* dialog) {
             others += header->sectionSize(section);
         }
         // The name column takes what is left of the list, down to room for a long name; only
-        // then does the window grow, so that no column ends behind the list's edge.
-        const int available = view->viewport()->width();
+        // then does the window grow, so that no column ends behind the list's edge. The
+        // splitter may give part of the growth to the places on the left, hence a few rounds.
         const int nameMinimum = view->fontMetrics().horizontalAdvance(QString(18, u'w'));
-        const int name = std::max(nameMinimum, available - others);
-        if (header->sectionSize(0) != name)
-            header->resizeSection(0, name);
-        const int missing = name + others - available;
-        if (missing > 0 && dialog->isWindow())
+        for (int round = 0; round < 4; ++round) {
+            const int available = view->viewport()->width();
+            const int name = std::max(nameMinimum, available - others);
+            if (header->sectionSize(0) != name)
+                header->resizeSection(0, name);
+            const int missing = name + others - available;
+            if (missing <= 0 || !dialog->isWindow())
+                break;
             dialog->resize(dialog->width() + missing, dialog->height());
-    }
-    // The places on the left ("Ordinateur", "Computer") are cut as well.
-    auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
-    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
-    if (sidebar && splitter && splitter->count() == 2) {
-        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + 4;
-        QList<int> sizes = splitter->sizes();
-        if (sizes.size() == 2 && sizes[0] < needed) {
-            sizes[1] -= needed - sizes[0];
-            sizes[0] = needed;
-            splitter->setSizes(sizes);
+            if (QLayout* layout = dialog->layout())
+                layout->activate();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -112,6 +113,14 @@ TEST_F(QtTranslationsTest, MessageBoxButtonsSpeakTheProgramsLanguage) {
 }
 
 TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
+    // The dialog opens on a folder of the test's own, with what the order folder holds.
+    const QString folder = home.file(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Archiv")));
+    for (const char* name : {"Auftrag1.dta", "Post.ezag", "Liste.txt"}) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0");
+    }
     for (const Language& l : kLanguages) {
         SCOPED_TRACE(l.letter);
         ProgramLanguage::Apply(l.code);
@@ -121,7 +130,7 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters(
             {modResourceString::GetResText(1529), modResourceString::GetResText(1433)});
-        dialog.setDirectory(QDir::homePath());
+        dialog.setDirectory(folder);
         dialog.selectFile(QStringLiteral("Auftrag.dta"));
         dialog.setViewMode(QFileDialog::Detail); // at the size Qt gives it, as the program shows it
         QStringList buttons, labels, cutHeaders;
@@ -150,7 +159,7 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksTheProgramsLanguage) {
         dialog.exec();
         EXPECT_EQ(buttons, QStringList({QString::fromUtf8(l.save), QString::fromUtf8(l.cancel)}));
         EXPECT_TRUE(cutHeaders.isEmpty()) << cutHeaders.join(u'|').toStdString();
-        EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::homePath())),
+        EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder)),
                   QString::fromUtf8(l.folder));
         if (l.code != modResourceString::LanguageEnglish) {
             for (const char* english : {"Look in:", "File name:", "Files of type:"})
