@@ -1,5 +1,6 @@
 #include "DbResources.h"
 
+#include "FileSizeLimit.h"
 #include "TempHome.h"
 
 #include <QCoreApplication>
@@ -572,20 +573,44 @@ TEST(CreateDatabaseTest, FailureLeavesNoFileBehind) {
     EXPECT_EQ(entries(home.path()), QStringList({"keep.mdb", "link.mdb"}));
 }
 
+// A folder that cannot take the database gets nothing, not even a temporary file: a folder
+// without write permission (for a user), a file where the folder should be, and a disk that
+// fills up half-way (the file size limit; both hold for root as well).
 TEST(CreateDatabaseTest, UnwritableFolderGetsNothing) {
     TempHome home;
+    QString error;
+
+    const QString notAFolder = home.file("file");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain");
+    }
+    EXPECT_FALSE(createDatabaseFile(notAFolder + "/Quillora.mdb", DatabaseKind::Demo, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(entries(home.path()), QStringList({"file"}));
+
+    const QString full = home.file("full");
+    ASSERT_TRUE(QDir().mkpath(full));
+    error.clear();
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(createDatabaseFile(full + "/Quillora.mdb", DatabaseKind::Demo, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(entries(full).isEmpty()) << entries(full).join(' ').toStdString();
+
     const QString locked = home.file("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile probe(locked + "/probe");
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    if (!probe.open(QIODevice::WriteOnly)) { // root writes there all the same
+        error.clear();
+        EXPECT_FALSE(createDatabaseFile(locked + "/Quillora.mdb", DatabaseKind::Demo, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(entries(locked).isEmpty());
     }
-    QString error;
-    EXPECT_FALSE(createDatabaseFile(locked + "/Quillora.mdb", DatabaseKind::Demo, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(entries(locked).isEmpty());
+    probe.remove();
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "MLog.h"
 #include "TempHome.h"
 
@@ -100,16 +101,24 @@ TEST_F(LogTest, LogThatCannotBeOpenedIsSilent) {
     MLog::WriteLog(QStringLiteral("lost again"));
 }
 
-TEST_F(LogTest, ReadOnlyLogKeepsItsContent) {
+// A log that cannot take another line keeps what it has: read-only for a user, and full (the
+// file size limit, which holds for root as well) for everybody.
+TEST_F(LogTest, LogThatCannotGrowKeepsItsContent) {
     MLog::SetLogging(true);
     {
         QFile f(MLog::logFilePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old\r\n");
     }
-    QFile::setPermissions(MLog::logFilePath(), QFile::ReadOwner | QFile::ReadGroup);
-    if (QFileInfo(MLog::logFilePath()).isWritable())
-        GTEST_SKIP() << "running with rights that ignore read-only files";
-    MLog::WriteLog(QStringLiteral("lost"));
+    {
+        FileSizeLimit full(5);
+        MLog::WriteLog(QStringLiteral("lost"));
+    }
     EXPECT_EQ(logBytes(), QByteArray("old\r\n"));
+
+    QFile::setPermissions(MLog::logFilePath(), QFile::ReadOwner | QFile::ReadGroup);
+    if (!QFileInfo(MLog::logFilePath()).isWritable()) {
+        MLog::WriteLog(QStringLiteral("lost"));
+        EXPECT_EQ(logBytes(), QByteArray("old\r\n"));
+    }
 }

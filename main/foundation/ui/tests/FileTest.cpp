@@ -137,19 +137,27 @@ TEST(File, ConfirmOverwriteAsksOnlyForAnExistingFile) {
     EXPECT_EQ(answers.count(), 3);
 }
 
+// A folder that cannot be searched is reported, not taken for a missing file that may be
+// written: one without permissions (root searches it all the same) and a loop of links, which
+// no user can search.
 TEST(File, ConfirmOverwriteReportsAFolderThatCannotBeSearched) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     TempHome home;
     const QString locked = home.file(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const QString loop = home.file(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    QStringList folders{loop};
+    if (::geteuid() != 0)
+        folders << locked;
     ScopedMessageAnswers answers;
-    try {
-        MQLFile::ConfirmOverwrite(locked + QStringLiteral("/x.txt"));
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.Number, 75);
+    for (const QString& folder : folders) {
+        try {
+            MQLFile::ConfirmOverwrite(folder + QStringLiteral("/x.txt"));
+            ADD_FAILURE() << "no error for " << folder.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Number, 75) << folder.toStdString();
+        }
     }
     ::chmod(QFile::encodeName(locked).constData(), 0700);
     EXPECT_EQ(answers.count(), 0);
