@@ -5,7 +5,7 @@
 // own commands off; the shared menus, the navigation control, Help and Close work.
 //
 // The shell reaches it by name: LoadCaptions after a change of language (hidden or shown),
-// EnableOnline, the menus and status-bar panels that the user's rights set. Leaving it
+// RefreshUI, EnableOnline, the menus and status-bar panels that the user's rights set. Leaving it
 // releases nothing, as it holds no rows; closing it reports to the window table, which ends the
 // program as for the other work windows.
 
@@ -29,6 +29,9 @@ public:
 
     Q_INVOKABLE void LoadCaptions();
     Q_INVOKABLE void EnableOnline(bool vbOnline);
+    // The refresh after a change of client or a restore: the rights were applied, there is
+    // nothing of its own to read again.
+    Q_INVOKABLE void RefreshUI() {}
 
     QAction* action(const QString& vstrName) const;
     QTabWidget* tabPrepare() const { return m_tabs; }

@@ -13,10 +13,12 @@
 #include "frmPreparePayments.h"
 #include "frmSelectClient.h"
 #include "frmToolsOptions.h"
+#include "modGlobalHelpers.h"
 #include "modGlobalWindows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,7 +110,7 @@ TEST_F(PreparePaymentsRoad, WithoutUserAdministrationItIsNeitherShownNorMade) {
 }
 
 TEST_F(PreparePaymentsRoad, PictureAndNavigationLeadThereAndBackToTheSameWindow) {
-    AppHome home(TestDatabase::basicFixture(), false);
+    AppHome home(TestDatabase::basicFixture(), true);
     AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
     AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
     ASSERT_TRUE(startLoggedIn());
@@ -116,6 +118,9 @@ TEST_F(PreparePaymentsRoad, PictureAndNavigationLeadThereAndBackToTheSameWindow)
     ASSERT_NE(main, nullptr);
     auto* picture = main->findChild<QLabel*>(QStringLiteral("imgPreparePayments"));
     ASSERT_TRUE(picture->isVisible());
+    QTest::qWait(50);
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    EXPECT_TRUE(main->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/main-with-users-D.png")));
     ASSERT_TRUE(picture->isEnabled());
     clickPicture(picture);
     QPointer<frmPreparePayments> prepare = qobject_cast<frmPreparePayments*>(
@@ -130,6 +135,16 @@ TEST_F(PreparePaymentsRoad, PictureAndNavigationLeadThereAndBackToTheSameWindow)
     EXPECT_TRUE(navigation->cmdMain()->isVisible());
     EXPECT_EQ(prepare->findChild<QLabel*>(QStringLiteral("ShortName"))->text(),
               QStringLiteral("ADMIN"));
+    QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
+    EXPECT_TRUE(prepare->grab().save(QStringLiteral(QL_SCREENSHOT_DIR "/prepare-shown-D.png")));
+    // The refresh after a change of client or a restore reaches it without an error.
+    prepare->findChild<QLabel*>(QStringLiteral("ShortName"))->clear();
+    modGlobal::RefreshMainUI();
+    EXPECT_EQ(prepare->findChild<QLabel*>(QStringLiteral("ShortName"))->text(),
+              QStringLiteral("ADMIN"));
+    for (const QString& line : home.logLines())
+        EXPECT_FALSE(line.startsWith(QLatin1String("Error in RefreshMainUI")))
+            << line.toStdString();
 
     // To the payment editing window and back by its navigation control: the same window.
     navigation->chkZ()->click();
