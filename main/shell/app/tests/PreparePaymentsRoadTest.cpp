@@ -5,6 +5,8 @@
 // placement saved.
 
 #include "AppTestSupport.h"
+#include "FRemindPayments.h"
+#include "PaymentReminder.h"
 #include "TestDatabase.h"
 #include "clsMousePointer.h"
 #include "clsRegistry.h"
@@ -27,12 +29,15 @@
 
 namespace {
 
-// Starts the program on the fixture with users and logs in as ADMIN.
+// Starts the program on the fixture with users and logs in as ADMIN; a reminder that opens
+// is answered with its button that leads to the preparation window.
 bool startLoggedIn() {
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* login = qobject_cast<frmLogin*>(modal)) {
+        if (auto* reminder = qobject_cast<FRemindPayments*>(modal)) {
+            reminder->cmdPreparePayments()->click();
+        } else if (auto* login = qobject_cast<frmLogin*>(modal)) {
             login->txtUSR_ShortName()->setText(QStringLiteral("ADMIN"));
             login->cmdConfirm_Click();
         } else if (auto* choice = qobject_cast<frmSelectClient*>(modal)) {
@@ -275,4 +280,21 @@ TEST_F(PreparePaymentsRoad, TheMainWindowsEndUnloadsItWithTheOtherWorkWindows) {
     EXPECT_EQ(modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(prepare) << "unloaded with the program";
+}
+
+TEST_F(PreparePaymentsRoad, TheRemindersSignatureButtonLeadsThere) {
+    // Payment 5 of the fixture, entered on the postal account, falls due on 4 April 2024.
+    PaymentReminder::Clock previous = PaymentReminder::SetClock([] { return QDate(2024, 4, 3); });
+    AppHome home(TestDatabase::basicFixture(), false);
+    AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
+    AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
+    AppHome::setUser(QStringLiteral("RemindPayments"), 1);
+    ASSERT_TRUE(startLoggedIn());
+    PaymentReminder::SetClock(std::move(previous));
+    ASSERT_NE(modMain::MainWindow(), nullptr);
+    EXPECT_EQ(modGlobal::CurrentWindowIndex(), modGlobal::PreparePaymentsIndex);
+    QWidget* prepare = modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex);
+    ASSERT_NE(prepare, nullptr);
+    EXPECT_TRUE(prepare->isVisible());
+    EXPECT_FALSE(modMain::MainWindow()->isVisible());
 }
