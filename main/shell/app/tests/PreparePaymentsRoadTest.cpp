@@ -151,11 +151,17 @@ TEST_F(PreparePaymentsRoad, PictureAndNavigationLeadThereAndBackToTheSameWindow)
         EXPECT_FALSE(line.startsWith(QLatin1String("Error in RefreshMainUI")))
             << line.toStdString();
 
-    // To the payment editing window and back by its navigation control: the same window.
+    // To the payment editing window and back by its navigation control: the same window, and
+    // the editing window takes the placement it left.
+    prepare->move(50, 40);
+    prepare->resize(620, 460);
+    QApplication::processEvents();
     navigation->chkZ()->click();
     EXPECT_EQ(modGlobal::CurrentWindowIndex(), modGlobal::EditPaymentsIndex);
     EXPECT_FALSE(prepare->isVisible()) << "left, kept loaded and hidden";
     QWidget* edit = modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(QRect(edit->pos(), edit->size()), QRect(50, 40, 620, 460));
     auto* editNavigation = edit->findChild<ctlToolBar*>(QStringLiteral("ctlToolBar"));
     ASSERT_TRUE(editNavigation->chkU()->isVisible());
     editNavigation->chkU()->click();

@@ -7,6 +7,7 @@
 #include "HomeFolder.h"
 #include "ListGrid.h"
 #include "MHelp.h"
+#include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -143,6 +144,29 @@ TEST_F(PreparePaymentsWindow, TheUsersRightsReachTheSharedMenusAndTheOwnCommands
         for (int tab = 0; tab < 3; ++tab)
             EXPECT_EQ(w.grid(tab)->Rows(), 0) << "the lists have nothing behind them";
     }
+}
+
+TEST_F(PreparePaymentsWindow, ListKeysOnTheEmptyListsDoNothing) {
+    modGlobal::SetCurrentUserId(1);
+    frmPreparePayments w;
+    w.Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ScopedMessageAnswers answers;
+    for (int tab = 0; tab < 3; ++tab) {
+        w.tabPrepare()->setCurrentIndex(tab);
+        ListGrid* grid = w.grid(tab);
+        grid->setFocus();
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_A),
+              QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_End), QKeySequence(Qt::Key_Home),
+              QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::SHIFT | Qt::Key_Up),
+              QKeySequence(Qt::Key_A)})
+            QTest::keySequence(grid, key);
+        EXPECT_EQ(grid->Rows(), 0);
+    }
+    EXPECT_EQ(answers.count(), 0) << "no message";
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(PreparePaymentsWindow, EveryTextIsInTheLanguageShownAndChangesWithIt) {
