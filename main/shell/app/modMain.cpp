@@ -9,6 +9,7 @@
 #include "MHelp.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "PrepareCommandState.h"
 #include "ProgramLanguage.h"
 #include "Variant.h"
 #include "WidgetRightsWindow.h"
@@ -17,6 +18,7 @@
 #include "frmEditPayments.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "frmPreparePayments.h"
 #include "frmSelectClient.h"
 #include "frmSendOrders.h"
 #include "frmStartupScreen.h"
@@ -169,6 +171,14 @@ void registerWindows() {
             return window;
         });
     }
+    // Offered only while a user is logged in (user administration on).
+    modGlobal::RegisterWorkWindow(modGlobal::PreparePaymentsIndex, []() -> QWidget* {
+        if (!PrepareCommandState::Offered(modGlobal::CurrentUserId()))
+            return nullptr;
+        auto* window = new frmPreparePayments;
+        window->Load();
+        return window;
+    });
     modGlobal::RegisterWorkWindow(modGlobal::SendOrdersIndex,
                                   []() -> QWidget* { return new frmSendOrders; });
     modGlobal::setRefreshMainUIHooks([](int slot) { return modGlobal::GetWorkWindow(slot); },

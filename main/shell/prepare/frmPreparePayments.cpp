@@ -1,0 +1,399 @@
+#include "frmPreparePayments.h"
+
+#include "FESRManager.h"
+#include "ListGrid.h"
+#include "MHelp.h"
+#include "MInternetSettings.h"
+#include "MasterData.h"
+#include "PrepareCommandState.h"
+#include "ShellPictures.h"
+#include "WidgetRightsWindow.h"
+#include "clsMousePointer.h"
+#include "ctlToolBar.h"
+#include "frmAboutBox.h"
+#include "frmArchive.h"
+#include "frmToolsBankConfiguration.h"
+#include "frmToolsOptions.h"
+#include "frmToolsPostConfiguration.h"
+#include "modGlobal.h"
+#include "modGlobalSession.h"
+#include "modGlobalWindows.h"
+#include "modResourceString.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using modResourceString::GetResText;
+
+namespace {
+
+constexpr int kTwips = 15;
+
+// Menu entries with the German numbers of their captions, in the order the menus show them;
+// a name of "-" is a separator.
+struct Entry {
+    const char* name;
+    int16_t caption;
+};
+const Entry kFileMenu[] = {{"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
+const Entry kEditMenu[] = {{"mnuEditSign", 215}, {"-", 0}, {"mnuEditSelectAll", 998}};
+const Entry kViewMenu[] = {{"mnuViewDetail", 1044}, {"mnuViewGrid", 1046}};
+const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
+                            {"mnuToolsBank", 1019},
+                            {"mnuToolsContract", 1021},
+                            {"-", 0},
+                            {"mnuToolsCommunicationInternet", 1020},
+                            {"mnuToolsDisconnect", 1028},
+                            {"-", 0}};
+const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
+                               {"-", 0},
+                               {"mnuToolsESRManager", 1029},
+                               {"mnuToolsUpdateAccountTotals", 1042}};
+const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
+                           {"mnuHelpTopics", 1016},
+                           {"mnuHelpTopicsorvexa", 1013},
+                           {"mnuHelpHints", 1015},
+                           {"-", 0},
+                           {"mnuHelpAbout", 1012}};
+const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
+                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
+// The master-data entries, as the main window names them.
+const Entry kDataEntries[] = {
+    {"mnuToolsDataDebitors", 20700},    {"mnuToolsDataBanks", 1023},
+    {"mnuToolsDataCreditors", 1025},    {"mnuToolsDataZIP", 1027},
+    {"mnuToolsDataBookingTexts", 1024}, {"mnuToolsDataSortcriterias", 1026}};
+
+// Tabs by payment state: entered, first signature, released.
+const char* const kGridNames[] = {"grdsEntered", "grdsFirstSignature", "grdsReleased"};
+const int16_t kTabCaptions[] = {222, 644, 224};
+
+// The columns of the payment lists: name, caption, width in twips, alignment.
+struct Column {
+    const char* name;
+    int16_t caption;
+    int width;
+    bool right;
+};
+const Column kColumns[] = {{"PAY_BeneficiaryName", 971, 2200, false},
+                           {"PAY_CurrencyCode", 973, 800, false},
+                           {"PAY_AmountCHF", 962, 1300, true},
+                           {"PAY_DueDate", 974, 1100, false},
+                           {"USD_AccountNr", 982, 1700, false}};
+
+void fill(QMenu* menu, const Entry* entries, size_t count,
+          const std::function<QAction*(QMenu*, const char*)>& add) {
+    for (size_t i = 0; i < count; ++i) {
+        if (entries[i].name[0] == '-')
+            menu->addSeparator();
+        else
+            add(menu, entries[i].name);
+    }
+}
+
+} // namespace
+
+frmPreparePayments::frmPreparePayments(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmPreparePayments"));
+    // F1 without a control's own page opens the window's page.
+    setProperty("HelpContextID", 20216);
+    buildMenus();
+    buildToolBar();
+    buildBody();
+    buildStatusBar();
+    ShellPictures::ensureLoaded();
+    setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
+    const bool contracts = masterdata::ContractsActivated();
+    for (QAction* act : findChildren<QAction*>())
+        if (!act->objectName().isEmpty() && !act->menu())
+            act->setEnabled(PrepareCommandState::EnabledAtLoad(act->objectName(), contracts));
+    for (QPushButton* button : {m_cmdSign, m_cmdView, m_cmdHelp, m_cmdClose})
+        button->setEnabled(PrepareCommandState::EnabledAtLoad(button->objectName(), contracts));
+}
+
+QMenu* frmPreparePayments::addMenu(QMenu* parentMenu, const char* vstrName) {
+    const QString name = QString::fromLatin1(vstrName);
+    QMenu* menu = parentMenu ? parentMenu->addMenu(name) : menuBar()->addMenu(name);
+    menu->setObjectName(name + QStringLiteral("Menu"));
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+QAction* frmPreparePayments::addEntry(QMenu* menu, const char* vstrName) {
+    auto* act = new QAction(QString::fromLatin1(vstrName), this);
+    act->setObjectName(QString::fromLatin1(vstrName));
+    menu->addAction(act);
+    return act;
+}
+
+QAction* frmPreparePayments::action(const QString& vstrName) const {
+    return findChild<QAction*>(vstrName);
+}
+
+void frmPreparePayments::buildMenus() {
+    const auto add = [this](QMenu* menu, const char* name) { return addEntry(menu, name); };
+    fill(addMenu(nullptr, "mnuFile"), kFileMenu, std::size(kFileMenu), add);
+    fill(addMenu(nullptr, "mnuEdit"), kEditMenu, std::size(kEditMenu), add);
+    fill(addMenu(nullptr, "mnuView"), kViewMenu, std::size(kViewMenu), add);
+    QMenu* tools = addMenu(nullptr, "mnuTools");
+    fill(tools, kToolsMenu, std::size(kToolsMenu), add);
+    fill(addMenu(tools, "mnuToolsData"), kDataEntries, std::size(kDataEntries), add);
+    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd), add);
+    fill(addMenu(nullptr, "mnuHelp"), kHelpMenu, std::size(kHelpMenu), add);
+    action(QStringLiteral("mnuToolsDisconnect"))->setVisible(false);
+
+    // The shared commands open what they open on the other work windows.
+    const auto on = [this](const char* name, auto slot) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    on("mnuFileArchive", [this] {
+        frmArchive archive(this);
+        archive.Execute(QStringLiteral("ALL"));
+    });
+    on("mnuFileExit", [this] { mnuFileExit_Click(); });
+    on("mnuToolsPost", [this] {
+        frmToolsPostConfiguration post(this);
+        post.Execute();
+    });
+    on("mnuToolsBank", [this] {
+        frmToolsBankConfiguration bank(this);
+        bank.Execute();
+    });
+    for (const QString& name : masterdata::MenuEntries())
+        on(name.toLatin1().constData(), [this, name] { masterdata::ExecuteMenuEntry(name, this); });
+    for (const char* name : {"mnuToolsContract", "mnuToolsUpdateAccountTotals"})
+        on(name, [this, name] { masterdata::ExecuteMenuEntry(QString::fromLatin1(name), this); });
+    on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
+    on("mnuToolsOptions", [this] {
+        frmToolsOptions options(this);
+        options.Execute(modGlobal::CurrentUserId());
+    });
+    on("mnuToolsESRManager", [this] { FESRManager::Execute(this); });
+    on("mnuHelpFirstStep",
+       [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
+    on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
+    on("mnuHelpTopicsorvexa", [this] {
+        MHelp::ShowHelpContents(
+            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
+    });
+    on("mnuHelpHints", [this] {
+        MHelp::ShowHelpContext(
+            this, MHelp::HintsContext,
+            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+    });
+    on("mnuHelpAbout", [this] {
+        frmAboutBox about(this);
+        about.exec();
+    });
+}
+
+void frmPreparePayments::buildToolBar() {
+    auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
+    toolbar->setObjectName(QStringLiteral("tolToolBar"));
+    toolbar->setMovable(false);
+    QAction* online = toolbar->addAction(QString());
+    online->setObjectName(QStringLiteral("Online"));
+    // The navigation control at the right, 900 twips from the edge; the hint picture in that
+    // margin.
+    auto* stretch = new QWidget(toolbar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(stretch);
+    m_navigation = new ctlToolBar(toolbar);
+    m_navigation->setFixedSize(m_navigation->size());
+    toolbar->addWidget(m_navigation);
+    auto* margin = new QWidget(toolbar);
+    margin->setFixedWidth(900 / kTwips);
+    auto* marginLayout = new QHBoxLayout(margin);
+    marginLayout->setContentsMargins(0, 0, 5, 0);
+    marginLayout->addStretch();
+    m_picHint = new QLabel(margin);
+    m_picHint->setObjectName(QStringLiteral("picHint"));
+    m_picHint->setProperty("HelpContextID", 1050);
+    m_picHint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
+    if (m_picHint->pixmap().isNull())
+        m_picHint->setText(QStringLiteral("?"));
+    m_picHint->setCursor(Qt::PointingHandCursor);
+    m_picHint->installEventFilter(this);
+    marginLayout->addWidget(m_picHint);
+    toolbar->addWidget(margin);
+}
+
+void frmPreparePayments::buildBody() {
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("body"));
+    setCentralWidget(body);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(120 / kTwips, 120 / kTwips, 120 / kTwips, 120 / kTwips);
+
+    m_tabs = new QTabWidget(body);
+    m_tabs->setObjectName(QStringLiteral("tabPrepare"));
+    m_tabs->setElideMode(Qt::ElideNone);
+    QList<ListColumn> columns;
+    for (const Column& c : kColumns) {
+        ListColumn column;
+        column.name = QString::fromLatin1(c.name);
+        column.field = column.name;
+        column.widthTwips = c.width;
+        if (c.right)
+            column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        columns << column;
+    }
+    for (int tab = 0; tab < 3; ++tab) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tabPage%1").arg(tab));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(4, 4, 4, 4);
+        auto* grid = new ListGrid(page);
+        grid->setObjectName(QString::fromLatin1(kGridNames[tab]));
+        grid->setColumns(columns);
+        pageLayout->addWidget(grid);
+        m_grids[tab] = grid;
+        m_tabs->addTab(page, QString());
+    }
+    layout->addWidget(m_tabs, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(120 / kTwips);
+    const auto button = [body](const char* name) {
+        auto* b = new QPushButton(body);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setMinimumWidth(1215 / kTwips);
+        return b;
+    };
+    m_cmdSign = button("cmdSign");
+    m_cmdView = button("cmdView");
+    m_cmdHelp = button("cmdHelp");
+    m_cmdClose = button("cmdClose");
+    buttons->addWidget(m_cmdSign);
+    buttons->addWidget(m_cmdView);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cmdHelp);
+    buttons->addWidget(m_cmdClose);
+    layout->addLayout(buttons);
+    connect(m_cmdHelp, &QPushButton::clicked, this,
+            [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+void frmPreparePayments::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stbStatusBar"));
+    setStatusBar(bar);
+    for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addWidget(panel);
+    }
+}
+
+void frmPreparePayments::Load() {
+    WidgetRightsWindow rights(this);
+    modGlobal::ApplyUserRights(rights);
+    LoadCaptions();
+}
+
+void frmPreparePayments::LoadCaptions() {
+    setWindowTitle(GetResText(20250));
+    for (const Entry& menu : kMenus)
+        action(QString::fromLatin1(menu.name))->setText(GetResText(menu.caption));
+    const auto caption = [this](const Entry* entries, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            if (entries[i].name[0] != '-')
+                action(QString::fromLatin1(entries[i].name))
+                    ->setText(GetResText(entries[i].caption));
+    };
+    caption(kFileMenu, std::size(kFileMenu));
+    caption(kEditMenu, std::size(kEditMenu));
+    caption(kViewMenu, std::size(kViewMenu));
+    caption(kToolsMenu, std::size(kToolsMenu));
+    caption(kDataEntries, std::size(kDataEntries));
+    caption(kToolsMenuEnd, std::size(kToolsMenuEnd));
+    caption(kHelpMenu, std::size(kHelpMenu));
+    for (int tab = 0; tab < 3; ++tab) {
+        m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            m_grids[tab]->listModel()->setHeaderData(c, Qt::Horizontal,
+                                                     GetResText(kColumns[c].caption));
+    }
+    m_cmdSign->setText(GetResText(215));
+    m_cmdView->setText(GetResText(18));
+    m_cmdHelp->setText(GetResText(14));
+    m_cmdClose->setText(GetResText(12));
+    QAction* online = action(QStringLiteral("Online"));
+    online->setText(GetResText(20201));
+    online->setToolTip(GetResText(20202));
+    m_picHint->setToolTip(GetResText(1048));
+}
+
+void frmPreparePayments::EnableOnline(bool /*vbOnline*/) {
+    // The program is never online: both stay off.
+    action(QStringLiteral("Online"))->setEnabled(false);
+    action(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
+}
+
+void frmPreparePayments::beep() {
+    ++m_beeps;
+    QApplication::beep();
+}
+
+void frmPreparePayments::cmdClose_Click() {
+    if (PrepareCommandState::ForCloseButton(clsMousePointer::Instance().Counter()) ==
+        PrepareCommandState::CloseButton::Beep) {
+        beep();
+        return;
+    }
+    modGlobal::ShowMainWindow();
+}
+
+void frmPreparePayments::mnuFileExit_Click() {
+    if (clsMousePointer::Instance().Counter() > 0) {
+        beep();
+        return;
+    }
+    close();
+}
+
+void frmPreparePayments::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        m_cmdClose->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool frmPreparePayments::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_picHint && event->type() == QEvent::MouseButtonRelease) {
+        action(QStringLiteral("mnuHelpHints"))->trigger();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmPreparePayments::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (PrepareCommandState::ForClose(event->spontaneous(),
+                                      clsMousePointer::Instance().Counter()) ==
+        PrepareCommandState::Close::Refuse) {
+        beep();
+        event->ignore();
+        return;
+    }
+    m_unloaded = true;
+    hide();
+    event->accept();
+    modGlobal::WorkWindowClosed(modGlobal::PreparePaymentsIndex);
+}
