@@ -21,10 +21,13 @@ int main(int argc, char** argv) {
     qputenv("HOME", user);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(name);
-    // Sizes on screen come from Qt's fixed offscreen screen, never from the user's scaling.
+    // Sizes on screen come from Qt's fixed offscreen screen, never from the user's scaling;
+    // a test that draws at another scale starts a process of its own with QL_SCREENSHOT_SCALE.
     for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
                              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING"})
         qunsetenv(name);
+    if (!qEnvironmentVariableIsEmpty("QL_SCREENSHOT_SCALE"))
+        qputenv("QT_SCALE_FACTOR", qgetenv("QL_SCREENSHOT_SCALE"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     ::testing::InitGoogleTest(&argc, argv);
