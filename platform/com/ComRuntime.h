@@ -56,6 +56,17 @@ QStringList pluginFolders();
 // resolved. False with the reason when the name is refused (see above) or the file is missing.
 bool resolveLibrary(const QString& library, QString& path, QString& error);
 
+// The checks every library of code passes before it is loaded, component libraries and the
+// libraries a component loads itself: the file lies inside one of the folders (links
+// resolved), is a regular file and no symbolic link, and neither it nor a folder between it
+// and that folder is writable by group or others or owned by anyone but root or the user
+// running the program. Gives the path with links resolved, or false with the reason.
+bool checkLibraryFile(const QString& candidate, const QStringList& folders, QString& path,
+                      QString& error);
+// Loads a library that passes checkLibraryFile (dlopen, symbols kept local); null with the
+// reason when it is refused or cannot be loaded. The caller closes the handle.
+void* openLibraryFile(const QString& candidate, const QStringList& folders, QString& error);
+
 // A factory compiled into the program; it takes precedence over a library entry.
 void registerFactory(const QString& progId, Factory factory);
 void unregisterFactory(const QString& progId);
