@@ -425,6 +425,13 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
     const QString open = stem + QStringLiteral("open.so");
     const QString own = stem + QStringLiteral("own.so");
     const QString standin = folder + QStringLiteral("/xrblink_standin.so");
+    struct Cleanup {
+        QStringList paths;
+        ~Cleanup() {
+            for (const QString& path : paths)
+                QFile::remove(path);
+        }
+    } cleanup{{folder + u'/' + linked, folder + u'/' + open, folder + u'/' + own}};
     ASSERT_TRUE(QFile::link(standin, folder + u'/' + linked));
     ASSERT_TRUE(QFile::copy(standin, folder + u'/' + open));
     ASSERT_TRUE(QFile::copy(standin, folder + u'/' + own));
@@ -461,6 +468,4 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
             EXPECT_EQ(server.requests().size() - before, 3);
         }
     }
-    for (const QString& name : {linked, open, own})
-        QFile::remove(folder + u'/' + name);
 }
