@@ -238,7 +238,12 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         EXPECT_EQ(prompts(boxes), QStringList({"No PSR data available."}));
     }
     {
-        // The second file fails: the first one stays and the message names it.
+        // The second file fails: the first one stays and the message names it; an earlier
+        // copy of the second one is left as it was.
+        QFile earlier(folder + QStringLiteral("c.v11"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+        earlier.close();
         scripts["/xrb/esrfiles"].enqueue(ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
                                             "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
         scripts["/xrb/esrfile"].enqueue(ok("first\r\n"));
@@ -250,6 +255,9 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         EXPECT_EQ(prompts(boxes),
                   QStringList({QStringLiteral("line down\r\n\r\n") + folder + "a.v11"}));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.v11")));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"a.v11", "c.v11"}));
     }
 }
 
