@@ -113,10 +113,10 @@ CWEB::CWEB(QObject* parent) : QObject(parent), m_log(std::make_unique<ModuleLog>
         log(QStringLiteral("*****************\r\nClass Initiliaze: ") + component);
         m_requestTimeout = 60;
         bool numeric = false;
-        const long timeout = MProfile::GetIniString(QStringLiteral("General"),
-                                                    QStringLiteral("RequestTimeout"), {})
-                                 .trimmed()
-                                 .toLong(&numeric);
+        const long timeout =
+            MProfile::GetIniString(QStringLiteral("General"), QStringLiteral("RequestTimeout"), {})
+                .trimmed()
+                .toLong(&numeric);
         if (numeric && timeout >= 1 && timeout <= 3600)
             m_requestTimeout = timeout;
         if (component == QStringLiteral("INET")) {

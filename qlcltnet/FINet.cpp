@@ -274,8 +274,7 @@ void FINet::onClosed() {
     handle(m_reader.feed(m_socket->readAll()));
     if (!m_executing)
         return;
-    const HttpResponseReader::Result end =
-        m_reader.closed(Protocol != icHTTPS || m_closeNotify);
+    const HttpResponseReader::Result end = m_reader.closed(Protocol != icHTTPS || m_closeNotify);
     if (end != HttpResponseReader::Result::NeedMore) {
         handle(end); // the body ran to the end of the connection, or it was no response
         return;

@@ -49,7 +49,7 @@ public:
     QString URL; // the path with the query
     int Protocol = icHTTP;
     QString RemoteHost;
-    int RemotePort = -1;      // -1: the protocol's own
+    int RemotePort = -1; // -1: the protocol's own
     // Seconds the request may go without any sign of life (connecting, bytes sent or
     // received); a slow transfer that keeps moving is never cut.
     long RequestTimeout = 60;

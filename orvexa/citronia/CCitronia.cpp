@@ -1,8 +1,8 @@
 #include "CCitronia.h"
 
-#include "ConnectionError.h"
 #include "CWEB.h"
 #include "CitroniaReply.h"
+#include "ConnectionError.h"
 #include "CorvexaBase.h"
 #include "DialUpConnect.h"
 #include "FProgress.h"

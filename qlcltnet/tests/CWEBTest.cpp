@@ -13,8 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTcpServer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>

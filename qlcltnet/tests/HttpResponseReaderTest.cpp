@@ -73,8 +73,8 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
          false, R::Invalid, "", 200},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nokk",
          false, R::Invalid, "", 200},
-        {"length list", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\nok", false, R::Invalid,
-         "", 200},
+        {"length list", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\nok", false, R::Invalid, "",
+         200},
         {"head too long", "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'a') + "\r\n\r\n", false,
          R::Invalid, "", 0},
     };

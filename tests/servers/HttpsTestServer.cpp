@@ -222,15 +222,16 @@ void HttpsTestServer::send(QSslSocket* socket, const ScriptedReply& reply) {
         auto* timer = new QTimer(socket);
         timer->setInterval(reply.trickleMs);
         const qsizetype piece = qMax(1, reply.tricklePiece);
-        connect(timer, &QTimer::timeout, socket, [socket, timer, body, piece, at = qsizetype(0)]() mutable {
-            if (at >= body.size()) {
-                timer->stop();
-                socket->disconnectFromHost();
-                return;
-            }
-            socket->write(body.mid(at, piece));
-            at += piece;
-        });
+        connect(timer, &QTimer::timeout, socket,
+                [socket, timer, body, piece, at = qsizetype(0)]() mutable {
+                    if (at >= body.size()) {
+                        timer->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid(at, piece));
+                    at += piece;
+                });
         timer->start();
         return;
     }
@@ -239,8 +240,8 @@ void HttpsTestServer::send(QSslSocket* socket, const ScriptedReply& reply) {
         // Dropped only once every byte has reached the system, so the reply itself is whole.
         // Queued: the socket must not go while it is still inside its own write.
         auto drop = [socket] {
-            if (socket->state() == QAbstractSocket::ConnectedState &&
-                socket->bytesToWrite() == 0 && socket->encryptedBytesToWrite() == 0)
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0 &&
+                socket->encryptedBytesToWrite() == 0)
                 socket->abort();
         };
         connect(socket, &QSslSocket::encryptedBytesWritten, socket, drop, Qt::QueuedConnection);

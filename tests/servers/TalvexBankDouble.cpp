@@ -14,7 +14,8 @@ TalvexBankDouble::TalvexBankDouble() {
         if (step == Login) {
             m_session = "TLVXSESSION=s" + QByteArray::number(++m_logins) + "x7q";
             m_sessionClosed = false;
-            reply.headers.append(qMakePair(QByteArray("Set-Cookie"), m_session + "; Path=/; Secure; HttpOnly"));
+            reply.headers.append(
+                qMakePair(QByteArray("Set-Cookie"), m_session + "; Path=/; Secure; HttpOnly"));
         } else if (step == Logout && !m_session.isEmpty()) {
             const QList<QByteArray> cookies = request.header("Cookie").split(';');
             for (const QByteArray& cookie : cookies)

@@ -22,10 +22,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -477,12 +477,13 @@ TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit({login()}, 12), 10);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().prompt,
-                  QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
-                                 "définie ou le serveur est injoignable.\nAdresse: 127.0.0.1\n"
-                                 "Vérifiez la connexion réseau et les paramètres machine \"URL "
-                                 "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia; "
-                                 "ils contiennent les adresses du serveur."));
+        EXPECT_EQ(
+            boxes.last().prompt,
+            QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
+                           "définie ou le serveur est injoignable.\nAdresse: 127.0.0.1\n"
+                           "Vérifiez la connexion réseau et les paramètres machine \"URL "
+                           "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia; "
+                           "ils contiennent les adresses du serveur."));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }
     setAddresses(server.baseUrl());

@@ -456,9 +456,10 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         op.esrFile = target;
         ScopedMessageAnswers boxes;
         QVariantList args{QString(), QStringLiteral("DORN")};
-        const qint32 result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                                          CallType::Method, args)
-                                  .toInt();
+        const qint32 result =
+            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                        CallType::Method, args)
+                .toInt();
         EXPECT_EQ(result, c.saved ? 1 : 10);
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -467,8 +468,9 @@ TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
         EXPECT_TRUE(server.sessionClosed());
         ASSERT_EQ(boxes.count(), 2); // the window's overwrite warning first
         if (c.saved) {
-            EXPECT_EQ(boxes.last().prompt,
-                      QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+            EXPECT_EQ(
+                boxes.last().prompt,
+                QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
         } else {
             EXPECT_EQ(boxes.last().prompt, kInterrupted);
             EXPECT_EQ(boxes.last().style & 0xF0, 16);

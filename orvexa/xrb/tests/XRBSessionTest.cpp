@@ -355,8 +355,8 @@ TEST_F(XRBSessionTest, LanguageAndNotificationCodes) {
 }
 
 TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
-    HttpsTestServer elsewhere;       // another host name, another port
-    HttpsTestServer plain(false);    // plain http
+    HttpsTestServer elsewhere;    // another host name, another port
+    HttpsTestServer plain(false); // plain http
     ASSERT_TRUE(elsewhere.start());
     ASSERT_TRUE(plain.start());
     for (HttpsTestServer* s : {&elsewhere, &plain})
@@ -373,12 +373,10 @@ TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
         const char* message;
         int primaryLogins;
     } cases[] = {
-        {"307 to another host",
-         server.baseUrl(),
+        {"307 to another host", server.baseUrl(),
          redirect(QStringLiteral("https://localhost:%1/xrb/login").arg(elsewhere.serverPort())),
          "XRBLink: the bank's server sent the request on to another address", 1},
-        {"302 to plain http",
-         server.baseUrl(),
+        {"302 to plain http", server.baseUrl(),
          [&] {
              ScriptedReply r = redirect(plain.baseUrl() + QStringLiteral("/xrb/login"));
              r.statusLine = "HTTP/1.1 302 Found";
@@ -391,15 +389,16 @@ TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IniFile link(home(QStringLiteral("XRBLink.ini")));
-        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), c.configured));
+        ASSERT_TRUE(
+            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), c.configured));
         const qsizetype before = server.requests().size();
         scripts["/xrb/login"].enqueue(c.login);
         Operator op({kGood}); // the second window is cancelled
         ScopedMessageAnswers boxes;
-        EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"),
-                                         CallType::Method, {10})
-                      .toInt(),
-                  2);
+        EXPECT_EQ(
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt(),
+            2);
         EXPECT_EQ(op.dialogs, 2); // the login failed and the window came back
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().prompt.startsWith(QString::fromLatin1(c.message)))
@@ -412,7 +411,8 @@ TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
     }
     // A redirect that stays on the configured server is followed.
     IniFile link(home(QStringLiteral("XRBLink.ini")));
-    ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
+    ASSERT_TRUE(
+        link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
     server.route("", "/xrb/login2", ScriptedReply::text("welcome"));
     scripts["/xrb/login"].enqueue(redirect(server.baseUrl() + QStringLiteral("/xrb/login2")));
     Operator op({kGood});
@@ -456,7 +456,8 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.library.toStdString());
         IniFile ini(home(QStringLiteral("ovx_XRB.ini")));
-        ASSERT_TRUE(ini.writeString(QStringLiteral("XRBLink"), QStringLiteral("Library"), c.library));
+        ASSERT_TRUE(
+            ini.writeString(QStringLiteral("XRBLink"), QStringLiteral("Library"), c.library));
         const qsizetype before = server.requests().size();
         Operator op({kGood});
         ScopedMessageAnswers boxes;
