@@ -8,9 +8,10 @@
 // Libraries are only ever loaded from the plug-in folders: the install's own and the home
 // folder's "plugins". The ProgID table names a library by its plain file name (looked up in
 // the install's folder first) or by an absolute path inside one of the two folders. A library
-// that lies elsewhere, or that anyone but its owner could change (the file or a folder between
-// it and its plug-in folder writable by group or others, or owned by someone other than root or
-// the user running the program), is refused: loading it would run code others put there.
+// that lies elsewhere, that is a symbolic link, or that anyone but its owner could change (the
+// file or a folder between it and its plug-in folder writable by group or others, or owned by
+// someone other than root or the user running the program), is refused: loading it would run
+// code others put there.
 //
 // Members are the meta-object's properties and Q_INVOKABLE methods; events are signals. A method
 // parameter declared as a non-const reference (QString& rstrFileName) is passed by reference:
