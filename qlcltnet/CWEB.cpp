@@ -112,6 +112,13 @@ CWEB::CWEB(QObject* parent) : QObject(parent), m_log(std::make_unique<ModuleLog>
                               .toUpper() == QStringLiteral("YES"));
         log(QStringLiteral("*****************\r\nClass Initiliaze: ") + component);
         m_requestTimeout = 60;
+        bool numeric = false;
+        const long timeout =
+            MProfile::GetIniString(QStringLiteral("General"), QStringLiteral("RequestTimeout"), {})
+                .trimmed()
+                .toLong(&numeric);
+        if (numeric && timeout >= 1 && timeout <= 3600)
+            m_requestTimeout = timeout;
         if (component == QStringLiteral("INET")) {
             m_useINet = m_initialized = InitINet();
         } else if (component == QStringLiteral("NETSCAPE NAVIGATOR")) {
@@ -134,6 +141,20 @@ CWEB::~CWEB() {
         m_inet->RequestTimeout = 15;
         m_inet->Cancel();
     }
+}
+
+void CWEB::Cancel() {
+    requireEngine();
+    // The polling engine ends a running request itself when the next one starts.
+    if (m_useINet && m_inet->StillExecuting()) {
+        log(QStringLiteral("Request cancelled"));
+        m_inet->Cancel();
+    }
+}
+
+QString CWEB::errorMessage(qint32 number, const QString& text) const {
+    const QString own = m_errorText ? m_errorText(number) : QString();
+    return own.isEmpty() ? QStringLiteral("Host ") + text : own;
 }
 
 bool CWEB::InitINet() {
@@ -338,11 +359,11 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         emit StateChanged(10);
         break;
     case 11: {
-        text =
-            QStringLiteral("Error #%1 %2").arg(m_inet->ResponseCode()).arg(m_inet->ResponseInfo());
+        const qint32 number = qint32(m_inet->ResponseCode());
+        text = QStringLiteral("Error #%1 %2").arg(number).arg(m_inet->ResponseInfo());
+        const QString message = errorMessage(number, text);
         emit StateChanged(11);
-        MQLGlobal::ShowMessage(QString(), QStringLiteral("Host ") + text, MQLGlobal::vbCritical,
-                               MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         break;
     }
     case 12: {
@@ -372,12 +393,14 @@ void CWEB::mfrmNetscape_StateChanged(qint16 state) {
         text = QStringLiteral("Disconnected");
         emit StateChanged(10);
         break;
-    case 11:
-        text = QStringLiteral("Error #%1").arg(m_netscape->ResponseCode());
+    case 11: {
+        const qint32 number = m_netscape->ResponseCode();
+        text = QStringLiteral("Error #%1").arg(number);
+        const QString message = errorMessage(number, text);
         emit StateChanged(11);
-        MQLGlobal::ShowMessage(QString(), QStringLiteral("Host ") + text, MQLGlobal::vbCritical,
-                               MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(QString(), message, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         break;
+    }
     case 12:
         m_data = m_netscape->Data();
         m_statusCode = QString::number(m_netscape->ResponseCode());

@@ -9,6 +9,8 @@
 // The engine is chosen once, at creation, from "QLCltNet.ini" in the home folder
 // ([General] Component: "INET", "NETSCAPE NAVIGATOR" or empty) and, when that names none, from
 // the machine setting "Browser Directory". [General] Log = "YES" writes "QLCltNet.log".
+// [General] RequestTimeout gives the seconds a request may go without any sign of life from
+// the server (default 60, 1 to 3600); a slow transfer that keeps moving is not cut.
 // [General] CAFile names a PEM file whose certificates replace the system's certificate store
 // for checking servers; the check itself is never switched off.
 //
@@ -23,6 +25,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class FINet;
@@ -58,6 +61,16 @@ public:
     // The log's form of a URL or form data: secret values replaced.
     static QString MaskSecrets(const QString& text);
 
+    // The client's own wording, in the user's language, of the message box that follows a
+    // failed request (event 11), by the error number (ResponseCode). An empty text keeps
+    // "Host Error #<number> <description>", which is logged in every case.
+    void setErrorText(std::function<QString(qint32 number)> text) { m_errorText = std::move(text); }
+    // Ends a running request without an event. The cookies stay, so the next request (a
+    // logout after an abort) still belongs to the server's session.
+    void Cancel();
+    // Seconds of silence after which a request ends with error 12002.
+    long RequestTimeout() const { return m_requestTimeout; }
+
 signals:
     void StateChanged(qint16 State);
 
@@ -69,6 +82,7 @@ private:
     void mfrmINet_StateChanged(qint16 state);
     void mfrmNetscape_StateChanged(qint16 state);
     void log(const QString& text) const;
+    QString errorMessage(qint32 number, const QString& text) const;
 
     bool m_initialized = false;
     bool m_useINet = false;
@@ -80,4 +94,5 @@ private:
     QString m_httpVersion;
     QString m_statusCode;
     QString m_statusInfo;
+    std::function<QString(qint32)> m_errorText;
 };

@@ -133,6 +133,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_reader.reset(m_headRequest);
     m_sslErrorCode = 0;
     m_sslErrorText.clear();
+    m_closeNotify = false;
     m_responseCode = 0;
     m_responseInfo.clear();
     m_headers.clear();
@@ -144,8 +145,18 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     connect(m_socket, &QSslSocket::readyRead, this, &FINet::onReadyRead);
     connect(m_socket, &QSslSocket::errorOccurred, this, &FINet::onSocketError);
     connect(m_socket, &QSslSocket::disconnected, this, &FINet::onClosed);
-    connect(m_socket, &QSslSocket::hostFound, this, [this] { emit StateChanged(2); });
+    connect(m_socket, &QSslSocket::hostFound, this, [this] {
+        touch();
+        emit StateChanged(2);
+    });
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &FINet::touch);
+    connect(m_socket, &QSslSocket::alertReceived, this,
+            [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+                if (type == QSsl::AlertType::CloseNotify)
+                    m_closeNotify = true;
+            });
     connect(m_socket, &QSslSocket::bytesWritten, this, [this](qint64 n) {
+        touch();
         m_requestWritten += n;
         if (m_requestWritten >= m_request.size() && m_executing && !m_receiving)
             emit StateChanged(6);
@@ -168,7 +179,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         }
         m_sslErrorText = e.errorString();
     });
-    m_timer->start(int(std::clamp(RequestTimeout, 1L, 24L * 3600) * 1000));
+    touch();
     if (QHostAddress(RemoteHost).isNull())
         emit StateChanged(1);
     emit StateChanged(3);
@@ -192,6 +203,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
 void FINet::onConnected() {
     if (!m_executing)
         return;
+    touch();
     emit StateChanged(4);
     if (!m_executing || !m_socket)
         return;
@@ -203,6 +215,7 @@ void FINet::onConnected() {
 void FINet::onReadyRead() {
     if (!m_executing || !m_socket)
         return;
+    touch();
     if (!m_receiving) {
         m_receiving = true;
         emit StateChanged(7);
@@ -261,7 +274,7 @@ void FINet::onClosed() {
     handle(m_reader.feed(m_socket->readAll()));
     if (!m_executing)
         return;
-    const HttpResponseReader::Result end = m_reader.closed();
+    const HttpResponseReader::Result end = m_reader.closed(Protocol != icHTTPS || m_closeNotify);
     if (end != HttpResponseReader::Result::NeedMore) {
         handle(end); // the body ran to the end of the connection, or it was no response
         return;
@@ -273,6 +286,11 @@ void FINet::onClosed() {
     }
     // The server closed before the response was complete.
     finish(10, 12030, QStringLiteral("The connection with the server was ended"));
+}
+
+void FINet::touch() {
+    if (m_executing)
+        m_timer->start(int(std::clamp(RequestTimeout, 1L, 24L * 3600) * 1000));
 }
 
 void FINet::onTimeout() {

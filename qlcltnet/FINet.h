@@ -10,6 +10,11 @@
 // certificate store, or against the certificates of a configured CA file instead; a request to
 // a server that fails the check ends with state 11. There is no way to switch this off.
 //
+// A body without a length or chunks runs to the end of the connection; over TLS it counts as
+// complete only when the server ended the channel with its closing message (close_notify), as a
+// connection that just stops may have been cut on the way. A response that names its length
+// twice is refused.
+//
 // Cookies the server sets are kept for the life of the engine and sent back to it, so a bank
 // session that ties its requests by a cookie works as it did with the original engine.
 //
@@ -44,8 +49,10 @@ public:
     QString URL; // the path with the query
     int Protocol = icHTTP;
     QString RemoteHost;
-    int RemotePort = -1;      // -1: the protocol's own
-    long RequestTimeout = 60; // seconds for the whole request
+    int RemotePort = -1; // -1: the protocol's own
+    // Seconds the request may go without any sign of life (connecting, bytes sent or
+    // received); a slow transfer that keeps moving is never cut.
+    long RequestTimeout = 60;
 
     // The complete address of the request as the parts above give it.
     QString FullURL() const;
@@ -82,6 +89,7 @@ private:
     void onSocketError();
     void onClosed();
     void onTimeout();
+    void touch();
     void handle(HttpResponseReader::Result result);
     void finish(qint16 state, long code = 0, const QString& info = QString());
     void fail(long code, const QString& info) { finish(11, code, info); }
@@ -98,6 +106,7 @@ private:
     qint64 m_requestWritten = 0;
     QString m_sslErrorText;
     long m_sslErrorCode = 0;
+    bool m_closeNotify = false;
 
     HttpResponseReader m_reader;
 

@@ -22,12 +22,12 @@ HttpResponseReader::Result HttpResponseReader::feed(const QByteArray& bytes) {
     return parse();
 }
 
-HttpResponseReader::Result HttpResponseReader::closed() {
+HttpResponseReader::Result HttpResponseReader::closed(bool cleanEnd) {
     if (m_phase == Phase::Failed)
         return Result::Invalid;
     if (m_phase == Phase::Done)
         return Result::Complete;
-    if (m_phase == Phase::Body && m_remaining < 0)
+    if (m_phase == Phase::Body && m_remaining < 0 && cleanEnd)
         return Result::Complete;
     return Result::NeedMore;
 }
@@ -54,6 +54,7 @@ bool HttpResponseReader::parseHead(bool& more) {
     m_head = head;
     m_status = numeric ? code : 0;
     qint64 length = -1;
+    bool hasLength = false;
     bool chunked = false;
     const QList<QByteArray> lines = head.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -64,6 +65,11 @@ bool HttpResponseReader::parseHead(bool& more) {
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-length") {
+            // Two lengths leave the body's end open to the reader's choice; a proxy on the
+            // way may have chosen the other one.
+            if (hasLength)
+                return false;
+            hasLength = true;
             bool ok = false;
             length = value.toLongLong(&ok);
             if (!ok || length < 0 || length > kMaxBody)

@@ -1,8 +1,9 @@
 #pragma once
 // Reads one HTTP/1.1 response from the bytes a server sends: the head as it came (status line
 // and header lines), the body framed by Content-Length, chunks or the end of the connection.
-// Interim replies (1xx) are passed over. Heads over 64 KiB, bodies over 256 MiB, and lengths
-// or chunk sizes that are no numbers are refused, never allocated.
+// Interim replies (1xx) are passed over. Heads over 64 KiB, bodies over 256 MiB, lengths or
+// chunk sizes that are no numbers, and a Content-Length given more than once are refused,
+// never allocated.
 
 #include <QByteArray>
 #include <QList>
@@ -15,8 +16,10 @@ public:
     void reset(bool headRequest);
     Result feed(const QByteArray& bytes);
     // The server closed the connection: Complete when the body was to run to the end of the
-    // connection, else NeedMore (the response was cut short), or Invalid.
-    Result closed();
+    // connection and the connection really ended (cleanEnd: a plain close, or the secure
+    // channel's own closing message; a TLS connection that just stops may have been cut), else
+    // NeedMore (the response was cut short), or Invalid.
+    Result closed(bool cleanEnd = true);
 
     const QByteArray& head() const { return m_head; }
     const QByteArray& body() const { return m_body; }

@@ -2,6 +2,7 @@
 
 #include "CWEB.h"
 #include "CitroniaReply.h"
+#include "ConnectionError.h"
 #include "CorvexaBase.h"
 #include "DialUpConnect.h"
 #include "FProgress.h"
@@ -202,6 +203,7 @@ void CCitronia::StepLogin() {
         m_web = std::make_unique<CWEB>();
         QObject::connect(m_web.get(), &CWEB::StateChanged,
                          [this](qint16 state) { mobjWEB_StateChanged(state); });
+        m_web->setErrorText([this](qint32 number) { return ConnectionErrorText(number); });
     }
     if (!m_web->Initialized()) {
         m_progress->Display(false);
@@ -218,6 +220,31 @@ void CCitronia::StepLogin() {
         return;
     }
     m_continue = SendLogin() == 0;
+}
+
+QString CCitronia::ConnectionErrorText(qint32 number) const {
+    switch (ConnectionError::kindOf(number)) {
+    case ConnectionError::Kind::Address: {
+        const QString host = QUrl(m_loginUrl.trimmed()).host();
+        return res(20001).arg(host.isEmpty() ? QStringLiteral("-") : host, kSettingsKey);
+    }
+    case ConnectionError::Kind::Interrupted:
+        return res(20011).arg(number);
+    case ConnectionError::Kind::Certificate:
+        return res(20021).arg(QString::number(number), kSettingsKey);
+    case ConnectionError::Kind::Other:
+        break;
+    }
+    return QString();
+}
+
+void CCitronia::ShowNotStarted(qint32 started) {
+    // A request that could not even start ends the session; the user learns why.
+    const QString own = started != 0 ? ConnectionErrorText(started) : QString();
+    if (own.isEmpty())
+        return;
+    m_progress->Display(false);
+    show(QStringLiteral("orvexa"), own, MQLGlobal::vbCritical);
 }
 
 bool CCitronia::Connect() {
@@ -241,6 +268,7 @@ qint32 CCitronia::SendLogin() {
     const qint32 started = m_web->Navigate(m_loginUrl + u'?' + query, QStringLiteral("GET"),
                                            QString(), QStringLiteral("Connection: Keep-Alive\r\n"));
     WriteLog(QStringLiteral("Login #") + QString::number(started));
+    ShowNotStarted(started);
     return started;
 }
 
@@ -289,6 +317,7 @@ qint32 CCitronia::SendUpload() {
     const qint32 started = m_web->Navigate(m_uploadUrl, QStringLiteral("POST"), body,
                                            QStringLiteral("Connection: Keep-Alive\r\n"));
     WriteLog(QStringLiteral("Upload #") + QString::number(started));
+    ShowNotStarted(started);
     return started;
 }
 
@@ -352,7 +381,7 @@ void CCitronia::mobjWEB_StateChanged(qint16 State) {
             }
         } else if (State == 10) {
             if (!m_replyReceived)
-                setError(QStringLiteral("Host DISCONNECTED"));
+                setError(ConnectionErrorText(12030)); // the reply was cut: in the user's words
         } else if (State == 11) {
             setError(QString());
         }

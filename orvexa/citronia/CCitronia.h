@@ -42,6 +42,10 @@ private:
     void OpenSession();
     void WriteLog(const QString& text) const;
     QString res(int16_t n) const;
+    // The user's wording of a failed request, by the HTTP client's error number; empty for a
+    // number without one.
+    QString ConnectionErrorText(qint32 number) const;
+    void ShowNotStarted(qint32 started);
     void setError(const QString& message);
 
     const CorvexaBase& m_owner;

@@ -22,6 +22,7 @@ struct Kept {
     decltype(&HomeFolder::file) home = &HomeFolder::file;
     decltype(&ComRuntime::CreateObject) create = &ComRuntime::CreateObject;
     decltype(&ComRuntime::CallByNameByRef) call = &ComRuntime::CallByNameByRef;
+    decltype(&ComRuntime::openLibraryFile) library = &ComRuntime::openLibraryFile;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "CMultipart_FormData.h"
 #include "CWEB.h"
+#include "ConnectionError.h"
 #include "CorvexaBase.h"
 #include "Currency.h"
 #include "DialUpConnect.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSaveFile>
 #include <QTimer>
 #include <limits>
 #include <optional>
@@ -74,6 +76,7 @@ void CTalvex::Init(const QString& vstrInstituteKey) {
     QString prefix = QStringLiteral("ovxtalvex_");
     m_bankNumber = 0;
     m_hostName.clear();
+    m_settingsKey = QStringLiteral("SOFTWARE\\vandel\\orvexa");
     for (const Institute& institute : kInstitutes)
         if (vstrInstituteKey == QLatin1String(institute.key)) {
             m_bankNumber = institute.bank;
@@ -82,6 +85,7 @@ void CTalvex::Init(const QString& vstrInstituteKey) {
             m_hostName = QString::fromLatin1(institute.host);
         }
     m_delay = 500;
+    m_settingsKey += settingsKey;
     if (!settingsKey.isEmpty()) {
         clsRegistry registry;
         if (registry.RegOpen(HKEY_LOCAL_MACHINE,
@@ -201,7 +205,31 @@ qint32 CTalvex::Send(const QString& label, const QString& path, const QString& o
     m_replyEnded = false;
     const qint32 result = mobjWEB->Navigate(ExpandURL(path), operation, data, kHeader + header);
     log(label + QString::number(result));
+    // A request that could not even start (no address set) ends the dialogue; the user
+    // learns why and where to mend it.
+    const QString own = result != 0 ? ConnectionErrorText(result) : QString();
+    if (!own.isEmpty()) {
+        if (m_progress)
+            m_progress->Display(false);
+        MQLGlobal::ShowMessage(QStringLiteral("orvexa"), own, MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+    }
     return result;
+}
+
+QString CTalvex::ConnectionErrorText(qint32 number) const {
+    switch (ConnectionError::kindOf(number)) {
+    case ConnectionError::Kind::Address:
+        return text(20001).arg(m_hostName.isEmpty() ? QStringLiteral("-") : m_hostName,
+                               m_settingsKey);
+    case ConnectionError::Kind::Interrupted:
+        return text(20011).arg(number);
+    case ConnectionError::Kind::Certificate:
+        return text(20021).arg(QString::number(number), m_settingsKey);
+    case ConnectionError::Kind::Other:
+        break;
+    }
+    return QString();
 }
 
 qint32 CTalvex::CheckSecurity() {
@@ -312,6 +340,8 @@ qint32 CTalvex::RunSession() {
                     mobjWEB = std::make_unique<CWEB>();
                     connect(mobjWEB.get(), &CWEB::StateChanged, this,
                             [this](qint16 state) { mobjWEB_StateChanged(state); });
+                    mobjWEB->setErrorText(
+                        [this](qint32 number) { return ConnectionErrorText(number); });
                 }
                 m_continue = CheckSecurity() == 0;
                 firstPass = false;
@@ -417,20 +447,25 @@ void CTalvex::WaitForReply() {
 }
 
 void CTalvex::LogoutAfterAbort() {
-    // The running request goes with its client; the logout takes a new connection.
-    mobjWEB.reset();
-    mobjWEB = std::make_unique<CWEB>();
-    QEventLoop loop;
-    connect(mobjWEB.get(), &CWEB::StateChanged, &loop, [&loop](qint16 state) {
-        if (state >= 10)
-            loop.quit();
-    });
-    m_state = Logout;
-    if (SendLogout() != 0)
+    // The bank ties its session to the cookies of this client: the logout goes through it,
+    // after the request still running (an aborted upload) has been dropped.
+    if (!mobjWEB)
         return;
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    mobjWEB.reset();
+    mobjWEB->Cancel();
+    QEventLoop loop;
+    const QMetaObject::Connection ended =
+        connect(mobjWEB.get(), &CWEB::StateChanged, &loop, [&loop](qint16 state) {
+            if (state >= 10)
+                loop.quit();
+        });
+    m_state = Logout;
+    if (SendLogout() == 0) {
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    disconnect(ended);
+    if (mobjWEB)
+        mobjWEB->Cancel();
 }
 
 qint32 CTalvex::GetServerStatus(const QString& body) {
@@ -447,7 +482,9 @@ void CTalvex::mobjWEB_StateChanged(qint16 State) {
     } else if (State == 10) {
         if (!m_replyComplete) {
             m_state = Error;
-            m_errorText = QStringLiteral("Host DISCONNECTED");
+            // The server went before its reply was whole: said in the user's language, with
+            // what to do about a file that may have arrived.
+            m_errorText = ConnectionErrorText(12030);
         }
     } else if (State == 11) {
         m_state = Error;
@@ -526,13 +563,12 @@ void CTalvex::HandleReply() {
         break;
     case ESRDownload:
         if (status < 0) {
-            QFile::remove(m_fileName);
-            QFile file(m_fileName);
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(AnsiText::encode(body)) != AnsiText::encode(body).size() ||
-                !file.flush()) {
-                // A file that could not be written whole is no download.
-                file.remove();
+            // Written beside the target and renamed when whole: an earlier file survives a
+            // download that cannot be saved.
+            const QByteArray bytes = AnsiText::encode(body);
+            QSaveFile file(m_fileName);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+                !file.commit()) {
                 fail(file.errorString() + QStringLiteral("\r\n") + m_fileName);
                 break;
             }

@@ -66,12 +66,15 @@ private:
     qint32 RequestAccountTotals();
     bool Connect();
     void WaitForReply();
-    // A logout after the dialogue ended early: sent on a fresh connection, its end awaited for
-    // a short time only.
+    // A logout after the dialogue ended early, through the same client and cookies as the
+    // session it ends; its end awaited for a short time only.
     void LogoutAfterAbort();
     qint32 ParseAccountTotals(const QString& body);
     void mobjWEB_StateChanged(qint16 State);
     void HandleReply();
+    // The user's wording of a failed request, by the HTTP client's error number; empty for a
+    // number without one.
+    QString ConnectionErrorText(qint32 number) const;
     QString text(int16_t n) const;
     QString text(int16_t n, const QString& arg) const;
     void log(const QString& line) const;
@@ -80,6 +83,7 @@ private:
     qint16 m_operation = 0;
     FProgress* m_progress = nullptr;
     QString m_hostName;
+    QString m_settingsKey; // where the host name is set
     qint32 m_delay = 500;
     QString m_fileName;
     QDate m_esrDate;

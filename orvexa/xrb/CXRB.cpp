@@ -1,5 +1,6 @@
 #include "CXRB.h"
 
+#include "ComRuntime.h"
 #include "CorvexaBase.h"
 #include "Currency.h"
 #include "DialUpConnect.h"
@@ -139,10 +140,11 @@ bool CXRB::CreateComponent() {
         m_createDescription = QStringLiteral("The XRBLink library setting is not a file name");
         return false;
     }
-    m_library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    // The bank's component runs inside the program: it passes the checks of every plug-in.
+    QString error;
+    m_library = ComRuntime::openLibraryFile(path, {ownFolder()}, error);
     if (!m_library) {
-        m_createDescription =
-            QStringLiteral("XRBLink cannot be loaded: ") + QString::fromLocal8Bit(dlerror());
+        m_createDescription = QStringLiteral("XRBLink cannot be loaded: ") + error;
         return false;
     }
     auto create = reinterpret_cast<XRBLinkCreateFunction>(dlsym(m_library, "XRBLinkCreate"));

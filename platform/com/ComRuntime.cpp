@@ -71,11 +71,9 @@ bool loadLibrary(const QString& path, LoadedLibrary& out, QString& error) {
         out = *it;
         return true;
     }
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        error = QString::fromLocal8Bit(dlerror());
+    void* handle = openLibraryFile(path, pluginFolders(), error);
+    if (!handle)
         return false;
-    }
     LoadedLibrary lib;
     lib.handle = handle;
     lib.classNames = reinterpret_cast<ClassNamesFn>(dlsym(handle, "QlComClassNames"));
@@ -206,6 +204,11 @@ bool resolveLibrary(const QString& library, QString& path, QString& error) {
         error = QStringLiteral("Not a component library name: %1").arg(library);
         return false;
     }
+    return checkLibraryFile(candidate, folders, path, error);
+}
+
+bool checkLibraryFile(const QString& candidate, const QStringList& folders, QString& path,
+                      QString& error) {
     // Links resolved: what counts is where the code really lies.
     const QString canonical = QFileInfo(candidate).canonicalFilePath();
     if (canonical.isEmpty()) {
@@ -224,7 +227,13 @@ bool resolveLibrary(const QString& library, QString& path, QString& error) {
         error = QStringLiteral("Component library outside the plug-in folders: %1").arg(canonical);
         return false;
     }
-    QString reason = unsafeReason(canonical, true);
+    // A link may be turned to other code at any time by whoever may change it.
+    struct stat st {};
+    QString reason;
+    if (::lstat(QFile::encodeName(candidate).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        reason = QStringLiteral("a symbolic link: %1").arg(candidate);
+    if (reason.isEmpty())
+        reason = unsafeReason(canonical, true);
     for (QString folder = QFileInfo(canonical).path(); reason.isEmpty();
          folder = QFileInfo(folder).path()) {
         reason = unsafeReason(folder, false);
@@ -237,6 +246,16 @@ bool resolveLibrary(const QString& library, QString& path, QString& error) {
     }
     path = canonical;
     return true;
+}
+
+void* openLibraryFile(const QString& candidate, const QStringList& folders, QString& error) {
+    QString path;
+    if (!checkLibraryFile(candidate, folders, path, error))
+        return nullptr;
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        error = QString::fromLocal8Bit(dlerror());
+    return handle;
 }
 
 void registerFactory(const QString& progId, Factory factory) {

@@ -8,9 +8,10 @@
 // Libraries are only ever loaded from the plug-in folders: the install's own and the home
 // folder's "plugins". The ProgID table names a library by its plain file name (looked up in
 // the install's folder first) or by an absolute path inside one of the two folders. A library
-// that lies elsewhere, or that anyone but its owner could change (the file or a folder between
-// it and its plug-in folder writable by group or others, or owned by someone other than root or
-// the user running the program), is refused: loading it would run code others put there.
+// that lies elsewhere, that is a symbolic link, or that anyone but its owner could change (the
+// file or a folder between it and its plug-in folder writable by group or others, or owned by
+// someone other than root or the user running the program), is refused: loading it would run
+// code others put there.
 //
 // Members are the meta-object's properties and Q_INVOKABLE methods; events are signals. A method
 // parameter declared as a non-const reference (QString& rstrFileName) is passed by reference:
@@ -55,6 +56,17 @@ QStringList pluginFolders();
 // Where a library named in the ProgID table would be loaded from: its absolute path with links
 // resolved. False with the reason when the name is refused (see above) or the file is missing.
 bool resolveLibrary(const QString& library, QString& path, QString& error);
+
+// The checks every library of code passes before it is loaded, component libraries and the
+// libraries a component loads itself: the file lies inside one of the folders (links
+// resolved), is a regular file and no symbolic link, and neither it nor a folder between it
+// and that folder is writable by group or others or owned by anyone but root or the user
+// running the program. Gives the path with links resolved, or false with the reason.
+bool checkLibraryFile(const QString& candidate, const QStringList& folders, QString& path,
+                      QString& error);
+// Loads a library that passes checkLibraryFile (dlopen, symbols kept local); null with the
+// reason when it is refused or cannot be loaded. The caller closes the handle.
+void* openLibraryFile(const QString& candidate, const QStringList& folders, QString& error);
 
 // A factory compiled into the program; it takes precedence over a library entry.
 void registerFactory(const QString& progId, Factory factory);

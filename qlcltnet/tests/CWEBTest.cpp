@@ -11,8 +11,10 @@
 #include "TempHome.h"
 #include "clsRegistry.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -329,6 +331,118 @@ TEST_F(CWEBTest, AServerThatClosesEarlyGivesDisconnectedAndKeepsThePreviousRespo
         EXPECT_EQ(web->StatusCode(), QStringLiteral("202"));
     }
     EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(CWEBTest, ABodyWithoutLengthIsWholeOnlyWhenTheServerEndedTheSecureChannel) {
+    server.route("GET", "/ok", ScriptedReply::text("previous", "HTTP/1.1 202 Accepted"));
+    struct Case {
+        const char* name;
+        bool untilClose;
+        ScriptedReply::Misbehave misbehave;
+        QList<qint16> events;
+    };
+    const Case cases[] = {
+        {"to the end, closed properly", true, ScriptedReply::Misbehave::None, {12}},
+        {"to the end, cut", true, ScriptedReply::Misbehave::DropWithoutCloseNotify, {10}},
+        // The length says where the body ends; how the connection ends does not matter.
+        {"with its length, cut", false, ScriptedReply::Misbehave::DropWithoutCloseNotify, {12}},
+    };
+    const QByteArray body = QByteArray("0123456789\r\n").repeated(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedReply reply = ScriptedReply::text(body);
+        reply.untilClose = c.untilClose;
+        reply.misbehave = c.misbehave;
+        server.route("GET", "/body", reply);
+        auto web = makeClient();
+        ASSERT_EQ(web->Navigate(url(QStringLiteral("/ok"))), 0);
+        ASSERT_EQ(wait(0), QList<qint16>{12});
+        ASSERT_EQ(web->Navigate(url(QStringLiteral("/body"))), 0);
+        EXPECT_EQ(wait(), c.events);
+        if (c.events == QList<qint16>{12}) {
+            EXPECT_EQ(web->Data(), QString::fromLatin1(body));
+            EXPECT_EQ(web->StatusCode(), QStringLiteral("200"));
+        } else {
+            EXPECT_EQ(web->Data(), QStringLiteral("previous")); // nothing of the cut reply
+            EXPECT_EQ(web->StatusCode(), QStringLiteral("202"));
+        }
+    }
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(CWEBTest, AResponseThatGivesItsLengthTwiceIsRefused) {
+    for (const QByteArray& second : {QByteArray("5"), QByteArray("7")}) {
+        SCOPED_TRACE(second.toStdString());
+        ScriptedReply reply = ScriptedReply::text("hello12");
+        reply.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("5")));
+        reply.headers.append(qMakePair(QByteArray("Content-Length"), second));
+        server.route("GET", "/twice", reply);
+        ScopedMessageAnswers boxes;
+        auto web = makeClient();
+        ASSERT_EQ(web->Navigate(url(QStringLiteral("/twice"))), 0);
+        EXPECT_EQ(wait(), QList<qint16>{11});
+        EXPECT_EQ(web->ResponseCode(), 12152);
+        EXPECT_EQ(web->Data(), QString());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("Host Error #12152 ")));
+    }
+}
+
+TEST_F(CWEBTest, TheTimeOutCountsSilenceNotTheWholeTransfer) {
+    writeIni(QStringLiteral("RequestTimeout"), QStringLiteral("1"));
+    // Three seconds of body in small pieces: three times the limit, never a second of silence.
+    ScriptedReply slow = ScriptedReply::text(QByteArray(1200, 'v'));
+    slow.trickleMs = 100;
+    slow.tricklePiece = 40;
+    server.route("GET", "/slow", slow);
+    ScriptedReply stalled = ScriptedReply::text("late");
+    stalled.delayMs = 4000;
+    server.route("GET", "/stalled", stalled);
+    auto web = makeClient();
+    EXPECT_EQ(web->RequestTimeout(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/slow"))), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{12});
+    EXPECT_GE(clock.elapsed(), 2000); // it really outlasted the limit
+    EXPECT_EQ(web->Data(), QString(1200, u'v'));
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/stalled"))), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{11});
+    EXPECT_EQ(web->ResponseCode(), 12002);
+    EXPECT_EQ(messages.count(), 1);
+    // Outside the range, or no number: the default.
+    for (const char* value : {"0", "abc", "99999"}) {
+        writeIni(QStringLiteral("RequestTimeout"), QString::fromLatin1(value));
+        EXPECT_EQ(makeClient()->RequestTimeout(), 60) << value;
+    }
+}
+
+TEST_F(CWEBTest, TheClientsOwnWordingReplacesTheHostErrorBox) {
+    auto web = makeClient();
+    QList<qint32> asked;
+    web->setErrorText([&asked](qint32 number) {
+        asked << number;
+        return number == 12029 ? QStringLiteral("Le serveur est injoignable.") : QString();
+    });
+    // A port nobody listens on: the connection is refused.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ASSERT_EQ(web->Navigate(QStringLiteral("https://127.0.0.1:%1/x").arg(port)), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{11});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().prompt, QStringLiteral("Le serveur est injoignable."));
+    // A number the client has no text for keeps the engine's.
+    ScriptedReply reply = ScriptedReply::text("x");
+    reply.headers = {{"Content-Length", "1"}, {"Content-Length", "2"}};
+    server.route("GET", "/bad", reply);
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/bad"))), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{11});
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_TRUE(messages.last().prompt.startsWith(QStringLiteral("Host Error #12152 ")));
+    EXPECT_EQ(asked, (QList<qint32>{12029, 12152}));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Error #12029 "))) << logText().toStdString();
 }
 
 TEST_F(CWEBTest, AServerTheClientCannotVerifyEndsInError) {

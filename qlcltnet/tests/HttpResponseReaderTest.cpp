@@ -69,6 +69,12 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
          false, R::Invalid, "", 200},
         {"chunk without end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabXX",
          false, R::Invalid, "", 200},
+        {"length twice", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\nok",
+         false, R::Invalid, "", 200},
+        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nokk",
+         false, R::Invalid, "", 200},
+        {"length list", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\nok", false, R::Invalid, "",
+         200},
         {"head too long", "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'a') + "\r\n\r\n", false,
          R::Invalid, "", 0},
     };
@@ -82,6 +88,21 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
                 EXPECT_EQ(o.status, c.status);
             }
         }
+    }
+}
+
+TEST(HttpResponseReaderTest, ABodyToTheEndOfTheConnectionNeedsACleanEnd) {
+    const QByteArray untilClose = "HTTP/1.1 200 OK\r\n\r\nto the end";
+    const QByteArray withLength = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc";
+    for (bool clean : {true, false}) {
+        SCOPED_TRACE(clean ? "clean end" : "cut");
+        HttpResponseReader reader;
+        reader.reset(false);
+        ASSERT_EQ(reader.feed(untilClose), R::NeedMore);
+        EXPECT_EQ(reader.closed(clean), clean ? R::Complete : R::NeedMore);
+        reader.reset(false);
+        ASSERT_EQ(reader.feed(withLength), R::Complete);
+        EXPECT_EQ(reader.closed(clean), R::Complete);
     }
 }
 

@@ -211,13 +211,43 @@ void HttpsTestServer::send(QSslSocket* socket, const ScriptedReply& reply) {
             chunked += QByteArray::number(qMin<qsizetype>(7, body.size() - at), 16) + "\r\n" +
                        body.mid(at, 7) + "\r\n";
         body = chunked + "0\r\n\r\n";
-    } else if (!hasLength) {
+    } else if (!hasLength && !reply.untilClose) {
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     }
     out += "Connection: close\r\n\r\n";
     if (reply.misbehave == ScriptedReply::Misbehave::CloseInBody)
         body = body.left(body.size() / 2);
+    if (reply.trickleMs > 0) {
+        socket->write(out);
+        auto* timer = new QTimer(socket);
+        timer->setInterval(reply.trickleMs);
+        const qsizetype piece = qMax(1, reply.tricklePiece);
+        connect(timer, &QTimer::timeout, socket,
+                [socket, timer, body, piece, at = qsizetype(0)]() mutable {
+                    if (at >= body.size()) {
+                        timer->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid(at, piece));
+                    at += piece;
+                });
+        timer->start();
+        return;
+    }
     socket->write(out + body);
+    if (reply.misbehave == ScriptedReply::Misbehave::DropWithoutCloseNotify) {
+        // Dropped only once every byte has reached the system, so the reply itself is whole.
+        // Queued: the socket must not go while it is still inside its own write.
+        auto drop = [socket] {
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0 &&
+                socket->encryptedBytesToWrite() == 0)
+                socket->abort();
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, drop, Qt::QueuedConnection);
+        connect(socket, &QSslSocket::bytesWritten, socket, drop, Qt::QueuedConnection);
+        return;
+    }
     socket->disconnectFromHost(); // after the written bytes have gone out
 }
 

@@ -37,14 +37,22 @@ struct ScriptedReply {
         None,
         CloseWithoutReply, // reads the request and closes the connection
         CloseInBody,       // sends the head and half of the body, then closes
+        // sends the whole reply, then drops the connection without the TLS closing message
+        // (close_notify), as a cut on the way would
+        DropWithoutCloseNotify,
     };
     // Sent as it stands, so a malformed status line can be scripted.
     QByteArray statusLine = "HTTP/1.1 200 OK";
     HeaderList headers;
     QByteArray body;
-    // Content-Length is added unless the headers name it or the body goes chunked.
+    // Content-Length is added unless the headers name it, the body goes chunked or it runs to
+    // the end of the connection.
     bool chunked = false;
+    bool untilClose = false;
     int delayMs = 0;
+    // When above 0, the body goes out in pieces of tricklePiece bytes, one every trickleMs.
+    int trickleMs = 0;
+    int tricklePiece = 64;
     Misbehave misbehave = Misbehave::None;
 
     static ScriptedReply text(const QByteArray& body,

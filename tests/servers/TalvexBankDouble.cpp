@@ -8,8 +8,21 @@ const char* const kStepNames[] = {"security", "login", "upload", "esr", "totals"
 
 TalvexBankDouble::TalvexBankDouble() {
     auto answer = [this](const RecordedRequest& request) {
-        QQueue<ScriptedReply>& queue = m_scripts[stepOf(request)];
-        return queue.isEmpty() ? page(0) : queue.dequeue();
+        const Step step = stepOf(request);
+        QQueue<ScriptedReply>& queue = m_scripts[step];
+        ScriptedReply reply = queue.isEmpty() ? page(0) : queue.dequeue();
+        if (step == Login) {
+            m_session = "TLVXSESSION=s" + QByteArray::number(++m_logins) + "x7q";
+            m_sessionClosed = false;
+            reply.headers.append(
+                qMakePair(QByteArray("Set-Cookie"), m_session + "; Path=/; Secure; HttpOnly"));
+        } else if (step == Logout && !m_session.isEmpty()) {
+            const QList<QByteArray> cookies = request.header("Cookie").split(';');
+            for (const QByteArray& cookie : cookies)
+                if (cookie.trimmed() == m_session)
+                    m_sessionClosed = true;
+        }
+        return reply;
     };
     m_server.route("POST", "/net-bin/author.net", answer);
     m_server.route("POST", "/net-bin/upload.net", answer);

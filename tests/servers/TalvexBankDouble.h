@@ -4,6 +4,8 @@
 // (POST /net-bin/upload.net, multipart), the ESR download (POST /net-bin/besr.v11), the
 // account totals (GET /net-bin/ktoausw.net) and the logout (GET /net-bin/exit.net). Each step
 // answers from its own queue of scripted replies; an empty queue answers status 0.
+// Every login reply sets a new session cookie; the bank's session ends only with a logout that
+// carries it.
 
 #include "HttpsTestServer.h"
 
@@ -28,10 +30,15 @@ public:
     QStringList steps() const;
     QList<RecordedRequest> requests(Step step) const;
     HttpsTestServer& server() { return m_server; }
+    // A logout carried the cookie of the last login: the bank's session was really closed.
+    bool sessionClosed() const { return m_sessionClosed; }
 
 private:
     Step stepOf(const RecordedRequest& request) const;
 
     HttpsTestServer m_server;
     QMap<Step, QQueue<ScriptedReply>> m_scripts;
+    QByteArray m_session;
+    int m_logins = 0;
+    bool m_sessionClosed = false;
 };

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -397,7 +398,12 @@ TEST_F(CitroniaSession, RepliesThatEndTheSession) {
              r.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
              return r;
          }(),
-         10, QStringLiteral("Host DISCONNECTED"), 16},
+         10,
+         QStringLiteral("The connection with the postal bank's server was interrupted or the "
+                        "server did not answer in time (error 12030).\nTry again later. If a file "
+                        "was being sent, check in your e-banking whether it arrived before you "
+                        "send it again."),
+         16},
         {"HTTP 500", QByteArray(),
          ScriptedReply::text("oops", "HTTP/1.1 500 Internal Server Error"), 10,
          QStringLiteral("HTTP Error 500 Internal Server Error\r\noops"), 16},
@@ -459,6 +465,42 @@ TEST_F(CitroniaSession, AnUntrustedServerCertificateGetsNoCredentials) {
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_GE(server.connections(), 1); // reached, but the handshake ended it
     EXPECT_FALSE(logs().contains(QStringLiteral("A12")));
+}
+
+TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
+    QTcpServer closed; // a port nobody listens on
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    setAddresses(QStringLiteral("https://127.0.0.1:%1").arg(port));
+    {
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login()}, 12), 10);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(
+            boxes.last().prompt,
+            QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
+                           "définie ou le serveur est injoignable.\nAdresse: 127.0.0.1\n"
+                           "Vérifiez la connexion réseau et les paramètres machine \"URL "
+                           "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia; "
+                           "ils contiennent les adresses du serveur."));
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+    }
+    setAddresses(server.baseUrl());
+    IniFile net(testDb.home().file(QStringLiteral("QLCltNet.ini")));
+    ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("CAFile"),
+                                TestCertificates::shared().otherCaFile()));
+    {
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login()}, 16), 10);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().prompt.startsWith(
+            QStringLiteral("Non è stato possibile verificare il server della banca postale: il suo "
+                           "certificato è stato rifiutato (errore 12045). Non è stato inviato "
+                           "nulla.")))
+            << boxes.last().prompt.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(CitroniaSession, TheConfiguredBrowserGetsTheAddressAsOneArgument) {

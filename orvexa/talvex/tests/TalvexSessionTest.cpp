@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,12 @@ struct Login {
     QString userId, password, addition;
     bool cancel = false;
 };
+
+// What the user reads when the server went before its reply was whole.
+const QString kInterrupted = QStringLiteral(
+    "The connection with the bank's server was interrupted or the server did not answer in time "
+    "(error 12030).\nTry again later. If a file was being sent, check in your e-banking whether "
+    "it arrived before you send it again.");
 
 const Login kGood{QStringLiteral("muster1"), QStringLiteral("geheim%12"), QStringLiteral("4711")};
 
@@ -245,8 +252,7 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
          10,
          QStringLiteral("HTTP Error 500 Internal Server Error\r\n") + body500,
          {"security", "login", "logout"}},
-        {"upload dropped", TalvexBankDouble::Upload, dropped, 10,
-         QStringLiteral("Host DISCONNECTED"), toLogout},
+        {"upload dropped", TalvexBankDouble::Upload, dropped, 10, kInterrupted, toLogout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +265,8 @@ TEST_F(TalvexSessionTest, ServerOutcomesGiveTheirMessagesAndResults) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), c.result);
         EXPECT_EQ(server.steps(), c.steps);
+        // A session that got as far as the login is closed with its own cookie.
+        EXPECT_EQ(server.sessionClosed(), c.steps.contains(QStringLiteral("logout")));
         ASSERT_GE(boxes.count(), 1);
         // The session's own box is the last one (a connection failure adds the client's).
         EXPECT_EQ(boxes.last().prompt, c.message);
@@ -368,8 +376,10 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         ScopedMessageAnswers boxes;
         EXPECT_EQ(transmit(), 10);
         EXPECT_EQ(boxes.count(), 0);
-        // The bank's session is closed although the upload's reply was not awaited.
+        // The bank's session is closed although the upload's reply was not awaited: the
+        // logout carries the session's cookie.
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "upload", "logout"}));
+        EXPECT_TRUE(bank.sessionClosed());
     }
     {
         // The payment file went missing: the error reaches the caller, the session is closed.
@@ -379,6 +389,7 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         ScopedMessageAnswers boxes;
         EXPECT_THROW(transmit(), AppError);
         EXPECT_EQ(bank.steps().mid(before), QStringList({"security", "login", "logout"}));
+        EXPECT_TRUE(bank.sessionClosed());
     }
 }
 
@@ -413,6 +424,96 @@ TEST_F(TalvexSessionTest, ESRDownloadSavesTheBodyByteForByte) {
               QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     EXPECT_EQ(boxes.last().prompt,
               QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+}
+
+TEST_F(TalvexSessionTest, ACutESRReplyIsNoDownloadAndTheEarlierFileStays) {
+    const QString target = home(QStringLiteral("credits.v11"));
+    const QByteArray earlier = QByteArray(100, '3') + "\r\n";
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(earlier);
+    old.close();
+    const struct {
+        const char* name;
+        ScriptedReply::Misbehave misbehave;
+        bool saved;
+    } cases[] = {
+        {"dropped without close_notify", ScriptedReply::Misbehave::DropWithoutCloseNotify, false},
+        {"closed properly", ScriptedReply::Misbehave::None, true},
+    };
+    const QByteArray v11 = QByteArray(100, '1') + "\r\n" + QByteArray(100, '2') + "\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TalvexBankDouble server;
+        ASSERT_TRUE(server.start());
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        ScriptedReply reply = ScriptedReply::text(v11);
+        reply.untilClose = true; // no length: only the end of the channel ends the body
+        reply.misbehave = c.misbehave;
+        server.script(TalvexBankDouble::ESR, reply);
+        Operator op({kGood}, server);
+        op.esrFile = target;
+        ScopedMessageAnswers boxes;
+        QVariantList args{QString(), QStringLiteral("DORN")};
+        const qint32 result =
+            ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                        CallType::Method, args)
+                .toInt();
+        EXPECT_EQ(result, c.saved ? 1 : 10);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), c.saved ? v11 : earlier);
+        EXPECT_EQ(server.steps(), QStringList({"security", "login", "esr", "logout"}));
+        EXPECT_TRUE(server.sessionClosed());
+        ASSERT_EQ(boxes.count(), 2); // the window's overwrite warning first
+        if (c.saved) {
+            EXPECT_EQ(
+                boxes.last().prompt,
+                QStringLiteral("The ESR file %1 has been downloaded with success.").arg(target));
+        } else {
+            EXPECT_EQ(boxes.last().prompt, kInterrupted);
+            EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        }
+        // No temporary file is left beside the target.
+        EXPECT_EQ(QDir(home(QString())).entryList({QStringLiteral("credits*")}, QDir::Files),
+                  QStringList({"credits.v11"}));
+    }
+}
+
+TEST_F(TalvexSessionTest, AnUnreachableOrMissingBankAddressIsExplainedInTheUsersLanguage) {
+    ComRuntime::CallByName(plugin.get(), QStringLiteral("LanguageId"), CallType::Let, {qint16(12)});
+    QTcpServer closed; // a port nobody listens on
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString refused = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const struct {
+        const char* name;
+        QString host;
+        QString shown;
+    } cases[] = {
+        {"no address set", QString(), QStringLiteral("-")},
+        {"nobody answers", refused, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), c.host}});
+        Operator op({kGood}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 10);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt,
+                  QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas définie ou "
+                                 "le serveur est injoignable.\nAdresse: %1\nVérifiez la connexion "
+                                 "réseau et le paramètre machine \"Fully Qualified Domain Name\" "
+                                 "sous SOFTWARE\\vandel\\orvexa\\dorn; il contient l'adresse du "
+                                 "serveur.")
+                      .arg(c.shown));
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_FALSE(boxes.last().prompt.contains(QStringLiteral("Host Error")));
+    }
+    EXPECT_TRUE(bank.steps().isEmpty());
 }
 
 TEST_F(TalvexSessionTest, BalancesAreWrittenIntoTheAccountsAndAMissingOneIsReported) {

@@ -2,7 +2,9 @@
 // for the tests: every operation is one HTTPS request to a telebanking server named in
 // "XRBLink.ini" in the home folder ([Server] Url=https://host:port, CAFile= the PEM file of the
 // certificates that server's certificate must chain to). Status 200 is success, with the data
-// as the body; any other status is a failure whose body is the error description.
+// as the body; any other status is a failure whose body is the error description. The password
+// goes only to an https address, and a redirect to another host, port or scheme ends the
+// operation with an error: nothing is sent there.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
 //   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -87,12 +90,12 @@ public:
         query.addQueryItem(QStringLiteral("name"), name);
         if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
             return false;
-        QFile file(QString::fromStdString(folder) + name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(m_reply) != m_reply.size() || !file.flush()) {
-            file.remove();
+        // Written beside the target and renamed when whole: an earlier file survives a
+        // failed download.
+        QSaveFile file(QString::fromStdString(folder) + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_reply) != m_reply.size() ||
+            !file.commit())
             return fail(QStringLiteral("The ESR file cannot be written: ") + file.errorString());
-        }
         return true;
     }
     bool GetAccountTotals(std::vector<XRBBalanceRecord>& balances) override {
@@ -132,6 +135,11 @@ private:
         m_reply.clear();
         if (m_base.isEmpty())
             return fail(QStringLiteral("XRBLink: no server is set in XRBLink.ini"));
+        const QUrl origin(m_base);
+        if (origin.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0 ||
+            origin.host().isEmpty())
+            return fail(QStringLiteral("XRBLink: the server address in XRBLink.ini must begin "
+                                       "with https://; nothing was sent"));
         QUrl url(m_base + path);
         url.setQuery(query);
         QNetworkRequest request(url);
@@ -139,11 +147,34 @@ private:
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QStringLiteral("application/x-www-form-urlencoded"));
         request.setTransferTimeout(60000);
+        // Each redirect is looked at before it is followed: the form (the password) goes
+        // nowhere but to the configured server.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
         QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
+        QString leftOrigin;
+        QObject scope; // ends the connection below with this call
+        QObject::connect(reply, &QNetworkReply::redirected, &scope,
+                         [reply, &origin, &leftOrigin](const QUrl& target) {
+                             const QUrl to = origin.resolved(target);
+                             if (to.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0 &&
+                                 to.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
+                                 to.port(443) == origin.port(443)) {
+                                 emit reply->redirectAllowed();
+                                 return;
+                             }
+                             leftOrigin = to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+                             reply->abort();
+                         });
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (!reply->isFinished())
+            loop.exec();
         reply->deleteLater();
+        if (!leftOrigin.isEmpty())
+            return fail(QStringLiteral("XRBLink: the bank's server sent the request on to "
+                                       "another address (%1); it was not followed")
+                            .arg(leftOrigin));
         m_reply = reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 200)

@@ -18,6 +18,7 @@
 #include <QQueue>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
@@ -237,7 +238,12 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         EXPECT_EQ(prompts(boxes), QStringList({"No PSR data available."}));
     }
     {
-        // The second file fails: the first one stays and the message names it.
+        // The second file fails: the first one stays and the message names it; an earlier
+        // copy of the second one is left as it was.
+        QFile earlier(folder + QStringLiteral("c.v11"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+        earlier.close();
         scripts["/xrb/esrfiles"].enqueue(ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
                                             "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
         scripts["/xrb/esrfile"].enqueue(ok("first\r\n"));
@@ -249,6 +255,9 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         EXPECT_EQ(prompts(boxes),
                   QStringList({QStringLiteral("line down\r\n\r\n") + folder + "a.v11"}));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("a.v11")));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"a.v11", "c.v11"}));
     }
 }
 
@@ -342,5 +351,130 @@ TEST_F(XRBSessionTest, LanguageAndNotificationCodes) {
         EXPECT_TRUE(
             seen[1].query.startsWith("notification=" + QByteArray(c.notificationCode) + '&'))
             << seen[1].query.toStdString();
+    }
+}
+
+TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
+    HttpsTestServer elsewhere;    // another host name, another port
+    HttpsTestServer plain(false); // plain http
+    ASSERT_TRUE(elsewhere.start());
+    ASSERT_TRUE(plain.start());
+    for (HttpsTestServer* s : {&elsewhere, &plain})
+        s->route("", "/xrb/login", ScriptedReply::text("welcome"));
+    auto redirect = [](const QString& to) {
+        ScriptedReply reply = ScriptedReply::text("moved", "HTTP/1.1 307 Temporary Redirect");
+        reply.headers.append(qMakePair(QByteArray("Location"), to.toLatin1()));
+        return reply;
+    };
+    const struct {
+        const char* name;
+        QString configured; // XRBLink.ini's server address
+        ScriptedReply login;
+        const char* message;
+        int primaryLogins;
+    } cases[] = {
+        {"307 to another host", server.baseUrl(),
+         redirect(QStringLiteral("https://localhost:%1/xrb/login").arg(elsewhere.serverPort())),
+         "XRBLink: the bank's server sent the request on to another address", 1},
+        {"302 to plain http", server.baseUrl(),
+         [&] {
+             ScriptedReply r = redirect(plain.baseUrl() + QStringLiteral("/xrb/login"));
+             r.statusLine = "HTTP/1.1 302 Found";
+             return r;
+         }(),
+         "XRBLink: the bank's server sent the request on to another address", 1},
+        {"plain http configured", plain.baseUrl(), ok(),
+         "XRBLink: the server address in XRBLink.ini must begin with https://", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile link(home(QStringLiteral("XRBLink.ini")));
+        ASSERT_TRUE(
+            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), c.configured));
+        const qsizetype before = server.requests().size();
+        scripts["/xrb/login"].enqueue(c.login);
+        Operator op({kGood}); // the second window is cancelled
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt(),
+            2);
+        EXPECT_EQ(op.dialogs, 2); // the login failed and the window came back
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().prompt.startsWith(QString::fromLatin1(c.message)))
+            << boxes.last().prompt.toStdString();
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        EXPECT_EQ(server.requests().size() - before, c.primaryLogins);
+        EXPECT_TRUE(elsewhere.requests().isEmpty());
+        EXPECT_TRUE(plain.requests().isEmpty());
+        scripts["/xrb/login"].clear();
+    }
+    // A redirect that stays on the configured server is followed.
+    IniFile link(home(QStringLiteral("XRBLink.ini")));
+    ASSERT_TRUE(
+        link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
+    server.route("", "/xrb/login2", ScriptedReply::text("welcome"));
+    scripts["/xrb/login"].enqueue(redirect(server.baseUrl() + QStringLiteral("/xrb/login2")));
+    Operator op({kGood});
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+            .toInt(),
+        1);
+    EXPECT_EQ(paths().mid(paths().size() - 4),
+              QStringList({"login", "login2", "upload", "logout"}));
+}
+
+TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
+    // Files of this run beside the plug-in, where the component must lie; removed at the end.
+    const QString folder = QStringLiteral(QL_PLUGIN_DIR);
+    const QString stem = QStringLiteral("xrblink_test%1_").arg(QCoreApplication::applicationPid());
+    const QString linked = stem + QStringLiteral("link.so");
+    const QString open = stem + QStringLiteral("open.so");
+    const QString own = stem + QStringLiteral("own.so");
+    const QString standin = folder + QStringLiteral("/xrblink_standin.so");
+    struct Cleanup {
+        QStringList paths;
+        ~Cleanup() {
+            for (const QString& path : paths)
+                QFile::remove(path);
+        }
+    } cleanup{{folder + u'/' + linked, folder + u'/' + open, folder + u'/' + own}};
+    ASSERT_TRUE(QFile::link(standin, folder + u'/' + linked));
+    ASSERT_TRUE(QFile::copy(standin, folder + u'/' + open));
+    ASSERT_TRUE(QFile::copy(standin, folder + u'/' + own));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + u'/' + open).constData(), 0757), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + u'/' + own).constData(), 0755), 0);
+    const struct {
+        QString library;
+        const char* refusal; // empty: loaded
+    } cases[] = {
+        {linked, "a symbolic link"},
+        {open, "writable by others than its owner"},
+        {own, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library.toStdString());
+        IniFile ini(home(QStringLiteral("ovx_XRB.ini")));
+        ASSERT_TRUE(
+            ini.writeString(QStringLiteral("XRBLink"), QStringLiteral("Library"), c.library));
+        const qsizetype before = server.requests().size();
+        Operator op({kGood});
+        ScopedMessageAnswers boxes;
+        const qint32 result =
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt();
+        if (*c.refusal) {
+            EXPECT_EQ(result, 10);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_TRUE(boxes.last().prompt.startsWith(
+                QStringLiteral("Error 429: XRBLink cannot be loaded: Component library refused, ")))
+                << boxes.last().prompt.toStdString();
+            EXPECT_TRUE(boxes.last().prompt.contains(QString::fromLatin1(c.refusal)));
+            EXPECT_EQ(server.requests().size(), before);
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(server.requests().size() - before, 3);
+        }
     }
 }

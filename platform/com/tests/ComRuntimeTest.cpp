@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +139,63 @@ TEST_F(ComRuntimeTest, LibrariesLoadOnlyFromThePluginFolderByPlainName) {
     // A table entry that names a path is refused at creation too.
     ComRuntime::progIdTable().store(ProgIdEntry{QStringLiteral("Evil.Thing"), outside});
     EXPECT_THROW(ComRuntime::CreateObject(QStringLiteral("Evil.Thing")), AppError);
+}
+
+TEST_F(ComRuntimeTest, TheLibraryChecksRefuseLinksAndFilesOthersCouldChange) {
+    // A folder of this test's own, so the mode bits decide (they do for root too).
+    const QString folder = home.file(QStringLiteral("libs"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("/sub")).constData(), 0755), 0);
+    const QString source = QStringLiteral(QL_COM_TEST_PLUGIN_DIR "/" QL_COM_TEST_PLUGIN_FILE);
+    const QString good = folder + QStringLiteral("/libgood.so");
+    ASSERT_TRUE(QFile::copy(source, good));
+    ASSERT_EQ(::chmod(QFile::encodeName(good).constData(), 0755), 0);
+    const QString nested = folder + QStringLiteral("/sub/libnested.so");
+    ASSERT_TRUE(QFile::copy(source, nested));
+    ASSERT_EQ(::chmod(QFile::encodeName(nested).constData(), 0755), 0);
+    const QString outside = home.file(QStringLiteral("libout.so"));
+    ASSERT_TRUE(QFile::copy(source, outside));
+    ASSERT_TRUE(QFile::link(good, folder + QStringLiteral("/liblink.so")));
+    const QString open = folder + QStringLiteral("/libopen.so");
+    ASSERT_TRUE(QFile::copy(source, open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0757), 0);
+    const struct {
+        QString candidate;
+        const char* refusal; // empty: accepted
+        std::function<void()> before, after;
+    } cases[] = {
+        {good, "", {}, {}},
+        {nested, "", {}, {}},
+        {outside, "outside the plug-in folders", {}, {}},
+        {folder + QStringLiteral("/liblink.so"), "a symbolic link", {}, {}},
+        {open, "writable by others than its owner", {}, {}},
+        {folder + QStringLiteral("/libmissing.so"), "not found", {}, {}},
+        {nested, "writable by others than its owner",
+         [&] { ::chmod(QFile::encodeName(folder + QStringLiteral("/sub")).constData(), 0775); },
+         [&] { ::chmod(QFile::encodeName(folder + QStringLiteral("/sub")).constData(), 0755); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candidate.toStdString() + " " + c.refusal);
+        if (c.before)
+            c.before();
+        QString path, error;
+        const bool accepted = ComRuntime::checkLibraryFile(c.candidate, {folder}, path, error);
+        void* handle = ComRuntime::openLibraryFile(c.candidate, {folder}, error);
+        if (c.after)
+            c.after();
+        if (*c.refusal) {
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(handle, nullptr);
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.refusal))) << error.toStdString();
+        } else {
+            EXPECT_TRUE(accepted) << error.toStdString();
+            EXPECT_EQ(path, QFileInfo(c.candidate).canonicalFilePath());
+            EXPECT_NE(handle, nullptr) << error.toStdString();
+        }
+        if (handle)
+            dlclose(handle);
+    }
 }
 
 TEST_F(ComRuntimeTest, CompiledInFactoryTakesPrecedence) {

@@ -1,0 +1,36 @@
+#pragma once
+// What a failed request of the HTTP client means for the user, by its error number: the
+// connectors word each kind in the user's language and say what to do.
+
+#include <QtGlobal>
+
+namespace ConnectionError {
+
+enum class Kind {
+    Other,       // the client's own text stays
+    Address,     // the server's name is not set, not known, or nobody answers there
+    Interrupted, // the connection broke or went silent: a request may have reached the bank
+    Certificate, // the server could not be verified: nothing was sent
+};
+
+inline Kind kindOf(qint32 number) {
+    switch (number) {
+    case 12006: // the address is no http or https address
+    case 12007: // the name could not be resolved (or is empty)
+    case 12029: // no connection could be made
+        return Kind::Address;
+    case 12002: // timed out
+    case 12030: // connection ended
+    case 12152: // reply not valid
+        return Kind::Interrupted;
+    case 12037:
+    case 12038:
+    case 12045:
+    case 12157:
+        return Kind::Certificate;
+    default:
+        return Kind::Other;
+    }
+}
+
+} // namespace ConnectionError
