@@ -30,6 +30,19 @@ IoModule* IoAutoConnMod::clone() const {
     return new (memory()) IoAutoConnMod(scheduler(), memory());
 }
 
+void IoAutoConnMod::discardWaiting() {
+    while (IoMsg* parked = downq()->get()) {
+        if (parked->is_referenced())
+            parked->unref();
+        IoMsg::delete_unreferenced(parked);
+    }
+    while (IoMsg* held = m_held->take_first()) {
+        if (held->is_referenced())
+            held->unref();
+        IoMsg::delete_unreferenced(held);
+    }
+}
+
 // Holds the message until the driver confirms it and writes it.
 void IoAutoConnMod::writeHeld(IoMsg* msg) {
     msg->request_confirm();
@@ -77,18 +90,14 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
                 oldest->unref();
         break;
     case IoMsg::CLOSE:
-        while (IoMsg* parked = downq()->get()) {
-            if (parked->is_referenced())
-                parked->unref();
-            IoMsg::delete_unreferenced(parked);
-        }
-        while (IoMsg* held = m_held->take_first()) {
-            if (held->is_referenced())
-                held->unref();
-            IoMsg::delete_unreferenced(held);
-        }
+    case IoMsg::EXCEPTION:
+        // A failed connection fails every request waiting on it (the modules above tell
+        // their callers so): none of them may be written into the next connection.
+        discardWaiting();
         downq()->disable();
         m_state = IDLE;
+        if (timeout() != NO_TIMEOUT)
+            set_timeout(NO_TIMEOUT);
         break;
     case IoMsg::CONNECT:
         m_state = CONNECTED;
@@ -98,8 +107,7 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
             writeHeld(downq()->get());
         downq()->disable();
         break;
-    case IoMsg::DISCONNECT:
-    case IoMsg::EXCEPTION: {
+    case IoMsg::DISCONNECT: {
         while (IoMsg* parked = downq()->get())
             m_held->put(parked);
         // They stay referenced: a module below may still have one in hand.

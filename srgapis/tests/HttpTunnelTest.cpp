@@ -375,12 +375,13 @@ TEST(AutoConnect, FailedConnectWaitsForNewDataAndAddressIsKept) {
     EXPECT_THROW(head.receive(msg), CORBA_COMM_FAILURE);
     EXPECT_EQ(recorder->down.size(), 3u);
     EXPECT_EQ(recorder->down[2], std::string("Connect@") + refused.text());
-    // New data starts a new attempt, with a copy of the saved address.
+    // New data starts a new attempt, with a copy of the saved address. The data of the
+    // failed attempt was failed to its writer: it is not kept to go out later.
     head.send(srgtest::dataMsg("y"));
     EXPECT_THROW(head.receive(msg), CORBA_COMM_FAILURE);
     EXPECT_EQ(recorder->down.size(), 4u);
     EXPECT_EQ(recorder->down[3], std::string("Connect@") + refused.text());
-    EXPECT_EQ(autoconn->downq()->count(), 2);
+    EXPECT_EQ(autoconn->downq()->count(), 0);
 
     // A Close answer empties both queues and leaves the module idle.
     autoconn->putup(autoconn->upq(), new IoCloseMsg(mem()));
