@@ -7,8 +7,8 @@
 #include "CiTransportConfig.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
-#include "IoExceptMsg.h"
 #include "IoDriver.h"
+#include "IoExceptMsg.h"
 #include "IoQueue.h"
 #include "IoSockAddr.h"
 #include "IoTraceGroups.h"
@@ -280,8 +280,8 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
     m_memory->release_raw(&block);
     m_awaitingAck = 1;
     if (scheduler())
-        set_timeout(CiTransportConfig::timeout_ms("ProxyHandshakeTimeout",
-                                                  DEFAULT_HANDSHAKE_TIMEOUT_MS));
+        set_timeout(
+            CiTransportConfig::timeout_ms("ProxyHandshakeTimeout", DEFAULT_HANDSHAKE_TIMEOUT_MS));
     putnext(q, handshake);
 }
 
@@ -306,9 +306,9 @@ void ConnectProtoMod::handle_timeout() {
     IoMsg* close = new (m_memory) IoCloseMsg(m_memory);
     close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
     putnext(downq(), close);
-    putnext(upq(), new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(
-                                                   CiTransportMinors::TIMED_OUT),
-                                            1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
+    putnext(upq(),
+            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT),
+                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
 }
 
 void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {

@@ -1,9 +1,10 @@
 #include "HttpTunnelMod.h"
 
 #include "CORBA_Exception.h"
+#include "CiGiopCtrlData.h"
+#include "CiRequest.h"
 #include "CiMinorCodes.h"
 #include "CiTransportConfig.h"
-#include "CiGiopCtrlData.h"
 #include "HttpRequest.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
@@ -68,8 +69,7 @@ void HttpTunnelMod::stop_waiting() {
         set_timeout(NO_TIMEOUT);
 }
 
-void HttpTunnelMod::fail_connection(std::uint32_t minor, std::int32_t completion,
-                                    const char* why) {
+void HttpTunnelMod::fail_connection(std::uint32_t minor, std::int32_t completion, const char* why) {
     BcTracer::global()->trace(httpTraceUp(), TRACE_WARN, "%s: the connection is given up", why);
     stop_waiting();
     m_response.clear();
@@ -189,8 +189,8 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         m_giopHead.clear();
         m_giopExpected = -1;
         m_giopSeen = 0;
-        m_replyTimeout =
-            CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_REPLY_TIMEOUT_MS);
+        m_replyTimeout = CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_REPLY_TIMEOUT_MS);
+        m_replyExpected = control->request() && control->request()->response_expected();
         IoDataMsg* sent = outgoing;
         outgoing = nullptr;
         putnext(q, sent);
@@ -265,8 +265,8 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
             upq()->flush();
             downq()->flush();
             downq()->enable();
-            msg = new (memory()) IoExceptMsg(category, detail, 2,
-                                             "connection ended inside the response", memory());
+            msg = new (memory())
+                IoExceptMsg(category, detail, 2, "connection ended inside the response", memory());
             break;
         }
         stop_waiting();
@@ -355,11 +355,11 @@ const char* HttpTunnelMod::check_giop(IoMsg* msg, std::uint32_t from, bool compl
                 return "GIOP fragment flag set";
             if (h[7] == 7)
                 return "GIOP fragment";
-            std::uint32_t length =
-                little ? std::uint32_t(h[8]) | std::uint32_t(h[9]) << 8 |
-                             std::uint32_t(h[10]) << 16 | std::uint32_t(h[11]) << 24
-                       : std::uint32_t(h[11]) | std::uint32_t(h[10]) << 8 |
-                             std::uint32_t(h[9]) << 16 | std::uint32_t(h[8]) << 24;
+            std::uint32_t length = little
+                                       ? std::uint32_t(h[8]) | std::uint32_t(h[9]) << 8 |
+                                             std::uint32_t(h[10]) << 16 | std::uint32_t(h[11]) << 24
+                                       : std::uint32_t(h[11]) | std::uint32_t(h[10]) << 8 |
+                                             std::uint32_t(h[9]) << 16 | std::uint32_t(h[8]) << 24;
             if (length > MAX_GIOP_SIZE)
                 return "GIOP message size beyond any reply";
             m_giopExpected = std::int64_t(length) + 12;
@@ -369,9 +369,8 @@ const char* HttpTunnelMod::check_giop(IoMsg* msg, std::uint32_t from, bool compl
     if (complete && m_giopExpected >= 0 && m_giopSeen < m_giopExpected)
         return "GIOP message larger than the HTTP body carrying it";
     if (complete && m_giopExpected < 0 && m_giopSeen > 0 && m_giopHead.size() < 12 &&
-        std::string("GIOP").compare(0, std::min<std::size_t>(m_giopHead.size(), 4),
-                                    m_giopHead, 0, std::min<std::size_t>(m_giopHead.size(), 4)) ==
-            0)
+        std::string("GIOP").compare(0, std::min<std::size_t>(m_giopHead.size(), 4), m_giopHead, 0,
+                                    std::min<std::size_t>(m_giopHead.size(), 4)) == 0)
         return "HTTP body shorter than a GIOP header";
     return nullptr;
 }
@@ -384,7 +383,10 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         IoMsg::delete_unreferenced(msg);
         m_response.clear_piece();
         // The response is complete: the message it carried must be too.
-        if (const char* why = check_giop(nullptr, 0, true)) {
+        const char* why = check_giop(nullptr, 0, true);
+        if (!why && m_replyExpected && m_giopSeen == 0)
+            why = "empty response to a two-way request";
+        if (why) {
             fail_connection(CiTransportMinors::BAD_REPLY, 2, why);
             return;
         }
@@ -427,6 +429,12 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         if (last)
             stop_waiting();
         putnext(q, msg);
+        return;
+    }
+    if (m_replyExpected && !m_response.in_chunk) {
+        // Nothing more comes for this request: its caller must not wait for ever.
+        IoMsg::delete_unreferenced(msg);
+        fail_connection(CiTransportMinors::BAD_REPLY, 2, "empty response to a two-way request");
         return;
     }
     tracer->trace(httpTraceUp(), TRACE_DBG_HI,

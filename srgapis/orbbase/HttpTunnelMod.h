@@ -60,6 +60,8 @@ private:
     bool m_requestWritten = false;
     // A request went out and its response is not complete yet.
     bool m_awaitingReply = false;
+    // The request in flight waits for a GIOP reply (not a oneway call).
+    bool m_replyExpected = false;
     std::uint32_t m_replyTimeout = DEFAULT_REPLY_TIMEOUT_MS;
     // The GIOP message the response carries: its first octets and how much of it came.
     std::string m_giopHead;

@@ -327,10 +327,9 @@ void IoSSLMod::handle_timeout() {
     downq()->flush();
     upq()->flush();
     closeBelow();
-    putnext(upq(), new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(
-                                                     CiTransportMinors::TIMED_OUT),
-                                              1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
-                                              memory()));
+    putnext(upq(),
+            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT),
+                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
 }
 
 void IoSSLMod::rethrowPending() {
@@ -459,8 +458,8 @@ void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
         // The connection below is up: the handshake has its own limit.
         m_handshaking = true;
         if (scheduler())
-            set_timeout(CiTransportConfig::timeout_ms("SSLHandshakeTimeout",
-                                                      DEFAULT_HANDSHAKE_TIMEOUT_MS));
+            set_timeout(
+                CiTransportConfig::timeout_ms("SSLHandshakeTimeout", DEFAULT_HANDSHAKE_TIMEOUT_MS));
         q->put(msg);
         break;
     case IoMsg::DATA:

@@ -61,7 +61,7 @@ private:
     std::int32_t m_verifyDepth = 0;
     std::string m_host;
     bool m_disconnected = false;
-    bool m_handshaking = false; // the connection is up below, the handshake not done
+    bool m_handshaking = false;     // the connection is up below, the handshake not done
     std::uint64_t m_connection = 0; // counts connections, to see one end while reading
     // An exception from a module below, raised inside a BIO call: raised again once the
     // engine has returned.

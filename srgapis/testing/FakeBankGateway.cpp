@@ -254,6 +254,16 @@ void FakeBankGateway::serve(int socket, int number) {
                     return;
                 }
                 connection.write(response);
+                After after = m_after;
+                m_after = After::Keep;
+                if (after == After::Close)
+                    return;
+                if (after == After::Stall) {
+                    // Silent until the client gives the connection up.
+                    while (!m_stop && connection.read(buffer, sizeof buffer) >= 0) {
+                    }
+                    return;
+                }
                 continue;
             }
         }
@@ -309,9 +319,15 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     if (answer.kind == Kind::Refusal)
         return "HTTP/1.1 200 OK\r\nContent-Type: application/x-qelweb-auth\r\nQEL-Authenticate: " +
                base64_encode(answer.refusal) + "\r\nContent-Length: 0\r\n\r\n";
-    std::string reply = request.responseExpected ? giopReply(request, answer) : "";
+    m_after = answer.after;
+    std::string response =
+        framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
+    return answer.shape ? answer.shape(response) : response;
+}
+
+std::string FakeBankGateway::framed(const std::string& reply, Framing framing) {
     std::string status = "HTTP/1.1 200 OK\r\nContent-Type: application/x-http-giop\r\n";
-    switch (answer.framing) {
+    switch (framing) {
     case Framing::Chunked: {
         std::size_t half = reply.size() / 2;
         return status + "Transfer-Encoding: chunked\r\n\r\n" + hexLength(half) + "\r\n" +
