@@ -5,13 +5,26 @@
 #include "HandlerTestSupport.h"
 
 #include "CiMinorCodes.h"
+#include "IoSockAddr.h"
+#include "IoStScheduler.h"
+#include "IoTcpSockDrv.h"
+#include "IoTestSupport.h"
 #include "IopTypes.h"
 #include "PaymentOrderHandler.h"
+#include "PeerSupport.h"
 #include "ServerConnection.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <netinet/in.h>
+#include <pthread.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -228,20 +241,93 @@ TEST_F(NetworkFaultTest, PaymentCutAfterTheServerReadItIsMaybeSubmitted) {
     EXPECT_EQ(sent(SUBMIT).size(), 5u);
 }
 
-// A peer that takes the connection and answers nothing: the handshake's own limit ends the
-// call, and nothing was written, so nothing was run.
+// A peer that does not take the connection, or takes it and answers nothing: the connect's or
+// the handshake's own limit ends the call, and nothing was written, so nothing was run.
+// A listener on 127.0.0.1 whose queue of accepted connections is full: a further connect
+// stays unanswered until the listener accepts one.
+struct StalledListener {
+    int listener = -1;
+    int filler = -1;
+    int port = 0;
+    StalledListener() {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 0) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no listener";
+        port = ntohs(address.sin_port);
+        filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "the filler did not connect";
+    }
+    ~StalledListener() {
+        ::close(filler);
+        ::close(listener);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+};
+
+std::atomic<int> s_signals{0};
+void countSignal(int) {
+    ++s_signals;
+}
+
+// Signals arrive every few milliseconds while the connect waits for a listener that accepts
+// late: the connect waits on and succeeds instead of failing with the interruption.
+TEST(TcpConnect, SignalsDuringTheConnectDoNotEndIt) {
+    srgtest::ScopedConfig config;
+    config.set("ConnectTimeout", "20000");
+    StalledListener peer;
+    IoStScheduler scheduler(srgtest::mem());
+    IoSockAddr address(("tcp://" + peer.address()).c_str(), srgtest::mem());
+    IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
+
+    struct sigaction action {};
+    struct sigaction before {};
+    action.sa_handler = countSignal; // no SA_RESTART: every signal interrupts the wait
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &before), 0);
+    itimerval every{{0, 5000}, {0, 5000}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    s_signals = 0;
+    // Room in the queue after a while: the client's repeated SYN is taken then.
+    std::thread accepter([&] {
+        // The signals go to the connecting thread.
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        while (s_signals < 20)
+            std::this_thread::yield();
+        ::close(::accept(peer.listener, nullptr, nullptr));
+    });
+    EXPECT_NO_THROW(driver.connect(nullptr));
+    accepter.join();
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &before, nullptr);
+    EXPECT_GE(s_signals.load(), 20);
+    EXPECT_TRUE(driver.is_open());
+}
+
 using HandshakeLimitTest = srgtest::ApiTest;
 
-TEST_F(HandshakeLimitTest, SilentPeerEndsTheHandshakeWithinItsLimit) {
+TEST_F(HandshakeLimitTest, SilentPeerEndsTheConnectOrHandshakeWithinItsLimit) {
     int port = 0;
     int listener = ListenOnLoopback("silent peer", port);
     const std::string peer = "127.0.0.1:" + std::to_string(port);
+    StalledListener stalled;
     struct Row {
         const char* what;
         const char* limitKey;
         std::string url;
         std::string proxy;
     } rows[] = {
+        {"TCP connect", "ConnectTimeout", "http://" + stalled.address() + "/adn.test", ""},
         {"TLS handshake", "SSLHandshakeTimeout", "https://" + peer + "/adn.test", ""},
         {"proxy handshake", "ProxyHandshakeTimeout", "http://srg.example:80/adn.test",
          "http://" + peer},
