@@ -13,6 +13,7 @@
 #include "PaymentOrderHandler.h"
 #include "PeerSupport.h"
 #include "ServerConnection.h"
+#include "TestPki.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -339,6 +340,8 @@ TEST_F(HandshakeLimitTest, SilentPeerEndsTheConnectOrHandshakeWithinItsLimit) {
         if (!row.proxy.empty())
             session.set("WebProxyAddr", row.proxy.c_str());
         session.set(row.limitKey, "300");
+        session.set("SuppressSystemCertDir", "yes");
+        session.set("CACert", srgtest::TestPki::instance().text("ca.pem").c_str());
         std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
                                               "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
         CORBA_Object_1_0* reference = session.orb->string_to_object(ior.c_str());
