@@ -2,6 +2,7 @@
 
 #include "IoAddress.h"
 #include "IoCtrlMsgs.h"
+#include "IoExceptMsg.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
@@ -64,6 +65,7 @@ void IoAutoConnMod::putdown(IoQueue* q, IoMsg* msg) {
             q->disable();
             if (m_state == IDLE) {
                 m_attempts = 0;
+                m_reconnects = 0;
                 schedule_connect();
             }
             return;
@@ -85,6 +87,7 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "IoAutoConnMod::putup");
     switch (msg->type()) {
     case IoMsg::CONFIRMED_DATA:
+        m_reconnects = 0;
         if (IoMsg* oldest = m_held->take_first())
             if (oldest->is_referenced())
                 oldest->unref();
@@ -96,6 +99,7 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
         discardWaiting();
         downq()->disable();
         m_state = IDLE;
+        m_reconnects = 0;
         if (timeout() != NO_TIMEOUT)
             set_timeout(NO_TIMEOUT);
         break;
@@ -115,6 +119,18 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
             downq()->put(held);
         downq()->disable();
         m_state = IDLE;
+        if (downq()->count() > 0 && m_reconnects > 0) {
+            // The new connection ended too before anything went through: the data is failed
+            // to its writers (nothing of it was carried out) instead of connecting for ever.
+            discardWaiting();
+            m_reconnects = 0;
+            putnext(q, msg);
+            putnext(q, new (memory()) IoExceptMsg(
+                           102, 2, 1, "connection ended again before the write", memory()));
+            return;
+        }
+        if (downq()->count() > 0)
+            ++m_reconnects;
         schedule_connect();
         break;
     }

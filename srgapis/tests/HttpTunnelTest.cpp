@@ -348,6 +348,39 @@ TEST(AutoConnect, ReconnectWritesUnconfirmedBeforeParkedData) {
     // The held messages went down again and the driver has confirmed and released them.
 }
 
+// A connection that ends again after the reconnect, before anything was confirmed: the data
+// is failed to its writer as not carried out, not written into a third connection.
+TEST(AutoConnect, SecondLossBeforeAnyConfirmationFailsTheData) {
+    LoopbackPair pair;
+    pair.recorder->holdConfirmations = true;
+    pair.left->send(srgtest::dataMsg("u1"));
+    EXPECT_EQ(pair.receiveRight(), "u1");
+    pair.autoconn->putup(pair.autoconn->upq(), new IoDisconnectMsg(mem()));
+    EXPECT_EQ(pair.receiveRight(), "u1");
+    pair.autoconn->putup(pair.autoconn->upq(), new IoDisconnectMsg(mem()));
+    EXPECT_EQ(pair.autoconn->downq()->count(), 0);
+    EXPECT_EQ(pair.autoconn->held()->count(), 0);
+    EXPECT_EQ(pair.autoconn->state(), IoAutoConnMod::IDLE);
+    // Both Disconnects come first, then the failure.
+    bool failed = false;
+    for (int i = 0; i < 3 && !failed; ++i) {
+        IoMsg* msg = nullptr;
+        try {
+            pair.left->receive(msg);
+            EXPECT_EQ(msg->type(), IoMsg::DISCONNECT);
+            delete msg;
+        } catch (const CORBA_COMM_FAILURE& e) {
+            failed = true;
+            EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
+        }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(pair.recorder->down,
+              (std::vector<std::string>{"Connect", "Data:u1", "Connect", "Data:u1"}));
+    for (IoMsg* kept : pair.recorder->unconfirmed)
+        IoMsg::delete_unreferenced(kept);
+}
+
 TEST(AutoConnect, FailedConnectWaitsForNewDataAndAddressIsKept) {
     srgtest::FakeClock clock;
     IoStScheduler scheduler(mem(), &clock);
