@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -250,6 +251,12 @@ void IoTcpSockDrv::connect(IoAddress* address) {
         throw IoException(102, 2, "connection to '%s' failed (%s, %d)",
                           m_address ? m_address->text() : "", std::strerror(error), error);
     }
+    // A peer that stops reading must not hold a write for ever either: the same silence as
+    // for its reply ends the connection.
+    std::uint32_t silence = CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SEND_TIMEOUT_MS);
+    timeval wait{static_cast<time_t>(silence / 1000),
+                 static_cast<suseconds_t>((silence % 1000) * 1000)};
+    ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 
 void IoTcpSockDrv::failBind(const char* call, const char* line, const char* format, int error) {
@@ -344,6 +351,9 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
             int error = errno;
             if (error == EINTR)
                 continue;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
+                                   "send() found no room within the time limit");
             tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send() failed: %s (%d)",
                                std::strerror(error), error);
             close();

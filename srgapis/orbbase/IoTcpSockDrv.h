@@ -42,6 +42,8 @@ public:
     bool peer_closed() const;
 
     static constexpr std::uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 30000;
+    // A write waits for room at most as long as a reply may stay silent ("ReplyTimeout").
+    static constexpr std::uint32_t DEFAULT_SEND_TIMEOUT_MS = 120000;
 
 private:
     // Waits until the connect begun on the non-blocking socket ends; its error, 0 when it

@@ -5,6 +5,7 @@
 #include "HandlerTestSupport.h"
 
 #include "CiMinorCodes.h"
+#include "IoCtrlMsgs.h"
 #include "IoSockAddr.h"
 #include "IoStScheduler.h"
 #include "IoTcpSockDrv.h"
@@ -360,6 +361,27 @@ TEST_F(HandshakeLimitTest, SilentPeerEndsTheConnectOrHandshakeWithinItsLimit) {
         SaragonService_SaragonService_0_0::_release(service);
         CORBA_release(reference);
     }
+    ::close(listener);
+}
+
+// A peer that takes the connection and stops reading while a large request is written: the
+// write ends after the limit of silence instead of waiting for room for ever.
+TEST(TcpSend, PeerThatStopsReadingEndsTheWriteWithinTheLimit) {
+    srgtest::ScopedConfig config;
+    config.set("ReplyTimeout", "300");
+    int port = 0;
+    int listener = ListenOnLoopback("peer that does not read", port);
+    IoStScheduler scheduler(srgtest::mem());
+    IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(), srgtest::mem());
+    IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
+    driver.connect(nullptr);
+    // Accepted (the queue holds it) and never read: the windows fill up.
+    std::string request(64u << 20, 'x');
+    Clock::time_point start = Clock::now();
+    EXPECT_THROW(driver.send(request.data(), static_cast<std::uint32_t>(request.size()), 0),
+                 IoDisconnectMsg);
+    EXPECT_LT(Clock::now() - start, MARGIN);
+    EXPECT_FALSE(driver.is_open());
     ::close(listener);
 }
 
