@@ -44,6 +44,10 @@ public:
         // damaged answers); unset: the response as it is.
         std::function<std::string(const std::string&)> shape;
         After after = After::Keep;
+        // Written in this many pieces with the pause between them (a slow but flowing
+        // transfer).
+        int pieces = 1;
+        int pauseMs = 0;
     };
 
     struct Request {
@@ -114,4 +118,6 @@ private:
     std::thread m_thread;
     bool m_hangUp = false;       // set by respond for a Disconnect answer
     After m_after = After::Keep; // set by respond from the answer
+    int m_pieces = 1;
+    int m_pauseMs = 0;
 };

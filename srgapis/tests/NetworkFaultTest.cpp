@@ -191,6 +191,19 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
     }
 }
 
+// A reply that keeps flowing is not cut, however long it takes in all: the limit is one of
+// silence.
+TEST_F(NetworkFaultTest, ASlowButFlowingReplyIsNotCut) {
+    session.set("ReplyTimeout", "1000");
+    Gateway::Answer slow = submitted("SLOW");
+    slow.pieces = 20;
+    slow.pauseMs = 100; // two seconds in all, a tenth of the limit between pieces
+    gateway.answer(SUBMIT, slow);
+    NormalSubmitData data;
+    handler->submitPayment(data);
+    EXPECT_EQ(data.getPaymentID(), "SLOW");
+}
+
 // The gateway reads the payment, runs it and the connection ends before any answer: the
 // caller learns that it may have been submitted, and it is not sent a second time.
 TEST_F(NetworkFaultTest, PaymentCutAfterTheServerReadItIsMaybeSubmitted) {
