@@ -20,6 +20,20 @@
 
 namespace {
 
+// A system exception of the ORB as the caller sees it, with how far the call went.
+SaragonException systemFailure(const CORBA_SystemException& e, const RWCString& position) {
+    SaragonException failure(79999, RWCString(e.description()), position, e.minor(),
+                             RWCString(e._rep_id()));
+    failure.setCompletion(SaragonException::completionOf(e.completed()));
+    return failure;
+}
+
+// The server's own refusal: the call has run its course there.
+SaragonException serverRefusal(SaragonException e) {
+    e.setCompletion(SaragonException::COMPLETED);
+    return e;
+}
+
 // The bank's gateway; an installation names its own with setNewServerAddress.
 #define SRG_GATEWAY_HOST "telebanking.bank.invalid"
 
@@ -55,18 +69,18 @@ template <class Body> void serviceFrame(Body body, LoginInfo& record, bool retur
     try {
         body();
     } catch (const SessionService_SessionServiceException& e) {
-        throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFEu,
-                               RWCString(e._rep_id()));
+        throw serverRefusal(SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFEu,
+                                             RWCString(e._rep_id())));
     } catch (const Global_TechnicalException& e) {
-        throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFDu, RWCString());
+        throw serverRefusal(
+            SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFDu, RWCString()));
     } catch (const CORBA_NO_PERMISSION& e) {
         if (!returningOnRefusal)
             throw SaragonException(79996, RWCString("Timeout! Login again first!"), SRG_POS,
                                    0xFFFFFFFFu, RWCString());
         record.setLoginState(LoginState::UNAUTHORIZED);
     } catch (const CORBA_SystemException& e) {
-        throw SaragonException(79999, RWCString(e.description()), SRG_POS, e.minor(),
-                               RWCString(e._rep_id()));
+        throw systemFailure(e, SRG_POS);
     } catch (const CORBA_Exception& e) {
         throw SaragonException(79998, RWCString("Unknown qel exception caught"), SRG_POS,
                                0xFFFFFFFFu, RWCString(e._rep_id()));
@@ -130,8 +144,7 @@ void SessionHandler::init(int argc, char** argv, OrbType orbType) {
         // The trusted certificates are the installation's: the SSL layer reads the PEM file
         // named by CACertFile, or the text of CACert, from the configuration.
     } catch (const CORBA_SystemException& e) {
-        throw SaragonException(79999, RWCString(e.description()), SRG_POS, e.minor(),
-                               RWCString(e._rep_id()));
+        throw systemFailure(e, SRG_POS);
     } catch (const CORBA_Exception& e) {
         throw SaragonException(79998, RWCString("Unknown qel exception caught"), SRG_POS,
                                0xFFFFFFFFu, RWCString(e._rep_id()));
@@ -384,14 +397,13 @@ LoginInfo SessionHandler::doLogin(RWCString userId, RWCString password, RWCStrin
         throw SaragonException(70011, RWCString("Caught an QELWEB_iorMapperException."), SRG_POS,
                                0xFFFFFFFEu, RWCString(e._rep_id()));
     } catch (const SessionService_SessionServiceException& e) {
-        throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFEu,
-                               RWCString(e._rep_id()));
+        throw serverRefusal(SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFEu,
+                                             RWCString(e._rep_id())));
     } catch (const Global_TechnicalException& e) {
-        throw SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFDu,
-                               RWCString(e._rep_id()));
+        throw serverRefusal(SaragonException(e.errorCode, e.errorText, e.errorDetail, 0xFFFFFFFDu,
+                                             RWCString(e._rep_id())));
     } catch (const CORBA_SystemException& e) {
-        throw SaragonException(79999, RWCString(e.description()), SRG_POS, e.minor(),
-                               RWCString(e._rep_id()));
+        throw systemFailure(e, SRG_POS);
     } catch (const CORBA_Exception& e) {
         throw SaragonException(79998, RWCString("Unknown qel-exception"), SRG_POS, 0xFFFFFFFFu,
                                RWCString(e._rep_id()));

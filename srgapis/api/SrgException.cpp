@@ -81,6 +81,24 @@ SaragonException::SaragonException(const RWCString& message, const RWCString& me
     finish();
 }
 
+const char* SaragonException::getCompletionText() const {
+    switch (mCompletion) {
+    case COMPLETED:
+        return "completed";
+    case NOT_COMPLETED:
+        return "not completed";
+    case MAYBE_COMPLETED:
+        break;
+    }
+    return "maybe completed";
+}
+
+SaragonException::Completion SaragonException::completionOf(std::uint32_t completed) {
+    if (completed == COMPLETED || completed == NOT_COMPLETED)
+        return static_cast<Completion>(completed);
+    return MAYBE_COMPLETED;
+}
+
 void SaragonException::finish() {
     setErrorClass(mErrorCode, static_cast<int>(mMinor), mId);
     logMessage();

@@ -22,6 +22,10 @@ protected:
 
 class SaragonException : public SrgException {
 public:
+    // Whether the server carried out the call that failed: the completion status of the
+    // ORB's system exceptions, in their order. A caller retries only NOT_COMPLETED safely.
+    enum Completion { COMPLETED = 0, NOT_COMPLETED = 1, MAYBE_COMPLETED = 2 };
+
     static const int FATAL;
     static const int MAXFATAL;
     static const int CORBAEXCEPTION;
@@ -52,6 +56,12 @@ public:
     RWCString getInternalMessage() const { return mInternalMessage; }
     RWCString getMessageKey() const { return mMessageKey; }
     SrgBoolean isFatal() const { return mErrorCode >= FATAL && mErrorCode <= MAXFATAL; }
+    Completion getCompletion() const { return mCompletion; }
+    void setCompletion(Completion completion) { mCompletion = completion; }
+    // "completed", "not completed" or "maybe completed".
+    const char* getCompletionText() const;
+    // The status a system exception's completion value stands for (anything unknown: maybe).
+    static Completion completionOf(std::uint32_t completed);
 
 protected:
     void setErrorClass(int code, int minor, const RWCString& id);
@@ -66,6 +76,7 @@ private:
     RWCString mMessageKey;
     RWCString mInternalMessage;
     RWCString mId;
+    Completion mCompletion = NOT_COMPLETED;
 };
 
 class NoSuchElementException : public SrgException {

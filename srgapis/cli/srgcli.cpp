@@ -541,7 +541,8 @@ int main(int argc, char** argv) {
             }
         }
     } catch (const SaragonException& e) {
-        std::cerr << "srgcli: " << e.getMessage() << " (" << e.getErrorCode() << ")\n";
+        std::cerr << "srgcli: " << e.getMessage() << " (" << e.getErrorCode() << ", "
+                  << e.getCompletionText() << ")\n";
         return 1;
     } catch (const SrgException& e) {
         std::cerr << "srgcli: " << e.getMessage() << "\n";

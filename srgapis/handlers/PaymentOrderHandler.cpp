@@ -69,14 +69,30 @@ void PaymentOrderHandler::validateChangedPayment(GeneralPayment& payment,
     SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] { validate(payment, errors, false); });
 }
 
+const char* const PaymentOrderHandler::MAYBE_SUBMITTED =
+    "The payment may have been submitted. Check the payment list before submitting it again.";
+
 void PaymentOrderHandler::submitPayment(NormalSubmitData& data) {
-    SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
-        PaymentHeader_SubmitData* raw = nullptr;
-        mService->submitPayment(raw);
-        std::unique_ptr<PaymentHeader_SubmitData> reply(raw);
-        if (!reply)
-            throw SaragonException(76017, RWCString("wrong submit data type encountered!"),
+    try {
+        SRG_HANDLER_CALL(ServiceError, PAYMENTS, [&] {
+            PaymentHeader_SubmitData* raw = nullptr;
+            mService->submitPayment(raw);
+            std::unique_ptr<PaymentHeader_SubmitData> reply(raw);
+            if (!reply) {
+                SaragonException e(76017, RWCString("wrong submit data type encountered!"),
                                    SRG_POS);
-        data.setData(*reply);
-    });
+                e.setCompletion(SaragonException::COMPLETED);
+                throw e;
+            }
+            data.setData(*reply);
+        });
+    } catch (const SaragonException& e) {
+        if (e.getCompletion() != SaragonException::MAYBE_COMPLETED)
+            throw;
+        // Submitting again could pay twice: the caller must look first.
+        SaragonException maybe(e.getErrorCode(), RWCString(MAYBE_SUBMITTED),
+                               e.getInternalMessage(), e.getMinor(), e.getID());
+        maybe.setCompletion(SaragonException::MAYBE_COMPLETED);
+        throw maybe;
+    }
 }

@@ -20,7 +20,10 @@ public:
     void validateNewPayment(GeneralPayment& payment, PaymentErrorList& errors);
     void validateChangedPayment(GeneralPayment& payment, PaymentErrorList& errors);
     // The server decides what it submits; a request that reached it is never sent again.
+    // A failure after which the server may have carried the payment out has the completion
+    // MAYBE_COMPLETED and the message MAYBE_SUBMITTED.
     void submitPayment(NormalSubmitData& data);
+    static const char* const MAYBE_SUBMITTED;
 
 private:
     void validate(GeneralPayment& payment, PaymentErrorList& errors, bool traced);

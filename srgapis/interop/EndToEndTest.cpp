@@ -460,6 +460,9 @@ TEST_F(EndToEnd, APaymentWhoseReplyIsLostIsNotSubmittedTwice) {
     } catch (const SaragonException& e) {
         EXPECT_EQ(e.getErrorCode(), 79999);
         EXPECT_EQ(e.getID(), "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+        // The bank carried it out: the caller is told that it may have gone.
+        EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
+        EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
     }
 
     // The session goes on over a new connection; the bank holds the payment once.
@@ -552,5 +555,5 @@ TEST_F(EndToEnd, SrgCliRunsTheGuidesExample) {
     status = runCli(folder, options + "--secrets secrets login accounts logout", out, err);
     EXPECT_NE(status, 0);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "srgcli: Wrong user or password (12)\n");
+    EXPECT_EQ(err, "srgcli: Wrong user or password (12, not completed)\n");
 }

@@ -6,6 +6,8 @@
 #include "IoExceptMsg.h"
 #include "IoTraceGroups.h"
 
+#include <cstring>
+
 namespace {
 constexpr std::uint32_t HEADER_SIZE = 12;
 }
@@ -38,8 +40,18 @@ void CiGiopMsgMod::putdown(IoQueue* q, IoMsg* msg) {
 
 std::int32_t CiGiopMsgMod::message_length(IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "CiGiopMsgMod::message_length");
-    if (msg->size() < HEADER_SIZE)
-        return -1;
+    if (msg->size() < HEADER_SIZE) {
+        // Octets that cannot begin a GIOP message are refused now, not waited on.
+        static const char MAGIC[] = "GIOP";
+        std::uint32_t known = msg->size() < 4 ? msg->size() : 4;
+        if (std::memcmp(msg->data(), MAGIC, known) == 0)
+            return -1;
+        call.tracer()->trace(ioTraceUp(), TRACE_ERROR, "no GIOP message header");
+        auto* refused = new (memory()) CiGiopCtrlData();
+        refused->refused = true;
+        msg->set_ctrl(refused);
+        return static_cast<std::int32_t>(msg->size());
+    }
     if (auto* known = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND))) {
         if (known->refused)
             return static_cast<std::int32_t>(msg->size());
@@ -76,10 +88,11 @@ void CiGiopMsgMod::passup(IoQueue* q, IoMsg* msg) {
     auto* control = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND));
     if (control && control->refused) {
         IoMsg::delete_unreferenced(msg);
-        CORBA_COMM_FAILURE refusal(0x5145000B, COMPLETED_NO);
+        // Only a reply comes up here: the request went out, and the gateway may have run it.
+        CORBA_COMM_FAILURE refusal(0x5145000B, COMPLETED_MAYBE);
         refusal._trace();
         putnext(q, new (memory())
-                       IoExceptMsg(1, 0x5145000B, COMPLETED_NO, refusal._rep_id(), memory()));
+                       IoExceptMsg(1, 0x5145000B, COMPLETED_MAYBE, refusal._rep_id(), memory()));
         return;
     }
     putnext(q, msg);

@@ -11,6 +11,7 @@
 #include "CiRequest.h"
 #include "GIOP_ReplyHeader.h"
 #include "GIOP_RequestHeader.h"
+#include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
 #include "IoTraceGroups.h"
@@ -244,6 +245,12 @@ void CiGiopProtoMod::failPendingBy(const char* repositoryId, std::uint32_t minor
     }
 }
 
+void CiGiopProtoMod::discardConnection() {
+    auto* close = new (memory()) IoCloseMsg(memory());
+    close->request_confirm();
+    putnext(downq(), close);
+}
+
 void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "CiGiopProtoMod::putup");
     auto* control = dynamic_cast<CiGiopCtrlData*>(msg->ctrl(CiGiopCtrlData::KIND));
@@ -274,6 +281,7 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
             failPendingBy(COMM_FAILURE_ID, 0x51450002,
                           static_cast<std::uint32_t>(failure->completion()));
         putnext(q, msg);
+        discardConnection();
         return;
     }
     default:
@@ -295,6 +303,7 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
         auto* failure =
             new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, COMM_FAILURE_ID, memory());
         putnext(q, failure);
+        discardConnection();
         return;
     }
     msg->seek(control->body_offset);
@@ -312,6 +321,7 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
             IoExceptMsg(1, static_cast<std::int32_t>(e.minor()),
                         static_cast<std::int32_t>(e.completed()), e._rep_id(), memory());
         putnext(q, failure);
+        discardConnection();
         return;
     }
     if (!request) {

@@ -38,6 +38,9 @@ private:
     // Every pending request fails with COMM_FAILURE (MAYBE once written) and leaves the table;
     // with onlyWritten those not yet written stay for the connect-on-demand module to resend.
     void failPending(bool onlyWritten);
+    // Ends the connection below: a Close goes down, and its answer coming back up resets
+    // every module on the way, so that the next request opens a new connection.
+    void discardConnection();
     // Every pending request fails with the failure that goes up the stream; none stays
     // registered (and keeps its object alive) for a reply that cannot come.
     void failPendingBy(const char* repositoryId, std::uint32_t minor, std::uint32_t completed);

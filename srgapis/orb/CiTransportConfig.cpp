@@ -72,6 +72,14 @@ bool CiTransportConfig::qel_get_long(const char* name, long& value) {
     return store()->get_long(section.c_str(), key.c_str(), value);
 }
 
+std::uint32_t CiTransportConfig::timeout_ms(const char* name, std::uint32_t fallback) {
+    long value = 0;
+    if (!qel_get_long(name, value) || value <= 0)
+        return fallback;
+    // Kept below the scheduler's "no time-out" mark.
+    return value >= 0x7FFFFFFFL ? 0x7FFFFFFFu : static_cast<std::uint32_t>(value);
+}
+
 bool CiTransportConfig::qel_get_boolean(const char* section, const char* name, int& value) {
     std::string theSection, key;
     split(name, theSection, key);

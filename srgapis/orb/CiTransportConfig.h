@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class BcContext;
@@ -18,6 +19,9 @@ public:
 
     static const char* qel_get_value(const char* name);
     static bool qel_get_long(const char* name, long& value);
+    // A time limit in milliseconds; a missing, unreadable or non-positive value gives the
+    // fallback, so that no wait is without a limit.
+    static std::uint32_t timeout_ms(const char* name, std::uint32_t fallback);
     // A first character 0, F, N, f or n is false; 1, J, T, Y, j, t or y is true; anything
     // else is not recognised and leaves the flag unchanged. A null section is the
     // application's.

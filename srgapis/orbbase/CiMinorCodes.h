@@ -43,3 +43,13 @@ extern const CiMinorRange CORBA_DATA_CONVERSION[];
 extern const CiMinorRange CORBA_OBJECT_NOT_EXIST[];
 extern const CiMinorRange CORBA_INVALID_NAME[];
 } // namespace CiLegacyMinors
+
+// COMM_FAILURE minor codes the transport raises for failures of its own.
+namespace CiTransportMinors {
+// A connect, a TLS or proxy handshake, or the wait for a reply ran out of time.
+constexpr std::uint32_t TIMED_OUT = 0x51450040;
+// The reply could not be read as GIOP over HTTP (framing, sizes, unsupported flags).
+constexpr std::uint32_t BAD_REPLY = 0x5145000B;
+// The connection ended before the reply was complete.
+constexpr std::uint32_t CONNECTION_LOST = 0x51450002;
+} // namespace CiTransportMinors

@@ -3,10 +3,12 @@
 #include "BcBaseMemory.h"
 #include "BcSecret.h"
 #include "CORBA_Exception.h"
+#include "CiMinorCodes.h"
 #include "CiTransportConfig.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
 #include "IoDriver.h"
+#include "IoExceptMsg.h"
 #include "IoQueue.h"
 #include "IoSockAddr.h"
 #include "IoTraceGroups.h"
@@ -239,6 +241,7 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
             q->enable();
             upq()->flush();
             m_awaitingAck = 0;
+            stopClock();
         }
     }
     bool connect = msg->type() == IoMsg::CONNECT;
@@ -276,7 +279,36 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
         p[i] = 0;
     m_memory->release_raw(&block);
     m_awaitingAck = 1;
+    if (scheduler())
+        set_timeout(
+            CiTransportConfig::timeout_ms("ProxyHandshakeTimeout", DEFAULT_HANDSHAKE_TIMEOUT_MS));
     putnext(q, handshake);
+}
+
+void ConnectProtoMod::stopClock() {
+    if (scheduler() && timeout() != NO_TIMEOUT)
+        set_timeout(NO_TIMEOUT);
+}
+
+void ConnectProtoMod::handle_timeout() {
+    IoTraceCall call(proxTraceUp(), this, "ConnectProtoMod::handle_timeout");
+    if (!m_awaitingAck)
+        return;
+    connectTracer()->trace(proxTraceUp(), TRACE_WARN,
+                           "ConnectProtoMod: no proxy answer within the time limit");
+    stopClock();
+    m_awaitingAck = 0;
+    m_ackLength = 0;
+    while (IoMsg* held = downq()->get())
+        IoMsg::delete_unreferenced(held);
+    downq()->enable();
+    upq()->flush();
+    IoMsg* close = new (m_memory) IoCloseMsg(m_memory);
+    close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
+    putnext(downq(), close);
+    putnext(upq(),
+            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT),
+                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
 }
 
 void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {
@@ -313,6 +345,7 @@ std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
             m_refusedUnit = msg;
             m_awaitingAck = 0;
             m_ackLength = 0;
+            stopClock();
             while (IoMsg* held = downq()->get())
                 IoMsg::delete_unreferenced(held);
             downq()->enable();
@@ -325,6 +358,7 @@ std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
         if (result >= 0) {
             m_ackLength = result;
             m_awaitingAck = 0;
+            stopClock();
             result = std::int32_t(msg->size());
         }
     }

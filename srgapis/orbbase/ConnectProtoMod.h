@@ -20,6 +20,10 @@ public:
     void putup(IoQueue* q, IoMsg* msg) override;
     std::int32_t message_length(IoMsg* msg) override;
     void passup(IoQueue* q, IoMsg* msg) override;
+    // The proxy did not answer the handshake within "ProxyHandshakeTimeout" milliseconds.
+    void handle_timeout() override;
+
+    static constexpr std::uint32_t DEFAULT_HANDSHAKE_TIMEOUT_MS = 30000;
 
     virtual const char* prot() const { return m_prot; }
     virtual const char* host() const { return m_host; }
@@ -71,6 +75,7 @@ protected:
 
 private:
     void retarget(bool& transparent);
+    void stopClock();
     IoMsg* m_refusedUnit = nullptr;
 };
 

@@ -1,8 +1,10 @@
 #include "HttpTunnelMod.h"
 
 #include "CORBA_Exception.h"
-#include "CiTransportConfig.h"
 #include "CiGiopCtrlData.h"
+#include "CiRequest.h"
+#include "CiMinorCodes.h"
+#include "CiTransportConfig.h"
 #include "HttpRequest.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
@@ -10,9 +12,12 @@
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
+
+const char COMM_FAILURE_ID[] = "IDL:omg.org/CORBA/COMM_FAILURE:1.0";
 
 [[noreturn]] void failDown(const char* text) {
     BcTracer::global()->trace(httpTraceDown(), TRACE_WARN, "%s", text);
@@ -52,6 +57,43 @@ void HttpTunnelMod::reset() {
     m_pendingRequest = nullptr;
     m_outgoingNum = -1;
     m_requestWritten = false;
+    m_awaitingReply = false;
+}
+
+void HttpTunnelMod::stop_waiting() {
+    m_awaitingReply = false;
+    m_giopHead.clear();
+    m_giopExpected = -1;
+    m_giopSeen = 0;
+    if (scheduler() && timeout() != NO_TIMEOUT)
+        set_timeout(NO_TIMEOUT);
+}
+
+void HttpTunnelMod::fail_connection(std::uint32_t minor, std::int32_t completion, const char* why) {
+    BcTracer::global()->trace(httpTraceUp(), TRACE_WARN, "%s: the connection is given up", why);
+    stop_waiting();
+    m_response.clear();
+    m_requestWritten = false;
+    m_outgoingNum = -1;
+    // The request in flight belongs to the connect-on-demand module above, which drops it
+    // when the failure reaches it; nothing of this connection is kept for the next one.
+    m_pendingRequest = nullptr;
+    upq()->flush();
+    downq()->flush();
+    downq()->enable();
+    IoMsg* close = new (memory()) IoCloseMsg(memory());
+    close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
+    putnext(downq(), close);
+    putnext(upq(), new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(minor), completion,
+                                              COMM_FAILURE_ID, memory()));
+}
+
+void HttpTunnelMod::handle_timeout() {
+    IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::handle_timeout");
+    if (!m_awaitingReply)
+        return;
+    // The request went out completely before the wait began: the gateway may have run it.
+    fail_connection(CiTransportMinors::TIMED_OUT, 2, "no response within the time limit");
 }
 
 void HttpTunnelMod::confirm_pending() {
@@ -88,6 +130,7 @@ void HttpTunnelMod::putdown(IoQueue* q, IoMsg* msg) {
         m_pendingRequest = nullptr;
         m_outgoingNum = -1;
         m_requestWritten = false;
+        stop_waiting();
         putnext(q, msg);
         break;
     default:
@@ -143,16 +186,23 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         outgoing->request_confirm();
         m_outgoingNum = outgoing->num();
         m_requestWritten = false;
+        m_giopHead.clear();
+        m_giopExpected = -1;
+        m_giopSeen = 0;
+        m_replyTimeout = CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_REPLY_TIMEOUT_MS);
+        m_replyExpected = control->request() && control->request()->response_expected();
         IoDataMsg* sent = outgoing;
         outgoing = nullptr;
         putnext(q, sent);
     } catch (const IoDisconnectMsg&) {
         // The Disconnect has gone up already and the module above has taken the request
         // back: it was not written completely and is written again after the next connect.
+        stop_waiting();
         IoMsg::delete_unreferenced(outgoing);
         IoMsg::delete_unreferenced(msg);
         return;
     } catch (...) {
+        stop_waiting();
         IoMsg::delete_unreferenced(outgoing);
         // A request that cannot be sent is finished: the module above must not keep it to
         // write it again, nor take a later confirmation for it.
@@ -174,21 +224,52 @@ void HttpTunnelMod::servdown(IoQueue* q) {
 void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::putup");
     switch (msg->type()) {
+    case IoMsg::DATA:
+        // The limit is one of silence: a response that keeps coming is not cut.
+        if (m_awaitingReply && scheduler())
+            set_timeout(m_replyTimeout);
+        break;
     case IoMsg::CONFIRMED_DATA:
         if (msg->num() == m_outgoingNum) {
             m_requestWritten = true;
+            // Written completely: the wait for the response begins.
+            m_awaitingReply = true;
+            if (scheduler())
+                set_timeout(m_replyTimeout);
             IoMsg::delete_unreferenced(msg);
             return;
         }
         break;
     case IoMsg::CLOSE:
         call.tracer()->trace(httpTraceUp(), TRACE_DBG_HI, "flushing and confirming");
+        stop_waiting();
         m_response.clear();
         confirm_pending();
+        // What waits here is dropped by the connect-on-demand module above.
+        downq()->flush();
         downq()->enable();
         break;
     case IoMsg::DISCONNECT:
     case IoMsg::EXCEPTION:
+        if (m_awaitingReply && !m_requestWritten) {
+            // The response had begun and was cut short: the gateway has run the request
+            // or may have.
+            std::int32_t category = 102, detail = 4;
+            if (msg->type() == IoMsg::EXCEPTION) {
+                category = static_cast<IoExceptMsg*>(msg)->category();
+                detail = static_cast<IoExceptMsg*>(msg)->detail();
+            }
+            IoMsg::delete_unreferenced(msg);
+            stop_waiting();
+            m_response.clear();
+            upq()->flush();
+            downq()->flush();
+            downq()->enable();
+            msg = new (memory())
+                IoExceptMsg(category, detail, 2, "connection ended inside the response", memory());
+            break;
+        }
+        stop_waiting();
         if (m_pendingRequest && m_requestWritten) {
             // The gateway may have carried the request out: it must not be sent twice.
             call.tracer()->trace(httpTraceUp(), TRACE_WARN,
@@ -206,12 +287,32 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
             upq()->flush();
             msg = new (memory()) IoExceptMsg(
                 category, detail, 2, "connection ended after the request was written", memory());
+        } else if (msg->type() == IoMsg::EXCEPTION) {
+            // The failed connection's requests are dropped above: none stays in hand here.
+            m_pendingRequest = nullptr;
+            m_response.clear();
+            downq()->flush();
+            downq()->enable();
         }
         break;
     default:
         break;
     }
-    IoAquiMod::putup(q, msg);
+    m_framingRefused = false;
+    m_refusedUnit = nullptr;
+    try {
+        IoAquiMod::putup(q, msg);
+    } catch (const CORBA_COMM_FAILURE&) {
+        if (!m_framingRefused)
+            throw;
+        // A response that cannot be read: the units read so far are deleted, and the
+        // connection, whose next octets cannot be trusted, ends.
+        if (m_refusedUnit != msg)
+            IoMsg::delete_unreferenced(msg);
+        m_refusedUnit = nullptr;
+        m_framingRefused = false;
+        fail_connection(CiTransportMinors::BAD_REPLY, 2, "response not readable");
+    }
 }
 
 std::int32_t HttpTunnelMod::message_length(IoMsg* msg) {
@@ -219,7 +320,12 @@ std::int32_t HttpTunnelMod::message_length(IoMsg* msg) {
     std::int32_t length;
     try {
         length = m_response.message_length(msg);
+    } catch (const CORBA_COMM_FAILURE&) {
+        m_framingRefused = true;
+        m_refusedUnit = msg;
+        throw;
     } catch (...) {
+        stop_waiting();
         m_response.clear();
         m_requestWritten = false;
         confirm_pending();
@@ -230,6 +336,45 @@ std::int32_t HttpTunnelMod::message_length(IoMsg* msg) {
     return length;
 }
 
+const char* HttpTunnelMod::check_giop(IoMsg* msg, std::uint32_t from, bool complete) {
+    std::uint32_t size = msg && msg->size() > from ? msg->size() - from : 0;
+    const unsigned char* bytes =
+        size ? static_cast<const unsigned char*>(msg->data()) + from : nullptr;
+    if (m_giopExpected >= 0 && m_giopSeen >= m_giopExpected)
+        return nullptr; // the message is complete; what follows is the framer's business
+    std::uint32_t used = 0;
+    while (m_giopHead.size() < 12 && used < size)
+        m_giopHead += static_cast<char>(bytes[used++]);
+    m_giopSeen += size;
+    if (m_giopExpected < 0 && m_giopHead.size() == 12) {
+        const auto* h = reinterpret_cast<const unsigned char*>(m_giopHead.data());
+        if (h[0] == 'G' && h[1] == 'I' && h[2] == 'O' && h[3] == 'P') {
+            bool little = h[5] == 0 ? h[6] != 0 : (h[6] & 1) != 0;
+            // Fragments (a flag of 1.1 and later, or the message type) are not joined here.
+            if (h[5] >= 1 && (h[6] & 2))
+                return "GIOP fragment flag set";
+            if (h[7] == 7)
+                return "GIOP fragment";
+            std::uint32_t length = little
+                                       ? std::uint32_t(h[8]) | std::uint32_t(h[9]) << 8 |
+                                             std::uint32_t(h[10]) << 16 | std::uint32_t(h[11]) << 24
+                                       : std::uint32_t(h[11]) | std::uint32_t(h[10]) << 8 |
+                                             std::uint32_t(h[9]) << 16 | std::uint32_t(h[8]) << 24;
+            if (length > MAX_GIOP_SIZE)
+                return "GIOP message size beyond any reply";
+            m_giopExpected = std::int64_t(length) + 12;
+        }
+        // Anything else is refused by the GIOP framer above.
+    }
+    if (complete && m_giopExpected >= 0 && m_giopSeen < m_giopExpected)
+        return "GIOP message larger than the HTTP body carrying it";
+    if (complete && m_giopExpected < 0 && m_giopSeen > 0 && m_giopHead.size() < 12 &&
+        std::string("GIOP").compare(0, std::min<std::size_t>(m_giopHead.size(), 4), m_giopHead, 0,
+                                    std::min<std::size_t>(m_giopHead.size(), 4)) == 0)
+        return "HTTP body shorter than a GIOP header";
+    return nullptr;
+}
+
 void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::passup");
     BcTracer* tracer = call.tracer();
@@ -237,6 +382,15 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         tracer->trace(httpTraceUp(), TRACE_DBG_HI, "discard last HTTP chunk");
         IoMsg::delete_unreferenced(msg);
         m_response.clear_piece();
+        // The response is complete: the message it carried must be too.
+        const char* why = check_giop(nullptr, 0, true);
+        if (!why && m_replyExpected && m_giopSeen == 0)
+            why = "empty response to a two-way request";
+        if (why) {
+            fail_connection(CiTransportMinors::BAD_REPLY, 2, why);
+            return;
+        }
+        stop_waiting();
         return;
     }
     if (m_response.status >= 100 && m_response.status <= 199) {
@@ -248,26 +402,47 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
     if (m_response.status != 200) {
         tracer->trace(httpTraceUp(), TRACE_WARN, "unexpected HTTP status %d",
                       static_cast<int>(m_response.status));
-        // The request has its answer: the next one must not wait for ever behind it.
+        // The request has its answer: the next one must not wait for ever behind it. A
+        // server error came after the gateway took the request, which it may have run.
+        std::uint32_t completion = m_response.status >= 500 ? COMPLETED_MAYBE : COMPLETED_NO;
         IoMsg::delete_unreferenced(msg);
         m_response.clear();
         m_requestWritten = false;
+        stop_waiting();
         confirm_pending();
         downq()->enable();
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(0, completion);
     }
     m_requestWritten = false;
     confirm_pending();
     downq()->enable();
     if (m_response.body_length != 0) {
+        bool last = !m_response.in_chunk;
+        if (const char* why =
+                check_giop(msg, static_cast<std::uint32_t>(m_response.header_length), last)) {
+            IoMsg::delete_unreferenced(msg);
+            fail_connection(CiTransportMinors::BAD_REPLY, 2, why);
+            return;
+        }
         msg->remove(0, static_cast<std::uint32_t>(m_response.header_length));
         m_response.clear_piece();
+        if (last)
+            stop_waiting();
         putnext(q, msg);
+        return;
+    }
+    if (m_replyExpected && !m_response.in_chunk) {
+        // Nothing more comes for this request: its caller must not wait for ever.
+        IoMsg::delete_unreferenced(msg);
+        fail_connection(CiTransportMinors::BAD_REPLY, 2, "empty response to a two-way request");
         return;
     }
     tracer->trace(httpTraceUp(), TRACE_DBG_HI,
                   "discard empty HTTP message (probably a oneway "
                   "reply)");
+    bool chunk = m_response.in_chunk != 0;
     IoMsg::delete_unreferenced(msg);
     m_response.clear_piece();
+    if (!chunk)
+        stop_waiting();
 }

@@ -5,12 +5,17 @@
 #include "HttpUrl.h"
 #include "IoAquiMod.h"
 
+#include <string>
+
 // Carries each GIOP message to the bank's gateway as one HTTP/1.1 POST (the target's
 // reference, CR LF, the message) and passes the GIOP replies found in the responses up. One
 // request is outstanding at a time: the down queue stays disabled until the response starts.
 // A request that asked for confirmation is held until its response arrives and then goes up
 // as Confirmed-Data; when the connection ends after it was written completely, the call
 // fails with COMM_FAILURE, completion MAYBE, and the request is not written again.
+// The wait for a response has a limit of silence ("ReplyTimeout", milliseconds): every piece
+// that arrives starts it again. A time-out, a broken or unexpected response, or a response cut
+// short ends the connection; the modules above learn of it by an exception message.
 class HttpTunnelMod : public IoAquiMod {
 public:
     HttpTunnelMod(const char* url, IoScheduler* scheduler, BcMemory* memory);
@@ -24,6 +29,11 @@ public:
     IoModule* clone() const override;
     std::int32_t message_length(IoMsg* msg) override;
     void passup(IoQueue* q, IoMsg* msg) override;
+    void handle_timeout() override;
+
+    static constexpr std::uint32_t DEFAULT_REPLY_TIMEOUT_MS = 120000;
+    // A GIOP message larger than this is not taken, whatever its framing says.
+    static constexpr std::uint32_t MAX_GIOP_SIZE = 0x10000000;
 
     const HttpUrl& url() const { return m_url; }
     const char* authorization() const { return m_authorization.c_str(); }
@@ -33,6 +43,12 @@ public:
 private:
     void reset();
     void confirm_pending();
+    // Closes the connection below, forgets the request in flight and sends the failure up.
+    void fail_connection(std::uint32_t minor, std::int32_t completion, const char* why);
+    void stop_waiting();
+    // Reads the GIOP header at the front of the response body; the reason to refuse the
+    // response, or null.
+    const char* check_giop(IoMsg* msg, std::uint32_t from, bool complete);
     const char* get_dynamic_server_location();
 
     HttpUrl m_url;
@@ -42,4 +58,15 @@ private:
     // The outgoing request last written and whether the driver confirmed all its bytes.
     std::int32_t m_outgoingNum = -1;
     bool m_requestWritten = false;
+    // A request went out and its response is not complete yet.
+    bool m_awaitingReply = false;
+    // The request in flight waits for a GIOP reply (not a oneway call).
+    bool m_replyExpected = false;
+    std::uint32_t m_replyTimeout = DEFAULT_REPLY_TIMEOUT_MS;
+    // The GIOP message the response carries: its first octets and how much of it came.
+    std::string m_giopHead;
+    std::int64_t m_giopExpected = -1;
+    std::int64_t m_giopSeen = 0;
+    IoMsg* m_refusedUnit = nullptr;
+    bool m_framingRefused = false;
 };

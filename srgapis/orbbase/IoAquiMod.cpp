@@ -16,6 +16,23 @@ void IoAquiMod::putup_none_data(IoQueue* q, IoMsg* msg) {
 void IoAquiMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "IoAquiMod::putup");
     if (msg->type() != IoMsg::DATA) {
+        switch (msg->type()) {
+        case IoMsg::CONNECT:
+        case IoMsg::DISCONNECT:
+        case IoMsg::CLOSE:
+        case IoMsg::EXCEPTION:
+            // The unit begun on the connection that ended is never completed: its octets
+            // must not be taken for the start of the next connection's first unit.
+            ++m_connectionEnds;
+            if (q->count() > 0) {
+                call.tracer()->trace(ioTraceUp(), TRACE_DBG_LO, "%s drops an incomplete unit",
+                                     ioText(name()));
+                q->flush();
+            }
+            break;
+        default:
+            break;
+        }
         putup_none_data(q, msg);
         return;
     }
@@ -61,6 +78,12 @@ void IoAquiMod::putup(IoQueue* q, IoMsg* msg) {
             msg = new (memory()) IoDataMsg(memory());
         unit->move_to(static_cast<std::uint32_t>(expected),
                       static_cast<std::uint32_t>(got - expected), msg);
+        std::uint32_t ends = m_connectionEnds;
         passup(q, unit);
+        if (ends != m_connectionEnds) {
+            // The unit ended its connection: what came after it is not read.
+            IoMsg::delete_unreferenced(msg);
+            return;
+        }
     }
 }

@@ -4,7 +4,7 @@
 
 // Cuts the upward byte stream into complete protocol units. The subclass tells the length of
 // the unit at the start of a message; an incomplete unit waits in the up queue, which the
-// scheduler never services.
+// scheduler never services. An incomplete unit is dropped when its connection ends.
 class IoAquiMod : public IoModuleBase {
 public:
     IoAquiMod(IoScheduler* scheduler, BcMemory* memory);
@@ -16,4 +16,7 @@ public:
     virtual std::int32_t message_length(IoMsg* msg) = 0;
     // One complete unit.
     virtual void passup(IoQueue* q, IoMsg* msg) = 0;
+
+private:
+    std::uint32_t m_connectionEnds = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "IoAddress.h"
 #include "IoCtrlMsgs.h"
+#include "IoExceptMsg.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
@@ -30,6 +31,19 @@ IoModule* IoAutoConnMod::clone() const {
     return new (memory()) IoAutoConnMod(scheduler(), memory());
 }
 
+void IoAutoConnMod::discardWaiting() {
+    while (IoMsg* parked = downq()->get()) {
+        if (parked->is_referenced())
+            parked->unref();
+        IoMsg::delete_unreferenced(parked);
+    }
+    while (IoMsg* held = m_held->take_first()) {
+        if (held->is_referenced())
+            held->unref();
+        IoMsg::delete_unreferenced(held);
+    }
+}
+
 // Holds the message until the driver confirms it and writes it.
 void IoAutoConnMod::writeHeld(IoMsg* msg) {
     msg->request_confirm();
@@ -51,6 +65,7 @@ void IoAutoConnMod::putdown(IoQueue* q, IoMsg* msg) {
             q->disable();
             if (m_state == IDLE) {
                 m_attempts = 0;
+                m_reconnects = 0;
                 schedule_connect();
             }
             return;
@@ -72,23 +87,21 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "IoAutoConnMod::putup");
     switch (msg->type()) {
     case IoMsg::CONFIRMED_DATA:
+        m_reconnects = 0;
         if (IoMsg* oldest = m_held->take_first())
             if (oldest->is_referenced())
                 oldest->unref();
         break;
     case IoMsg::CLOSE:
-        while (IoMsg* parked = downq()->get()) {
-            if (parked->is_referenced())
-                parked->unref();
-            IoMsg::delete_unreferenced(parked);
-        }
-        while (IoMsg* held = m_held->take_first()) {
-            if (held->is_referenced())
-                held->unref();
-            IoMsg::delete_unreferenced(held);
-        }
+    case IoMsg::EXCEPTION:
+        // A failed connection fails every request waiting on it (the modules above tell
+        // their callers so): none of them may be written into the next connection.
+        discardWaiting();
         downq()->disable();
         m_state = IDLE;
+        m_reconnects = 0;
+        if (timeout() != NO_TIMEOUT)
+            set_timeout(NO_TIMEOUT);
         break;
     case IoMsg::CONNECT:
         m_state = CONNECTED;
@@ -98,8 +111,7 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
             writeHeld(downq()->get());
         downq()->disable();
         break;
-    case IoMsg::DISCONNECT:
-    case IoMsg::EXCEPTION: {
+    case IoMsg::DISCONNECT: {
         while (IoMsg* parked = downq()->get())
             m_held->put(parked);
         // They stay referenced: a module below may still have one in hand.
@@ -107,6 +119,18 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
             downq()->put(held);
         downq()->disable();
         m_state = IDLE;
+        if (downq()->count() > 0 && m_reconnects > 0) {
+            // The new connection ended too before anything went through: the data is failed
+            // to its writers (nothing of it was carried out) instead of connecting for ever.
+            discardWaiting();
+            m_reconnects = 0;
+            putnext(q, msg);
+            putnext(q, new (memory()) IoExceptMsg(
+                           102, 2, 1, "connection ended again before the write", memory()));
+            return;
+        }
+        if (downq()->count() > 0)
+            ++m_reconnects;
         schedule_connect();
         break;
     }

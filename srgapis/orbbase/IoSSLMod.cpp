@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include "CiMinorCodes.h"
 #include "CiTransportConfig.h"
 #include "HttpUrl.h"
 #include "IoCtrlMsgs.h"
@@ -309,6 +310,28 @@ void IoSSLMod::resetConnection() {
         SSL_set_tlsext_host_name(m_ssl, host.c_str());
 }
 
+void IoSSLMod::stopHandshakeClock() {
+    m_handshaking = false;
+    if (scheduler() && timeout() != NO_TIMEOUT)
+        set_timeout(NO_TIMEOUT);
+}
+
+void IoSSLMod::handle_timeout() {
+    IoTraceCall call(sslTrace(), this, "IoSSLMod::handle_timeout");
+    if (!m_handshaking)
+        return;
+    sslTracer()->trace(sslTrace(), TRACE_ERROR, "SSL: no handshake within the time limit");
+    stopHandshakeClock();
+    IoMsg::delete_unreferenced(m_pendingConnect);
+    m_pendingConnect = nullptr;
+    downq()->flush();
+    upq()->flush();
+    closeBelow();
+    putnext(upq(),
+            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT),
+                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
+}
+
 void IoSSLMod::rethrowPending() {
     if (m_pending) {
         std::exception_ptr pending = m_pending;
@@ -322,6 +345,7 @@ void IoSSLMod::rethrowPending() {
 void IoSSLMod::failUp(const char* call, std::int32_t detail) {
     sslTracer()->trace(detail == 3 ? sslTraceDown() : sslTraceUp(), TRACE_ERROR, "%s: %s", call,
                        takeError().c_str());
+    stopHandshakeClock();
     IoMsg::delete_unreferenced(m_pendingConnect);
     m_pendingConnect = nullptr;
     downq()->flush();
@@ -346,6 +370,7 @@ void IoSSLMod::putdown(IoQueue* q, IoMsg* msg) {
         break;
     case IoMsg::CONNECT:
     case IoMsg::EXCEPTION:
+        stopHandshakeClock();
         resetConnection();
         q->flush();
         upq()->flush();
@@ -429,12 +454,20 @@ void IoSSLMod::servdown(IoQueue* q) {
 void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(sslTraceUp(), this, "IoSSLMod::putup");
     switch (msg->type()) {
-    case IoMsg::DATA:
     case IoMsg::CONNECT:
+        // The connection below is up: the handshake has its own limit.
+        m_handshaking = true;
+        if (scheduler())
+            set_timeout(
+                CiTransportConfig::timeout_ms("SSLHandshakeTimeout", DEFAULT_HANDSHAKE_TIMEOUT_MS));
+        q->put(msg);
+        break;
+    case IoMsg::DATA:
         q->put(msg);
         break;
     case IoMsg::DISCONNECT:
     case IoMsg::EXCEPTION:
+        stopHandshakeClock();
         m_disconnected = true;
         downq()->flush();
         putnext(q, msg);
@@ -494,6 +527,7 @@ void IoSSLMod::servup(IoQueue* q) {
         sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_ST_OK");
         IoMsg* connect = m_pendingConnect;
         m_pendingConnect = nullptr;
+        stopHandshakeClock();
         downq()->enable();
         putnext(q, connect);
     }

@@ -27,6 +27,9 @@ public:
     void putdown(IoQueue* q, IoMsg* msg) override;
     void servup(IoQueue* q) override;
     void servdown(IoQueue* q) override;
+    void handle_timeout() override;
+
+    static constexpr std::uint32_t DEFAULT_HANDSHAKE_TIMEOUT_MS = 30000;
     IoModule* clone() const override;
 
     // The host name the server certificate must carry when SubjectCN is not set (the
@@ -48,6 +51,7 @@ private:
     void closeBelow();
     void rethrowPending();
     bool serverClosedWhileIdle();
+    void stopHandshakeClock();
 
     SSL* m_ssl = nullptr;
     BIO* m_bio = nullptr;
@@ -57,6 +61,7 @@ private:
     std::int32_t m_verifyDepth = 0;
     std::string m_host;
     bool m_disconnected = false;
+    bool m_handshaking = false;     // the connection is up below, the handshake not done
     std::uint64_t m_connection = 0; // counts connections, to see one end while reading
     // An exception from a module below, raised inside a BIO call: raised again once the
     // engine has returned.

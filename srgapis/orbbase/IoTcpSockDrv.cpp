@@ -1,5 +1,7 @@
 #include "IoTcpSockDrv.h"
 
+#include "CiMinorCodes.h"
+#include "CiTransportConfig.h"
 #include "IoAddress.h"
 #include "IoCtrlMsgs.h"
 #include "IoException.h"
@@ -9,13 +11,16 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -187,26 +192,71 @@ void IoTcpSockDrv::close() {
     m_socket = INVALID_SOCKET;
 }
 
+int IoTcpSockDrv::waitConnected(std::uint32_t limitMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0)
+            return ETIMEDOUT;
+        pollfd p{m_socket, POLLOUT, 0};
+        int n = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (n < 0) {
+            // A signal does not end the wait, only shortens it.
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ETIMEDOUT;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return errno;
+        return error;
+    }
+}
+
 void IoTcpSockDrv::connect(IoAddress* address) {
     takeAddress(address, "IoTcpSockDrv::connect, connection address missing");
     open();
     tcpTracer()->trace(ioTraceIo(), TRACE_INFO, "connecting %d to %s", m_socket,
                        resolved_dump().c_str());
     tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
-    int result;
-    do
-        result = ::connect(m_socket, reinterpret_cast<const sockaddr*>(m_resolvedAddress),
-                           sizeof(sockaddr_in));
-    while (result != 0 && errno == EINTR);
-    if (result != 0 && errno != EINPROGRESS) {
-        int error = errno;
+    const std::uint32_t limit =
+        CiTransportConfig::timeout_ms("ConnectTimeout", DEFAULT_CONNECT_TIMEOUT_MS);
+    // The connect runs without blocking so that it has a limit; the socket blocks again
+    // afterwards, as its reads and writes expect.
+    int flags = ::fcntl(m_socket, F_GETFL, 0);
+    if (flags >= 0)
+        ::fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
+    int error = 0;
+    if (::connect(m_socket, reinterpret_cast<const sockaddr*>(m_resolvedAddress),
+                  sizeof(sockaddr_in)) != 0) {
+        error = errno;
+        // An interrupted connect goes on in the background: it is waited for, not repeated.
+        if (error == EINPROGRESS || error == EINTR)
+            error = waitConnected(limit);
+    }
+    if (flags >= 0)
+        ::fcntl(m_socket, F_SETFL, flags);
+    if (error != 0) {
         tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "connect() failed: %s (%d)",
                            std::strerror(error), error);
         // An unconnected socket would poll as hung up and report a second, false end.
         close();
+        if (error == ETIMEDOUT)
+            throw IoException(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT), 1,
+                              "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
         throw IoException(102, 2, "connection to '%s' failed (%s, %d)",
                           m_address ? m_address->text() : "", std::strerror(error), error);
     }
+    // A peer that stops reading must not hold a write for ever either: the same silence as
+    // for its reply ends the connection.
+    std::uint32_t silence = CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SEND_TIMEOUT_MS);
+    timeval wait{static_cast<time_t>(silence / 1000),
+                 static_cast<suseconds_t>((silence % 1000) * 1000)};
+    ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 
 void IoTcpSockDrv::failBind(const char* call, const char* line, const char* format, int error) {
@@ -301,6 +351,9 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
             int error = errno;
             if (error == EINTR)
                 continue;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
+                                   "send() found no room within the time limit");
             tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send() failed: %s (%d)",
                                std::strerror(error), error);
             close();

@@ -41,7 +41,15 @@ public:
     // True when the peer has closed the connection, shut down its sending half, or reset it.
     bool peer_closed() const;
 
+    static constexpr std::uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 30000;
+    // A write waits for room at most as long as a reply may stay silent ("ReplyTimeout").
+    static constexpr std::uint32_t DEFAULT_SEND_TIMEOUT_MS = 120000;
+
 private:
+    // Waits until the connect begun on the non-blocking socket ends; its error, 0 when it
+    // connected, ETIMEDOUT when the limit ran out.
+    int waitConnected(std::uint32_t limitMs);
+
     void resolve(const char* text);
     void takeAddress(IoAddress* address, const char* missingText);
     void failBind(const char* call, const char* line, const char* format, int error);

@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
@@ -253,7 +254,27 @@ void FakeBankGateway::serve(int socket, int number) {
                     m_hangUp = false;
                     return;
                 }
-                connection.write(response);
+                if (m_pieces > 1) {
+                    std::size_t piece = response.size() / std::size_t(m_pieces) + 1;
+                    for (std::size_t at = 0; at < response.size() && !m_stop; at += piece) {
+                        if (at)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
+                        connection.write(response.substr(at, piece));
+                    }
+                } else {
+                    connection.write(response);
+                }
+                m_pieces = 1;
+                After after = m_after;
+                m_after = After::Keep;
+                if (after == After::Close)
+                    return;
+                if (after == After::Stall) {
+                    // Silent until the client gives the connection up.
+                    while (!m_stop && connection.read(buffer, sizeof buffer) >= 0) {
+                    }
+                    return;
+                }
                 continue;
             }
         }
@@ -309,9 +330,17 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     if (answer.kind == Kind::Refusal)
         return "HTTP/1.1 200 OK\r\nContent-Type: application/x-qelweb-auth\r\nQEL-Authenticate: " +
                base64_encode(answer.refusal) + "\r\nContent-Length: 0\r\n\r\n";
-    std::string reply = request.responseExpected ? giopReply(request, answer) : "";
+    m_after = answer.after;
+    m_pieces = answer.pieces;
+    m_pauseMs = answer.pauseMs;
+    std::string response =
+        framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
+    return answer.shape ? answer.shape(response) : response;
+}
+
+std::string FakeBankGateway::framed(const std::string& reply, Framing framing) {
     std::string status = "HTTP/1.1 200 OK\r\nContent-Type: application/x-http-giop\r\n";
-    switch (answer.framing) {
+    switch (framing) {
     case Framing::Chunked: {
         std::size_t half = reply.size() / 2;
         return status + "Transfer-Encoding: chunked\r\n\r\n" + hexLength(half) + "\r\n" +

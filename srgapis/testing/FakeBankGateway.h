@@ -22,6 +22,9 @@ public:
     // Disconnect: the connection is closed once the request has been read, without an answer.
     enum class Kind { Normal, UserException, SystemException, Refusal, Disconnect };
     enum class Framing { Length, Chunked, Continue100 };
+    // What the connection does after the response was written: stay in use, fall silent
+    // (stay open, answer nothing more, until the client closes it), or close.
+    enum class After { Keep, Stall, Close };
     struct Request;
 
     struct Answer {
@@ -37,6 +40,14 @@ public:
         Framing framing = Framing::Length;
         // Used instead of body where the results depend on the request's arguments.
         std::function<void(const Request&, QEL_Codec&)> bodyFor;
+        // Turns the whole HTTP response into the octets actually written (cut, stalled or
+        // damaged answers); unset: the response as it is.
+        std::function<std::string(const std::string&)> shape;
+        After after = After::Keep;
+        // Written in this many pieces with the pause between them (a slow but flowing
+        // transfer).
+        int pieces = 1;
+        int pauseMs = 0;
     };
 
     struct Request {
@@ -88,6 +99,8 @@ public:
     static void readArguments(const Request& request,
                               const std::function<void(QEL_Codec&)>& reader);
     static Answer disconnect();
+    // The HTTP response carrying the GIOP message in the framing given.
+    static std::string framed(const std::string& giop, Framing framing);
 
 private:
     void run();
@@ -103,5 +116,8 @@ private:
     std::map<std::string, Answer> m_answers;
     std::vector<Request> m_requests;
     std::thread m_thread;
-    bool m_hangUp = false; // set by respond for a Disconnect answer
+    bool m_hangUp = false;       // set by respond for a Disconnect answer
+    After m_after = After::Keep; // set by respond from the answer
+    int m_pieces = 1;
+    int m_pauseMs = 0;
 };

@@ -177,6 +177,31 @@ TEST(SaragonExceptionFatal, Bounds) {
     }
 }
 
+// The completion of a system exception as the caller reads it; a value the ORB does not know
+// is read as maybe, never as safe to repeat.
+TEST(SaragonExceptionCompletion, FromTheSystemExceptionsValue) {
+    ApiLogFolder log(nullptr);
+    struct Row {
+        std::uint32_t completed;
+        SaragonException::Completion expected;
+        const char* text;
+    } rows[] = {
+        {0, SaragonException::COMPLETED, "completed"},
+        {1, SaragonException::NOT_COMPLETED, "not completed"},
+        {2, SaragonException::MAYBE_COMPLETED, "maybe completed"},
+        {7, SaragonException::MAYBE_COMPLETED, "maybe completed"},
+    };
+    for (const Row& row : rows) {
+        SaragonException e(79999, RWCString("c"), RWCString("i"));
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+        e.setCompletion(SaragonException::completionOf(row.completed));
+        EXPECT_EQ(e.getCompletion(), row.expected) << row.completed;
+        EXPECT_STREQ(e.getCompletionText(), row.text) << row.completed;
+        SaragonException copy = e;
+        EXPECT_EQ(copy.getCompletion(), row.expected);
+    }
+}
+
 TEST_F(ApiTest, ExceptionLogsSixEntriesOnConstructionAndNoneOnCopy) {
     SaragonException e(73005, RWCString("Illegal date!"), SRG_POS, 17, RWCString("IDL:x:1.0"));
     std::vector<std::string> texts = log.texts();

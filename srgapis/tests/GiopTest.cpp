@@ -213,8 +213,9 @@ TEST(GiopReply, BadMagicAndVersionsOfTheMessageHeader) {
         if (c.accepted)
             EXPECT_NO_THROW(request->get_response(stack.current));
         else
+            // The reply came after the request went out: the server may have run it.
             orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { request->get_response(stack.current); },
-                                                      0x5145000B);
+                                                      0x5145000B, COMPLETED_MAYBE);
         request->remove_ref();
     }
 }
@@ -323,12 +324,12 @@ TEST(GiopReply, UnreadableOctetsFailEveryWaitingRequest) {
     first->send_deferred(stack.current);
     second->send_deferred(stack.current);
     orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { first->get_response(stack.current); },
-                                              0x5145000B);
+                                              0x5145000B, COMPLETED_MAYBE);
     // Nothing stays registered for a reply that cannot come, and the second caller does not
     // wait for one.
     EXPECT_EQ(stack.proto->pending_count(), 0u);
     orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { second->get_response(stack.current); },
-                                              0x5145000B);
+                                              0x5145000B, COMPLETED_MAYBE);
     first->remove_ref();
     second->remove_ref();
 }

@@ -348,6 +348,39 @@ TEST(AutoConnect, ReconnectWritesUnconfirmedBeforeParkedData) {
     // The held messages went down again and the driver has confirmed and released them.
 }
 
+// A connection that ends again after the reconnect, before anything was confirmed: the data
+// is failed to its writer as not carried out, not written into a third connection.
+TEST(AutoConnect, SecondLossBeforeAnyConfirmationFailsTheData) {
+    LoopbackPair pair;
+    pair.recorder->holdConfirmations = true;
+    pair.left->send(srgtest::dataMsg("u1"));
+    EXPECT_EQ(pair.receiveRight(), "u1");
+    pair.autoconn->putup(pair.autoconn->upq(), new IoDisconnectMsg(mem()));
+    EXPECT_EQ(pair.receiveRight(), "u1");
+    pair.autoconn->putup(pair.autoconn->upq(), new IoDisconnectMsg(mem()));
+    EXPECT_EQ(pair.autoconn->downq()->count(), 0);
+    EXPECT_EQ(pair.autoconn->held()->count(), 0);
+    EXPECT_EQ(pair.autoconn->state(), IoAutoConnMod::IDLE);
+    // Both Disconnects come first, then the failure.
+    bool failed = false;
+    for (int i = 0; i < 3 && !failed; ++i) {
+        IoMsg* msg = nullptr;
+        try {
+            pair.left->receive(msg);
+            EXPECT_EQ(msg->type(), IoMsg::DISCONNECT);
+            delete msg;
+        } catch (const CORBA_COMM_FAILURE& e) {
+            failed = true;
+            EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
+        }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(pair.recorder->down,
+              (std::vector<std::string>{"Connect", "Data:u1", "Connect", "Data:u1"}));
+    for (IoMsg* kept : pair.recorder->unconfirmed)
+        IoMsg::delete_unreferenced(kept);
+}
+
 TEST(AutoConnect, FailedConnectWaitsForNewDataAndAddressIsKept) {
     srgtest::FakeClock clock;
     IoStScheduler scheduler(mem(), &clock);
@@ -375,12 +408,13 @@ TEST(AutoConnect, FailedConnectWaitsForNewDataAndAddressIsKept) {
     EXPECT_THROW(head.receive(msg), CORBA_COMM_FAILURE);
     EXPECT_EQ(recorder->down.size(), 3u);
     EXPECT_EQ(recorder->down[2], std::string("Connect@") + refused.text());
-    // New data starts a new attempt, with a copy of the saved address.
+    // New data starts a new attempt, with a copy of the saved address. The data of the
+    // failed attempt was failed to its writer: it is not kept to go out later.
     head.send(srgtest::dataMsg("y"));
     EXPECT_THROW(head.receive(msg), CORBA_COMM_FAILURE);
     EXPECT_EQ(recorder->down.size(), 4u);
     EXPECT_EQ(recorder->down[3], std::string("Connect@") + refused.text());
-    EXPECT_EQ(autoconn->downq()->count(), 2);
+    EXPECT_EQ(autoconn->downq()->count(), 0);
 
     // A Close answer empties both queues and leaves the module idle.
     autoconn->putup(autoconn->upq(), new IoCloseMsg(mem()));

@@ -36,14 +36,16 @@ inline Bytes hex(const std::string& text) {
     return out;
 }
 
-// Runs the statement and checks the system exception class and minor code it raises.
-template <class E, class F> void expectSystem(F&& statement, std::uint32_t minor) {
+// Runs the statement and checks the system exception class, minor code and completion it
+// raises.
+template <class E, class F>
+void expectSystem(F&& statement, std::uint32_t minor, std::uint32_t completed = COMPLETED_NO) {
     try {
         statement();
         ADD_FAILURE() << "no exception, expected " << E::_static_rep_id();
     } catch (const E& e) {
         EXPECT_EQ(e.minor(), minor) << std::hex << e.minor();
-        EXPECT_EQ(e.completed(), COMPLETED_NO);
+        EXPECT_EQ(e.completed(), completed);
     } catch (const CORBA_Exception& e) {
         ADD_FAILURE() << "raised " << e._rep_id() << ", expected " << E::_static_rep_id();
     }

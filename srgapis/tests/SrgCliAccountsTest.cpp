@@ -133,7 +133,7 @@ TEST_F(SrgCliAccounts, BadArgumentsSendNothingAndRefusalsAreTold) {
          "srgcli: statement needs FROM and TO as dates YYYY-MM-DD\n"},
         {"login statement", 2, "srgcli: statement needs an account\n"},
         {"login statement 7621 logout", 2, "srgcli: account 7621 is not CLEARING-NUMBER\n"},
-        {"balances", 1, "srgcli: login first!(accountHandler==NULL) (70013)\n"},
+        {"balances", 1, "srgcli: login first!(accountHandler==NULL) (70013, not completed)\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments);
@@ -152,7 +152,7 @@ TEST_F(SrgCliAccounts, BadArgumentsSendNothingAndRefusalsAreTold) {
     int status = srgcli_test::runCommand(
         dir, options + "login statement 762-1 2024-02-29 2024-03-01", out, err);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(err, "srgcli: Dienst nicht verfuegbar (4711)\n");
+    EXPECT_EQ(err, "srgcli: Dienst nicht verfuegbar (4711, completed)\n");
     EXPECT_EQ(statementRequest(sent(STATEMENT).back()), "762-1 29.2.2024-1.3.2024 option 0");
 }
 

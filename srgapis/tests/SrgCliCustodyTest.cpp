@@ -72,11 +72,11 @@ TEST_F(SrgCliCustody, RefusalsAndMissingLoginEndWithTheMessage) {
     std::string out, err;
     int status = srgcli_test::runCommand(dir, options + "login custody", out, err);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(err, "srgcli: Timeout! Login again first! (79996)\n");
+    EXPECT_EQ(err, "srgcli: Timeout! Login again first! (79996, not completed)\n");
 
     status = srgcli_test::runCommand(dir, options + "quotes Nestle", out, err);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(err, "srgcli: API not initialized (quotesHandler==NULL) (70012)\n");
+    EXPECT_EQ(err, "srgcli: API not initialized (quotesHandler==NULL) (70012, not completed)\n");
     EXPECT_TRUE(sent(QUOTES).empty());
 
     status = srgcli_test::runCommand(dir, options + "login quotes", out, err);

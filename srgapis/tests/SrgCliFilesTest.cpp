@@ -131,5 +131,5 @@ TEST(SrgCliFiles, UploadAnOrderFileThenListAndDownloadEsrFiles) {
     EXPECT_FALSE(srgtest::exists(dir.file("x.v11")));
     status = srgcli_test::runCommand(dir, options + "login upload missing.dta", out, err);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(err, "srgcli: Can't find file! (74000)\n");
+    EXPECT_EQ(err, "srgcli: Can't find file! (74000, not completed)\n");
 }

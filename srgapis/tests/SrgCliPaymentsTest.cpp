@@ -80,10 +80,10 @@ TEST(SrgCliPayments, ListsOnePaymentALineAndTellsARefusal) {
                   }));
     status = srgcli_test::runCommand(dir, options + "login payments", out, err);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(err, "srgcli: Zahlungen nicht verfuegbar (76400)\n");
+    EXPECT_EQ(err, "srgcli: Zahlungen nicht verfuegbar (76400, completed)\n");
 
     // Without a login there is no payment handler.
     status = srgcli_test::runCommand(dir, options + "payments", out, err);
     EXPECT_NE(status, 0);
-    EXPECT_EQ(err, "srgcli: login first! (paymentOrderHandler==NULL) (70013)\n");
+    EXPECT_EQ(err, "srgcli: login first! (paymentOrderHandler==NULL) (70013, not completed)\n");
 }

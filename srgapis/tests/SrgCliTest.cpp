@@ -90,7 +90,7 @@ TEST(SrgCli, LoginAccountsLogoutWithoutSecretsInLogOrTrace) {
     srgtest::writeFile(dir.file("secrets"), "wrong\n111111\n");
     run = runCli(dir, options + "--secrets secrets login", "");
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, "srgcli: Wrong password (12)\n");
+    EXPECT_EQ(run.err, "srgcli: Wrong password (12, not completed)\n");
 
     // No secrets on the command line: a password there is an unknown argument.
     run = runCli(dir, options + "--password x login", "");
