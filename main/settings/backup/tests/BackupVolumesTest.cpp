@@ -317,8 +317,9 @@ TEST(BackupVolumes, AChangedByteAnywhereRefusesTheSet) {
                 const int result = readSet(damaged, restored, true);
                 EXPECT_NE(result, 0);
                 // Within the payload it is the digest that refuses it.
-                if (at >= kVolumeHeader)
+                if (at >= kVolumeHeader) {
                     EXPECT_EQ(result, kDamaged);
+                }
             }
         }
     }
