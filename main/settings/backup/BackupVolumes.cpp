@@ -94,7 +94,8 @@ void SetDigest::add(const char* data, qint64 length) {
 namespace {
 
 // Takes the digest of blocks on a thread of its own, in the order they come, while the caller
-// goes on copying. The blocks are shared, not copied; a few are kept waiting at most.
+// goes on copying. The blocks are shared, not copied; a few megabytes wait at most. The worker
+// is woken only when it sleeps, and wakes the caller only when the caller waits.
 class DigestWorker {
 public:
     explicit DigestWorker(SetDigest& digest) : m_digest(digest) {
@@ -105,7 +106,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_changed.notify_all();
+        m_toWorker.notify_one();
         m_thread.join();
     }
     DigestWorker(const DigestWorker&) = delete;
@@ -113,44 +114,70 @@ public:
 
     void add(const QByteArray& block) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waiting < kMaxWaiting; });
+        waitLocked(lock, [this] { return m_waiting < kMaxWaiting; });
         m_blocks.push_back(block);
         m_waiting += block.size();
+        const bool wake = m_sleeping;
         lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_toWorker.notify_one();
+    }
+    // Waits until the first count blocks are taken (and the worker holds none of them).
+    void waitDone(qint64 count) {
+        std::unique_lock lock(m_mutex);
+        waitLocked(lock, [this, count] { return m_done >= count; });
     }
     QByteArray result() {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_blocks.empty() && !m_busy; });
+        waitLocked(lock, [this] { return m_blocks.empty() && !m_busy; });
         return m_digest.result();
     }
 
 private:
     static constexpr qint64 kMaxWaiting = 8 << 20;
 
+    template <typename Ready>
+    void waitLocked(std::unique_lock<std::mutex>& lock, Ready ready) {
+        ++m_callerWaits;
+        m_toCaller.wait(lock, ready);
+        --m_callerWaits;
+    }
     void run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_stop || !m_blocks.empty(); });
-            if (m_blocks.empty())
-                return;
-            const QByteArray block = m_blocks.front();
+            if (m_blocks.empty()) {
+                if (m_stop)
+                    return;
+                m_sleeping = true;
+                m_toWorker.wait(lock, [this] { return m_stop || !m_blocks.empty(); });
+                m_sleeping = false;
+                continue;
+            }
+            QByteArray block = std::move(m_blocks.front());
             m_blocks.pop_front();
             m_busy = true;
             lock.unlock();
             m_digest.add(block.constData(), block.size());
+            const qint64 length = block.size();
+            block = QByteArray(); // the caller may write into it again
             lock.lock();
             m_busy = false;
-            m_waiting -= block.size();
-            m_changed.notify_all();
+            m_waiting -= length;
+            ++m_done;
+            if (m_callerWaits > 0)
+                m_toCaller.notify_all();
         }
     }
 
     SetDigest& m_digest;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_toWorker;
+    std::condition_variable m_toCaller;
     std::deque<QByteArray> m_blocks;
     qint64 m_waiting = 0;
+    qint64 m_done = 0;
+    int m_callerWaits = 0;
+    bool m_sleeping = false;
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;
@@ -448,7 +475,10 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
     SetDigest digest;
     std::optional<DigestWorker> worker;
     qint64 restored = 0;
-    QByteArray buffer;
+    // A few buffers in turn: one is read into while the worker takes the digest of the others.
+    constexpr int kBuffers = 4;
+    QByteArray buffers[kBuffers];
+    qint64 blocks = 0;
     for (int volume = 1;;) {
         std::unique_ptr<VolumeSource> source = openVolume(volume);
         if (!source)
@@ -508,6 +538,9 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
                 std::min<qint64>({kReadLength, m_length - restored, source->size() - position});
             if (k <= 0)
                 break;
+            if (worker && blocks >= kBuffers)
+                worker->waitDone(blocks - kBuffers + 1);
+            QByteArray& buffer = buffers[blocks++ % kBuffers];
             buffer.resize(k);
             if (const int error = source->read(buffer.data(), k); error != 0) {
                 m_lastError = error;
