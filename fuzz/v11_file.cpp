@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("a refused file keeps records", bytes.left(200));
         return 0;
     }
+    V11Fault fault;
+    if (!V11File::CheckGroups(file.Records(), fault))
+        fail("an accepted file whose groups disagree with their total records", bytes.left(200));
     const Currency limit = Currency::fromUnits(10'000'000'000LL);
     for (const V11Record& r : file.Records()) {
         if (r.raw.size() < 100 || r.raw.contains('\r') || r.raw.contains('\n'))
@@ -46,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 r.totalAmount < -limit || r.count < 0)
                 fail("a total record out of its limits", r.raw);
         } else {
+            for (char ch : r.raw.mid(12, 27))
+                if (ch != ' ' && (ch < '0' || ch > '9'))
+                    fail("a reference with other than digits and blanks", r.raw);
             if (!r.dueDate.isValid() || !r.transmitDate.isValid() || !r.confirmDate.isValid() ||
                 r.amount > limit || r.amount < -limit || r.transactionType.size() != 3 ||
                 r.referenceNr.size() > 27 || r.microFilmNr.size() > 9)

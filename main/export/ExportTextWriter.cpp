@@ -132,8 +132,14 @@ QString ExportTextWriter::FormatValue(ExportFieldKind kind, const Variant& value
     case ExportFieldKind::Currency:
         // A missing amount is no amount of zero: it stays empty (blank in its width).
         if (value.isNull() || value.isEmpty())
-            return fixed ? QString(10, u' ') : QString();
-        return AmountText(value.toCurrency(), fixed ? 7 : 1, options.decimalSeparator);
+            return fixed ? QString(kFixedAmountWidth, u' ') : QString();
+        if (fixed) {
+            // Nine places before the separator, the first one the sign's: every amount up to
+            // 99,999,999.99, negative or not, takes the same width.
+            const QString t = AmountText(value.toCurrency(), 8, options.decimalSeparator);
+            return t.startsWith(u'-') ? t : QStringLiteral("0") + t;
+        }
+        return AmountText(value.toCurrency(), 1, options.decimalSeparator);
     case ExportFieldKind::Boolean:
         return !value.isNull() && !value.isEmpty() && value.toBool() ? QStringLiteral("1")
                                                                      : QStringLiteral("0");
@@ -175,15 +181,17 @@ ExportResult ExportTextWriter::Write(const QString& fileName, ExportRows& rows,
             const int places = fields.Count();
             for (int i = 0; i < places; ++i) {
                 const ExportFieldKind kind = fields.Kind(i);
-                QString value;
                 if (quote)
                     buffer += quote;
                 if (kind == ExportFieldKind::Text) {
-                    QString value =
-                        FormatValue(kind, Variant(), fields.Text(i), fields.Width(i), options);
-                    if (quote && value.contains(quoteText))
-                        value.replace(quoteText, doubledQuote);
-                    appendEncoded(buffer, value, codeTable);
+                    // Doubled before the blanks are counted, so a fixed-length field keeps
+                    // its width with a delimiter inside.
+                    QString text = fields.Text(i);
+                    if (quote && text.contains(quoteText))
+                        text.replace(quoteText, doubledQuote);
+                    appendEncoded(buffer,
+                                  FormatValue(kind, Variant(), text, fields.Width(i), options),
+                                  codeTable);
                 } else {
                     buffer +=
                         FormatValue(kind, fields.Value(i), QString(), fields.Width(i), options)

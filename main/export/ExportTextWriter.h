@@ -23,6 +23,8 @@ public:
                                int width, const ExportOptions& options);
     // An amount rounded to two decimals, at least minDigits before the separator, no groups.
     static QString AmountText(const Currency& amount, int minDigits, QChar decimal);
+    // An amount in the fixed-length layout: sign or zero, eight digits, separator, two digits.
+    static constexpr int kFixedAmountWidth = 12;
     // The bytes of a text in Windows-1252 or code page 850.
     static QByteArray Encode(const QString& text, bool codePage850);
 };

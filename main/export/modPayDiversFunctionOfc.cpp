@@ -74,8 +74,23 @@ ExportResult WriteOFCFile(const QString& vstrFileName, ExportRows& rrows, Export
         return ExportResult::Failed;
     };
     QByteArray out;
+    // Each line is a tag and its value; the value's markup characters become character
+    // references (the peer's document type defines no named entities).
     auto line = [&out](const QString& text) {
-        out += ExportTextWriter::Encode(text, false);
+        const qsizetype value = text.indexOf(u'>') + 1;
+        QString escaped = text.left(value);
+        for (qsizetype i = value; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch == u'&')
+                escaped += QStringLiteral("&#38;");
+            else if (ch == u'<')
+                escaped += QStringLiteral("&#60;");
+            else if (ch == u'>')
+                escaped += QStringLiteral("&#62;");
+            else
+                escaped += ch;
+        }
+        out += ExportTextWriter::Encode(escaped, false);
         out += "\r\n";
     };
     line(QStringLiteral("<OFC>"));

@@ -74,7 +74,7 @@ protected:
         const QString path = testDb.home().file(QString::fromLatin1(name));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(file({credit("002", "010002002", QString::fromLatin1(name).left(1), centimes),
+        f.write(file({credit("002", "010002002", QString::number(int(name[0])), centimes),
                       total("010002002", centimes, 1, yymmdd)}));
         return path;
     }

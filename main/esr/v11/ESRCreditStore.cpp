@@ -64,6 +64,37 @@ QString criterion(const QString& esrNr) {
 
 } // namespace
 
+QString ESRCreditStore::RefusalText(const V11Fault& vFault) {
+    using modResourceString::GetResTextArgs;
+    auto arg = [](int n, const Variant& value) {
+        return std::pair<QString, Variant>(QStringLiteral("%") + QString::number(n), value);
+    };
+    const Variant record(int64_t(vFault.record));
+    switch (vFault.kind) {
+    case V11Fault::NotV11:
+    case V11Fault::None:
+        return GetResText(MsgNotPsrFile);
+    case V11Fault::BadRecord:
+        return GetResTextArgs(MsgBadRecord, {arg(1, record)});
+    case V11Fault::NoTotal:
+        return GetResTextArgs(MsgNoTotal, {arg(1, record), arg(2, Variant(vFault.foundCount))});
+    case V11Fault::Participant:
+        return GetResTextArgs(MsgParticipant, {arg(1, record), arg(2, Variant(vFault.otherParticipant)),
+                                               arg(3, Variant(int64_t(vFault.totalRecord))),
+                                               arg(4, Variant(vFault.participant))});
+    case V11Fault::Count:
+        return GetResTextArgs(MsgCount, {arg(1, record), arg(2, Variant(vFault.participant)),
+                                         arg(3, Variant(vFault.expectedCount)),
+                                         arg(4, Variant(vFault.foundCount))});
+    case V11Fault::Amount:
+        return GetResTextArgs(
+            MsgAmount, {arg(1, record), arg(2, Variant(vFault.participant)),
+                        arg(3, Variant(modCheck::FormatAmount(Variant(vFault.expectedAmount)))),
+                        arg(4, Variant(modCheck::FormatAmount(Variant(vFault.foundAmount))))});
+    }
+    return GetResText(MsgNotPsrFile);
+}
+
 QString ESRGroupLine::AmountText() const {
     return modCheck::FormatAmount(Variant(amount));
 }
@@ -215,10 +246,20 @@ bool ESRCreditStore::storeGroup(const QList<const V11Record*>& credits, const V1
 
 QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records, QList<ESRGroupLine>& rLines,
                                       long vlngCurrentDebitorId) {
-    if (m_partial)
-        show(TitleInformation, MsgPartlyStored, MQLGlobal::vbInformation);
     m_stored = 0;
     QDate fileDate;
+    // A damaged file gives nothing: the whole file is checked before anything is stored.
+    V11Fault fault;
+    if (!V11File::CheckGroups(records, fault)) {
+        MLog::WriteLog(QStringLiteral("PSR file record %1: %2").arg(fault.record).arg(fault.reason));
+        MQLGlobal::ShowMessage(GetResText(TitleError), RefusalText(fault), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
+        for (ESRGroupLine& line : rLines)
+            line.amount = Currency();
+        return fileDate;
+    }
+    if (m_partial)
+        show(TitleInformation, MsgPartlyStored, MQLGlobal::vbInformation);
     qsizetype next = 0;
     bool failed = false;
     // Each group is stored in a transaction of its own, nested in the one of the whole pass: a
@@ -244,35 +285,18 @@ QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records, QList<ESR
         }
         if (!total)
             break;
-        bool mismatch = false;
-        for (const V11Record* r : credits)
-            mismatch = mismatch || r->participant != line.esrNr;
         Currency sum;
-        if (mismatch) {
-            show(TitleError, MsgMismatch, MQLGlobal::vbCritical);
-        } else {
-            if (line.debitorId == vlngCurrentDebitorId)
-                fileDate = line.date;
-            const bool taken = line.existant == 0 && !line.notRead && !failed;
-            if (taken) {
-                Currency expected;
-                for (const V11Record* r : credits)
-                    expected += r->amount;
-                if (credits.size() != total->count || expected != total->totalAmount) {
-                    MQLGlobal::ShowMessage(
-                        GetResText(TitleError),
-                        modResourceString::GetResTextArgs(
-                            MsgGroupMismatch, {{QStringLiteral("%1"), Variant(line.esrNr)},
-                                               {QStringLiteral("%2"), Variant(line.DateText())}}),
-                        MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-                } else if (storeGroup(credits, *total, line, sum)) {
-                    line.taken = long(credits.size());
-                    m_stored += line.taken;
-                } else {
-                    sum = Currency();
-                    failed = true;
-                    show(TitleError, MsgStoreFailed, MQLGlobal::vbCritical);
-                }
+        if (line.debitorId == vlngCurrentDebitorId)
+            fileDate = line.date;
+        const bool taken = line.existant == 0 && !line.notRead && !failed;
+        if (taken) {
+            if (storeGroup(credits, *total, line, sum)) {
+                line.taken = long(credits.size());
+                m_stored += line.taken;
+            } else {
+                sum = Currency();
+                failed = true;
+                show(TitleError, MsgStoreFailed, MQLGlobal::vbCritical);
             }
         }
         line.amount = sum;

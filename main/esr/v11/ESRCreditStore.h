@@ -6,6 +6,7 @@
 // file read twice stores nothing the second time. Messages go through the message helper.
 
 #include "Currency.h"
+#include "V11File.h"
 #include "V11Record.h"
 
 #include <QDate>
@@ -45,6 +46,10 @@ public:
     static constexpr int16_t MsgBadRecord = 22189;
     static constexpr int16_t MsgGroupMismatch = 22190;
     static constexpr int16_t MsgStoreFailed = 22191;
+    static constexpr int16_t MsgNoTotal = 22175;
+    static constexpr int16_t MsgParticipant = 22176;
+    static constexpr int16_t MsgCount = 22177;
+    static constexpr int16_t MsgAmount = 22178;
     static constexpr int16_t TitleError = 1070;
     static constexpr int16_t TitleWarning = 1430;
     static constexpr int16_t TitleInformation = 1349;
@@ -55,12 +60,14 @@ public:
     // is to be stored. NewGroups() and Partial() tell what it found.
     QList<ESRGroupLine> ScanESRFile(const QList<V11Record>& records, bool vblnShowMessages = true);
     bool NewGroups() const { return m_newGroup; }
+    // The message that refuses a file, naming the record.
+    static QString RefusalText(const V11Fault& vFault);
     bool Partial() const { return m_partial; }
 
     // The store pass over the lines of the pre-scan. Returns the file date of the last group of
-    // vlngCurrentDebitorId it reached (invalid when none). Each group is checked first: a credit
-    // of another participant number (message 1548) or credits that do not add up to the total
-    // record keep the whole group out, and the next group is read from its own records.
+    // vlngCurrentDebitorId it reached (invalid when none). The whole file is checked first: a
+    // credit of another participant number, credits that do not add up to their total record
+    // or credits after the last total record refuse it, and nothing is stored.
     QDate StoreESRRecords(const QList<V11Record>& records, QList<ESRGroupLine>& rLines,
                           long vlngCurrentDebitorId);
     long StoredCount() const { return m_stored; }

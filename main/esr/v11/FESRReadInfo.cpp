@@ -73,21 +73,13 @@ QDateTime FESRReadInfo::Execute(QIODevice* vESRFile, long vlngCurrentDebitorId, 
     m_start->setDefault(true);
     const QByteArray bytes = vESRFile ? vESRFile->readAll() : QByteArray();
     if (!m_file.Read(bytes)) {
-        if (m_file.Checked()) {
+        if (m_file.Checked())
             MLog::WriteLog(QStringLiteral("PSR file record %1: %2")
                                .arg(m_file.BadRecord())
                                .arg(m_file.BadReason()));
-            MQLGlobal::ShowMessage(
-                GetResText(ESRCreditStore::TitleError),
-                modResourceString::GetResTextArgs(
-                    ESRCreditStore::MsgBadRecord,
-                    {{QStringLiteral("%1"), Variant(int64_t(m_file.BadRecord()))}}),
-                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        } else {
-            MQLGlobal::ShowMessage(GetResText(ESRCreditStore::TitleError),
-                                   GetResText(ESRCreditStore::MsgNotPsrFile), MQLGlobal::vbCritical,
-                                   MQLGlobal::vbOKOnly);
-        }
+        MQLGlobal::ShowMessage(GetResText(ESRCreditStore::TitleError),
+                               ESRCreditStore::RefusalText(m_file.Fault()), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
         return Variant::zeroDate();
     }
     exec();

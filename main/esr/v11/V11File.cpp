@@ -57,11 +57,12 @@ QList<QByteArray> V11File::FrameRecords(const QByteArray& bytes) {
 
 bool V11File::Read(const QByteArray& bytes) {
     m_records.clear();
-    m_badRecord = 0;
-    m_badReason.clear();
+    m_fault = V11Fault();
     m_checked = IsESRFile(bytes);
-    if (!m_checked)
+    if (!m_checked) {
+        m_fault.kind = V11Fault::NotV11;
         return false;
+    }
     const QList<QByteArray> framed = FrameRecords(bytes);
     m_records.reserve(framed.size());
     for (qsizetype i = 0; i < framed.size(); ++i) {
@@ -71,11 +72,69 @@ bool V11File::Read(const QByteArray& bytes) {
         QString why;
         if (!V11Record::Parse(framed[i], record, &why)) {
             m_records.clear();
-            m_badRecord = int(i + 1);
-            m_badReason = why;
+            m_fault.kind = V11Fault::BadRecord;
+            m_fault.record = int(i + 1);
+            m_fault.reason = why;
             return false;
         }
+        record.number = int(i + 1);
         m_records.append(std::move(record));
     }
+    if (!CheckGroups(m_records, m_fault)) {
+        m_records.clear();
+        return false;
+    }
+    return true;
+}
+
+bool V11File::CheckGroups(const QList<V11Record>& records, V11Fault& rFault) {
+    rFault = V11Fault();
+    qsizetype first = 0; // the group's first record
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const V11Record& total = records[i];
+        if (!total.total)
+            continue;
+        rFault.participant = total.participant;
+        Currency sum;
+        for (qsizetype k = first; k < i; ++k) {
+            if (records[k].participant != total.participant) {
+                rFault.kind = V11Fault::Participant;
+                rFault.record = records[k].number;
+                rFault.totalRecord = total.number;
+                rFault.otherParticipant = records[k].participant;
+                rFault.reason = QStringLiteral("participant number %1 in a group of %2")
+                                    .arg(records[k].participant, total.participant);
+                return false;
+            }
+            sum += records[k].amount;
+        }
+        if (i - first != total.count) {
+            rFault.kind = V11Fault::Count;
+            rFault.record = total.number;
+            rFault.expectedCount = total.count;
+            rFault.foundCount = i - first;
+            rFault.reason = QStringLiteral("count %1, %2 credits").arg(total.count).arg(i - first);
+            return false;
+        }
+        if (sum != total.totalAmount) {
+            rFault.kind = V11Fault::Amount;
+            rFault.record = total.number;
+            rFault.expectedAmount = total.totalAmount;
+            rFault.foundAmount = sum;
+            rFault.reason = QStringLiteral("total amount does not match its credits");
+            return false;
+        }
+        first = i + 1;
+    }
+    if (first < records.size()) {
+        rFault.kind = V11Fault::NoTotal;
+        rFault.record = records[first].number;
+        rFault.participant = records[first].participant;
+        rFault.foundCount = records.size() - first;
+        rFault.reason = QStringLiteral("%1 credits after the last total record")
+                            .arg(records.size() - first);
+        return false;
+    }
+    rFault.participant.clear();
     return true;
 }

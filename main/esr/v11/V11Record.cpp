@@ -118,6 +118,9 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     if (!allDigits(type))
         return fail(why, QStringLiteral("transaction type is not digits"));
     out.transactionType = QString::fromLatin1(type);
+    for (int i = 12; i < 39; ++i)
+        if (r.at(i) != ' ' && (r.at(i) < '0' || r.at(i) > '9'))
+            return fail(why, QStringLiteral("reference number holds other than digits and blanks"));
     // Leading zeros removed, then blanks trimmed.
     int from = 12;
     while (from < 39 && r.at(from) == '0')

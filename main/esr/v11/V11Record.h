@@ -15,6 +15,7 @@
 struct V11Record {
     bool total = false;  // "99" in positions 1-2
     QByteArray raw;      // the record as framed, at least 100 characters
+    int number = 0;      // 1-based among the file's framed records (0: not from a file)
     QString participant; // positions 4-12 in display form ("01-162-8")
     // Transaction record
     QString transactionType;   // positions 1-3

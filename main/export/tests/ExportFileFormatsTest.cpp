@@ -73,7 +73,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // Output of an outside program, or empty with the reason in the test log.
 // ofxdump ends with 1 after notes on elements it does not know: its exit code says nothing.
-QByteArray run(const QString& program, const QStringList& arguments, bool exitCodeCounts = true) {
+QByteArray run(const QString& program, const QStringList& arguments, bool exitCodeCounts = true,
+              QByteArray* errorOutput = nullptr) {
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForStarted(10000)) {
@@ -84,6 +85,8 @@ QByteArray run(const QString& program, const QStringList& arguments, bool exitCo
     p.waitForFinished(30000);
     if (p.exitStatus() != QProcess::NormalExit || (exitCodeCounts && p.exitCode() != 0))
         ADD_FAILURE() << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    if (errorOutput)
+        *errorOutput = p.readAllStandardError();
     return p.readAllStandardOutput();
 }
 
@@ -597,8 +600,14 @@ TEST_F(ExportFormats, OfcOfArchivedPayments) {
 }
 
 TEST_F(ExportFormats, OfcReadBackByLibofx) {
+    auto rs = open(frmExportProgress::OrderPaymentsQuery(QStringLiteral("PAY_Id"),
+                                                         QStringLiteral("ORD_Id = 7")));
+    ExportRows rows(*rs, {}, 4);
     const QString file = dir.filePath(QStringLiteral("order.ofc"));
-    writeFile(file, kOrder7Ofc);
+    FormatsCountingProgress progress;
+    ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
+              ExportResult::Done)
+        << error.toStdString();
     const QByteArray out = run(QStringLiteral("ofxdump"), {file}, false);
     // Every transaction with its amount and id, under the account of its statement.
     EXPECT_EQ(out.count("Financial institution's ID for this transaction: UUID-7"), 4)
@@ -606,6 +615,46 @@ TEST_F(ExportFormats, OfcReadBackByLibofx) {
     for (const char* amount : {"-1234.50", "-0.05", "-99.90", "-10.00"})
         EXPECT_TRUE(out.contains(amount)) << amount;
     EXPECT_GE(out.count("ofx_proc_statement():"), 3) << out.toStdString();
+}
+
+// Markup characters in texts are written as character references, so the reader takes the
+// values whole and no text turns into elements of its own.
+TEST_F(ExportFormats, OfcTextsWithMarkupCharactersReadBackWhole) {
+    ASSERT_TRUE(fixture.db.Execute(QStringLiteral(
+        "INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_TotPayments, ORD_State, "
+        "ORD_Type) VALUES (9, 1, 'Zeichen', 1, 3, 1);")));
+    ASSERT_TRUE(fixture.db.Execute(
+        QStringLiteral("INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId) VALUES (91, 9, "
+                       "1);")));
+    ASSERT_TRUE(fixture.db.Execute(QStringLiteral(
+        "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, "
+        "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType, "
+        "PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
+        "PAY_Communication1, PAY_Beneficiary1, PAY_Beneficiary2, PAY_UUID) VALUES (91, 1, 1, 91, "
+        "'CH', 'CHF', 'CHF', 3, 103, 6, '2024-03-08 00:00:00', 7.5, 0, -1, 'Müller & <Co>', "
+        "'Müller & <Co>', 'CH-3000 Bern & <Umgebung>', 'UUID-91 <&>');")));
+    auto rs = open(frmExportProgress::OrderPaymentsQuery(QString(), QStringLiteral("ORD_Id = 9")));
+    ExportRows rows(*rs, {}, 1);
+    const QString file = dir.filePath(QStringLiteral("marks.ofc"));
+    FormatsCountingProgress progress;
+    ASSERT_EQ(modPayDiversFunction::WriteOFCFile(file, rows, progress, false, error),
+              ExportResult::Done)
+        << error.toStdString();
+    const QByteArray bytes = exporttest::readFile(file);
+    for (const char* line :
+         {"\r\n<NAME>M\xFCller &#38; &#60;Co&#62;\r\n", "\r\n<CITY>Bern &#38; &#60;Umgebung&#62;\r\n",
+          "\r\n<MEMO>M\xFCller &#38; &#60;Co&#62;\r\n", "\r\n<FITID>UUID-91 &#60;&#38;&#62;\r\n"})
+        EXPECT_TRUE(bytes.contains(line)) << line;
+    QByteArray notes;
+    const QByteArray out = run(QStringLiteral("ofxdump"), {file}, false, &notes);
+    EXPECT_TRUE(out.contains("Extra transaction information (memo): Müller & <Co>\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("Financial institution's ID for this transaction: UUID-91 <&>\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("-7.50"));
+    // A value taken for markup shows as an undefined element or an unfinished entity.
+    for (const char* fault : {"undefined", "not finished", "entity"})
+        EXPECT_FALSE(notes.contains(fault)) << notes.toStdString();
 }
 
 } // namespace

@@ -64,13 +64,19 @@ TEST(ExportTextValues, ByKindInBothLayouts) {
         {K::Integer, Variant::integer(42), "", 0, "   42", "42"},
         {K::Integer, Variant::integer(-7), "", 0, "   -7", "-7"},
         {K::Integer, null, "", 0, "     ", ""},
-        {K::Currency, Variant(Currency::fromDouble(1234.5)), "", 0, "0001234,50", "1234,50"},
-        {K::Currency, Variant(Currency::fromDouble(-1234.5)), "", 0, "-0001234,50", "-1234,50"},
-        {K::Currency, Variant(Currency::fromDouble(0.5)), "", 0, "0000000,50", "0,50"},
-        {K::Currency, Variant(Currency::fromDouble(12345678.125)), "", 0, "12345678,13",
+        {K::Currency, Variant(Currency::fromDouble(1234.5)), "", 0, "000001234,50", "1234,50"},
+        {K::Currency, Variant(Currency::fromDouble(-1234.5)), "", 0, "-00001234,50", "-1234,50"},
+        {K::Currency, Variant(Currency::fromDouble(0.5)), "", 0, "000000000,50", "0,50"},
+        {K::Currency, Variant(Currency::fromDouble(12345678.125)), "", 0, "012345678,13",
          "12345678,13"},
-        {K::Currency, Variant(Currency::fromDouble(-0.004)), "", 0, "0000000,00", "0,00"},
-        {K::Currency, null, "", 0, "          ", ""},
+        {K::Currency, Variant(Currency::fromDouble(-0.004)), "", 0, "000000000,00", "0,00"},
+        {K::Currency, Variant(Currency::fromDouble(0.01)), "", 0, "000000000,01", "0,01"},
+        {K::Currency, Variant(Currency::fromDouble(99999999.99)), "", 0, "099999999,99",
+         "99999999,99"},
+        {K::Currency, Variant(Currency::fromDouble(-99999999.99)), "", 0, "-99999999,99",
+         "-99999999,99"},
+        {K::Currency, Variant(Currency::fromDouble(-0.01)), "", 0, "-00000000,01", "-0,01"},
+        {K::Currency, null, "", 0, "            ", ""},
         {K::Boolean, Variant(true), "", 0, "1", "1"},
         {K::Boolean, Variant(false), "", 0, "0", "0"},
         {K::Boolean, null, "", 0, "0", "0"},
@@ -151,9 +157,9 @@ TEST_F(ExportTextFile, LinesOfEveryLayout) {
          "'999'\t'10.00'\t''\r\n"},
         // fixed layout without delimiters: a plain fixed-width record
         {0, 0, true, false,
-         "123                        0000150.25Rechnung \"Mai\"; bezahlt" +
-             QByteArray(255 - 23, ' ') + "\r\n4711                       0000075.00Caf\xE9" +
-             QByteArray(251, ' ') + "\r\n999                        0000010.00" +
+         "123                        000000150.25Rechnung \"Mai\"; bezahlt" +
+             QByteArray(255 - 23, ' ') + "\r\n4711                       000000075.00Caf\xE9" +
+             QByteArray(251, ' ') + "\r\n999                        000000010.00" +
              QByteArray(255, ' ') + "\r\n"},
     };
     for (const auto& c : cases) {
@@ -167,6 +173,44 @@ TEST_F(ExportTextFile, LinesOfEveryLayout) {
         EXPECT_EQ(readFile(target), c.expected) << c.textDelimiter << c.fieldDelimiter;
         EXPECT_EQ(progress.started, 3);
         EXPECT_EQ(progress.steps, 3);
+    }
+}
+
+// The fixed-length layout is one width for every amount: the smallest, the largest a payment
+// or credit can carry, and negative ones (reversals), each line as long as the others.
+TEST_F(ExportTextFile, FixedLayoutLinesHaveOneLengthWhateverTheAmount) {
+    const struct {
+        int id;
+        const char* amount;
+        const char* field;
+    } amounts[] = {{601, "0.01", "000000000.01"},
+                   {602, "99999999.99", "099999999.99"},
+                   {604, "-99999999.99", "-99999999.99"}};
+    for (const auto& a : amounts)
+        ASSERT_TRUE(fixture.db.Execute(QStringLiteral("UPDATE ESRPayments SET ESR_Amount = %1 "
+                                                      "WHERE ESR_Id = %2")
+                                           .arg(QString::fromLatin1(a.amount))
+                                           .arg(a.id)));
+    rs.reset();
+    ASSERT_TRUE(fixture.db.OpenRecordset(
+        rs, MExportQueries::EsrExportQuery(1, 1, QDate(), QStringLiteral("ESR_Id")), 2));
+    for (const auto& [textDelimiter, fieldDelimiter] : {std::pair{0, 0}, std::pair{1, 4}}) {
+        SCOPED_TRACE(fieldDelimiter);
+        ExportOptions o;
+        o.textDelimiter = textDelimiter;
+        o.fieldDelimiter = fieldDelimiter;
+        o.fixedLength = true;
+        CountingProgress progress;
+        ASSERT_EQ(write({27, 18, 23}, o, progress), ExportResult::Done) << error.toStdString();
+        QList<QByteArray> lines = readFile(target).split('\n');
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_TRUE(lines.takeLast().isEmpty());
+        // The amount field stands at the same place in every line: after the user field.
+        const int at = textDelimiter ? 27 + 3 + 1 : 27;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lines[i].size(), lines[0].size()) << lines[i].constData();
+            EXPECT_EQ(lines[i].mid(at, 12), QByteArray(amounts[i].field)) << lines[i].constData();
+        }
     }
 }
 

@@ -2,9 +2,16 @@
 
 #include <QFile>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,13 +42,16 @@ int errorNumberOf(int err) {
     }
 }
 
-QByteArray header(const QByteArray& setHeader, int volume, qint32 length) {
+QByteArray header(const QByteArray& setHeader, int volume, qint32 length,
+                  const QByteArray& digest) {
     QByteArray out = setHeader.left(kSetHeaderLength).leftJustified(kSetHeaderLength, ' ');
     out += QByteArray::number(volume).rightJustified(3, '0').right(3);
-    const quint32 value = quint32(length);
+    quint32 value = quint32(length) & ~kDigestFlag;
+    if (!digest.isEmpty())
+        value |= kDigestFlag;
     for (int i = 0; i < 4; ++i)
         out += char((value >> (8 * i)) & 0xff);
-    return out;
+    return out + digest;
 }
 
 bool parseHeader(const QByteArray& bytes, Header& out) {
@@ -55,8 +65,133 @@ bool parseHeader(const QByteArray& bytes, Header& out) {
     quint32 value = 0;
     for (int i = 0; i < 4; ++i)
         value |= quint32(quint8(bytes[kSetHeaderLength + 3 + i])) << (8 * i);
-    out.length = qint32(value);
+    out.hasDigest = (value & kDigestFlag) != 0;
+    out.length = qint32(value & ~kDigestFlag);
+    out.digest = out.hasDigest && bytes.size() >= kHeaderLength + kDigestLength
+                     ? bytes.mid(kHeaderLength, kDigestLength)
+                     : QByteArray();
     return true;
+}
+
+SetDigest::SetDigest() : m_context(EVP_MD_CTX_new()) {}
+
+SetDigest::~SetDigest() {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_context));
+}
+
+void SetDigest::start(const QByteArray& firstHeader) {
+    auto* context = static_cast<EVP_MD_CTX*>(m_context);
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    // The set header and the length field; the volume number differs from volume to volume.
+    EVP_DigestUpdate(context, firstHeader.constData(), kSetHeaderLength);
+    EVP_DigestUpdate(context, firstHeader.constData() + kSetHeaderLength + 3, 4);
+}
+
+void SetDigest::add(const char* data, qint64 length) {
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_context), data, size_t(length));
+}
+
+namespace {
+
+// Takes the digest of blocks on a thread of its own, in the order they come, while the caller
+// goes on copying. The blocks are shared, not copied; a few megabytes wait at most. The worker
+// is woken only when it sleeps, and wakes the caller only when the caller waits.
+class DigestWorker {
+public:
+    explicit DigestWorker(SetDigest& digest) : m_digest(digest) {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DigestWorker() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_toWorker.notify_one();
+        m_thread.join();
+    }
+    DigestWorker(const DigestWorker&) = delete;
+    DigestWorker& operator=(const DigestWorker&) = delete;
+
+    void add(const QByteArray& block) {
+        std::unique_lock lock(m_mutex);
+        waitLocked(lock, [this] { return m_waiting < kMaxWaiting; });
+        m_blocks.push_back(block);
+        m_waiting += block.size();
+        const bool wake = m_sleeping;
+        lock.unlock();
+        if (wake)
+            m_toWorker.notify_one();
+    }
+    // Waits until the first count blocks are taken (and the worker holds none of them).
+    void waitDone(qint64 count) {
+        std::unique_lock lock(m_mutex);
+        waitLocked(lock, [this, count] { return m_done >= count; });
+    }
+    QByteArray result() {
+        std::unique_lock lock(m_mutex);
+        waitLocked(lock, [this] { return m_blocks.empty() && !m_busy; });
+        return m_digest.result();
+    }
+
+private:
+    static constexpr qint64 kMaxWaiting = 8 << 20;
+
+    template <typename Ready>
+    void waitLocked(std::unique_lock<std::mutex>& lock, Ready ready) {
+        ++m_callerWaits;
+        m_toCaller.wait(lock, ready);
+        --m_callerWaits;
+    }
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_blocks.empty()) {
+                if (m_stop)
+                    return;
+                m_sleeping = true;
+                m_toWorker.wait(lock, [this] { return m_stop || !m_blocks.empty(); });
+                m_sleeping = false;
+                continue;
+            }
+            QByteArray block = std::move(m_blocks.front());
+            m_blocks.pop_front();
+            m_busy = true;
+            lock.unlock();
+            m_digest.add(block.constData(), block.size());
+            const qint64 length = block.size();
+            block = QByteArray(); // the caller may write into it again
+            lock.lock();
+            m_busy = false;
+            m_waiting -= length;
+            ++m_done;
+            if (m_callerWaits > 0)
+                m_toCaller.notify_all();
+        }
+    }
+
+    SetDigest& m_digest;
+    std::mutex m_mutex;
+    std::condition_variable m_toWorker;
+    std::condition_variable m_toCaller;
+    std::deque<QByteArray> m_blocks;
+    qint64 m_waiting = 0;
+    qint64 m_done = 0;
+    int m_callerWaits = 0;
+    bool m_sleeping = false;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+QByteArray SetDigest::result() {
+    QByteArray out(EVP_MAX_MD_SIZE, '\0');
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_context),
+                       reinterpret_cast<unsigned char*>(out.data()), &length);
+    out.resize(length);
+    return out;
 }
 
 namespace {
@@ -133,6 +268,22 @@ int FileVolumeSink::write(const char* data, qint64 length) {
     return errorNumberOf(error);
 }
 
+int FileVolumeSink::rewrite(qint64 offset, const char* data, qint64 length) {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    while (length > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return errorNumberOf(n < 0 ? errno : ENOSPC);
+        data += n;
+        offset += n;
+        length -= n;
+    }
+    return 0;
+}
+
 int FileVolumeSink::finish() {
     if (m_fd < 0)
         return errorNumberOf(EBADF);
@@ -181,6 +332,12 @@ int FilePayload::read(char* data, qint64 length) {
     return errorNumberOf(readAll(m_fd, data, length));
 }
 
+int FilePayload::rewind() {
+    if (m_fd < 0)
+        return errorNumberOf(m_openError ? m_openError : EBADF);
+    return errorNumberOf(::lseek(m_fd, 0, SEEK_SET) == 0 ? 0 : errno);
+}
+
 int FilePayload::write(const char* data, qint64 length) {
     if (m_fd < 0)
         return errorNumberOf(m_openError ? m_openError : EBADF);
@@ -205,6 +362,33 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
     m_lastError = 0;
     if (length < 0 || length > kMaxPayload)
         return 1568;
+    // A set of several volumes: the digest first, since every volume's header carries it. A
+    // set of one volume gets it while it is written.
+    SetDigest digest;
+    QByteArray sum(kDigestLength, '\0');
+    digest.start(header(kSetHeader, 1, qint32(length), sum));
+    if (!m_oneVolume) {
+        constexpr qint64 kReadLength = 1 << 20;
+        QByteArray buffer;
+        for (qint64 done = 0; done < length;) {
+            const qint64 k = std::min<qint64>(kReadLength, length - done);
+            buffer.resize(k);
+            if (const int error = payload.read(buffer.data(), k); error != 0) {
+                m_lastError = error;
+                return 1566;
+            }
+            digest.add(buffer.constData(), k);
+            done += k;
+        }
+        if (const int error = payload.rewind(); error != 0) {
+            m_lastError = error;
+            return 1566;
+        }
+        sum = digest.result();
+    }
+    std::optional<DigestWorker> worker;
+    if (m_oneVolume)
+        worker.emplace(digest);
     qint64 taken = 0;
     qint64 written = 0;
     QByteArray pending; // what of the chunk in hand is not on a volume yet
@@ -216,7 +400,7 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
         if (!sink)
             return kRefused;
         ++m_volumes;
-        const QByteArray head = header(kSetHeader, volume, qint32(length));
+        const QByteArray head = header(kSetHeader, volume, qint32(length), sum);
         if (const int error = sink->write(head.constData(), head.size()); error != 0) {
             m_lastError = error;
             return 1568;
@@ -235,6 +419,8 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
                 taken += k;
                 ++m_chunks;
                 pending = chunk;
+                if (worker)
+                    worker->add(chunk);
             }
             qint64 piece = pending.size();
             while (!pending.isEmpty()) {
@@ -248,6 +434,10 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
                 } else if (error == kDiskFull) {
                     piece /= 2;
                     if (piece == 0) {
+                        if (m_oneVolume) {
+                            m_lastError = kDiskFull;
+                            return 1568;
+                        }
                         volumeFull = true;
                         break;
                     }
@@ -255,6 +445,14 @@ int SetWriter::Write(PayloadSource& payload, qint64 length, const OpenVolume& op
                     m_lastError = error;
                     return 1568;
                 }
+            }
+        }
+        if (worker) {
+            sum = worker->result();
+            if (const int error = sink->rewrite(kHeaderLength, sum.constData(), sum.size());
+                error != 0) {
+                m_lastError = error;
+                return 1568;
             }
         }
         if (const int error = sink->finish(); error != 0) {
@@ -272,8 +470,15 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
     m_length = 0;
     m_lastError = 0;
     m_foundVolume = 0;
+    m_hadDigest = false;
+    QByteArray setDigest;
+    SetDigest digest;
+    std::optional<DigestWorker> worker;
     qint64 restored = 0;
-    QByteArray buffer;
+    // A few buffers in turn: one is read into while the worker takes the digest of the others.
+    constexpr int kBuffers = 4;
+    QByteArray buffers[kBuffers];
+    qint64 blocks = 0;
     for (int volume = 1;;) {
         std::unique_ptr<VolumeSource> source = openVolume(volume);
         if (!source)
@@ -289,10 +494,23 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
         parseHeader(bytes, head);
         if (!head.set.startsWith("QUILLORA"))
             return 1649;
-        if (volume == 1)
+        if (head.hasDigest) {
+            if (source->size() < head.Length())
+                return volume == 1 ? 1649 : 1565;
+            head.digest.resize(kDigestLength);
+            if (const int error = source->read(head.digest.data(), kDigestLength); error != 0) {
+                m_lastError = error;
+                return 1565;
+            }
+        }
+        if (volume == 1) {
             m_setHeader = head.set;
-        else if (head.set != m_setHeader)
+            m_hadDigest = head.hasDigest;
+            setDigest = head.digest;
+        } else if (head.set != m_setHeader || head.hasDigest != m_hadDigest ||
+                   head.digest != setDigest) {
             return 1649;
+        }
         if (head.volume != volume) {
             m_foundVolume = head.volume;
             if (!wrongVolume)
@@ -305,10 +523,13 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
             if (head.length < 0)
                 return 1649;
             m_length = head.length;
+            digest.start(bytes);
+            if (m_hadDigest && !worker)
+                worker.emplace(digest);
         } else if (head.length != m_length) {
             return 1649; // a volume of another set
         }
-        qint64 position = kHeaderLength;
+        qint64 position = head.Length();
         // The chunks only matter to the writer: on a volume the bytes lie one after the other,
         // so they are read in larger pieces.
         constexpr qint64 kReadLength = 1 << 20;
@@ -317,6 +538,9 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
                 std::min<qint64>({kReadLength, m_length - restored, source->size() - position});
             if (k <= 0)
                 break;
+            if (worker && blocks >= kBuffers)
+                worker->waitDone(blocks - kBuffers + 1);
+            QByteArray& buffer = buffers[blocks++ % kBuffers];
             buffer.resize(k);
             if (const int error = source->read(buffer.data(), k); error != 0) {
                 m_lastError = error;
@@ -324,6 +548,8 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
             }
             restored += k;
             position += k;
+            if (worker)
+                worker->add(buffer);
             if (const int error = sink.write(buffer.constData(), k); error != 0) {
                 m_lastError = error;
                 return error == kDiskFull ? 1651 : 1567;
@@ -332,7 +558,7 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
                 progress(int(restored * 100 / std::max<qint64>(m_length, 1)));
         }
         if (restored >= m_length)
-            return 0;
+            return worker && worker->result() != setDigest ? kDamaged : 0;
         // A single file on a hard disk that ends early is a damaged set, not a next volume.
         if (!wrongVolume)
             return 1565;

@@ -1,7 +1,10 @@
 #pragma once
 // The backup set's volume files: an 18-byte header (set header, three-digit volume number,
 // the database length as a 32-bit little-endian integer) followed by the next run of database
-// bytes. Database bytes move in chunks of 32,000; a chunk that does not fit on a full volume
+// bytes. A set written by this version carries a SHA-256 digest: the top bit of the length
+// field (never part of a length) says so, and the 32 digest bytes follow the 18-byte header in
+// every volume. The digest covers the set header, the length field and the database bytes;
+// sets without it (older ones) are read as before. Database bytes move in chunks of 32,000; a chunk that does not fit on a full volume
 // is written in halves until not even one byte fits, and the rest starts the next volume.
 //
 // Volumes are written through VolumeSink and read through VolumeSource, so the same code runs
@@ -23,8 +26,12 @@ inline constexpr int kSetHeaderLength = 11;
 // The length field is 32-bit signed and the volume number three digits.
 inline constexpr qint64 kMaxPayload = 0x7fffffff;
 inline constexpr int kMaxVolume = 999;
+inline constexpr int kDigestLength = 32;
+inline constexpr quint32 kDigestFlag = 0x80000000u;
 // Result of a writer or reader whose volume could not be had (the caller has said why).
 inline constexpr int kRefused = -1;
+// Result of a reader whose set does not match its digest (the message number).
+inline constexpr int kDamaged = 22165;
 
 // Error numbers the way the file operations report them.
 inline constexpr int kDiskFull = 61;
@@ -34,15 +41,37 @@ inline constexpr int kPathNotFound = 76;
 // The number of an errno (ENOSPC, EFBIG and EDQUOT are a full disk).
 int errorNumberOf(int err);
 
-QByteArray header(const QByteArray& setHeader, int volume, qint32 length);
+// The volume header; with a digest the length field carries the flag and the digest follows.
+QByteArray header(const QByteArray& setHeader, int volume, qint32 length,
+                  const QByteArray& digest = QByteArray());
 
 struct Header {
     QByteArray set;  // the first 11 bytes
     int volume = -1; // -1 when the three bytes are no number
     qint32 length = 0;
+    bool hasDigest = false;
+    QByteArray digest; // when hasDigest and the bytes given hold it
+    // The bytes before the volume's data: 18, or 50 with a digest.
+    int Length() const { return kHeaderLength + (hasDigest ? kDigestLength : 0); }
 };
 // False when fewer than 18 bytes are given.
 bool parseHeader(const QByteArray& bytes, Header& out);
+
+// SHA-256 over a set: the set header, the length field and the database bytes.
+class SetDigest {
+public:
+    SetDigest();
+    ~SetDigest();
+    SetDigest(const SetDigest&) = delete;
+    SetDigest& operator=(const SetDigest&) = delete;
+    // Starts anew with the set header and the length field of the first volume's header.
+    void start(const QByteArray& firstHeader);
+    void add(const char* data, qint64 length);
+    QByteArray result();
+
+private:
+    void* m_context;
+};
 
 class VolumeSink {
 public:
@@ -51,6 +80,9 @@ public:
     virtual int write(const char* data, qint64 length) = 0;
     // Flushes to the medium; 0 or the error number.
     virtual int finish() = 0;
+    // Writes over bytes already written (the digest of a set of one volume); 0 or the error
+    // number. Only a volume still open can.
+    virtual int rewrite(qint64 offset, const char* data, qint64 length) = 0;
 };
 
 class VolumeSource {
@@ -65,6 +97,8 @@ class PayloadSource {
 public:
     virtual ~PayloadSource() = default;
     virtual int read(char* data, qint64 length) = 0;
+    // Back to the first byte (the digest is taken in a pass of its own); 0 or the error number.
+    virtual int rewind() = 0;
 };
 
 class PayloadSink {
@@ -94,6 +128,7 @@ public:
     int openError() const { return m_openError; }
     int write(const char* data, qint64 length) override;
     int finish() override;
+    int rewrite(qint64 offset, const char* data, qint64 length) override;
 
 private:
     int m_fd = -1;
@@ -123,6 +158,7 @@ public:
     int openError() const { return m_openError; }
     qint64 size() const;
     int read(char* data, qint64 length) override;
+    int rewind() override;
     int write(const char* data, qint64 length) override;
     // fsync; 0 or the error number.
     int sync();
@@ -142,14 +178,20 @@ public:
 
     // 0 on success, else the message number: 1566 reading the database, 1568 writing the set
     // (also a database too long for the set's length field or a 1000th volume), kRefused when
-    // openVolume gave no volume.
+    // openVolume gave no volume. Every volume's header carries the set's digest: a set of
+    // several volumes reads the payload twice, once for the digest and once for the set; a set
+    // of one volume (OneVolume) takes the digest while it is written and puts it into the
+    // header at the end.
     int Write(PayloadSource& payload, qint64 length, const OpenVolume& openVolume,
               const Progress& progress = {});
+    // The set is one volume (a hard disk): a full volume ends it with 1568 and LastError 61.
+    void OneVolume(bool on) { m_oneVolume = on; }
     int ChunksTaken() const { return m_chunks; }
     int VolumesWritten() const { return m_volumes; }
     int LastError() const { return m_lastError; }
 
 private:
+    bool m_oneVolume = false;
     int m_chunks = 0;
     int m_volumes = 0;
     int m_lastError = 0;
@@ -168,7 +210,9 @@ public:
     // 0 on success, else the message number: 1649 not a set of this kind (or a volume of
     // another set), 1565 reading the set (a set that ends too early included), 1658 a single
     // file that is not volume 1 (FoundVolume tells which it is), 1651 receiving file full, 1567
-    // another write error, kRefused when a volume could not be had.
+    // another write error, kDamaged when the bytes do not match the set's digest, kRefused when
+    // a volume could not be had. The sink holds what was read in every case: the caller
+    // discards it unless the result is 0.
     int Read(const OpenVolume& openVolume, PayloadSink& sink, const WrongVolume& wrongVolume = {},
              const Progress& progress = {});
     // The header of the first volume ("QUILLORA9.0" for a current set).
@@ -176,9 +220,12 @@ public:
     qint32 Length() const { return m_length; }
     int LastError() const { return m_lastError; }
     int FoundVolume() const { return m_foundVolume; }
+    // The set carried a digest (and, with result 0, its bytes matched it).
+    bool HadDigest() const { return m_hadDigest; }
 
 private:
     QByteArray m_setHeader;
+    bool m_hadDigest = false;
     int m_foundVolume = 0;
     qint32 m_length = 0;
     int m_lastError = 0;

@@ -114,14 +114,14 @@ public:
         Header head;
         if (::pread(m_fd, bytes, kHeaderLength, 0) != kHeaderLength ||
             !parseHeader(QByteArray(bytes, kHeaderLength), head) || head.volume != 1 ||
-            head.length <= 0 || m_before.st_size != kHeaderLength + qint64(head.length))
+            head.length <= 0 || m_before.st_size != head.Length() + qint64(head.length))
             return;
         void* map = ::mmap(nullptr, size_t(m_before.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
         if (map == MAP_FAILED)
             return;
         m_map = static_cast<unsigned char*>(map);
         m_length = head.length;
-        unsigned char* payload = m_map + kHeaderLength;
+        unsigned char* payload = m_map + head.Length();
         if (std::memcmp(payload, "SQLite format 3", 16) != 0)
             return;
         m_thread = std::thread([this, payload] { m_failure = check(payload, m_length); });
@@ -252,6 +252,9 @@ public:
     }
     int openError() const { return m_sink.openError(); }
     int write(const char* data, qint64 length) override { return m_sink.write(data, length); }
+    int rewrite(qint64 offset, const char* data, qint64 length) override {
+        return m_sink.rewrite(offset, data, length);
+    }
     int finish() override {
         if (const int error = m_sink.finish(); error != 0)
             return error;
@@ -377,6 +380,10 @@ public:
             return 57;
         m_offset += length;
         return 0;
+    }
+    int rewind() override {
+        m_offset = 0;
+        return m_file ? 0 : 57;
     }
     void close() {
         m_file = nullptr;
@@ -607,6 +614,7 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     } else {
         Progress progress(m_parent, m_title);
         SetWriter writer;
+        writer.OneVolume(!m_diskette);
         auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSink> {
             if (volume > 1 && !m_diskette) {
                 // The set of a hard disk is one file: a full disk ends the backup.
@@ -733,6 +741,10 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
         return false;
     case 1658:
         message(22161, MQLGlobal::vbExclamation, QString::number(reader.FoundVolume()));
+        return false;
+    case kDamaged:
+        MLog::WriteLog(QStringLiteral("Backup set does not match its digest: ") + setPath);
+        message(kDamaged, MQLGlobal::vbExclamation);
         return false;
     case 1565:
     case 1651:

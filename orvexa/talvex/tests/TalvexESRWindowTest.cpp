@@ -96,7 +96,7 @@ protected:
 
 TEST_F(TalvexESRWindow, DownloadFetchesTheCreditsFromTheBankAndReadsThemIn) {
     using namespace V11Fixtures;
-    const QByteArray v11 = file({credit("002", "010002002", QStringLiteral("A"), 4250),
+    const QByteArray v11 = file({credit("002", "010002002", QStringLiteral("4711"), 4250),
                                  total("010002002", 4250, 1, "240301")});
     bank.script(TalvexBankDouble::ESR, ScriptedReply::text(v11));
     const QString target = testDb.home().file(QStringLiteral("credits.v11"));

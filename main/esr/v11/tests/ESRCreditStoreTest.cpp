@@ -212,44 +212,57 @@ TEST_F(ESRStore, OtherAccountsOnlyGiveNoDate) {
     EXPECT_EQ(credits(1, "2024-03-04"), 1);
 }
 
-TEST_F(ESRStore, AMismatchKeepsItsGroupOutAndTheNextGroupIsReadFromItsOwnRecords) {
-    ScopedMessageAnswers answers;
-    const QByteArray bytes = file({
-        credit("002", "010001628", "1", 100),
-        credit("002", "010002002", "2", 200),
-        credit("002", "010001628", "3", 300),
-        total("010001628", 600, 3, "240304"),
-        credit("002", "010002002", "4", 400),
-        total("010002002", 400, 1, "240304"),
-    });
-    const QList<ESRGroupLine> lines = read(bytes, 1);
-    ASSERT_GE(answers.count(), 2);
-    EXPECT_TRUE(answers.requests()[0].prompt.startsWith(QStringLiteral("Data PSR N")));
-    EXPECT_EQ(lines[0].taken, 0);
-    EXPECT_EQ(lines[0].AmountText(), QStringLiteral("0.00"));
-    EXPECT_EQ(lines[1].taken, 1);
-    EXPECT_EQ(credits(1, "2024-03-04"), 0);
-    EXPECT_EQ(acRows(1, "2024-03-04"), 0);
-    EXPECT_EQ(credits(2, "2024-03-04"), 1);
-    EXPECT_EQ(centimes(2, "2024-03-04"), 400);
-}
-
-TEST_F(ESRStore, CreditsThatDoNotAddUpToTheirTotalAreNotStored) {
+// Records handed to the store pass without the file check (as taken apart one by one): a
+// damaged group still refuses the whole file, the sound groups before it included.
+TEST_F(ESRStore, DamagedGroupsStoreNothingEvenPastTheFileCheck) {
+    const QByteArray good1 = credit("002", "010002002", "5", 500);
+    const QByteArray goodTotal = total("010002002", 500, 1, "240303");
+    const QByteArray c1 = credit("002", "010001628", "1", 100);
+    const QByteArray c2 = credit("002", "010001628", "2", 200);
     const struct {
         const char* what;
-        QByteArray total;
+        QList<QByteArray> records;
+        const char* message;
     } cases[] = {
-        {"count", total("010001628", 300, 3, "240304")},
-        {"amount", total("010001628", 301, 2, "240304")},
+        {"participant",
+         {good1, goodTotal, c1, credit("002", "010002002", "2", 200),
+          total("010001628", 300, 2, "240304")},
+         "Record 4 of this file carries the PSR N° 01-200-2, its total record (record 5) the "
+         "PSR N° 01-162-8."},
+        {"count",
+         {good1, goodTotal, c1, c2, total("010001628", 300, 3, "240304")},
+         "Total record 5 of this file (PSR N° 01-162-8) counts 3 payments, but 2 stand before "
+         "it."},
+        {"amount",
+         {good1, goodTotal, c1, c2, total("010001628", 301, 2, "240304")},
+         "Total record 5 of this file (PSR N° 01-162-8) gives the amount 3.01, but its payments "
+         "add up to 3.00."},
+        {"no total", {good1, goodTotal, c1, c2}, "Record 3 of this file is a payment after the last "
+                                                 "total record: the file is incomplete (2 "
+                                                 "payments without a total record)."},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
+        QList<V11Record> records;
+        for (const QByteArray& raw : k.records) {
+            V11Record r;
+            ASSERT_TRUE(V11Record::Parse(raw, r));
+            r.number = int(records.size() + 1);
+            records.append(r);
+        }
         ScopedMessageAnswers answers;
-        read(file({credit("002", "010001628", "1", 100), credit("002", "010001628", "2", 200),
-                   k.total}),
-             1);
-        EXPECT_TRUE(answers.requests()[0].prompt.contains(QStringLiteral("01-162-8")));
-        EXPECT_TRUE(answers.requests()[0].prompt.contains(QStringLiteral("04.03.2024")));
+        ESRCreditStore store(db);
+        QList<ESRGroupLine> lines = store.ScanESRFile(records, false);
+        EXPECT_TRUE(store.NewGroups());
+        EXPECT_FALSE(store.StoreESRRecords(records, lines, 2).isValid());
+        EXPECT_EQ(store.StoredCount(), 0);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(k.message)))
+            << answers.last().prompt.toStdString();
+        EXPECT_TRUE(answers.last().prompt.endsWith(
+            QStringLiteral("Nothing was read from the file.")));
+        for (const ESRGroupLine& line : lines)
+            EXPECT_EQ(line.taken, 0);
         EXPECT_EQ(allRows(), 0);
     }
 }

@@ -134,7 +134,16 @@ TEST_F(ReadInfoDialog, CloseWithoutStartAndCancelOfASeries) {
     EXPECT_EQ(answers.count(), 0);
 }
 
+// Damaged files as a copy, a download or a disk leaves them: each is refused before the
+// dialog with a message naming the record, and nothing of it is stored, not even its sound
+// groups (records 1-3 are the notes' group of account 1, 4-5 a group of account 2).
 TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
+    const QByteArray c = credit("002", "010002002", "1", 100);
+    const QByteArray t = total("010002002", 200, 2, "240305");
+    QByteArray changedAmount = c;
+    changedAmount[45] = '1'; // 1.00 becomes 11.00
+    QByteArray letterInReference = c;
+    letterInReference[38] = 'l';
     const struct {
         const char* what;
         QByteArray bytes;
@@ -142,6 +151,24 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
     } cases[] = {
         {"short file", file({credit("002", "010001628", "1", 100)}), "This is not a PSR file!"},
         {"bad record", notesVector() + "12345\r\n", "Record 4 of this file"},
+        {"cut at a record boundary", notesVector() + file({c, c}),
+         "Record 4 of this file is a payment after the last total record: the file is "
+         "incomplete (2 payments"},
+        {"wrong total", notesVector() + file({c, c, total("010002002", 201, 2, "240305")}),
+         "Total record 6 of this file (PSR N° 01-200-2) gives the amount 2.01, but its payments "
+         "add up to 2.00."},
+        {"one byte changed inside an amount", notesVector() + file({c, changedAmount, t}),
+         "Total record 6 of this file (PSR N° 01-200-2) gives the amount 2.00, but its payments "
+         "add up to 12.00."},
+        {"wrong count", notesVector() + file({c, c, total("010002002", 200, 1, "240305")}),
+         "Total record 6 of this file (PSR N° 01-200-2) counts 1 payments, but 2 stand before "
+         "it."},
+        {"bad byte in a reference", notesVector() + file({c, letterInReference, t}),
+         "Record 5 of this file is not a valid PSR record."},
+        {"credit of another participant",
+         notesVector() + file({c, credit("002", "010001628", "1", 100), t}),
+         "Record 5 of this file carries the PSR N° 01-162-8, its total record (record 6) the PSR "
+         "N° 01-200-2."},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -154,7 +181,8 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
         EXPECT_EQ(dialog.Execute(&buffer, 1, true, aborted), Variant::zeroDate());
         EXPECT_FALSE(aborted);
         ASSERT_EQ(answers.count(), 1);
-        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromLatin1(k.message)));
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(k.message)))
+            << answers.last().prompt.toStdString();
         EXPECT_EQ(rows(), 0);
     }
 }

@@ -148,24 +148,57 @@ TEST(V11File, EveryLineEndReadsAlike) {
 TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
     const QByteArray c = credit("002", "010001628", "1", 100);
     const QByteArray t = total("010001628", 200, 2, "240304");
+    const QByteArray good = file({credit("002", "010002002", "7", 700),
+                                  total("010002002", 700, 1, "240303")}); // records 1-2
+    QByteArray cOtherByte = c;
+    cOtherByte[45] = '3'; // 1.00 becomes 31.00: one byte changed inside an amount
+    QByteArray cBadReference = c;
+    cBadReference[20] = 'O'; // a letter O for a zero
+    QByteArray cNulReference = c;
+    cNulReference[30] = '\0';
     const struct {
         const char* what;
         QByteArray bytes;
+        V11Fault::Kind kind;
         int badRecord;
     } cases[] = {
-        {"last record cut short", file({c, c, t.left(60)}), 3},
-        {"credit cut short", file({c, c.left(70), t}), 2},
-        {"letters in an amount", file({c, c.left(41) + "AB" + c.mid(43), t}), 2},
-        {"stray text at the end", file({c, c, t}) + "END", 4},
+        {"last record cut short", file({c, c, t.left(60)}), V11Fault::BadRecord, 3},
+        {"credit cut short", file({c, c.left(70), t}), V11Fault::BadRecord, 2},
+        {"letters in an amount", file({c, c.left(41) + "AB" + c.mid(43), t}), V11Fault::BadRecord,
+         2},
+        {"stray text at the end", file({c, c, t}) + "END", V11Fault::BadRecord, 4},
+        {"letter in a reference", good + file({c, cBadReference, t}), V11Fault::BadRecord, 4},
+        {"control byte in a reference", good + file({cNulReference, c, t}), V11Fault::BadRecord,
+         3},
+        {"cut at a record boundary", good + file({c, c}), V11Fault::NoTotal, 3},
+        {"cut after a total record", file({c, c, t, c, c}), V11Fault::NoTotal, 4},
+        {"no total record at all", file({c, c, c}), V11Fault::NoTotal, 1},
+        {"wrong total", good + file({c, c, total("010001628", 201, 2, "240304")}),
+         V11Fault::Amount, 5},
+        {"one byte changed inside an amount", good + file({c, cOtherByte, t}), V11Fault::Amount,
+         5},
+        {"wrong count", good + file({c, c, total("010001628", 200, 3, "240304")}),
+         V11Fault::Count, 5},
+        {"count beyond its last four digits",
+         good + file({c, c, total("010001628", 200, 10002, "240304")}), V11Fault::Count, 5},
+        {"credit of another participant",
+         good + file({c, credit("002", "010002002", "1", 100), t}), V11Fault::Participant, 4},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         V11File f;
         EXPECT_FALSE(f.Read(k.bytes));
         EXPECT_TRUE(f.Checked());
+        EXPECT_EQ(f.Fault().kind, k.kind);
         EXPECT_EQ(f.BadRecord(), k.badRecord);
+        EXPECT_FALSE(f.BadReason().isEmpty());
         EXPECT_TRUE(f.Records().isEmpty());
     }
+    // Blanks in a reference are no fault.
+    V11File blanks;
+    ASSERT_TRUE(blanks.Read(file({credit("002", "010001628", "  12 34", 100),
+                                  total("010001628", 100, 1, "240304")})));
+    EXPECT_EQ(blanks.Records()[0].referenceNr, QStringLiteral("12 34"));
 }
 
 } // namespace

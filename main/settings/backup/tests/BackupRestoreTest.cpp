@@ -36,6 +36,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -224,9 +225,14 @@ TEST_F(BackupRestoreTest, BackupWritesASetOfAConsistentSnapshotAndRestoreBringsI
     ASSERT_TRUE(parseHeader(set, head));
     EXPECT_EQ(head.set, QByteArray(kSetHeader));
     EXPECT_EQ(head.volume, 1);
-    EXPECT_EQ(head.length, set.size() - kHeaderLength);
+    ASSERT_TRUE(head.hasDigest);
+    EXPECT_EQ(head.length, set.size() - kHeaderLength - kDigestLength);
+    // SHA-256 over the set header, the length field and the database bytes.
+    EXPECT_EQ(head.digest,
+              QCryptographicHash::hash(set.left(11) + set.mid(14, 4) + set.mid(50),
+                                       QCryptographicHash::Sha256));
     const QString payload = home(QStringLiteral("payload.db"));
-    writeFile(payload, set.mid(kHeaderLength));
+    writeFile(payload, set.mid(kHeaderLength + kDigestLength));
     EXPECT_EQ(queryOne(payload, "PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_EQ(queryOne(payload, "SELECT COUNT(*) FROM Payments"), QStringLiteral("10"));
     EXPECT_EQ(QFileInfo(dialog.answer).permissions() & (QFile::ReadOther | QFile::ReadGroup),
@@ -307,7 +313,7 @@ TEST_F(BackupRestoreTest, RestoreCleansUpAsTheSetComesFromAnotherInstallation) {
 TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
     const QString good = backup();
     const QByteArray goodSet = fileBytes(good);
-    const QByteArray payload = goodSet.mid(kHeaderLength);
+    const QByteArray payload = goodSet.mid(kHeaderLength + kDigestLength);
     QByteArray damaged = payload;
     for (int i = 4096 * 3; i < 4096 * 3 + 200 && i < damaged.size(); ++i)
         damaged[i] = char(0x5a);
@@ -358,6 +364,77 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         QFile::remove(path);
         EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
     }
+}
+
+// One changed byte in a set's database, inside a text, an amount or a key as much as in the
+// file's structure, is found before anything is replaced: the set is refused as damaged and
+// the database stays byte for byte as it was.
+TEST_F(BackupRestoreTest, ASetWithOneChangedByteIsRefusedAsDamaged) {
+    const double amount = 98765.43;
+    ASSERT_TRUE(exec(QStringLiteral("UPDATE Payments SET PAY_AmountCHF = 98765.43, PAY_UUID = "
+                                    "'{6F9619FF-8B86-D011-B42D-00C04FC964FF}' WHERE PAY_Id = 10")));
+    const QByteArray set = fileBytes(backup());
+    const qint64 payloadAt = kHeaderLength + kDigestLength;
+    const QByteArray payload = set.mid(payloadAt);
+    // The amount as SQLite keeps a real value: eight bytes, most significant first.
+    QByteArray real(8, '\0');
+    quint64 bits = 0;
+    std::memcpy(&bits, &amount, 8);
+    for (int i = 0; i < 8; ++i)
+        real[i] = char(bits >> (56 - 8 * i));
+    struct Place {
+        QString what;
+        qint64 at; // within the payload
+    };
+    QList<Place> places = {
+        {QStringLiteral("a bank's address"), payload.indexOf("Bahnhofstrasse 9") + 10},
+        {QStringLiteral("a client's name"), payload.indexOf("Dritt AG") + 1},
+        {QStringLiteral("an amount"), payload.indexOf(real) + 6},
+        {QStringLiteral("a key"), payload.indexOf("6F9619FF-8B86-D011") + 4},
+        {QStringLiteral("the file header"), 20},
+        {QStringLiteral("the last byte"), payload.size() - 1},
+    };
+    for (const Place& p : places)
+        ASSERT_GE(p.at, 0) << p.what.toStdString();
+    // And places spread over the whole file, free space included.
+    for (int i = 1; i < 24; ++i)
+        places.append({QStringLiteral("spread %1").arg(i), payload.size() * i / 24 + i});
+
+    db.CloseDataBase();
+    const QByteArray before = fileBytes(testDb.path());
+    ASSERT_TRUE(db.OpenDatabase(true, false, true));
+    const QString path = home(QStringLiteral("damaged.ql9"));
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what.toStdString());
+        QByteArray damaged = set;
+        damaged[payloadAt + p.at] = char(damaged[payloadAt + p.at] ^ 0x04);
+        writeFile(path, damaged);
+        ScriptedDialog open;
+        open.answer = path;
+        ScopedMessageAnswers answers;
+        CBackupRestore restore;
+        EXPECT_FALSE(restore.Restore(open));
+        ASSERT_EQ(answers.count(), 3);
+        EXPECT_EQ(answers.requests()[1].prompt, modResourceString::GetResText(22165));
+        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1652) +
+                                             QStringLiteral("\n") +
+                                             modResourceString::GetResText(22164));
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        db.CloseDataBase();
+        EXPECT_EQ(fileBytes(testDb.path()), before);
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+    }
+    QFile::remove(path);
+    EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
+    // The set itself restores.
+    ScriptedDialog open;
+    open.answer = home(QStringLiteral("set.ql9"));
+    ScopedMessageAnswers answers;
+    answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+    CBackupRestore restore;
+    EXPECT_TRUE(restore.Restore(open));
+    EXPECT_EQ(one("SELECT PAY_AmountCHF FROM Payments WHERE PAY_Id = 10"), QStringLiteral("98765.43"));
+    CBackupRestore::WaitForBackgroundWork();
 }
 
 // Sets of an earlier version and sets of the Windows program go through the conversion in

@@ -20,6 +20,12 @@ public:
         return 0;
     }
     int finish() override { return 0; }
+    int rewrite(qint64 offset, const char* data, qint64 length) override {
+        if (offset + length > m_bytes.size())
+            return 57;
+        std::memcpy(m_bytes.data() + offset, data, size_t(length));
+        return 0;
+    }
 
 private:
     QByteArray& m_bytes;
@@ -51,6 +57,10 @@ public:
             return 57;
         std::memcpy(data, bytes.constData() + m_position, size_t(length));
         m_position += length;
+        return 0;
+    }
+    int rewind() override {
+        m_position = 0;
         return 0;
     }
     int write(const char* data, qint64 length) override {

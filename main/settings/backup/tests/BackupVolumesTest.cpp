@@ -4,6 +4,7 @@
 #include "BackupVolumes.h"
 #include "BackupTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,10 +26,11 @@ struct WrittenSet {
     QList<QByteArray> volumes;
 };
 
-WrittenSet writeSet(const QByteArray& payload, qint64 capacity) {
+WrittenSet writeSet(const QByteArray& payload, qint64 capacity, bool oneVolume = false) {
     WrittenSet set;
     MemoryPayload source(payload);
     SetWriter writer;
+    writer.OneVolume(oneVolume);
     set.result = writer.Write(source, payload.size(), [&](int volume) {
         EXPECT_EQ(volume, set.volumes.size() + 1);
         set.volumes.append(QByteArray());
@@ -38,22 +40,36 @@ WrittenSet writeSet(const QByteArray& payload, qint64 capacity) {
     return set;
 }
 
+// A volume's header with the digest: 18 bytes and 32 digest bytes.
+constexpr int kVolumeHeader = kHeaderLength + kDigestLength;
+
 // Joins the data parts as a reader that does not share the writer's code would.
 QByteArray joinData(const QList<QByteArray>& volumes, qint64 length) {
     QByteArray out;
     for (const QByteArray& v : volumes)
-        out += v.mid(kHeaderLength);
+        out += v.mid(kVolumeHeader);
     return out.left(length);
 }
 
-QByteArray expectedHeader(int volume, quint32 length) {
-    QByteArray h("QUILLORA9.0");
-    h += QByteArray::number(volume).rightJustified(3, '0');
-    h += char(length & 0xff);
-    h += char((length >> 8) & 0xff);
-    h += char((length >> 16) & 0xff);
-    h += char((length >> 24) & 0xff);
-    return h;
+QByteArray lengthField(quint32 length) {
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out += char((length >> (8 * i)) & 0xff);
+    return out;
+}
+
+// The header of a set of this version: the length field's top bit marks the digest, which
+// covers the set header, the length field and the payload.
+QByteArray expectedHeader(int volume, const QByteArray& payload) {
+    const QByteArray length = lengthField(quint32(payload.size()) | 0x80000000u);
+    return "QUILLORA9.0" + QByteArray::number(volume).rightJustified(3, '0') + length +
+           QCryptographicHash::hash("QUILLORA9.0" + length + payload,
+                                    QCryptographicHash::Sha256);
+}
+
+// A set as older versions write it: no digest.
+QByteArray olderSet(const QByteArray& setHeader, const QByteArray& payload) {
+    return setHeader + "001" + lengthField(quint32(payload.size())) + payload;
 }
 
 int readSet(const QList<QByteArray>& volumes, QByteArray& restored, bool diskette,
@@ -95,13 +111,31 @@ TEST(BackupVolumes, SizesGiveTheirChunksAndOneVolumeWithTheHeader) {
         ASSERT_EQ(set.result, 0);
         EXPECT_EQ(set.chunks, c.chunks);
         ASSERT_EQ(set.volumes.size(), 1);
-        EXPECT_EQ(set.volumes[0].left(kHeaderLength), expectedHeader(1, quint32(c.size)));
-        EXPECT_EQ(set.volumes[0].size(), kHeaderLength + c.size);
+        EXPECT_EQ(set.volumes[0].left(kVolumeHeader), expectedHeader(1, payload));
+        EXPECT_EQ(set.volumes[0].size(), kVolumeHeader + c.size);
         EXPECT_EQ(joinData(set.volumes, c.size), payload);
         QByteArray restored;
         EXPECT_EQ(readSet(set.volumes, restored, false), 0);
         EXPECT_EQ(restored, payload);
+        // A set of one volume, its digest taken while it is written, is the same set.
+        const WrittenSet one = writeSet(payload, 1 << 30, true);
+        ASSERT_EQ(one.result, 0);
+        EXPECT_EQ(one.volumes, set.volumes);
     }
+    // A set of one volume ends on a full volume as a full disk.
+    MemoryPayload source(patternBytes(100000));
+    SetWriter writer;
+    writer.OneVolume(true);
+    QByteArray volume;
+    int asked = 0;
+    EXPECT_EQ(writer.Write(source, 100000,
+                           [&](int) {
+                               ++asked;
+                               return std::make_unique<MemoryVolume>(volume, 40000);
+                           }),
+              1568);
+    EXPECT_EQ(writer.LastError(), kDiskFull);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(BackupVolumes, FullVolumesSpanTheSetWithTheSameLengthInEveryHeader) {
@@ -112,10 +146,10 @@ TEST(BackupVolumes, FullVolumesSpanTheSetWithTheSameLengthInEveryHeader) {
     };
     const Case cases[] = {
         {100000, 50000},
-        {3 * 32000 + 1, kHeaderLength + 32000},
-        {3 * 32000 + 1, kHeaderLength + 3 * 32000},
+        {3 * 32000 + 1, kVolumeHeader + 32000},
+        {3 * 32000 + 1, kVolumeHeader + 3 * 32000},
         {70001, 7000},
-        {32000, kHeaderLength + 100},
+        {32000, kVolumeHeader + 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(
@@ -123,10 +157,10 @@ TEST(BackupVolumes, FullVolumesSpanTheSetWithTheSameLengthInEveryHeader) {
         const QByteArray payload = patternBytes(c.size);
         const WrittenSet set = writeSet(payload, c.capacity);
         ASSERT_EQ(set.result, 0);
-        const qint64 perVolume = c.capacity - kHeaderLength;
+        const qint64 perVolume = c.capacity - kVolumeHeader;
         EXPECT_EQ(set.volumes.size(), int((c.size + perVolume - 1) / perVolume));
         for (int i = 0; i < set.volumes.size(); ++i) {
-            EXPECT_EQ(set.volumes[i].left(kHeaderLength), expectedHeader(i + 1, quint32(c.size)))
+            EXPECT_EQ(set.volumes[i].left(kVolumeHeader), expectedHeader(i + 1, payload))
                 << "volume " << i + 1;
             // Halving fills a volume to its last byte before the next one starts.
             if (i + 1 < set.volumes.size()) {
@@ -170,14 +204,14 @@ TEST(BackupVolumes, SizeLimitedFilesForceSeveralVolumes) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     const int volumes = WEXITSTATUS(status);
-    const qint64 perVolume = capacity - kHeaderLength;
+    const qint64 perVolume = capacity - kVolumeHeader;
     ASSERT_EQ(volumes, int((size + perVolume - 1) / perVolume));
     QList<QByteArray> files;
     for (int i = 1; i <= volumes; ++i) {
         QFile f(dir.filePath(QStringLiteral("Quillora.ql9.%1").arg(i)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         files << f.readAll();
-        EXPECT_EQ(files.last().left(kHeaderLength), expectedHeader(i, quint32(size)));
+        EXPECT_EQ(files.last().left(kVolumeHeader), expectedHeader(i, payload));
         if (i < volumes) {
             EXPECT_EQ(files.last().size(), capacity);
         }
@@ -247,13 +281,48 @@ TEST(BackupVolumes, DamagedForeignAndMixedSetsAreRefused) {
 
 TEST(BackupVolumes, AnOlderSetNamesItsVersion) {
     const QByteArray payload = patternBytes(5000);
-    WrittenSet set = writeSet(payload, 1 << 20);
-    set.volumes[0].replace(8, 3, "8.0");
-    SetReader reader;
-    QByteArray restored;
-    ASSERT_EQ(readSet(set.volumes, restored, false, &reader), 0);
-    EXPECT_EQ(reader.SetHeader(), QByteArray("QUILLORA8.0"));
-    EXPECT_EQ(restored, payload);
+    for (const char* version : {"QUILLORA8.0", "QUILLORA9.0"}) {
+        SCOPED_TRACE(version);
+        SetReader reader;
+        QByteArray restored;
+        ASSERT_EQ(readSet({olderSet(version, payload)}, restored, false, &reader), 0);
+        EXPECT_EQ(reader.SetHeader(), QByteArray(version));
+        EXPECT_FALSE(reader.HadDigest());
+        EXPECT_EQ(restored, payload);
+    }
+}
+
+// One changed byte anywhere in a set of this version, on one volume or on several, is found
+// by the digest; outside the payload it is a set of another kind or another set.
+TEST(BackupVolumes, AChangedByteAnywhereRefusesTheSet) {
+    const QByteArray payload = patternBytes(100000);
+    for (const qint64 capacity : {qint64(1) << 20, qint64(40000)}) {
+        SCOPED_TRACE(capacity);
+        const WrittenSet set = writeSet(payload, capacity);
+        ASSERT_EQ(set.result, 0);
+        QByteArray restored;
+        SetReader reader;
+        ASSERT_EQ(readSet(set.volumes, restored, true, &reader), 0);
+        EXPECT_TRUE(reader.HadDigest());
+        for (int v = 0; v < set.volumes.size(); ++v) {
+            for (qint64 at : {qint64(0), qint64(8), qint64(15), qint64(17), qint64(kHeaderLength),
+                              qint64(kVolumeHeader - 1), qint64(kVolumeHeader),
+                              qint64(kVolumeHeader + 1), qint64(7919), qint64(33333),
+                              set.volumes[v].size() - 1}) {
+                if (at >= set.volumes[v].size())
+                    continue;
+                SCOPED_TRACE(QStringLiteral("volume %1 byte %2").arg(v + 1).arg(at).toStdString());
+                QList<QByteArray> damaged = set.volumes;
+                damaged[v][at] = char(damaged[v][at] ^ 0x01);
+                const int result = readSet(damaged, restored, true);
+                EXPECT_NE(result, 0);
+                // Within the payload it is the digest that refuses it.
+                if (at >= kVolumeHeader) {
+                    EXPECT_EQ(result, kDamaged);
+                }
+            }
+        }
+    }
 }
 
 TEST(BackupVolumes, WriteFailuresEndTheSet) {
