@@ -257,7 +257,7 @@ JetReadProcess::Limits JetReadProcess::LimitsFor(const QString& jetPath) {
     // these limits, a looping one is stopped within seconds.
     const qint64 size = std::max<qint64>(QFileInfo(jetPath).size(), 0);
     Limits limits;
-    limits.milliseconds = int(std::min<qint64>(5000 + size / 1024 * 1000 / 1024, 600000));
+    limits.milliseconds = int(std::min<qint64>(3000 + size / 1024 * 1000 / 1024, 600000));
     limits.memoryBytes = 256 * 1024 * 1024 + 2 * size;
     return limits;
 }
