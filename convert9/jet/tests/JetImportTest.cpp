@@ -542,4 +542,22 @@ TEST(JetReadProcess, WholeFilesImportAsInProcessAndNameTheirTables) {
     EXPECT_FALSE(again.damaged);
 }
 
+// A read that needs more memory than its limit is stopped and refused by name, and leaves
+// nothing behind; the caller's own memory is not limited.
+TEST(JetReadProcess, AReadBeyondItsMemoryLimitIsStopped) {
+    TempHome home;
+    JetReadProcess::Limits tight;
+    tight.milliseconds = 120000;
+    tight.memoryBytes = 64 * 1024;
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    const auto r = JetReadProcess::ImportDatabase(dataFile("nwind.mdb"), target, {}, tight);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_TRUE(r.error.contains(dataFile("nwind.mdb"))) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QByteArray plenty(64 * 1024 * 1024, 'x'); // this process goes on as before
+    EXPECT_EQ(plenty.size(), 64 * 1024 * 1024);
+}
+
 } // namespace
