@@ -11,6 +11,7 @@
 #include "ConvertText.h"
 #include "FProgress.h"
 #include "OldDatabaseBuilder.h"
+#include "OldDatabaseReadWindow.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -657,6 +658,11 @@ TEST_F(ConversionRunTest, ScreenshotsOfTheWindowsInGermanAndFrench) {
         abort.show();
         save(abort, QStringLiteral("frmAbort"));
         abort.close();
+        OldDatabaseReadWindow reading;
+        reading.lblTableName->setText(QStringLiteral("Zahlungsaufträge"));
+        reading.show();
+        save(reading, QStringLiteral("OldDatabaseReadWindow"));
+        reading.hide();
     }
     modResourceString::SetLanguage(7);
     modRegistryApp::SetLanguageSetting(7);
