@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "CMain.h"
 #include "CMainComponent.h"
+#include "JetSqlFunctions.h"
 #include "MQLGlobal.h"
 #include "OldDatabaseBuilder.h"
 #include "TestDatabase.h"
@@ -63,8 +64,8 @@ void fill(sqlite3* db, const QString& table, int rows) {
                  select.join(QStringLiteral(", ")));
     char* message = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(table), message);
-        sqlite3_free(message);
+        std::fprintf(stderr, "%s cannot be filled: %s\n", qPrintable(table), message);
+        std::abort();
     }
 }
 
@@ -78,6 +79,7 @@ QString oldDatabase(TestDatabase& home, const QString& version) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
+    registerJetFunctions(db); // the old schema's texts carry the Jet collation
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     fill(db, QStringLiteral("Payments"), kRows);
     fill(db, QStringLiteral("Archive"), kRows);
@@ -115,6 +117,16 @@ double convert(TestDatabase& home, const QString& version, bool& ok) {
         CMain main(ConvertQL9::WindowRun());
         result = main.Execute(version, old);
     });
+    // Every row converted, each payment and archived payment with an identifier of its own.
+    sqlite3* db = current.openConnection();
+    for (const char* sql : {"SELECT COUNT(DISTINCT PAY_UUID) FROM Payments",
+                            "SELECT COUNT(DISTINCT PAY_UUID) FROM Archive"}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        ok = ok && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) >= kRows;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
     ok = ok && result == 1;
     return s;
 }
