@@ -592,4 +592,44 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
     EXPECT_TRUE(again.OpenDatabase(true, false, false));
 }
 
+// Whatever the caller hands over, Execute ends with a result and leaves the current database
+// as it was when that result is not 1.
+TEST_F(CMainTest, EveryInputEndsWithAResult) {
+    const QString folder = current.home().file(QStringLiteral("folder.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = current.home().file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QByteArray jetHeader(2048, '\0');
+    jetHeader.replace(4, 15, "Standard Jet DB");
+    QByteArray sqliteHeader("SQLite format 3", 16);
+    sqliteHeader.append(QByteArray(4080, '\x5a'));
+    const QStringList paths = {QString(),
+                               folder,
+                               write("empty.mdb", {}),
+                               write("header.mdb", jetHeader),
+                               write("sqlite.db", sqliteHeader),
+                               current.path(),
+                               oldDatabase(QStringLiteral("8.1"))};
+    const QStringList versions = {QString(), QStringLiteral("x"), QStringLiteral("RESTORE"),
+                                  QStringLiteral("7.0"), QStringLiteral("8.1")};
+    const QByteArray before = fileDigest(current.path());
+    for (const QString& path : paths) {
+        for (const QString& version : versions) {
+            SCOPED_TRACE((path + QStringLiteral(" / ") + version).toStdString());
+            ScopedMessageAnswers answers({MQLGlobal::vbNo});
+            CMain main([](ConversionState&, bool) { return 2; });
+            int result = 0;
+            EXPECT_NO_THROW(result = main.Execute(version, path));
+            EXPECT_TRUE(result == 2 || result == 3 || result == 10) << result;
+            EXPECT_EQ(fileDigest(current.path()), before);
+            EXPECT_TRUE(leftovers().isEmpty());
+        }
+    }
+}
+
 } // namespace
