@@ -10,6 +10,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "OldDatabaseCheck.h"
+#include "OldDatabaseReadWindow.h"
 #include "SqliteStatement.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
@@ -175,9 +176,16 @@ void FMain::Browse() {
 
 QString FMain::GetDatabaseVersion() {
     const QString path = txtFile->text();
-    const auto check = OldDatabaseCheck::Inspect(path);
+    OldDatabaseReadWindow reading(this);
+    const auto check = OldDatabaseCheck::Inspect(path, reading.Progress());
+    reading.hide();
     if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen) {
         critical(66);
+        return {};
+    }
+    if (check.outcome == OldDatabaseCheck::Outcome::Damaged) {
+        MLog::WriteLog(QStringLiteral("Damaged old database: ") + check.why);
+        critical(102, path);
         return {};
     }
     if (check.outcome == OldDatabaseCheck::Outcome::NotOldDatabase) {

@@ -5,11 +5,12 @@
 #include "ConvertText.h"
 #include "JetDatabase.h"
 #include "JetError.h"
-#include "JetImport.h"
+#include "JetReadProcess.h"
 #include "MLog.h"
 #include "MQLFileData.h"
 #include "MQLGlobal.h"
 #include "OldDatabaseCheck.h"
+#include "OldDatabaseReadWindow.h"
 #include "SqliteFileCreation.h"
 #include "SqliteStatement.h"
 #include "clsDatabase.h"
@@ -26,7 +27,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,10 +106,45 @@ bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabas
 CMain::CMain(Run run) : m_run(std::move(run)) {}
 
 CMain::~CMain() {
-    CloseDatabases(false);
+    CloseDatabases();
 }
 
 int CMain::Execute(const QString& vstrVersion, const QString& vstrDatabaseName) {
+    bool started = false;
+    QString why;
+    try {
+        return execute(vstrVersion, vstrDatabaseName, started);
+    } catch (const ConversionError& e) {
+        why = QStringLiteral("%1 %2: %3").arg(e.Source).arg(e.Number).arg(e.Description);
+    } catch (const AppError& e) {
+        why = QStringLiteral("%1: %2").arg(e.Number).arg(e.Description);
+    } catch (const JetError& e) {
+        why = QStringLiteral("%1: %2").arg(e.Number).arg(e.Description);
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        why = QStringLiteral("unknown error");
+    }
+    // An error out of the conversion: the current database stays as it was (unless the
+    // converted one had already taken its place) and the caller gets a result.
+    try {
+        CloseDatabases();
+        MLog::WriteLog(QStringLiteral("Conversion stopped by an error: ") + why);
+        if (m_replaced)
+            return 1;
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                               started
+                                   ? ConvertText::GetText(7) + QStringLiteral("\r\n\r\n") + why
+                                   : ConvertText::GetText(101).replace(QStringLiteral("%1"), why),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+    } catch (...) {
+        // nothing more can be told
+    }
+    return m_replaced ? 1 : started ? 3 : 10;
+}
+
+int CMain::execute(const QString& vstrVersion, const QString& vstrDatabaseName, bool& rblnStarted) {
     modResourceString::SetLanguage(modRegistryApp::GetLanguageSetting(7));
 
     bool logging = false;
@@ -123,26 +164,27 @@ int CMain::Execute(const QString& vstrVersion, const QString& vstrDatabaseName) 
     m_state.restoreMode = vstrVersion.contains(QStringLiteral("RESTORE"));
     m_state.versionTag = VersionTag::FromVersionText(vstrVersion);
     m_migrate = false;
+    m_replaced = false;
 
-    int result = 10;
-    try {
-        if (!OpenDatabases(vstrDatabaseName)) {
-            CloseDatabases(false);
-            return 10;
-        }
-        result = m_run ? m_run(m_state, m_migrate) : 2;
-    } catch (...) {
-        CloseDatabases(false);
-        throw;
+    if (!OpenDatabases(vstrDatabaseName)) {
+        CloseDatabases();
+        return 10;
     }
-    if (!CloseDatabases(result == 1))
-        result = 3; // the converted copy could not take the current database's place
+    rblnStarted = true;
+    m_state.replaceCurrent = [this] { return ReplaceCurrent(); };
+    int result = m_run ? m_run(m_state, m_migrate) : 2;
+    if (m_replaced)
+        result = 1; // the converted database is in place, whatever followed
+    else if (result == 1 && !ReplaceCurrent())
+        result = 3;
+    CloseDatabases();
     return result;
 }
 
-bool CMain::failWith(int message) {
+bool CMain::failWith(int message, const QString& argument) {
     clsMousePointer::Instance().Default();
-    MQLGlobal::ShowMessage(ConvertText::GetText(30), ConvertText::GetText(message),
+    MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                           ConvertText::GetText(message).replace(QStringLiteral("%1"), argument),
                            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
     return false;
 }
@@ -158,11 +200,15 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(41);
     // Only a database of the earlier versions can be converted; anything else is refused
     // before the current database is touched.
-    const auto check = OldDatabaseCheck::Inspect(vstrDatabaseName);
+    OldDatabaseReadWindow reading;
+    const auto check = OldDatabaseCheck::Inspect(vstrDatabaseName, reading.Progress());
+    reading.hide();
     if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
         MLog::WriteLog(QStringLiteral("Old database refused: ") + check.why);
         if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen)
             return failWith(66);
+        if (check.outcome == OldDatabaseCheck::Outcome::Damaged)
+            return failWith(102, vstrDatabaseName);
         clsMousePointer::Instance().Default();
         MQLGlobal::ShowMessage(
             ConvertText::GetText(30),
@@ -177,6 +223,24 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(42);
     m_copyPath = m_currentPath + QStringLiteral(".converting");
     QFile::remove(m_copyPath);
+    {
+        // The copy is made with the current file's permissions (owner-only, as a rule), so
+        // the converted database is never readable by more users than the one it replaces.
+        struct stat current {};
+        const QByteArray copy = QFile::encodeName(m_copyPath);
+        const int fd = ::stat(QFile::encodeName(m_currentPath).constData(), &current) == 0
+                           ? ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                           : -1;
+        const bool made = fd >= 0 && ::fchmod(fd, current.st_mode & 07777) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!made) {
+            MLog::WriteLog(QStringLiteral("The working copy %1 cannot be made: %2")
+                               .arg(m_copyPath, QString::fromLocal8Bit(std::strerror(errno))));
+            QFile::remove(m_copyPath);
+            return failWith(42);
+        }
+    }
     try {
         SqliteStatement vacuum(m_current->Database()->handle(), QStringLiteral("VACUUM INTO ?"));
         vacuum.bindText(1, m_copyPath);
@@ -194,19 +258,25 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     if (isJetFile(m_old->DatabaseName())) {
         m_importPath = MQLFile::NewTempFileName();
         QFile::remove(m_importPath);
-        QString why;
-        if (m_importPath.isEmpty() ||
-            !JetImport::ImportDatabase(m_old->DatabaseName(), m_importPath, &why)) {
-            if (!why.isEmpty())
-                MLog::WriteLog(why);
+        if (m_importPath.isEmpty())
             return failWith(66);
+        const auto read =
+            JetReadProcess::ImportDatabase(m_old->DatabaseName(), m_importPath, reading.Progress());
+        reading.hide();
+        if (!read.ok) {
+            MLog::WriteLog(read.error);
+            return read.damaged ? failWith(102, vstrDatabaseName) : failWith(66);
         }
         const QString system = m_old->SystemDataBaseName();
         m_old = std::make_unique<clsDatabase>();
         if (!m_old->Initialize(m_importPath, system, m_user, m_password, true, true))
             return failWith(65);
     }
-    // The old database: read-only, whatever the caller's version asks.
+    // The old database: read-only, whatever the caller's version asks. Its open makes a lock
+    // file beside it, which goes again with the run.
+    const QString oldLock = m_old->DatabaseName() + QStringLiteral(".lock");
+    if (!QFileInfo::exists(oldLock))
+        m_oldLockPath = oldLock;
     if (!m_old->OpenDatabase(true, true, false))
         return failWith(66);
     QString error;
@@ -277,9 +347,46 @@ bool CMain::HasPostalVtxContracts() {
     }
 }
 
-bool CMain::CloseDatabases(bool keepCopy) {
+bool CMain::ReplaceCurrent() {
+    if (m_replaced)
+        return true;
+    if (!m_new || !m_current || !m_current->Database())
+        return false;
+    const QString oldPath = m_old ? m_old->DatabaseName() : QString();
+    const QString system = m_current->SystemDataBaseName();
+    ConversionSteps::DetachOld(*m_new);
+    m_new->CloseDataBase();
+    // Renamed while the current database is still locked, so nobody opens it between.
+    const bool ok = syncPathToDisk(m_copyPath) &&
+                    std::rename(QFile::encodeName(m_copyPath).constData(),
+                                QFile::encodeName(m_currentPath).constData()) == 0;
+    if (!ok) {
+        MLog::WriteLog(QStringLiteral("The converted database cannot replace %1: %2")
+                           .arg(m_currentPath, QString::fromLocal8Bit(std::strerror(errno))));
+        failWith(103, m_currentPath);
+        return false;
+    }
+    syncPathToDisk(QFileInfo(m_currentPath).absolutePath());
+    m_replaced = true;
+    m_current->CloseDataBase();
+    m_current.reset();
+    // N goes on as the current database itself: what follows the announcement (the migration
+    // of the postal contracts) writes there.
+    auto reopened = std::make_unique<clsDatabase>();
+    QString why;
+    if (reopened->Initialize(m_currentPath, system, m_user, m_password, true, false) &&
+        reopened->OpenDatabase(true, false, true))
+        ConversionSteps::AttachOld(*reopened, oldPath, &why);
+    else
+        MLog::WriteLog(QStringLiteral("The converted database cannot be opened again: ") +
+                       m_currentPath);
+    m_new = std::move(reopened);
+    m_state.newDatabase = m_new.get();
+    return true;
+}
+
+void CMain::CloseDatabases() {
     clsMousePointer::Instance().Default();
-    bool ok = true;
     if (m_new) {
         ConversionSteps::DetachOld(*m_new);
         m_new->CloseDataBase();
@@ -288,16 +395,6 @@ bool CMain::CloseDatabases(bool keepCopy) {
     if (m_old) {
         m_old->CloseDataBase();
         m_old.reset();
-    }
-    if (keepCopy && m_current && m_current->Database()) {
-        // Renamed while the current database is still locked, so nobody opens it between.
-        ok = syncPathToDisk(m_copyPath) &&
-             std::rename(QFile::encodeName(m_copyPath).constData(),
-                         QFile::encodeName(m_currentPath).constData()) == 0;
-        if (ok)
-            syncPathToDisk(QFileInfo(m_currentPath).absolutePath());
-    } else {
-        ok = !keepCopy;
     }
     if (m_current) {
         m_current->CloseDataBase();
@@ -314,7 +411,11 @@ bool CMain::CloseDatabases(bool keepCopy) {
         QFile::remove(m_importPath + QStringLiteral(".lock"));
         m_importPath.clear();
     }
+    if (!m_oldLockPath.isEmpty()) {
+        QFile::remove(m_oldLockPath);
+        m_oldLockPath.clear();
+    }
     m_state.newDatabase = nullptr;
     m_state.oldDatabase = nullptr;
-    return ok;
+    m_state.replaceCurrent = nullptr;
 }

@@ -3,11 +3,13 @@
 // current database and the old one, warns about old postal telebanking payments that cannot be
 // carried over, and hands over to the conversion run.
 //
-// The run works on a copy of the current database, made beside it: the current database is
-// held exclusively meanwhile and replaced by the copy only when the run reports a completed
-// conversion (1); any other ending leaves it exactly as it was. The old database is opened
-// read-only and never written; a Jet file of the Windows versions is first read into a
-// temporary SQLite file.
+// The run works on a copy of the current database, made beside it with the current file's
+// permissions: the current database is held exclusively meanwhile and replaced by the copy
+// only when the run has completed (the run asks for the replacement before it announces
+// success; a run without a window returns 1); any other ending leaves it exactly as it was.
+// The old database is opened read-only and never written; a Jet file of the Windows versions
+// is first read into a temporary SQLite file by a child process with a time and memory limit.
+// Execute lets no exception out: an error ends with its message and a result.
 
 #include "ConversionState.h"
 
@@ -31,7 +33,7 @@ public:
     CMain& operator=(const CMain&) = delete;
 
     // 1 converted; 2 not completed; 3 aborted or stopped by an error; 10 a database failed to
-    // initialise or open, or the user declined. Without a run the result is 2.
+    // initialise or open, is damaged, or the user declined. Without a run the result is 2.
     int Execute(const QString& vstrVersion, const QString& vstrDatabaseName);
 
     // What the last Execute worked out (for the run and its tests).
@@ -43,9 +45,12 @@ private:
     bool OpenDatabases(const QString& vstrDatabaseName);
     long GetOpenVirentalPaymentsCount();
     bool HasPostalVtxContracts();
-    // Closes everything; with keepCopy the working copy replaces the current database.
-    bool CloseDatabases(bool keepCopy);
-    bool failWith(int message);
+    int execute(const QString& vstrVersion, const QString& vstrDatabaseName, bool& rblnStarted);
+    // The working copy takes the current database's place; false with message 103.
+    bool ReplaceCurrent();
+    // Closes everything and removes what the run made beside the files.
+    void CloseDatabases();
+    bool failWith(int message, const QString& argument = QString());
 
     Run m_run;
     ConversionState m_state;
@@ -55,8 +60,10 @@ private:
     std::unique_ptr<clsDatabase> m_old;     // O, read-only
     QString m_currentPath;
     QString m_copyPath;
-    QString m_importPath; // the SQLite file a Jet database was read into
-    QString m_user;       // the workgroup account of this run
+    bool m_replaced = false;
+    QString m_oldLockPath; // the old database's lock file when this run made it
+    QString m_importPath;  // the SQLite file a Jet database was read into
+    QString m_user;        // the workgroup account of this run
     QString m_password;
 };
 

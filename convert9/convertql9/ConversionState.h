@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class clsDatabase;
 
 namespace VersionTag {
@@ -25,4 +27,8 @@ struct ConversionState {
     QString versionTag = VersionTag::V81;
     bool restoreMode = false;
     long clientId = 1;
+    // Puts the converted working copy in the current database's place; the run calls it
+    // before it announces success. N is the current database itself afterwards. False (with
+    // its message shown): the current database is as it was and N is closed.
+    std::function<bool()> replaceCurrent;
 };

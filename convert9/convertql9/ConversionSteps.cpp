@@ -107,6 +107,62 @@ Variant columnValue(sqlite3_stmt* st, int i) {
     }
 }
 
+// One transaction for a pass of row-by-row updates on the working copy: the engine syncs
+// every transaction to disk, and one per row made a pass over 50,000 rows take minutes. A
+// pass that fails leaves none of its rows changed.
+class PassTransaction {
+public:
+    explicit PassTransaction(sqlite3* db) : m_db(db) {
+        execSql(db, QStringLiteral("SAVEPOINT conversion_pass"));
+    }
+    ~PassTransaction() {
+        if (!m_open)
+            return;
+        try {
+            execSql(m_db, QStringLiteral("ROLLBACK TO conversion_pass"));
+            execSql(m_db, QStringLiteral("RELEASE conversion_pass"));
+        } catch (const JetError&) {
+            // the connection is closed with the run; its journal undoes the pass
+        }
+    }
+    PassTransaction(const PassTransaction&) = delete;
+    PassTransaction& operator=(const PassTransaction&) = delete;
+    void commit() {
+        execSql(m_db, QStringLiteral("RELEASE conversion_pass"));
+        m_open = false;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_open = true;
+};
+
+// New identifiers for the rows of table (in the order of PAY_Id), in one transaction and
+// from one reservation of the identifier counter.
+void newUuids(sqlite3* db, const QString& table) {
+    std::vector<int64_t> ids;
+    {
+        SqliteStatement st(db,
+                           QStringLiteral("SELECT PAY_Id FROM main.%1 ORDER BY PAY_Id").arg(table));
+        while (st.step())
+            ids.push_back(sqlite3_column_int64(st.get(), 0));
+    }
+    if (ids.empty())
+        return;
+    clsGenUUID::instance().ReserveAhead(quint32(ids.size()));
+    PassTransaction pass(db);
+    SqliteStatement update(
+        db, QStringLiteral("UPDATE main.%1 SET PAY_UUID = ? WHERE PAY_Id = ?").arg(table));
+    for (int64_t id : ids) {
+        update.reset();
+        update.bind(1, Variant(clsGenUUID::instance().GenUUID()));
+        update.bind(2, Variant(id));
+        while (update.step()) {
+        }
+    }
+    pass.commit();
+}
+
 // Runs body; an engine error leaves as the step's error with the engine's number.
 template <typename F> auto step(const QString& name, F&& body) {
     try {
@@ -645,15 +701,7 @@ void ConversionSteps::UpdatePayments() {
     if (is(VersionTag::V70)) {
         try {
             m_state.newDatabase->Database()->prepareForWrite();
-            std::vector<int64_t> ids;
-            SqliteStatement st(db,
-                               QStringLiteral("SELECT PAY_Id FROM main.Payments ORDER BY PAY_Id"));
-            while (st.step())
-                ids.push_back(sqlite3_column_int64(st.get(), 0));
-            st.finalize();
-            for (int64_t id : ids)
-                run(db, QStringLiteral("UPDATE main.Payments SET PAY_UUID = ? WHERE PAY_Id = ?"),
-                    {Variant(clsGenUUID::instance().GenUUID()), Variant(id)});
+            newUuids(db, QStringLiteral("Payments"));
         } catch (const JetError&) {
             // this pass is skipped without a message when it cannot run
         }
@@ -682,21 +730,12 @@ void ConversionSteps::UpdateArchive() {
     if (below(VersionTag::V80)) {
         try {
             m_state.newDatabase->Database()->prepareForWrite();
-            std::vector<int64_t> ids;
-            SqliteStatement st(db,
-                               QStringLiteral("SELECT PAY_Id FROM main.Archive ORDER BY PAY_Id"));
-            while (st.step())
-                ids.push_back(sqlite3_column_int64(st.get(), 0));
-            st.finalize();
-            for (int64_t id : ids) {
-                if (is(VersionTag::V70))
-                    run(db, QStringLiteral("UPDATE main.Archive SET PAY_UUID = ? WHERE PAY_Id = ?"),
-                        {Variant(clsGenUUID::instance().GenUUID()), Variant(id)});
-                run(db,
-                    QStringLiteral("UPDATE main.Archive SET CLI_Name = ?, CLI_Description = ? "
-                                   "WHERE PAY_Id = ?"),
-                    {Variant(m_clientName), Variant(m_clientDescription), Variant(id)});
-            }
+            PassTransaction pass(db);
+            if (is(VersionTag::V70))
+                newUuids(db, QStringLiteral("Archive"));
+            run(db, QStringLiteral("UPDATE main.Archive SET CLI_Name = ?, CLI_Description = ?"),
+                {Variant(m_clientName), Variant(m_clientDescription)});
+            pass.commit();
         } catch (const JetError&) {
             // the step ends without a message when it cannot run
         }

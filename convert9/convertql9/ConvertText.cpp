@@ -277,6 +277,27 @@ const std::map<int, Texts>& table() {
           "La conversion des données ne peut pas être démarrée (%1).",
           "La conversione dei dati non può essere avviata (%1).",
           "The data conversion cannot be started (%1)."}},
+        {102,
+         {"Die Datei %1 ist beschädigt oder unvollständig und kann nicht konvertiert werden. Es "
+          "wurde nichts verändert.",
+          "Le fichier %1 est endommagé ou incomplet et ne peut pas être converti. Rien n'a été "
+          "modifié.",
+          "Il file %1 è danneggiato o incompleto e non può essere convertito. Non è stato "
+          "modificato nulla.",
+          "The file %1 is damaged or incomplete and cannot be converted. Nothing has been "
+          "changed."}},
+        {103,
+         {"Die konvertierte Datenbank konnte die aktuelle Datenbank %1 nicht ersetzen. Die "
+          "aktuelle Datenbank wurde nicht verändert.",
+          "La banque de données convertie n'a pas pu remplacer la banque de données actuelle %1. "
+          "La banque de données actuelle n'a pas été modifiée.",
+          "La banca dati convertita non ha potuto sostituire la banca dati attuale %1. La banca "
+          "dati attuale non è stata modificata.",
+          "The converted database could not replace the current database %1. The current "
+          "database has not been changed."}},
+        {104,
+         {"Lese alte Datenbank:", "Lecture de l'ancienne banque de données:",
+          "Lettura della vecchia banca dati:", "Reading the old database:"}},
     };
     return texts;
 }

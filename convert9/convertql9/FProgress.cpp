@@ -431,6 +431,14 @@ void FProgress::commonEnding() {
         success.mlUpdated = update.UpdatedClearingNumber();
         success.mlInvalidated = update.InvalidedClearingNumber();
     }
+    // Success is announced only once the converted database has taken the current one's
+    // place; a replacement that failed has told so and ends the run as stopped.
+    if (m_state.replaceCurrent && !m_state.replaceCurrent()) {
+        m_running = false;
+        m_result = 3;
+        done(0);
+        return;
+    }
     if (m_migrate)
         aniCopy->hide();
     else
@@ -438,7 +446,7 @@ void FProgress::commonEnding() {
     clsMousePointer::Instance().Default();
     m_running = false;
     success.Execute(m_state.versionTag);
-    if (m_migrate)
+    if (m_migrate && m_state.newDatabase && m_state.newDatabase->Database())
         MigrateToCitronia();
     if (m_result != 3)
         m_result = 1;

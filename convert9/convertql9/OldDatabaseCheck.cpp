@@ -1,7 +1,7 @@
 #include "OldDatabaseCheck.h"
 
 #include "DbResources.h"
-#include "JetFileReader.h"
+#include "JetReadProcess.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -82,21 +82,26 @@ OldDatabaseCheck::Result inspectSqlite(const QString& path) {
     return checkTables(tables, version);
 }
 
-OldDatabaseCheck::Result inspectJet(const QString& path) {
+OldDatabaseCheck::Result inspectJet(const QString& path,
+                                    const std::function<void(const QString&)>& progress) {
     OldDatabaseCheck::Result r;
-    JetFileReader reader;
-    if (!reader.Open(path)) {
-        r.why = reader.LastError();
+    QStringList tables;
+    QMap<QString, QString> properties;
+    const auto read = JetReadProcess::ReadCatalog(path, &tables, &properties, progress);
+    if (!read.ok) {
+        r.outcome = read.damaged ? OldDatabaseCheck::Outcome::Damaged
+                                 : OldDatabaseCheck::Outcome::CannotOpen;
+        r.why = read.error;
         return r;
     }
-    const QStringList tables = reader.TableNames();
-    const QString version = reader.UserDefinedProperties().value(QStringLiteral("KR_QLVersion"));
-    return checkTables(tables, version);
+    return checkTables(tables, properties.value(QStringLiteral("KR_QLVersion")));
 }
 
 } // namespace
 
-OldDatabaseCheck::Result OldDatabaseCheck::Inspect(const QString& path) {
+OldDatabaseCheck::Result
+OldDatabaseCheck::Inspect(const QString& path,
+                          const std::function<void(const QString&)>& progress) {
     Result r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -108,7 +113,7 @@ OldDatabaseCheck::Result OldDatabaseCheck::Inspect(const QString& path) {
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return inspectSqlite(path);
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-        return inspectJet(path);
+        return inspectJet(path, progress);
     r.why = QStringLiteral("neither a Jet nor an SQLite database file");
     return r;
 }

@@ -6,12 +6,15 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace OldDatabaseCheck {
 
 enum class Outcome {
     Ok,
-    CannotOpen,     // missing, unreadable, damaged or no database file at all
+    CannotOpen,     // missing, unreadable or no database file at all
     NotOldDatabase, // a readable database, but not one of the earlier versions
+    Damaged,        // a Jet file that is incomplete or damaged
 };
 
 struct Result {
@@ -20,7 +23,9 @@ struct Result {
     QString why;         // for the log
 };
 
-Result Inspect(const QString& path);
+// A Jet file is read in a child process (JetReadProcess); progress is called while it is
+// read (with the table begun, or empty) so that the caller's windows keep painting.
+Result Inspect(const QString& path, const std::function<void(const QString&)>& progress = {});
 
 // "070500" -> "7.5", "080100" -> "8.1"; empty for a text that is not six digits.
 QString VersionText(const QString& dataVersion);

@@ -1,8 +1,10 @@
 #include "JetFileReader.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,21 +43,51 @@ JetFileReader::~JetFileReader() {
     Close();
 }
 
+void JetFileReader::PrepareEnvironment() {
+    // The earlier versions ran on Windows with the ANSI code page. Set once, before a reading
+    // child is forked, so that the child never has to take the environment's lock.
+    if (!std::getenv("MDB_JET3_CHARSET"))
+        qputenv("MDB_JET3_CHARSET", "CP1252");
+}
+
 bool JetFileReader::Open(const QString& path) {
     Close();
     m_lastError.clear();
-    // The earlier versions ran on Windows with the ANSI code page.
-    qputenv("MDB_JET3_CHARSET", "CP1252");
+    m_path = path;
+    PrepareEnvironment();
     const QByteArray native = path.toLocal8Bit();
     m_mdb = mdb_open(native.constData(), MDB_NOFLAGS);
     if (!m_mdb) {
         m_lastError = QStringLiteral("The file \"%1\" is not a readable Jet database.").arg(path);
         return false;
     }
+    // A copy cut short (or grown by a broken transfer) is not made of whole pages; libmdb
+    // would take the missing pages for the end of a table and give fewer rows without a word.
+    const qint64 size = QFileInfo(path).size();
+    const qint64 pageSize = m_mdb->fmt->pg_size;
+    if (pageSize <= 0 || size < 3 * pageSize || size % pageSize != 0) {
+        m_lastError = QStringLiteral("The file \"%1\" is incomplete or damaged: its %2 bytes "
+                                     "are not whole pages of %3 bytes.")
+                          .arg(path)
+                          .arg(size)
+                          .arg(pageSize);
+        Close();
+        return false;
+    }
     mdb_set_bind_size(m_mdb, BindSize);
     mdb_set_boolean_fmt_numbers(m_mdb);
     if (!mdb_read_catalog(m_mdb, MDB_ANY)) {
         m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(path);
+        Close();
+        return false;
+    }
+    // The catalogue is itself a table: every row it counts must have been read.
+    char sysObjects[] = "MSysObjects";
+    TablePtr catalogue(mdb_read_table_by_name(m_mdb, sysObjects, MDB_ANY));
+    if (!catalogue || catalogue->num_rows != m_mdb->num_catalog) {
+        m_lastError = QStringLiteral("The file \"%1\" is incomplete or damaged: its catalogue "
+                                     "cannot be read whole.")
+                          .arg(path);
         Close();
         return false;
     }
@@ -96,7 +128,8 @@ bool JetFileReader::Columns(const QString& table, QList<Column>& columns) {
     QByteArray name = table.toUtf8();
     TablePtr t(mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE));
     if (!t || !mdb_read_columns(t.get())) {
-        m_lastError = QStringLiteral("The table \"%1\" cannot be read.").arg(table);
+        m_lastError =
+            QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, m_path);
         return false;
     }
     for (unsigned i = 0; i < t->num_cols; ++i) {
@@ -119,7 +152,8 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
     QByteArray name = table.toUtf8();
     TablePtr t(mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE));
     if (!t || !mdb_read_columns(t.get())) {
-        m_lastError = QStringLiteral("The table \"%1\" cannot be read.").arg(table);
+        m_lastError =
+            QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, m_path);
         return false;
     }
     mdb_rewind_table(t.get());
@@ -129,9 +163,17 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
     for (unsigned i = 0; i < n; ++i)
         mdb_bind_column(t.get(), int(i + 1), buffers[i].data(), &lengths[i]);
 
+    const auto damaged = [&](const QString& what) {
+        m_lastError =
+            QStringLiteral("The file \"%1\" is incomplete or damaged: %2").arg(m_path, what);
+        return false;
+    };
     Row row;
     row.resize(int(n));
+    unsigned long fetched = 0;
+    bool stopped = false;
     while (mdb_fetch_row(t.get())) {
+        ++fetched;
         // Fixed-size values straight from the row's page, before an OLE read moves it.
         for (unsigned i = 0; i < n; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
@@ -143,6 +185,11 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 v = qint64(buffers[i][0] == '1' ? 1 : 0);
                 continue;
             }
+            if (col->col_type == MDB_MEMO && lengths[i] == 0 && len >= 12 &&
+                (readLe<uint32_t>(raw) & 0x3fffffffu) != 0)
+                return damaged(QStringLiteral("a memo of the column \"%1\" in the table \"%2\" "
+                                              "cannot be read.")
+                                   .arg(QString::fromUtf8(col->name), table));
             if (lengths[i] == 0 && len == 0)
                 continue; // Null (an empty text reads as Null too)
             switch (col->col_type) {
@@ -168,7 +215,8 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 const QString text = DateText(readLe<double>(raw));
                 if (text.isEmpty()) {
                     m_lastError =
-                        QStringLiteral("A date of the table \"%1\" is out of range.").arg(table);
+                        QStringLiteral("A date of the table \"%1\" of \"%2\" is out of range.")
+                            .arg(table, m_path);
                     return false;
                 }
                 v = text;
@@ -182,8 +230,8 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
             default:
                 if (size_t(lengths[i]) >= BindSize - 1) {
                     m_lastError = QStringLiteral("A value of the column \"%1\" in the table "
-                                                 "\"%2\" is too long to be read.")
-                                      .arg(QString::fromUtf8(col->name), table);
+                                                 "\"%2\" of \"%3\" is too long to be read.")
+                                      .arg(QString::fromUtf8(col->name), table, m_path);
                     return false;
                 }
                 v = QString::fromUtf8(buffers[i].data(), lengths[i]);
@@ -196,14 +244,24 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 continue;
             size_t size = 0;
             void* data = mdb_ole_read_full(m_mdb, col, &size);
-            if (data) {
-                row[int(i)] = QByteArray(static_cast<const char*>(data), qsizetype(size));
-                g_free(data);
-            }
+            if (!data)
+                return damaged(QStringLiteral("an object of the column \"%1\" in the table "
+                                              "\"%2\" cannot be read.")
+                                   .arg(QString::fromUtf8(col->name), table));
+            row[int(i)] = QByteArray(static_cast<const char*>(data), qsizetype(size));
+            g_free(data);
         }
-        if (!onRow(row))
+        if (!onRow(row)) {
+            stopped = true;
             break;
+        }
     }
+    // libmdb ends a table quietly at a page it cannot read; the table's own count tells.
+    if (!stopped && fetched != t->num_rows)
+        return damaged(QStringLiteral("only %1 of the %2 rows of the table \"%3\" can be read.")
+                           .arg(fetched)
+                           .arg(t->num_rows)
+                           .arg(table));
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     JetFileReader(const JetFileReader&) = delete;
     JetFileReader& operator=(const JetFileReader&) = delete;
 
+    // False with LastError for a file that is no Jet database, is not made of whole pages, or
+    // whose catalogue cannot be read whole.
     bool Open(const QString& path);
     void Close();
     bool IsOpen() const { return m_handle != nullptr; }
@@ -59,8 +61,9 @@ public:
     // Empty with LastError when the table cannot be read.
     bool Columns(const QString& table, QList<Column>& columns);
     // Calls onRow for each row in file order; a false return stops the read (the result is
-    // then still true). False with LastError when the table cannot be read or a value does
-    // not fit the reader.
+    // then still true). False with LastError when the table cannot be read, a value does not
+    // fit the reader, a memo or object cannot be read, or fewer rows can be read than the
+    // table counts.
     bool ReadRows(const QString& table, const std::function<bool(const Row&)>& onRow);
     // The user-defined properties of the database (name -> value as text).
     QMap<QString, QString> UserDefinedProperties();
@@ -68,8 +71,11 @@ public:
     // Days since 30 December 1899 as Jet stores them (a negative value counts the date back
     // and the time forward) to "YYYY-MM-DD HH:MM:SS"; empty when out of Jet's range.
     static QString DateText(double jetDate);
+    // Sets what libmdb reads from the environment (the code page of Jet 3 files).
+    static void PrepareEnvironment();
 
 private:
     void* m_handle = nullptr; // libmdb's handle (an unnamed struct there)
     QString m_lastError;
+    QString m_path;
 };

@@ -151,7 +151,8 @@ bool copyTable(JetFileReader& reader, sqlite3* db, const QString& table, QString
 
 } // namespace
 
-bool JetImport::ImportDatabase(const QString& jetPath, const QString& sqlitePath, QString* error) {
+bool JetImport::ImportDatabase(const QString& jetPath, const QString& sqlitePath, QString* error,
+                               const TableStarted& onTable) {
     JetFileReader reader;
     if (!reader.Open(jetPath)) {
         *error = reader.LastError();
@@ -163,9 +164,12 @@ bool JetImport::ImportDatabase(const QString& jetPath, const QString& sqlitePath
             registerJetFunctions(db);
             if (!exec(db, QStringLiteral("BEGIN"), why))
                 return false;
-            for (const QString& table : reader.TableNames())
+            for (const QString& table : reader.TableNames()) {
+                if (onTable)
+                    onTable(table);
                 if (!copyTable(reader, db, table, why))
                     return false;
+            }
             if (!exec(db,
                       QStringLiteral("CREATE TABLE QL_DatabaseProperties (Name TEXT(64) COLLATE "
                                      "JETTEXT PRIMARY KEY NOT NULL, Type SHORT, Value LONGTEXT "

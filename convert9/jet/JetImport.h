@@ -10,8 +10,16 @@
 
 #include <QString>
 
+#include <functional>
+
 class JetImport {
 public:
-    // False with the reason in *error; an existing target is never replaced.
-    static bool ImportDatabase(const QString& jetPath, const QString& sqlitePath, QString* error);
+    // Told the name of each table as its reading begins.
+    using TableStarted = std::function<void(const QString& table)>;
+
+    // False with the reason in *error; an existing target is never replaced. libmdb can loop
+    // or crash on a damaged file: outside a child process (JetReadProcess) use it only on
+    // files known to be whole.
+    static bool ImportDatabase(const QString& jetPath, const QString& sqlitePath, QString* error,
+                               const TableStarted& onTable = {});
 };

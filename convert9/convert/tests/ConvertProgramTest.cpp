@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -218,6 +219,54 @@ TEST_F(ConvertProgramTest, RealJetFilesOfOtherProgramsAreRefusedAndNothingIsWrit
                   10);
         EXPECT_EQ(library.last().prompt, answers.last().prompt);
         EXPECT_EQ(digest(current.path()), currentBefore);
+    }
+}
+
+// A damaged copy of a real Jet file (cut short, or cut and padded so that libmdb loops on
+// it): Start refuses it by name within seconds, the window keeps handling its events while
+// the file is read, and nothing is written.
+TEST_F(ConvertProgramTest, DamagedJetCopiesAreRefusedByNameAndTheWindowStaysResponsive) {
+    QFile source(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    QByteArray padded = whole.left(1500000);
+    padded.append(QByteArray(2048 - 1500000 % 2048, '\0'));
+    const QByteArray cases[] = {whole.left(1600000), padded};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(n);
+        const QString copy = dir.filePath(QStringLiteral("QUILLY8%1.MDB").arg(++n));
+        {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QByteArray currentBefore = digest(current.path());
+        ScopedMessageAnswers answers;
+        TestFMain w;
+        w.show();
+        w.txtFile->setText(copy);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        QElapsedTimer clock;
+        clock.start();
+        w.Start();
+        const qint64 took = clock.elapsed();
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(102).replace(QStringLiteral("%1"), copy));
+        EXPECT_LT(took, 30000);
+        if (took > 1000) {
+            EXPECT_GT(ticks, 10); // the event loop ran while the child read
+        }
+        EXPECT_TRUE(w.cmdStart->isEnabled());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(digest(current.path()), currentBefore);
+        EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".lock")));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ConversionTestSupport.h"
 #include "ConvertText.h"
 #include "JetDatabase.h"
+#include "JetError.h"
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "OldDatabaseBuilder.h"
@@ -17,10 +18,18 @@
 #include "clsEncryption.h"
 #include "modRegistryApp.h"
 
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
-
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -95,16 +104,41 @@ TEST_F(CMainTest, ACompletedRunReplacesTheCurrentDatabaseAnyOtherEndingLeavesIt)
     EXPECT_EQ(fileDigest(old), oldBefore); // the old database is never written
 }
 
-TEST_F(CMainTest, AnErrorOutOfTheRunLeavesTheCurrentDatabase) {
+// Whatever a run throws, Execute gives a result and a message, and the current database
+// stays as it was.
+TEST_F(CMainTest, AnErrorOutOfTheRunLeavesTheCurrentDatabaseAndGivesAResult) {
     const QString old = oldDatabase(QStringLiteral("8.1"));
     const QByteArray before = fileDigest(current.path());
-    CMain main([](ConversionState& state, bool) -> int {
-        state.newDatabase->Execute(QStringLiteral("DELETE FROM Countries"), Variant(int64_t(128)));
-        throw AppError(3, QStringLiteral("stopped"));
-    });
-    EXPECT_THROW(main.Execute(QStringLiteral("8.1"), old), AppError);
-    EXPECT_EQ(fileDigest(current.path()), before);
-    EXPECT_TRUE(leftovers().isEmpty());
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* told;
+    } cases[] = {
+        {"program error", [] { throw AppError(3, QStringLiteral("stopped")); }, "stopped"},
+        {"engine error", [] { throw JetError(3078, {QStringLiteral("Nowhere")}); }, "3078"},
+        {"out of memory", [] { throw std::bad_alloc(); }, ""},
+        {"anything else", [] { throw 42; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedMessageAnswers answers;
+        CMain main([&](ConversionState& state, bool) -> int {
+            state.newDatabase->Execute(QStringLiteral("DELETE FROM Countries"),
+                                       Variant(int64_t(128)));
+            c.fail();
+            return 1;
+        });
+        int result = 0;
+        EXPECT_NO_THROW(result = main.Execute(QStringLiteral("8.1"), old));
+        EXPECT_EQ(result, 3);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().title, ConvertText::GetText(30));
+        EXPECT_TRUE(answers.last().prompt.startsWith(ConvertText::GetText(7)));
+        EXPECT_TRUE(answers.last().prompt.contains(QString::fromUtf8(c.told)));
+        EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
+        EXPECT_EQ(fileDigest(current.path()), before);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
 }
 
 TEST_F(CMainTest, TheRunSeesBothDatabasesAndNobodyElseOpensTheCurrentOne) {
@@ -277,17 +311,22 @@ TEST_F(CMainTest, RestoreModeAndVersionComeFromTheVersionText) {
 }
 
 // The count of open payments cannot be made (an old file of another schema than its version
-// says): the error reaches the caller, and nothing is left open or changed.
-TEST_F(CMainTest, ACountThatCannotBeMadeReachesTheCaller) {
+// says): the conversion does not start, the error is told, and nothing is left open or
+// changed.
+TEST_F(CMainTest, ACountThatCannotBeMadeIsToldAndEndsWith10) {
     const QString old = oldDatabase(QStringLiteral("8.1"));
     const QByteArray before = fileDigest(current.path());
-    CMain main([](ConversionState&, bool) { return 1; });
-    try {
-        main.Execute(QStringLiteral("7.5"), old);
-        FAIL() << "no error";
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(e.Source, QStringLiteral("GetOpenVirentalPaymentsCount"));
-    }
+    ScopedMessageAnswers answers;
+    int calls = 0;
+    CMain main([&](ConversionState&, bool) { return ++calls; });
+    int result = 0;
+    EXPECT_NO_THROW(result = main.Execute(QStringLiteral("7.5"), old));
+    EXPECT_EQ(result, 10);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(answers.count(), 1);
+    const QString start = ConvertText::GetText(101);
+    EXPECT_TRUE(answers.last().prompt.startsWith(start.left(start.indexOf(u'%'))));
+    EXPECT_TRUE(answers.last().prompt.contains(QStringLiteral("GetOpenVirentalPaymentsCount")));
     EXPECT_EQ(fileDigest(current.path()), before);
     EXPECT_TRUE(leftovers().isEmpty());
     clsDatabase again;
@@ -400,6 +439,197 @@ TEST_F(CMainTest, TheLogSwitchIsTheMachineSettingLog) {
         EXPECT_FALSE(QFile::exists(MLog::logFilePath()));
     }
     MLog::SetLogging(false);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The converted database is readable by no more users than the one it replaces, and so is
+// the working copy while the run fills it.
+TEST_F(CMainTest, TheConvertedDatabaseKeepsTheCurrentFilesPermissions) {
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    long converted = 0;
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0644)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(current.path()).constData(), mode), 0);
+        mode_t whileRunning = 0;
+        CMain main([&](ConversionState& state, bool migrate) {
+            whileRunning = modeOf(state.newDatabase->DatabaseName());
+            return addingBank(1)(state, migrate);
+        });
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 1);
+        EXPECT_EQ(whileRunning, mode);
+        EXPECT_EQ(modeOf(current.path()), mode);
+        EXPECT_EQ(convertedBanks(current.path()), ++converted);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
+// A converted copy that cannot take the current database's place is told as such, never as
+// a success, and the current database stays as it was.
+TEST_F(CMainTest, AReplacementThatFailsIsToldAndLeavesTheCurrentDatabase) {
+    const QString old = oldDatabase(QStringLiteral("8.1"));
+    const QByteArray before = fileDigest(current.path());
+    ScopedMessageAnswers answers;
+    CMain main([](ConversionState& state, bool migrate) {
+        addingBank(1)(state, migrate);
+        // As a removed folder or a failing disk leaves it: the copy is not there to rename.
+        QFile::remove(state.newDatabase->DatabaseName());
+        return 1;
+    });
+    EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 3);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt,
+              ConvertText::GetText(103).replace(QStringLiteral("%1"), current.path()));
+    EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
+    EXPECT_EQ(fileDigest(current.path()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The old database's lock file goes with the run whatever its ending; one that was there
+// before (another program's) is not ours to remove.
+TEST_F(CMainTest, NoLockFileStaysBesideTheOldDatabase) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    const QString lock = old + QStringLiteral(".lock");
+    for (int result : {1, 2, 3}) {
+        CMain main(addingBank(result));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), result);
+        EXPECT_FALSE(QFile::exists(lock)) << result;
+    }
+    {
+        ScopedMessageAnswers answers;
+        CMain main([](ConversionState&, bool) -> int { throw AppError(5, QStringLiteral("x")); });
+        EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), 3);
+        EXPECT_FALSE(QFile::exists(lock));
+    }
+    {
+        const QString declined = oldDatabase(QStringLiteral("7.5"), {"open-postal-payment"});
+        ScopedMessageAnswers answers({MQLGlobal::vbNo});
+        CMain main(addingBank(1));
+        EXPECT_EQ(main.Execute(QStringLiteral("7.5"), declined), 10);
+        EXPECT_FALSE(QFile::exists(declined + QStringLiteral(".lock")));
+    }
+    QFile other(lock);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    CMain main(addingBank(1));
+    EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), 1);
+    EXPECT_TRUE(QFile::exists(lock));
+}
+
+QByteArray jetFile(const char* name) {
+    QFile f(QStringLiteral(QL_JETDATA_DIR "/") + QString::fromUtf8(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Damaged copies of a real Jet file are refused within seconds with a message that names the
+// file; the current database is unchanged, and while the child reads, the program goes on
+// handling its events and shows what it reads.
+TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysResponsive) {
+    const QByteArray whole = jetFile("nwind.mdb");
+    ASSERT_EQ(whole.size(), 3002368);
+    QByteArray padded = whole.left(1500000);
+    padded.append(QByteArray(2048 - 1500000 % 2048, '\0'));
+    QByteArray noCatalogue = whole;
+    noCatalogue.replace(2 * 2048, 2048, QByteArray(2048, '\0'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool slow; // libmdb loops on it: stopped at the limit
+    } cases[] = {
+        {"cut inside a page at 1.6 MB", whole.left(1600000), false},
+        {"cut at 1.5 MB and padded to whole pages", padded, true},
+        {"catalogue page zeroed", noCatalogue, false},
+    };
+    const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files);
+    const QByteArray before = fileDigest(current.path());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = current.home().file(QStringLiteral("QUILLY8%1.MDB").arg(++n));
+        {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ScopedMessageAnswers answers;
+        int ticks = 0;
+        bool windowShown = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (QWidget* w = QApplication::activeModalWidget())
+                windowShown = windowShown || w->inherits("OldDatabaseReadWindow");
+        });
+        timer.start();
+        int calls = 0;
+        CMain main(addingBank(1, &calls));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), copy), 10);
+        const qint64 took = clock.elapsed();
+        timer.stop();
+        EXPECT_EQ(calls, 0);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(102).replace(QStringLiteral("%1"), copy));
+        EXPECT_LT(took, 30000); // limits of seconds, with a generous margin
+        EXPECT_EQ(fileDigest(current.path()), before);
+        EXPECT_EQ(fileDigest(copy), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256));
+        EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".lock")));
+        EXPECT_TRUE(leftovers().isEmpty());
+        if (c.slow) {
+            EXPECT_GT(ticks, 10);
+            EXPECT_TRUE(windowShown);
+        }
+    }
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);
+    clsDatabase again;
+    again.Initialize(current.path(), QString(), QString(), QString(), true, false);
+    EXPECT_TRUE(again.OpenDatabase(true, false, false));
+}
+
+// Whatever the caller hands over, Execute ends with a result and leaves the current database
+// as it was when that result is not 1.
+TEST_F(CMainTest, EveryInputEndsWithAResult) {
+    const QString folder = current.home().file(QStringLiteral("folder.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = current.home().file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QByteArray jetHeader(2048, '\0');
+    jetHeader.replace(4, 15, "Standard Jet DB");
+    QByteArray sqliteHeader("SQLite format 3", 16);
+    sqliteHeader.append(QByteArray(4080, '\x5a'));
+    const QStringList paths = {QString(),
+                               folder,
+                               write("empty.mdb", {}),
+                               write("header.mdb", jetHeader),
+                               write("sqlite.db", sqliteHeader),
+                               current.path(),
+                               oldDatabase(QStringLiteral("8.1"))};
+    const QStringList versions = {QString(), QStringLiteral("x"), QStringLiteral("RESTORE"),
+                                  QStringLiteral("7.0"), QStringLiteral("8.1")};
+    const QByteArray before = fileDigest(current.path());
+    for (const QString& path : paths) {
+        for (const QString& version : versions) {
+            SCOPED_TRACE((path + QStringLiteral(" / ") + version).toStdString());
+            ScopedMessageAnswers answers({MQLGlobal::vbNo});
+            CMain main([](ConversionState&, bool) { return 2; });
+            int result = 0;
+            EXPECT_NO_THROW(result = main.Execute(version, path));
+            EXPECT_TRUE(result == 2 || result == 3 || result == 10) << result;
+            EXPECT_EQ(fileDigest(current.path()), before);
+            EXPECT_TRUE(leftovers().isEmpty());
+        }
+    }
 }
 
 } // namespace

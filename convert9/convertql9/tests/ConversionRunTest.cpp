@@ -11,6 +11,7 @@
 #include "ConvertText.h"
 #include "FProgress.h"
 #include "OldDatabaseBuilder.h"
+#include "OldDatabaseReadWindow.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -657,9 +658,56 @@ TEST_F(ConversionRunTest, ScreenshotsOfTheWindowsInGermanAndFrench) {
         abort.show();
         save(abort, QStringLiteral("frmAbort"));
         abort.close();
+        OldDatabaseReadWindow reading;
+        reading.lblTableName->setText(QStringLiteral("Zahlungsaufträge"));
+        reading.show();
+        save(reading, QStringLiteral("OldDatabaseReadWindow"));
+        reading.hide();
     }
     modResourceString::SetLanguage(7);
     modRegistryApp::SetLanguageSetting(7);
+}
+
+// The success window is shown only once the converted database has taken the current one's
+// place; when the replacement fails, the run says so instead and the current database stays
+// as it was.
+TEST_F(ConversionRunTest, SuccessIsAnnouncedOnlyAfterTheReplacement) {
+    const QString old = oldDatabase(QStringLiteral("8.1"), {});
+    const QByteArray before = fileDigest(current.path());
+    {
+        ScopedMessageAnswers answers;
+        WindowAnswers windows;
+        QByteArray atSuccess;
+        windows.beforeAnswer = [&](QWidget& w) {
+            if (qobject_cast<frmSuccess*>(&w))
+                atSuccess = fileDigest(current.path());
+        };
+        ASSERT_EQ(convert(QStringLiteral("8.1"), old), 1);
+        EXPECT_TRUE(windows.seen.contains(QStringLiteral("frmSuccess")));
+        EXPECT_FALSE(atSuccess.isEmpty());
+        EXPECT_NE(atSuccess, before); // already the converted database
+        EXPECT_EQ(atSuccess, fileDigest(current.path()));
+    }
+    const QByteArray converted = fileDigest(current.path());
+    ScopedMessageAnswers answers;
+    WindowAnswers windows;
+    windows.onProgress = [&](FProgress& p) {
+        // After the last step, as a removed folder or a failing disk leaves it: the converted
+        // copy is not there to take the current database's place.
+        QObject::connect(&p, &FProgress::StepFinished, [&](int step) {
+            if (step == 20)
+                QFile::remove(current.path() + QStringLiteral(".converting"));
+        });
+    };
+    EXPECT_EQ(convert(QStringLiteral("8.1"), old), 3);
+    EXPECT_FALSE(windows.seen.contains(QStringLiteral("frmSuccess")));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt,
+              ConvertText::GetText(103).replace(QStringLiteral("%1"), current.path()));
+    EXPECT_EQ(fileDigest(current.path()), converted);
+    EXPECT_TRUE(QDir(current.home().path())
+                    .entryList({QStringLiteral("*.converting*")}, QDir::Files)
+                    .isEmpty());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "ConversionError.h"
 #include "ConversionTestSupport.h"
+#include "JetDatabase.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 
@@ -140,6 +142,68 @@ TEST(ConversionSteps, OlderVersionsCarryOrdersPaymentsAndArchiveUnderTheNewNames
     EXPECT_EQ(f.rows(QStringLiteral(
                   "SELECT CLI_Name, CLI_Description, PAY_UUID IS NOT NULL FROM Archive")),
               (Rows{row({"Neu AG", "Beschreibung", 1})}));
+}
+
+// The 7.0 passes over payments and archive go row by row; each runs in one transaction (the
+// engine syncs every transaction to disk), gives every row its own identifier and names the
+// client on every archived row.
+TEST(ConversionSteps, TheVersion70PassesEachRunInOneTransaction) {
+    ConversionFixture f(QStringLiteral("7.0"));
+    f.exec(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description) VALUES (3, 'Neu "
+                          "AG', 'Beschreibung')"));
+    f.steps.GetClientId();
+    f.exec(QStringLiteral("DELETE FROM Banks"));
+    f.steps.ProcessTable(QStringLiteral("Banks"));
+    f.steps.ProcesssTableChangeOneField(QStringLiteral("Creditors"), QString(), QString(),
+                                        QStringLiteral("CRE_ClientId"),
+                                        QString::number(f.state.clientId));
+    f.steps.ProcesssTableChangeOneField(QStringLiteral("Orders"), QStringLiteral("ORD_ClientId"),
+                                        QStringLiteral("ORD_DTAFileName"),
+                                        QStringLiteral("ORD_Filename"));
+    f.steps.ProcessSubOrders();
+    f.steps.ProcesssTableChangeOneField(QStringLiteral("Archive"), QStringLiteral("CLI_Id"),
+                                        QStringLiteral("ORD_DTAFileName"),
+                                        QStringLiteral("ORD_Filename"));
+    f.steps.ProcesssTableChangeOneField(QStringLiteral("Payments"), QString(),
+                                        QStringLiteral("PAY_OrderId"),
+                                        QStringLiteral("PAY_SubOrderId"));
+    // Many rows, as a real database has them.
+    f.exec(QStringLiteral("BEGIN"));
+    for (const char* table : {"Payments", "Archive"}) {
+        f.exec(QStringLiteral("CREATE TEMP TABLE copy%1 AS SELECT * FROM main.%1").arg(table));
+        for (int i = 0; i < 100; ++i) {
+            f.exec(QStringLiteral("UPDATE temp.copy%1 SET PAY_Id = PAY_Id + 1000, PAY_UUID = NULL")
+                       .arg(table));
+            f.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM temp.copy%1").arg(table));
+        }
+        f.exec(QStringLiteral("DROP TABLE temp.copy%1").arg(table));
+    }
+    f.exec(QStringLiteral("COMMIT"));
+    const int payments = f.value(QStringLiteral("SELECT COUNT(*) FROM Payments")).toInt();
+    const int archived = f.value(QStringLiteral("SELECT COUNT(*) FROM Archive")).toInt();
+    ASSERT_GE(payments, 200);
+    ASSERT_GE(archived, 100);
+
+    int commits = 0;
+    sqlite3_commit_hook(
+        f.newDatabase.Database()->handle(),
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    f.steps.UpdatePayments(); // identifiers, then two currency statements
+    f.steps.UpdateArchive();  // identifiers and client names
+    sqlite3_commit_hook(f.newDatabase.Database()->handle(), nullptr, nullptr);
+    EXPECT_LE(commits, 4);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT COUNT(DISTINCT PAY_UUID) FROM Payments")).toInt(),
+              payments);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT COUNT(DISTINCT PAY_UUID) FROM Archive")).toInt(),
+              archived);
+    EXPECT_EQ(f.value(QStringLiteral("SELECT COUNT(*) FROM Archive WHERE CLI_Name = 'Neu AG' AND "
+                                     "CLI_Description = 'Beschreibung'"))
+                  .toInt(),
+              archived);
 }
 
 TEST(ConversionSteps, FromVersion76OnlyTheChosenClientsRowsComeAsClientOne) {

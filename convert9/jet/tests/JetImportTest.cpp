@@ -3,10 +3,13 @@
 
 #include "JetImport.h"
 #include "JetFileReader.h"
+#include "JetReadProcess.h"
 #include "JetSqlFunctions.h"
 #include "TempHome.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -371,6 +375,189 @@ TEST(JetImport, RefusesWhatIsNoJetFileAndNeverReplacesATarget) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("keep"));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+}
+
+// Copies of the real files as a broken copy, transfer or disk leaves them: cut short (at a
+// page or inside one), padded, pages lost or overwritten. Each is refused through the reading
+// child within its limits, with an error that names the copy, and no target is left; a
+// refusal is never a partial import.
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Damage {
+    const char* name;
+    const char* file;
+    std::function<QByteArray(const QByteArray&)> change;
+};
+
+QByteArray cut(const QByteArray& b, qsizetype size) {
+    return b.left(size);
+}
+
+QByteArray padded(const QByteArray& b, qsizetype size, qsizetype page) {
+    QByteArray c = b.left(size);
+    c.append(QByteArray((page - size % page) % page, '\0'));
+    return c;
+}
+
+QByteArray overwritten(const QByteArray& b, qsizetype page, qsizetype pageSize, char fill) {
+    QByteArray c = b;
+    c.replace(page * pageSize, pageSize, QByteArray(pageSize, fill));
+    return c;
+}
+
+const Damage Damages[] = {
+    {"Jet 3 cut inside a page at 1.6 MB", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 1600000); }},
+    {"Jet 3 cut inside a page at 1.5 MB", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 1500000); }},
+    {"Jet 3 one byte short", "nwind.mdb", [](const QByteArray& b) { return cut(b, b.size() - 1); }},
+    {"Jet 3 one byte more", "nwind.mdb",
+     [](const QByteArray& b) { return b + QByteArray(1, 'x'); }},
+    {"Jet 3 cut at 1.5 MB and padded to whole pages (libmdb loops)", "nwind.mdb",
+     [](const QByteArray& b) { return padded(b, 1500000, 2048); }},
+    {"Jet 3 cut after page 100", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 100 * 2048); }},
+    {"Jet 3 cut after page 500", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 500 * 2048); }},
+    {"Jet 3 cut after page 600", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 600 * 2048); }},
+    {"Jet 3 cut after page 700", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 700 * 2048); }},
+    {"Jet 3 cut after page 740", "nwind.mdb",
+     [](const QByteArray& b) { return cut(b, 740 * 2048); }},
+    {"Jet 3 header page only", "nwind.mdb", [](const QByteArray& b) { return cut(b, 2048); }},
+    {"Jet 3 catalogue page zeroed", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 2, 2048, '\0'); }},
+    {"Jet 3 catalogue page overwritten", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 2, 2048, '\xff'); }},
+    {"Jet 4 cut inside a page", "DateTestDatabase.mdb",
+     [](const QByteArray& b) { return cut(b, b.size() - 100); }},
+    {"Jet 4 cut after page 10", "DateTestDatabase.mdb",
+     [](const QByteArray& b) { return cut(b, 10 * 4096); }},
+    {"Jet 4 catalogue page zeroed", "DateTestDatabase.mdb",
+     [](const QByteArray& b) { return overwritten(b, 2, 4096, '\0'); }},
+    {"Jet 4 catalogue page overwritten", "DateTestDatabase.mdb",
+     [](const QByteArray& b) { return overwritten(b, 2, 4096, '\xff'); }},
+};
+
+TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
+    TempHome home;
+    // Short limits: a whole file of this size is read in a fraction of them.
+    JetReadProcess::Limits limits;
+    limits.milliseconds = 1500;
+    limits.memoryBytes = 256 * 1024 * 1024;
+    int n = 0;
+    for (const Damage& d : Damages) {
+        SCOPED_TRACE(d.name);
+        const QString copy = home.file(QStringLiteral("copy%1.mdb").arg(++n));
+        {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(d.change(fileBytes(dataFile(d.file))));
+        }
+        const QString target = home.file(QStringLiteral("out%1.sqlite").arg(n));
+        int ticks = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const auto r = JetReadProcess::ImportDatabase(
+            copy, target, [&](const QString&) { ++ticks; }, limits);
+        const qint64 took = clock.elapsed();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.damaged);
+        EXPECT_FALSE(r.unexpectedEnd);
+        EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
+        EXPECT_LT(took, 20000); // the limit plus a generous margin
+        EXPECT_FALSE(QFile::exists(target));
+        // The caller was called back while it waited, not only at the end.
+        if (took > 200) {
+            EXPECT_GT(ticks, 2);
+        }
+        QStringList tables;
+        QMap<QString, QString> properties;
+        const auto catalogue = JetReadProcess::ReadCatalog(copy, &tables, &properties, {}, limits);
+        if (catalogue.ok) { // a catalogue that reads whole: the rows are refused above
+            EXPECT_FALSE(tables.isEmpty());
+        } else {
+            EXPECT_TRUE(catalogue.error.contains(copy)) << catalogue.error.toStdString();
+        }
+    }
+    // Only the copies are left: no work folder, no half-made target.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+              n);
+}
+
+TEST(JetReadProcess, WholeFilesImportAsInProcessAndNameTheirTables) {
+    TempHome home;
+    for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb"}) {
+        SCOPED_TRACE(name);
+        const QString target = home.file(QString::fromUtf8(name) + QStringLiteral(".sqlite"));
+        QStringList begun;
+        JetReadProcess::Limits generous;
+        generous.milliseconds = 120000;
+        generous.memoryBytes = 1024 * 1024 * 1024;
+        const auto r = JetReadProcess::ImportDatabase(
+            dataFile(name), target,
+            [&](const QString& table) {
+                if (!table.isEmpty())
+                    begun << table;
+            },
+            generous);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ImportedFile inProcess(dataFile(name));
+        QStringList tables = inProcess.tables();
+        std::sort(begun.begin(), begun.end());
+        EXPECT_EQ(begun, tables);
+        EXPECT_EQ(fileHash(target).size(), 32);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READONLY,
+                                  nullptr),
+                  SQLITE_OK);
+        registerJetFunctions(db);
+        for (const QString& table : tables) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table);
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr),
+                      SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+            EXPECT_EQ(QString::number(sqlite3_column_int64(st, 0)), inProcess.scalar(sql))
+                << table.toStdString();
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+
+        QStringList catalogue;
+        QMap<QString, QString> properties;
+        ASSERT_TRUE(
+            JetReadProcess::ReadCatalog(dataFile(name), &catalogue, &properties, {}, generous).ok);
+        std::sort(catalogue.begin(), catalogue.end());
+        EXPECT_EQ(catalogue, tables);
+    }
+    // An existing target is never replaced.
+    const auto again = JetReadProcess::ImportDatabase(
+        dataFile("DateTestDatabase.mdb"), home.file(QStringLiteral("DateTestDatabase.mdb.sqlite")));
+    EXPECT_FALSE(again.ok);
+    EXPECT_FALSE(again.damaged);
+}
+
+// A read that needs more memory than its limit is stopped and refused by name, and leaves
+// nothing behind; the caller's own memory is not limited.
+TEST(JetReadProcess, AReadBeyondItsMemoryLimitIsStopped) {
+    TempHome home;
+    JetReadProcess::Limits tight;
+    tight.milliseconds = 120000;
+    tight.memoryBytes = 64 * 1024;
+    const QString target = home.file(QStringLiteral("out.sqlite"));
+    const auto r = JetReadProcess::ImportDatabase(dataFile("nwind.mdb"), target, {}, tight);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_TRUE(r.error.contains(dataFile("nwind.mdb"))) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QByteArray plenty(64 * 1024 * 1024, 'x'); // this process goes on as before
+    EXPECT_EQ(plenty.size(), 64 * 1024 * 1024);
 }
 
 } // namespace

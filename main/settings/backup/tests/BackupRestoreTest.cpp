@@ -460,7 +460,7 @@ TEST_F(BackupRestoreTest, OlderSetsAreRestoredThroughTheConversion) {
     };
     const QList<Case> cases = {
         {"a set of the Windows program that is no database", setOf(fakeJet, "QUILLORA7.5"), false,
-         ConvertText::GetText(66)},
+         ConvertText::GetText(102)},
         {"a set holding a Jet file of another program",
          setOf(fileBytes(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"))), false,
          ConvertText::GetText(100)},

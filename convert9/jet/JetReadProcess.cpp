@@ -1,0 +1,344 @@
+#include "JetReadProcess.h"
+
+#include "JetFileReader.h"
+#include "JetImport.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) ||                         \
+    __has_feature(thread_sanitizer)
+#define QL_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QL_SANITIZED 1
+#endif
+
+namespace {
+
+// Exit codes of the child: done, or refused with a reason on the pipe.
+constexpr int ChildDone = 0;
+constexpr int ChildRefused = 3;
+
+// Lines on the pipe: a tag, a blank and a percent-encoded text.
+constexpr char TableTag = 'T';    // a table's reading begins
+constexpr char NameTag = 'N';     // a user table of the catalogue
+constexpr char PropertyTag = 'P'; // a property: encoded name, blank, encoded value
+constexpr char ErrorTag = 'E';
+constexpr char DoneTag = 'K';
+
+class ChildChannel {
+public:
+    explicit ChildChannel(int fd) : m_fd(fd) {}
+    void send(char tag, const QByteArray& payload) {
+        QByteArray line;
+        line.reserve(payload.size() + 3);
+        line += tag;
+        line += ' ';
+        line += payload;
+        line += '\n';
+        const char* p = line.constData();
+        qsizetype left = line.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(ChildRefused); // the caller is gone
+            p += n;
+            left -= n;
+        }
+    }
+    void send(char tag, const QString& text) { send(tag, text.toUtf8().toPercentEncoding()); }
+
+private:
+    int m_fd;
+};
+
+qint64 residentBytes(pid_t pid) {
+    QFile statm(pid == 0 ? QStringLiteral("/proc/self/statm")
+                         : QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return 0;
+    return fields[1].toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
+}
+
+// In the child, before anything is read.
+void prepareChild(const JetReadProcess::Limits& limits) {
+    // A crash of libmdb ends the child the plain way, not through handlers the caller (a
+    // test runner, the fuzzer) installed for its own faults.
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGTERM, SIGINT, SIGHUP})
+        ::signal(sig, SIG_DFL);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#ifndef QL_SANITIZED
+    // The address space the caller's process already holds plus the allowance. (The
+    // sanitizers reserve terabytes of address space; there the caller watches the memory.)
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    qint64 current = 0;
+    if (statm.open(QIODevice::ReadOnly))
+        current =
+            statm.readAll().split(' ').value(0).toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
+    if (current > 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(current + limits.memoryBytes);
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+#else
+    (void)limits;
+#endif
+}
+
+struct ChildOutcome {
+    QList<QPair<char, QByteArray>> lines;
+    JetReadProcess::Result result;
+};
+
+// Runs body in a child and waits for it within the limits, handing progress and lines over.
+ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limits,
+                      const JetReadProcess::Progress& progress,
+                      const std::function<bool(ChildChannel&)>& body) {
+    ChildOutcome out;
+    JetReadProcess::Result& r = out.result;
+    JetFileReader::PrepareEnvironment();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        r.error = QStringLiteral("The file \"%1\" cannot be read: no pipe.").arg(jetPath);
+        return out;
+    }
+    std::fflush(nullptr);
+    const qint64 baseline = residentBytes(0);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        r.error = QStringLiteral("The file \"%1\" cannot be read: no child process.").arg(jetPath);
+        return out;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        prepareChild(limits);
+        ChildChannel channel(fds[1]);
+        const bool ok = body(channel);
+        if (ok)
+            channel.send(DoneTag, QByteArray());
+        ::_exit(ok ? ChildDone : ChildRefused);
+    }
+    ::close(fds[1]);
+    const int fd = fds[0];
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+    const auto start = std::chrono::steady_clock::now();
+    QByteArray buffer;
+    bool pipeOpen = true;
+    int status = 0;
+    bool exited = false;
+    QString stopped; // why the child was stopped here
+    const auto takeLines = [&] {
+        qsizetype nl;
+        while ((nl = buffer.indexOf('\n')) >= 0) {
+            const QByteArray line = buffer.left(nl);
+            buffer.remove(0, nl + 1);
+            if (line.size() < 2)
+                continue;
+            const char tag = line[0];
+            const QByteArray payload = line.mid(2);
+            if (tag == TableTag && progress)
+                progress(QString::fromUtf8(QByteArray::fromPercentEncoding(payload)));
+            out.lines.append({tag, payload});
+        }
+    };
+    while (true) {
+        if (pipeOpen) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 20);
+            char chunk[4096];
+            while (true) {
+                const ssize_t n = ::read(fd, chunk, sizeof chunk);
+                if (n > 0) {
+                    buffer.append(chunk, n);
+                    continue;
+                }
+                if (n == 0)
+                    pipeOpen = false;
+                else if (errno == EINTR)
+                    continue;
+                break;
+            }
+            takeLines();
+        } else {
+            ::usleep(5000);
+        }
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            exited = true;
+            break;
+        }
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        if (elapsed > limits.milliseconds)
+            stopped = QStringLiteral("The file \"%1\" is damaged: reading it did not end within "
+                                     "%2 seconds.")
+                          .arg(jetPath)
+                          .arg(limits.milliseconds / 1000.0);
+        else if (residentBytes(pid) - baseline > limits.memoryBytes)
+            stopped = QStringLiteral("The file \"%1\" is damaged: reading it took more than %2 "
+                                     "MB of memory.")
+                          .arg(jetPath)
+                          .arg(limits.memoryBytes / (1024 * 1024));
+        if (!stopped.isEmpty()) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        if (progress)
+            progress(QString());
+    }
+    if (exited) {
+        // What the child wrote before it left.
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+            buffer.append(chunk, n);
+        takeLines();
+    }
+    ::close(fd);
+    r.childStatus = status;
+    r.damaged = true;
+    if (!stopped.isEmpty()) {
+        r.error = stopped;
+        return out;
+    }
+    const bool done = WIFEXITED(status) && WEXITSTATUS(status) == ChildDone &&
+                      !out.lines.isEmpty() && out.lines.last().first == DoneTag;
+    if (done) {
+        r.ok = true;
+        r.damaged = false;
+        return out;
+    }
+    for (const auto& line : out.lines)
+        if (line.first == ErrorTag)
+            r.error = QString::fromUtf8(QByteArray::fromPercentEncoding(line.second));
+    const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == ChildRefused;
+    const bool crashed = WIFSIGNALED(status);
+    r.unexpectedEnd = !refused && !crashed;
+    if (r.error.isEmpty() || !refused)
+        r.error = QStringLiteral("The file \"%1\" is damaged: reading it stopped abnormally.")
+                      .arg(jetPath);
+    return out;
+}
+
+} // namespace
+
+JetReadProcess::Limits JetReadProcess::LimitsFor(const QString& jetPath) {
+    // libmdb reads some ten megabytes a second here; a whole file is read in a fraction of
+    // these limits, a looping one is stopped within seconds.
+    const qint64 size = std::max<qint64>(QFileInfo(jetPath).size(), 0);
+    Limits limits;
+    limits.milliseconds = int(std::min<qint64>(3000 + size / 1024 * 1000 / 1024, 600000));
+    limits.memoryBytes = 256 * 1024 * 1024 + 2 * size;
+    return limits;
+}
+
+JetReadProcess::Result JetReadProcess::ImportDatabase(const QString& jetPath,
+                                                      const QString& sqlitePath,
+                                                      const Progress& progress,
+                                                      std::optional<Limits> limits) {
+    Result r;
+    if (QFileInfo::exists(sqlitePath)) {
+        r.error = QStringLiteral("%1 exists already.").arg(sqlitePath);
+        return r;
+    }
+    // The child writes into a folder of its own, which goes with everything in it whatever
+    // way the child ends; a whole file is then linked into place.
+    const QFileInfo target(sqlitePath);
+    QTemporaryDir work(
+        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!work.isValid()) {
+        r.error = QStringLiteral("Cannot create a folder beside %1.").arg(sqlitePath);
+        return r;
+    }
+    const QString inWork = work.filePath(QStringLiteral("import.db"));
+    ChildOutcome out = runChild(
+        jetPath, limits.value_or(LimitsFor(jetPath)), progress, [&](ChildChannel& channel) {
+            QString error;
+            const bool ok =
+                JetImport::ImportDatabase(jetPath, inWork, &error, [&](const QString& table) {
+                    channel.send(TableTag, table);
+                });
+            if (!ok)
+                channel.send(ErrorTag, error);
+            return ok;
+        });
+    r = out.result;
+    if (!r.ok)
+        return r;
+    if (::link(QFile::encodeName(inWork).constData(), QFile::encodeName(sqlitePath).constData()) !=
+        0) {
+        r.ok = false;
+        r.error = QStringLiteral("Cannot create %1.").arg(sqlitePath);
+    }
+    return r;
+}
+
+JetReadProcess::Result JetReadProcess::ReadCatalog(const QString& jetPath, QStringList* tables,
+                                                   QMap<QString, QString>* properties,
+                                                   const Progress& progress,
+                                                   std::optional<Limits> limits) {
+    ChildOutcome out = runChild(
+        jetPath, limits.value_or(LimitsFor(jetPath)), progress, [&](ChildChannel& channel) {
+            JetFileReader reader;
+            if (!reader.Open(jetPath)) {
+                channel.send(ErrorTag, reader.LastError());
+                return false;
+            }
+            for (const QString& table : reader.TableNames())
+                channel.send(NameTag, table);
+            const auto props = reader.UserDefinedProperties();
+            for (auto it = props.begin(); it != props.end(); ++it)
+                channel.send(PropertyTag, it.key().toUtf8().toPercentEncoding() + ' ' +
+                                              it.value().toUtf8().toPercentEncoding());
+            return true;
+        });
+    if (tables)
+        tables->clear();
+    if (properties)
+        properties->clear();
+    if (!out.result.ok)
+        return out.result;
+    for (const auto& [tag, payload] : out.lines) {
+        if (tag == NameTag && tables)
+            *tables << QString::fromUtf8(QByteArray::fromPercentEncoding(payload));
+        if (tag == PropertyTag && properties) {
+            const qsizetype blank = payload.indexOf(' ');
+            if (blank < 0)
+                continue;
+            properties->insert(
+                QString::fromUtf8(QByteArray::fromPercentEncoding(payload.left(blank))),
+                QString::fromUtf8(QByteArray::fromPercentEncoding(payload.mid(blank + 1))));
+        }
+    }
+    return out.result;
+}
