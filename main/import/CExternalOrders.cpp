@@ -1,6 +1,7 @@
 #include "CExternalOrders.h"
 
 #include "AppError.h"
+#include "ImportFileCheck.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MCreateOrder.h"
@@ -16,6 +17,7 @@
 #include "clsRegistry.h"
 #include "modRegistryApp.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 namespace {
@@ -43,6 +45,9 @@ constexpr int16_t FieldCountry = 22184;
 constexpr int16_t MsgLeftWithoutOrder = 22185;
 constexpr int16_t MsgImportFailed = 22186;
 constexpr int16_t MsgFileCutOff = 22188;
+constexpr int16_t MsgLooksUTF8 = 22132;
+constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
+constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
 
 QString num(int64_t value) {
     return QString::number(value);
@@ -79,10 +84,11 @@ void CExternalOrders::formatError() {
     showError(MsgBadFormat);
 }
 
-void CExternalOrders::fieldError(const ImportRecord&, int32_t recordNumber, int16_t fieldText) {
+void CExternalOrders::fieldError(const ImportRecord&, int32_t recordNumber, int16_t fieldText,
+                                 int16_t message) {
     MQLGlobal::ShowMessage(
         modResourceString::GetResText(MsgError),
-        resText(MsgFieldUnreadable, num(recordNumber), modResourceString::GetResText(fieldText)),
+        resText(message, num(recordNumber), modResourceString::GetResText(fieldText)),
         MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
 }
 
@@ -118,6 +124,29 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         showError(MsgCannotOpen);
         return false;
     }
+    {
+        QFile file(vstrFilename);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+            m_file.reset();
+            showError(MsgCannotOpen);
+            return false;
+        }
+        m_digest = QString::fromLatin1(hash.result().toHex());
+    }
+    // The whole file is checked before anything is staged: a damaged file changes nothing.
+    if (!streamed)
+        checkRecords();
+    if (!m_fileFault.isEmpty()) {
+        m_file.reset();
+        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), m_fileFault,
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return false;
+    }
+    if (m_looksUTF8)
+        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgWarning),
+                               modResourceString::GetResText(MsgLooksUTF8),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
 
     clsMousePointer::Instance().Hourglass();
     if (!m_db->BeginTrans()) {
@@ -126,23 +155,30 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         showError(MsgImportFailed, m_db->LastErrorDescription());
         return false;
     }
-    Path path = found.layout == ImportLayout::LayoutDTA ? Path::Bank : Path::Postal;
     bool ok = false;
     QString failure;
     try {
+        // The same file: the same path (a name differing only in case is another file), or
+        // the same bytes under any name.
         std::shared_ptr<JetRecordset> repeat;
         if (!m_db->OpenRecordset(repeat,
-                                 QStringLiteral("SELECT ORD_Id FROM Orders WHERE "
-                                                "ORD_OriginalFileName=") +
-                                     quoted(vstrFilename),
-                                 2))
+                                 QStringLiteral("SELECT ORD_OriginalFileName, ORD_FileDigest FROM "
+                                                "Orders WHERE ORD_OriginalFileName=") +
+                                     quoted(vstrFilename) +
+                                     QStringLiteral(" OR ORD_FileDigest=") + quoted(m_digest),
+                                 4))
             throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-        const bool importedBefore = !repeat->IsEOF();
+        QString earlier;
+        for (; !repeat->IsEOF() && earlier.isEmpty(); repeat->MoveNext()) {
+            const QString name = repeat->Value(0).toString();
+            if (name == vstrFilename || repeat->Value(1).toString() == m_digest)
+                earlier = name.isEmpty() ? vstrFilename : name;
+        }
         repeat->Close();
         const bool goOn =
-            !importedBefore ||
+            earlier.isEmpty() ||
             MQLGlobal::ShowMessage(modResourceString::GetResText(MsgWarning),
-                                   resText(MsgRepeat, vstrFilename), MQLGlobal::vbExclamation,
+                                   resText(MsgRepeat, earlier), MQLGlobal::vbExclamation,
                                    MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         if (goOn) {
             mdsPayments = std::make_unique<StagedPayments>(*m_db);
@@ -157,7 +193,6 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
             if (found.layout == ImportLayout::LayoutDTA) {
                 bool converted = false;
                 if (ReadDTARecords(converted)) {
-                    path = converted ? Path::Postal : Path::Bank;
                     ok = converted ? groupByContract() : groupByBank();
                 }
             } else if (found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords()
@@ -165,6 +200,13 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                 ok = groupByContract();
             }
             ok = ok && noneLeftStaged();
+            // The orders keep the file's digest, so that the same bytes are known again.
+            for (const int32_t orderId : std::as_const(m_createdOrders))
+                if (ok && !m_db->Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=") +
+                                             quoted(m_digest) +
+                                             QStringLiteral(" WHERE ORD_Id=") + num(orderId),
+                                         128))
+                    throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
         }
     } catch (const JetError& e) {
         failure = e.Description;
@@ -179,10 +221,9 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     }
     if (ok)
         failure = m_db->LastErrorDescription();
+    // The rollback takes back everything this import staged; payments staged by other work
+    // are not this import's to delete.
     m_db->Rollback();
-    if (path == Path::Postal)
-        m_db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_State=") + num(StateStaged),
-                      128);
     m_createdOrders.clear();
     clsMousePointer::Instance().Default();
     if (!failure.isEmpty())
@@ -192,17 +233,56 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 
 // Readers -------------------------------------------------------------------------------------
 
+QString CExternalOrders::faultText(const ImportFileCheck& check) {
+    const ImportFileCheck::Fault& fault = check.GetFault();
+    QList<std::pair<QString, Variant>> pairs;
+    for (int i = 0; i < fault.args.size(); ++i)
+        pairs.append({QStringLiteral("%%1").arg(i + 1),
+                      i + 1 == fault.fieldArg ? modResourceString::GetResText(fault.fieldText)
+                                              : fault.args[i]});
+    return modResourceString::GetResTextArgs(fault.message, pairs);
+}
+
+void CExternalOrders::checkRecords() {
+    m_fileFault.clear();
+    m_looksUTF8 = false;
+    ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);
+    ImportLayout::RecordReader reader(mstrFileContents, mintLayout == ImportLayout::LayoutSAD128
+                                                            ? 0
+                                                            : mlngRecordLength);
+    QByteArray record;
+    bool ok = true;
+    while (ok && reader.Next(record))
+        ok = check.Add(record);
+    if (ok && !reader.Ok())
+        m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
+    else if (!ok || !check.Finish())
+        m_fileFault = faultText(check);
+    m_looksUTF8 = check.LooksLikeUTF8();
+}
+
 bool CExternalOrders::openRecords() {
     m_recordCount = 0;
+    m_fileFault.clear();
+    m_looksUTF8 = false;
     m_file = std::make_unique<QFile>(mstrFilename);
     quint32 count = 0;
     if (m_file->open(QIODevice::ReadOnly)) {
+        ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);
         ImportLayout::RecordReader reader(
             *m_file, mintLayout == ImportLayout::LayoutDTA ? 0 : mlngRecordLength);
         QByteArray record;
-        while (reader.Next(record))
+        bool ok = true;
+        while (ok && reader.Next(record)) {
             ++count;
+            ok = check.Add(record);
+        }
         if (!reader.ReadError() && m_file->seek(0)) {
+            if (ok && !reader.Ok())
+                m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
+            else if (!ok || !check.Finish())
+                m_fileFault = faultText(check);
+            m_looksUTF8 = check.LooksLikeUTF8();
             m_recordCount = count;
             return true;
         }
@@ -392,10 +472,15 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     const std::optional<ImportRecord::SADAmounts> amounts =
         record.GetSADAmounts(recipientCurrency == QLatin1String("TND"));
     if (!amounts) {
-        formatError();
+        fieldError(record, m_recordNumber, FieldAmount);
         return false;
     }
     const bool inCHF = amounts->foreign.isZero();
+    // A third decimal would be rounded away: the amount paid would not be the one written.
+    if (amounts->foreign.rounded(2) != amounts->foreign) {
+        fieldError(record, m_recordNumber, FieldAmount, MsgDecimals);
+        return false;
+    }
     Currency amountFC;
     if (!inCHF) {
         Currency step = Currency::fromRaw(100);
@@ -405,7 +490,7 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     }
     const Currency amountCHF = inCHF ? amounts->chf : Currency();
     if (amountCHF.isZero() && amountFC.isZero()) {
-        formatError();
+        fieldError(record, m_recordNumber, FieldAmount, MsgAmountZero);
         return false;
     }
     const QString currency = inCHF ? QStringLiteral("CHF") : recipientCurrency;
@@ -539,7 +624,9 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
 
     // Every value is checked before the row is begun: a refused record adds nothing.
     const std::optional<QDate> due = record.GetDueDate();
-    if (!due) {
+    // The program writes a postal payment without a due date with a blank date field.
+    const bool noDueDate = !due && record.IsDueDateBlank();
+    if (!due && !noDueDate) {
         fieldError(record, m_recordNumber, FieldDueDate);
         return false;
     }
@@ -565,8 +652,11 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         }
     }
     const std::optional<Currency> amount = record.GetAmount();
-    if (!amount || amount->isZero()) {
-        fieldError(record, m_recordNumber, FieldAmount);
+    if (!amount || amount->isZero() || amount->rounded(2) != *amount) {
+        fieldError(record, m_recordNumber, FieldAmount,
+                   !amount                          ? MsgFieldUnreadable
+                   : amount->isZero()               ? MsgAmountZero
+                                                    : MsgDecimals);
         return false;
     }
     if (converted && payType == 5) {
@@ -609,7 +699,8 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     row.SetValue(QStringLiteral("PAY_SubType"),
                  Variant::integer(converted ? int16_t(subType - 100) : subType));
     row.SetValue(QStringLiteral("PAY_Salary"), Variant(record.GetSalaryFlag()));
-    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(Variant::naive(*due)));
+    row.SetValue(QStringLiteral("PAY_DueDate"),
+                 noDueDate ? Variant(Variant::Null) : Variant(Variant::naive(*due)));
     row.SetValue(QStringLiteral("PAY_CurrencyCode"), currency);
     const bool inCHF = currency == QLatin1String("CHF");
     row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));

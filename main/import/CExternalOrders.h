@@ -20,6 +20,7 @@
 #include <optional>
 
 class clsDatabase;
+class ImportFileCheck;
 class JetRecordset;
 
 class CExternalOrders {
@@ -47,13 +48,15 @@ public:
     const QList<int32_t>& CreatedOrders() const { return m_createdOrders; }
 
 private:
-    enum class Path { Bank, Postal };
     // A staging failure: the user has been told (or cancelled a dialog).
     struct Stop {};
 
     // Opens the DTA or EZAG file for its records and counts them; False when it cannot be
     // read.
     bool openRecords();
+    // The check of the whole file (SAD, read whole); the fault's text in m_fileFault.
+    void checkRecords();
+    static QString faultText(const ImportFileCheck& check);
     bool ReadDTARecords(bool& rblnConverted);
     bool ReadEZAGRecords();
     bool ReadSADRecords();
@@ -93,7 +96,8 @@ public:
 private:
     void formatError();
     // The record and its field that do not read: the file is refused.
-    void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText);
+    void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText,
+                    int16_t message = 22180);
     void showError(int16_t message, const QString& arg = QString());
 
     clsDatabase* m_db;
@@ -105,6 +109,11 @@ private:
     QByteArray mstrFileContents;
     std::unique_ptr<QFile> m_file;
     quint32 m_recordCount = 0;
+    // Why the file is refused before anything is staged; empty when it passed.
+    QString m_fileFault;
+    // SHA-256 of the file's bytes, hex.
+    QString m_digest;
+    bool m_looksUTF8 = false;
     QString mstrFilename;
     // The staged payments' writer while an import stages them.
     std::unique_ptr<StagedPayments> mdsPayments;
