@@ -174,8 +174,18 @@ bool ImportFileCheck::segments(const QByteArray& record, int required, int last,
             return fail(MsgSegmentTwice, {decimal(m_records), segmentText(n)});
         if (n < previous)
             return fail(MsgSegmentOrder, {decimal(m_records), segmentText(n), segmentText(previous)});
-        if (n > previous + 1 && previous < required)
+        if (n > previous + 1 && previous < required) {
+            // The segment that should come here may come later: the segments are out of order.
+            for (int j = k + 1; j <= count; ++j) {
+                const QByteArrayView later = recordField(record, 128 * (j - 1) + 1, 2);
+                if (onlyDigits(later) && ImportRecord::NumericValue(later) == previous + 1) {
+                    const QByteArrayView before = recordField(record, 128 * (j - 2) + 1, 2);
+                    return fail(MsgSegmentOrder, {decimal(m_records), segmentText(previous + 1),
+                                                  shownText(before)});
+                }
+            }
             return fail(MsgSegmentMissing, {decimal(m_records), segmentText(previous + 1)});
+        }
         if (n > last)
             return fail(MsgSegmentExtra, {decimal(m_records), decimal(type), segmentText(n)});
         previous = n;

@@ -312,3 +312,63 @@ TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
                                   "PAY_Id>7")),
               QStringList{QStringLiteral("150.25|RECHNUNG 17")});
 }
+
+TEST_F(ExternalOrdersTest, RepeatsAreKnownByTheirBytesAndNotByTheCaseOfTheirName) {
+    const QByteArray bytes = dtaFile(dtaPayment(1));
+    const QString first = writeFile(QStringLiteral("auftrag.dta"), bytes);
+    {
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        ASSERT_TRUE(import.ReadOrder(first));
+        EXPECT_EQ(answers.count(), 0);
+    }
+    const QString after = snapshot();
+    // The same bytes under another name: the warning names the file imported before.
+    const QString copy = writeFile(QStringLiteral("kopie von auftrag.dta"), bytes);
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(copy));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(
+            QStringLiteral("An order has already been created from the file ") + first + u'!'))
+            << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), after);
+    }
+    // Another file whose name differs only in case is no repeat.
+    const QString other = writeFile(QStringLiteral("AUFTRAG.dta"), dtaFile(dtaPayment(1, "99,00")));
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    EXPECT_TRUE(import.ReadOrder(other));
+    EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
+}
+
+TEST_F(ExternalOrdersTest, AFailedOrCancelledImportKeepsWhatOtherWorkStaged) {
+    // Payment 5 (postal account) staged by other work, as an import in another window left it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_State=12 WHERE PAY_Id=5;")));
+    const QString before = snapshot();
+    const QByteArray ezag = ezagFile(ezagHeader() + ezagPayment());
+    const QString path = writeFile(QStringLiteral("post.txt"), ezag);
+    {
+        // Refused on the postal path by a value (a country the program does not know).
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(
+            writeFile(QStringLiteral("bad.txt"), ezagFile(ezagHeader() + ezagPayment("XQ")))));
+        EXPECT_EQ(answers.count(), 1);
+        EXPECT_EQ(snapshot(), before);
+    }
+    {
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        ASSERT_TRUE(import.ReadOrder(path));
+    }
+    const QString imported = snapshot();
+    ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+    CExternalOrders import(&db);
+    EXPECT_FALSE(import.ReadOrder(path));
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_EQ(snapshot(), imported);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_State FROM Payments WHERE PAY_Id=5")),
+              QStringList{QStringLiteral("12")});
+}
