@@ -57,7 +57,7 @@ QString upgradeSql(int fromRevision) {
         // Repeated imports are found by the file's digest; the beneficiary searches of an
         // import look creditors up by bank account and banks by postal account.
         sql += QStringLiteral(
-            "ALTER TABLE Orders ADD COLUMN ORD_FileDigest TEXT(64);\n"
+            "ALTER TABLE Orders ADD COLUMN ORD_FileDigest TEXT(64) COLLATE JETTEXT;\n"
             "CREATE INDEX IF NOT EXISTS ORD_FileDigest ON Orders (ORD_FileDigest);\n"
             "CREATE INDEX IF NOT EXISTS CRE_BankAccountNr ON Creditors (CRE_BankAccountNr);\n"
             "CREATE INDEX IF NOT EXISTS BNK_PostAccountNr ON Banks (BNK_PostAccountNr);\n");

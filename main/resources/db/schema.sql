@@ -214,7 +214,7 @@ CREATE TABLE Orders (
     ORD_FileName TEXT(255) COLLATE JETTEXT,
     ORD_OriginalFileName TEXT(255) COLLATE JETTEXT,
     -- SHA-256 of the imported file's bytes (hex): the same file under another name.
-    ORD_FileDigest TEXT(64)
+    ORD_FileDigest TEXT(64) COLLATE JETTEXT
 );
 CREATE INDEX ORD_ClientId ON Orders (ORD_ClientId, ORD_Description);
 CREATE INDEX ORD_Description ON Orders (ORD_Description);
