@@ -17,7 +17,7 @@
 #include "clsRegistry.h"
 #include "modRegistryApp.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
 #include <QFile>
 
 namespace {
@@ -124,15 +124,11 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         showError(MsgCannotOpen);
         return false;
     }
-    {
-        QFile file(vstrFilename);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
-            m_file.reset();
-            showError(MsgCannotOpen);
-            return false;
-        }
-        m_digest = QString::fromLatin1(hash.result().toHex());
+    m_digest = fileDigest(vstrFilename);
+    if (m_digest.isEmpty()) {
+        m_file.reset();
+        showError(MsgCannotOpen);
+        return false;
     }
     // The whole file is checked before anything is staged: a damaged file changes nothing.
     if (!streamed)
@@ -232,6 +228,31 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 }
 
 // Readers -------------------------------------------------------------------------------------
+
+QString CExternalOrders::fileDigest(const QString& vstrFilename) {
+    QFile file(vstrFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return QString();
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return QString();
+        if (got == 0)
+            break;
+        EVP_DigestUpdate(context.get(), chunk.constData(), size_t(got));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return QString();
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+}
 
 QString CExternalOrders::faultText(const ImportFileCheck& check) {
     const ImportFileCheck::Fault& fault = check.GetFault();

@@ -57,6 +57,8 @@ private:
     // The check of the whole file (SAD, read whole); the fault's text in m_fileFault.
     void checkRecords();
     static QString faultText(const ImportFileCheck& check);
+    // SHA-256 of the file's bytes in hex; empty when the file cannot be read.
+    static QString fileDigest(const QString& vstrFilename);
     bool ReadDTARecords(bool& rblnConverted);
     bool ReadEZAGRecords();
     bool ReadSADRecords();
