@@ -15,9 +15,11 @@
 #include "modResourceString.h"
 
 #include "clsRegistry.h"
+#include "frmProgress.h"
 #include "modRegistryApp.h"
 
 #include <openssl/evp.h>
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -46,6 +48,7 @@ constexpr int16_t MsgLeftWithoutOrder = 22185;
 constexpr int16_t MsgImportFailed = 22186;
 constexpr int16_t MsgFileCutOff = 22188;
 constexpr int16_t MsgLooksUTF8 = 22132;
+constexpr int16_t MsgReading = 22137;
 constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
 constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
 
@@ -74,6 +77,10 @@ CExternalOrders::CExternalOrders(clsDatabase* database, std::unique_ptr<ImportRe
 }
 
 CExternalOrders::~CExternalOrders() = default;
+
+void CExternalOrders::setShowProgress(bool show) {
+    m_showProgress = show;
+}
 
 void CExternalOrders::showError(int16_t message, const QString& arg) {
     MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), resText(message, arg),
@@ -145,7 +152,14 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
 
     clsMousePointer::Instance().Hourglass();
+    if (m_showProgress) {
+        m_progress = std::make_unique<frmProgress>();
+        m_progress->Execute(modResourceString::GetResText(MsgReading), false);
+        m_progress->SetMax(int32_t(streamed ? m_recordCount : m_checkedRecords));
+        m_sinceEvents.start();
+    }
     if (!m_db->BeginTrans()) {
+        m_progress.reset();
         m_file.reset();
         clsMousePointer::Instance().Default();
         showError(MsgImportFailed, m_db->LastErrorDescription());
@@ -211,6 +225,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     }
     mdsPayments.reset();
     m_file.reset();
+    m_progress.reset();
     if (ok && m_db->CommitTrans()) {
         clsMousePointer::Instance().Default();
         return true;
@@ -228,6 +243,16 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 }
 
 // Readers -------------------------------------------------------------------------------------
+
+void CExternalOrders::stepProgress() {
+    // The window shows how far the file is read and keeps painting; the user's input waits
+    // until the import has ended, as nothing else may change the database meanwhile.
+    if (!m_progress || !m_sinceEvents.hasExpired(50))
+        return;
+    m_progress->SetValue(m_recordNumber);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceEvents.restart();
+}
 
 QString CExternalOrders::fileDigest(const QString& vstrFilename) {
     QFile file(vstrFilename);
@@ -280,6 +305,7 @@ void CExternalOrders::checkRecords() {
     else if (!ok || !check.Finish())
         m_fileFault = faultText(check);
     m_looksUTF8 = check.LooksLikeUTF8();
+    m_checkedRecords = check.Records();
 }
 
 bool CExternalOrders::openRecords() {
@@ -351,6 +377,7 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     QByteArray bytes;
     while (cut.Next(bytes)) {
         ++m_recordNumber;
+        stepProgress();
         ImportRecord record(ImportLayout::LayoutDTA, bytes);
         int16_t subType = 0;
         const int16_t payType = record.MapTransactionType(subType);
@@ -386,6 +413,7 @@ bool CExternalOrders::ReadEZAGRecords() {
     QByteArray bytes;
     while (cut.Next(bytes)) {
         ++m_recordNumber;
+        stepProgress();
         ImportRecord record(ImportLayout::LayoutEZAG, bytes);
         int16_t subType = 0;
         const int16_t payType = record.MapTransactionType(subType);
@@ -428,6 +456,7 @@ bool CExternalOrders::ReadSADRecords() {
     m_recordNumber = 0;
     for (const QByteArray& bytes : cut.records) {
         ++m_recordNumber;
+        stepProgress();
         ImportRecord record(layout, bytes);
         int16_t subType = 0;
         const int16_t payType = record.MapTransactionType(subType);

@@ -11,6 +11,7 @@
 #include "StagedPayments.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -20,6 +21,7 @@
 #include <optional>
 
 class clsDatabase;
+class frmProgress;
 class ImportFileCheck;
 class JetRecordset;
 
@@ -40,6 +42,8 @@ public:
 
     // True when the file's payments became orders and were committed.
     bool ReadOrder(const QString& vstrFilename);
+    // A progress window while the records are read (off unless asked for).
+    void setShowProgress(bool show);
 
     // State of the last import.
     int16_t Layout() const { return mintLayout; }
@@ -59,6 +63,8 @@ private:
     static QString faultText(const ImportFileCheck& check);
     // SHA-256 of the file's bytes in hex; empty when the file cannot be read.
     static QString fileDigest(const QString& vstrFilename);
+    // The progress window's position, now and then, and a chance for the window to paint.
+    void stepProgress();
     bool ReadDTARecords(bool& rblnConverted);
     bool ReadEZAGRecords();
     bool ReadSADRecords();
@@ -116,6 +122,10 @@ private:
     // SHA-256 of the file's bytes, hex.
     QString m_digest;
     bool m_looksUTF8 = false;
+    int32_t m_checkedRecords = 0;
+    bool m_showProgress = false;
+    std::unique_ptr<frmProgress> m_progress;
+    QElapsedTimer m_sinceEvents;
     QString mstrFilename;
     // The staged payments' writer while an import stages them.
     std::unique_ptr<StagedPayments> mdsPayments;
