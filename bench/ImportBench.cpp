@@ -1,8 +1,8 @@
 // Importing a DTA file and an EZAG file of 10,000 payments each (detection, the check of the
 // whole file, staging, the creditors, grouping into orders, commit), also with 10,000
-// different beneficiaries, known to the database or new to it, against the program's own writer producing the
-// same file from the same order in the same run: "ratio" is the import's time over the
-// writer's.
+// different beneficiaries, known to the database or new to it, against the program's own writer
+// producing the same file from the same order in the same run: "ratio" is the import's time over
+// the writer's.
 
 #include "CExternalOrders.h"
 #include "WriterBenchSupport.h"
@@ -194,8 +194,8 @@ bool writeAndImport(const QString& sql, const QString& fileName, const Writer& w
     return imported;
 }
 
-void run(benchmark::State& state, const QString& sql, const QString& fileName,
-         const Writer& write, Into into = Into::Same, const QString& freshSql = QString()) {
+void run(benchmark::State& state, const QString& sql, const QString& fileName, const Writer& write,
+         Into into = Into::Same, const QString& freshSql = QString()) {
     modResourceString::SetLanguage(9);
     Timing writer, import;
     // The first pass pays for the process's first use of its code and heap.
@@ -257,8 +257,7 @@ bool writeDTA(clsDatabase& db, const QString& f) {
 bool writeEZAG(clsDatabase& db, const QString& f) {
     clsEZAGTransfer writer(db);
     writer.setShowProgress(false);
-    return writer.Transfer(f, 50, QDateTime(), QStringLiteral("501"), QStringLiteral("\r\n"),
-                           true);
+    return writer.Transfer(f, 50, QDateTime(), QStringLiteral("501"), QStringLiteral("\r\n"), true);
 }
 
 // 10,000 payments to 10,000 beneficiaries: all known to the database, or all new to it.

@@ -94,10 +94,10 @@ struct Setup {
 
     bool intact() {
         sqlite3_stmt* st = nullptr;
-        bool ok = sqlite3_prepare_v2(handle(), "PRAGMA integrity_check", -1, &st, nullptr) ==
-                      SQLITE_OK &&
-                  sqlite3_step(st) == SQLITE_ROW &&
-                  QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+        bool ok =
+            sqlite3_prepare_v2(handle(), "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW &&
+            QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
         sqlite3_finalize(st);
         return ok;
     }
@@ -110,7 +110,8 @@ Setup& setup() {
 
 // The payment records of a file as the readers cut it.
 int64_t paymentRecords(const QByteArray& bytes) {
-    const ImportLayout::Detection found = ImportLayout::Detect(bytes.left(ImportLayout::DetectWindow));
+    const ImportLayout::Detection found =
+        ImportLayout::Detect(bytes.left(ImportLayout::DetectWindow));
     const ImportLayout::Records cut =
         found.layout == ImportLayout::LayoutDTA || found.layout == ImportLayout::LayoutSAD128
             ? ImportLayout::CutDTARecords(bytes)

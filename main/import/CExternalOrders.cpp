@@ -18,9 +18,9 @@
 #include "frmProgress.h"
 #include "modRegistryApp.h"
 
-#include <openssl/evp.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -174,8 +174,8 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         if (!m_db->OpenRecordset(repeat,
                                  QStringLiteral("SELECT ORD_OriginalFileName, ORD_FileDigest FROM "
                                                 "Orders WHERE ORD_OriginalFileName=") +
-                                     quoted(vstrFilename) +
-                                     QStringLiteral(" OR ORD_FileDigest=") + quoted(m_digest),
+                                     quoted(vstrFilename) + QStringLiteral(" OR ORD_FileDigest=") +
+                                     quoted(m_digest),
                                  4))
             throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
         QString earlier;
@@ -213,8 +213,8 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
             // The orders keep the file's digest, so that the same bytes are known again.
             for (const int32_t orderId : std::as_const(m_createdOrders))
                 if (ok && !m_db->Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=") +
-                                             quoted(m_digest) +
-                                             QStringLiteral(" WHERE ORD_Id=") + num(orderId),
+                                             quoted(m_digest) + QStringLiteral(" WHERE ORD_Id=") +
+                                             num(orderId),
                                          128))
                     throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
         }
@@ -293,9 +293,8 @@ void CExternalOrders::checkRecords() {
     m_fileFault.clear();
     m_looksUTF8 = false;
     ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);
-    ImportLayout::RecordReader reader(mstrFileContents, mintLayout == ImportLayout::LayoutSAD128
-                                                            ? 0
-                                                            : mlngRecordLength);
+    ImportLayout::RecordReader reader(
+        mstrFileContents, mintLayout == ImportLayout::LayoutSAD128 ? 0 : mlngRecordLength);
     QByteArray record;
     bool ok = true;
     while (ok && reader.Next(record))
@@ -704,9 +703,9 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     const std::optional<Currency> amount = record.GetAmount();
     if (!amount || amount->isZero() || amount->rounded(2) != *amount) {
         fieldError(record, m_recordNumber, FieldAmount,
-                   !amount                          ? MsgFieldUnreadable
-                   : amount->isZero()               ? MsgAmountZero
-                                                    : MsgDecimals);
+                   !amount            ? MsgFieldUnreadable
+                   : amount->isZero() ? MsgAmountZero
+                                      : MsgDecimals);
         return false;
     }
     if (converted && payType == 5) {

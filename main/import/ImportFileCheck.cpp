@@ -12,7 +12,8 @@ namespace {
 QByteArrayView recordField(const QByteArray& record, int from, int length) {
     if (from < 1 || from > record.size())
         return {};
-    return QByteArrayView(record).sliced(from - 1, std::min<qsizetype>(length, record.size() - from + 1));
+    return QByteArrayView(record).sliced(from - 1,
+                                         std::min<qsizetype>(length, record.size() - from + 1));
 }
 
 QByteArrayView trimBlanks(QByteArrayView text) {
@@ -61,7 +62,9 @@ int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amou
     for (qsizetype i = 2; i < decimals.size(); ++i)
         if (decimals[i] != '0')
             return ImportFileCheck::MsgDecimals;
-    const QByteArray text = units.toByteArray() + '.' + decimals.first(std::min<qsizetype>(2, decimals.size())).toByteArray().leftJustified(2, '0');
+    const QByteArray text =
+        units.toByteArray() + '.' +
+        decimals.first(std::min<qsizetype>(2, decimals.size())).toByteArray().leftJustified(2, '0');
     const std::optional<Currency> value = Currency::parse(QString::fromLatin1(text));
     if (!value)
         return ImportFileCheck::MsgFieldUnreadable;
@@ -114,9 +117,10 @@ void ImportFileCheck::utf8(QByteArrayView bytes) {
         if (c < 0x80)
             continue;
         m_high = true;
-        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                                            : c >= 0xF0 && c <= 0xF4 ? 3
-                                                                     : -1;
+        int more = c >= 0xC2 && c <= 0xDF   ? 1
+                   : c >= 0xE0 && c <= 0xEF ? 2
+                   : c >= 0xF0 && c <= 0xF4 ? 3
+                                            : -1;
         if (more < 0 || i + more >= bytes.size()) {
             m_utf8 = false;
             return;
@@ -168,20 +172,22 @@ bool ImportFileCheck::segments(const QByteArray& record, int required, int last,
     for (int k = 1; k <= count; ++k) {
         const QByteArrayView head = recordField(record, 128 * (k - 1) + 1, 2);
         if (!onlyDigits(head))
-            return fail(MsgSegmentShifted, {decimal(m_records), segmentText(previous), shownText(head)});
+            return fail(MsgSegmentShifted,
+                        {decimal(m_records), segmentText(previous), shownText(head)});
         const int n = int(ImportRecord::NumericValue(head));
         if (n == previous)
             return fail(MsgSegmentTwice, {decimal(m_records), segmentText(n)});
         if (n < previous)
-            return fail(MsgSegmentOrder, {decimal(m_records), segmentText(n), segmentText(previous)});
+            return fail(MsgSegmentOrder,
+                        {decimal(m_records), segmentText(n), segmentText(previous)});
         if (n > previous + 1 && previous < required) {
             // The segment that should come here may come later: the segments are out of order.
             for (int j = k + 1; j <= count; ++j) {
                 const QByteArrayView later = recordField(record, 128 * (j - 1) + 1, 2);
                 if (onlyDigits(later) && ImportRecord::NumericValue(later) == previous + 1) {
                     const QByteArrayView before = recordField(record, 128 * (j - 2) + 1, 2);
-                    return fail(MsgSegmentOrder, {decimal(m_records), segmentText(previous + 1),
-                                                  shownText(before)});
+                    return fail(MsgSegmentOrder,
+                                {decimal(m_records), segmentText(previous + 1), shownText(before)});
                 }
             }
             return fail(MsgSegmentMissing, {decimal(m_records), segmentText(previous + 1)});
@@ -226,11 +232,13 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
     if (!segments(record, required, last, type))
         return false;
     const QByteArrayView sequenceField = recordField(record, 44, 5);
-    const int64_t sequence = onlyDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
+    const int64_t sequence =
+        onlyDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
     if (sequence < 0 || (m_lastSequence >= 0 && sequence != m_lastSequence + 1))
-        return fail(MsgSequence, {decimal(m_records), shownText(sequenceField),
-                                  m_lastSequence >= 0 ? decimal(m_lastSequence + 1).rightJustified(5, u'0')
-                                                      : QStringLiteral("00001")});
+        return fail(MsgSequence,
+                    {decimal(m_records), shownText(sequenceField),
+                     m_lastSequence >= 0 ? decimal(m_lastSequence + 1).rightJustified(5, u'0')
+                                         : QStringLiteral("00001")});
     m_lastSequence = sequence;
     if (type == 890) {
         m_totalSeen = true;
@@ -282,14 +290,15 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
             return fail(MsgTotalCount,
                         {decimal(m_records), shownText(countField), decimal(m_groupCount)});
         Currency written;
-        const int16_t read = ParseUnits(recordField(record, 60, 11), recordField(record, 71, 2), written);
+        const int16_t read =
+            ParseUnits(recordField(record, 60, 11), recordField(record, 71, 2), written);
         if (read == MsgFieldUnreadable)
             return amount(read, FieldTotal);
         if (m_sumOverflow || (read == 0 ? written : Currency()) != m_sum)
-            return fail(MsgTotalAmount,
-                        {decimal(m_records),
-                         shownText(recordField(record, 60, 11)) + u'.' + shownText(recordField(record, 71, 2)),
-                         m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
+            return fail(MsgTotalAmount, {decimal(m_records),
+                                         shownText(recordField(record, 60, 11)) + u'.' +
+                                             shownText(recordField(record, 71, 2)),
+                                         m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
         return true;
     }
     ++m_groupCount;
@@ -338,9 +347,8 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
             m_lastSequence = sequence;
         } else if (m_groupOpen &&
                    (sequence < 0 || m_lastSequence < 0 || sequence != m_lastSequence + 1)) {
-            return fail(MsgSequence,
-                        {decimal(m_records), shownText(sequenceField),
-                         decimal(m_lastSequence + 1).rightJustified(6, u'0')});
+            return fail(MsgSequence, {decimal(m_records), shownText(sequenceField),
+                                      decimal(m_lastSequence + 1).rightJustified(6, u'0')});
         } else {
             m_lastSequence = sequence;
         }

@@ -878,8 +878,7 @@ std::optional<Currency> ImportRecord::GetAmount() const {
         // "units,decimals" whatever the user's locale writes. Foreign payments and cheques
         // have a field of 15 characters.
         const int16_t type = GetTransactionType();
-        const QByteArrayView field =
-            trimmedView(raw(103, type == 830 || type == 832 ? 15 : 12));
+        const QByteArrayView field = trimmedView(raw(103, type == 830 || type == 832 ? 15 : 12));
         const qsizetype comma = field.indexOf(',');
         if (comma <= 0 || !allDigits(field.first(comma)) || !allDigits(field.sliced(comma + 1)))
             return std::nullopt;

@@ -128,22 +128,24 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 
 ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
-    return {kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-                QStringLiteral(" AND CRE_PostAccountNr=") + resolverQuoted(account) +
-                (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
-            foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
-                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
-            {Variant(client), Variant(account)}};
+    return {
+        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
+            QStringLiteral(" AND CRE_PostAccountNr=") + resolverQuoted(account) +
+            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
+        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
+                : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
+        {Variant(client), Variant(account)}};
 }
 
 ImportResolver::Search ImportResolver::byBankAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
-    return {kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-                QStringLiteral(" AND CRE_BankAccountNr=") + resolverQuoted(account) +
-                (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
-            foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
-                    : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
-            {Variant(client), Variant(account)}};
+    return {
+        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
+            QStringLiteral(" AND CRE_BankAccountNr=") + resolverQuoted(account) +
+            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
+        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
+                : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
+        {Variant(client), Variant(account)}};
 }
 
 ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) const {
@@ -238,10 +240,9 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
     SplitEXTLocation(location, zip, city, sadRule(record));
     const QString name = record.GetCreditorName();
     // One prepared INSERT, each value fitted to its column as a recordset fits it.
-    static const char* const columns[] = {"CRE_ClientId", "CRE_BankId",   "CRE_PostAccountNr",
-                                          "CRE_BankAccountNr", "CRE_Name", "CRE_Address1",
-                                          "CRE_Address2", "CRE_ZIP",      "CRE_City",
-                                          "CRE_Foreign"};
+    static const char* const columns[] = {
+        "CRE_ClientId", "CRE_BankId",   "CRE_PostAccountNr", "CRE_BankAccountNr", "CRE_Name",
+        "CRE_Address1", "CRE_Address2", "CRE_ZIP",           "CRE_City",          "CRE_Foreign"};
     const Variant values[] = {Variant(int64_t(modGlobal::CurrentClientId())),
                               bankId ? Variant(int64_t(bankId)) : Variant(Variant::Null),
                               Variant(postAccount),

@@ -181,8 +181,8 @@ QByteArray segment128(int n, std::initializer_list<std::pair<int, QByteArray>> f
     return s;
 }
 QByteArray sadHeader128() {
-    return segment128(1, {{3, "032"}, {6, "240321"}, {12, "000000"}, {18, "800123456"},
-                          {38, "00"}});
+    return segment128(1,
+                      {{3, "032"}, {6, "240321"}, {12, "000000"}, {18, "800123456"}, {38, "00"}});
 }
 // A postal payment instruction: reordered 01 and 02, and the in-favour-of segment 03.
 QByteArray sadOrder128(int n, const QByteArray& name = "Anna Weber") {
@@ -335,9 +335,12 @@ TEST_F(DamagedFilesTest, SAD) {
     extraByte.insert(150, 'X');
     missingByte.remove(150, 1);
     nul700[130] = '\x01';
-    const QByteArray tnd =
-        sad700("26", 2).put({{62, "0000000100"}, {72, "125"}, {75, "12"}, {77, "788"},
-                             {82, "37040044"}, {97, "TN5904018104004942712345"}});
+    const QByteArray tnd = sad700("26", 2).put({{62, "0000000100"},
+                                                {72, "125"},
+                                                {75, "12"},
+                                                {77, "788"},
+                                                {82, "37040044"},
+                                                {97, "TN5904018104004942712345"}});
     check(h + o1 + o2 + t,
           {{"segment missing", h + reordered(o1, {1, 3}) + o2 + t,
             QStringLiteral("Record 2 of the file: segment 02 is missing.")},
@@ -367,8 +370,7 @@ TEST_F(DamagedFilesTest, SAD) {
            {"700: three decimals", sadHeader700() + sadRed700(1) + tnd + sad700("98", 3),
             QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
                            "decimals.")},
-           {"700: control byte in a name", sadHeader700() + sadRed700(1) + nul700 +
-                                               sad700("98", 3),
+           {"700: control byte in a name", sadHeader700() + sadRed700(1) + nul700 + sad700("98", 3),
             QStringLiteral("Record 3 of the file holds a control character (code 1) at "
                            "position 131.")}});
 }

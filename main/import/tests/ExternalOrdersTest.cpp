@@ -208,13 +208,13 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
     } cases[] = {
         {"amount 0,00", dtaFile(dtaPayment(1) + dtaPayment(2, "0,00")), field},
         {"amount without comma", dtaFile(dtaPayment(1) + dtaPayment(2, "150")), field},
-        {"impossible due date", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "241301")),
-         field},
+        {"impossible due date", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "241301")), field},
         {"TA 836", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "240320", "836")),
          QStringLiteral("The external payment order")},
         // Nothing to import: False without a message.
         {"only a total record", dtaFile(QByteArray()), QString()},
-        {"cut off", dtaPayment(1) + dtaFile(dtaPayment(1)).right(128).left(100), QStringLiteral("The file ends")},
+        {"cut off", dtaPayment(1) + dtaFile(dtaPayment(1)).right(128).left(100),
+         QStringLiteral("The file ends")},
         {"unknown debit account",
          dtaFile(dtaPayment(1) +
                  QByteArray(dtaPayment(2)).replace(69, 21, "CH9999999999999999999")),

@@ -54,8 +54,8 @@ protected:
     clsDatabase& on() { return *m_on; }
 
     void openOn(clsDatabase& database, const QString& path) {
-        ASSERT_TRUE(database.Initialize(path, QString(), QStringLiteral("admin"), QString(), false,
-                                        false));
+        ASSERT_TRUE(
+            database.Initialize(path, QString(), QStringLiteral("admin"), QString(), false, false));
         ASSERT_TRUE(database.OpenDatabase(false, false, true)) << database.LastError();
         m_on = &database;
         modGlobal::ResetSession();
@@ -259,8 +259,7 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
         const QString named = esr && !o.text("PAY_Beneficiary1").isEmpty()
                                   ? o.text("PAY_Beneficiary1")
                                   : o.text("CRE_Name");
-        same("creditor", dtaText(n.text("CRE_Name"), esr ? 20 : 24),
-             dtaText(named, esr ? 20 : 24));
+        same("creditor", dtaText(n.text("CRE_Name"), esr ? 20 : 24), dtaText(named, esr ? 20 : 24));
         same("creditor's bank account", n.text("CRE_BankAccountNr"), o.text("CRE_BankAccountNr"));
         // A payment through a bank's postal account (213) keeps that account with the creditor.
         if (o.text("PAY_SubType") != QLatin1String("213"))

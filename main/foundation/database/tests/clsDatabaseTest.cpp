@@ -289,9 +289,8 @@ TEST_F(ClsDatabaseTest, ADatabaseOfTheFirstRevisionGetsWhatTheSecondAddsOnOpenin
         clsDatabase db;
         openMain(db);
         std::shared_ptr<JetRecordset> rs;
-        ASSERT_TRUE(db.OpenRecordset(rs,
-                                     QStringLiteral("SELECT ORD_Id, ORD_FileDigest FROM Orders"),
-                                     Jet::dbOpenSnapshot))
+        ASSERT_TRUE(db.OpenRecordset(
+            rs, QStringLiteral("SELECT ORD_Id, ORD_FileDigest FROM Orders"), Jet::dbOpenSnapshot))
             << db.LastErrorDescription().toStdString();
         EXPECT_EQ(rs->Value(0).toLong(), 7) << "rows are kept";
         EXPECT_TRUE(rs->Value(1).isNull());
