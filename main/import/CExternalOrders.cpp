@@ -52,6 +52,20 @@ constexpr int16_t MsgReading = 22137;
 constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
 constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
 
+// PAY_Communication1 to 4 and PAY_Instruction1 to 4 by index 0 to 3.
+const QString& communicationColumn(int k) {
+    static const QString names[4] = {
+        QStringLiteral("PAY_Communication1"), QStringLiteral("PAY_Communication2"),
+        QStringLiteral("PAY_Communication3"), QStringLiteral("PAY_Communication4")};
+    return names[k];
+}
+const QString& instructionColumn(int k) {
+    static const QString names[4] = {
+        QStringLiteral("PAY_Instruction1"), QStringLiteral("PAY_Instruction2"),
+        QStringLiteral("PAY_Instruction3"), QStringLiteral("PAY_Instruction4")};
+    return names[k];
+}
+
 QString num(int64_t value) {
     return QString::number(value);
 }
@@ -104,6 +118,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     m_createdOrders.clear();
     m_debitors.clear();
     m_codes.clear();
+    m_checkedCodes.clear();
     m_bookingTexts.clear();
     QByteArray start;
     {
@@ -624,7 +639,7 @@ void CExternalOrders::writeCommunications(StagedPayments& row,
         return;
     }
     for (int k = 0; k < communications.count; ++k)
-        row.SetValue(QStringLiteral("PAY_Communication%1").arg(k + 1), communications.lines[k]);
+        row.SetValue(communicationColumn(k), communications.lines[k]);
 }
 
 QString CExternalOrders::GetServiceLetter(int16_t vintSubType) {
@@ -776,7 +791,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     const ImportRecord::Instructions instructions = record.GetInstructions();
     if (instructions.written)
         for (int k = 0; k < 4; ++k)
-            row.SetValue(QStringLiteral("PAY_Instruction%1").arg(k + 1), instructions.lines[k]);
+            row.SetValue(instructionColumn(k), instructions.lines[k]);
     row.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
     if (converted) {
         row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), currency);
@@ -830,9 +845,10 @@ QString CExternalOrders::checkedCode(const QString& table, const QString& column
                                      const QString& code) {
     if (code.isEmpty())
         return QString();
-    const QString key = table + u'\t' + code;
-    const auto known = m_codes.constFind(key);
-    if (known != m_codes.constEnd())
+    // Each table's codes apart: the same few codes are asked for every payment.
+    QHash<QString, QString>& codes = m_checkedCodes[table];
+    const auto known = codes.constFind(code);
+    if (known != codes.constEnd())
         return *known;
     std::shared_ptr<JetRecordset> rs;
     if (!m_db->OpenRecordset(
@@ -841,7 +857,7 @@ QString CExternalOrders::checkedCode(const QString& table, const QString& column
     // The code as the table holds it.
     const QString found = rs->IsEOF() ? QString() : rs->Value(0).toString();
     rs->Close();
-    m_codes.insert(key, found);
+    codes.insert(code, found);
     return found;
 }
 

@@ -131,6 +131,8 @@ private:
     std::unique_ptr<StagedPayments> mdsPayments;
     QHash<QString, int32_t> m_debitors;
     QHash<QString, QString> m_codes;
+    // Codes checked against their table, by table.
+    QHash<QString, QHash<QString, QString>> m_checkedCodes;
     QHash<QString, int32_t> m_bookingTexts;
     QList<int32_t> m_createdOrders;
     int32_t m_recordNumber = 0;
