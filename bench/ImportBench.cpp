@@ -1,7 +1,8 @@
-// Importing a DTA file and an EZAG file of 10,000 payments each (detection, staging, the
-// creditors, grouping into orders, commit), against the program's own writer producing the
-// same file from the same order in the same run: "ratio" is the import's time over the
-// writer's.
+// Importing a DTA file and an EZAG file of 10,000 payments each (detection, the check of the
+// whole file, staging, the creditors, grouping into orders, commit), also with 10,000
+// different beneficiaries, known to the database or new to it, against the program's own writer
+// producing the same file from the same order in the same run: "ratio" is the import's time over
+// the writer's.
 
 #include "CExternalOrders.h"
 #include "WriterBenchSupport.h"
@@ -86,12 +87,80 @@ FROM n;
         .arg(kPayments);
 }
 
+// Bank order 50 with every payment to a beneficiary of its own: bank transfers to distinct
+// accounts at a bank found by its clearing number, postal instructions to distinct addresses
+// and foreign payments to distinct accounts at a bank named by SWIFT.
+QString dtaDistinctSql() {
+    return QStringLiteral(R"sql(
+INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 0);
+INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
+    (50, 50, 2, '2024-03-15 00:00:00', 'CHF');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
+                       CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign)
+SELECT 1000 + i, 1, CASE i % 3 WHEN 0 THEN 1 WHEN 2 THEN 3 ELSE NULL END, '',
+       CASE i % 3 WHEN 0 THEN 'CH93' || printf('%017d', i) WHEN 2 THEN 'AT61' || printf('%016d', i)
+                  ELSE '' END,
+       'EMPFAENGER ' || i, 'STRASSE ' || i, '', 8000 + i % 900, 'ORT ' || i,
+       CASE i % 3 WHEN 2 THEN -1 ELSE 0 END
+FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_CurrencyCode, PAY_Type,
+                      PAY_SubType, PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC,
+                      PAY_AmountInCHF, PAY_Communication1)
+SELECT 2, 1000 + i, 50, CASE i % 3 WHEN 2 THEN 'EUR' ELSE 'CHF' END,
+       CASE i % 3 WHEN 0 THEN 7 WHEN 1 THEN 3 ELSE 4 END,
+       CASE i % 3 WHEN 0 THEN 207 WHEN 1 THEN 103 ELSE 242 END,
+       4, '2024-03-15 00:00:00', 100 + i * 0.05, 90 + i * 0.05, CASE i % 3 WHEN 2 THEN 0 ELSE -1 END,
+       'Rechnung ' || i
+FROM n;
+)sql")
+        .arg(kPayments);
+}
+
+// Postal order 50 with every payment to a beneficiary of its own: postal instructions to
+// distinct addresses and bank transfers to distinct accounts.
+QString ezagDistinctSql() {
+    return QStringLiteral(R"sql(
+INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) VALUES
+    (50, 1, '555555', 'POST', 'LIGHT');
+INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1,
+                      DEB_Address2, DEB_ZIP, DEB_City) VALUES
+    (50, 1, 50, '12-3456-7', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
+INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 1);
+INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
+    (50, 50, 50, '2024-03-15 00:00:00', 'CHF');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
+                       CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City)
+SELECT 1000 + i, 1, CASE i % 2 WHEN 0 THEN 2 ELSE NULL END, '',
+       CASE i % 2 WHEN 0 THEN 'CH93' || printf('%017d', i) ELSE '' END,
+       'Empfaenger ' || i, 'Strasse ' || i, '', 8000 + i % 900, 'Ort ' || i
+FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_CountryCode,
+                      PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, PAY_SubType,
+                      PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF,
+                      PAY_Communication1, PAY_Beneficiary1, PAY_Beneficiary2)
+SELECT 50, 1000 + i, 50, 'CH', 'CHF', 'CHF', CASE i % 2 WHEN 0 THEN 1 ELSE 3 END,
+       CASE i % 2 WHEN 0 THEN 112 ELSE 103 END, 5, '2024-03-15 00:00:00', 100 + i * 0.05, 0, -1,
+       'Rechnung ' || i, 'Empfaenger ' || i, '8000 Ort ' || i
+FROM n;
+)sql")
+        .arg(kPayments);
+}
+
 using Writer = std::function<bool(clsDatabase&, const QString&)>;
+
+// Where the file is imported: into the database it was written from (its beneficiaries all
+// exist), or into another with the same client and accounts and none of them.
+enum class Into { Same, Fresh };
 
 // Writes the order (timed as the writer), then imports the file into the same database
 // (timed as the import). False when either failed.
 bool writeAndImport(const QString& sql, const QString& fileName, const Writer& write,
-                    Timing& writer, Timing& import) {
+                    Timing& writer, Timing& import, Into into = Into::Same,
+                    const QString& freshSql = QString()) {
     auto [testDb, db] = openOrderDatabase(TestDatabase::basicFixture() + sql);
     const QString file = testDb->home().file(fileName);
     Stopwatch writing;
@@ -99,6 +168,12 @@ bool writeAndImport(const QString& sql, const QString& fileName, const Writer& w
     writer += writing.elapsed();
     if (!written)
         return false;
+    BenchOrderDatabase fresh;
+    if (into == Into::Fresh) {
+        fresh = openOrderDatabase(TestDatabase::basicFixture() + freshSql);
+        db.reset();
+        db = std::move(fresh.db);
+    }
 
     modGlobal::ResetSession();
     modGlobal::SetDatabase(db.get());
@@ -114,18 +189,19 @@ bool writeAndImport(const QString& sql, const QString& fileName, const Writer& w
     import += importing.elapsed();
     modGlobal::ResetSession();
     db.reset();
+    fresh.testDb.reset();
     testDb.reset();
     return imported;
 }
 
-void run(benchmark::State& state, const QString& sql, const QString& fileName,
-         const Writer& write) {
+void run(benchmark::State& state, const QString& sql, const QString& fileName, const Writer& write,
+         Into into = Into::Same, const QString& freshSql = QString()) {
     modResourceString::SetLanguage(9);
     Timing writer, import;
     // The first pass pays for the process's first use of its code and heap.
     {
         Timing w, i;
-        if (!writeAndImport(sql, fileName, write, w, i)) {
+        if (!writeAndImport(sql, fileName, write, w, i, into, freshSql)) {
             state.SkipWithError("the order was not written or not imported");
             return;
         }
@@ -133,7 +209,7 @@ void run(benchmark::State& state, const QString& sql, const QString& fileName,
     for (auto _ : state) {
         state.PauseTiming();
         Timing w, i;
-        const bool ok = writeAndImport(sql, fileName, write, w, i);
+        const bool ok = writeAndImport(sql, fileName, write, w, i, into, freshSql);
         state.ResumeTiming();
         if (!ok) {
             state.SkipWithError("the order was not written or not imported");
@@ -172,5 +248,54 @@ void BM_ImportEZAG(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ImportEZAG)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+bool writeDTA(clsDatabase& db, const QString& f) {
+    clsDTATransfer writer(&db);
+    writer.setShowProgress(false);
+    return writer.Transfer(f, QStringLiteral("MUSTR"), QStringLiteral("ORD01"), 50, QDateTime());
+}
+bool writeEZAG(clsDatabase& db, const QString& f) {
+    clsEZAGTransfer writer(db);
+    writer.setShowProgress(false);
+    return writer.Transfer(f, 50, QDateTime(), QStringLiteral("501"), QStringLiteral("\r\n"), true);
+}
+
+// 10,000 payments to 10,000 beneficiaries: all known to the database, or all new to it.
+void BM_ImportDTADistinctExisting(benchmark::State& state) {
+    run(state, dtaDistinctSql(), QStringLiteral("order.dta"), writeDTA);
+}
+BENCHMARK(BM_ImportDTADistinctExisting)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+void BM_ImportDTADistinctNew(benchmark::State& state) {
+    run(state, dtaDistinctSql(), QStringLiteral("order.dta"), writeDTA, Into::Fresh);
+}
+BENCHMARK(BM_ImportDTADistinctNew)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The postal account and its contract, without the beneficiaries.
+QString ezagAccountSql() {
+    return QStringLiteral(R"sql(
+INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) VALUES
+    (50, 1, '555555', 'POST', 'LIGHT');
+INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name) VALUES
+    (50, 1, 50, '12-3456-7', 'Käserei Muster AG');
+)sql");
+}
+
+void BM_ImportEZAGDistinctExisting(benchmark::State& state) {
+    run(state, ezagDistinctSql(), QStringLiteral("order.txt"), writeEZAG);
+}
+BENCHMARK(BM_ImportEZAGDistinctExisting)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+void BM_ImportEZAGDistinctNew(benchmark::State& state) {
+    run(state, ezagDistinctSql(), QStringLiteral("order.txt"), writeEZAG, Into::Fresh,
+        ezagAccountSql());
+}
+BENCHMARK(BM_ImportEZAGDistinctNew)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

@@ -235,6 +235,7 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     // One import object for the window's lifetime; its questions are asked in dialogs.
     m_import = std::make_unique<CExternalOrders>(
         nullptr, std::make_unique<ImportDialogResolver>(*modGlobal::Database(), this));
+    m_import->setShowProgress(true);
 }
 
 frmSendOrders::~frmSendOrders() = default;

@@ -1,6 +1,7 @@
 #include "CExternalOrders.h"
 
 #include "AppError.h"
+#include "ImportFileCheck.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MCreateOrder.h"
@@ -14,9 +15,12 @@
 #include "modResourceString.h"
 
 #include "clsRegistry.h"
+#include "frmProgress.h"
 #include "modRegistryApp.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -43,6 +47,24 @@ constexpr int16_t FieldCountry = 22184;
 constexpr int16_t MsgLeftWithoutOrder = 22185;
 constexpr int16_t MsgImportFailed = 22186;
 constexpr int16_t MsgFileCutOff = 22188;
+constexpr int16_t MsgLooksUTF8 = 22132;
+constexpr int16_t MsgReading = 22137;
+constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
+constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
+
+// PAY_Communication1 to 4 and PAY_Instruction1 to 4 by index 0 to 3.
+const QString& communicationColumn(int k) {
+    static const QString names[4] = {
+        QStringLiteral("PAY_Communication1"), QStringLiteral("PAY_Communication2"),
+        QStringLiteral("PAY_Communication3"), QStringLiteral("PAY_Communication4")};
+    return names[k];
+}
+const QString& instructionColumn(int k) {
+    static const QString names[4] = {
+        QStringLiteral("PAY_Instruction1"), QStringLiteral("PAY_Instruction2"),
+        QStringLiteral("PAY_Instruction3"), QStringLiteral("PAY_Instruction4")};
+    return names[k];
+}
 
 QString num(int64_t value) {
     return QString::number(value);
@@ -70,6 +92,10 @@ CExternalOrders::CExternalOrders(clsDatabase* database, std::unique_ptr<ImportRe
 
 CExternalOrders::~CExternalOrders() = default;
 
+void CExternalOrders::setShowProgress(bool show) {
+    m_showProgress = show;
+}
+
 void CExternalOrders::showError(int16_t message, const QString& arg) {
     MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), resText(message, arg),
                            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
@@ -79,10 +105,11 @@ void CExternalOrders::formatError() {
     showError(MsgBadFormat);
 }
 
-void CExternalOrders::fieldError(const ImportRecord&, int32_t recordNumber, int16_t fieldText) {
+void CExternalOrders::fieldError(const ImportRecord&, int32_t recordNumber, int16_t fieldText,
+                                 int16_t message) {
     MQLGlobal::ShowMessage(
         modResourceString::GetResText(MsgError),
-        resText(MsgFieldUnreadable, num(recordNumber), modResourceString::GetResText(fieldText)),
+        resText(message, num(recordNumber), modResourceString::GetResText(fieldText)),
         MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
 }
 
@@ -91,6 +118,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     m_createdOrders.clear();
     m_debitors.clear();
     m_codes.clear();
+    m_checkedCodes.clear();
     m_bookingTexts.clear();
     QByteArray start;
     {
@@ -118,31 +146,64 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         showError(MsgCannotOpen);
         return false;
     }
+    m_digest = fileDigest(vstrFilename);
+    if (m_digest.isEmpty()) {
+        m_file.reset();
+        showError(MsgCannotOpen);
+        return false;
+    }
+    // The whole file is checked before anything is staged: a damaged file changes nothing.
+    if (!streamed)
+        checkRecords();
+    if (!m_fileFault.isEmpty()) {
+        m_file.reset();
+        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), m_fileFault,
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return false;
+    }
+    if (m_looksUTF8)
+        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgWarning),
+                               modResourceString::GetResText(MsgLooksUTF8),
+                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
 
     clsMousePointer::Instance().Hourglass();
+    if (m_showProgress) {
+        m_progress = std::make_unique<frmProgress>();
+        m_progress->Execute(modResourceString::GetResText(MsgReading), false);
+        m_progress->SetMax(int32_t(streamed ? m_recordCount : m_checkedRecords));
+        m_sinceEvents.start();
+    }
     if (!m_db->BeginTrans()) {
+        m_progress.reset();
         m_file.reset();
         clsMousePointer::Instance().Default();
         showError(MsgImportFailed, m_db->LastErrorDescription());
         return false;
     }
-    Path path = found.layout == ImportLayout::LayoutDTA ? Path::Bank : Path::Postal;
     bool ok = false;
     QString failure;
     try {
+        // The same file: the same path (a name differing only in case is another file), or
+        // the same bytes under any name.
         std::shared_ptr<JetRecordset> repeat;
         if (!m_db->OpenRecordset(repeat,
-                                 QStringLiteral("SELECT ORD_Id FROM Orders WHERE "
-                                                "ORD_OriginalFileName=") +
-                                     quoted(vstrFilename),
-                                 2))
+                                 QStringLiteral("SELECT ORD_OriginalFileName, ORD_FileDigest FROM "
+                                                "Orders WHERE ORD_OriginalFileName=") +
+                                     quoted(vstrFilename) + QStringLiteral(" OR ORD_FileDigest=") +
+                                     quoted(m_digest),
+                                 4))
             throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-        const bool importedBefore = !repeat->IsEOF();
+        QString earlier;
+        for (; !repeat->IsEOF() && earlier.isEmpty(); repeat->MoveNext()) {
+            const QString name = repeat->Value(0).toString();
+            if (name == vstrFilename || repeat->Value(1).toString() == m_digest)
+                earlier = name.isEmpty() ? vstrFilename : name;
+        }
         repeat->Close();
         const bool goOn =
-            !importedBefore ||
+            earlier.isEmpty() ||
             MQLGlobal::ShowMessage(modResourceString::GetResText(MsgWarning),
-                                   resText(MsgRepeat, vstrFilename), MQLGlobal::vbExclamation,
+                                   resText(MsgRepeat, earlier), MQLGlobal::vbExclamation,
                                    MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         if (goOn) {
             mdsPayments = std::make_unique<StagedPayments>(*m_db);
@@ -157,7 +218,6 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
             if (found.layout == ImportLayout::LayoutDTA) {
                 bool converted = false;
                 if (ReadDTARecords(converted)) {
-                    path = converted ? Path::Postal : Path::Bank;
                     ok = converted ? groupByContract() : groupByBank();
                 }
             } else if (found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords()
@@ -165,6 +225,13 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                 ok = groupByContract();
             }
             ok = ok && noneLeftStaged();
+            // The orders keep the file's digest, so that the same bytes are known again.
+            for (const int32_t orderId : std::as_const(m_createdOrders))
+                if (ok && !m_db->Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=") +
+                                             quoted(m_digest) + QStringLiteral(" WHERE ORD_Id=") +
+                                             num(orderId),
+                                         128))
+                    throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
         }
     } catch (const JetError& e) {
         failure = e.Description;
@@ -173,16 +240,16 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     }
     mdsPayments.reset();
     m_file.reset();
+    m_progress.reset();
     if (ok && m_db->CommitTrans()) {
         clsMousePointer::Instance().Default();
         return true;
     }
     if (ok)
         failure = m_db->LastErrorDescription();
+    // The rollback takes back everything this import staged; payments staged by other work
+    // are not this import's to delete.
     m_db->Rollback();
-    if (path == Path::Postal)
-        m_db->Execute(QStringLiteral("DELETE FROM Payments WHERE PAY_State=") + num(StateStaged),
-                      128);
     m_createdOrders.clear();
     clsMousePointer::Instance().Default();
     if (!failure.isEmpty())
@@ -192,17 +259,91 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
 
 // Readers -------------------------------------------------------------------------------------
 
+void CExternalOrders::stepProgress() {
+    // The window shows how far the file is read and keeps painting; the user's input waits
+    // until the import has ended, as nothing else may change the database meanwhile.
+    if (!m_progress || !m_sinceEvents.hasExpired(50))
+        return;
+    m_progress->SetValue(m_recordNumber);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceEvents.restart();
+}
+
+QString CExternalOrders::fileDigest(const QString& vstrFilename) {
+    QFile file(vstrFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return QString();
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return QString();
+        if (got == 0)
+            break;
+        EVP_DigestUpdate(context.get(), chunk.constData(), size_t(got));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return QString();
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+}
+
+QString CExternalOrders::faultText(const ImportFileCheck& check) {
+    const ImportFileCheck::Fault& fault = check.GetFault();
+    QList<std::pair<QString, Variant>> pairs;
+    for (int i = 0; i < fault.args.size(); ++i)
+        pairs.append({QStringLiteral("%%1").arg(i + 1),
+                      i + 1 == fault.fieldArg ? modResourceString::GetResText(fault.fieldText)
+                                              : fault.args[i]});
+    return modResourceString::GetResTextArgs(fault.message, pairs);
+}
+
+void CExternalOrders::checkRecords() {
+    m_fileFault.clear();
+    m_looksUTF8 = false;
+    ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);
+    ImportLayout::RecordReader reader(
+        mstrFileContents, mintLayout == ImportLayout::LayoutSAD128 ? 0 : mlngRecordLength);
+    QByteArray record;
+    bool ok = true;
+    while (ok && reader.Next(record))
+        ok = check.Add(record);
+    if (ok && !reader.Ok())
+        m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
+    else if (!ok || !check.Finish())
+        m_fileFault = faultText(check);
+    m_looksUTF8 = check.LooksLikeUTF8();
+    m_checkedRecords = check.Records();
+}
+
 bool CExternalOrders::openRecords() {
     m_recordCount = 0;
+    m_fileFault.clear();
+    m_looksUTF8 = false;
     m_file = std::make_unique<QFile>(mstrFilename);
     quint32 count = 0;
     if (m_file->open(QIODevice::ReadOnly)) {
+        ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);
         ImportLayout::RecordReader reader(
             *m_file, mintLayout == ImportLayout::LayoutDTA ? 0 : mlngRecordLength);
         QByteArray record;
-        while (reader.Next(record))
+        bool ok = true;
+        while (ok && reader.Next(record)) {
             ++count;
+            ok = check.Add(record);
+        }
         if (!reader.ReadError() && m_file->seek(0)) {
+            if (ok && !reader.Ok())
+                m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
+            else if (!ok || !check.Finish())
+                m_fileFault = faultText(check);
+            m_looksUTF8 = check.LooksLikeUTF8();
             m_recordCount = count;
             return true;
         }
@@ -250,6 +391,7 @@ bool CExternalOrders::ReadDTARecords(bool& rblnConverted) {
     QByteArray bytes;
     while (cut.Next(bytes)) {
         ++m_recordNumber;
+        stepProgress();
         ImportRecord record(ImportLayout::LayoutDTA, bytes);
         int16_t subType = 0;
         const int16_t payType = record.MapTransactionType(subType);
@@ -285,6 +427,7 @@ bool CExternalOrders::ReadEZAGRecords() {
     QByteArray bytes;
     while (cut.Next(bytes)) {
         ++m_recordNumber;
+        stepProgress();
         ImportRecord record(ImportLayout::LayoutEZAG, bytes);
         int16_t subType = 0;
         const int16_t payType = record.MapTransactionType(subType);
@@ -327,6 +470,7 @@ bool CExternalOrders::ReadSADRecords() {
     m_recordNumber = 0;
     for (const QByteArray& bytes : cut.records) {
         ++m_recordNumber;
+        stepProgress();
         ImportRecord record(layout, bytes);
         int16_t subType = 0;
         const int16_t payType = record.MapTransactionType(subType);
@@ -392,10 +536,15 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     const std::optional<ImportRecord::SADAmounts> amounts =
         record.GetSADAmounts(recipientCurrency == QLatin1String("TND"));
     if (!amounts) {
-        formatError();
+        fieldError(record, m_recordNumber, FieldAmount);
         return false;
     }
     const bool inCHF = amounts->foreign.isZero();
+    // A third decimal would be rounded away: the amount paid would not be the one written.
+    if (amounts->foreign.rounded(2) != amounts->foreign) {
+        fieldError(record, m_recordNumber, FieldAmount, MsgDecimals);
+        return false;
+    }
     Currency amountFC;
     if (!inCHF) {
         Currency step = Currency::fromRaw(100);
@@ -405,7 +554,7 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     }
     const Currency amountCHF = inCHF ? amounts->chf : Currency();
     if (amountCHF.isZero() && amountFC.isZero()) {
-        formatError();
+        fieldError(record, m_recordNumber, FieldAmount, MsgAmountZero);
         return false;
     }
     const QString currency = inCHF ? QStringLiteral("CHF") : recipientCurrency;
@@ -490,7 +639,7 @@ void CExternalOrders::writeCommunications(StagedPayments& row,
         return;
     }
     for (int k = 0; k < communications.count; ++k)
-        row.SetValue(QStringLiteral("PAY_Communication%1").arg(k + 1), communications.lines[k]);
+        row.SetValue(communicationColumn(k), communications.lines[k]);
 }
 
 QString CExternalOrders::GetServiceLetter(int16_t vintSubType) {
@@ -539,7 +688,9 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
 
     // Every value is checked before the row is begun: a refused record adds nothing.
     const std::optional<QDate> due = record.GetDueDate();
-    if (!due) {
+    // The program writes a postal payment without a due date with a blank date field.
+    const bool noDueDate = !due && record.IsDueDateBlank();
+    if (!due && !noDueDate) {
         fieldError(record, m_recordNumber, FieldDueDate);
         return false;
     }
@@ -565,8 +716,11 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         }
     }
     const std::optional<Currency> amount = record.GetAmount();
-    if (!amount || amount->isZero()) {
-        fieldError(record, m_recordNumber, FieldAmount);
+    if (!amount || amount->isZero() || amount->rounded(2) != *amount) {
+        fieldError(record, m_recordNumber, FieldAmount,
+                   !amount            ? MsgFieldUnreadable
+                   : amount->isZero() ? MsgAmountZero
+                                      : MsgDecimals);
         return false;
     }
     if (converted && payType == 5) {
@@ -609,7 +763,8 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     row.SetValue(QStringLiteral("PAY_SubType"),
                  Variant::integer(converted ? int16_t(subType - 100) : subType));
     row.SetValue(QStringLiteral("PAY_Salary"), Variant(record.GetSalaryFlag()));
-    row.SetValue(QStringLiteral("PAY_DueDate"), Variant(Variant::naive(*due)));
+    row.SetValue(QStringLiteral("PAY_DueDate"),
+                 noDueDate ? Variant(Variant::Null) : Variant(Variant::naive(*due)));
     row.SetValue(QStringLiteral("PAY_CurrencyCode"), currency);
     const bool inCHF = currency == QLatin1String("CHF");
     row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));
@@ -636,7 +791,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     const ImportRecord::Instructions instructions = record.GetInstructions();
     if (instructions.written)
         for (int k = 0; k < 4; ++k)
-            row.SetValue(QStringLiteral("PAY_Instruction%1").arg(k + 1), instructions.lines[k]);
+            row.SetValue(instructionColumn(k), instructions.lines[k]);
     row.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(creditorId)));
     if (converted) {
         row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), currency);
@@ -690,9 +845,10 @@ QString CExternalOrders::checkedCode(const QString& table, const QString& column
                                      const QString& code) {
     if (code.isEmpty())
         return QString();
-    const QString key = table + u'\t' + code;
-    const auto known = m_codes.constFind(key);
-    if (known != m_codes.constEnd())
+    // Each table's codes apart: the same few codes are asked for every payment.
+    QHash<QString, QString>& codes = m_checkedCodes[table];
+    const auto known = codes.constFind(code);
+    if (known != codes.constEnd())
         return *known;
     std::shared_ptr<JetRecordset> rs;
     if (!m_db->OpenRecordset(
@@ -701,7 +857,7 @@ QString CExternalOrders::checkedCode(const QString& table, const QString& column
     // The code as the table holds it.
     const QString found = rs->IsEOF() ? QString() : rs->Value(0).toString();
     rs->Close();
-    m_codes.insert(key, found);
+    codes.insert(code, found);
     return found;
 }
 

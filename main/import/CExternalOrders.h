@@ -11,6 +11,7 @@
 #include "StagedPayments.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -20,6 +21,8 @@
 #include <optional>
 
 class clsDatabase;
+class frmProgress;
+class ImportFileCheck;
 class JetRecordset;
 
 class CExternalOrders {
@@ -39,6 +42,8 @@ public:
 
     // True when the file's payments became orders and were committed.
     bool ReadOrder(const QString& vstrFilename);
+    // A progress window while the records are read (off unless asked for).
+    void setShowProgress(bool show);
 
     // State of the last import.
     int16_t Layout() const { return mintLayout; }
@@ -47,13 +52,19 @@ public:
     const QList<int32_t>& CreatedOrders() const { return m_createdOrders; }
 
 private:
-    enum class Path { Bank, Postal };
     // A staging failure: the user has been told (or cancelled a dialog).
     struct Stop {};
 
     // Opens the DTA or EZAG file for its records and counts them; False when it cannot be
     // read.
     bool openRecords();
+    // The check of the whole file (SAD, read whole); the fault's text in m_fileFault.
+    void checkRecords();
+    static QString faultText(const ImportFileCheck& check);
+    // SHA-256 of the file's bytes in hex; empty when the file cannot be read.
+    static QString fileDigest(const QString& vstrFilename);
+    // The progress window's position, now and then, and a chance for the window to paint.
+    void stepProgress();
     bool ReadDTARecords(bool& rblnConverted);
     bool ReadEZAGRecords();
     bool ReadSADRecords();
@@ -93,7 +104,8 @@ public:
 private:
     void formatError();
     // The record and its field that do not read: the file is refused.
-    void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText);
+    void fieldError(const ImportRecord& record, int32_t recordNumber, int16_t fieldText,
+                    int16_t message = 22180);
     void showError(int16_t message, const QString& arg = QString());
 
     clsDatabase* m_db;
@@ -105,11 +117,22 @@ private:
     QByteArray mstrFileContents;
     std::unique_ptr<QFile> m_file;
     quint32 m_recordCount = 0;
+    // Why the file is refused before anything is staged; empty when it passed.
+    QString m_fileFault;
+    // SHA-256 of the file's bytes, hex.
+    QString m_digest;
+    bool m_looksUTF8 = false;
+    int32_t m_checkedRecords = 0;
+    bool m_showProgress = false;
+    std::unique_ptr<frmProgress> m_progress;
+    QElapsedTimer m_sinceEvents;
     QString mstrFilename;
     // The staged payments' writer while an import stages them.
     std::unique_ptr<StagedPayments> mdsPayments;
     QHash<QString, int32_t> m_debitors;
     QHash<QString, QString> m_codes;
+    // Codes checked against their table, by table.
+    QHash<QString, QHash<QString, QString>> m_checkedCodes;
     QHash<QString, int32_t> m_bookingTexts;
     QList<int32_t> m_createdOrders;
     int32_t m_recordNumber = 0;

@@ -245,6 +245,10 @@ int32_t ImportRecord::GetPaymentNumber() const {
     }
 }
 
+bool ImportRecord::IsDueDateBlank() const {
+    return m_layout == LayoutEZAG && isBlank(raw(4, 6)) && raw(4, 6).size() == 6;
+}
+
 std::optional<QDate> ImportRecord::GetDueDate() const {
     switch (m_layout) {
     case LayoutDTA: {
@@ -393,7 +397,19 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
         if (type == 827) {
             if (clearing.isEmpty())
                 return std::nullopt;
-            return clearing.startsWith(QLatin1String("07")) ? clearing.mid(2) : clearing;
+            if (!clearing.startsWith(QLatin1String("07")))
+                return clearing;
+            // A payment to a 27-digit account: "07", the clearing number in five digits and
+            // two check digits.
+            if (clearing.size() == 9 && allDigits(raw(9, 9))) {
+                const QString five = clearing.mid(2, 5);
+                QString head = QStringLiteral("07") + five +
+                               QString::number(modCheck::CheckDigitMod10(five + u'Y'));
+                head += QString::number(modCheck::CheckDigitMod10(head + u'Z'));
+                if (head == clearing)
+                    return modCheck::TrimLeadingChar(five, u'0');
+            }
+            return clearing.mid(2);
         }
         if (type == 830) {
             if (clearing.isEmpty())
@@ -859,8 +875,10 @@ std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThr
 
 std::optional<Currency> ImportRecord::GetAmount() const {
     if (m_layout == LayoutDTA) {
-        // "units,decimals" whatever the user's locale writes.
-        const QByteArrayView field = trimmedView(raw(103, 12));
+        // "units,decimals" whatever the user's locale writes. Foreign payments and cheques
+        // have a field of 15 characters.
+        const int16_t type = GetTransactionType();
+        const QByteArrayView field = trimmedView(raw(103, type == 830 || type == 832 ? 15 : 12));
         const qsizetype comma = field.indexOf(',');
         if (comma <= 0 || !allDigits(field.first(comma)) || !allDigits(field.sliced(comma + 1)))
             return std::nullopt;

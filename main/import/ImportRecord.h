@@ -40,6 +40,8 @@ public:
     // Null when the date field names no real day (a blank or non-numeric part, month 13,
     // 31 April): such a date is refused, never rolled into a neighbouring one.
     std::optional<QDate> GetDueDate() const;
+    // EZAG: the due date field is blank, as the program writes a payment without one.
+    bool IsDueDateBlank() const;
     bool GetSalaryFlag() const;
     QString GetESRParticipantNr() const;
     QString GetPostAccountNr() const;

@@ -1,10 +1,17 @@
 #include "ImportResolver.h"
 
 #include "AppError.h"
+#include "JetDatabase.h"
+#include "JetError.h"
 #include "JetRecordset.h"
+#include "JetTableInfo.h"
+#include "JetValue.h"
+#include "SqliteStatement.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modGlobal.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -119,21 +126,29 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
     return id;
 }
 
-QString ImportResolver::byPostAccount(const QString& account, bool foreign) const {
-    return kCreditors + QStringLiteral("CRE_ClientId=") +
-           resolverNum(modGlobal::CurrentClientId()) + QStringLiteral(" AND CRE_PostAccountNr=") +
-           resolverQuoted(account) +
-           (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign"));
+ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
+    const int64_t client = modGlobal::CurrentClientId();
+    return {
+        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
+            QStringLiteral(" AND CRE_PostAccountNr=") + resolverQuoted(account) +
+            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
+        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
+                : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
+        {Variant(client), Variant(account)}};
 }
 
-QString ImportResolver::byBankAccount(const QString& account, bool foreign) const {
-    return kCreditors + QStringLiteral("CRE_ClientId=") +
-           resolverNum(modGlobal::CurrentClientId()) + QStringLiteral(" AND CRE_BankAccountNr=") +
-           resolverQuoted(account) +
-           (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign"));
+ImportResolver::Search ImportResolver::byBankAccount(const QString& account, bool foreign) const {
+    const int64_t client = modGlobal::CurrentClientId();
+    return {
+        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
+            QStringLiteral(" AND CRE_BankAccountNr=") + resolverQuoted(account) +
+            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
+        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
+                : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
+        {Variant(client), Variant(account)}};
 }
 
-QString ImportResolver::byAddress(const ImportRecord& record) const {
+ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) const {
     QString location = record.GetCreditorLocation();
     int16_t zip = 0;
     QString city;
@@ -142,12 +157,45 @@ QString ImportResolver::byAddress(const ImportRecord& record) const {
     QString name = record.GetCreditorName();
     if (name.isEmpty())
         name = QStringLiteral("?");
-    return kCreditors + QStringLiteral("CRE_ClientId=") +
-           resolverNum(modGlobal::CurrentClientId()) + QStringLiteral(" AND CRE_Name=") +
-           resolverQuoted(name) + QStringLiteral(" AND CRE_Address1=") +
-           resolverQuoted(record.GetCreditorAddress1()) + QStringLiteral(" AND CRE_Address2=") +
-           resolverQuoted(record.GetCreditorAddress2()) + QStringLiteral(" AND CRE_ZIP=") +
-           resolverNum(zip) + QStringLiteral(" AND CRE_City=") + resolverQuoted(city);
+    const int64_t client = modGlobal::CurrentClientId();
+    const QString address1 = record.GetCreditorAddress1(), address2 = record.GetCreditorAddress2();
+    return {kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
+                QStringLiteral(" AND CRE_Name=") + resolverQuoted(name) +
+                QStringLiteral(" AND CRE_Address1=") + resolverQuoted(address1) +
+                QStringLiteral(" AND CRE_Address2=") + resolverQuoted(address2) +
+                QStringLiteral(" AND CRE_ZIP=") + resolverNum(zip) +
+                QStringLiteral(" AND CRE_City=") + resolverQuoted(city),
+            QStringLiteral("CRE_ClientId=?1 AND CRE_Name=?2 AND CRE_Address1=?3 AND "
+                           "CRE_Address2=?4 AND CRE_ZIP=?5 AND CRE_City=?6"),
+            {Variant(client), Variant(name), Variant(address1), Variant(address2),
+             Variant(int64_t(zip)), Variant(city)}};
+}
+
+int32_t ImportResolver::firstCreditor(const Search& search, int32_t* bankId) {
+    if (const auto known = m_found.constFind(search.key); known != m_found.constEnd()) {
+        if (bankId)
+            *bankId = m_foundBank.value(search.key);
+        return *known;
+    }
+    JetDatabase& database = *m_db.Database();
+    SqliteStatement& st = database.cachedStatement(
+        QStringLiteral("SELECT CRE_Id, CRE_BankId FROM Creditors WHERE ") + search.where,
+        JetFailure::Context::Other);
+    for (int i = 0; i < search.values.size(); ++i)
+        st.bind(i + 1, search.values[i]);
+    int32_t id = 0, bank = 0;
+    if (st.step()) {
+        id = int32_t(sqlite3_column_int64(st.get(), 0));
+        bank = int32_t(sqlite3_column_int64(st.get(), 1));
+    }
+    st.reset();
+    if (id) {
+        m_found.insert(search.key, id);
+        m_foundBank.insert(search.key, bank);
+    }
+    if (bankId)
+        *bankId = bank;
+    return id;
 }
 
 // Rows -----------------------------------------------------------------------------------------
@@ -186,17 +234,46 @@ void ImportResolver::FillCreditorRow(const ImportRecord& record, JetRecordset& r
 int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                                     const QString& postAccount, const QString& bankAccount,
                                     bool foreign) {
-    Rs rs = open(QStringLiteral("SELECT * FROM Creditors WHERE CRE_Id=0"));
-    rs->AddNew();
-    if (bankId)
-        rs->SetValue(QStringLiteral("CRE_BankId"), Variant(int64_t(bankId)));
-    rs->SetValue(QStringLiteral("CRE_PostAccountNr"), postAccount);
-    rs->SetValue(QStringLiteral("CRE_BankAccountNr"), bankAccount);
-    FillCreditorRow(record, *rs, foreign);
-    const int32_t id = int32_t(rs->Value(QStringLiteral("CRE_Id")).toLong());
-    rs->Update();
-    rs->Close();
-    return id;
+    QString location = record.GetCreditorLocation();
+    int16_t zip = 0;
+    QString city;
+    SplitEXTLocation(location, zip, city, sadRule(record));
+    const QString name = record.GetCreditorName();
+    // One prepared INSERT, each value fitted to its column as a recordset fits it.
+    static const char* const columns[] = {
+        "CRE_ClientId", "CRE_BankId",   "CRE_PostAccountNr", "CRE_BankAccountNr", "CRE_Name",
+        "CRE_Address1", "CRE_Address2", "CRE_ZIP",           "CRE_City",          "CRE_Foreign"};
+    const Variant values[] = {Variant(int64_t(modGlobal::CurrentClientId())),
+                              bankId ? Variant(int64_t(bankId)) : Variant(Variant::Null),
+                              Variant(postAccount),
+                              Variant(bankAccount),
+                              Variant(name.isEmpty() ? QStringLiteral("?") : name),
+                              Variant(record.GetCreditorAddress1()),
+                              Variant(record.GetCreditorAddress2()),
+                              Variant::integer(zip),
+                              Variant(city),
+                              Variant(foreign)};
+    JetDatabase& database = *m_db.Database();
+    const JetTableInfo& info = database.tableInfo(QStringLiteral("Creditors"));
+    database.prepareForWrite();
+    SqliteStatement& insert = database.cachedStatement(
+        QStringLiteral("INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_PostAccountNr, "
+                       "CRE_BankAccountNr, CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, "
+                       "CRE_City, CRE_Foreign) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+        JetFailure::Context::Insert);
+    for (int i = 0; i < int(std::size(columns)); ++i) {
+        const QString column = QString::fromLatin1(columns[i]);
+        const JetColumnInfo* c = nullptr;
+        for (const JetColumnInfo& candidate : info.columns)
+            if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
+                c = &candidate;
+        if (!c)
+            throw JetError(3265, QStringList{column});
+        insert.bind(i + 1, JetValue::fit(values[i], c->fieldType, c->size), c->fieldType);
+    }
+    insert.step();
+    insert.reset();
+    return int32_t(sqlite3_last_insert_rowid(database.handle()));
 }
 
 void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBankId) {
@@ -260,7 +337,7 @@ int32_t ImportResolver::GetCreditorId(const ImportRecord& record, Payment& payme
 
 int32_t ImportResolver::GetCreditorIdESR(const ImportRecord& record, Payment& payment) {
     const QString participant = record.GetESRParticipantNr();
-    if (const int32_t id = firstId(byPostAccount(participant, false), "CRE_Id")) {
+    if (const int32_t id = firstCreditor(byPostAccount(participant, false))) {
         MatchBeneficiary(id, payment);
         return id;
     }
@@ -268,7 +345,7 @@ int32_t ImportResolver::GetCreditorIdESR(const ImportRecord& record, Payment& pa
 }
 
 int32_t ImportResolver::GetCreditorIdPostOrder(const ImportRecord& record, bool vblnCheque) {
-    if (const int32_t id = firstId(byAddress(record), "CRE_Id"))
+    if (const int32_t id = firstCreditor(byAddress(record)))
         return id;
     return addCreditor(record, 0, QString(),
                        vblnCheque ? record.GetCreditorBankAccountNr(false) : QString(), false);
@@ -282,37 +359,26 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         const QString account = record.GetPostAccountNr().trimmed();
         const bool fits = account.size() <= 11;
         if (!account.isEmpty())
-            if (const int32_t id = firstId(
-                    fits ? byPostAccount(account, true) : byBankAccount(account, true), "CRE_Id"))
+            if (const int32_t id = firstCreditor(fits ? byPostAccount(account, true)
+                                                      : byBankAccount(account, true)))
                 return id;
         return addCreditor(record, 0, fits ? account : QString(), fits ? QString() : account, true);
     }
     if (subType != 141 && subType != 144 && subType != 241 && subType != 244) {
-        if (const int32_t id = firstId(byAddress(record), "CRE_Id"))
+        if (const int32_t id = firstCreditor(byAddress(record)))
             return id;
         return addCreditor(record, 0, QString(), QString(), true);
     }
 
     const QString bankAccount = record.GetCreditorBankAccountNr(false);
-    const QString search =
+    const Search search =
         bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true);
-    if (const auto known = m_foundBank.constFind(search); known != m_foundBank.constEnd()) {
-        if (*known)
-            CompleteBankIds(record, *known);
-        return m_found.value(search);
-    }
-    Rs found;
-    const int32_t creditorId = firstId(search, "CRE_Id", &found);
-    if (creditorId) {
-        const Variant bank = found->Value(QStringLiteral("CRE_BankId"));
-        found->Close();
-        const int32_t bankId = !bank.isNull() ? int32_t(bank.toLong()) : 0;
-        m_foundBank.insert(search, bankId);
-        if (bankId)
-            CompleteBankIds(record, bankId);
+    int32_t creditorBank = 0;
+    if (const int32_t creditorId = firstCreditor(search, &creditorBank)) {
+        if (creditorBank)
+            CompleteBankIds(record, creditorBank);
         return creditorId;
     }
-    found->Close();
 
     // An empty identification names no bank: it would match any bank without one.
     std::optional<QString> identification = record.GetBankClearingNr();
@@ -375,15 +441,19 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
     const QString account = byPostal ? postAccount : bankAccount;
     const bool viaBankPostAccount = subType == 113 || subType == 213;
     if (!account.isEmpty()) {
-        QString search = byPostal ? byPostAccount(account, false) : byBankAccount(account, false);
+        Search search = byPostal ? byPostAccount(account, false) : byBankAccount(account, false);
         // Paid through the bank's postal account, the payment takes that account from the
         // creditor's bank: a creditor at a bank without it would make an order the writers
         // refuse, one at another postal account would send the money another way.
-        if (viaBankPostAccount)
-            search += QStringLiteral(
-                          " AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE BNK_PostAccountNr=") +
-                      resolverQuoted(postAccount) + QStringLiteral(")");
-        if (const int32_t id = firstId(search, "CRE_Id"))
+        if (viaBankPostAccount) {
+            search.key += QStringLiteral(" AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE "
+                                         "BNK_PostAccountNr=") +
+                          resolverQuoted(postAccount) + QStringLiteral(")");
+            search.where += QStringLiteral(
+                " AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE BNK_PostAccountNr=?3)");
+            search.values.append(Variant(postAccount));
+        }
+        if (const int32_t id = firstCreditor(search))
             return id;
     }
     if (byPostal)

@@ -10,6 +10,7 @@
 // among the current client's only. Banks have no client.
 
 #include "ImportRecord.h"
+#include "Variant.h"
 
 #include <QHash>
 #include <QSet>
@@ -99,10 +100,21 @@ private:
     int32_t addCreditor(const ImportRecord& record, int32_t bankId, const QString& postAccount,
                         const QString& bankAccount, bool foreign);
 
-    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address.
-    QString byPostAccount(const QString& account, bool foreign) const;
-    QString byBankAccount(const QString& account, bool foreign) const;
-    QString byAddress(const ImportRecord& record) const;
+    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address. key
+    // is the search as a statement of the program's SQL, which names it in the caches; the
+    // search itself runs as one prepared statement with its values bound, so that thousands
+    // of different beneficiaries are not thousands of statements to prepare.
+    struct Search {
+        QString key;
+        QString where;
+        QList<Variant> values;
+    };
+    Search byPostAccount(const QString& account, bool foreign) const;
+    Search byBankAccount(const QString& account, bool foreign) const;
+    Search byAddress(const ImportRecord& record) const;
+    // CRE_Id of the first creditor the search finds (0 when none), and its bank (0 when it
+    // has none) when asked for.
+    int32_t firstCreditor(const Search& search, int32_t* bankId = nullptr);
     bool sadRule(const ImportRecord& record) const;
 
     int16_t m_payType = 0;

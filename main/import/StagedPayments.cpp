@@ -18,6 +18,7 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
         if (c.primaryKey)
             continue;
         m_exact.insert(c.name, int(columns.size()));
+        m_names.push_back(c.name);
         m_index.insert(c.name.toLower(), int(columns.size()));
         columns << c.name;
         parameters << QStringLiteral("?%1").arg(columns.size());
@@ -28,6 +29,7 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
 }
 
 void StagedPayments::Begin() {
+    m_calls = 0;
     size_t i = 0;
     for (const JetColumnInfo& c : m_info->columns)
         if (!c.primaryKey)
@@ -35,14 +37,27 @@ void StagedPayments::Begin() {
 }
 
 void StagedPayments::SetValue(const QString& column, const Variant& value) {
-    // Callers spell the names as the table does; the case-blind lookup is the fallback.
-    auto at = m_exact.constFind(column);
-    if (at == m_exact.constEnd()) {
-        at = m_index.constFind(column.toLower());
-        if (at == m_index.constEnd())
-            throw JetError(3265, QStringList{column});
+    // Rows are filled column by column in the same order: the column the last row set at this
+    // step is tried first.
+    int position = -1;
+    if (m_calls < m_order.size() && m_names[size_t(m_order[m_calls])] == column) {
+        position = m_order[m_calls];
+    } else {
+        // Callers spell the names as the table does; the case-blind lookup is the fallback.
+        auto at = m_exact.constFind(column);
+        if (at == m_exact.constEnd()) {
+            at = m_index.constFind(column.toLower());
+            if (at == m_index.constEnd())
+                throw JetError(3265, QStringList{column});
+        }
+        position = *at;
+        if (m_calls < m_order.size())
+            m_order[m_calls] = position;
+        else
+            m_order.push_back(position);
     }
-    m_values[size_t(*at)] = value;
+    ++m_calls;
+    m_values[size_t(position)] = value;
 }
 
 void StagedPayments::Insert() {

@@ -33,4 +33,8 @@ private:
     QHash<QString, int> m_exact; // column name as the table spells it -> position
     QHash<QString, int> m_index; // lower-case column name -> position
     std::vector<Variant> m_values;
+    std::vector<QString> m_names; // by position
+    // The positions the rows set, in the order they set them, and the next step in this row.
+    std::vector<int> m_order;
+    size_t m_calls = 0;
 };

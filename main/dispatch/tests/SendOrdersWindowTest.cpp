@@ -367,14 +367,20 @@ TEST_F(SendOrdersWindow, ScreenshotsOfAnImportedOrderInGermanAndFrench) {
         return s;
     };
     QByteArray data;
+    int sequence = 0;
     for (const QByteArray& amount : {QByteArray("310,40"), QByteArray("1200,00")})
-        data += segment(1, {{3, "250303"}, {9, "700"}, {21, "00000"}, {49, "827"},
-                            {70, "CH2300700110012345678"}, {103, amount}}) +
+        data += segment(1, {{3, "250303"},
+                            {9, "700"},
+                            {21, "00000"},
+                            {44, QByteArray::number(++sequence).rightJustified(5, '0')},
+                            {49, "827"},
+                            {70, "CH2300700110012345678"},
+                            {103, amount}}) +
                 segment(2, {{3, "MUSTER AG"}}) +
                 segment(3, {{3, "/C/CH9300762011623852957"}, {33, "GARAGE ZUERICHSEE"},
                             {105, "8800 THALWIL"}}) +
                 segment(4, {{3, "RECHNUNG 2025-117"}});
-    data += segment(1, {{21, "00000"}, {49, "890"}});
+    data += segment(1, {{21, "00000"}, {44, "00003"}, {49, "890"}, {54, "1510,400"}});
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("buchhaltung.dta"));
     QFile file(path);

@@ -52,6 +52,29 @@ void runScript(sqlite3* db, const QString& script) {
     }
 }
 
+#ifdef QL_HAVE_DBRESOURCES
+void upgradeSchema(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int revision = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        revision = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    // 0: no database of ours (a file being converted or checked); later ones are left alone.
+    if (revision < 1 || revision >= DbResources::kSchemaRevision)
+        return;
+    const QString steps = DbResources::upgradeSql(revision);
+    if (steps.isEmpty())
+        return;
+    try {
+        runScript(db, QStringLiteral("BEGIN IMMEDIATE;\n") + steps + QStringLiteral("COMMIT;\n"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+#endif
+
 } // namespace
 
 clsDatabase::clsDatabase() = default;
@@ -114,6 +137,9 @@ bool clsDatabase::OpenDatabase(bool vblnExclusive, bool vblnReadOnly, bool) {
         auto db = m_workspace->OpenDatabase(m_databaseName, vblnExclusive, vblnReadOnly);
         try {
 #ifdef QL_HAVE_DBRESOURCES
+            // A database of an earlier revision of ours gets what this one adds, once.
+            if (!vblnReadOnly)
+                upgradeSchema(db->handle());
             // The per-session table lives on this connection only.
             runScript(db->handle(), DbResources::tempTablesSql());
 #endif

@@ -110,22 +110,23 @@ QByteArray dtaPayment(int n, const QByteArray& amount = "150,25", const QByteArr
                                    {387, "RECHNUNG 17"}});
 }
 
-QByteArray dtaTotal() {
-    return dtaRecord("890", 1).put({{21, "00000"}, {70, "150,25"}});
+// The records followed by their total record.
+QByteArray dtaFile(const QByteArray& records) {
+    return records + dtaTotalFor(records);
 }
 
 // An EZAG header of the postal debit account and one payment (TA 24, postal instruction).
 QByteArray ezagHeader(const QByteArray& account = "800123456") {
     return RecordBytes(700).put(
-        {{1, "036"}, {4, "240320"}, {10, "000001"}, {16, account}, {36, "00"}});
+        {{1, "036"}, {4, "240320"}, {10, "000001"}, {16, account}, {36, "00"}, {38, "000000"}});
 }
-QByteArray ezagPayment(const QByteArray& country = "CH") {
+QByteArray ezagPayment(const QByteArray& country = "CH", int sequence = 1) {
     return RecordBytes(700).put({{1, "036"},
                                  {4, "240320"},
                                  {10, "000001"},
                                  {16, "800123456"},
                                  {36, "24"},
-                                 {38, "000001"},
+                                 {38, QByteArray::number(sequence).rightJustified(6, '0')},
                                  {51, "CHF"},
                                  {54, "00000000045"},
                                  {65, "50"},
@@ -140,14 +141,14 @@ QByteArray ezagPayment(const QByteArray& country = "CH") {
                                  {378, "Uetliberg"},
                                  {403, "Rechnung 5"}});
 }
-QByteArray ezagTotal() {
-    return RecordBytes(700).put({{1, "036"}, {10, "000001"}, {36, "97"}});
+QByteArray ezagFile(const QByteArray& group) {
+    return group + ezagTotalFor(group);
 }
 
 } // namespace
 
 TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
-    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaPayment(1) + dtaTotal());
+    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaFile(dtaPayment(1)));
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);
     ASSERT_TRUE(import.ReadOrder(path))
@@ -177,7 +178,7 @@ TEST_F(ExternalOrdersTest, DTAFileBecomesABankOrderOfTypeEight) {
 
 TEST_F(ExternalOrdersTest, EZAGFileBecomesAPostalOrderOfTypeNine) {
     const QString path = writeFile(QStringLiteral("post.txt"),
-                                   ezagHeader() + ezagPayment() + ezagPayment() + ezagTotal());
+                                   ezagFile(ezagHeader() + ezagPayment() + ezagPayment("CH", 2)));
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);
     ASSERT_TRUE(import.ReadOrder(path))
@@ -205,27 +206,27 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
         QByteArray file;
         QString messageStart;
     } cases[] = {
-        {"amount 0,00", dtaPayment(1) + dtaPayment(2, "0,00") + dtaTotal(), field},
-        {"amount without comma", dtaPayment(1) + dtaPayment(2, "150") + dtaTotal(), field},
-        {"impossible due date", dtaPayment(1) + dtaPayment(2, "1,00", "241301") + dtaTotal(),
-         field},
-        {"TA 836", dtaPayment(1) + dtaPayment(2, "1,00", "240320", "836") + dtaTotal(),
+        {"amount 0,00", dtaFile(dtaPayment(1) + dtaPayment(2, "0,00")), field},
+        {"amount without comma", dtaFile(dtaPayment(1) + dtaPayment(2, "150")), field},
+        {"impossible due date", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "241301")), field},
+        {"TA 836", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "240320", "836")),
          QStringLiteral("The external payment order")},
         // Nothing to import: False without a message.
-        {"only a total record", dtaTotal(), QString()},
-        {"cut off", dtaPayment(1) + dtaTotal().left(100), QStringLiteral("The file ends")},
+        {"only a total record", dtaFile(QByteArray()), QString()},
+        {"cut off", dtaPayment(1) + dtaFile(dtaPayment(1)).right(128).left(100),
+         QStringLiteral("The file ends")},
         {"unknown debit account",
-         dtaPayment(1) + QByteArray(dtaPayment(2)).replace(69, 21, "CH9999999999999999999") +
-             dtaTotal(),
+         dtaFile(dtaPayment(1) +
+                 QByteArray(dtaPayment(2)).replace(69, 21, "CH9999999999999999999")),
          QStringLiteral("The debit account CH9999999999999999999 hat")},
         {"postal debit account in a bank file",
-         QByteArray(dtaPayment(1)).replace(69, 21, "80-12345-6           ") + dtaTotal(),
+         dtaFile(QByteArray(dtaPayment(1)).replace(69, 21, "80-12345-6           ")),
          QStringLiteral("The payments of the debit account 80-12345-6")},
-        {"EZAG without header", ezagPayment() + ezagHeader() + ezagTotal(),
+        {"EZAG without header", ezagFile(ezagPayment() + ezagHeader()),
          QStringLiteral("The external payment order")},
-        {"EZAG unknown country", ezagHeader() + ezagPayment() + ezagPayment("XQ") + ezagTotal(),
+        {"EZAG unknown country", ezagFile(ezagHeader() + ezagPayment() + ezagPayment("XQ", 2)),
          field},
-        {"EZAG header of an unknown account", ezagHeader("300987655") + ezagPayment(),
+        {"EZAG header of an unknown account", ezagFile(ezagHeader("300987655") + ezagPayment()),
          QStringLiteral("The debit account 30-98765-5 has")},
         {"EZAG trailing fragment", ezagHeader() + ezagPayment() + QByteArray("x\r\n"),
          QStringLiteral("The file ends")},
@@ -258,7 +259,7 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
 
 TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
     // An apostrophe in the path is compared as it is.
-    const QString path = writeFile(QStringLiteral("d'auftrag.dta"), dtaPayment(1) + dtaTotal());
+    const QString path = writeFile(QStringLiteral("d'auftrag.dta"), dtaFile(dtaPayment(1)));
     CExternalOrders import(&db);
     {
         ScopedMessageAnswers answers;
@@ -286,7 +287,7 @@ TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
 TEST_F(ExternalOrdersTest, APaymentLeftStagedBeforeIsNotPaidWithTheImport) {
     // Payment 3 of the same bank account, as an import that never ended left it.
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_State=12 WHERE PAY_Id=3;")));
-    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaPayment(1) + dtaTotal());
+    const QString path = writeFile(QStringLiteral("auftrag.dta"), dtaFile(dtaPayment(1)));
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);
     ASSERT_TRUE(import.ReadOrder(path));
@@ -299,7 +300,7 @@ TEST_F(ExternalOrdersTest, APaymentLeftStagedBeforeIsNotPaidWithTheImport) {
 
 TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
     QByteArray withLines;
-    const QByteArray data = dtaPayment(1) + dtaTotal();
+    const QByteArray data = dtaFile(dtaPayment(1));
     for (qsizetype at = 0; at < data.size(); at += 128)
         withLines += data.mid(at, 128) + "\r\n";
     const QString path = writeFile(QStringLiteral("lines.dta"), withLines + "\x1a");
@@ -310,4 +311,64 @@ TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
     EXPECT_EQ(rows(QStringLiteral("SELECT PAY_AmountCHF, PAY_Communication1 FROM Payments WHERE "
                                   "PAY_Id>7")),
               QStringList{QStringLiteral("150.25|RECHNUNG 17")});
+}
+
+TEST_F(ExternalOrdersTest, RepeatsAreKnownByTheirBytesAndNotByTheCaseOfTheirName) {
+    const QByteArray bytes = dtaFile(dtaPayment(1));
+    const QString first = writeFile(QStringLiteral("auftrag.dta"), bytes);
+    {
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        ASSERT_TRUE(import.ReadOrder(first));
+        EXPECT_EQ(answers.count(), 0);
+    }
+    const QString after = snapshot();
+    // The same bytes under another name: the warning names the file imported before.
+    const QString copy = writeFile(QStringLiteral("kopie von auftrag.dta"), bytes);
+    {
+        ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(copy));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(
+            QStringLiteral("An order has already been created from the file ") + first + u'!'))
+            << answers.last().prompt.toStdString();
+        EXPECT_EQ(snapshot(), after);
+    }
+    // Another file whose name differs only in case is no repeat.
+    const QString other = writeFile(QStringLiteral("AUFTRAG.dta"), dtaFile(dtaPayment(1, "99,00")));
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    EXPECT_TRUE(import.ReadOrder(other));
+    EXPECT_EQ(answers.count(), 0) << answers.last().prompt.toStdString();
+}
+
+TEST_F(ExternalOrdersTest, AFailedOrCancelledImportKeepsWhatOtherWorkStaged) {
+    // Payment 5 (postal account) staged by other work, as an import in another window left it.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_State=12 WHERE PAY_Id=5;")));
+    const QString before = snapshot();
+    const QByteArray ezag = ezagFile(ezagHeader() + ezagPayment());
+    const QString path = writeFile(QStringLiteral("post.txt"), ezag);
+    {
+        // Refused on the postal path by a value (a country the program does not know).
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(
+            writeFile(QStringLiteral("bad.txt"), ezagFile(ezagHeader() + ezagPayment("XQ")))));
+        EXPECT_EQ(answers.count(), 1);
+        EXPECT_EQ(snapshot(), before);
+    }
+    {
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        ASSERT_TRUE(import.ReadOrder(path));
+    }
+    const QString imported = snapshot();
+    ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+    CExternalOrders import(&db);
+    EXPECT_FALSE(import.ReadOrder(path));
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_EQ(snapshot(), imported);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_State FROM Payments WHERE PAY_Id=5")),
+              QStringList{QStringLiteral("12")});
 }

@@ -2,6 +2,7 @@
 // originals field by field, as far as the file carries them.
 
 #include "CExternalOrders.h"
+#include "DbResources.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -44,22 +45,38 @@ class RoundTrip : public ::testing::TestWithParam<int> {
 protected:
     std::unique_ptr<TestDatabase> testDb;
     clsDatabase db;
+    // The database the file is imported into: reference data, the Swiss banks, the client and
+    // its debit accounts; none of the file's creditors.
+    std::unique_ptr<TestDatabase> targetDb;
+    clsDatabase target;
+    clsDatabase* m_on = &db;
 
-    void open(const QString& fixture) {
-        testDb = std::make_unique<TestDatabase>(fixture);
-        ASSERT_TRUE(db.Initialize(testDb->path(), QString(), QStringLiteral("admin"), QString(),
-                                  false, false));
-        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
+    clsDatabase& on() { return *m_on; }
+
+    void openOn(clsDatabase& database, const QString& path) {
+        ASSERT_TRUE(
+            database.Initialize(path, QString(), QStringLiteral("admin"), QString(), false, false));
+        ASSERT_TRUE(database.OpenDatabase(false, false, true)) << database.LastError();
+        m_on = &database;
         modGlobal::ResetSession();
-        modGlobal::SetDatabase(&db);
+        modGlobal::SetDatabase(&database);
         modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
         modRegistryApp::SetLanguageSetting(9);
         modResourceString::SetLanguage(9);
         modGlobal::BuildPaymentQuery();
-        ASSERT_TRUE(db.Execute(QStringLiteral(
+        ASSERT_TRUE(database.Execute(QStringLiteral(
             "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
             "USD_AccountNr, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, "
             "DEB_AccountNr, 3 FROM Debitors WHERE DEB_ClientId=1;")));
+    }
+    void open(const QString& fixture) {
+        testDb = std::make_unique<TestDatabase>(fixture);
+        openOn(db, testDb->path());
+    }
+    // The import's database from then on.
+    void openTarget(const QString& sql) {
+        targetDb = std::make_unique<TestDatabase>(DbResources::swissDataSql() + u'\n' + sql);
+        openOn(target, targetDb->path());
     }
     void TearDown() override {
         modGlobal::ResetSession();
@@ -72,7 +89,7 @@ protected:
                                            "PAY_CreditorId=CRE_Id) LEFT JOIN Banks ON "
                                            "CRE_BankId=BNK_Id WHERE %2 ORDER BY %3")
                                 .arg(QLatin1String(PaymentColumns), where, order);
-        EXPECT_TRUE(db.OpenRecordset(rs, sql, 4)) << db.LastErrorDescription().toStdString();
+        EXPECT_TRUE(on().OpenRecordset(rs, sql, 4)) << on().LastErrorDescription().toStdString();
         QList<Row> out;
         for (; rs && !rs->IsEOF(); rs->MoveNext()) {
             Row r;
@@ -138,17 +155,19 @@ protected:
 
     int64_t maxPaymentId() {
         std::shared_ptr<JetRecordset> rs;
-        EXPECT_TRUE(db.OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
+        EXPECT_TRUE(on().OpenRecordset(rs, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4));
         return rs->Value(0).toLong();
     }
     bool import(const QString& path) {
         ScopedMessageAnswers answers;
-        CExternalOrders importer(&db);
+        CExternalOrders importer(&on());
         const bool ok = importer.ReadOrder(path);
         QStringList prompts;
         for (const auto& r : answers.requests())
             prompts << r.prompt;
         EXPECT_TRUE(ok) << prompts.join(u'\n').toStdString();
+        // No question: every creditor and bank is found or made without the user.
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
         return ok;
     }
 };
@@ -192,6 +211,17 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
     const QList<Row> originals = payments(QStringLiteral("PAY_SubOrderId IN (10, 11) AND "
                                                          "PAY_State=6"),
                                           QStringLiteral("PAY_HostId"));
+    // Another database: the client's debit accounts at the Swiss banks of the reference data,
+    // no creditor and no bank of the file.
+    openTarget(QStringLiteral(
+        "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES (1, "
+        "'Muster AG', '', 1);"
+        "INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_BankId, DEB_AccountNr, DEB_Name, "
+        "DEB_CurrencyCode) VALUES "
+        "(2, 1, (SELECT MIN(BNK_Id) FROM Banks WHERE BNK_ClearingNr='700'), "
+        "'CH2300700110012345678', 'Muster AG', 'CHF'), "
+        "(3, 1, (SELECT MIN(BNK_Id) FROM Banks WHERE BNK_ClearingNr='230'), "
+        "'CH1000230000123456789', 'Muster AG', 'EUR');"));
     const int64_t before = maxPaymentId();
     ASSERT_TRUE(import(path));
     const QList<Row> imported =
@@ -223,16 +253,22 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
             same("communication 1", n.text("PAY_Communication1"),
                  dtaText(o.text("PAY_Communication1"), 28));
         same("instruction 1", n.text("PAY_Instruction1"), dtaText(o.text("PAY_Instruction1"), 30));
-        // A beneficiary named by an account is the creditor that holds it; one named only by
-        // its address is found by the file's lines, which the writer wrote in capitals (texts
-        // compare without case).
-        const long importedType = n.v.value("PAY_Type").toLong();
-        if (importedType == 3 || importedType == 5)
-            same("creditor", dtaText(n.text("CRE_Name"), 24), dtaText(o.text("CRE_Name"), 24));
-        else
-            same("creditor", n.text("CRE_Name"), o.text("CRE_Name"));
+        // Every creditor is new: named by the file's lines as the writer wrote them (an ESR
+        // payment's first line is its beneficiary line, 20 characters).
+        const bool esr = o.v.value("PAY_Type").toLong() == 2;
+        const QString named = esr && !o.text("PAY_Beneficiary1").isEmpty()
+                                  ? o.text("PAY_Beneficiary1")
+                                  : o.text("CRE_Name");
+        same("creditor", dtaText(n.text("CRE_Name"), esr ? 20 : 24), dtaText(named, esr ? 20 : 24));
         same("creditor's bank account", n.text("CRE_BankAccountNr"), o.text("CRE_BankAccountNr"));
-        same("creditor's postal account", n.text("CRE_PostAccountNr"), o.text("CRE_PostAccountNr"));
+        // A payment through a bank's postal account (213) keeps that account with the creditor.
+        if (o.text("PAY_SubType") != QLatin1String("213"))
+            same("creditor's postal account", n.text("CRE_PostAccountNr"),
+                 o.text("CRE_PostAccountNr"));
+        // A domestic bank is the one of the reference data with the file's clearing number,
+        // a 27-digit account's too.
+        if (n.text("PAY_SubType") == QLatin1String("212"))
+            same("bank", n.text("BNK_ClearingNr"), o.text("BNK_ClearingNr"));
         same("kind", n.text("PAY_Type") + u'/' + n.text("PAY_SubType"),
              dtaKinds.value(o.text("PAY_Type") + u'/' + o.text("PAY_SubType")));
         EXPECT_EQ(sources.size(), originals.size());
@@ -248,10 +284,6 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         "VALUES (10, 1, '777777', 'POST', 'LIGHT');")));
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_ContractId=10 WHERE "
                                           "USD_DebitorId IN (10, 11);")));
-    ASSERT_TRUE(db.Execute(
-        QStringLiteral("UPDATE Payments SET PAY_DueDate=#3/15/2024# WHERE PAY_SubOrderId=11;")));
-    ASSERT_TRUE(db.Execute(
-        QStringLiteral("UPDATE SubOrders SET SOD_DueDate=#3/15/2024# WHERE SOD_Id=11;")));
     // A participant number whose check digit holds (the writer's own fixture does not check).
     ASSERT_TRUE(db.Execute(
         QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
@@ -279,6 +311,14 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         for (int i = 0; i < sorted.size(); ++i)
             sourceOf.insert(sorted[i], sources.value(i));
     }
+    openTarget(QStringLiteral(
+        "INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES (1, "
+        "'Muster AG', '', 1);"
+        "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
+        "VALUES (10, 1, '777777', 'POST', 'LIGHT');"
+        "INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, "
+        "DEB_CurrencyCode) VALUES (10, 1, 10, '12-3456-7', 'Käserei Muster AG', 'CHF'), "
+        "(11, 1, 10, '30-98-1', 'Käserei Muster AG', 'CHF');"));
     const int64_t before = maxPaymentId();
     ASSERT_TRUE(import(path));
     const QList<Row> imported =
@@ -308,7 +348,10 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
              roundTripAmount(shown));
         same("salary", QString::number(n.v.value("PAY_Salary").toBool()),
              QString::number(o.v.value("PAY_Salary").toBool()));
-        same("due date", n.text("PAY_DueDate"), o.text("PAY_DueDate"));
+        // A payment without a due date (the zero date) is written and read without one.
+        const QString due = o.text("PAY_DueDate");
+        same("due date", n.text("PAY_DueDate"),
+             due.startsWith(QLatin1String("1899-12-30")) ? QString() : due);
         same("reference", n.text("PAY_ReferenceNr"), o.text("PAY_ReferenceNr"));
         const bool esr = o.v.value("PAY_Type").toLong() == 2;
         for (const char* c : {"PAY_Communication1", "PAY_Communication2", "PAY_Communication3",
@@ -321,22 +364,27 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
             same("in favour of 2", n.text("PAY_Beneficiary2").trimmed(),
                  ezagText(o.text("PAY_Beneficiary2")));
         }
-        // A beneficiary named by an account is the creditor that holds it; one named only by
-        // its address is the creditor with the record's lines (texts compare without case).
         const bool bankAccount = QList<int>{112, 113, 172, 141, 144}.contains(subType);
-        const bool byAccount = esr || bankAccount || subType == 111 || subType == 143;
-        if (byAccount) {
-            for (const char* c : {"CRE_Name", "CRE_City", "CRE_BankAccountNr", "CRE_PostAccountNr"})
-                same(c, n.text(c), o.text(c));
-        } else {
+        // Every creditor is new, named by the record's lines (an ESR record has none) and
+        // holding the account the record names.
+        if (!esr) {
             same("creditor", ezagText(n.text("CRE_Name")).toUpper(),
                  ezagText(o.text("CRE_Name")).toUpper());
             same("creditor's city", ezagText(n.text("CRE_City")).toUpper(),
                  ezagText(o.text("CRE_City")).toUpper());
         }
-        if (bankAccount && subType != 113)
-            same("bank", n.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"),
-                 o.text(subType == 112 ? "BNK_ClearingNr" : "BNK_SWIFT"));
+        if (bankAccount)
+            same("creditor's bank account", n.text("CRE_BankAccountNr"),
+                 o.text("CRE_BankAccountNr"));
+        if (esr || subType == 111 || subType == 143)
+            same("creditor's postal account", n.text("CRE_PostAccountNr").trimmed(),
+                 o.text("CRE_PostAccountNr"));
+        // The bank as the record names it: by clearing number or by SWIFT code.
+        const int writtenAs = o.text("PAY_SubType").toInt();
+        if (writtenAs == 112)
+            same("bank", n.text("BNK_ClearingNr"), o.text("BNK_ClearingNr"));
+        if (writtenAs == 172 || writtenAs == 144)
+            same("bank", n.text("BNK_SWIFT"), o.text("BNK_SWIFT"));
     }
 }
 

@@ -49,3 +49,50 @@ inline RecordBytes ezagRecord(const QByteArray& type) {
     r.put(36, type);
     return r;
 }
+
+// Cents of an amount text "units,decimals" (decimals beyond the second ignored).
+inline long long dtaCents(const QByteArray& amount) {
+    const QByteArray t = amount.trimmed();
+    const qsizetype comma = t.indexOf(',');
+    if (comma < 0)
+        return 0;
+    return t.left(comma).toLongLong() * 100 +
+           t.mid(comma + 1).leftJustified(2, '0').left(2).toLongLong();
+}
+
+// The DTA total record (TA 890) that closes the records: the next sequence number and the sum
+// of their amounts, read back from the records themselves.
+inline QByteArray dtaTotalFor(const QByteArray& records) {
+    long long cents = 0;
+    int last = 0;
+    for (qsizetype at = 0; at + 128 <= records.size(); at += 128) {
+        if (records.mid(at, 2) != "01")
+            continue;
+        last = records.mid(at + 43, 5).trimmed().toInt();
+        const int type = records.mid(at + 48, 3).toInt();
+        cents += dtaCents(records.mid(at + 102, type == 830 || type == 832 ? 15 : 12));
+    }
+    const QByteArray total = QByteArray::number(cents / 100) + ',' +
+                             QByteArray::number(cents % 100).rightJustified(2, '0') + '0';
+    return dtaRecord("890", 1).put(
+        {{21, "00000"}, {44, QByteArray::number(last + 1).rightJustified(5, '0')}, {54, total}});
+}
+
+// The EZAG total record (type 97) of a group: its sequence number, count and sum of amounts.
+inline QByteArray ezagTotalFor(const QByteArray& group) {
+    long long cents = 0, count = 0, last = 0;
+    for (qsizetype at = 0; at + 700 <= group.size(); at += 700) {
+        last = group.mid(at + 37, 6).toLongLong();
+        if (group.mid(at + 35, 2) == "00")
+            continue;
+        ++count;
+        cents += group.mid(at + 53, 11).toLongLong() * 100 + group.mid(at + 64, 2).toLongLong();
+    }
+    return RecordBytes(700).put({{1, "036"},
+                                 {10, "000001"},
+                                 {36, "97"},
+                                 {38, QByteArray::number(last + 1).rightJustified(6, '0')},
+                                 {51, "CHF"},
+                                 {54, QByteArray::number(count).rightJustified(6, '0')},
+                                 {60, QByteArray::number(cents).rightJustified(13, '0')}});
+}

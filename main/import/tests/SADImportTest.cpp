@@ -347,10 +347,14 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
          {QStringLiteral("Unknown country code '000'"), format}},
         {"amount 0.00",
          joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal()}),
-         {format}},
+         {QStringLiteral("Record 3 of the file: the field \"Amount\" is zero.")}},
         {"amount of blanks",
          joined({sadHeader(), sadRed(1, "         ", "  "), sadTotal()}),
-         {format}},
+         {QStringLiteral("Record 2 of the file: the field \"Amount\" cannot be read.")}},
+        {"TND amount with a third decimal",
+         joined({sadHeader(), sadForeign(1, "12", "077", "0000000100", "125"), sadTotal()}),
+         {QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
+                         "decimals.")}},
         {"unknown currency code",
          joined({sadHeader(), sadForeign(4, "99", "054"), sadTotal()}),
          {format}},
@@ -367,7 +371,7 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
                          "'Veltcash'!")}},
         {"first record is no header", joined({sadRed(1), sadHeader(), sadTotal()}), {format}},
         {"header of an unknown account",
-         joined({sadHeader("300987655"), sadRed(1)}),
+         joined({sadHeader("300987655"), sadRed(1), sadTotal()}),
          {QStringLiteral("The debit account 30-98765-5 has")}},
         {"record type of another layout",
          joined({sadHeader(), sad("22", 1), sadTotal()}),
@@ -395,8 +399,8 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
 TEST_F(SADImportTest, ForeignAmountsThreeDecimalsAndTheCHFFallBack) {
     const int64_t before = maxPayment();
     ASSERT_TRUE(import(joined({sadHeader(),
-                               // TND: ten units and three decimals, rounded to two.
-                               sadForeign(1, "12", "077", "0000000100", "125"),
+                               // TND: ten units and three decimals, the third 0.
+                               sadForeign(1, "12", "077", "0000000100", "120"),
                                // No foreign amount: a CHF payment of the amount at 51.
                                RecordBytes(sadForeign(2, "11", "054", "00000000000", "00"))
                                    .put({{51, "000000300"}, {60, "05"}}),
@@ -405,7 +409,7 @@ TEST_F(SADImportTest, ForeignAmountsThreeDecimalsAndTheCHFFallBack) {
                                   "PAY_AmountInCHF, PAY_AmountCHF, PAY_AmountFC, PAY_CountryCode "
                                   "FROM Payments WHERE PAY_Id>%1 ORDER BY PAY_Id")
                        .arg(before)),
-              (QStringList{u8("TND|TND|0|0|100.13|TN"), u8("CHF|EUR|1|300.05|0|DE")}));
+              (QStringList{u8("TND|TND|0|0|100.12|TN"), u8("CHF|EUR|1|300.05|0|DE")}));
 }
 
 TEST_F(SADImportTest, BookingTextsAreAddedOnceAndCutToTheirWidth) {
@@ -438,7 +442,7 @@ TEST_F(SADImportTest, DTADebitAccountIsFoundByItsDigitsOnTheSecondTry) {
                                                        {70, "700.123.456.789"},
                                                        {103, "10,00"},
                                                        {259, "/C/CH9300762011623852957"}});
-    const QByteArray total = dtaRecord("890", 1).put({{21, "00000"}, {70, "10,00"}});
+    const QByteArray total = dtaTotalFor(record);
     const int64_t before = maxPayment();
     QStringList prompts;
     ASSERT_TRUE(import(record + total, &prompts)) << prompts.join(u'\n').toStdString();
@@ -448,11 +452,12 @@ TEST_F(SADImportTest, DTADebitAccountIsFoundByItsDigitsOnTheSecondTry) {
 }
 
 TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
-    const auto dta = [](const QByteArray& type, const QByteArray& account) {
+    const auto dta = [](const QByteArray& type, const QByteArray& account,
+                        const QByteArray& sequence = "00001") {
         return dtaRecord(type, 4).put({{3, "240320"},
                                        {9, "700"},
                                        {21, "00000"},
-                                       {44, "00001"},
+                                       {44, sequence},
                                        {70, "CH2300700110012345678"},
                                        {94, "240320"},
                                        {100, "CHF"},
@@ -460,8 +465,8 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
                                        {259, account},
                                        {type == "832" ? 283 : 289, "Empfaenger"}});
     };
-    const QByteArray total = dtaRecord("890", 1).put({{21, "00000"}, {70, "10,00"}});
     const QByteArray postal = dta("827", "/C/80-151-4");
+    const QByteArray total = dtaTotalFor(postal);
     // 2 with a postal account of the user: staged on it as a postal payment, no question.
     setOption("DTAConversionType", 2);
     setOption("PostAccountNr", QStringLiteral("80-12345-6"));
@@ -475,7 +480,8 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
     // A cheque cannot be converted: 1464, nothing kept.
     const QString snap = snapshot();
     prompts.clear();
-    EXPECT_FALSE(import(postal + dta("832", "") + total, &prompts));
+    const QByteArray withCheque = postal + dta("832", "", "00002");
+    EXPECT_FALSE(import(withCheque + dtaTotalFor(withCheque), &prompts));
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("This payment order contains at least one")))
         << prompts[0].toStdString();
@@ -493,8 +499,10 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
     before = maxPayment();
     prompts.clear();
     ASSERT_TRUE(import(postal + total, &prompts));
-    ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("The debit account 30-9876-5 has")));
+    // The same bytes were imported before (under another name): the warning comes first.
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("An order has already been created")));
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("The debit account 30-9876-5 has")));
     EXPECT_EQ(
         rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
         QStringList{QStringLiteral("2")});

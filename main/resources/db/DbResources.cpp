@@ -51,6 +51,21 @@ QString demoDataSql() {
     return swissDataSql() + QLatin1Char('\n') + readResource(QStringLiteral("demodata.sql"));
 }
 
+QString upgradeSql(int fromRevision) {
+    QString sql;
+    if (fromRevision < 2)
+        // Repeated imports are found by the file's digest; the beneficiary searches of an
+        // import look creditors up by bank account and banks by postal account.
+        sql += QStringLiteral(
+            "ALTER TABLE Orders ADD COLUMN ORD_FileDigest TEXT(64) COLLATE JETTEXT;\n"
+            "CREATE INDEX IF NOT EXISTS ORD_FileDigest ON Orders (ORD_FileDigest);\n"
+            "CREATE INDEX IF NOT EXISTS CRE_BankAccountNr ON Creditors (CRE_BankAccountNr);\n"
+            "CREATE INDEX IF NOT EXISTS BNK_PostAccountNr ON Banks (BNK_PostAccountNr);\n");
+    if (sql.isEmpty())
+        return sql;
+    return sql + QStringLiteral("PRAGMA user_version = %1;\n").arg(kSchemaRevision);
+}
+
 } // namespace DbResources
 
 void registerDatabaseFunctions(sqlite3* db) {

@@ -55,6 +55,11 @@ MAJOR_CURRENCIES = ("EUR", "USD")
 LANGUAGES = (("_D", "de"), ("_F", "fr"), ("_I", "it"))
 
 
+def sad_country_code(country):
+    """The number postal SAD files give a country by: its ISO 3166-1 numeric code."""
+    return str(int(country["numeric"]))
+
+
 def sql_text(value):
     return "'" + value.replace("'", "''") + "'"
 
@@ -122,7 +127,7 @@ def main():
             "INSERT INTO Countries (CTY_Code, CTY_Name_D, CTY_Name_F, CTY_Name_I, CTY_Name_E, "
             "CTY_CurrencyCode, CTY_SADCode) VALUES ("
             + ", ".join([sql_text(code)] + [sql_text(n) for n in names]
-                        + [sql_text(country_currency[code]), "0"]) + ");")
+                        + [sql_text(country_currency[code]), sad_country_code(cty)]) + ");")
 
     # Payment services abroad: a country's own currency under every service, the major
     # currencies to a postal or bank account. Switzerland is no foreign country.

@@ -56,6 +56,7 @@ CREATE TABLE Banks (
 CREATE INDEX BNK_ClearingNr ON Banks (BNK_ClearingNr);
 CREATE INDEX BNK_Name ON Banks (BNK_Name);
 CREATE INDEX BNK_SWIFT ON Banks (BNK_SWIFT);
+CREATE INDEX BNK_PostAccountNr ON Banks (BNK_PostAccountNr);
 
 CREATE TABLE Contracts (
     CON_Id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -173,6 +174,7 @@ CREATE TABLE Creditors (
 CREATE INDEX CRE_ClientId ON Creditors (CRE_ClientId);
 CREATE INDEX CRE_BankId ON Creditors (CRE_BankId);
 CREATE INDEX CRE_PostAccountNr ON Creditors (CRE_PostAccountNr);
+CREATE INDEX CRE_BankAccountNr ON Creditors (CRE_BankAccountNr);
 CREATE INDEX CRE_Name ON Creditors (CRE_Name);
 
 CREATE TABLE Beneficiaries (
@@ -210,11 +212,14 @@ CREATE TABLE Orders (
     ORD_State SHORT DEFAULT 0,
     ORD_Type SHORT DEFAULT 0,
     ORD_FileName TEXT(255) COLLATE JETTEXT,
-    ORD_OriginalFileName TEXT(255) COLLATE JETTEXT
+    ORD_OriginalFileName TEXT(255) COLLATE JETTEXT,
+    -- SHA-256 of the imported file's bytes (hex): the same file under another name.
+    ORD_FileDigest TEXT(64) COLLATE JETTEXT
 );
 CREATE INDEX ORD_ClientId ON Orders (ORD_ClientId, ORD_Description);
 CREATE INDEX ORD_Description ON Orders (ORD_Description);
 CREATE INDEX ORD_OriginalFileName ON Orders (ORD_OriginalFileName);
+CREATE INDEX ORD_FileDigest ON Orders (ORD_FileDigest);
 
 CREATE TABLE SubOrders (
     SOD_Id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -159,7 +159,8 @@ const std::map<QString, QStringList>& expectedTables() {
         t["Orders"] = {"ORD_Id",          "ORD_ClientId",     "ORD_Description",
                        "ORD_BuildDate",   "ORD_TransmitDate", "ORD_ConfirmDate",
                        "ORD_TotPayments", "ORD_TotAmountCHF", "ORD_State",
-                       "ORD_Type",        "ORD_FileName",     "ORD_OriginalFileName"};
+                       "ORD_Type",        "ORD_FileName",     "ORD_OriginalFileName",
+                       "ORD_FileDigest"};
         t["SubOrders"] = {"SOD_Id",        "SOD_OrderId",      "SOD_DebitorId",
                           "SOD_DueDate",   "SOD_CurrencyCode", "SOD_TaxAccountNr",
                           "SOD_TotAmount", "SOD_ReferenceId"};
@@ -441,6 +442,19 @@ TEST(ReferenceDataTest, SwitzerlandAndItsFrancInFourLanguages) {
               "0");
 }
 
+TEST(ReferenceDataTest, CountriesCarryTheNumbersPostalFilesNameThemBy) {
+    TempHome home;
+    Connection c(createFile(home, DatabaseKind::Test));
+    EXPECT_EQ(c.rows("SELECT CTY_Code, CTY_SADCode FROM Countries WHERE CTY_Code IN ('CH', "
+                     "'DE', 'TN', 'AF') ORDER BY CTY_Code"),
+              QList<QStringList>({{"AF", "4"}, {"CH", "756"}, {"DE", "276"}, {"TN", "788"}}));
+    // Every country one number of its own.
+    EXPECT_EQ(c.value("SELECT count(*) FROM Countries WHERE CTY_SADCode IS NULL OR "
+                      "CTY_SADCode <= 0"),
+              "0");
+    EXPECT_EQ(c.value("SELECT count(DISTINCT CTY_SADCode) = count(*) FROM Countries"), "1");
+}
+
 TEST(ReferenceDataTest, ServicesOfferCurrenciesPerCountry) {
     TempHome home;
     Connection c(createFile(home, DatabaseKind::Test));
@@ -481,7 +495,7 @@ TEST(CreateDatabaseTest, KindsHoldTheirDataAndProperties) {
         EXPECT_EQ(c.rows("SELECT Name, Type, Value FROM QL_DatabaseProperties ORDER BY Name"),
                   QList<QStringList>(
                       {{"KR_QLContractPOST", "10", ""}, {"KR_QLVersion", "10", "090000"}}));
-        EXPECT_EQ(c.value("PRAGMA user_version"), "1");
+        EXPECT_EQ(c.value("PRAGMA user_version"), "2");
         EXPECT_EQ(c.value("PRAGMA foreign_key_check"), "<none>");
     }
 }

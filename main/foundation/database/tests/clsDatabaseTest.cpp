@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -264,4 +265,43 @@ TEST_F(ClsDatabaseTest, UserDebitorsBelongToOneConnection) {
     ASSERT_TRUE(third.Initialize(path, QString(), QString(), QString(), true, false));
     EXPECT_FALSE(third.OpenDatabase(true, false, true));
     EXPECT_EQ(third.LastError(), 3356);
+}
+
+TEST_F(ClsDatabaseTest, ADatabaseOfTheFirstRevisionGetsWhatTheSecondAddsOnOpening) {
+    // The file as the first revision made it: no file digest of orders, no indexes on the
+    // creditors' bank accounts and the banks' postal accounts.
+    {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &c), SQLITE_OK);
+        registerDatabaseFunctions(c);
+        QString error;
+        ASSERT_TRUE(runSqlScript(c,
+                                 QStringLiteral("DROP INDEX ORD_FileDigest; DROP INDEX "
+                                                "CRE_BankAccountNr; DROP INDEX BNK_PostAccountNr; "
+                                                "ALTER TABLE Orders DROP COLUMN ORD_FileDigest; "
+                                                "INSERT INTO Orders (ORD_Id, ORD_ClientId) VALUES "
+                                                "(7, 1); PRAGMA user_version = 1;"),
+                                 &error))
+            << error.toStdString();
+        sqlite3_close(c);
+    }
+    for (int round = 0; round < 2; ++round) {
+        clsDatabase db;
+        openMain(db);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(db.OpenRecordset(
+            rs, QStringLiteral("SELECT ORD_Id, ORD_FileDigest FROM Orders"), Jet::dbOpenSnapshot))
+            << db.LastErrorDescription().toStdString();
+        EXPECT_EQ(rs->Value(0).toLong(), 7) << "rows are kept";
+        EXPECT_TRUE(rs->Value(1).isNull());
+        rs->Close();
+        ASSERT_TRUE(db.OpenRecordset(rs,
+                                     QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE "
+                                                    "type='index' AND name IN ('ORD_FileDigest', "
+                                                    "'CRE_BankAccountNr', 'BNK_PostAccountNr')"),
+                                     Jet::dbOpenSnapshot));
+        EXPECT_EQ(rs->Value(0).toLong(), 3);
+        rs->Close();
+        EXPECT_EQ(db.Database()->Version(), QString::number(DbResources::kSchemaRevision));
+    }
 }

@@ -355,7 +355,9 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
     QByteArray total(128, ' ');
     put(total, 1, "01");
     put(total, 21, "00000");
+    put(total, 44, "00002");
     put(total, 49, "890");
+    put(total, 54, "10,000");
     {
         ImportDialogResolver* resolver = nullptr;
         auto owned = std::make_unique<ImportDialogResolver>(db, nullptr);
@@ -444,7 +446,10 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
             d.txtBNK_Location->setText(QStringLiteral("3011 Bern"));
             d.cmdOk->click();
         });
-        ASSERT_TRUE(import.ReadOrder(write("b.sad", header + red)))
+        QByteArray sadTotal(700, ' ');
+        put(sadTotal, 1, "036");
+        put(sadTotal, 36, "98");
+        ASSERT_TRUE(import.ReadOrder(write("b.sad", header + red + sadTotal)))
             << prompts().join(u'\n').toStdString();
         EXPECT_EQ(bank.count(), 1);
         std::shared_ptr<JetRecordset> rs;

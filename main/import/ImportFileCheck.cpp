@@ -1,0 +1,399 @@
+#include "ImportFileCheck.h"
+
+#include "ImportRecord.h"
+
+using ImportLayout::LayoutDTA;
+using ImportLayout::LayoutEZAG;
+using ImportLayout::LayoutSAD;
+using ImportLayout::LayoutSAD128;
+
+namespace {
+
+QByteArrayView recordField(const QByteArray& record, int from, int length) {
+    if (from < 1 || from > record.size())
+        return {};
+    return QByteArrayView(record).sliced(from - 1,
+                                         std::min<qsizetype>(length, record.size() - from + 1));
+}
+
+QByteArrayView trimBlanks(QByteArrayView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == ' ')
+        ++from;
+    while (to > from && text[to - 1] == ' ')
+        --to;
+    return text.sliced(from, to - from);
+}
+
+bool onlyDigits(QByteArrayView text) {
+    if (text.isEmpty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+QString decimal(int64_t n) {
+    return QString::number(n);
+}
+
+QString segmentText(int n) {
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+// The text of a field as a message shows it: control bytes as dots.
+QString shownText(QByteArrayView bytes) {
+    QByteArray out = bytes.toByteArray();
+    for (char& c : out)
+        if (uint8_t(c) < 0x20)
+            c = '.';
+    return ImportLayout::FromFileText(out);
+}
+
+// units and a decimal text of any length: the value, when the decimals beyond the second are
+// all 0.
+int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amount) {
+    if (!onlyDigits(units) || (!decimals.isEmpty() && !onlyDigits(decimals)))
+        return ImportFileCheck::MsgFieldUnreadable;
+    // More digits than any amount field holds: no amount.
+    if (units.size() > 13)
+        return ImportFileCheck::MsgFieldUnreadable;
+    for (qsizetype i = 2; i < decimals.size(); ++i)
+        if (decimals[i] != '0')
+            return ImportFileCheck::MsgDecimals;
+    const QByteArray text =
+        units.toByteArray() + '.' +
+        decimals.first(std::min<qsizetype>(2, decimals.size())).toByteArray().leftJustified(2, '0');
+    const std::optional<Currency> value = Currency::parse(QString::fromLatin1(text));
+    if (!value)
+        return ImportFileCheck::MsgFieldUnreadable;
+    if (value->isZero())
+        return ImportFileCheck::MsgAmountZero;
+    amount = *value;
+    return 0;
+}
+
+} // namespace
+
+ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength)
+    : m_layout(vintLayout), m_recordLength(vlngRecordLength) {}
+
+int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcurAmount) {
+    const QByteArrayView text = trimBlanks(vbytField);
+    const qsizetype comma = text.indexOf(',');
+    if (comma <= 0)
+        return MsgFieldUnreadable;
+    return amountFrom(text.first(comma), text.sliced(comma + 1), rcurAmount);
+}
+
+int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
+                                    Currency& rcurAmount) {
+    return amountFrom(trimBlanks(vbytUnits), trimBlanks(vbytDecimals), rcurAmount);
+}
+
+bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
+    m_failed = true;
+    m_fault.message = message;
+    m_fault.args = std::move(args);
+    m_fault.fieldText = fieldText;
+    m_fault.fieldArg = fieldArg;
+    return false;
+}
+
+bool ImportFileCheck::controlBytes(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (uint8_t(bytes[i]) < 0x20)
+            return fail(MsgControlByte,
+                        {decimal(m_records), decimal(uint8_t(bytes[i])), decimal(i + 1)});
+    return true;
+}
+
+void ImportFileCheck::utf8(QByteArrayView bytes) {
+    if (!m_utf8)
+        return;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uint8_t c = uint8_t(bytes[i]);
+        if (c < 0x80)
+            continue;
+        m_high = true;
+        int more = c >= 0xC2 && c <= 0xDF   ? 1
+                   : c >= 0xE0 && c <= 0xEF ? 2
+                   : c >= 0xF0 && c <= 0xF4 ? 3
+                                            : -1;
+        if (more < 0 || i + more >= bytes.size()) {
+            m_utf8 = false;
+            return;
+        }
+        for (int k = 1; k <= more; ++k)
+            if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80) {
+                m_utf8 = false;
+                return;
+            }
+        i += more;
+    }
+}
+
+bool ImportFileCheck::addToSum(Currency value) {
+    int64_t sum = 0;
+    if (m_sumOverflow || __builtin_add_overflow(m_sum.raw(), value.raw(), &sum))
+        m_sumOverflow = true;
+    else
+        m_sum = Currency::fromRaw(sum);
+    return true;
+}
+
+bool ImportFileCheck::amount(int16_t result, int fieldText) {
+    if (!result)
+        return true;
+    return fail(result, {decimal(m_records), QString()}, int16_t(fieldText), 2);
+}
+
+bool ImportFileCheck::Add(const QByteArray& vbytRecord) {
+    if (m_failed)
+        return false;
+    ++m_records;
+    switch (m_layout) {
+    case LayoutDTA:
+        return addDTA(vbytRecord);
+    case LayoutEZAG:
+    case LayoutSAD:
+        return addFixed(vbytRecord);
+    case LayoutSAD128:
+        return addSAD128(vbytRecord);
+    default:
+        return fail(MsgBadFormat, {});
+    }
+}
+
+bool ImportFileCheck::segments(const QByteArray& record, int required, int last, int type) {
+    const int count = int(record.size() / 128);
+    int previous = 0;
+    for (int k = 1; k <= count; ++k) {
+        const QByteArrayView head = recordField(record, 128 * (k - 1) + 1, 2);
+        if (!onlyDigits(head))
+            return fail(MsgSegmentShifted,
+                        {decimal(m_records), segmentText(previous), shownText(head)});
+        const int n = int(ImportRecord::NumericValue(head));
+        if (n == previous)
+            return fail(MsgSegmentTwice, {decimal(m_records), segmentText(n)});
+        if (n < previous)
+            return fail(MsgSegmentOrder,
+                        {decimal(m_records), segmentText(n), segmentText(previous)});
+        if (n > previous + 1 && previous < required) {
+            // The segment that should come here may come later: the segments are out of order.
+            for (int j = k + 1; j <= count; ++j) {
+                const QByteArrayView later = recordField(record, 128 * (j - 1) + 1, 2);
+                if (onlyDigits(later) && ImportRecord::NumericValue(later) == previous + 1) {
+                    const QByteArrayView before = recordField(record, 128 * (j - 2) + 1, 2);
+                    return fail(MsgSegmentOrder,
+                                {decimal(m_records), segmentText(previous + 1), shownText(before)});
+                }
+            }
+            return fail(MsgSegmentMissing, {decimal(m_records), segmentText(previous + 1)});
+        }
+        if (n > last)
+            return fail(MsgSegmentExtra, {decimal(m_records), decimal(type), segmentText(n)});
+        previous = n;
+    }
+    if (previous < required)
+        return fail(MsgSegmentMissing, {decimal(m_records), segmentText(previous + 1)});
+    return true;
+}
+
+bool ImportFileCheck::addDTA(const QByteArray& record) {
+    if (!controlBytes(record))
+        return false;
+    utf8(record);
+    if (m_totalSeen)
+        return fail(MsgAfterTotal, {decimal(m_records)});
+    const int type = int(ImportRecord::NumericValue(recordField(record, 49, 3)));
+    int required = 0, last = 0;
+    switch (type) {
+    case 826:
+        required = last = 3;
+        break;
+    case 827:
+        required = 3, last = 5;
+        break;
+    case 830:
+        required = 4, last = 6;
+        break;
+    case 832:
+        required = 3, last = 5;
+        break;
+    case 890:
+        required = last = 1;
+        break;
+    default:
+        // The reader names the record type it cannot import.
+        return fail(MsgBadFormat, {});
+    }
+    if (!segments(record, required, last, type))
+        return false;
+    const QByteArrayView sequenceField = recordField(record, 44, 5);
+    const int64_t sequence =
+        onlyDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
+    if (sequence < 0 || (m_lastSequence >= 0 && sequence != m_lastSequence + 1))
+        return fail(MsgSequence,
+                    {decimal(m_records), shownText(sequenceField),
+                     m_lastSequence >= 0 ? decimal(m_lastSequence + 1).rightJustified(5, u'0')
+                                         : QStringLiteral("00001")});
+    m_lastSequence = sequence;
+    if (type == 890) {
+        m_totalSeen = true;
+        Currency total;
+        const int16_t read = ParseDTAAmount(recordField(record, 54, 16), total);
+        if (read == MsgFieldUnreadable || read == MsgDecimals)
+            return amount(read, FieldTotal);
+        if (m_sumOverflow || total != m_sum)
+            return fail(MsgTotalAmount,
+                        {decimal(m_records), shownText(trimBlanks(recordField(record, 54, 16))),
+                         m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
+        return true;
+    }
+    Currency value;
+    const bool wide = type == 830 || type == 832;
+    if (!amount(ParseDTAAmount(recordField(record, 103, wide ? 15 : 12), value)))
+        return false;
+    addToSum(value);
+    ++m_groupCount;
+    return true;
+}
+
+bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
+    const bool ezag = m_layout == LayoutEZAG;
+    const int header = 0;
+    const int total = ezag ? 97 : 98;
+    if (type == header) {
+        if (ezag && m_groupOpen)
+            return fail(MsgGroupWithoutTotal, {decimal(m_records)});
+        m_groupOpen = true;
+        m_anyHeader = true;
+        m_afterTotal = false;
+        m_groupCount = 0;
+        m_sum = Currency();
+        m_sumOverflow = false;
+        return true;
+    }
+    if (!m_anyHeader)
+        return fail(MsgBadFormat, {});
+    if (m_afterTotal)
+        return fail(MsgAfterTotal, {decimal(m_records)});
+    if (type == total) {
+        m_groupOpen = false;
+        m_afterTotal = true;
+        if (!ezag)
+            return true;
+        const QByteArrayView countField = recordField(record, 54, 6);
+        if (!onlyDigits(countField) || ImportRecord::NumericValue(countField) != m_groupCount)
+            return fail(MsgTotalCount,
+                        {decimal(m_records), shownText(countField), decimal(m_groupCount)});
+        Currency written;
+        const int16_t read =
+            ParseUnits(recordField(record, 60, 11), recordField(record, 71, 2), written);
+        if (read == MsgFieldUnreadable)
+            return amount(read, FieldTotal);
+        if (m_sumOverflow || (read == 0 ? written : Currency()) != m_sum)
+            return fail(MsgTotalAmount, {decimal(m_records),
+                                         shownText(recordField(record, 60, 11)) + u'.' +
+                                             shownText(recordField(record, 71, 2)),
+                                         m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
+        return true;
+    }
+    ++m_groupCount;
+    if (ezag) {
+        Currency value;
+        if (!amount(ParseUnits(recordField(record, 54, 11), recordField(record, 65, 2), value)))
+            return false;
+        addToSum(value);
+    }
+    return true;
+}
+
+bool ImportFileCheck::addFixed(const QByteArray& record) {
+    const bool ezag = m_layout == LayoutEZAG;
+    // A record begins with its file id, "036" after the first; one that does not is shifted
+    // by bytes missing or extra before it.
+    if (m_records > 1 && !record.startsWith("036"))
+        return fail(MsgRecordShifted, {decimal(m_records)});
+    QByteArrayView body(record);
+    if (m_recordLength == 702 && record.size() >= 700) {
+        if (record.size() == 702 && record.sliced(700) != "\r\n")
+            return fail(MsgRecordShifted, {decimal(m_records + 1)});
+        body = body.first(700);
+    }
+    if (!controlBytes(body))
+        return false;
+    utf8(body);
+    const int type = int(ImportRecord::NumericValue(recordField(record, 36, 2)));
+    static constexpr int ezagTypes[] = {0, 22, 24, 27, 28, 32, 34, 37, 97};
+    static constexpr int sadTypes[] = {0, 5, 8, 11, 12, 14, 26, 98};
+    bool known = false;
+    if (ezag) {
+        for (int t : ezagTypes)
+            known = known || t == type;
+    } else {
+        for (int t : sadTypes)
+            known = known || t == type;
+    }
+    if (!known)
+        return fail(MsgBadFormat, {});
+    if (ezag) {
+        const QByteArrayView sequenceField = recordField(record, 38, 6);
+        const int64_t sequence =
+            onlyDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
+        if (type == 0) {
+            m_lastSequence = sequence;
+        } else if (m_groupOpen &&
+                   (sequence < 0 || m_lastSequence < 0 || sequence != m_lastSequence + 1)) {
+            return fail(MsgSequence, {decimal(m_records), shownText(sequenceField),
+                                      decimal(m_lastSequence + 1).rightJustified(6, u'0')});
+        } else {
+            m_lastSequence = sequence;
+        }
+    }
+    return postalRecord(type, record);
+}
+
+bool ImportFileCheck::addSAD128(const QByteArray& record) {
+    if (!controlBytes(record))
+        return false;
+    utf8(record);
+    const int type = int(ImportRecord::NumericValue(recordField(record, 38, 2)));
+    int required = 0;
+    switch (type) {
+    case 0:
+    case 8:
+    case 98:
+        required = 1;
+        break;
+    case 5:
+    case 11:
+    case 12:
+    case 14:
+        required = 2;
+        break;
+    case 26:
+        required = 3;
+        break;
+    default:
+        return fail(MsgBadFormat, {});
+    }
+    if (!segments(record, required, 5, type))
+        return false;
+    return postalRecord(type, record);
+}
+
+bool ImportFileCheck::Finish() {
+    if (m_failed)
+        return false;
+    if (m_layout == LayoutDTA) {
+        if (m_records > 0 && !m_totalSeen)
+            return fail(MsgNoTotal, {decimal(m_records)});
+        return true;
+    }
+    if (m_groupOpen)
+        return fail(MsgNoTotal, {decimal(m_records)});
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The whole file checked before any payment of it is staged: every record complete and where
+// it should be (DTA and SAD 128 segments in order, fixed-length records beginning where a
+// record begins), sequence numbers in order, totals and counts as the total records give them,
+// amounts as written (no more than two decimals, not zero), and no control bytes. A file that
+// passes can still be refused by the readers for its values (an unknown debit account, a
+// currency the program does not know); a file that fails is refused before anything changes.
+// Pure logic over the records' bytes.
+
+#include "Currency.h"
+#include "ImportLayout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class ImportFileCheck {
+public:
+    // The messages of the string table a fault is told with; arguments in order.
+    enum Message : int16_t {
+        MsgBadFormat = 1456,
+        MsgFieldUnreadable = 22180,
+        MsgSegmentMissing = 22120,
+        MsgSegmentTwice = 22121,
+        MsgSegmentOrder = 22122,
+        MsgSegmentShifted = 22123,
+        MsgSegmentExtra = 22124,
+        MsgNoTotal = 22125,
+        MsgTotalCount = 22126,
+        MsgTotalAmount = 22127,
+        MsgAfterTotal = 22128,
+        MsgSequence = 22129,
+        MsgDecimals = 22130,
+        MsgControlByte = 22131,
+        MsgRecordShifted = 22133,
+        MsgAmountZero = 22134,
+        MsgGroupWithoutTotal = 22135,
+    };
+    // Field names of the string table.
+    static constexpr int16_t FieldAmount = 22181;
+    static constexpr int16_t FieldTotal = 22136;
+
+    struct Fault {
+        int16_t message = 0;
+        // Arguments %1, %2, ...; a field name is given by its string number in fieldText.
+        QStringList args;
+        int16_t fieldText = 0;
+        int fieldArg = 0; // which argument (1-based) is the field name
+    };
+
+    ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength);
+
+    // The next record as the record reader cut it; False at the first fault.
+    bool Add(const QByteArray& vbytRecord);
+    // After the last record; False when the file is incomplete.
+    bool Finish();
+    const Fault& GetFault() const { return m_fault; }
+    // Records seen so far.
+    int32_t Records() const { return m_records; }
+    // Bytes of 0x80 and above that all form UTF-8 sequences: text written as UTF-8, which the
+    // layouts do not know; names with such letters are read garbled.
+    bool LooksLikeUTF8() const { return m_high && m_utf8; }
+
+    // An amount field "units,decimals" (DTA) as a value; the fault's message when it is
+    // no amount, has more than two decimals or is zero (0 when it is fine).
+    static int16_t ParseDTAAmount(QByteArrayView vbytField, Currency& rcurAmount);
+    // Units and decimals fields of the fixed-length layouts.
+    static int16_t ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
+                              Currency& rcurAmount);
+
+private:
+    bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
+    bool controlBytes(QByteArrayView bytes);
+    void utf8(QByteArrayView bytes);
+    bool addDTA(const QByteArray& record);
+    bool addFixed(const QByteArray& record);
+    bool addSAD128(const QByteArray& record);
+    // Segments 01 to required in order, then optional ones in rising order up to last.
+    bool segments(const QByteArray& record, int required, int last, int type);
+    bool amount(int16_t result, int field = FieldAmount);
+    bool addToSum(Currency value);
+    // Header, payment and total records of the postal layouts.
+    bool postalRecord(int type, const QByteArray& record);
+
+    ImportLayout::Layout m_layout;
+    int32_t m_recordLength;
+    int32_t m_records = 0;
+    Fault m_fault;
+    bool m_failed = false;
+    bool m_high = false;
+    bool m_utf8 = true;
+    // DTA: sequence number of the last record, the payments read, whether the total came.
+    int64_t m_lastSequence = -1;
+    bool m_totalSeen = false;
+    // Postal layouts: a group (header up to its total) is open.
+    bool m_groupOpen = false;
+    bool m_afterTotal = false;
+    bool m_anyHeader = false;
+    int64_t m_groupCount = 0;
+    // Sum of the amounts since the last total; overflowed when no total can match it.
+    Currency m_sum;
+    bool m_sumOverflow = false;
+};

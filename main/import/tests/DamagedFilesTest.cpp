@@ -1,0 +1,389 @@
+// Damaged files of every layout, as a copy, a download or a disk makes them: each is refused
+// with a message that names the record and what is wrong, and no table changes.
+
+#include "CExternalOrders.h"
+#include "ImportTestSupport.h"
+#include "ScopedMessageAnswers.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct Damage {
+    const char* what;
+    QByteArray file;
+    QString message; // the beginning of the one message shown
+};
+
+class DamagedFilesTest : public ::testing::Test {
+protected:
+    TestDatabase testDb{TestDatabase::basicFixture()};
+    clsDatabase db;
+
+    void SetUp() override {
+        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
+                                  false, false));
+        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
+        modGlobal::ResetSession();
+        modGlobal::SetDatabase(&db);
+        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+        modRegistryApp::SetLanguageSetting(9);
+        modResourceString::SetLanguage(9);
+        modGlobal::BuildPaymentQuery();
+        ASSERT_TRUE(db.Execute(QStringLiteral(
+            "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
+            "USD_AccountNr, USD_CurrencyCode, USD_Right) SELECT DEB_Id, DEB_ClientId, "
+            "DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_CurrencyCode, 3 FROM Debitors WHERE "
+            "DEB_ClientId=1;")));
+        // Numbers of the SAD files' currency and country.
+        ASSERT_TRUE(db.Execute(
+            QStringLiteral("UPDATE Currencies SET CRY_SADCode=12 WHERE CRY_Code='TND';")));
+    }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+
+    QString write(const QByteArray& bytes) {
+        const QString path = testDb.home().file(QStringLiteral("file%1.dat").arg(++m_files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // Every row of every table an import may change.
+    QString snapshot() const {
+        sqlite3* c = testDb.openConnection();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const char* table : {"Payments", "Orders", "SubOrders", "Creditors", "Banks",
+                                  "BookingTexts", "Beneficiaries", "SADArchive"}) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY 1";
+            sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const unsigned char* t = sqlite3_column_text(st, i);
+                    hash.addData(t ? QByteArray(reinterpret_cast<const char*>(t)) : "<null>");
+                    hash.addData("|");
+                }
+            hash.addData("#");
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(c);
+        return QString::fromLatin1(hash.result().toHex());
+    }
+
+    // The sound file imports (so the damage, not the rest, is what each case refuses); every
+    // damaged one is refused with its own message and changes nothing.
+    void check(const QByteArray& sound, std::initializer_list<Damage> cases) {
+        const QString before = snapshot();
+        QStringList seen;
+        for (const Damage& c : cases) {
+            ScopedMessageAnswers answers;
+            CExternalOrders importer(&db);
+            EXPECT_FALSE(importer.ReadOrder(write(c.file))) << c.what;
+            QStringList prompts;
+            for (const auto& r : answers.requests())
+                prompts << r.prompt;
+            ASSERT_EQ(prompts.size(), 1) << c.what << ": " << prompts.join(u'\n').toStdString();
+            EXPECT_TRUE(prompts[0].startsWith(c.message))
+                << c.what << ": " << prompts[0].toStdString();
+            EXPECT_FALSE(seen.contains(prompts[0])) << c.what << ": the message of another case";
+            seen << prompts[0];
+            EXPECT_EQ(snapshot(), before) << c.what;
+        }
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(write(sound)))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
+
+    int m_files = 0;
+};
+
+// DTA: payments of TA 827 in four reordered, numbered n.
+QByteArray payment827(int n, const QByteArray& amount = "150,25") {
+    return dtaRecord("827", 4).put({{3, "240320"},
+                                    {9, "700"},
+                                    {21, "00000"},
+                                    {44, QByteArray::number(n).rightJustified(5, '0')},
+                                    {70, "CH2300700110012345678"},
+                                    {103, amount},
+                                    {259, "/C/CH9300762011623852957"},
+                                    {289, "GARAGE ZUERICHSEE"},
+                                    {361, "8800 THALWIL"},
+                                    {387, "RECHNUNG " + QByteArray::number(n)}});
+}
+
+QByteArray segmentAt(const QByteArray& record, int k) {
+    return record.mid(128 * (k - 1), 128);
+}
+
+// The record's reordered in the order given.
+QByteArray reordered(const QByteArray& record, std::initializer_list<int> order) {
+    QByteArray out;
+    for (int k : order)
+        out += segmentAt(record, k);
+    return out;
+}
+
+QByteArray closedDTA(const QByteArray& records) {
+    return records + dtaTotalFor(records);
+}
+
+// EZAG: a header and payments numbered from 1.
+QByteArray headerRecord() {
+    return RecordBytes(700).put(
+        {{1, "036"}, {4, "240320"}, {10, "000001"}, {16, "800123456"}, {36, "00"}, {38, "000000"}});
+}
+QByteArray paymentRecord(int n, const QByteArray& units = "00000000045") {
+    return RecordBytes(700).put({{1, "036"},
+                                 {4, "240320"},
+                                 {10, "000001"},
+                                 {16, "800123456"},
+                                 {36, "24"},
+                                 {38, QByteArray::number(n).rightJustified(6, '0')},
+                                 {51, "CHF"},
+                                 {54, units},
+                                 {65, "50"},
+                                 {68, "CHF"},
+                                 {71, "CH"},
+                                 {123, "Anna Weber"},
+                                 {228, "8143"},
+                                 {238, "Stallikon"},
+                                 {263, "Anna Weber-Meier"},
+                                 {368, "8143"},
+                                 {378, "Uetliberg"}});
+}
+QByteArray closedGroup(std::initializer_list<QByteArray> payments) {
+    QByteArray out = headerRecord();
+    for (const QByteArray& p : payments)
+        out += p;
+    return out + ezagTotalFor(out);
+}
+
+// SAD 128: records of reordered, the file id "032" in the first.
+QByteArray segment128(int n, std::initializer_list<std::pair<int, QByteArray>> fields) {
+    RecordBytes s(128);
+    s.put(1, QByteArray::number(n).rightJustified(2, '0'));
+    s.put(fields);
+    return s;
+}
+QByteArray sadHeader128() {
+    return segment128(1,
+                      {{3, "032"}, {6, "240321"}, {12, "000000"}, {18, "800123456"}, {38, "00"}});
+}
+// A postal payment instruction: reordered 01 and 02, and the in-favour-of segment 03.
+QByteArray sadOrder128(int n, const QByteArray& name = "Anna Weber") {
+    return segment128(1, {{3, "032"},
+                          {6, "240321"},
+                          {38, "11"},
+                          {40, QByteArray::number(n).rightJustified(6, '0')},
+                          {53, "000000010"},
+                          {62, "00"}}) +
+           segment128(2, {{3, name}, {93, "814300"}, {99, "Stallikon"}}) +
+           segment128(3, {{3, "Anna Weber-Meier"}, {93, "814300"}, {99, "Uetliberg"}});
+}
+QByteArray sadTotal128() {
+    return segment128(1, {{3, "032"}, {38, "98"}});
+}
+
+// SAD 700: every record begins with "036".
+RecordBytes sad700(const QByteArray& type, int n) {
+    return RecordBytes(700).put({{1, "036"},
+                                 {4, "240320"},
+                                 {36, type},
+                                 {38, QByteArray::number(n).rightJustified(6, '0')}});
+}
+QByteArray sadHeader700() {
+    return RecordBytes(700).put(
+        {{1, "036"}, {4, "240320"}, {10, "000000"}, {16, "800123456"}, {36, "00"}});
+}
+QByteArray sadRed700(int n, const QByteArray& name = "Kraftwerk AG") {
+    return sad700("05", n).put({{51, "000000012"},
+                                {60, "50"},
+                                {62, "800001514"},
+                                {126, name},
+                                {216, "300000"},
+                                {222, "Bern"}});
+}
+
+} // namespace
+
+TEST_F(DamagedFilesTest, DTA) {
+    const QByteArray p1 = payment827(1), p2 = payment827(2), p3 = payment827(3);
+    const QByteArray sound = closedDTA(p1 + p2 + p3);
+    QByteArray extraByte = p2, missingByte = p2, nul = p2, wrongTotal = dtaTotalFor(p1 + p2 + p3);
+    extraByte.insert(200, 'X');
+    missingByte.remove(200, 1);
+    nul[300] = '\0';
+    wrongTotal.replace(53, 7, "450,760");
+    const QByteArray beyond = p2 + segment128(5, {}) + segment128(6, {});
+    check(sound,
+          {{"segment missing", closedDTA(p1 + reordered(p2, {1, 2, 4}) + p3),
+            QStringLiteral("Record 2 of the file: segment 03 is missing.")},
+           {"segment doubled", closedDTA(p1 + reordered(p2, {1, 2, 2, 3, 4}) + p3),
+            QStringLiteral("Record 2 of the file: segment 02 appears twice.")},
+           {"reordered out of order", closedDTA(p1 + reordered(p2, {1, 3, 2, 4}) + p3),
+            QStringLiteral("Record 2 of the file: segment 02 follows segment 03;")},
+           {"a segment the record type has not", closedDTA(p1 + beyond + p3),
+            QStringLiteral("Record 2 of the file: a record of transaction type 827 has no "
+                           "segment 06.")},
+           {"extra byte inside a segment", closedDTA(p1 + extraByte + p3),
+            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+           {"missing byte inside a segment", closedDTA(p1 + missingByte + p3),
+            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+           {"payment record missing", p1 + p3 + dtaTotalFor(p1 + p2 + p3),
+            QStringLiteral("Record 2 of the file has the sequence number \"00003\"; 00002 was "
+                           "expected.")},
+           {"payment record doubled", closedDTA(p1 + p2 + p2 + p3),
+            QStringLiteral("Record 3 of the file has the sequence number \"00002\"; 00003")},
+           {"cut at a record boundary", p1 + p2,
+            QStringLiteral("The file ends after record 2 without a total record")},
+           {"no total record", p1 + p2 + p3,
+            QStringLiteral("The file ends after record 3 without a total record")},
+           {"wrong total", p1 + p2 + p3 + wrongTotal,
+            QStringLiteral("The total record (record 4) gives the total 450,760; the payments of "
+                           "the file add up to 450.75.")},
+           {"payment after the total record", sound + payment827(5),
+            QStringLiteral("Record 5 of the file follows the total record")},
+           {"three decimals", closedDTA(p1 + payment827(2, "150,255") + p3),
+            QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
+                           "decimals.")},
+           {"zero after rounding", closedDTA(p1 + p2 + payment827(3, "0,004")),
+            QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
+                           "decimals.")},
+           {"zero", closedDTA(p1 + payment827(2, "0,00") + p3),
+            QStringLiteral("Record 2 of the file: the field \"Amount\" is zero.")},
+           {"NUL in a name", closedDTA(p1 + nul + p3),
+            QStringLiteral("Record 2 of the file holds a control character (code 0) at "
+                           "position 301.")}});
+}
+
+TEST_F(DamagedFilesTest, EZAG) {
+    const QByteArray header = headerRecord(), p1 = paymentRecord(1), p2 = paymentRecord(2);
+    const QByteArray sound = closedGroup({p1, p2});
+    const QByteArray p3 = paymentRecord(3);
+    QByteArray extraByte = p1, missingByte = p2, nul = p2,
+               wrongTotal = ezagTotalFor(header + p1 + p2), wrongCount = wrongTotal;
+    extraByte.insert(300, 'X');
+    missingByte.remove(300, 1);
+    nul[130] = '\0';
+    wrongTotal.replace(59, 13, "0000000009200");
+    wrongCount.replace(53, 6, "000003");
+    // With line ends: a record whose line end is not where it should be.
+    QByteArray lines;
+    for (const QByteArray& r : {header, p1, p2, ezagTotalFor(header + p1 + p2)})
+        lines += r + "\r\n";
+    QByteArray shiftedLine = lines;
+    shiftedLine.remove(2 * 702 + 100, 1);
+    check(sound,
+          {{"payment record missing", header + p2 + ezagTotalFor(header + p1 + p2),
+            QStringLiteral("Record 2 of the file has the sequence number \"000002\"; 000001 was "
+                           "expected.")},
+           {"payment record doubled", header + p1 + p1 + p2 + ezagTotalFor(header + p1 + p2),
+            QStringLiteral("Record 3 of the file has the sequence number \"000001\"; 000002")},
+           {"payment records out of order",
+            header + p1 + p3 + p2 + ezagTotalFor(header + p1 + p2 + p3),
+            QStringLiteral("Record 3 of the file has the sequence number \"000003\"; 000002")},
+           {"extra byte inside a record", header + extraByte + p2 + ezagTotalFor(header + p1 + p2),
+            QStringLiteral("Record 3 of the file does not begin where a record must begin")},
+           {"missing byte inside a record",
+            header + p1 + missingByte + ezagTotalFor(header + p1 + p2),
+            QStringLiteral("The file ends in the middle of record 4")},
+           {"line end out of place", shiftedLine,
+            QStringLiteral("Record 4 of the file does not begin where a record must begin")},
+           {"cut at a record boundary", header + p1,
+            QStringLiteral("The file ends after record 2 without a total record")},
+           {"no total record", header + p1 + p2,
+            QStringLiteral("The file ends after record 3 without a total record")},
+           {"wrong total", header + p1 + p2 + wrongTotal,
+            QStringLiteral("The total record (record 4) gives the total 00000000092.00; the "
+                           "payments of the file add up to 91.00.")},
+           {"wrong count", header + p1 + p2 + wrongCount,
+            QStringLiteral("The total record (record 4) counts 000003 payments; the file holds "
+                           "2.")},
+           {"a group without its total", header + p1 + closedGroup({p1}),
+            QStringLiteral("Record 3 of the file begins a new group before")},
+           {"payment after the total record", sound + paymentRecord(4),
+            QStringLiteral("Record 5 of the file follows the total record")},
+           {"amount with a decimal point", closedGroup({p1, paymentRecord(2, "0000000.125")}),
+            QStringLiteral("Record 3 of the file: the field \"Amount\" cannot be read.")},
+           {"zero", closedGroup({p1, paymentRecord(2, "00000000000").replace(64, 2, "00")}),
+            QStringLiteral("Record 3 of the file: the field \"Amount\" is zero.")},
+           {"NUL in a name", closedGroup({p1, nul}),
+            QStringLiteral("Record 3 of the file holds a control character (code 0) at "
+                           "position 131.")}});
+}
+
+TEST_F(DamagedFilesTest, SAD) {
+    const QByteArray h = sadHeader128(), o1 = sadOrder128(1), o2 = sadOrder128(2),
+                     t = sadTotal128();
+    QByteArray extraByte = o1, missingByte = o1, nul700 = sadRed700(2), extra700 = sadRed700(1);
+    extra700.insert(300, ' ');
+    extraByte.insert(150, 'X');
+    missingByte.remove(150, 1);
+    nul700[130] = '\x01';
+    const QByteArray tnd = sad700("26", 2).put({{62, "0000000100"},
+                                                {72, "125"},
+                                                {75, "12"},
+                                                {77, "788"},
+                                                {82, "37040044"},
+                                                {97, "TN5904018104004942712345"}});
+    check(h + o1 + o2 + t,
+          {{"segment missing", h + reordered(o1, {1, 3}) + o2 + t,
+            QStringLiteral("Record 2 of the file: segment 02 is missing.")},
+           {"segment doubled", h + reordered(o1, {1, 2, 2, 3}) + o2 + t,
+            QStringLiteral("Record 2 of the file: segment 02 appears twice.")},
+           {"reordered out of order", h + reordered(o1, {1, 3, 2}) + o2 + t,
+            QStringLiteral("Record 2 of the file: segment 02 follows segment 03;")},
+           {"extra byte inside a segment", h + extraByte + o2 + t,
+            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+           {"missing byte inside a segment", h + missingByte + o2 + t,
+            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+           {"cut at a record boundary", h + o1,
+            QStringLiteral("The file ends after record 2 without a total record")},
+           {"no total record", h + o1 + o2,
+            QStringLiteral("The file ends after record 3 without a total record")},
+           {"payment after the total record", h + o1 + t + o2,
+            QStringLiteral("Record 4 of the file follows the total record")},
+           {"NUL in a name", h + sadOrder128(1, QByteArray("Anna\0Weber", 10)) + o2 + t,
+            QStringLiteral("Record 2 of the file holds a control character (code 0) at "
+                           "position 135.")},
+           // Records of 700 characters.
+           {"700: extra byte inside a record",
+            sadHeader700() + extra700 + sadRed700(2) + sad700("98", 3),
+            QStringLiteral("Record 3 of the file does not begin where a record must begin")},
+           {"700: no total record", sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3),
+            QStringLiteral("The file ends after record 4 without a total record")},
+           {"700: three decimals", sadHeader700() + sadRed700(1) + tnd + sad700("98", 3),
+            QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
+                           "decimals.")},
+           {"700: control byte in a name", sadHeader700() + sadRed700(1) + nul700 + sad700("98", 3),
+            QStringLiteral("Record 3 of the file holds a control character (code 1) at "
+                           "position 131.")}});
+}
+
+TEST_F(DamagedFilesTest, UTF8TextIsReadAsTheLayoutSaysAfterOneWarning) {
+    // "Zürich" in UTF-8 in two payments: one warning, the bytes kept as the layout reads them.
+    QByteArray p1 = payment827(1), p2 = payment827(2);
+    p1.replace(360, 12, "8001 Z\xc3\xbcrich");
+    p2.replace(360, 12, "8001 Z\xc3\xbcrich");
+    ScopedMessageAnswers answers;
+    CExternalOrders importer(&db);
+    ASSERT_TRUE(importer.ReadOrder(write(closedDTA(p1 + p2))));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.startsWith(QStringLiteral("The file seems to hold text in "
+                                                                "UTF-8.")));
+}
