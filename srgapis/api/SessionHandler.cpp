@@ -225,6 +225,10 @@ void SessionHandler::prepareLogin(const RWCString& userId, const RWCString& pass
     CORBA_Object_1_0* namingRef = nullptr;
     try {
         namingRef = mOrb->resolve_initial_references("NamingService");
+    } catch (const CORBA_COMM_FAILURE& e) {
+        // The transport knows the cause (a host name that cannot be resolved): its words.
+        throw SaragonException(79999, RWCString(e.description()), SRG_POS, e.minor(),
+                               RWCString(e._rep_id()));
     } catch (const CORBA_SystemException& e) {
         throw SaragonException(70018, RWCString("Probably wrong proxy URL or proxy unreachable."),
                                SRG_POS, e.minor(), RWCString(e._rep_id()));

@@ -254,7 +254,7 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         m_requestWritten = false;
         confirm_pending();
         downq()->enable();
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::HTTP_ERROR_STATUS, COMPLETED_NO);
     }
     m_requestWritten = false;
     confirm_pending();

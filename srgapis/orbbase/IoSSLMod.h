@@ -44,7 +44,8 @@ public:
 private:
     void init();
     void resetConnection();
-    void failUp(const char* call, std::int32_t detail);
+    void failUp(const char* call, std::int32_t detail, int sslError = 0);
+    std::int32_t handshakeFailure() const;
     void closeBelow();
     void rethrowPending();
     bool serverClosedWhileIdle();

@@ -204,7 +204,8 @@ void IoTcpSockDrv::connect(IoAddress* address) {
                            std::strerror(error), error);
         // An unconnected socket would poll as hung up and report a second, false end.
         close();
-        throw IoException(102, 2, "connection to '%s' failed (%s, %d)",
+        throw IoException(102, error == ECONNREFUSED ? IoPeerFailure::REFUSED : 2,
+                          "connection to '%s' failed (%s, %d)",
                           m_address ? m_address->text() : "", std::strerror(error), error);
     }
 }

@@ -214,7 +214,7 @@ TEST(HttpResponse, RefusedWithoutAllocatingOrLooping) {
             ADD_FAILURE() << row.name;
             delete msg;
         } catch (const CORBA_COMM_FAILURE& e) {
-            EXPECT_EQ(e.minor(), 0u) << row.name;
+            EXPECT_EQ(e.minor(), CiTransportMinor::BAD_HTTP_REPLY) << row.name;
             EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO)) << row.name;
         }
         EXPECT_NE(trace.text().find(row.trace), std::string::npos) << row.name;

@@ -618,3 +618,60 @@ TEST_F(SessionTest, TheFileHandlerAfterLoginServesTheNewSessionAfterAnother) {
     payments->getPaymentList(PaymentListOptions(), list);
     EXPECT_EQ(operations().back(), "getPaymentList!e7d86b5312ad40d1270");
 }
+
+// Each failure to reach the gateway comes with its own words from the library's table, so
+// that the user learns what to mend; none is "<can't describe exception>".
+TEST_F(SessionTest, EachTransportFailureHasItsOwnMessage) {
+    Gateway expired{pki.path("expired.pem"), pki.path("expired.key")};
+    Gateway otherHost{pki.path("wronghost.pem"), pki.path("wronghost.key")};
+    srgtest::StubGateway refusingProxy;
+    const std::string ca = pki.text("ca.pem");
+    const std::string refused = "https://127.0.0.1:" + std::to_string(srgtest::freePort()) + "/x";
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(refusingProxy.port());
+    using namespace CiTransportMinor;
+    struct Row {
+        const char* name;
+        std::string url;
+        std::string caText;
+        std::string proxy;
+        std::uint32_t minor;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"untrusted", gateway.url("localhost"), pki.text("ca2.pem"), "", CERTIFICATE_NOT_TRUSTED,
+         "the gateway's certificate is not trusted (its certificate authority is unknown)"},
+        {"expired", expired.url("localhost"), ca, "", CERTIFICATE_EXPIRED,
+         "the gateway's certificate has expired or is not yet valid"},
+        {"another host", otherHost.url("localhost"), ca, "", CERTIFICATE_OTHER_HOST,
+         "the gateway's certificate was issued for another host"},
+        {"refused", refused, ca, "", CONNECTION_REFUSED,
+         "the connection was refused: nothing answers at the gateway's or the proxy's address"},
+        {"not resolved", "https://gateway.invalid/adn", ca, "", HOST_NOT_RESOLVED,
+         "the gateway's or the proxy's host name could not be resolved"},
+        {"proxy refused", gateway.url("localhost"), ca, proxy, PROXY_REFUSED,
+         "the proxy refused the connection to the gateway"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        refusingProxy.script({{{"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"}, true}});
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewServerAddress(row.url.c_str());
+        setContextValue("", "SuppressSystemCertDir", "yes");
+        setContextValue("", "CACert", row.caText.c_str());
+        if (!row.proxy.empty())
+            api.setNewProxy(SessionHandler::WEB_PROXY, row.proxy.c_str());
+        try {
+            api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+            ADD_FAILURE() << "the login went through";
+        } catch (const SaragonException& e) {
+            EXPECT_EQ(e.getErrorCode(), 79999);
+            EXPECT_EQ(e.getMinor(), row.minor);
+            EXPECT_EQ(e.getMessage(), row.message);
+            EXPECT_EQ(e.getID(), "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+        }
+        api.setNewProxy(SessionHandler::NO_PROXY, "");
+    }
+    // None of the attempts reached the healthy gateway.
+    EXPECT_TRUE(operations().empty());
+}
