@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -158,6 +159,11 @@ TEST(TcpDriver, EchoBothWaysThroughTheStreamHead) {
     EXPECT_EQ(stream.driver->is_open(), 0);
     stream.head->connect();
     EXPECT_EQ(stream.driver->is_open(), 1);
+    // A request's last segment must not wait for the peer's delayed acknowledgement.
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(stream.driver->fd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_EQ(noDelay, 1);
 
     // With a confirmation request send returns once every byte is written.
     IoDataMsg* first = srgtest::dataMsg("hello ");
