@@ -460,6 +460,12 @@ void SessionHandler::setNewServerAddress(const RWCString& address) {
     srgTraceEnter("SessionHandler::setNewServerAddress");
     setValue("", "DynamicServerAddress", address.c_str());
     setValue("", "ServerProxyURL", address.c_str());
+    // The built-in gateway's name would refuse every other gateway's certificate: the new
+    // gateway's certificate is checked against the host its address names, unless the
+    // program has set a SubjectCN of its own.
+    const char* subject = getValue("SubjectCN");
+    if (subject && std::strcmp(subject, SRG_GATEWAY_HOST) == 0)
+        setValue("", "SubjectCN", "");
     srgTraceLeave("SessionHandler::setNewServerAddress");
 }
 

@@ -124,9 +124,18 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         case CiGiopCtrlData::TARGET_FOUND:
             break;
         }
-        if (m_authorization.c_str() && m_url.protocol() && std::string(m_url.protocol()) == "http")
+        if (m_authorization.c_str() && m_url.protocol() &&
+            std::string(m_url.protocol()) == "http") {
+            // A login never goes out in the clear, except to a test gateway allowed by name.
+            if (!CiTransportConfig::qel_is_switched_on("AllowPlainHttp")) {
+                call.tracer()->trace(httpTraceDown(), TRACE_ERROR,
+                                     "refusing to send the login without encryption (http); "
+                                     "AllowPlainHttp allows it for test gateways");
+                ci_raise<CORBA_BAD_PARAM>(CiTransportMinor::PLAIN_HTTP_REFUSED, COMPLETED_NO);
+            }
             call.tracer()->trace(httpTraceDown(), TRACE_WARN,
                                  "login sent to the gateway without encryption (http)");
+        }
         const char* location = get_dynamic_server_location();
         std::uint32_t size = msg->size();
         std::string text = HttpRequest::create_header(

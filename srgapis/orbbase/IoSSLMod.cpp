@@ -285,13 +285,19 @@ void IoSSLMod::init() {
     }
 }
 
+// The name the server certificate must carry instead of the host's; an empty value is none.
+const char* IoSSLMod::subjectCN() {
+    const char* name = CiTransportConfig::qel_get_value("SubjectCN");
+    return name && *name ? name : nullptr;
+}
+
 // A new connection: a fresh engine state and the name the server must prove.
 void IoSSLMod::resetConnection() {
     SSL_clear(m_ssl);
     SSL_set_connect_state(m_ssl);
     m_disconnected = false;
     ++m_connection;
-    if (CiTransportConfig::qel_get_value("SubjectCN"))
+    if (subjectCN())
         return;
     std::string host = m_host;
     if (host.empty()) {
@@ -675,7 +681,7 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
                            "issuer hash:", X509_issuer_name_hash(cert));
     }
     if (depth == 0) {
-        if (const char* expected = CiTransportConfig::qel_get_value("SubjectCN")) {
+        if (const char* expected = subjectCN()) {
             std::string wanted = expected;
             sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "checking for CN: %s", wanted.c_str());
             // A certificate that does not name the expected peer is one for another host.
@@ -703,7 +709,7 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
         }
     }
     if (!ok && error == X509_V_ERR_CERT_HAS_EXPIRED &&
-        CiTransportConfig::qel_get_value("IgnoreCertificateExpiration")) {
+        CiTransportConfig::qel_is_switched_on("IgnoreCertificateExpiration")) {
         sslTracer()->trace(sslTrace(), TRACE_WARN, "ignoring certificate expiration");
         return 1;
     }

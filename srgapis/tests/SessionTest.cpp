@@ -81,9 +81,10 @@ protected:
         return Gateway::result([e](QEL_Codec& c) { putReference(c, e); });
     }
 
-    void answerLogin(std::int32_t infoFlag) {
+    void answerLogin(std::int32_t infoFlag) { answerLogin(gateway, infoFlag); }
+    void answerLogin(Gateway& to, std::int32_t infoFlag) {
         std::string s = service;
-        gateway.answer(JAVA_LOGIN, Gateway::result([s, infoFlag](QEL_Codec& c) {
+        to.answer(JAVA_LOGIN, Gateway::result([s, infoFlag](QEL_Codec& c) {
                            c.put_string(s.c_str(), 0);
                            SessionService_ClientInfo info;
                            info.formOfAddress = CORBA_string_dup("Frau");
@@ -674,4 +675,68 @@ TEST_F(SessionTest, EachTransportFailureHasItsOwnMessage) {
     }
     // None of the attempts reached the healthy gateway.
     EXPECT_TRUE(operations().empty());
+}
+
+// The README's way: the program names its gateway and trusts its authority; the certificate
+// is checked against the host the address names. A SubjectCN the program set stays in force.
+TEST_F(SessionTest, TheNewServerAddressNamesTheHostTheCertificateMustCarry) {
+    struct Row {
+        const char* subjectCN; // set by the program before; nullptr: not set
+        bool passes;
+    };
+    for (const Row& row : {Row{nullptr, true}, Row{"localhost", true},
+                           Row{"other.example", false}}) {
+        SCOPED_TRACE(row.subjectCN ? row.subjectCN : "<unset>");
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        if (row.subjectCN)
+            setContextValue("", "SubjectCN", row.subjectCN);
+        api.setNewServerAddress(gateway.url("localhost"));
+        setContextValue("", "SuppressSystemCertDir", "yes");
+        setContextValue("", "CACert", pki.text("ca.pem").c_str());
+        try {
+            EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0)
+                          .isAuthorized(),
+                      1);
+            EXPECT_TRUE(row.passes);
+        } catch (const SaragonException& e) {
+            EXPECT_FALSE(row.passes) << e.getMessage();
+            EXPECT_EQ(e.getMinor(), CiTransportMinor::CERTIFICATE_OTHER_HOST);
+        }
+        setContextValue("", "SubjectCN", "");
+    }
+}
+
+// A login over plain http is refused before anything is sent, unless the setting meant for
+// test gateways allows it.
+TEST_F(SessionTest, ALoginOverPlainHttpIsRefusedUnlessATestGatewayIsAllowed) {
+    Gateway plain;
+    plain.answer(RESOLVE_STR, resolved());
+    answerLogin(plain, 0);
+    for (const char* allow : {"", "no", "yes"}) {
+        SCOPED_TRACE(allow);
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewServerAddress(plain.url());
+        setContextValue("", "AllowPlainHttp", allow);
+        try {
+            EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0)
+                          .isAuthorized(),
+                      1);
+            EXPECT_STREQ(allow, "yes");
+        } catch (const SaragonException& e) {
+            EXPECT_STRNE(allow, "yes");
+            EXPECT_EQ(e.getErrorCode(), 79999);
+            EXPECT_EQ(e.getMinor(), CiTransportMinor::PLAIN_HTTP_REFUSED);
+            EXPECT_EQ(e.getMessage(),
+                      "the gateway's address uses plain http: a login is sent over https only");
+            EXPECT_TRUE(plain.requests().empty());
+        }
+    }
+    setContextValue("", "AllowPlainHttp", "");
+    // Only the allowed session spoke to the gateway: its login and its logout.
+    std::vector<std::string> ops;
+    for (const Gateway::Request& r : plain.requests())
+        ops.push_back(r.operation);
+    EXPECT_EQ(ops, (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT}));
 }
