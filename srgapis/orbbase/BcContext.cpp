@@ -466,7 +466,8 @@ bool BcContext::save(const char* destination) {
     // Written beside the destination and renamed over it when complete, so that a failed
     // write never leaves a half-written configuration.
     int error = 0;
-    switch (bc_replace_file(destination, [this](std::FILE* out) { return writeTo(out); }, error)) {
+    switch (bc_replace_file(
+        destination, [this](std::FILE* out) { return writeTo(out); }, error)) {
     case BcReplaceResult::WRITTEN:
         return true;
     case BcReplaceResult::CANNOT_CREATE:

@@ -10,8 +10,8 @@
 
 namespace {
 
-BcReplaceResult writeInPlace(const char* destination,
-                             const std::function<bool(std::FILE*)>& write, int& error) {
+BcReplaceResult writeInPlace(const char* destination, const std::function<bool(std::FILE*)>& write,
+                             int& error) {
     std::FILE* out = std::fopen(destination, "wbe");
     if (!out) {
         error = errno;
@@ -29,7 +29,9 @@ BcReplaceResult writeInPlace(const char* destination,
 // The rename is on the disk only once the folder is.
 void syncFolder(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);

@@ -211,8 +211,8 @@ void IoTcpSockDrv::connect(IoAddress* address) {
         // An unconnected socket would poll as hung up and report a second, false end.
         close();
         throw IoException(102, error == ECONNREFUSED ? IoPeerFailure::REFUSED : 2,
-                          "connection to '%s' failed (%s, %d)",
-                          m_address ? m_address->text() : "", std::strerror(error), error);
+                          "connection to '%s' failed (%s, %d)", m_address ? m_address->text() : "",
+                          std::strerror(error), error);
     }
 }
 
@@ -409,8 +409,8 @@ void IoTcpSockDrv::handle_event() {
         if (::ioctl(m_socket, FIONREAD, &more) != 0 || more < 0)
             more = 0;
     }
-    if (m_maxReceive > 0 && static_cast<std::uint32_t>(more) + got >
-                                static_cast<std::uint32_t>(m_maxReceive))
+    if (m_maxReceive > 0 &&
+        static_cast<std::uint32_t>(more) + got > static_cast<std::uint32_t>(m_maxReceive))
         more = m_maxReceive - static_cast<std::int32_t>(got);
     tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "received %d, %d more waiting",
                        static_cast<int>(got), more);

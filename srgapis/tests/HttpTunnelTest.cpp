@@ -456,8 +456,8 @@ TEST(HttpTunnel, LoginOverPlainHttpOnlyWhereATestGatewayIsAllowed) {
         const char* allow; // nullptr: not set
         bool sent;
     };
-    const Row rows[] = {{nullptr, false}, {"no", false}, {"0", false},   {"", false},
-                        {"false", false}, {"yes", true}, {"YES", true},  {"1", true},
+    const Row rows[] = {{nullptr, false}, {"no", false},    {"0", false},    {"", false},
+                        {"false", false}, {"yes", true},    {"YES", true},   {"1", true},
                         {"True", true},   {" true ", true}, {"yesno", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.allow ? row.allow : "<unset>");

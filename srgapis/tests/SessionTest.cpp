@@ -85,22 +85,22 @@ protected:
     void answerLogin(Gateway& to, std::int32_t infoFlag) {
         std::string s = service;
         to.answer(JAVA_LOGIN, Gateway::result([s, infoFlag](QEL_Codec& c) {
-                           c.put_string(s.c_str(), 0);
-                           SessionService_ClientInfo info;
-                           info.formOfAddress = CORBA_string_dup("Frau");
-                           info.name = CORBA_string_dup("Anna Muster");
-                           info.address = CORBA_string_dup("Gasse 1");
-                           info.language.code = 0;
-                           info.language.name = CORBA_string_dup("Deutsch");
-                           info.clientType = 1;
-                           info.loginTime = {{14, 12, 2026}, {10, 5, 0}};
-                           info.nrOfAccounts = 3;
-                           info.infoFlag = infoFlag;
-                           info.infoText = CORBA_string_dup("");
-                           info._put(c);
-                           QELWEB_NameValueList values;
-                           values._put(c);
-                       }));
+                      c.put_string(s.c_str(), 0);
+                      SessionService_ClientInfo info;
+                      info.formOfAddress = CORBA_string_dup("Frau");
+                      info.name = CORBA_string_dup("Anna Muster");
+                      info.address = CORBA_string_dup("Gasse 1");
+                      info.language.code = 0;
+                      info.language.name = CORBA_string_dup("Deutsch");
+                      info.clientType = 1;
+                      info.loginTime = {{14, 12, 2026}, {10, 5, 0}};
+                      info.nrOfAccounts = 3;
+                      info.infoFlag = infoFlag;
+                      info.infoText = CORBA_string_dup("");
+                      info._put(c);
+                      QELWEB_NameValueList values;
+                      values._put(c);
+                  }));
     }
 
     std::unique_ptr<SessionHandler> newSession(int (*callback)(char*, char*) = nullptr) {
@@ -684,8 +684,8 @@ TEST_F(SessionTest, TheNewServerAddressNamesTheHostTheCertificateMustCarry) {
         const char* subjectCN; // set by the program before; nullptr: not set
         bool passes;
     };
-    for (const Row& row : {Row{nullptr, true}, Row{"localhost", true},
-                           Row{"other.example", false}}) {
+    for (const Row& row :
+         {Row{nullptr, true}, Row{"localhost", true}, Row{"other.example", false}}) {
         SCOPED_TRACE(row.subjectCN ? row.subjectCN : "<unset>");
         int argc = 1;
         ServerApi api(argc, arguments, SessionHandler::GATEWAY);
@@ -695,9 +695,8 @@ TEST_F(SessionTest, TheNewServerAddressNamesTheHostTheCertificateMustCarry) {
         setContextValue("", "SuppressSystemCertDir", "yes");
         setContextValue("", "CACert", pki.text("ca.pem").c_str());
         try {
-            EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0)
-                          .isAuthorized(),
-                      1);
+            EXPECT_EQ(
+                api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
             EXPECT_TRUE(row.passes);
         } catch (const SaragonException& e) {
             EXPECT_FALSE(row.passes) << e.getMessage();
@@ -720,9 +719,8 @@ TEST_F(SessionTest, ALoginOverPlainHttpIsRefusedUnlessATestGatewayIsAllowed) {
         api.setNewServerAddress(plain.url());
         setContextValue("", "AllowPlainHttp", allow);
         try {
-            EXPECT_EQ(api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0)
-                          .isAuthorized(),
-                      1);
+            EXPECT_EQ(
+                api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
             EXPECT_STREQ(allow, "yes");
         } catch (const SaragonException& e) {
             EXPECT_STRNE(allow, "yes");
