@@ -177,6 +177,11 @@ void ConnectProtoMod::get_dynamic_username_password(const char*& user,
 void ConnectProtoMod::retarget(bool& transparent) {
     const char* dynServer = CiTransportConfig::qel_get_value("DynamicServerAddress");
     const char* dynProxy = CiTransportConfig::qel_get_value("DynamicProxyAddress");
+    // An empty address is none: setNewProxy without a proxy leaves the values empty.
+    if (dynServer && !*dynServer)
+        dynServer = nullptr;
+    if (dynProxy && !*dynProxy)
+        dynProxy = nullptr;
     transparent = isTrue(CiTransportConfig::qel_get_value("TransparentProxy"));
     char *prot = nullptr, *host = nullptr, *port = nullptr, *user = nullptr, *password = nullptr;
     const char* targetHost = nullptr;

@@ -657,6 +657,7 @@ TEST_F(SessionTest, EachTransportFailureHasItsOwnMessage) {
         refusingProxy.script({{{"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"}, true}});
         int argc = 1;
         ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
         api.setNewServerAddress(row.url.c_str());
         setContextValue("", "SuppressSystemCertDir", "yes");
         setContextValue("", "CACert", row.caText.c_str());
@@ -691,6 +692,7 @@ TEST_F(SessionTest, TheNewServerAddressNamesTheHostTheCertificateMustCarry) {
         ServerApi api(argc, arguments, SessionHandler::GATEWAY);
         if (row.subjectCN)
             setContextValue("", "SubjectCN", row.subjectCN);
+        api.setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
         api.setNewServerAddress(gateway.url("localhost"));
         setContextValue("", "SuppressSystemCertDir", "yes");
         setContextValue("", "CACert", pki.text("ca.pem").c_str());
@@ -716,6 +718,7 @@ TEST_F(SessionTest, ALoginOverPlainHttpIsRefusedUnlessATestGatewayIsAllowed) {
         SCOPED_TRACE(allow);
         int argc = 1;
         ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
         api.setNewServerAddress(plain.url());
         setContextValue("", "AllowPlainHttp", allow);
         try {
@@ -737,4 +740,26 @@ TEST_F(SessionTest, ALoginOverPlainHttpIsRefusedUnlessATestGatewayIsAllowed) {
     for (const Gateway::Request& r : plain.requests())
         ops.push_back(r.operation);
     EXPECT_EQ(ops, (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT}));
+}
+
+// A session without a proxy leaves the proxy values empty; a later session that names its
+// proxy at start-up must still go through that proxy, not to an empty address.
+TEST_F(SessionTest, AProxyNamedAtStartUpAfterASessionWithoutOne) {
+    {
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewProxy(SessionHandler::NO_PROXY, "");
+    }
+    srgtest::StubGateway refusingProxy;
+    refusingProxy.script({{{"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"}, true}});
+    auto session = std::make_unique<SessionHandler>(
+        1, arguments, SessionHandler::GATEWAY, SessionHandler::WEB_PROXY,
+        "http://127.0.0.1:" + std::to_string(refusingProxy.port()), nullptr);
+    session->setNewServerAddress(gateway.url("localhost"));
+    SaragonException e = loginFailure(*session);
+    EXPECT_EQ(e.getMinor(), CiTransportMinor::PROXY_REFUSED) << e.getMessage();
+    ASSERT_EQ(refusingProxy.requests().size(), 1u);
+    EXPECT_EQ(refusingProxy.requests()[0].rfind("CONNECT localhost:", 0), 0u);
+    session.reset();
+    setContextValue("", "WebProxyAddr", "");
 }
