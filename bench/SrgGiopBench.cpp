@@ -141,8 +141,9 @@ std::string omniCall(const std::string& text) {
     return back.in();
 }
 
-// Calls per timed batch of each client; the batches alternate so that both see the same
-// machine load.
+// Calls of each client per benchmark iteration. The two clients take turns call by call, each
+// call timed on its own, so that a burst of load from other programs falls on both alike
+// instead of on one client's whole batch.
 constexpr int BATCH = 200;
 
 void roundTrips(benchmark::State& state, std::size_t size) {
@@ -153,15 +154,15 @@ void roundTrips(benchmark::State& state, std::size_t size) {
     }
     double ours = 0, omni = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
-        for (int i = 0; i < BATCH; ++i)
+        for (int i = 0; i < BATCH; ++i) {
+            auto start = Clock::now();
             benchmark::DoNotOptimize(ourCall(text));
-        auto middle = Clock::now();
-        for (int i = 0; i < BATCH; ++i)
+            auto middle = Clock::now();
             benchmark::DoNotOptimize(omniCall(text));
-        auto end = Clock::now();
-        ours += std::chrono::duration<double, std::micro>(middle - start).count();
-        omni += std::chrono::duration<double, std::micro>(end - middle).count();
+            auto end = Clock::now();
+            ours += std::chrono::duration<double, std::micro>(middle - start).count();
+            omni += std::chrono::duration<double, std::micro>(end - middle).count();
+        }
     }
     auto calls = static_cast<double>(state.iterations()) * BATCH;
     state.counters["ours_us"] = ours / calls;

@@ -10,6 +10,7 @@ class PaymentOrderHandler;
 class QuotesHandler;
 
 // The bank API library's entry: the session and, after a login, the service handlers.
+// A process uses the library from one thread at a time.
 class ServerApi {
 public:
     ServerApi(int& argc, char** argv, SessionHandler::OrbType orbType);

@@ -238,6 +238,10 @@ void SessionHandler::prepareLogin(const RWCString& userId, const RWCString& pass
     CORBA_Object_1_0* namingRef = nullptr;
     try {
         namingRef = mOrb->resolve_initial_references("NamingService");
+    } catch (const CORBA_COMM_FAILURE& e) {
+        // The transport knows the cause (a host name that cannot be resolved): its words.
+        throw SaragonException(79999, RWCString(e.description()), SRG_POS, e.minor(),
+                               RWCString(e._rep_id()));
     } catch (const CORBA_SystemException& e) {
         throw SaragonException(70018, RWCString("Probably wrong proxy URL or proxy unreachable."),
                                SRG_POS, e.minor(), RWCString(e._rep_id()));
@@ -468,6 +472,12 @@ void SessionHandler::setNewServerAddress(const RWCString& address) {
     srgTraceEnter("SessionHandler::setNewServerAddress");
     setValue("", "DynamicServerAddress", address.c_str());
     setValue("", "ServerProxyURL", address.c_str());
+    // The built-in gateway's name would refuse every other gateway's certificate: the new
+    // gateway's certificate is checked against the host its address names, unless the
+    // program has set a SubjectCN of its own.
+    const char* subject = getValue("SubjectCN");
+    if (subject && std::strcmp(subject, SRG_GATEWAY_HOST) == 0)
+        setValue("", "SubjectCN", "");
     srgTraceLeave("SessionHandler::setNewServerAddress");
 }
 

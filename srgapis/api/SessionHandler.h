@@ -13,7 +13,8 @@ class SaragonService_SaragonService_0_0;
 class SrgFactory_SrgEntry_1_0;
 
 // One connection of the calling program to the bank's telebanking gateway: start-up, login,
-// settings, logout and the session services.
+// settings, logout and the session services. A process uses the library from one thread at a
+// time.
 class SessionHandler {
 public:
     enum OrbType : std::uint32_t { DIRECT = 0, GATEWAY = 1 };

@@ -15,9 +15,8 @@
 #include "CiCurrent.h"
 #include "CustodyAccountHandler.h"
 #include "FileListHandler.h"
-#include "HttpUrl.h"
-#include "QuotesHandler.h"
 #include "PaymentOrderHandler.h"
+#include "QuotesHandler.h"
 #include "ServerApi.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -470,13 +469,9 @@ int main(int argc, char** argv) {
         int count = 1;
         char* orbArguments[] = {argv[0], nullptr};
         ServerApi api(count, orbArguments, SessionHandler::GATEWAY);
-        if (!o.gateway.empty()) {
+        // The gateway's certificate is checked against the host the address names.
+        if (!o.gateway.empty())
             api.setNewServerAddress(o.gateway.c_str());
-            // The certificate must name the gateway given.
-            HttpUrl url;
-            url.set(o.gateway.c_str());
-            setValue("", "SubjectCN", url.host());
-        }
         if (!o.caFile.empty()) {
             setValue("", "CACertFile", o.caFile.c_str());
             setValue("", "SuppressSystemCertDir", "yes");

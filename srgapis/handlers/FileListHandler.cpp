@@ -180,12 +180,10 @@ void FileListHandler::downloadWiZal(DTAFile& file) {
         mService->getWIZAL(raw);
         std::unique_ptr<FileTransferService_FileData> reply(raw);
         srgTrace("call to Server: downloadWiZal successful");
+        // Octets, not text: every one is kept, NULs included.
         const std::uint32_t length = reply ? reply->length() : 0;
         const char* data = length ? reinterpret_cast<const char*>(&(*reply)[0]) : "";
-        std::size_t n = 0;
-        while (n < length && data[n] != '\0')
-            ++n;
-        file.setContent(RWCString(data, n));
+        file.setContent(RWCString(data, length));
         reply.reset();
         srgTraceLeave("FileListHandler::downloadWiZal");
     });

@@ -1,6 +1,7 @@
 #include "LocalFiles.h"
 
 #include "ApiLogger.h"
+#include "BcReplaceFile.h"
 
 #include <cstdio>
 
@@ -63,17 +64,19 @@ void BESRFile::readFile(const RWCString& path) {
 
 void BESRFile::writeFile(const RWCString& path) {
     srgTraceEnter("BESRFile::writeFile");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // Written beside the file and renamed over it once on the disk: a failed write leaves
+    // the file that was there, and no short file passes for the downloaded one.
+    int error = 0;
+    BcReplaceResult result = bc_replace_file(
+        path.c_str(),
+        [this](std::FILE* out) {
+            return std::fwrite(mContent.data(), 1, mContent.size(), out) == mContent.size();
+        },
+        error);
+    if (result == BcReplaceResult::CANNOT_CREATE)
         throw SaragonException(74001, RWCString("Can't open file!"), SRG_POS);
-    bool ok = std::fwrite(mContent.data(), 1, mContent.size(), file) == mContent.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        // A short file must not pass for the downloaded one.
-        std::remove(path.c_str());
+    if (result == BcReplaceResult::CANNOT_WRITE)
         throw SaragonException(74001, RWCString("Can't write file!"), SRG_POS);
-    }
     srgTraceLeave("BESRFile::writeFile");
 }
 

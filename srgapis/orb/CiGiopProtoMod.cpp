@@ -9,6 +9,7 @@
 #include "CiPrincipal.h"
 #include "CiProperties.h"
 #include "CiRequest.h"
+#include "CiTransport.h"
 #include "GIOP_ReplyHeader.h"
 #include "GIOP_RequestHeader.h"
 #include "IoCtrlMsgs.h"
@@ -278,7 +279,8 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
             failPendingBy(failure->text(), static_cast<std::uint32_t>(failure->detail()),
                           static_cast<std::uint32_t>(failure->completion()));
         else
-            failPendingBy(COMM_FAILURE_ID, 0x51450002,
+            failPendingBy(COMM_FAILURE_ID,
+                          CiTransport::comm_failure_minor(failure->category(), failure->detail()),
                           static_cast<std::uint32_t>(failure->completion()));
         putnext(q, msg);
         discardConnection();

@@ -7,6 +7,63 @@
 
 namespace {
 BcTraceGroup s_minorTextsBase("CiBase");
+
+struct BuiltinText {
+    const char* section;
+    const char* key; // the low 12 bits of the minor code in decimal
+    const char* text;
+};
+
+// The texts of the library's own minor codes (block 0x51450), used when the library's folder
+// holds no text file of that block: every failure the library raises has words for the user.
+const BuiltinText BUILTIN[] = {
+    {"CORBA_COMM_FAILURE", "1", "the request could not be written to the gateway"},
+    {"CORBA_COMM_FAILURE", "2", "the connection to the gateway was lost"},
+    {"CORBA_COMM_FAILURE", "11", "the gateway's answer is not a valid GIOP message"},
+    {"CORBA_COMM_FAILURE", "15", "no connection to the gateway could be made"},
+    {"CORBA_COMM_FAILURE", "112", "the secure (TLS) connection to the gateway failed"},
+    {"CORBA_COMM_FAILURE", "113",
+     "the gateway's certificate is not trusted (its certificate authority is unknown)"},
+    {"CORBA_COMM_FAILURE", "114", "the gateway's certificate has expired or is not yet valid"},
+    {"CORBA_COMM_FAILURE", "115", "the gateway's certificate was issued for another host"},
+    {"CORBA_COMM_FAILURE", "116",
+     "the connection was refused: nothing answers at the gateway's or the proxy's address"},
+    {"CORBA_COMM_FAILURE", "117", "the gateway's or the proxy's host name could not be resolved"},
+    {"CORBA_COMM_FAILURE", "118", "the proxy refused the connection to the gateway"},
+    {"CORBA_COMM_FAILURE", "119", "the gateway did not answer in time"},
+    {"CORBA_COMM_FAILURE", "120", "the gateway answered with an HTTP error"},
+    {"CORBA_COMM_FAILURE", "121", "the gateway's answer is not a valid HTTP reply"},
+    {"CORBA_COMM_FAILURE", "122", "the gateway's address is not a valid http or https URL"},
+    {"CORBA_BAD_PARAM", "123",
+     "the gateway's address uses plain http: a login is sent over https only"},
+    {"CORBA_BAD_PARAM", "9", "a null string cannot be sent"},
+    {"CORBA_BAD_PARAM", "32", "the ORB option -ORB_CFGappId has no value"},
+    {"CORBA_BAD_PARAM", "35", "the object has no sub-id"},
+    {"CORBA_BAD_PARAM", "36", "the ORB option -ORB_CFGfile has no value"},
+    {"CORBA_BAD_PARAM", "37", "the ORB option -ORB_CFGtitle has no value"},
+    {"CORBA_BAD_PARAM", "44", "the object already has another sub-id"},
+    {"CORBA_BAD_PARAM", "50", "sequence index out of range"},
+    {"CORBA_BAD_PARAM", "52", "enumeration value out of range"},
+    {"CORBA_BAD_PARAM", "53", "text longer than its bound"},
+    {"CORBA_BAD_PARAM", "56", "union member not selected by its discriminator"},
+    {"CORBA_BAD_PARAM", "57", "the ORB option -ORB_CFGhost has no value"},
+    {"CORBA_BAD_PARAM", "58", "the ORB option -ORB_CFGport has no value"},
+    {"CORBA_BAD_PARAM", "59", "the ORB option -ORB_CFGappVer has no value"},
+    {"CORBA_BAD_PARAM", "60", "the ORB option -ORB_CFGappInst has no value"},
+    {"CORBA_BAD_PARAM", "61", "the ORB option -ORB_CFGbaseDn has no value"},
+    {"CORBA_MARSHAL", "49", "the data received does not have its announced size"},
+    {"CORBA_INV_OBJREF", "7", "the object reference has no usable profile"},
+    {"CORBA_INITIALIZE", "6", "an ORB was requested for an unsupported framework version"},
+    {"CORBA_INITIALIZE", "12", "a configuration file could not be loaded"},
+    {"CORBA_NO_RESOURCES", "1", "the ORB's factory library could not be loaded"},
+    {"CORBA_NO_RESOURCES", "8", "the ORB factory returned no ORB"},
+    {"CORBA_INTERNAL", "32", "an operation this client ORB does not implement was called"},
+    {"CORBA_INTERNAL", "258", "the connection's stream failed"},
+    {"CORBA_INTERNAL", "260", "a connection could not be accepted"},
+    {"CORBA_INTERNAL", "277", "the connection ended while an answer was awaited"},
+    {"CORBA_BAD_INV_ORDER", "70", "an object without a reference cannot be written as text"},
+};
+constexpr std::uint32_t BUILTIN_BLOCK = 0x51450;
 } // namespace
 
 CiMinorTexts::~CiMinorTexts() {
@@ -85,6 +142,10 @@ BcContext* CiMinorTexts::store(std::uint32_t block) {
         else
             BcTracer::global()->trace(s_minorTextsBase, TRACE_WARN,
                                       "can't load minor description file %s", path.c_str());
+    } else if (m_directory.empty() && block == BUILTIN_BLOCK) {
+        // A folder chosen with set_directory gets exactly its own files.
+        for (const BuiltinText& text : BUILTIN)
+            store->set_value(text.section, text.key, text.text);
     }
     entry.store = store;
     return store;

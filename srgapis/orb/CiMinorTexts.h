@@ -6,7 +6,8 @@
 class BcContext;
 
 // The minor-code text files "qel<block>.txt", one per block of 4096 codes, read on demand and
-// kept in a small cache.
+// kept in a small cache. Without a file in the library's folder, the library's own block has
+// its built-in texts.
 class CiMinorTexts {
 public:
     static constexpr int CACHE_SIZE = 4;

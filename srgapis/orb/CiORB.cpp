@@ -213,6 +213,10 @@ CiObject* CiORB::ci_ior_to_object(CiCurrent* current, CiIOR* ior) {
                     object = orb->_create_obj_from_ior(current, ior, properties);
                 } catch (const IoException& e) {
                     tracer->trace(s_orb, TRACE_NOTICE, "CiORB::ci_ior_to_object: %s", e.text());
+                    // A host name that cannot be resolved is the user's to mend.
+                    if (e.category() == 101 && e.detail() == 5)
+                        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::HOST_NOT_RESOLVED,
+                                                     COMPLETED_NO);
                     ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
                 }
             }

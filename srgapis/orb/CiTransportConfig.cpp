@@ -7,6 +7,7 @@
 #include "BcTracer.h"
 #include "CORBA_Exception.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -97,6 +98,20 @@ bool CiTransportConfig::qel_get_boolean(const char* section, const char* name, i
         return true;
     }
     return false;
+}
+
+bool CiTransportConfig::qel_is_switched_on(const char* name) {
+    const char* value = qel_get_value(name);
+    if (!value)
+        return false;
+    std::string text = value;
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text == "yes" || text == "1" || text == "true";
 }
 
 void CiTransportConfig::qel_set_value(const char* section, const char* name, const char* text) {

@@ -27,6 +27,9 @@ public:
     // application's.
     static bool qel_get_boolean(const char* section, const char* name, int& value);
     static void qel_set_value(const char* section, const char* name, const char* text);
+    // A switch that weakens a safety check: on only for "yes", "1" or "true" (any case, blanks
+    // around ignored); "no", any other text or no value leaves the check in force.
+    static bool qel_is_switched_on(const char* name);
 
     // The login text of the section named by QelwebAuthInfo: the pairs "key=value" joined by
     // "&", with "%", "&", "=" and "+" escaped as "%" and two hexadecimal digits. False when

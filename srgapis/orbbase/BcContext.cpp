@@ -3,6 +3,7 @@
 #include "BcBaseMemory.h"
 #include "BcDynString.h"
 #include "BcHashTable.h"
+#include "BcReplaceFile.h"
 #include "BcSecret.h"
 #include "BcStringSequence.h"
 #include "BcSystem.h"
@@ -464,41 +465,17 @@ bool BcContext::save(const char* destination) {
 
     // Written beside the destination and renamed over it when complete, so that a failed
     // write never leaves a half-written configuration.
-    std::string temporary = std::string(destination) + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        setError(bcFormat("could not create '%s' (%s)", destination, systemError(errno).c_str()));
-        return false;
-    }
-    struct stat existing {};
-    if (::stat(destination, &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    std::FILE* out = ::fdopen(fd, "w");
-    if (!out) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    int error = 0;
+    switch (bc_replace_file(
+        destination, [this](std::FILE* out) { return writeTo(out); }, error)) {
+    case BcReplaceResult::WRITTEN:
+        return true;
+    case BcReplaceResult::CANNOT_CREATE:
         setError(bcFormat("could not create '%s' (%s)", destination, systemError(error).c_str()));
         return false;
+    case BcReplaceResult::CANNOT_WRITE:
+        break;
     }
-    bool ok = writeTo(out) && ::fsync(fd) == 0;
-    int error = errno;
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), destination) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        setError(bcFormat("could not write '%s' (%s)", destination, systemError(error).c_str()));
-    }
-    return ok;
+    setError(bcFormat("could not write '%s' (%s)", destination, systemError(error).c_str()));
+    return false;
 }

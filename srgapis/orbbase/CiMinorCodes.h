@@ -44,12 +44,26 @@ extern const CiMinorRange CORBA_OBJECT_NOT_EXIST[];
 extern const CiMinorRange CORBA_INVALID_NAME[];
 } // namespace CiLegacyMinors
 
-// COMM_FAILURE minor codes the transport raises for failures of its own.
-namespace CiTransportMinors {
-// A connect, a TLS or proxy handshake, or the wait for a reply ran out of time.
-constexpr std::uint32_t TIMED_OUT = 0x51450040;
-// The reply could not be read as GIOP over HTTP (framing, sizes, unsupported flags).
-constexpr std::uint32_t BAD_REPLY = 0x5145000B;
-// The connection ended before the reply was complete.
+// Vendor minor codes of the transport's failures, one for each cause a user can act on; the
+// description table (CiMinorTexts) gives each its text. Failures of a connection that never
+// carried the request are COMPLETED_NO.
+namespace CiTransportMinor {
+// COMM_FAILURE
+constexpr std::uint32_t WRITE_FAILED = 0x51450001;
 constexpr std::uint32_t CONNECTION_LOST = 0x51450002;
-} // namespace CiTransportMinors
+constexpr std::uint32_t BAD_GIOP_MESSAGE = 0x5145000B;
+constexpr std::uint32_t CONNECT_FAILED = 0x5145000F;
+constexpr std::uint32_t TLS_HANDSHAKE_FAILED = 0x51450070;
+constexpr std::uint32_t CERTIFICATE_NOT_TRUSTED = 0x51450071;
+constexpr std::uint32_t CERTIFICATE_EXPIRED = 0x51450072;
+constexpr std::uint32_t CERTIFICATE_OTHER_HOST = 0x51450073;
+constexpr std::uint32_t CONNECTION_REFUSED = 0x51450074;
+constexpr std::uint32_t HOST_NOT_RESOLVED = 0x51450075;
+constexpr std::uint32_t PROXY_REFUSED = 0x51450076;
+constexpr std::uint32_t TIMEOUT = 0x51450077;
+constexpr std::uint32_t HTTP_ERROR_STATUS = 0x51450078;
+constexpr std::uint32_t BAD_HTTP_REPLY = 0x51450079;
+constexpr std::uint32_t BAD_GATEWAY_URL = 0x5145007A;
+// BAD_PARAM
+constexpr std::uint32_t PLAIN_HTTP_REFUSED = 0x5145007B;
+} // namespace CiTransportMinor

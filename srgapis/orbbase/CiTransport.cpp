@@ -1,6 +1,7 @@
 #include "CiTransport.h"
 
 #include "CORBA_Exception.h"
+#include "CiMinorCodes.h"
 #include "IoExceptMsg.h"
 
 namespace {
@@ -21,6 +22,34 @@ IoMsg* CiTransport::check_message(IoMsg* msg) {
     return msg;
 }
 
+std::uint32_t CiTransport::comm_failure_minor(std::int32_t category, std::int32_t detail) {
+    using namespace CiTransportMinor;
+    if (category == 101)
+        return detail == 5 ? HOST_NOT_RESOLVED : CONNECTION_LOST;
+    if (category != 102)
+        return CONNECTION_LOST;
+    switch (detail) {
+    case 2:
+        return CONNECT_FAILED;
+    case 3:
+        return WRITE_FAILED;
+    case IoPeerFailure::REFUSED:
+        return CONNECTION_REFUSED;
+    case IoPeerFailure::TLS_HANDSHAKE:
+        return TLS_HANDSHAKE_FAILED;
+    case IoPeerFailure::CERTIFICATE_NOT_TRUSTED:
+        return CERTIFICATE_NOT_TRUSTED;
+    case IoPeerFailure::CERTIFICATE_EXPIRED:
+        return CERTIFICATE_EXPIRED;
+    case IoPeerFailure::CERTIFICATE_OTHER_HOST:
+        return CERTIFICATE_OTHER_HOST;
+    case IoPeerFailure::TIMEOUT:
+        return TIMEOUT;
+    default:
+        return CONNECTION_LOST;
+    }
+}
+
 void CiTransport::raise_system_exception(const IoException& e) {
     auto completion = static_cast<std::uint32_t>(e.completion());
     auto detail = static_cast<std::uint32_t>(e.detail());
@@ -31,8 +60,20 @@ void CiTransport::raise_system_exception(const IoException& e) {
         if (detail >= 1 && detail <= 3)
             raise(CORBA_COMM_FAILURE(0x51450002, completion));
         break;
+    case 101:
+        // A name that cannot be resolved is the user's to mend, not an unknown failure.
+        if (detail == 5)
+            raise(CORBA_COMM_FAILURE(comm_failure_minor(101, 5), completion));
+        break;
     case 102:
         switch (detail) {
+        case IoPeerFailure::REFUSED:
+        case IoPeerFailure::TLS_HANDSHAKE:
+        case IoPeerFailure::CERTIFICATE_NOT_TRUSTED:
+        case IoPeerFailure::CERTIFICATE_EXPIRED:
+        case IoPeerFailure::CERTIFICATE_OTHER_HOST:
+        case IoPeerFailure::TIMEOUT:
+            raise(CORBA_COMM_FAILURE(comm_failure_minor(102, e.detail()), completion));
         case 1:
             raise(CORBA_INTERNAL(0x51450102, completion));
         case 2:

@@ -12,4 +12,7 @@ public:
 
     IoMsg* check_message(IoMsg* msg) override;
     [[noreturn]] static void raise_system_exception(const IoException& e);
+    // The COMM_FAILURE minor code of a failure of the connection (category 101 or 102): the
+    // cause's own code, 0x51450002 (connection lost) for any other.
+    static std::uint32_t comm_failure_minor(std::int32_t category, std::int32_t detail);
 };

@@ -179,6 +179,11 @@ void ConnectProtoMod::get_dynamic_username_password(const char*& user,
 void ConnectProtoMod::retarget(bool& transparent) {
     const char* dynServer = CiTransportConfig::qel_get_value("DynamicServerAddress");
     const char* dynProxy = CiTransportConfig::qel_get_value("DynamicProxyAddress");
+    // An empty address is none: setNewProxy without a proxy leaves the values empty.
+    if (dynServer && !*dynServer)
+        dynServer = nullptr;
+    if (dynProxy && !*dynProxy)
+        dynProxy = nullptr;
     transparent = isTrue(CiTransportConfig::qel_get_value("TransparentProxy"));
     char *prot = nullptr, *host = nullptr, *port = nullptr, *user = nullptr, *password = nullptr;
     const char* targetHost = nullptr;
@@ -307,7 +312,7 @@ void ConnectProtoMod::handle_timeout() {
     close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
     putnext(downq(), close);
     putnext(upq(),
-            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT),
+            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT),
                                        1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
 }
 

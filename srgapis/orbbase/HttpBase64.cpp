@@ -139,7 +139,8 @@ std::string base64_decode(const char* text) {
     if (base64_decode_block(text, n, reinterpret_cast<unsigned char*>(out.data()), out.size()) !=
         0) {
         call.tracer()->trace(httpTrace(), TRACE_WARN, "base64_decode failed");
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        // Only the gateway's reply headers are decoded.
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_HTTP_REPLY, COMPLETED_NO);
     }
     out.resize(n ? base64_decoded_length(text, n) : 0);
     return out;

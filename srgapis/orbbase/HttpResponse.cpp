@@ -19,7 +19,7 @@ BcTracer* responseTracer() {
 
 [[noreturn]] void refuse(const char* format, const char* text = nullptr) {
     responseTracer()->trace(httpTraceUp(), TRACE_WARN, format, text);
-    ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+    ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_HTTP_REPLY, COMPLETED_NO);
 }
 
 // One header line: its length, or -1 while it is incomplete. A line that cannot fit the

@@ -93,7 +93,7 @@ void HttpTunnelMod::handle_timeout() {
     if (!m_awaitingReply)
         return;
     // The request went out completely before the wait began: the gateway may have run it.
-    fail_connection(CiTransportMinors::TIMED_OUT, 2, "no response within the time limit");
+    fail_connection(CiTransportMinor::TIMEOUT, 2, "no response within the time limit");
 }
 
 void HttpTunnelMod::confirm_pending() {
@@ -167,9 +167,18 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         case CiGiopCtrlData::TARGET_FOUND:
             break;
         }
-        if (m_authorization.c_str() && m_url.protocol() && std::string(m_url.protocol()) == "http")
+        if (m_authorization.c_str() && m_url.protocol() &&
+            std::string(m_url.protocol()) == "http") {
+            // A login never goes out in the clear, except to a test gateway allowed by name.
+            if (!CiTransportConfig::qel_is_switched_on("AllowPlainHttp")) {
+                call.tracer()->trace(httpTraceDown(), TRACE_ERROR,
+                                     "refusing to send the login without encryption (http); "
+                                     "AllowPlainHttp allows it for test gateways");
+                ci_raise<CORBA_BAD_PARAM>(CiTransportMinor::PLAIN_HTTP_REFUSED, COMPLETED_NO);
+            }
             call.tracer()->trace(httpTraceDown(), TRACE_WARN,
                                  "login sent to the gateway without encryption (http)");
+        }
         const char* location = get_dynamic_server_location();
         std::uint32_t size = msg->size();
         std::string text = HttpRequest::create_header(
@@ -311,7 +320,7 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
             IoMsg::delete_unreferenced(msg);
         m_refusedUnit = nullptr;
         m_framingRefused = false;
-        fail_connection(CiTransportMinors::BAD_REPLY, 2, "response not readable");
+        fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2, "response not readable");
     }
 }
 
@@ -387,7 +396,7 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         if (!why && m_replyExpected && m_giopSeen == 0)
             why = "empty response to a two-way request";
         if (why) {
-            fail_connection(CiTransportMinors::BAD_REPLY, 2, why);
+            fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2, why);
             return;
         }
         stop_waiting();
@@ -411,7 +420,7 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         stop_waiting();
         confirm_pending();
         downq()->enable();
-        ci_raise<CORBA_COMM_FAILURE>(0, completion);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::HTTP_ERROR_STATUS, completion);
     }
     m_requestWritten = false;
     confirm_pending();
@@ -421,7 +430,7 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         if (const char* why =
                 check_giop(msg, static_cast<std::uint32_t>(m_response.header_length), last)) {
             IoMsg::delete_unreferenced(msg);
-            fail_connection(CiTransportMinors::BAD_REPLY, 2, why);
+            fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2, why);
             return;
         }
         msg->remove(0, static_cast<std::uint32_t>(m_response.header_length));
@@ -434,7 +443,7 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
     if (m_replyExpected && !m_response.in_chunk) {
         // Nothing more comes for this request: its caller must not wait for ever.
         IoMsg::delete_unreferenced(msg);
-        fail_connection(CiTransportMinors::BAD_REPLY, 2, "empty response to a two-way request");
+        fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2, "empty response to a two-way request");
         return;
     }
     tracer->trace(httpTraceUp(), TRACE_DBG_HI,

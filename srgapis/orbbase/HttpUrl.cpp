@@ -21,7 +21,7 @@ void HttpUrl::set(const char* text) {
     std::size_t scheme = url.find("://");
     if (scheme == std::string::npos) {
         call.tracer()->trace(httpTrace(), TRACE_WARN, "invalid URL: '//' missing");
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_GATEWAY_URL, COMPLETED_NO);
     }
     std::string protocol = url.substr(0, scheme);
     std::string host = url.substr(scheme + 3);
@@ -49,7 +49,7 @@ void HttpUrl::set(const char* text) {
         call.tracer()->trace(httpTrace(), TRACE_ERROR,
                              "HttpTunnelMod::set_url: unsupported protocol '%s' in URL '%s'",
                              protocol.c_str(), text);
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_GATEWAY_URL, COMPLETED_NO);
     }
     m_protocol = protocol.c_str();
     m_port = port;

@@ -43,6 +43,17 @@ private:
     char m_text[TEXT_SIZE];
 };
 
+// Detail codes of category 102 (connection to the peer) that name the cause, so that the
+// caller learns what to mend.
+namespace IoPeerFailure {
+constexpr std::int32_t REFUSED = 20;
+constexpr std::int32_t TLS_HANDSHAKE = 21;
+constexpr std::int32_t CERTIFICATE_NOT_TRUSTED = 22;
+constexpr std::int32_t CERTIFICATE_EXPIRED = 23;
+constexpr std::int32_t CERTIFICATE_OTHER_HOST = 24;
+constexpr std::int32_t TIMEOUT = 25;
+} // namespace IoPeerFailure
+
 // Taken at fixed places by the framework; with one thread it does nothing.
 class BcThreadSema {
 public:

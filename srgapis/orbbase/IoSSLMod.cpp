@@ -286,13 +286,19 @@ void IoSSLMod::init() {
     }
 }
 
+// The name the server certificate must carry instead of the host's; an empty value is none.
+const char* IoSSLMod::subjectCN() {
+    const char* name = CiTransportConfig::qel_get_value("SubjectCN");
+    return name && *name ? name : nullptr;
+}
+
 // A new connection: a fresh engine state and the name the server must prove.
 void IoSSLMod::resetConnection() {
     SSL_clear(m_ssl);
     SSL_set_connect_state(m_ssl);
     m_disconnected = false;
     ++m_connection;
-    if (CiTransportConfig::qel_get_value("SubjectCN"))
+    if (subjectCN())
         return;
     std::string host = m_host;
     if (host.empty()) {
@@ -328,7 +334,7 @@ void IoSSLMod::handle_timeout() {
     upq()->flush();
     closeBelow();
     putnext(upq(),
-            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT),
+            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT),
                                        1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
 }
 
@@ -342,16 +348,38 @@ void IoSSLMod::rethrowPending() {
 
 // The connection failed: the socket is closed below and the failure goes up, where the
 // connect-on-demand module and the stream head see it.
-void IoSSLMod::failUp(const char* call, std::int32_t detail) {
+void IoSSLMod::failUp(const char* call, std::int32_t detail, int sslError) {
     sslTracer()->trace(detail == 3 ? sslTraceDown() : sslTraceUp(), TRACE_ERROR, "%s: %s", call,
                        takeError().c_str());
     stopHandshakeClock();
+    // A failed handshake says why; a TLS error later (an alert from the server) is no plain
+    // loss of the connection either.
+    if (!SSL_is_init_finished(m_ssl))
+        detail = handshakeFailure();
+    else if (detail == 4 && sslError == SSL_ERROR_SSL)
+        detail = IoPeerFailure::TLS_HANDSHAKE;
     IoMsg::delete_unreferenced(m_pendingConnect);
     m_pendingConnect = nullptr;
     downq()->flush();
     upq()->flush();
     closeBelow();
     putnext(upq(), new (memory()) IoExceptMsg(102, detail, call, memory()));
+}
+
+// What made the handshake fail, as far as the certificate check tells.
+std::int32_t IoSSLMod::handshakeFailure() const {
+    switch (SSL_get_verify_result(m_ssl)) {
+    case X509_V_OK:
+        return IoPeerFailure::TLS_HANDSHAKE;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return IoPeerFailure::CERTIFICATE_EXPIRED;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return IoPeerFailure::CERTIFICATE_OTHER_HOST;
+    default:
+        return IoPeerFailure::CERTIFICATE_NOT_TRUSTED;
+    }
 }
 
 // Closes the socket below without an answer coming back up: the modules above learn of the
@@ -446,7 +474,7 @@ void IoSSLMod::servdown(IoQueue* q) {
             return;
         }
         IoMsg::delete_unreferenced(msg);
-        failUp("SSL_write", 3);
+        failUp("SSL_write", 3, error);
         return;
     }
 }
@@ -519,7 +547,7 @@ void IoSSLMod::servup(IoQueue* q) {
         }
         // A refused certificate or any other failure of the engine.
         IoMsg::delete_unreferenced(plain);
-        failUp("SSL_read", 4);
+        failUp("SSL_read", 4, error);
         return;
     } while (q->count() > 0 || SSL_pending(m_ssl) > 0);
 
@@ -687,20 +715,27 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
                            "issuer hash:", X509_issuer_name_hash(cert));
     }
     if (depth == 0) {
-        if (const char* expected = CiTransportConfig::qel_get_value("SubjectCN")) {
+        if (const char* expected = subjectCN()) {
             std::string wanted = expected;
             sslTracer()->trace(sslTrace(), TRACE_DBG_LO, "checking for CN: %s", wanted.c_str());
+            // A certificate that does not name the expected peer is one for another host.
+            auto otherHost = [store, ok] {
+                // An untrusted or expired certificate keeps that cause.
+                if (ok)
+                    X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
+                return 0;
+            };
             if (!cert) {
                 sslTracer()->trace(sslTrace(), TRACE_WARN, "no subject in server certificate");
-                return 0;
+                return otherHost();
             }
             std::string name;
             if (!commonName(oneline(X509_get_subject_name(cert)), name))
-                return 0;
+                return otherHost();
             if (name != wanted) {
                 sslTracer()->trace(sslTrace(), TRACE_WARN, "peer '%s' isn't '%s'", name.c_str(),
                                    wanted.c_str());
-                return 0;
+                return otherHost();
             }
             sslTracer()->trace(sslTrace(), TRACE_INFO, "peer '%s' OK", name.c_str());
         } else {
@@ -708,7 +743,7 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
         }
     }
     if (!ok && error == X509_V_ERR_CERT_HAS_EXPIRED &&
-        CiTransportConfig::qel_get_value("IgnoreCertificateExpiration")) {
+        CiTransportConfig::qel_is_switched_on("IgnoreCertificateExpiration")) {
         sslTracer()->trace(sslTrace(), TRACE_WARN, "ignoring certificate expiration");
         return 1;
     }

@@ -15,8 +15,8 @@ typedef struct evp_pkey_st EVP_PKEY;
 // A TLS client connection (1.2 or newer) between the modules above and the byte stream
 // below. The Connect answer from the driver is held until the handshake is done; plaintext
 // written before waits in the down queue. The server certificate is verified against the
-// configured trusted certificates, and its name against SubjectCN when that is set, else
-// against the host the module connects to.
+// configured trusted certificates, and its name against SubjectCN when that is set (and not
+// empty), else against the host the module connects to.
 class IoSSLMod : public IoModuleBase {
 public:
     IoSSLMod(IoScheduler* scheduler, BcMemory* memory);
@@ -47,7 +47,9 @@ public:
 private:
     void init();
     void resetConnection();
-    void failUp(const char* call, std::int32_t detail);
+    void failUp(const char* call, std::int32_t detail, int sslError = 0);
+    std::int32_t handshakeFailure() const;
+    static const char* subjectCN();
     void closeBelow();
     void rethrowPending();
     bool serverClosedWhileIdle();

@@ -3,7 +3,9 @@
 #include "CiMinorCodes.h"
 #include "CiTransportConfig.h"
 #include "IoAddress.h"
+#include "IoBufferCache.h"
 #include "IoCtrlMsgs.h"
+#include "IoDataMsg.h"
 #include "IoException.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
@@ -16,6 +18,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -220,6 +224,8 @@ int IoTcpSockDrv::waitConnected(std::uint32_t limitMs) {
 void IoTcpSockDrv::connect(IoAddress* address) {
     takeAddress(address, "IoTcpSockDrv::connect, connection address missing");
     open();
+    int noDelay = 1; // a request goes out at once, not after the peer's delayed ACK
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     tcpTracer()->trace(ioTraceIo(), TRACE_INFO, "connecting %d to %s", m_socket,
                        resolved_dump().c_str());
     tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "connect()");
@@ -246,10 +252,11 @@ void IoTcpSockDrv::connect(IoAddress* address) {
         // An unconnected socket would poll as hung up and report a second, false end.
         close();
         if (error == ETIMEDOUT)
-            throw IoException(1, static_cast<std::int32_t>(CiTransportMinors::TIMED_OUT), 1,
+            throw IoException(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 1,
                               "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
-        throw IoException(102, 2, "connection to '%s' failed (%s, %d)",
-                          m_address ? m_address->text() : "", std::strerror(error), error);
+        throw IoException(102, error == ECONNREFUSED ? IoPeerFailure::REFUSED : 2,
+                          "connection to '%s' failed (%s, %d)", m_address ? m_address->text() : "",
+                          std::strerror(error), error);
     }
     // A peer that stops reading must not hold a write for ever either: the same silence as
     // for its reply ends the connection.
@@ -422,40 +429,72 @@ bool IoTcpSockDrv::peer_closed() const {
 
 void IoTcpSockDrv::handle_event() {
     IoTraceCall call(ioTraceUp(), this, "IoTcpSockDrv::handle_event");
-    char byte;
-    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(MSG_PEEK)");
-    ssize_t peeked;
+    // One read takes a whole reply of the usual size: a round trip costs as few system calls
+    // as can be. Only what fills the first block makes the driver ask for the rest's size.
+    unsigned char first[8192];
+    std::uint32_t wanted = sizeof first;
+    if (m_maxReceive > 0 && static_cast<std::uint32_t>(m_maxReceive) < wanted)
+        wanted = static_cast<std::uint32_t>(m_maxReceive);
+    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(%d)", static_cast<int>(wanted));
+    ssize_t n;
     do
-        peeked = ::recv(m_socket, &byte, 1, MSG_PEEK);
-    while (peeked < 0 && errno == EINTR);
-    if (peeked < 0) {
+        n = ::recv(m_socket, first, wanted, MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
         int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return; // nothing to read after all
         tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE,
                            "recv() error: %s (%d); considered as disconnect", std::strerror(error),
                            error);
         handle_exception();
         return;
     }
-    if (peeked == 0) {
+    if (n == 0) {
         tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv(): disconnect");
         handle_exception();
         return;
     }
-    int available = 0;
-    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "ioctlsocket(SOCKNREAD)");
-    if (::ioctl(m_socket, FIONREAD, &available) != 0) {
-        int error = errno;
-        tcpTracer()->trace(ioTraceUp(), TRACE_NOTICE, "ioctlsocket() failed: %s (%d)",
-                           std::strerror(error), error);
-        handle_exception();
-        return;
+    auto got = static_cast<std::uint32_t>(n);
+    int more = 0;
+    if (got == wanted && (m_maxReceive <= 0 || !m_singleReceive)) {
+        tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "ioctlsocket(SOCKNREAD)");
+        if (::ioctl(m_socket, FIONREAD, &more) != 0 || more < 0)
+            more = 0;
     }
-    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "recv()/ioctlsocket(): peeked %d", available);
+    if (m_maxReceive > 0 &&
+        static_cast<std::uint32_t>(more) + got > static_cast<std::uint32_t>(m_maxReceive))
+        more = m_maxReceive - static_cast<std::int32_t>(got);
+    tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "received %d, %d more waiting",
+                       static_cast<int>(got), more);
+    std::uint32_t total = got + static_cast<std::uint32_t>(more);
+    std::uint32_t allocated = 0;
+    unsigned char* buffer = IoBufferCache::take(memory(), total, allocated);
+    if (!buffer) {
+        buffer = static_cast<unsigned char*>(memory()->alloc(total));
+        allocated = total;
+    }
+    std::memcpy(buffer, first, got);
+    IoDataMsg* msg = nullptr;
     try {
-        handle_data(static_cast<std::uint32_t>(available));
+        if (more > 0)
+            got += receive(buffer + got, static_cast<std::uint32_t>(more), 0);
+        msg = new (memory()) IoDataMsg(memory());
+        msg->append_buffer(buffer, got, allocated);
+        buffer = nullptr;
     } catch (const IoException&) {
         // The connection has already been reported as ended.
+        if (msg)
+            IoMsg::delete_unreferenced(msg);
+        IoBufferCache::give(memory(), buffer, allocated);
+        return;
+    } catch (...) {
+        if (msg)
+            IoMsg::delete_unreferenced(msg);
+        IoBufferCache::give(memory(), buffer, allocated);
+        throw;
     }
+    putnext(upq(), msg);
 }
 
 void IoTcpSockDrv::handle_exception() {

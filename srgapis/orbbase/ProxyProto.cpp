@@ -33,7 +33,7 @@ void wipe(std::optional<std::string>& text) {
 
 [[noreturn]] void commFailure(BcTraceGroup& group, const char* format, const char* text) {
     tracer()->trace(group, TRACE_WARN, format, text);
-    ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+    ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
 }
 
 // Decimal digits at the start of text, kept modulo `modulus` so that no length overflows.
@@ -203,7 +203,7 @@ std::int32_t parse_connect_reply(IoMsg* msg) {
     tracer()->trace(proxTraceUp(), TRACE_WARN, "unexpected HTTP status %d", int(status));
     if (status == 401 || status == 403 || status == 407)
         ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
-    ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+    ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
 }
 
 std::string socks_method_offer(bool credentials) {
@@ -303,7 +303,7 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
         if (version != 5) {
             tracer()->trace(proxTraceUp(), TRACE_WARN, "unexpected SOCKS server version '%d'",
                             int(version));
-            ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+            ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
         }
     };
     auto warn = [&](const char* text) { tracer()->trace(proxTraceUp(), TRACE_WARN, "%s", text); };
@@ -315,7 +315,7 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
         return incomplete();
     if (method == 0xFF) {
         warn("SOCKS server rejected our SOCKS method");
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
     } else if (method == 0) {
         tracer()->trace(proxTraceUp(), TRACE_DBG_LO,
                         "SOCKS server says OK, no authentication required");
@@ -331,7 +331,7 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
         ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
     } else {
         warn("unsupported SOCKS method");
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
     }
     done = 1;
     std::int32_t b;
@@ -370,7 +370,7 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
             return incomplete();
     } else {
         warn("unsupported address from SOCKS server");
-        ci_raise<CORBA_COMM_FAILURE>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
     }
     for (std::int32_t i = 0; i < skip + 2; ++i)
         if (!next(b))

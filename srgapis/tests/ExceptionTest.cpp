@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -283,4 +284,28 @@ TEST(Exceptions, PrintWritesTheReportToStandardOutput) {
     EXPECT_NE(capture.text().find("User Exception: IDL:omg.org/CORBA/UnknownUserException:1.0"),
               std::string::npos);
     EXPECT_THROW(unknown._raise(), CORBA_UnknownUserException);
+}
+
+// Every failure of the transport has its own words in the table the library carries, so that
+// no user reads "<can't describe exception>" for a gateway that cannot be reached.
+TEST(Exceptions, EveryTransportFailureIsDescribedByTheBuiltInTable) {
+    using namespace CiTransportMinor;
+    const std::uint32_t commFailures[] = {
+        WRITE_FAILED,         CONNECTION_LOST,         BAD_GIOP_MESSAGE,    CONNECT_FAILED,
+        TLS_HANDSHAKE_FAILED, CERTIFICATE_NOT_TRUSTED, CERTIFICATE_EXPIRED, CERTIFICATE_OTHER_HOST,
+        CONNECTION_REFUSED,   HOST_NOT_RESOLVED,       PROXY_REFUSED,       TIMEOUT,
+        HTTP_ERROR_STATUS,    BAD_HTTP_REPLY,          BAD_GATEWAY_URL};
+    std::set<std::string> texts;
+    for (std::uint32_t minor : commFailures) {
+        std::string text = CORBA_COMM_FAILURE(minor, COMPLETED_NO).description();
+        EXPECT_NE(text, "<can't describe exception>") << std::hex << minor;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), std::size(commFailures)); // no two causes share their words
+    EXPECT_STREQ(CORBA_COMM_FAILURE(TIMEOUT, COMPLETED_MAYBE).description(),
+                 "the gateway did not answer in time");
+    EXPECT_STREQ(CORBA_BAD_PARAM(PLAIN_HTTP_REFUSED, COMPLETED_NO).description(),
+                 "the gateway's address uses plain http: a login is sent over https only");
+    // The texts belong to their class: the same code of another class is not described.
+    EXPECT_STREQ(CORBA_MARSHAL(TIMEOUT, COMPLETED_NO).description(), "<can't describe exception>");
 }

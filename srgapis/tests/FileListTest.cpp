@@ -11,9 +11,15 @@
 #include "QEL_Codec.h"
 #include "saragon.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -370,7 +376,7 @@ TEST_F(FileListTest, DownloadEndsAtANulAndAnEmptyReplyGivesAnEmptyFile) {
     EXPECT_EQ(file.getContent(), "abc");
 }
 
-TEST_F(FileListTest, WizalDownloadSetsOnlyTheContentUpToTheFirstNul) {
+TEST_F(FileListTest, WizalDownloadKeepsEveryOctetAndSetsOnlyTheContent) {
     std::string served;
     gateway.answer(WIZAL, Gateway::result([&served](QEL_Codec& c) {
                        FileTransferService_FileData data;
@@ -383,17 +389,24 @@ TEST_F(FileListTest, WizalDownloadSetsOnlyTheContentUpToTheFirstNul) {
         std::string served;
         std::string content;
     };
+    // The file is octets: NULs inside and at either end are content like any other.
+    std::string thousand(1000, '\0');
+    for (std::size_t i = 0; i < thousand.size(); ++i)
+        if (i % 7 != 0)
+            thousand[i] = static_cast<char>(i * 31);
     const Row rows[] = {
         {"", ""},
         {"WIZAL 01\r\nline two\r\n", "WIZAL 01\r\nline two\r\n"},
-        {std::string("ab\0cd", 5), "ab"},
-        {std::string("\0rest", 5), ""},
+        {std::string("ab\0cd", 5), std::string("ab\0cd", 5)},
+        {std::string("\0rest\0", 6), std::string("\0rest\0", 6)},
+        {thousand, thousand},
         {"\xff\x80 high octets", "\xff\x80 high octets"},
     };
     DTAFile file("WIZAL.TXT", "old content");
     for (const Row& row : rows) {
         served = row.served;
         handler->downloadWiZal(file);
+        EXPECT_EQ(file.getContent().size(), row.content.size());
         EXPECT_EQ(file.getContent(), row.content);
         EXPECT_EQ(file.getFileName(), "WIZAL.TXT");
     }
@@ -469,6 +482,11 @@ TEST_F(LocalFileTest, ReadAsTextAndWriteByteForByte) {
         EXPECT_EQ(e.getMessage(), "Can't write file!");
     }
 
+    // The file is replaced whole: a shorter content leaves nothing of the longer one.
+    srgtest::writeFile(dir.file("out"), "a much longer old content\n");
+    out.writeFile(dir.file("out"));
+    EXPECT_EQ(srgtest::readFile(dir.file("out")), "a\nb\r\n");
+
     UploadReport report("F", 1, 2, 3);
     EXPECT_EQ(report.getNumberOK(), 1);
     EXPECT_EQ(report.getNumberChanged(), 2);
@@ -478,6 +496,55 @@ TEST_F(LocalFileTest, ReadAsTextAndWriteByteForByte) {
                   avis.hasMultipleNotification() + avis.hasMultipleWithTotalNotification(),
               1);
     EXPECT_EQ(BESRFile("only content").getFileName(), "");
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk does) leaves the
+// file that was there untouched and no temporary file behind; a good one replaces it with
+// its permissions, and through a link replaces the link's target.
+TEST_F(LocalFileTest, AFailedWriteNeverDestroysTheExistingFile) {
+    srgtest::TempDir dir;
+    const std::string target = dir.file("credit.v11");
+    const std::string old = "old credit file\r\n";
+    srgtest::writeFile(target, old);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+
+    BESRFile big("credit.v11", std::string(200000, 'x'));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaragonException e = saragonFailure([&] { big.writeFile(target); });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(e.getErrorCode(), 74001);
+    EXPECT_EQ(e.getMessage(), "Can't write file!");
+    EXPECT_EQ(srgtest::readFile(target), old);
+    EXPECT_EQ(names(), std::vector<std::string>{"credit.v11"});
+
+    BESRFile fresh("credit.v11", std::string("new\0content\r\n", 14));
+    fresh.writeFile(target);
+    EXPECT_EQ(srgtest::readFile(target), std::string("new\0content\r\n", 14));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(names(), std::vector<std::string>{"credit.v11"});
+
+    const std::string link = dir.file("latest.v11");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    BESRFile("latest.v11", "through the link").writeFile(link);
+    EXPECT_EQ(srgtest::readFile(target), "through the link");
+    struct stat linkInfo {};
+    ASSERT_EQ(::lstat(link.c_str(), &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
 }
 
 } // namespace

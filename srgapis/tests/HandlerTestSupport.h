@@ -90,6 +90,7 @@ protected:
 
     GatewayTest() {
         session.set("ServerProxyURL", gateway.url().c_str());
+        session.set("AllowPlainHttp", "yes"); // a plain test gateway
         std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
                                               "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
         reference = session.orb->string_to_object(ior.c_str());

@@ -214,7 +214,7 @@ TEST(HttpResponse, RefusedWithoutAllocatingOrLooping) {
             ADD_FAILURE() << row.name;
             delete msg;
         } catch (const CORBA_COMM_FAILURE& e) {
-            EXPECT_EQ(e.minor(), 0u) << row.name;
+            EXPECT_EQ(e.minor(), CiTransportMinor::BAD_HTTP_REPLY) << row.name;
             EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO)) << row.name;
         }
         EXPECT_NE(trace.text().find(row.trace), std::string::npos) << row.name;
@@ -455,6 +455,7 @@ TEST(HttpTunnel, LoginCookieAndServerLocation) {
     config.context.set_value("login", "pass", "s3cr&t=1");
     config.set("Cookie-Out", "SID=42");
     config.set("DynamicServerLocation", "/elsewhere");
+    config.set("AllowPlainHttp", "yes"); // the stub is a plain test gateway
     srgtest::StubGateway gateway;
     gateway.script({{{srgtest::giopResponse("ok", "Set-Cookie: SID=43\r\n")}}});
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(gateway.port()),
@@ -480,6 +481,39 @@ TEST(HttpTunnel, LoginCookieAndServerLocation) {
     EXPECT_EQ(stack.call("H", "IOR:01"), "ok2");
     EXPECT_EQ(gateway.requests().at(1),
               "POST /gw HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 9\r\n\r\nIOR:01\r\nH");
+}
+
+// A login goes over plain http only where the setting for test gateways allows it by a true
+// value; otherwise nothing reaches the gateway and the caller learns why.
+TEST(HttpTunnel, LoginOverPlainHttpOnlyWhereATestGatewayIsAllowed) {
+    struct Row {
+        const char* allow; // nullptr: not set
+        bool sent;
+    };
+    const Row rows[] = {{nullptr, false}, {"no", false},    {"0", false},    {"", false},
+                        {"false", false}, {"yes", true},    {"YES", true},   {"1", true},
+                        {"True", true},   {" true ", true}, {"yesno", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.allow ? row.allow : "<unset>");
+        srgtest::ScopedConfig config;
+        config.context.set_value("", "QelwebAuthInfo", "login");
+        config.context.set_value("login", "user", "alice");
+        if (row.allow)
+            config.set("AllowPlainHttp", row.allow);
+        srgtest::StubGateway gateway;
+        gateway.script({{{srgtest::giopResponse("ok")}}});
+        srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(gateway.port()),
+                                      tunnel(gateway.url().c_str()));
+        try {
+            EXPECT_EQ(stack.call("G", "IOR:01"), "ok");
+            EXPECT_TRUE(row.sent);
+        } catch (const CORBA_BAD_PARAM& e) {
+            EXPECT_FALSE(row.sent);
+            EXPECT_EQ(e.minor(), CiTransportMinor::PLAIN_HTTP_REFUSED);
+            EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
+        }
+        EXPECT_EQ(gateway.requests().size(), row.sent ? 1u : 0u);
+    }
 }
 
 TEST(HttpTunnel, ContinueChunkedOnewayAndRefusals) {

@@ -138,6 +138,7 @@ struct Service {
     SaragonService_SaragonService_0_0* service = nullptr;
     Service() {
         session.set("ServerProxyURL", gateway.url().c_str());
+        session.set("AllowPlainHttp", "yes"); // a plain test gateway
         std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
                                               "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
         reference = session.orb->string_to_object(ior.c_str());
@@ -1001,6 +1002,7 @@ TEST(IdlStubs, NamingLookupAndLoginThroughTheGeneratedProxies) {
     Gateway gateway;
     orbsupport::OrbSession session;
     session.set("ServerProxyURL", gateway.url().c_str());
+    session.set("AllowPlainHttp", "yes"); // a plain test gateway
     std::string naming = [] {
         CiProperties none;
         return orbsupport::qelIor(std::string("Naming\0", 7), none);
@@ -1128,6 +1130,7 @@ TEST(IdlStubs, NamingListsIteratorsAndTheContextOfCannotProceed) {
     Gateway gateway;
     orbsupport::OrbSession session;
     session.set("ServerProxyURL", gateway.url().c_str());
+    session.set("AllowPlainHttp", "yes"); // a plain test gateway
     std::string rootIor = orbsupport::iiopIor("srg.example", 2809, "Root",
                                               "IDL:omg.org/CosNaming/NamingContextExt:1.0");
     CORBA_Object_1_0* reference = session.orb->string_to_object(rootIor.c_str());

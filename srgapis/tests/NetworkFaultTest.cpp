@@ -116,9 +116,9 @@ protected:
 
 TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
     const std::string closeConnection = std::string("GIOP\x01\x00\x00\x05", 8) + be32(0);
-    const std::uint32_t lost = CiTransportMinors::CONNECTION_LOST;
-    const std::uint32_t bad = CiTransportMinors::BAD_REPLY;
-    const std::uint32_t timedOut = CiTransportMinors::TIMED_OUT;
+    const std::uint32_t lost = CiTransportMinor::CONNECTION_LOST;
+    const std::uint32_t bad = CiTransportMinor::BAD_GIOP_MESSAGE;
+    const std::uint32_t timedOut = CiTransportMinor::TIMEOUT;
     struct Row {
         const char* what;
         std::function<std::string(const std::string&)> shape;
@@ -227,7 +227,7 @@ TEST_F(NetworkFaultTest, PaymentCutAfterTheServerReadItIsMaybeSubmitted) {
     e = handlertest::saragonFailure([&] { handler->submitPayment(data); });
     EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
     EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
-    EXPECT_EQ(e.getMinor(), CiTransportMinors::TIMED_OUT);
+    EXPECT_EQ(e.getMinor(), CiTransportMinor::TIMEOUT);
     EXPECT_EQ(sent(SUBMIT).size(), 2u);
 
     // The server's own refusal was carried out there: completed, its own text.
@@ -367,7 +367,7 @@ TEST_F(HandshakeLimitTest, SilentPeerEndsTheConnectOrHandshakeWithinItsLimit) {
             delete raw;
             ADD_FAILURE() << "the submit succeeded";
         } catch (const CORBA_COMM_FAILURE& e) {
-            EXPECT_EQ(e.minor(), CiTransportMinors::TIMED_OUT) << std::hex << e.minor();
+            EXPECT_EQ(e.minor(), CiTransportMinor::TIMEOUT) << std::hex << e.minor();
             EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
         }
         EXPECT_LT(Clock::now() - start, MARGIN);

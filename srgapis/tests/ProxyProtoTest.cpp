@@ -148,7 +148,12 @@ TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
             EXPECT_THROW(parse_connect_reply(msg.get()), CORBA_NO_PERMISSION);
             break;
         case COMM_FAILURE:
-            EXPECT_THROW(parse_connect_reply(msg.get()), CORBA_COMM_FAILURE);
+            try {
+                parse_connect_reply(msg.get());
+                ADD_FAILURE();
+            } catch (const CORBA_COMM_FAILURE& e) {
+                EXPECT_EQ(e.minor(), CiTransportMinor::PROXY_REFUSED);
+            }
             break;
         }
     }
@@ -225,7 +230,7 @@ TEST(SocksReply, AcceptedRefusedAndInPieces) {
                 parse_socks_reply(msg.get(), c.credentials);
                 ADD_FAILURE();
             } catch (const CORBA_COMM_FAILURE& e) {
-                EXPECT_EQ(e.minor(), 0u);
+                EXPECT_EQ(e.minor(), CiTransportMinor::PROXY_REFUSED);
             }
         } else if (outcome == "CONNECT") {
             try {

@@ -280,6 +280,7 @@ TEST(FakeGateway, UnknownOperationsAndBrokenRequests) {
     Gateway gateway;
     OrbSession session;
     session.set("ServerProxyURL", gateway.url().c_str());
+    session.set("AllowPlainHttp", "yes"); // a plain test gateway
     std::string text = orbsupport::iiopIor("srg.example", 2809, "Service");
     CORBA_Object_1_0* reference = session.orb->string_to_object(text.c_str());
     CORBA_Request_1_0* request = reference->_request("notScripted!0");
@@ -303,6 +304,7 @@ TEST(FakeGateway, CloseNowDropsTheConnectionOnceBeforeTheNextRequest) {
     gateway.answer("ping!0", Gateway::result([](QEL_Codec& c) { c.put_string("pong", 0); }));
     OrbSession session;
     session.set("ServerProxyURL", gateway.url().c_str());
+    session.set("AllowPlainHttp", "yes"); // a plain test gateway
     std::string text = orbsupport::iiopIor("srg.example", 2809, "Service");
     CORBA_Object_1_0* reference = session.orb->string_to_object(text.c_str());
     for (int i = 0; i < 3; ++i) {

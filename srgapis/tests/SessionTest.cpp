@@ -81,25 +81,26 @@ protected:
         return Gateway::result([e](QEL_Codec& c) { putReference(c, e); });
     }
 
-    void answerLogin(std::int32_t infoFlag) {
+    void answerLogin(std::int32_t infoFlag) { answerLogin(gateway, infoFlag); }
+    void answerLogin(Gateway& to, std::int32_t infoFlag) {
         std::string s = service;
-        gateway.answer(JAVA_LOGIN, Gateway::result([s, infoFlag](QEL_Codec& c) {
-                           c.put_string(s.c_str(), 0);
-                           SessionService_ClientInfo info;
-                           info.formOfAddress = CORBA_string_dup("Frau");
-                           info.name = CORBA_string_dup("Anna Muster");
-                           info.address = CORBA_string_dup("Gasse 1");
-                           info.language.code = 0;
-                           info.language.name = CORBA_string_dup("Deutsch");
-                           info.clientType = 1;
-                           info.loginTime = {{14, 12, 2026}, {10, 5, 0}};
-                           info.nrOfAccounts = 3;
-                           info.infoFlag = infoFlag;
-                           info.infoText = CORBA_string_dup("");
-                           info._put(c);
-                           QELWEB_NameValueList values;
-                           values._put(c);
-                       }));
+        to.answer(JAVA_LOGIN, Gateway::result([s, infoFlag](QEL_Codec& c) {
+                      c.put_string(s.c_str(), 0);
+                      SessionService_ClientInfo info;
+                      info.formOfAddress = CORBA_string_dup("Frau");
+                      info.name = CORBA_string_dup("Anna Muster");
+                      info.address = CORBA_string_dup("Gasse 1");
+                      info.language.code = 0;
+                      info.language.name = CORBA_string_dup("Deutsch");
+                      info.clientType = 1;
+                      info.loginTime = {{14, 12, 2026}, {10, 5, 0}};
+                      info.nrOfAccounts = 3;
+                      info.infoFlag = infoFlag;
+                      info.infoText = CORBA_string_dup("");
+                      info._put(c);
+                      QELWEB_NameValueList values;
+                      values._put(c);
+                  }));
     }
 
     std::unique_ptr<SessionHandler> newSession(int (*callback)(char*, char*) = nullptr) {
@@ -617,4 +618,148 @@ TEST_F(SessionTest, TheFileHandlerAfterLoginServesTheNewSessionAfterAnother) {
     PaymentOrderList list;
     payments->getPaymentList(PaymentListOptions(), list);
     EXPECT_EQ(operations().back(), "getPaymentList!e7d86b5312ad40d1270");
+}
+
+// Each failure to reach the gateway comes with its own words from the library's table, so
+// that the user learns what to mend; none is "<can't describe exception>".
+TEST_F(SessionTest, EachTransportFailureHasItsOwnMessage) {
+    Gateway expired{pki.path("expired.pem"), pki.path("expired.key")};
+    Gateway otherHost{pki.path("wronghost.pem"), pki.path("wronghost.key")};
+    srgtest::StubGateway refusingProxy;
+    const std::string ca = pki.text("ca.pem");
+    const std::string refused = "https://127.0.0.1:" + std::to_string(srgtest::freePort()) + "/x";
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(refusingProxy.port());
+    using namespace CiTransportMinor;
+    struct Row {
+        const char* name;
+        std::string url;
+        std::string caText;
+        std::string proxy;
+        std::uint32_t minor;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"untrusted", gateway.url("localhost"), pki.text("ca2.pem"), "", CERTIFICATE_NOT_TRUSTED,
+         "the gateway's certificate is not trusted (its certificate authority is unknown)"},
+        {"expired", expired.url("localhost"), ca, "", CERTIFICATE_EXPIRED,
+         "the gateway's certificate has expired or is not yet valid"},
+        {"another host", otherHost.url("localhost"), ca, "", CERTIFICATE_OTHER_HOST,
+         "the gateway's certificate was issued for another host"},
+        {"refused", refused, ca, "", CONNECTION_REFUSED,
+         "the connection was refused: nothing answers at the gateway's or the proxy's address"},
+        {"not resolved", "https://gateway.invalid/adn", ca, "", HOST_NOT_RESOLVED,
+         "the gateway's or the proxy's host name could not be resolved"},
+        {"proxy refused", gateway.url("localhost"), ca, proxy, PROXY_REFUSED,
+         "the proxy refused the connection to the gateway"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        refusingProxy.script({{{"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"}, true}});
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
+        api.setNewServerAddress(row.url.c_str());
+        setContextValue("", "SuppressSystemCertDir", "yes");
+        setContextValue("", "CACert", row.caText.c_str());
+        if (!row.proxy.empty())
+            api.setNewProxy(SessionHandler::WEB_PROXY, row.proxy.c_str());
+        try {
+            api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0);
+            ADD_FAILURE() << "the login went through";
+        } catch (const SaragonException& e) {
+            EXPECT_EQ(e.getErrorCode(), 79999);
+            EXPECT_EQ(e.getMinor(), row.minor);
+            EXPECT_EQ(e.getMessage(), row.message);
+            EXPECT_EQ(e.getID(), "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+        }
+        api.setNewProxy(SessionHandler::NO_PROXY, "");
+    }
+    // None of the attempts reached the healthy gateway.
+    EXPECT_TRUE(operations().empty());
+}
+
+// The README's way: the program names its gateway and trusts its authority; the certificate
+// is checked against the host the address names. A SubjectCN the program set stays in force.
+TEST_F(SessionTest, TheNewServerAddressNamesTheHostTheCertificateMustCarry) {
+    struct Row {
+        const char* subjectCN; // set by the program before; nullptr: not set
+        bool passes;
+    };
+    for (const Row& row :
+         {Row{nullptr, true}, Row{"localhost", true}, Row{"other.example", false}}) {
+        SCOPED_TRACE(row.subjectCN ? row.subjectCN : "<unset>");
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        if (row.subjectCN)
+            setContextValue("", "SubjectCN", row.subjectCN);
+        api.setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
+        api.setNewServerAddress(gateway.url("localhost"));
+        setContextValue("", "SuppressSystemCertDir", "yes");
+        setContextValue("", "CACert", pki.text("ca.pem").c_str());
+        try {
+            EXPECT_EQ(
+                api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
+            EXPECT_TRUE(row.passes);
+        } catch (const SaragonException& e) {
+            EXPECT_FALSE(row.passes) << e.getMessage();
+            EXPECT_EQ(e.getMinor(), CiTransportMinor::CERTIFICATE_OTHER_HOST);
+        }
+        setContextValue("", "SubjectCN", "");
+    }
+}
+
+// A login over plain http is refused before anything is sent, unless the setting meant for
+// test gateways allows it.
+TEST_F(SessionTest, ALoginOverPlainHttpIsRefusedUnlessATestGatewayIsAllowed) {
+    Gateway plain;
+    plain.answer(RESOLVE_STR, resolved());
+    answerLogin(plain, 0);
+    for (const char* allow : {"", "no", "yes"}) {
+        SCOPED_TRACE(allow);
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
+        api.setNewServerAddress(plain.url());
+        setContextValue("", "AllowPlainHttp", allow);
+        try {
+            EXPECT_EQ(
+                api.doLogin("anna", PASSWORD, OTP, DE, LoginInfo::APPLICATION_0).isAuthorized(), 1);
+            EXPECT_STREQ(allow, "yes");
+        } catch (const SaragonException& e) {
+            EXPECT_STRNE(allow, "yes");
+            EXPECT_EQ(e.getErrorCode(), 79999);
+            EXPECT_EQ(e.getMinor(), CiTransportMinor::PLAIN_HTTP_REFUSED);
+            EXPECT_EQ(e.getMessage(),
+                      "the gateway's address uses plain http: a login is sent over https only");
+            EXPECT_TRUE(plain.requests().empty());
+        }
+    }
+    setContextValue("", "AllowPlainHttp", "");
+    // Only the allowed session spoke to the gateway: its login and its logout.
+    std::vector<std::string> ops;
+    for (const Gateway::Request& r : plain.requests())
+        ops.push_back(r.operation);
+    EXPECT_EQ(ops, (std::vector<std::string>{RESOLVE_STR, JAVA_LOGIN, LOGOUT}));
+}
+
+// A session without a proxy leaves the proxy values empty; a later session that names its
+// proxy at start-up must still go through that proxy, not to an empty address.
+TEST_F(SessionTest, AProxyNamedAtStartUpAfterASessionWithoutOne) {
+    {
+        int argc = 1;
+        ServerApi api(argc, arguments, SessionHandler::GATEWAY);
+        api.setNewProxy(SessionHandler::NO_PROXY, "");
+    }
+    srgtest::StubGateway refusingProxy;
+    refusingProxy.script({{{"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"}, true}});
+    auto session = std::make_unique<SessionHandler>(
+        1, arguments, SessionHandler::GATEWAY, SessionHandler::WEB_PROXY,
+        "http://127.0.0.1:" + std::to_string(refusingProxy.port()), nullptr);
+    session->setNewServerAddress(gateway.url("localhost"));
+    SaragonException e = loginFailure(*session);
+    EXPECT_EQ(e.getMinor(), CiTransportMinor::PROXY_REFUSED) << e.getMessage();
+    ASSERT_EQ(refusingProxy.requests().size(), 1u);
+    EXPECT_EQ(refusingProxy.requests()[0].rfind("CONNECT localhost:", 0), 0u);
+    session.reset();
+    setContextValue("", "WebProxyAddr", "");
 }

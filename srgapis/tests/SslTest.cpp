@@ -80,64 +80,87 @@ TEST(SslModule, CertificateMatrix) {
         const char* serverCert;
         std::vector<std::pair<const char*, std::string>> config;
         std::vector<std::string> serverOptions;
-        bool passes;
+        std::uint32_t refusal; // the failure's minor code; 0: the connection works
         const char* trace;
     };
     const std::string clientCert = pki.path("client.pem"), clientKey = pki.path("client.key");
     const std::string encryptedKey = pki.path("client-enc.key");
     const std::vector<std::string> requireClient = {"-Verify", "1", "-CAfile", pki.path("ca.pem")};
+    using namespace CiTransportMinor;
     const Row rows[] = {
-        {"host name checked", "server", {{"CACert", ca}}, {}, true, "not checking for a CN"},
-        {"another host", "wronghost", {{"CACert", ca}}, {}, false, "SSL verify [depth 0]"},
-        {"two CA certificates", "server", {{"CACert", both}}, {}, true, "registering cert"},
+        {"host name checked", "server", {{"CACert", ca}}, {}, 0, "not checking for a CN"},
+        {"another host",
+         "wronghost",
+         {{"CACert", ca}},
+         {},
+         CERTIFICATE_OTHER_HOST,
+         "SSL verify [depth 0]"},
+        {"two CA certificates", "server", {{"CACert", both}}, {}, 0, "registering cert"},
         {"untrusted CA",
          "server",
          {{"CACert", pki.text("ca2.pem")}},
          {},
-         false,
+         CERTIFICATE_NOT_TRUSTED,
          "unable to get local issuer certificate"},
         {"SubjectCN equal",
          "server",
          {{"CACert", ca}, {"SubjectCN", "localhost"}},
          {},
-         true,
+         0,
          "peer 'localhost' OK"},
         {"SubjectCN in another case",
          "server",
          {{"CACert", ca}, {"SubjectCN", "LOCALHOST"}},
          {},
-         false,
+         CERTIFICATE_OTHER_HOST,
          "peer 'localhost' isn't 'LOCALHOST'"},
         {"two common names",
          "twocn",
          {{"CACert", ca}, {"SubjectCN", "localhost"}},
          {},
-         false,
+         CERTIFICATE_OTHER_HOST,
          "more than one common name in server certificate subject"},
-        {"expired", "expired", {{"CACert", ca}}, {}, false, "certificate has expired"},
+        {"expired",
+         "expired",
+         {{"CACert", ca}},
+         {},
+         CERTIFICATE_EXPIRED,
+         "certificate has expired"},
         {"expired with the override",
          "expired",
          {{"CACert", ca}, {"IgnoreCertificateExpiration", "1"}},
          {},
-         true,
+         0,
          "ignoring certificate expiration"},
+        {"expired with the override as a word",
+         "expired",
+         {{"CACert", ca}, {"IgnoreCertificateExpiration", "Yes"}},
+         {},
+         0,
+         "ignoring certificate expiration"},
+        {"expired with the override switched off",
+         "expired",
+         {{"CACert", ca}, {"IgnoreCertificateExpiration", "no"}},
+         {},
+         CERTIFICATE_EXPIRED,
+         "certificate has expired"},
         {"client certificate missing",
          "server",
          {{"CACert", ca}},
          requireClient,
-         false,
+         TLS_HANDSHAKE_FAILED,
          "client certificate required but none supplied"},
         {"client certificate",
          "server",
          {{"CACert", ca}, {"ClientCertFile", clientCert}, {"ClientKeyFile", clientKey}},
          requireClient,
-         true,
+         0,
          "providing client cert: /CN=Quillora Client"},
         {"client key under a pass phrase",
          "server",
          {{"CACert", ca}, {"ClientCertFile", clientCert}, {"ClientKeyFile", encryptedKey}},
          requireClient,
-         false,
+         TLS_HANDSHAKE_FAILED,
          "problem reading client key"},
     };
     for (const Row& row : rows) {
@@ -149,9 +172,11 @@ TEST(SslModule, CertificateMatrix) {
         srgtest::GlobalTraceCapture trace;
         try {
             EXPECT_EQ(roundTrip(server.port), "olleh\n") << row.name;
-            EXPECT_TRUE(row.passes) << row.name;
+            EXPECT_EQ(row.refusal, 0u) << row.name;
         } catch (const CORBA_COMM_FAILURE& e) {
-            EXPECT_FALSE(row.passes) << row.name;
+            // Refused before anything was written, with the cause the user can act on.
+            EXPECT_EQ(e.minor(), row.refusal) << row.name;
+            EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO)) << row.name;
         }
         std::string log = trace.text();
         EXPECT_NE(log.find(row.trace), std::string::npos) << row.name;

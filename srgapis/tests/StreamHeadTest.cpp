@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -158,6 +159,11 @@ TEST(TcpDriver, EchoBothWaysThroughTheStreamHead) {
     EXPECT_EQ(stream.driver->is_open(), 0);
     stream.head->connect();
     EXPECT_EQ(stream.driver->is_open(), 1);
+    // A request's last segment must not wait for the peer's delayed acknowledgement.
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(stream.driver->fd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_EQ(noDelay, 1);
 
     // With a confirmation request send returns once every byte is written.
     IoDataMsg* first = srgtest::dataMsg("hello ");
@@ -229,7 +235,8 @@ TEST(TcpDriver, RefusedConnectRaisesCommFailure) {
         stream.head->connect();
         ADD_FAILURE();
     } catch (const CORBA_COMM_FAILURE& e) {
-        EXPECT_EQ(e.minor(), 0x5145000Fu);
+        // A refusal has its own code, so that its own words reach the user.
+        EXPECT_EQ(e.minor(), CiTransportMinor::CONNECTION_REFUSED);
         EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
     }
     // The failed socket is closed, so it cannot report a false end later.
@@ -423,6 +430,20 @@ TEST(StreamHead, FailuresMapToSystemExceptions) {
         {102, 5, 1, "x", "IDL:omg.org/CORBA/INTERNAL:1.0", 0x51450104},
         {102, 6, 2, "x", "IDL:omg.org/CORBA/INTERNAL:1.0", 0x51450115},
         {102, 9, 1, "x", "IDL:omg.org/CORBA/UNKNOWN:1.0", 9},
+        // The causes a user can mend each keep their own code.
+        {101, 5, 1, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0", CiTransportMinor::HOST_NOT_RESOLVED},
+        {102, IoPeerFailure::REFUSED, 1, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
+         CiTransportMinor::CONNECTION_REFUSED},
+        {102, IoPeerFailure::TLS_HANDSHAKE, 1, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
+         CiTransportMinor::TLS_HANDSHAKE_FAILED},
+        {102, IoPeerFailure::CERTIFICATE_NOT_TRUSTED, 1, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
+         CiTransportMinor::CERTIFICATE_NOT_TRUSTED},
+        {102, IoPeerFailure::CERTIFICATE_EXPIRED, 1, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
+         CiTransportMinor::CERTIFICATE_EXPIRED},
+        {102, IoPeerFailure::CERTIFICATE_OTHER_HOST, 1, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
+         CiTransportMinor::CERTIFICATE_OTHER_HOST},
+        {102, IoPeerFailure::TIMEOUT, 2, "x", "IDL:omg.org/CORBA/COMM_FAILURE:1.0",
+         CiTransportMinor::TIMEOUT},
         {7, 4, 1, "x", "IDL:omg.org/CORBA/UNKNOWN:1.0", 4},
     };
     srgtest::FakeClock clock;
