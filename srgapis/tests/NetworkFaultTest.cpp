@@ -156,7 +156,8 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
         {"unreadable HTTP header", instead("HTTP/1.1 200 OK\r\nContent-Length: zz\r\n\r\n"),
          Gateway::Framing::Length, Gateway::After::Keep, false, bad, COMPLETED_MAYBE},
         {"server error", instead("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"),
-         Gateway::Framing::Length, Gateway::After::Keep, false, 0, COMPLETED_MAYBE},
+         Gateway::Framing::Length, Gateway::After::Keep, false,
+         CiTransportMinor::HTTP_ERROR_STATUS, COMPLETED_MAYBE},
     };
     int id = 0;
     for (const Row& row : rows) {
@@ -186,7 +187,7 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
         EXPECT_EQ(data.getPaymentID(), paymentId.c_str());
         EXPECT_EQ(sent(SUBMIT).size(), before + 2);
         // A complete answer, though a failure, leaves the connection in order.
-        bool complete = row.minor == 0;
+        bool complete = row.minor == CiTransportMinor::HTTP_ERROR_STATUS;
         EXPECT_EQ(gateway.connections(), connections + (complete ? 0 : 1));
     }
 }
