@@ -122,7 +122,7 @@ QString TotalText(long vlngCount, const Currency& vcurTotal) {
     const QString gap = QStringLiteral("  ");
     const QString count =
         vlngCount >= 0 ? u' ' + QString::number(vlngCount) : QString::number(vlngCount);
-    return count + gap + GetResText(modPayDiversFunction::TxtPayments) + gap +
+    return count + gap + modPayDiversFunction::PaymentsWord(vlngCount) + gap +
            GetResText(modPayDiversFunction::TxtTotalChf) + gap +
            modCheck::FormatAmount(Variant(vcurTotal));
 }

@@ -5,6 +5,7 @@
 // in the dispatch window, both written through Transmit. The DTA and EZAG files are read back
 // field by field, and every message the user sees on the way is checked.
 
+#include "DemoHome.h"
 #include "FCreateOrder.h"
 #include "FPayFrame.h"
 #include "HomeFolder.h"
@@ -298,10 +299,7 @@ QString prompts(const ScopedMessageAnswers& answers, qsizetype from = 0) {
 TEST(Road, FromThreeSlipsToWrittenBankAndPostalOrdersOnAFreshDemoHome) {
     TempHome home;
     // The demo home exactly as `make run` makes it.
-    QProcess demo;
-    demo.start(QStringLiteral(QL_DEMO_HOME_SCRIPT), {QStringLiteral(QL_BUILD_DIR), home.path()});
-    ASSERT_TRUE(demo.waitForFinished(60000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+    makeDemoHome(home.path());
 
     ScopedMessageAnswers answers;
     modGlobal::ResetSession();

@@ -82,7 +82,9 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
 }
 
 TEST(MainWindow, PaymentReceiptsWithoutAnESRAccountOnlySaySo) {
-    AppHome home;
+    // The demo without the participant number of its bank account.
+    AppHome home(DbResources::demoDataSql() + QStringLiteral("\nUPDATE ESRInfo SET ESI_ESRNr = NULL;"),
+                 true);
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
@@ -194,11 +196,11 @@ TEST(MainWindow, FileCompactReopensInTheSameModeBeforeReportingSuccess) {
         std::shared_ptr<JetRecordset> rs;
         EXPECT_TRUE(modGlobal::Database()->OpenRecordset(
             rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
-        // The new connection has the session's debit accounts again.
+        // The new connection has the session's debit accounts (the demo's six) again.
         std::shared_ptr<JetRecordset> accounts;
         ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
             accounts, QStringLiteral("SELECT COUNT(*) AS N FROM UserDebitors;"), 4));
-        EXPECT_EQ(accounts->Fields(QStringLiteral("N")).Value().toLong(), 2);
+        EXPECT_EQ(accounts->Fields(QStringLiteral("N")).Value().toLong(), 6);
         clsDatabase other;
         ASSERT_TRUE(
             other.Initialize(home.database(), QString(), QString(), QString(), false, false));
@@ -332,11 +334,12 @@ TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEith
         EXPECT_EQ(modGlobal::CurrentClientDescription(),
                   accept ? QStringLiteral("Zweiter Mandant") : QStringLiteral("Demo-Mandant"));
         EXPECT_TRUE(shortName->isHidden()) << "the windows are refreshed";
-        // The session's debit accounts follow the client only when it changed.
+        // The session's debit accounts (the demo client's six) follow the client only when it
+        // changed.
         std::shared_ptr<JetRecordset> rs;
         ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
             rs, QStringLiteral("SELECT COUNT(*) AS N FROM UserDebitors;"), 4));
-        EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toLong(), accept ? 0 : 2);
+        EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toLong(), accept ? 0 : 6);
         modMain::Shutdown();
     }
 }
