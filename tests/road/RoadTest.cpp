@@ -491,3 +491,97 @@ TEST(Road, FromThreeSlipsToWrittenBankAndPostalOrdersOnAFreshDemoHome) {
 
     modMain::Shutdown();
 }
+
+namespace {
+
+// Starts the program on a fresh demo home and opens the payment editing window through its
+// click picture, as the road's first steps do.
+frmEditPayments* startOnDemoHome(ScopedMessageAnswers& answers) {
+    modGlobal::ResetSession();
+    registerCtlIPI();
+    BankSlips::RegisterBankSlips();
+    PostalSlips::RegisterPostalSlips();
+    modMain::StartApplication();
+    if (!QTest::qWaitFor([] { return modMain::StartupFinished(); }, 20000))
+        return nullptr;
+    frmMain* main = modMain::MainWindow();
+    if (!main)
+        return nullptr;
+    EXPECT_EQ(prompts(answers), QString()) << "the start asks nothing";
+    auto* editPicture = main->findChild<QLabel*>(QStringLiteral("imgEditPayments"));
+    if (!editPicture)
+        return nullptr;
+    QTest::mouseClick(editPicture, Qt::LeftButton);
+    return qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(1));
+}
+
+// What the user types goes to the widget that has the focus.
+void typeWhereTheFocusIs(const QString& text, const char* expectedBox) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->objectName(), QLatin1String(expectedBox));
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(Road, BlueSlipsByCodingLineRightAfterOpeningAndAfterSwitchingTheAccount) {
+    TempHome home;
+    makeDemoHome(home.path());
+    ScopedMessageAnswers answers;
+    frmEditPayments* editing = startOnDemoHome(answers);
+    ASSERT_NE(editing, nullptr);
+    const QString line = QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>");
+    bool scriptRan = false;
+    whenEntryDialogOpen(editing, [&](FPayFrame& f) {
+        scriptRan = true;
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // The dialog opens on the blue slip, the coding-line box ready for the reader.
+        ASSERT_EQ(f.PayTypeTag(), QStringLiteral("ESR"));
+        EXPECT_TRUE(f.chkOCR()->isChecked());
+        typeWhereTheFocusIs(line, "txtCodeLine");
+        QWidget* slip = f.PayEntry();
+        EXPECT_EQ(box(slip, "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+        typeInto(slip, "txtCRE_Name", QStringLiteral("Stadtwerke"));
+        typeInto(slip, "txtCRE_Location", QStringLiteral("8001 "));
+        f.cmdNext()->click();
+        ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Payments")), QStringLiteral("1"))
+            << prompts(answers).toStdString();
+
+        // Another debit account, chosen with the mouse: the list takes the focus, then the box
+        // is ready again.
+        for (const QString& account :
+             {QStringLiteral("CH2300700110012345678"), QStringLiteral("80-12345-6")}) {
+            SCOPED_TRACE(account.toStdString());
+            f.cbosUSDAccountNr()->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            chooseAccount(f, account);
+            EXPECT_TRUE(f.chkOCR()->isChecked());
+            typeWhereTheFocusIs(line, "txtCodeLine");
+            slip = f.PayEntry();
+            EXPECT_EQ(box(slip, "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+            f.cmdNext()->click();
+        }
+        // And the slip switched to the red one and back.
+        f.optPayType(QStringLiteral("ES"))->click();
+        EXPECT_TRUE(f.chkOCR()->isChecked());
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                              : QString(),
+                  QStringLiteral("txtCodeLine"));
+        f.optPayType(QStringLiteral("ESR"))->click();
+        typeWhereTheFocusIs(line, "txtCodeLine");
+    });
+    editing->cmdAdd_Click();
+    ASSERT_TRUE(scriptRan);
+    EXPECT_EQ(prompts(answers), QString());
+    // Three blue slips of 12.50; the second from the bank account, the third from the postal
+    // one (the first from whichever account the dialog opened with).
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_Type, PAY_AmountCHF FROM Payments ORDER BY PAY_Id")),
+              QStringLiteral("2:12.5,2:12.5,2:12.5"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id > (SELECT "
+                                  "min(PAY_Id) FROM Payments) ORDER BY PAY_Id")),
+              QStringLiteral("2,1"));
+    modMain::Shutdown();
+}
