@@ -21,6 +21,7 @@
 #include "FESRManager.h"
 #include "FESRReadInfo.h"
 #include "frmEditPayments.h"
+#include "frmIoPrintListType.h"
 #include "frmMain.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
@@ -37,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -805,5 +807,57 @@ TEST(Road, V11FileReadInTheCreditsWindow) {
                                   "ESR_TransactionType<>'AC' ORDER BY ESR_Id")),
               QStringLiteral("2:123.45,2:80"));
     EXPECT_TRUE(windows.others.isEmpty()) << windows.others.join(u'|').toStdString();
+    modMain::Shutdown();
+}
+
+// With no printer installed, the printer dialog's PDF file takes the report: the payments list
+// of the editing window, written as PDF and read back.
+TEST(Road, ReportWrittenAsPdfWithoutAPrinter) {
+    TempHome home;
+    makeDemoHome(home.path());
+    ScopedMessageAnswers answers;
+    frmEditPayments* editing = startOnDemoHome(answers);
+    ASSERT_NE(editing, nullptr);
+    enterPayments(editing, {{QStringLiteral("CH2300700110012345678"), QStringLiteral("BANK"), "75"}});
+    ASSERT_EQ(prompts(answers), QString());
+    // No CUPS server answers here: the dialog knows no printer.
+    qputenv("CUPS_SERVER", QFile::encodeName(home.file(QStringLiteral("no-cups"))));
+    qputenv("QUILLORA_TEST_PRINT_DIALOG", "1");
+    const QString pdf = home.file(QStringLiteral("Zahlungen.pdf"));
+    QStringList printers;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* type = qobject_cast<frmIoPrintListType*>(w)) {
+            type->cmdOk()->click();
+        } else if (auto* d = qobject_cast<QPrintDialog*>(w)) {
+            auto* list = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!list || !file) {
+                d->reject();
+                return;
+            }
+            for (int i = 0; i < list->count(); ++i)
+                printers << list->itemText(i);
+            list->setCurrentIndex(list->count() - 1);
+            file->setText(pdf);
+            d->accept();
+        }
+    });
+    timer->start(5);
+    editing->PrintCurrentList();
+    delete timer;
+    qunsetenv("QUILLORA_TEST_PRINT_DIALOG");
+    qunsetenv("CUPS_SERVER");
+    // The dialog's only choice is its PDF file.
+    EXPECT_EQ(printers.size(), 1) << printers.join(u'|').toStdString();
+    EXPECT_EQ(prompts(answers), QString());
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Garage am See"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("75.00"))) << content.toStdString();
     modMain::Shutdown();
 }

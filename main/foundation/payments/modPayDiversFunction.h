@@ -22,7 +22,7 @@ using Recordset = std::shared_ptr<JetRecordset>;
 
 // String table numbers.
 constexpr int16_t TxtPayments = 1426;
-constexpr int16_t TxtPayment = 22192; // the singular, after a count of one
+constexpr int16_t TxtPayment = 22170; // the singular, after a count of one
 constexpr int16_t TxtSelected = 1427;
 constexpr int16_t TxtTotalChf = 1428;
 constexpr int16_t TxtError = 1070;

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int16_t MsgBadParticipantNr = 22193;
+constexpr int16_t MsgBadParticipantNr = 22171;
 
 QString debitorRes(int16_t number) {
     return modResourceString::GetResText(number);

@@ -43,7 +43,7 @@ void enterNewBankAccount(frmDebitor& w) {
 }
 
 // A refused participant number names its box and says what a participant number looks like.
-constexpr int16_t kBadParticipant = 22193;
+constexpr int16_t kBadParticipant = 22171;
 QString expectedPrompt(int16_t message) {
     QString text = modResourceString::GetResText(message);
     return message == kBadParticipant ? text.replace(QStringLiteral("%1"), QStringLiteral("12345"))
