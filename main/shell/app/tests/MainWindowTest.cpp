@@ -14,6 +14,7 @@
 #include "frmStartupScreen.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
+#include "modGlobalWindows.h"
 #include "modGlobalSession.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTableView>
@@ -490,7 +492,6 @@ TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
         << seen.toStdString();
 }
 
-#include "MainWindowTest.moc"
 
 TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
     AppHome home;
@@ -515,3 +516,65 @@ TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
         EXPECT_EQ(opened, QString::fromLatin1(window)) << entry;
     }
 }
+
+// The work windows share one placement, kept as their client area: opened again and again, in
+// German and in French, they come back exactly where they were left, wholly on the screen; so
+// does the credits window, whatever its size.
+TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
+    const struct {
+        qint16 language;
+        const char* letter;
+    } cases[] = {{7, "D"}, {12, "F"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        AppHome home;
+        modRegistryApp::SetLanguageSetting(c.language);
+        modResourceString::SetLanguage(c.language);
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        const QRect screen = main->screen()->availableGeometry();
+        for (long index : {modGlobal::EditPaymentsIndex, modGlobal::SendOrdersIndex}) {
+            SCOPED_TRACE(index);
+            ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
+            QWidget* window = modGlobal::GetWorkWindow(index);
+            ASSERT_NE(window, nullptr);
+            window->setGeometry(QRect(QPoint(40, 60), window->size()));
+            const QRect left = window->geometry();
+            for (int round = 0; round < 3; ++round) {
+                ASSERT_TRUE(modGlobal::ShowMainWindow());
+                ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
+                EXPECT_EQ(window->geometry(), left) << "round " << round;
+            }
+            EXPECT_TRUE(screen.contains(window->frameGeometry()))
+                << window->frameGeometry().y() << " " << window->frameGeometry().height();
+            saveShot(window, QStringLiteral("reopened-%1-%2")
+                                 .arg(window->objectName(), QLatin1String(c.letter)));
+        }
+        ASSERT_TRUE(modGlobal::ShowMainWindow());
+        // The credits window runs until it is closed.
+        bool seen = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* credits = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && QLatin1String(w->metaObject()->className()) ==
+                                          QLatin1String("FESRManager"))
+                    credits = w;
+            if (!credits)
+                return;
+            timer.stop();
+            seen = true;
+            EXPECT_TRUE(screen.contains(credits->frameGeometry()))
+                << credits->frameGeometry().bottom() << " below " << screen.bottom();
+            saveShot(credits, QStringLiteral("credits-%1").arg(QLatin1String(c.letter)));
+            credits->close();
+        });
+        timer.start(10);
+        main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
+        EXPECT_TRUE(seen);
+        modMain::Shutdown();
+    }
+}
+
+#include "MainWindowTest.moc"
