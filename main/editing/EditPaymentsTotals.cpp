@@ -83,7 +83,7 @@ QString PayOverviewText(JetRecordset* rds, const QByteArray& vCurrentRow) {
         result += kTab + GetResText(1071) + kCrLf;
     else
         result += kTab + GetResText(1118) + kTab + KindText(type(row)) + kCrLf;
-    result += kTab + GetResText(1114) + kTab + text(row, "USD_AccountNr") + kTab +
+    result += kTab + GetResText(1114) + kTab + modCheck::FormatIBAN(text(row, "USD_AccountNr")) + kTab +
               text(row, "USD_Description1") + kCrLf;
     result += kTab + GetResText(1117) + kTab + text(row, "USD_Name") + QStringLiteral(", ") +
               zipCity(row, "USD_ZIP", "USD_City") + kCrLf;

@@ -136,7 +136,9 @@ TEST_F(EditPaymentsWindow, LoadingFillsOnlyThePaymentsTabAndTabsOpenOnFirstShowi
     EXPECT_TRUE(w.overviewBox(0)->toPlainText().contains(QStringLiteral("80-12345-6")));
     // Moving to another row shows that row without walking the list again.
     w.grid(0)->SetCurrentRow(1);
-    EXPECT_TRUE(w.overviewBox(0)->toPlainText().contains(QStringLiteral("CH2300700110012345678")))
+    // The debit account's IBAN in groups of four.
+    EXPECT_TRUE(
+        w.overviewBox(0)->toPlainText().contains(QStringLiteral("CH23 0070 0110 0123 4567 8")))
         << w.overviewBox(0)->toPlainText().toStdString();
 
     // Only the shown tab's controls are usable.

@@ -288,7 +288,8 @@ TEST(ResourceString, FrenchTextsPutASpaceBeforeTwoPartPunctuation) {
             const bool endsPhrase = k + 1 == french.size() || french[k + 1].isSpace() ||
                                     QStringLiteral(")»\"'\x1f:;!?").contains(french[k + 1]);
             const QChar before = french[k - 1];
-            if (endsPhrase && !before.isSpace() && !QStringLiteral(":;!?(").contains(before))
+            // "&?" is a caption with its mnemonic, not a sentence.
+            if (endsPhrase && !before.isSpace() && !QStringLiteral(":;!?(&").contains(before))
                 ADD_FAILURE() << id << ": " << french.toStdString();
         }
         ++checked;
