@@ -55,12 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const CodeLine::CheckResult result = CodeLine::CheckCodeLine(line, slip, QString(), parts);
         CodeLine::Parts other;
         (void)CodeLine::CheckCodeLine(line, slip, QStringLiteral("01-162-8"), other);
-        if (result == CodeLine::CheckResult::Invalid)
-            continue;
-        // The normalised line is accepted again, as the same kind.
+        // A line and its normalised form get the same answer: a reader pen's blanks carry no
+        // meaning.
         QString normalised = line;
         int kind = 0;
         CodeLine::ParseCodeLine(normalised, kind, slip);
+        CodeLine::Parts normalisedParts;
+        if (CodeLine::CheckCodeLine(normalised, slip, QString(), normalisedParts) != result)
+            fail("the normalised line gets another answer", line, normalised);
+        // Only valid lines go on: the euro-slip answer is a refusal with its own message.
+        if (result != CodeLine::CheckResult::Valid)
+            continue;
         QString again = normalised;
         int kindAgain = 0;
         if (!CodeLine::ParseCodeLine(again, kindAgain, slip) || kindAgain != kind ||

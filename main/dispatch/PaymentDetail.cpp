@@ -78,7 +78,9 @@ QString Text(const Fields& f, const QList<Signature>& signatures) {
                GetResTextArgs(1291, {{QStringLiteral("%1"), Variant(Tab)}}) + NewLine + Tab +
                GetResText(1117) + NewLine;
     const long n = signatures.size();
-    const QString account = f.accountNr + QStringLiteral(" (") + f.accountDescription + u')';
+    // An IBAN is read in groups of four.
+    const QString account =
+        modCheck::FormatIBAN(f.accountNr) + QStringLiteral(" (") + f.accountDescription + u')';
     QString orderer;
     if (n == 0)
         orderer = Tab + GetResText(1117) + Tab + f.debitorName + QStringLiteral(", ") +

@@ -83,7 +83,7 @@ QString PayOverviewText(JetRecordset* rds, const QByteArray& vCurrentRow) {
         result += kTab + GetResText(1071) + kCrLf;
     else
         result += kTab + GetResText(1118) + kTab + KindText(type(row)) + kCrLf;
-    result += kTab + GetResText(1114) + kTab + text(row, "USD_AccountNr") + kTab +
+    result += kTab + GetResText(1114) + kTab + modCheck::FormatIBAN(text(row, "USD_AccountNr")) + kTab +
               text(row, "USD_Description1") + kCrLf;
     result += kTab + GetResText(1117) + kTab + text(row, "USD_Name") + QStringLiteral(", ") +
               zipCity(row, "USD_ZIP", "USD_City") + kCrLf;
@@ -122,7 +122,7 @@ QString TotalText(long vlngCount, const Currency& vcurTotal) {
     const QString gap = QStringLiteral("  ");
     const QString count =
         vlngCount >= 0 ? u' ' + QString::number(vlngCount) : QString::number(vlngCount);
-    return count + gap + GetResText(modPayDiversFunction::TxtPayments) + gap +
+    return count + gap + modPayDiversFunction::PaymentsWord(vlngCount) + gap +
            GetResText(modPayDiversFunction::TxtTotalChf) + gap +
            modCheck::FormatAmount(Variant(vcurTotal));
 }

@@ -129,6 +129,7 @@ void FESRManager::Execute(QWidget* rfrmParentForm) {
     window->Load();
     s_current = window;
     window->show();
+    MQLGlobal::KeepOnScreen(window);
     if (rfrmParentForm)
         rfrmParentForm->setEnabled(false);
     window->setEnabled(true);

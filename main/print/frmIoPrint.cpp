@@ -24,7 +24,8 @@ frmIoPrint::PrinterDialog& printerDialog() {
 }
 
 bool showPrintDialog(QPrinter& printer, int flags, bool& selection, QWidget* parent) {
-    if (qEnvironmentVariableIsSet("QUILLORA_TEST_MODE")) {
+    if (qEnvironmentVariableIsSet("QUILLORA_TEST_MODE") &&
+        !qEnvironmentVariableIsSet("QUILLORA_TEST_PRINT_DIALOG")) {
         // A modal printer dialog would hang a test that installed no answer.
         qWarning("printer dialog not answered in a test: cancelled");
         return false;
@@ -100,8 +101,9 @@ void frmIoPrint::Execute(std::optional<int> vvntFlags) {
     m_outcome = Outcome::None;
     m_records = 0;
     m_aborted = false;
-    int flags = vvntFlags ? *vvntFlags : (m_selection.size() > 1 ? kFlagSelection : 0);
-    flags |= kFlagNoPrintToFile;
+    // The printer dialog always offers its PDF file, so a report can be written without any
+    // printer installed.
+    const int flags = vvntFlags ? *vvntFlags : (m_selection.size() > 1 ? kFlagSelection : 0);
     QPrinter printer(QPrinter::HighResolution);
     bool selection = false;
     QWidget* owner = QApplication::activeWindow();
@@ -143,10 +145,15 @@ void frmIoPrint::Execute(std::optional<int> vvntFlags) {
         m_outcome = Outcome::FillFailed;
         return;
     }
+    // A PDF file chosen in the printer dialog is written as the report's file output.
+    QString pdf = m_pdf;
+    if (pdf.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty())
+        pdf = printer.outputFileName();
     const PrintReport::Destination destination =
-        m_pdf.isEmpty() ? PrintReport::DestinationFromSettings() : PrintReport::Destination::Pdf;
+        pdf.isEmpty() ? PrintReport::DestinationFromSettings() : PrintReport::Destination::Pdf;
     const ReportResult result =
-        PrintReport::Run(m_db->handle(), m_table, m_formulas, destination, m_pdf, &printer, owner);
+        PrintReport::Run(m_db->handle(), m_table, m_formulas, destination, pdf, &printer, owner);
     m_records = result.recordsPrinted;
     m_outcome = result.ok ? Outcome::Printed : Outcome::ReportFailed;
     // Every print starts with an empty formula list.

@@ -62,10 +62,11 @@ qint32 Corvexa::EditAccount(qint32 vlngContractId) {
 }
 
 QString Corvexa::GetContractType(const QString& vstrType) {
+    // The type's name in the user's language, as the contract window's options show it.
     if (vstrType == QStringLiteral("PROFESSIONAL"))
-        return QStringLiteral("Business");
+        return GetResText(11);
     if (vstrType == QStringLiteral("LIGHT"))
-        return QStringLiteral("Private");
+        return GetResText(10);
     return vstrType;
 }
 

@@ -127,10 +127,36 @@ TEST_F(PluginsTest, TheHostLoadsTheFourByProgIdAndTheirCustomizeVariants) {
         EXPECT_TRUE(host.Customize(key, &dialog));
         EXPECT_EQ(dialog.windowTitle(), c.caption);
     }
+    // The contract type by its name in the host's language; an unknown type as it is.
     EXPECT_EQ(host.GetContractType(QStringLiteral("CITRONIA"), QStringLiteral("PROFESSIONAL")),
               QStringLiteral("Business"));
     EXPECT_EQ(host.GetContractType(QStringLiteral("CITRONIA"), QStringLiteral("light")),
               QStringLiteral("light"));
+}
+
+TEST_F(PluginsTest, ContractTypesAreNamedInTheUsersLanguage) {
+    const struct {
+        int language;
+        const char* light;
+        const char* professional;
+    } cases[] = {{7, "Privat", "Geschäft"},
+                 {12, "Privé", "Commercial"},
+                 {16, "Privato", "Commerciale"},
+                 {9, "Private", "Business"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::unique_ptr<QObject> plugin(ComRuntime::CreateObject(QStringLiteral("citronia.Corvexa")));
+        ASSERT_NE(plugin, nullptr);
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("LanguageId"), CallType::Let,
+                               {c.language});
+        auto type = [&](const char* stored) {
+            return ComRuntime::CallByName(plugin.get(), QStringLiteral("GetContractType"),
+                                          CallType::Method, {QString::fromLatin1(stored)})
+                .toString();
+        };
+        EXPECT_EQ(type("LIGHT"), QString::fromUtf8(c.light));
+        EXPECT_EQ(type("PROFESSIONAL"), QString::fromUtf8(c.professional));
+    }
 }
 
 TEST_F(PluginsTest, ConfigureResults) {

@@ -5,6 +5,8 @@
 // in the dispatch window, both written through Transmit. The DTA and EZAG files are read back
 // field by field, and every message the user sees on the way is checked.
 
+#include "ComRuntime.h"
+#include "DemoHome.h"
 #include "FCreateOrder.h"
 #include "FPayFrame.h"
 #include "HomeFolder.h"
@@ -16,7 +18,10 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "clsDatabase.h"
+#include "FESRManager.h"
+#include "FESRReadInfo.h"
 #include "frmEditPayments.h"
+#include "frmIoPrintListType.h"
 #include "frmMain.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
@@ -32,6 +37,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -298,10 +305,7 @@ QString prompts(const ScopedMessageAnswers& answers, qsizetype from = 0) {
 TEST(Road, FromThreeSlipsToWrittenBankAndPostalOrdersOnAFreshDemoHome) {
     TempHome home;
     // The demo home exactly as `make run` makes it.
-    QProcess demo;
-    demo.start(QStringLiteral(QL_DEMO_HOME_SCRIPT), {QStringLiteral(QL_BUILD_DIR), home.path()});
-    ASSERT_TRUE(demo.waitForFinished(60000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+    makeDemoHome(home.path());
 
     ScopedMessageAnswers answers;
     modGlobal::ResetSession();
@@ -491,5 +495,369 @@ TEST(Road, FromThreeSlipsToWrittenBankAndPostalOrdersOnAFreshDemoHome) {
     EXPECT_EQ(ezag.paymentSum, 8040);
     EXPECT_EQ(ezag.total, ezag.paymentSum);
 
+    modMain::Shutdown();
+}
+
+namespace {
+
+// Starts the program on a fresh demo home and opens the payment editing window through its
+// click picture, as the road's first steps do.
+frmEditPayments* startOnDemoHome(ScopedMessageAnswers& answers) {
+    // The connectors beside the program, as the program built by `make run` finds them.
+    ComRuntime::setPluginFolder(QStringLiteral(QL_BUILD_DIR "/main/shell/lib/quillora"));
+    modGlobal::ResetSession();
+    registerCtlIPI();
+    BankSlips::RegisterBankSlips();
+    PostalSlips::RegisterPostalSlips();
+    modMain::StartApplication();
+    if (!QTest::qWaitFor([] { return modMain::StartupFinished(); }, 20000))
+        return nullptr;
+    frmMain* main = modMain::MainWindow();
+    if (!main)
+        return nullptr;
+    EXPECT_EQ(prompts(answers), QString()) << "the start asks nothing";
+    auto* editPicture = main->findChild<QLabel*>(QStringLiteral("imgEditPayments"));
+    if (!editPicture)
+        return nullptr;
+    QTest::mouseClick(editPicture, Qt::LeftButton);
+    return qobject_cast<frmEditPayments*>(modGlobal::GetWorkWindow(1));
+}
+
+// What the user types goes to the widget that has the focus.
+void typeWhereTheFocusIs(const QString& text, const char* expectedBox) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->objectName(), QLatin1String(expectedBox));
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(Road, BlueSlipsByCodingLineRightAfterOpeningAndAfterSwitchingTheAccount) {
+    TempHome home;
+    makeDemoHome(home.path());
+    ScopedMessageAnswers answers;
+    frmEditPayments* editing = startOnDemoHome(answers);
+    ASSERT_NE(editing, nullptr);
+    const QString line = QStringLiteral("0100000012505>210000000003139471430009017+ 010001628>");
+    bool scriptRan = false;
+    whenEntryDialogOpen(editing, [&](FPayFrame& f) {
+        scriptRan = true;
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // The dialog opens on the blue slip, the coding-line box ready for the reader.
+        ASSERT_EQ(f.PayTypeTag(), QStringLiteral("ESR"));
+        EXPECT_TRUE(f.chkOCR()->isChecked());
+        typeWhereTheFocusIs(line, "txtCodeLine");
+        QWidget* slip = f.PayEntry();
+        EXPECT_EQ(box(slip, "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+        typeInto(slip, "txtCRE_Name", QStringLiteral("Stadtwerke"));
+        typeInto(slip, "txtCRE_Location", QStringLiteral("8001 "));
+        f.cmdNext()->click();
+        ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Payments")), QStringLiteral("1"))
+            << prompts(answers).toStdString();
+
+        // Another debit account, chosen with the mouse: the list takes the focus, then the box
+        // is ready again.
+        for (const QString& account :
+             {QStringLiteral("CH2300700110012345678"), QStringLiteral("80-12345-6")}) {
+            SCOPED_TRACE(account.toStdString());
+            f.cbosUSDAccountNr()->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            chooseAccount(f, account);
+            EXPECT_TRUE(f.chkOCR()->isChecked());
+            typeWhereTheFocusIs(line, "txtCodeLine");
+            slip = f.PayEntry();
+            EXPECT_EQ(box(slip, "txtCRE_PostAccountNr")->text(), QStringLiteral("01-162-8"));
+            f.cmdNext()->click();
+        }
+        // And the slip switched to the red one and back.
+        f.optPayType(QStringLiteral("ES"))->click();
+        EXPECT_TRUE(f.chkOCR()->isChecked());
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                              : QString(),
+                  QStringLiteral("txtCodeLine"));
+        f.optPayType(QStringLiteral("ESR"))->click();
+        typeWhereTheFocusIs(line, "txtCodeLine");
+    });
+    editing->cmdAdd_Click();
+    ASSERT_TRUE(scriptRan);
+    EXPECT_EQ(prompts(answers), QString());
+    // Three blue slips of 12.50; the second from the bank account, the third from the postal
+    // one (the first from whichever account the dialog opened with).
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_Type, PAY_AmountCHF FROM Payments ORDER BY PAY_Id")),
+              QStringLiteral("2:12.5,2:12.5,2:12.5"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id > (SELECT "
+                                  "min(PAY_Id) FROM Payments) ORDER BY PAY_Id")),
+              QStringLiteral("2,1"));
+    modMain::Shutdown();
+}
+
+namespace {
+
+// Answers every modal window while it lives: a file dialog picks the file given, the order
+// dialog is confirmed, the credits reader starts and closes, and any other window (a bank
+// connector's) is noted with its class and title and closed as the user's Cancel.
+class AnswerWindows {
+public:
+    AnswerWindows() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(5);
+    }
+    QString file;
+    QStringList others; // "class: title" of each other window, in order
+    int orderDialogs = 0;
+
+private:
+    void answer() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        if (auto* d = qobject_cast<QFileDialog*>(w)) {
+            d->selectFile(file);
+            static_cast<QDialog*>(d)->accept();
+        } else if (auto* d = qobject_cast<FCreateOrder*>(w)) {
+            ++orderDialogs;
+            d->cmdOK->click();
+        } else if (auto* d = qobject_cast<FESRReadInfo*>(w)) {
+            if (d->cmdStart()->isVisible() && d->cmdStart()->isEnabled())
+                d->cmdStart()->click();
+            else if (d->cmdClose()->isVisible() && d->cmdClose()->isEnabled())
+                d->cmdClose()->click();
+        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+            const QString seen = QString::fromLatin1(w->metaObject()->className()) +
+                                 QStringLiteral(": ") + w->windowTitle();
+            if (others.isEmpty() || others.last() != seen)
+                others << seen;
+            d->reject();
+        }
+    }
+    QTimer m_timer;
+};
+
+// One payment per entry, each typed into the entry dialog from its debit account.
+struct Entry {
+    QString account;
+    QString kind; // "ES" red slip by hand, "BANK" domestic transfer
+    QString amount;
+};
+
+void enterPayments(frmEditPayments* editing, const QList<Entry>& entries) {
+    bool ran = false;
+    whenEntryDialogOpen(editing, [&](FPayFrame& f) {
+        ran = true;
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.account.toStdString());
+            chooseAccount(f, e.account);
+            f.optPayType(e.kind)->click();
+            QWidget* slip = f.PayEntry();
+            ASSERT_EQ(f.PayTypeTag(), e.kind);
+            if (e.kind == QLatin1String("ES")) {
+                if (f.chkOCR()->isChecked())
+                    f.chkOCR()->click();
+                typeInto(slip, "txtCRE_PostAccountNr", QStringLiteral("25-7000-6"));
+                typeInto(slip, "txtBNK_Name", QStringLiteral("Energie Wasser Bern"));
+                typeInto(slip, "txtBNK_Location", QStringLiteral("3011 "));
+                typeInto(slip, "txtPAY_AmountCHF", e.amount);
+                typeInto(slip, "txtAmountCents", QStringLiteral("00"));
+            } else {
+                typeInto(slip, "txtBNK_ClearingNr", QStringLiteral("700"));
+                typeInto(slip, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
+                typeInto(slip, "txtCRE_Name", QStringLiteral("Garage am See"));
+                typeInto(slip, "txtCRE_Location", QStringLiteral("8802 "));
+                typeInto(slip, "txtPAY_AmountCHF", e.amount);
+            }
+            f.cmdNext()->click();
+        }
+    });
+    editing->cmdAdd_Click();
+    EXPECT_TRUE(ran);
+}
+
+// The dispatch window through the main window's orders click picture.
+frmSendOrders* openDispatch(frmEditPayments* editing) {
+    editing->cmdClose()->click();
+    frmMain* main = modMain::MainWindow();
+    auto* picture = main ? main->findChild<QLabel*>(QStringLiteral("imgSendOrders")) : nullptr;
+    if (!picture)
+        return nullptr;
+    QTest::mouseClick(picture, Qt::LeftButton);
+    return qobject_cast<frmSendOrders*>(modGlobal::GetWorkWindow(3));
+}
+
+// Creates an order of the payment, then transmits it; the order's id.
+QString createAndTransmit(frmSendOrders* w, const QString& payment, bool postal) {
+    w->ShowTab(0);
+    w->RefreshTab(0);
+    w->option(postal ? "optPayPost" : "optPayBank")->click();
+    selectRows(w->grid("grdsREADYPayments"), "PAY_Id", {payment});
+    w->button("cmdCreateOrder")->click();
+    const QString order = value(QStringLiteral("SELECT max(ORD_Id) FROM Orders"));
+    w->ShowTab(1);
+    w->RefreshTab(1);
+    selectRows(w->grid("grdsOrders"), "ORD_Id", {order});
+    w->RefreshTab(
+        1, value("SELECT min(SOD_Id) FROM SubOrders WHERE SOD_OrderId=" + order).toInt());
+    selectRows(w->grid("grdsOrders"), "ORD_Id", {order});
+    w->SetCommandState(1);
+    EXPECT_TRUE(w->button("cmdTransmit")->isEnabled()) << order.toStdString();
+    w->button("cmdTransmit")->click();
+    return order;
+}
+
+} // namespace
+
+// Each bank connector of the demo is reached by an order of its bank's account (the postal one
+// by the account with its contract), and the program's own EZAG file of that postal order is
+// read back on the foreign files' tab.
+TEST(Road, OrdersReachEachConnectorAndTheOwnEzagFileIsImported) {
+    TempHome home;
+    makeDemoHome(home.path());
+    ScopedMessageAnswers answers;
+    frmEditPayments* editing = startOnDemoHome(answers);
+    ASSERT_NE(editing, nullptr);
+    const QList<Entry> entries{{QStringLiteral("80-23456-4"), QStringLiteral("ES"), "40"},
+                               {QStringLiteral("CH1109901000012345678"), QStringLiteral("BANK"), "11"},
+                               {QStringLiteral("CH7009902000023456789"), QStringLiteral("BANK"), "12"},
+                               {QStringLiteral("CH1109903000034567890"), QStringLiteral("BANK"), "13"}};
+    enterPayments(editing, entries);
+    ASSERT_EQ(prompts(answers), QString());
+    ASSERT_EQ(value(QStringLiteral("SELECT count(*) FROM Payments WHERE PAY_State=3")),
+              QStringLiteral("4"));
+    frmSendOrders* w = openDispatch(editing);
+    ASSERT_NE(w, nullptr);
+
+    AnswerWindows windows;
+    struct Connector {
+        QString amount;
+        bool postal;
+        QString window; // the class of the connector's first window
+    };
+    const QList<Connector> connectors{{"40", true, "citronia::FTransmit: orvexa - Citronia"},
+                                      {"11", false, "FOrvexa: orvexa - Dornauer Kantonalbank"},
+                                      {"12", false, "corvanto::FTransmit: orvexa - CORVANTO"},
+                                      {"13", false, "FOrvexa: orvexa"}};
+    QString postalOrder;
+    for (const Connector& c : connectors) {
+        SCOPED_TRACE(c.amount.toStdString());
+        const qsizetype before = windows.others.size();
+        const qsizetype told = answers.requests().size();
+        const QString payment =
+            value("SELECT PAY_Id FROM Payments WHERE PAY_AmountCHF=" + c.amount);
+        const QString order = createAndTransmit(w, payment, c.postal);
+        if (c.postal)
+            postalOrder = order;
+        // The order's file is written; its connector shows its window, or says why it cannot.
+        EXPECT_TRUE(QFileInfo::exists(value("SELECT ORD_FileName FROM Orders WHERE ORD_Id=" +
+                                            order)));
+        // The connector's login window comes first; Cancel there leaves the order unsent.
+        const QStringList shown = windows.others.mid(before);
+        ASSERT_FALSE(shown.isEmpty()) << prompts(answers, told).toStdString();
+        EXPECT_TRUE(shown.first().startsWith(c.window)) << shown.join(u'|').toStdString();
+        EXPECT_EQ(value("SELECT ORD_State FROM Orders WHERE ORD_Id=" + order),
+                  QStringLiteral("3"));
+    }
+
+    // The postal order's EZAG file, read on the third tab as another program's file.
+    const QString ezag = value("SELECT ORD_FileName FROM Orders WHERE ORD_Id=" + postalOrder);
+    const qsizetype told = answers.requests().size();
+    windows.file = ezag;
+    w->ShowTab(2);
+    ASSERT_TRUE(w->button("cmdRead")->isEnabled());
+    w->button("cmdRead")->click();
+    EXPECT_EQ(prompts(answers, told), QString()) << "the import is not refused";
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Orders WHERE ORD_OriginalFileName=") +
+                    u'\'' + ezag + u'\''),
+              QStringLiteral("1"));
+    modMain::Shutdown();
+}
+
+// The credits window of the demo home reads a V11 file of the demo's participant number.
+TEST(Road, V11FileReadInTheCreditsWindow) {
+    TempHome home;
+    makeDemoHome(home.path());
+    ScopedMessageAnswers answers;
+    frmEditPayments* editing = startOnDemoHome(answers);
+    ASSERT_NE(editing, nullptr);
+    editing->cmdClose()->click();
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    // The credits window runs until it is closed: the user's steps run once it is shown.
+    bool ran = false;
+    AnswerWindows windows;
+    windows.file = QStringLiteral(QL_ROAD_DIR "/demo-credits.v11");
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        FESRManager* credits = FESRManager::Current();
+        if (!credits || !credits->isVisible() || QApplication::activeModalWidget())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ran = true;
+        credits->findChild<QPushButton*>(QStringLiteral("cmdRead"))->click();
+        credits->close();
+    });
+    timer->start(10);
+    main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
+    ASSERT_TRUE(ran);
+    // The demo has its ESR account: the file is read at once, and the user is told so.
+    EXPECT_EQ(prompts(answers), QStringLiteral("Information: 2 Zahlungen wurden gelesen."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ESR_DebitorId, ESR_Amount FROM ESRPayments WHERE "
+                                  "ESR_TransactionType<>'AC' ORDER BY ESR_Id")),
+              QStringLiteral("2:123.45,2:80"));
+    EXPECT_TRUE(windows.others.isEmpty()) << windows.others.join(u'|').toStdString();
+    modMain::Shutdown();
+}
+
+// With no printer installed, the printer dialog's PDF file takes the report: the payments list
+// of the editing window, written as PDF and read back.
+TEST(Road, ReportWrittenAsPdfWithoutAPrinter) {
+    TempHome home;
+    makeDemoHome(home.path());
+    ScopedMessageAnswers answers;
+    frmEditPayments* editing = startOnDemoHome(answers);
+    ASSERT_NE(editing, nullptr);
+    enterPayments(editing, {{QStringLiteral("CH2300700110012345678"), QStringLiteral("BANK"), "75"}});
+    ASSERT_EQ(prompts(answers), QString());
+    // No CUPS server answers here: the dialog knows no printer.
+    qputenv("CUPS_SERVER", QFile::encodeName(home.file(QStringLiteral("no-cups"))));
+    qputenv("QUILLORA_TEST_PRINT_DIALOG", "1");
+    const QString pdf = home.file(QStringLiteral("Zahlungen.pdf"));
+    QStringList printers;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* type = qobject_cast<frmIoPrintListType*>(w)) {
+            type->cmdOk()->click();
+        } else if (auto* d = qobject_cast<QPrintDialog*>(w)) {
+            auto* list = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!list || !file) {
+                d->reject();
+                return;
+            }
+            for (int i = 0; i < list->count(); ++i)
+                printers << list->itemText(i);
+            list->setCurrentIndex(list->count() - 1);
+            file->setText(pdf);
+            d->accept();
+        }
+    });
+    timer->start(5);
+    editing->PrintCurrentList();
+    delete timer;
+    qunsetenv("QUILLORA_TEST_PRINT_DIALOG");
+    qunsetenv("CUPS_SERVER");
+    // The dialog's only choice is its PDF file.
+    EXPECT_EQ(printers.size(), 1) << printers.join(u'|').toStdString();
+    EXPECT_EQ(prompts(answers), QString());
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Garage am See"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("75.00"))) << content.toStdString();
     modMain::Shutdown();
 }

@@ -85,7 +85,7 @@ TEST(PaymentDetail, ReadsTheRowAndItsSignatures) {
     ASSERT_TRUE(rs);
     ASSERT_FALSE(rs->IsEOF());
     const QString text = PaymentDetail::GetPaymentDetail(f.db, rs);
-    EXPECT_TRUE(text.startsWith("\tZahlungsart:\tBANK\r\n\tBelastung: CH2300700110012345678 "
+    EXPECT_TRUE(text.startsWith("\tZahlungsart:\tBANK\r\n\tBelastung: CH23 0070 0110 0123 4567 8 "
                                 "(Bankkonto CHF)\t\r\n\tErfasst von: Hans Müller \t am "))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Zürcher Kantonalbank Bahnhofstrasse 9, 8001 Zürich"));

@@ -42,9 +42,11 @@
 
 namespace {
 
-// Three open payments of the demo client, the creditor of the blue slip's coding line, and a
-// payment order holding payment 3.
+// Three open payments of the demo client (its first postal and bank account only), the
+// creditor of the blue slip's coding line, and a payment order holding payment 3.
 const char* kRows = R"(
+DELETE FROM ESRInfo WHERE ESI_DebitorId > 2;
+DELETE FROM Debitors WHERE DEB_Id > 2;
 INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, USD_AccountNr,
   USD_Description1, USD_Name, USD_ZIP, USD_City, USD_Right) SELECT DEB_Id, DEB_ClientId,
   DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_ZIP, DEB_City, 3

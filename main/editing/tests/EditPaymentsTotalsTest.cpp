@@ -48,7 +48,7 @@ TEST_F(EditPaymentsTotalsTest, PaymentOverviewByRow) {
     const QString head = QStringLiteral("\tZahlungsart:\t");
     const QString orderer = QStringLiteral("\tAuftraggeber:\tMuster AG, 8001 Zürich\r\n");
     const QString bankAccount =
-        QStringLiteral("\tBelastung:\tCH2300700110012345678\tBankkonto CHF\r\n");
+        QStringLiteral("\tBelastung:\tCH23 0070 0110 0123 4567 8\tBankkonto CHF\r\n");
     const struct {
         long id;
         QString text;

@@ -39,8 +39,10 @@ using EditPaymentsQueries::AccountKind;
 namespace {
 
 // Payments, templates and archived payments of the demo client (creditors 1 to 7, debit
-// accounts 1 postal and 2 bank).
+// accounts 1 postal and 2 bank; the demo's other accounts are left out).
 const char* kDemoRows = R"(
+DELETE FROM ESRInfo WHERE ESI_DebitorId > 2;
+DELETE FROM Debitors WHERE DEB_Id > 2;
 INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, USD_AccountNr,
   USD_Description1, USD_Name, USD_ZIP, USD_City, USD_Right) SELECT DEB_Id, DEB_ClientId,
   DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1, DEB_Name, DEB_ZIP, DEB_City, 3
@@ -129,12 +131,14 @@ TEST_F(EditPaymentsWindow, LoadingFillsOnlyThePaymentsTabAndTabsOpenOnFirstShowi
     EXPECT_EQ(w.DebitorCount(), 2);
     // Four payments in francs and one in euros; the first row (Anna Weber) is selected.
     EXPECT_EQ(w.totalBox(0)->toPlainText(),
-              QStringLiteral(" 5  Zahlungen  Total CHF  3'064.25\t    selektiert   1  Zahlungen  "
+              QStringLiteral(" 5  Zahlungen  Total CHF  3'064.25\t    selektiert   1  Zahlung  "
                              "Total CHF  350.00"));
     EXPECT_TRUE(w.overviewBox(0)->toPlainText().contains(QStringLiteral("80-12345-6")));
     // Moving to another row shows that row without walking the list again.
     w.grid(0)->SetCurrentRow(1);
-    EXPECT_TRUE(w.overviewBox(0)->toPlainText().contains(QStringLiteral("CH2300700110012345678")))
+    // The debit account's IBAN in groups of four.
+    EXPECT_TRUE(
+        w.overviewBox(0)->toPlainText().contains(QStringLiteral("CH23 0070 0110 0123 4567 8")))
         << w.overviewBox(0)->toPlainText().toStdString();
 
     // Only the shown tab's controls are usable.

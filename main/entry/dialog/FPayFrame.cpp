@@ -603,8 +603,13 @@ void FPayFrame::SelectDebitAccount(const QString& vstrAccountNr) {
             m_lblUSDAccountNr->setText(res(197) + QStringLiteral(" (") +
                                        res(m_debPost ? 1385 : 1053) + QStringLiteral("):"));
             enableBankOnlyKinds();
-            if (isRedOrBlue() && m_payEntry)
+            if (isRedOrBlue() && m_payEntry) {
                 m_payEntry->ShowDebitor(m_userDebitors);
+                // Choosing the account took the focus from the coding-line box, which ended its
+                // mode: the slip of the new account is read from its coding line again.
+                if (m_chkOCR->isVisibleTo(this))
+                    ShowCodeline();
+            }
         }
     }
     if (m_payEntry) {
@@ -660,7 +665,19 @@ void FPayFrame::firstActivate() {
     if (isRedOrBlue() && modRegistryApp::GetOpticalReader() && m_newMode && m_payEntry) {
         m_chkOCR->setChecked(true);
         m_payEntry->ShowCodeline(true);
+        // A window manager may hand the focus to another box when it activates the dialog.
+        m_focusCodeLineOnActivation = true;
     }
+}
+
+bool FPayFrame::event(QEvent* event) {
+    const bool done = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && m_focusCodeLineOnActivation) {
+        m_focusCodeLineOnActivation = false;
+        if (m_payEntry && m_chkOCR->isChecked() && isRedOrBlue())
+            m_payEntry->setFocus(Qt::OtherFocusReason);
+    }
+    return done;
 }
 
 void FPayFrame::LoadPayment(Recordset& rdsPAY, bool vblnCopyFromTemplate) {

@@ -128,6 +128,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -178,6 +179,7 @@ private:
     bool m_dataEntered = false;
     QString m_title;
     bool m_firstActivate = true;
+    bool m_focusCodeLineOnActivation = false;
     bool m_loaded = false;
     bool m_unloaded = false;
     int m_result = 2;

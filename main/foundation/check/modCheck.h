@@ -64,6 +64,12 @@ bool CheckESRReference(QString& rstrReference, const QString& vstrParticipant);
 // Groups of five digits from the right; rstrReference loses its leading zeros.
 QString FormatESRReference(QString& rstrReference);
 
+// An IBAN, blanks ignored: country letters, check digits, at most 30 letters or digits, and
+// the modulo 97 check.
+bool IsIBAN(const QString& vstrText);
+// A valid IBAN in groups of four ("CH93 0076 2011 6238 5295 7"); any other text unchanged.
+QString FormatIBAN(const QString& vstrText);
+
 // ---- Key filters (key codes are character codes; 0 cancels the key) ----
 
 // The first character of the locale's decimal separator ("." when the locale has none).

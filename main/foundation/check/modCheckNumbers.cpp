@@ -161,4 +161,39 @@ QString FormatESRReference(QString& rstrReference) {
     return out;
 }
 
+bool IsIBAN(const QString& vstrText) {
+    QString iban = vstrText;
+    iban.remove(u' ');
+    iban = iban.toUpper();
+    if (iban.size() < 15 || iban.size() > 34)
+        return false;
+    for (qsizetype i = 0; i < iban.size(); ++i) {
+        const QChar c = iban.at(i);
+        const bool letter = c >= u'A' && c <= u'Z';
+        if (i < 2 ? !letter : i < 4 ? !isDigit(c) : !(letter || isDigit(c)))
+            return false;
+    }
+    // Country and check digits moved to the end, letters as 10 to 35, modulo 97 gives 1.
+    int remainder = 0;
+    const QString moved = iban.mid(4) + iban.left(4);
+    for (QChar c : moved) {
+        const int value = isDigit(c) ? digitValue(c) : c.unicode() - u'A' + 10;
+        remainder = (value >= 10 ? remainder * 100 : remainder * 10) + value;
+        remainder %= 97;
+    }
+    return remainder == 1;
+}
+
+QString FormatIBAN(const QString& vstrText) {
+    if (!IsIBAN(vstrText))
+        return vstrText;
+    QString iban = vstrText;
+    iban.remove(u' ');
+    iban = iban.toUpper();
+    QString out;
+    for (qsizetype i = 0; i < iban.size(); i += 4)
+        out += (i ? QStringLiteral(" ") : QString()) + iban.mid(i, 4);
+    return out;
+}
+
 } // namespace modCheck

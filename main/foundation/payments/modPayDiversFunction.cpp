@@ -171,6 +171,10 @@ void CreateDSCRY(Recordset& rdsCurrencies, const QString& vstrOrder) {
              DbOpenSnapshot, QStringLiteral("mdsCRY"));
 }
 
+QString PaymentsWord(long vlngCount) {
+    return modResourceString::GetResText(vlngCount == 1 ? TxtPayment : TxtPayments);
+}
+
 QString GetTotalStatusText(Recordset& rdsPayments) {
     if (!rdsPayments)
         throw AppError(ErrObjectNotSet, QStringLiteral("Object variable not set"));
@@ -187,7 +191,7 @@ QString GetTotalStatusText(Recordset& rdsPayments) {
         }
     }
     const QString gap = QStringLiteral("  ");
-    return countText(count) + gap + modResourceString::GetResText(TxtPayments) + gap +
+    return countText(count) + gap + PaymentsWord(count) + gap +
            modResourceString::GetResText(TxtTotalChf) + gap + amountText(total);
 }
 
@@ -204,7 +208,7 @@ QString GetSelectionStatusText(const QList<Variant>& vvarSelBookmarks, Recordset
     const QString gap = QStringLiteral("  ");
     return QStringLiteral("\t    ") + modResourceString::GetResText(TxtSelected) + gap +
            countText(long(vvarSelBookmarks.size())) + gap +
-           modResourceString::GetResText(TxtPayments) + gap +
+           PaymentsWord(long(vvarSelBookmarks.size())) + gap +
            modResourceString::GetResText(TxtTotalChf) + gap + amountText(total);
 }
 

@@ -22,6 +22,7 @@ using Recordset = std::shared_ptr<JetRecordset>;
 
 // String table numbers.
 constexpr int16_t TxtPayments = 1426;
+constexpr int16_t TxtPayment = 22170; // the singular, after a count of one
 constexpr int16_t TxtSelected = 1427;
 constexpr int16_t TxtTotalChf = 1428;
 constexpr int16_t TxtError = 1070;
@@ -41,6 +42,8 @@ void CreateDSCRY(Recordset& rdsCurrencies, const QString& vstrOrder);
 // rows whose PAY_AmountInCHF is True add their PAY_AmountCHF (Null adds nothing). The
 // recordset is left after its last row.
 QString GetTotalStatusText(Recordset& rdsPayments);
+// "Zahlung" after a count of one, "Zahlungen" after any other count.
+QString PaymentsWord(long vlngCount);
 // "\t    selektiert  <count>  Zahlungen  Total CHF  <amount>" over the rows a grid has
 // selected, given as their bookmarks in selection order (Binary; Null entries are counted
 // and skipped). The recordset is left on the last selected row.

@@ -1,5 +1,7 @@
 #include "MQLGlobal.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QFontMetrics>
@@ -169,6 +171,35 @@ void CenterForm(QWidget* form) {
     const QSize size = form->frameGeometry().size();
     form->move(area.x() + (area.width() - size.width()) / 2,
                area.y() + (area.height() - size.height()) / 2);
+}
+
+void KeepOnScreen(QWidget* form) {
+    if (!form)
+        return;
+    QScreen* screen = QGuiApplication::screenAt(form->geometry().center());
+    if (!screen)
+        screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame as the window system reports it; before the first showing, the frame of a
+    // window of the same kind is not known, so the client area alone is kept inside.
+    const QRect area = screen->availableGeometry();
+    const QRect client = form->geometry();
+    const QRect frame = form->frameGeometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect inner = area.marginsRemoved(margins);
+    QRect placed = client;
+    if (placed.width() > inner.width())
+        placed.setWidth(std::max(inner.width(), form->minimumWidth()));
+    if (placed.height() > inner.height())
+        placed.setHeight(std::max(inner.height(), form->minimumHeight()));
+    placed.moveLeft(std::clamp(placed.left(), inner.left(),
+                               std::max(inner.left(), inner.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), inner.top(),
+                              std::max(inner.top(), inner.bottom() - placed.height() + 1)));
+    if (placed != client)
+        form->setGeometry(placed);
 }
 
 void DetectWindowsVersion() {

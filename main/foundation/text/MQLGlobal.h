@@ -72,6 +72,9 @@ int defaultButtonOfStyle(int style);
 // Moves the window to the centre of its screen's available area, keeping its size. A window
 // larger than the screen gets negative coordinates.
 void CenterForm(QWidget* form);
+// Moves (and, when larger than the screen, shrinks) a window so that it lies wholly on the
+// available area of the screen where it is shown, its frame included.
+void KeepOnScreen(QWidget* form);
 
 // Sets IsWinNT4 and IsWinNT5. There is no Windows NT underneath on Linux: both stay False,
 // so the dial-up code takes its plain path.

@@ -38,6 +38,8 @@
 
 namespace {
 
+constexpr int16_t MsgBadParticipantNr = 22171;
+
 QString debitorRes(int16_t number) {
     return modResourceString::GetResText(number);
 }
@@ -704,8 +706,16 @@ bool frmDebitor::ValidateESRNr() {
     QLineEdit* box = Box("txtDEB_ESRNr");
     if (box->text().trimmed().isEmpty())
         return true;
-    if (modCheck::ValidatePostAccountBox(box, modCheck::ModeEsrSlip))
+    QString number = box->text();
+    if (modCheck::CheckPostAccountNr(number, modCheck::ModeEsrSlip)) {
+        box->setText(modCheck::FormatPostAccountNr(number, modCheck::ModeEsrSlip));
         return true;
+    }
+    // The user learns which box and what a participant number looks like.
+    MQLGlobal::ShowMessage(debitorRes(modCheck::MsgDataIncomplete),
+                           debitorRes(MsgBadParticipantNr).replace(QStringLiteral("%1"),
+                                                                    box->text().trimmed()),
+                           MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     box->setFocus();
     return false;
 }

@@ -42,6 +42,14 @@ void enterNewBankAccount(frmDebitor& w) {
     type(w, "txtDEB_Location", "3011 Bern");
 }
 
+// A refused participant number names its box and says what a participant number looks like.
+constexpr int16_t kBadParticipant = 22171;
+QString expectedPrompt(int16_t message) {
+    QString text = modResourceString::GetResText(message);
+    return message == kBadParticipant ? text.replace(QStringLiteral("%1"), QStringLiteral("12345"))
+                                      : text;
+}
+
 } // namespace
 
 TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
@@ -59,7 +67,7 @@ TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
         {"txtBNK_Location", "Seedorf", 1723, "txtDEB_AccountNr"},
         {"txtDEB_AccountNr", "CH12 3456", 1738, "txtDEB_Name"},
         {"txtDEB_Name", "Muster AG", 1737, "txtDEB_Location"},
-        {"txtDEB_Location", "Nirgendwo", 1476, "txtDEB_ESRNr"},
+        {"txtDEB_Location", "Nirgendwo", kBadParticipant, "txtDEB_ESRNr"},
     };
     frmDebitor w;
     std::shared_ptr<JetRecordset> none;
@@ -73,7 +81,7 @@ TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
         ScopedMessageAnswers answers;
         EXPECT_FALSE(w.Confirm());
         ASSERT_EQ(answers.count(), 1);
-        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(step.message));
+        EXPECT_EQ(answers.last().prompt, expectedPrompt(step.message));
         EXPECT_EQ(answers.last().title, modResourceString::GetResText(1519));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), w.Box(step.focus));
@@ -100,7 +108,7 @@ TEST(DebitorEditor, PostalChecksFireInOrder) {
         {nullptr, nullptr, 1476},             // empty account number
         {"txtDEB_AccountNr", "80-2-4", 1476}, // wrong check digit
         {"txtDEB_AccountNr", "80-2-2", 1738},
-        {"txtDEB_Name", "Muster AG", 1476}, // the participant number, before the place
+        {"txtDEB_Name", "Muster AG", kBadParticipant}, // the participant number, before the place
         {"txtDEB_ESRNr", "", 1737},
     };
     frmDebitor w;
@@ -118,7 +126,7 @@ TEST(DebitorEditor, PostalChecksFireInOrder) {
         ScopedMessageAnswers answers;
         EXPECT_FALSE(w.Confirm());
         ASSERT_EQ(answers.count(), 1);
-        EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(step.message));
+        EXPECT_EQ(answers.last().prompt, expectedPrompt(step.message));
     }
     // The account number went into its normal form on the way.
     EXPECT_EQ(w.Box("txtDEB_AccountNr")->text(), QStringLiteral("80-2-2"));

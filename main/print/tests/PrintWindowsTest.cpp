@@ -128,7 +128,7 @@ TEST_F(PrintWindow, SelectionChosenPrintsTheSelectedRowsWithTheClientLines) {
     const QString pdf = f.testDb().home().file(QStringLiteral("selection.pdf"));
     window.SetPdfOutput(pdf);
     window.Execute();
-    EXPECT_EQ(flagsSeen, frmIoPrint::kFlagSelection | frmIoPrint::kFlagNoPrintToFile);
+    EXPECT_EQ(flagsSeen, frmIoPrint::kFlagSelection);
     ASSERT_EQ(window.LastOutcome(), frmIoPrint::Outcome::Printed);
     EXPECT_EQ(window.RecordsPrinted(), 2);
     EXPECT_EQ(window.Formulas().Count(), 0) << "the next print starts without formulas";
@@ -200,7 +200,7 @@ TEST_F(PrintWindow, ACancelledPrinterDialogLeavesTheTableAsItWas) {
     window.SetPrintTable(QStringLiteral("PyEdPAYs"));
     window.SetSrcRecordset(f.payments());
     window.Execute(frmIoPrint::kFlagNoSelection);
-    EXPECT_EQ(flagsSeen, frmIoPrint::kFlagNoSelection | frmIoPrint::kFlagNoPrintToFile);
+    EXPECT_EQ(flagsSeen, frmIoPrint::kFlagNoSelection);
     EXPECT_EQ(window.LastOutcome(), frmIoPrint::Outcome::PrinterCancelled);
     EXPECT_EQ(f.column("PyEdPAYs", "PAY_Id"), QStringList{"42"});
 }

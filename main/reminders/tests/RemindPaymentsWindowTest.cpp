@@ -240,7 +240,7 @@ TEST_F(ReminderWindow, WithoutUsersTheReleasedListStandsAloneAndOrdersStayEnable
         EXPECT_EQ(w.grid(2)->parentWidget(), w.fraPayments());
         EXPECT_EQ(w.grid(2)->Rows(), 0);
         EXPECT_TRUE(w.cmdOrders()->isEnabled());
-        EXPECT_EQ(w.txtPAYTotal()->text(), QStringLiteral(" 1  Zahlungen  Total CHF  10.00"));
+        EXPECT_EQ(w.txtPAYTotal()->text(), QStringLiteral(" 1  Zahlung  Total CHF  10.00"));
     });
     EXPECT_TRUE(ran);
 }

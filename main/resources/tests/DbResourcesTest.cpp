@@ -481,9 +481,10 @@ TEST(CreateDatabaseTest, KindsHoldTheirDataAndProperties) {
     };
     for (const Case& k : {Case{DatabaseKind::Test, "t.mdb", 0, 0, 0, 0},
                           Case{DatabaseKind::Empty, "e.mdb", 3429, 5322, 0, 0},
-                          Case{DatabaseKind::Demo, "d.mdb", 3429, 5322, 1, 2}}) {
+                          Case{DatabaseKind::Demo, "d.mdb", 3432, 5322, 1, 6}}) {
         Connection c(createFile(home, k.kind, k.name));
-        // The whole clearing master and postal code directory of the program's own copy.
+        // The whole clearing master and postal code directory of the program's own copy (the
+        // demo adds the three banks of its connectors).
         EXPECT_EQ(c.value("SELECT count(*) FROM Banks").toInt(), k.banks) << k.name;
         EXPECT_EQ(c.value("SELECT count(*) FROM ZIP").toInt(), k.zips) << k.name;
         EXPECT_EQ(c.value("SELECT count(*) FROM Clients").toInt(), k.clients) << k.name;
@@ -508,10 +509,17 @@ TEST(CreateDatabaseTest, DemoHasAPostalAndABankAccountOfAListedClient) {
                       "CLI_BookkeepingId = BKP_Id WHERE BKP_Name = 'Quillora' AND "
                       "BKP_Installed <> 0"),
               "1");
-    EXPECT_EQ(c.value("SELECT count(*) FROM Debitors WHERE DEB_BankId IS NULL"), "1");
-    EXPECT_EQ(c.value("SELECT BNK_ClearingNr FROM Debitors INNER JOIN Banks ON DEB_BankId = "
-                      "BNK_Id"),
-              "700");
+    // Two postal accounts (one through the postal bank's page, one with a connector's
+    // contract); bank accounts at the ZKB and at a bank of each bank connector.
+    EXPECT_EQ(c.rows("SELECT DEB_AccountNr, CON_ContractNr FROM Debitors INNER JOIN Contracts "
+                     "ON DEB_ContractId = CON_Id WHERE DEB_BankId IS NULL ORDER BY DEB_Id"),
+              QList<QStringList>({{"80-12345-6", "CALVENSTROM_LIGHT"}, {"80-23456-4", "100234"}}));
+    EXPECT_EQ(c.rows("SELECT BNK_ClearingNr, BNK_Name FROM Debitors INNER JOIN Banks ON "
+                     "DEB_BankId = BNK_Id ORDER BY DEB_Id"),
+              QList<QStringList>({{"700", "Zürcher Kantonalbank"},
+                                  {"9901", "Dornauer Kantonalbank"},
+                                  {"9902", "Norvell Bank"},
+                                  {"9903", "XRB Bank"}}));
     // One ZIP with two places; one place under several ZIPs.
     EXPECT_EQ(c.value("SELECT count(*) FROM ZIP WHERE ZIP_ZIP = '8143'"), "2");
     EXPECT_GE(c.value("SELECT count(*) FROM ZIP WHERE ZIP_City = 'zürich'").toInt(), 3);
@@ -640,12 +648,12 @@ TEST(CreateDatabaseTest, TempUserDebitorsAreSeparatePerConnection) {
     ASSERT_EQ(first.exec("INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_Right) "
                          "SELECT DEB_Id, DEB_ClientId, 3 FROM Debitors"),
               SQLITE_OK);
-    EXPECT_EQ(first.value("SELECT count(*) FROM UserDebitors"), "2");
+    EXPECT_EQ(first.value("SELECT count(*) FROM UserDebitors"), "6");
     EXPECT_EQ(second.value("SELECT count(*) FROM UserDebitors"), "0");
     EXPECT_EQ(second.value("SELECT count(*) FROM main.UserDebitors"), "0");
     // Running the script again on an open connection keeps the rows.
     ASSERT_EQ(first.exec(temp.constData()), SQLITE_OK);
-    EXPECT_EQ(first.value("SELECT count(*) FROM UserDebitors"), "2");
+    EXPECT_EQ(first.value("SELECT count(*) FROM UserDebitors"), "6");
     // Same columns as the main-schema table.
     EXPECT_EQ(first.rows("SELECT name, type FROM pragma_table_info('UserDebitors', 'temp')"),
               first.rows("SELECT name, type FROM pragma_table_info('UserDebitors', 'main')"));

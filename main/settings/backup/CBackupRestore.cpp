@@ -44,6 +44,27 @@ using namespace BackupVolumes;
 
 namespace {
 
+// The folder of the last backup written, in the user's options.
+const QString kLastBackupFolder = QStringLiteral("Last Backup Folder");
+
+void rememberBackupFolder(const QString& folder) {
+    try {
+        modRegistryApp::SetRegString(QStringLiteral("Options"), kLastBackupFolder, folder);
+    } catch (const AppError&) {
+        // Only a convenience for the next restore.
+    }
+}
+
+QString lastBackupFolder() {
+    QString folder;
+    try {
+        modRegistryApp::GetRegString(QStringLiteral("Options"), kLastBackupFolder, folder);
+    } catch (const AppError&) {
+        folder.clear();
+    }
+    return folder;
+}
+
 CBackupRestore::DatabaseHolders& holders() {
     static CBackupRestore::DatabaseHolders value;
     return value;
@@ -692,6 +713,8 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
     lock.unlock();
     const bool reopened = reopenDatabase();
     m_succeeded = ok && reopened;
+    if (ok)
+        rememberBackupFolder(QFileInfo(target).absolutePath());
     MLog::WriteLog(m_succeeded ? QStringLiteral("Backup written: ") + target
                                : QStringLiteral("Backup not complete: ") + target);
     if (interactive)
@@ -869,7 +892,11 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     const QString drive = findDiskette();
     m_diskette = !drive.isEmpty();
     m_drive = m_diskette ? drive[0] : QChar();
-    rdlgCommon.InitDir = m_diskette ? DriveFolder(m_drive) : modRegistryApp::GetDatabaseDirectory();
+    // A restore usually takes back the last backup: the dialog opens where it was written.
+    const QString lastFolder = lastBackupFolder();
+    rdlgCommon.InitDir = m_diskette                            ? DriveFolder(m_drive)
+                         : QFileInfo(lastFolder).isDir() ? lastFolder
+                                                         : modRegistryApp::GetDatabaseDirectory();
     if (!rdlgCommon.ShowOpen(m_parent))
         return false;
     if (message(1657, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation) != MQLGlobal::vbOK)

@@ -1,6 +1,7 @@
 #include "modGlobalWindows.h"
 
 #include "MHelp.h"
+#include "MQLGlobal.h"
 #include "ProgramLanguage.h"
 #include "clsMousePointer.h"
 #include "modGlobalPayments.h"
@@ -88,6 +89,12 @@ float toTwipsY(double pixels) {
 QSize screenPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry().size() : QSize(800, 600);
+}
+
+// Positions are kept as the client area's (without the window frame), read and written the
+// same way: a frame the window manager adds never moves a window that is opened again.
+void placeClientArea(QWidget* window, const QRect& area) {
+    window->setGeometry(area);
 }
 
 void unloadWindow(QWidget* window) {
@@ -203,11 +210,13 @@ bool ShowWorkWindow(long vlngIndex) {
         if (!leavingIsMain) {
             p.WindowState = stateOf(leaving);
             if (p.WindowState == 0) {
-                SetSharedPlacement(0, toTwipsX(leaving->x()), toTwipsY(leaving->y()),
-                                   toTwipsX(leaving->width()), toTwipsY(leaving->height()));
+                const QRect g = leaving->geometry();
+                SetSharedPlacement(0, toTwipsX(g.x()), toTwipsY(g.y()), toTwipsX(g.width()),
+                                   toTwipsY(g.height()));
             }
         } else {
-            SetSharedPlacement(p.WindowState, toTwipsX(leaving->x()), toTwipsY(leaving->y()), 0, 0);
+            SetSharedPlacement(p.WindowState, toTwipsX(leaving->geometry().x()),
+                               toTwipsY(leaving->geometry().y()), 0, 0);
         }
     }
     if (vlngIndex == MainWindowIndex) {
@@ -220,14 +229,17 @@ bool ShowWorkWindow(long vlngIndex) {
     if (vlngIndex != MainWindowIndex) {
         setStateOf(newWindow, p.WindowState);
         if (stateOf(newWindow) == 0) {
-            newWindow->move(toPixelsX(p.Left), toPixelsY(p.Top));
-            newWindow->resize(toPixelsX(p.Width), toPixelsY(p.Height));
+            placeClientArea(newWindow, QRect(toPixelsX(p.Left), toPixelsY(p.Top),
+                                             toPixelsX(p.Width), toPixelsY(p.Height)));
         }
     } else {
         setStateOf(newWindow, 0);
-        newWindow->move(toPixelsX(p.Left), toPixelsY(p.Top));
+        placeClientArea(newWindow,
+                        QRect(QPoint(toPixelsX(p.Left), toPixelsY(p.Top)), newWindow->size()));
     }
     newWindow->show();
+    if (stateOf(newWindow) == 0)
+        MQLGlobal::KeepOnScreen(newWindow);
     if (leaving != nullptr && leaving != newWindow) {
         leaving->hide();
     }
@@ -250,7 +262,10 @@ QWidget* GetMainWindow() {
             const long state = t.placement.WindowState == 2 ? 0 : t.placement.WindowState;
             setStateOf(slot.data(), state);
             if (stateOf(slot.data()) == 0) {
-                slot->move(toPixelsX(t.placement.Left), toPixelsY(t.placement.Top));
+                placeClientArea(slot.data(),
+                                QRect(QPoint(toPixelsX(t.placement.Left),
+                                             toPixelsY(t.placement.Top)),
+                                      slot->size()));
             }
         }
     }
@@ -296,15 +311,15 @@ void SaveWindowPlacement() {
     const long state = stateOf(window);
     if (t.currentIndex != MainWindowIndex) {
         if (state == 0) {
-            modRegistryApp::SetWindowPlacement(0, window->x(), window->y(), window->width(),
-                                               window->height());
+            const QRect g = window->geometry();
+            modRegistryApp::SetWindowPlacement(0, g.x(), g.y(), g.width(), g.height());
         } else {
             modRegistryApp::SetWindowPlacement(state, toPixelsX(p.Left), toPixelsY(p.Top),
                                                toPixelsX(p.Width), toPixelsY(p.Height));
         }
     } else if (state == 0) {
-        modRegistryApp::SetWindowPlacement(0, window->x(), window->y(), toPixelsX(p.Width),
-                                           toPixelsY(p.Height));
+        modRegistryApp::SetWindowPlacement(0, window->geometry().x(), window->geometry().y(),
+                                           toPixelsX(p.Width), toPixelsY(p.Height));
     } else {
         modRegistryApp::SetWindowPlacement(1, toPixelsX(p.Left), toPixelsY(p.Top),
                                            toPixelsX(p.Width), toPixelsY(p.Height));

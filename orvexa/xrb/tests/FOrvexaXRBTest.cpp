@@ -167,6 +167,6 @@ TEST(FOrvexaXRBTest, PicturesInGermanAndFrench) {
                   language == 7
                       ? QStringLiteral("Folgende ESR-Dateien wurden erfolgreich heruntergeladen:")
                       : QStringLiteral("Les fichiers BVR suivants ont été téléchargés avec "
-                                       "succès:"));
+                                       "succès :"));
     }
 }

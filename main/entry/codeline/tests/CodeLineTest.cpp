@@ -103,11 +103,20 @@ TEST_F(CodeLineTest, LinesOfEveryKindAreCheckedAndSplit) {
         {"euro amount block", "2100000012505>210000000003139471430009017+ 010001628>", 2, "",
          R::EuroSlip, "", "", ""},
         {"euro line on the red slip", KEuro, 6, "", R::Invalid, "", "", ""},
+        // 24 characters of no kind whose amount block would begin with "21"
+        {"euro amount block, no kind", "30000700012123700000123>", 2, "", R::EuroSlip, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CodeLine::Parts parts;
         ASSERT_EQ(CodeLine::CheckCodeLine(c.line, c.slip, c.account, parts), c.result);
+        // The normalised form of the line gets the same answer.
+        QString normalised = c.line;
+        int kind = 0;
+        CodeLine::ParseCodeLine(normalised, kind, c.slip);
+        CodeLine::Parts again;
+        EXPECT_EQ(CodeLine::CheckCodeLine(normalised, c.slip, c.account, again), c.result)
+            << normalised.toStdString();
         if (c.result != R::Valid)
             continue;
         const CodeLine::Filling f = CodeLine::FillingOf(parts, c.slip, 32767);

@@ -224,3 +224,31 @@ TEST(EsrReference, FormatInGroupsOfFiveFromTheRight) {
         EXPECT_EQ(reference, QString::fromLatin1(c.variable)) << c.in;
     }
 }
+
+TEST(IBAN, CheckedModulo97AndShownInGroupsOfFour) {
+    struct Case {
+        const char* in;
+        bool valid;
+        const char* shown;
+    } cases[] = {
+        {"CH9300762011623852957", true, "CH93 0076 2011 6238 5295 7"},
+        {"CH93 0076 2011 6238 5295 7", true, "CH93 0076 2011 6238 5295 7"},
+        {"ch9300762011623852957", true, "CH93 0076 2011 6238 5295 7"},
+        {"DE89370400440532013000", true, "DE89 3704 0044 0532 0130 00"},
+        {"GB29NWBK60161331926819", true, "GB29 NWBK 6016 1331 9268 19"},
+        // one digit changed, two digits swapped, check digits wrong
+        {"CH9300762011623852958", false, "CH9300762011623852958"},
+        {"CH9300762011623825957", false, "CH9300762011623825957"},
+        {"CH9400762011623852957", false, "CH9400762011623852957"},
+        // not IBANs at all: a classic account number, a postal account, too short, too long
+        {"1100-1234.567", false, "1100-1234.567"},
+        {"80-12345-6", false, "80-12345-6"},
+        {"CH93007620", false, "CH93007620"},
+        {"CH93007620116238529570000000000000000", false, "CH93007620116238529570000000000000000"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsIBAN(QString::fromLatin1(c.in)), c.valid) << c.in;
+        EXPECT_EQ(FormatIBAN(QString::fromLatin1(c.in)), QString::fromLatin1(c.shown)) << c.in;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cstring>
 
 using namespace modResourceString;
@@ -264,4 +266,33 @@ TEST(ResourceString, PicturesLanguageSpecificFirst) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.Number, 326);
     }
+}
+
+TEST(ResourceString, FrenchTextsPutASpaceBeforeTwoPartPunctuation) {
+    // One form everywhere: "Mode de paiement :", "Voulez-vous continuer ?". A colon inside a
+    // word ("https://", "%1:%2") is no punctuation and stays as it is.
+    const StringTableData& t = qlLinkedStringTable;
+    constexpr int ownFirst = 20001;
+    int checked = 0;
+    for (std::size_t i = 0; i < t.count; ++i) {
+        const int id = t.entries[i].id;
+        if (id >= t.blockSize && (id < ownFirst || id >= ownFirst + t.blockSize))
+            continue;
+        const char* raw = rawEntry(t, id + t.blockSize);
+        if (!raw)
+            continue;
+        const QString french = QString::fromUtf8(raw);
+        for (qsizetype k = 1; k < french.size(); ++k) {
+            if (!QStringLiteral(":;!?").contains(french[k]))
+                continue;
+            const bool endsPhrase = k + 1 == french.size() || french[k + 1].isSpace() ||
+                                    QStringLiteral(")»\"'\x1f:;!?").contains(french[k + 1]);
+            const QChar before = french[k - 1];
+            // "&?" is a caption with its mnemonic, not a sentence.
+            if (endsPhrase && !before.isSpace() && !QStringLiteral(":;!?(&").contains(before))
+                ADD_FAILURE() << id << ": " << french.toStdString();
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
 }

@@ -263,6 +263,28 @@ TEST_F(BackupRestoreTest, BackupWritesASetOfAConsistentSnapshotAndRestoreBringsI
     EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("Sicherung.ql9")});
 }
 
+TEST_F(BackupRestoreTest, TheRestoreDialogOpensWhereTheLastBackupWasWritten) {
+    // Before any backup, in the database's folder.
+    ScriptedDialog first;
+    first.cancel = true;
+    EXPECT_FALSE(CBackupRestore().Restore(first));
+    EXPECT_EQ(first.asShown.InitDir, modRegistryApp::GetDatabaseDirectory());
+    // After backups into two folders, in the last one's.
+    for (const char* folder : {"usb", "sets"}) {
+        ASSERT_TRUE(QDir().mkpath(home(QString::fromLatin1(folder))));
+        ScriptedDialog save;
+        save.answer = home(QString::fromLatin1(folder) + QStringLiteral("/Quillora.ql9"));
+        ScopedMessageAnswers answers;
+        CBackupRestore operation;
+        operation.Backup(save, false);
+        ASSERT_TRUE(operation.Succeeded());
+    }
+    ScriptedDialog open;
+    open.cancel = true;
+    EXPECT_FALSE(CBackupRestore().Restore(open));
+    EXPECT_EQ(QDir(open.asShown.InitDir).canonicalPath(), QDir(home("sets")).canonicalPath());
+}
+
 TEST_F(BackupRestoreTest, RestoreCleansUpAsTheSetComesFromAnotherInstallation) {
     const QString set = backup();
     modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));

@@ -135,10 +135,10 @@ TEST_F(MainWindowSwitch, ClosingThePaymentWindowSavesItsPlacementAndEndsTheProgr
     ASSERT_NE(modMain::MainWindow(), nullptr);
     QPointer<ProbeWindow> edit = editWindow();
     ASSERT_TRUE(edit);
-    EXPECT_EQ(QRect(edit->pos(), edit->size()), QRect(40, 30, 500, 350));
+    // Placed by its client area, without the frame the window system adds.
+    EXPECT_EQ(edit->geometry(), QRect(40, 30, 500, 350));
 
-    edit->move(60, 70);
-    edit->resize(520, 380);
+    edit->setGeometry(60, 70, 520, 380);
     edit->close();
     EXPECT_EQ(edit->closeCount, 1);
     EXPECT_EQ(modMain::MainWindow(), nullptr) << "the main window unloaded: program end";

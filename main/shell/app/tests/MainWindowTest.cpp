@@ -14,6 +14,7 @@
 #include "frmStartupScreen.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
+#include "modGlobalWindows.h"
 #include "modGlobalSession.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTableView>
@@ -48,7 +50,7 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
         const char* reminder;
     } cases[] = {
         {7, "D", "&Datei", "Datenbank &reorganisieren", "Zahlungen fällig!  "},
-        {12, "F", "&Fichier", "Réor&ganiser la base de données", "Paiements échus!  "},
+        {12, "F", "&Fichier", "Réor&ganiser la base de données", "Paiements échus !  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -82,7 +84,9 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
 }
 
 TEST(MainWindow, PaymentReceiptsWithoutAnESRAccountOnlySaySo) {
-    AppHome home;
+    // The demo without the participant number of its bank account.
+    AppHome home(DbResources::demoDataSql() + QStringLiteral("\nUPDATE ESRInfo SET ESI_ESRNr = NULL;"),
+                 true);
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
@@ -194,11 +198,11 @@ TEST(MainWindow, FileCompactReopensInTheSameModeBeforeReportingSuccess) {
         std::shared_ptr<JetRecordset> rs;
         EXPECT_TRUE(modGlobal::Database()->OpenRecordset(
             rs, QStringLiteral("SELECT CLI_Id FROM Clients;"), 4));
-        // The new connection has the session's debit accounts again.
+        // The new connection has the session's debit accounts (the demo's six) again.
         std::shared_ptr<JetRecordset> accounts;
         ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
             accounts, QStringLiteral("SELECT COUNT(*) AS N FROM UserDebitors;"), 4));
-        EXPECT_EQ(accounts->Fields(QStringLiteral("N")).Value().toLong(), 2);
+        EXPECT_EQ(accounts->Fields(QStringLiteral("N")).Value().toLong(), 6);
         clsDatabase other;
         ASSERT_TRUE(
             other.Initialize(home.database(), QString(), QString(), QString(), false, false));
@@ -332,11 +336,12 @@ TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEith
         EXPECT_EQ(modGlobal::CurrentClientDescription(),
                   accept ? QStringLiteral("Zweiter Mandant") : QStringLiteral("Demo-Mandant"));
         EXPECT_TRUE(shortName->isHidden()) << "the windows are refreshed";
-        // The session's debit accounts follow the client only when it changed.
+        // The session's debit accounts (the demo client's six) follow the client only when it
+        // changed.
         std::shared_ptr<JetRecordset> rs;
         ASSERT_TRUE(modGlobal::Database()->OpenRecordset(
             rs, QStringLiteral("SELECT COUNT(*) AS N FROM UserDebitors;"), 4));
-        EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toLong(), accept ? 0 : 2);
+        EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toLong(), accept ? 0 : 6);
         modMain::Shutdown();
     }
 }
@@ -487,7 +492,6 @@ TEST(MainWindow, ToolsInternetOpensTheInternetSettings) {
         << seen.toStdString();
 }
 
-#include "MainWindowTest.moc"
 
 TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
     AppHome home;
@@ -512,3 +516,65 @@ TEST(MainWindow, MasterDataEntriesOpenTheirWindows) {
         EXPECT_EQ(opened, QString::fromLatin1(window)) << entry;
     }
 }
+
+// The work windows share one placement, kept as their client area: opened again and again, in
+// German and in French, they come back exactly where they were left, wholly on the screen; so
+// does the credits window, whatever its size.
+TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
+    const struct {
+        qint16 language;
+        const char* letter;
+    } cases[] = {{7, "D"}, {12, "F"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        AppHome home;
+        modRegistryApp::SetLanguageSetting(c.language);
+        modResourceString::SetLanguage(c.language);
+        ASSERT_TRUE(AppHome::start());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        const QRect screen = main->screen()->availableGeometry();
+        for (long index : {modGlobal::EditPaymentsIndex, modGlobal::SendOrdersIndex}) {
+            SCOPED_TRACE(index);
+            ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
+            QWidget* window = modGlobal::GetWorkWindow(index);
+            ASSERT_NE(window, nullptr);
+            window->setGeometry(QRect(QPoint(40, 60), window->size()));
+            const QRect left = window->geometry();
+            for (int round = 0; round < 3; ++round) {
+                ASSERT_TRUE(modGlobal::ShowMainWindow());
+                ASSERT_TRUE(modGlobal::ShowWorkWindow(index));
+                EXPECT_EQ(window->geometry(), left) << "round " << round;
+            }
+            EXPECT_TRUE(screen.contains(window->frameGeometry()))
+                << window->frameGeometry().y() << " " << window->frameGeometry().height();
+            saveShot(window, QStringLiteral("reopened-%1-%2")
+                                 .arg(window->objectName(), QLatin1String(c.letter)));
+        }
+        ASSERT_TRUE(modGlobal::ShowMainWindow());
+        // The credits window runs until it is closed.
+        bool seen = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* credits = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && QLatin1String(w->metaObject()->className()) ==
+                                          QLatin1String("FESRManager"))
+                    credits = w;
+            if (!credits)
+                return;
+            timer.stop();
+            seen = true;
+            EXPECT_TRUE(screen.contains(credits->frameGeometry()))
+                << credits->frameGeometry().bottom() << " below " << screen.bottom();
+            saveShot(credits, QStringLiteral("credits-%1").arg(QLatin1String(c.letter)));
+            credits->close();
+        });
+        timer.start(10);
+        main->action(QStringLiteral("mnuToolsESRManager"))->trigger();
+        EXPECT_TRUE(seen);
+        modMain::Shutdown();
+    }
+}
+
+#include "MainWindowTest.moc"

@@ -18,8 +18,14 @@
 
 namespace {
 
+// Windows are placed by their client area, without the frame the window system adds.
 QRect geometryOf(const QWidget* w) {
-    return QRect(w->x(), w->y(), w->width(), w->height());
+    return w->geometry();
+}
+
+// The user moves a window: its client area goes to x, y.
+void moveClient(QWidget* w, int x, int y) {
+    w->setGeometry(QRect(QPoint(x, y), w->size()));
 }
 
 QSize screenSize() {
@@ -96,7 +102,7 @@ TEST_F(WorkWindowsTest, SwitchingZeroOneThreeZeroKeepsOnePlacement) {
     EXPECT_TRUE(edit->isVisible());
     EXPECT_FALSE(main->isVisible());
 
-    edit->move(50, 60);
+    moveClient(edit, 50, 60);
     edit->resize(500, 400);
     ASSERT_TRUE(modGlobal::ShowWorkWindow(3));
     QWidget* orders = modGlobal::GetWorkWindow(3);
@@ -104,7 +110,7 @@ TEST_F(WorkWindowsTest, SwitchingZeroOneThreeZeroKeepsOnePlacement) {
     EXPECT_FALSE(edit->isVisible());
     EXPECT_TRUE(probeCalls().contains(QStringLiteral("frmEditPayments.UnloadRecordset")));
 
-    orders->move(70, 80);
+    moveClient(orders, 70, 80);
     orders->resize(520, 410);
     probeCalls().clear();
     ASSERT_TRUE(modGlobal::ShowWorkWindow(0));
@@ -114,7 +120,7 @@ TEST_F(WorkWindowsTest, SwitchingZeroOneThreeZeroKeepsOnePlacement) {
     EXPECT_EQ(modGlobal::CurrentWindowIndex(), 0);
 
     // leaving the main window moves the placement, the size stays the last work window's
-    main->move(30, 40);
+    moveClient(main, 30, 40);
     ASSERT_TRUE(modGlobal::ShowWorkWindow(1));
     EXPECT_EQ(geometryOf(edit), QRect(30, 40, 520, 410));
     EXPECT_FALSE(probeCalls().contains(QStringLiteral("frmMain.UnloadRecordset")));
@@ -221,7 +227,7 @@ TEST_F(WorkWindowsTest, StoredMaximisedOpensWorkWindowsMaximisedAndTheMainWindow
     storeLong("Window Top", 30);
     QWidget* main = startMain();
     EXPECT_FALSE(main->isMaximized());
-    EXPECT_EQ(main->pos(), QPoint(40, 30));
+    EXPECT_EQ(main->geometry().topLeft(), QPoint(40, 30));
     ASSERT_TRUE(modGlobal::ShowWorkWindow(3));
     EXPECT_TRUE(modGlobal::GetWorkWindow(3)->windowState() & Qt::WindowMaximized);
 }
@@ -230,7 +236,7 @@ TEST_F(WorkWindowsTest, LeavingAMaximisedWindowKeepsTheLastNormalPlacement) {
     startMain();
     ASSERT_TRUE(modGlobal::ShowWorkWindow(1));
     QWidget* edit = modGlobal::GetWorkWindow(1);
-    edit->move(11, 12);
+    moveClient(edit, 11, 12);
     edit->resize(400, 300);
     ASSERT_TRUE(modGlobal::ShowWorkWindow(3));
     QWidget* orders = modGlobal::GetWorkWindow(3);
@@ -261,7 +267,7 @@ TEST_F(WorkWindowsTest, ClosingAWorkWindowEndsTheProgramExactlyOnce) {
         ASSERT_TRUE(modGlobal::ShowWorkWindow(4 - closing)); // the other one is loaded too
         ASSERT_TRUE(modGlobal::ShowWorkWindow(closing));
         QWidget* window = modGlobal::GetWorkWindow(closing);
-        window->move(21, 22);
+        moveClient(window, 21, 22);
         window->resize(501, 402);
         ProbeWindow* main = windows[0];
         ProbeWindow* other = windows[4 - closing];
@@ -292,7 +298,7 @@ TEST_F(WorkWindowsTest, EndingFromTheMainWindowSavesItsPositionAndClosesItOnce) 
     edit->resize(450, 350);
     ASSERT_TRUE(modGlobal::ShowWorkWindow(0));
     QWidget* main = modGlobal::GetMainWindow();
-    main->move(33, 44);
+    moveClient(main, 33, 44);
     ProbeWindow* mainProbe = windows[0];
     main->close();
     EXPECT_EQ(mainProbe->closeCount, 1);
@@ -306,7 +312,7 @@ TEST_F(WorkWindowsTest, EndingFromTheMainWindowSavesItsPositionAndClosesItOnce) 
 TEST_F(WorkWindowsTest, NoWorkWindowLoadedLeavesTheStoredValuesAlone) {
     storeLong("Window Left", 7);
     QWidget* main = startMain();
-    main->move(99, 98);
+    moveClient(main, 99, 98);
     main->close();
     EXPECT_EQ(storedLong("Window Left"), 7);
     EXPECT_FALSE(storedLong("Window State").has_value());
