@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -92,8 +93,11 @@ void prepareChild(const JetReadProcess::Limits& limits) {
         ::signal(sig, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #ifndef QL_SANITIZED
-    // The address space the caller's process already holds plus the allowance. (The
-    // sanitizers reserve terabytes of address space; there the caller watches the memory.)
+    // The address space the caller's process already holds plus the allowance. Memory the
+    // caller had freed goes back first, so that little of the allowance hides in the heap the
+    // child inherits. (The sanitizers reserve terabytes of address space; there the caller
+    // watches the memory.)
+    ::malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     qint64 current = 0;
     if (statm.open(QIODevice::ReadOnly))

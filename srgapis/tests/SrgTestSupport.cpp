@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace srgtest {
 
@@ -16,9 +17,14 @@ TempDir::TempDir() {
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
+    m_owner = ::getpid();
 }
 
 TempDir::~TempDir() {
+    // A forked child (a death test) that ends with exit runs the destructors of static
+    // folders too: only the process that made a folder removes it.
+    if (::getpid() != m_owner)
+        return;
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }

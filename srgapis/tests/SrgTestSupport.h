@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 class BcContext;
 
@@ -19,6 +20,7 @@ public:
 
 private:
     std::string m_path;
+    pid_t m_owner = 0;
 };
 
 std::string readFile(const std::string& path);

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -543,21 +545,35 @@ TEST(JetReadProcess, WholeFilesImportAsInProcessAndNameTheirTables) {
 }
 
 // A read that needs more memory than its limit is stopped and refused by name, and leaves
-// nothing behind; the caller's own memory is not limited.
+// nothing behind; the caller's own memory is not limited. The reading child inherits the heap
+// of its caller, whose freed memory it may reuse, so the check runs in a new process whose heap
+// holds no more than a test program's start.
 TEST(JetReadProcess, AReadBeyondItsMemoryLimitIsStopped) {
-    TempHome home;
-    JetReadProcess::Limits tight;
-    tight.milliseconds = 120000;
-    tight.memoryBytes = 64 * 1024;
-    const QString target = home.file(QStringLiteral("out.sqlite"));
-    const auto r = JetReadProcess::ImportDatabase(dataFile("nwind.mdb"), target, {}, tight);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.damaged);
-    EXPECT_TRUE(r.error.contains(dataFile("nwind.mdb"))) << r.error.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    QByteArray plenty(64 * 1024 * 1024, 'x'); // this process goes on as before
-    EXPECT_EQ(plenty.size(), 64 * 1024 * 1024);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a new process, not a fork of this one
+    EXPECT_EXIT(
+        {
+            TempHome home;
+            JetReadProcess::Limits tight;
+            tight.milliseconds = 120000;
+            tight.memoryBytes = 64 * 1024;
+            const QString target = home.file(QStringLiteral("out.sqlite"));
+            const auto r = JetReadProcess::ImportDatabase(dataFile("nwind.mdb"), target, {}, tight);
+            int faults = 0;
+            faults += r.ok ? 1 : 0;
+            faults += r.damaged ? 0 : 2;
+            faults += r.error.contains(dataFile("nwind.mdb")) ? 0 : 4;
+            faults += QFile::exists(target) ? 8 : 0;
+            faults += QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()
+                          ? 0
+                          : 16;
+            QByteArray plenty(64 * 1024 * 1024, 'x'); // this process goes on as before
+            faults += plenty.size() == 64 * 1024 * 1024 ? 0 : 32;
+            std::fflush(nullptr);
+            std::_Exit(faults);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

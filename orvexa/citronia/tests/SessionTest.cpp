@@ -480,7 +480,7 @@ TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
         EXPECT_EQ(
             boxes.last().prompt,
             QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
-                           "définie ou le serveur est injoignable.\nAdresse: 127.0.0.1\n"
+                           "définie ou le serveur est injoignable.\nAdresse : 127.0.0.1\n"
                            "Vérifiez la connexion réseau et les paramètres machine \"URL "
                            "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia; "
                            "ils contiennent les adresses du serveur."));

@@ -505,7 +505,7 @@ TEST_F(TalvexSessionTest, AnUnreachableOrMissingBankAddressIsExplainedInTheUsers
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt,
                   QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas définie ou "
-                                 "le serveur est injoignable.\nAdresse: %1\nVérifiez la connexion "
+                                 "le serveur est injoignable.\nAdresse : %1\nVérifiez la connexion "
                                  "réseau et le paramètre machine \"Fully Qualified Domain Name\" "
                                  "sous SOFTWARE\\vandel\\orvexa\\dorn; il contient l'adresse du "
                                  "serveur.")
