@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -42,6 +43,17 @@ protected:
     void SetUp() override {
         modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
                                      current.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+        // Temporary files are looked for in a folder of the test's own: other test programs
+        // running beside it make theirs in the system's.
+        m_previousTemp = qgetenv("TMPDIR");
+        m_hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        if (m_hadTemp)
+            qputenv("TMPDIR", m_previousTemp);
+        else
+            qunsetenv("TMPDIR");
     }
     QString oldDatabase(const QString& version, const QStringList& scenarios = {}) {
         const QString path = current.home().file(QStringLiteral("OLD%1.db").arg(++m_count));
@@ -54,6 +66,9 @@ protected:
         return QDir(current.home().path())
             .entryList({QStringLiteral("*.converting*")}, QDir::Files);
     }
+    QTemporaryDir m_temp;
+    QByteArray m_previousTemp;
+    bool m_hadTemp = false;
     TestDatabase current;
     int m_count = 0;
 };

@@ -482,7 +482,7 @@ TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
             QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas "
                            "définie ou le serveur est injoignable.\nAdresse : 127.0.0.1\n"
                            "Vérifiez la connexion réseau et les paramètres machine \"URL "
-                           "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia; "
+                           "Login\" et \"URL Upload\" sous SOFTWARE\\vandel\\orvexa\\Citronia ; "
                            "ils contiennent les adresses du serveur."));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);
     }

@@ -507,7 +507,7 @@ TEST_F(TalvexSessionTest, AnUnreachableOrMissingBankAddressIsExplainedInTheUsers
                   QStringLiteral("L'adresse du serveur e-banking de la banque n'est pas définie ou "
                                  "le serveur est injoignable.\nAdresse : %1\nVérifiez la connexion "
                                  "réseau et le paramètre machine \"Fully Qualified Domain Name\" "
-                                 "sous SOFTWARE\\vandel\\orvexa\\dorn; il contient l'adresse du "
+                                 "sous SOFTWARE\\vandel\\orvexa\\dorn ; il contient l'adresse du "
                                  "serveur.")
                       .arg(c.shown));
         EXPECT_EQ(boxes.last().style & 0xF0, 16);

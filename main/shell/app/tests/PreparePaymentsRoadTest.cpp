@@ -246,6 +246,7 @@ TEST_F(PreparePaymentsRoad, ClosingItSavesItsPlacementAndEndsTheProgramOnce) {
         prepare->move(70, 50);
         prepare->resize(640, 470);
         QApplication::processEvents();
+        const QRect placed = prepare->geometry(); // a window keeps its client area's place
 
         // File > Exit waits while work holds the hourglass.
         clsMousePointer::Instance().Hourglass();
@@ -262,10 +263,10 @@ TEST_F(PreparePaymentsRoad, ClosingItSavesItsPlacementAndEndsTheProgramOnce) {
         EXPECT_EQ(modMain::ExitCode(), 0);
         EXPECT_EQ(modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex), nullptr);
         EXPECT_EQ(storedPlacement("Window State"), 0);
-        EXPECT_EQ(storedPlacement("Window Left"), 70);
-        EXPECT_EQ(storedPlacement("Window Top"), 50);
-        EXPECT_EQ(storedPlacement("Window Width"), 640);
-        EXPECT_EQ(storedPlacement("Window Height"), 470);
+        EXPECT_EQ(storedPlacement("Window Left"), placed.x());
+        EXPECT_EQ(storedPlacement("Window Top"), placed.y());
+        EXPECT_EQ(storedPlacement("Window Width"), placed.width());
+        EXPECT_EQ(storedPlacement("Window Height"), placed.height());
         modMain::Shutdown();
     }
 }
