@@ -9,7 +9,9 @@
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
 #include "EditPaymentsLayout.h"
+#include "EditPaymentsMenus.h"
 #include "EditPaymentsPrint.h"
+#include "EditPaymentsRows.h"
 #include "EditPaymentsTotals.h"
 #include "EditingPictures.h"
 #include "FAccountTotalsSelectBank.h"
@@ -78,64 +80,6 @@ QRect pixels(const QRect& twips) {
                  twips.height() / kTwips);
 }
 
-// Menu entries and the texts of their captions, in the order the menus show them; a name of
-// "-" is a separator.
-struct Entry {
-    const char* name;
-    int16_t caption;
-};
-const Entry kFileMenu[] = {
-    {"mnuFilePrint", 1009}, {"-", 0}, {"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
-const Entry kEditMenu[] = {{"mnuEditAdd", 985},
-                           {"mnuEditModify", 993},
-                           {"mnuEditDelete", 988},
-                           {"-", 0},
-                           {"mnuEditSelectAll", 998}};
-const Entry kViewMenu[] = {
-    {"mnuViewDetail", 1044}, {"-", 0}, {"mnuViewGrid", 1046}, {"-", 0}, {"mnuViewFilter", 1045}};
-const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
-                            {"mnuToolsBank", 1019},
-                            {"mnuToolsContract", 1021},
-                            {"-", 0},
-                            {"mnuToolsCommunicationInternet", 1020},
-                            {"mnuToolsDisconnect", 1028},
-                            {"-", 0}};
-const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
-                               {"-", 0},
-                               {"mnuToolsESRManager", 1029},
-                               {"mnuToolsUpdateAccountTotals", 1042}};
-const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
-                           {"mnuHelpTopics", 1016},
-                           {"mnuHelpTopicsorvexa", 1013},
-                           {"mnuHelpHints", 1015},
-                           {"-", 0},
-                           {"mnuHelpAbout", 1012}};
-const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
-                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
-const Entry kDataEntries[] = {{"mnuToolsDataBanks", 1023},
-                              {"mnuToolsDataCreditors", 1025},
-                              {"mnuToolsDataZIP", 1027},
-                              {"mnuToolsDataBookingTexts", 1024},
-                              {"mnuToolsDataSortCriterias", 1026}};
-
-// Toolbar buttons: key, picture, tooltip; a key of "-" is a separator.
-struct Button {
-    const char* key;
-    const char* picture;
-    int16_t tip;
-};
-const Button kToolButtons[] = {{"-", "", 0},
-                               {"Add", "New", 1402},
-                               {"Edit", "Edit", 1409},
-                               {"Delete", "Delete", 1406},
-                               {"Detail", "Detail", 1407},
-                               {"-", "", 0},
-                               {"Print", "Print", 1417},
-                               {"-", "", 0},
-                               {"Filter", "Filter", 1411},
-                               {"Online", "Online", 1415},
-                               {"-", "", 0}};
-
 // Entries whose windows or commands this build does not have yet.
 const QList<const char*> kNotBuilt;
 
@@ -174,19 +118,10 @@ frmEditPayments::frmEditPayments(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmEditPayments::~frmEditPayments() {
+    // The lists close their rows after the grids have let go of them.
     for (ListGrid* grid : m_grids)
         if (grid)
             grid->SetRecordset(nullptr);
-    for (Recordset* rs : {&m_payments, &m_ptm, &m_debitors, &m_archive, &m_userDebitors})
-        if (*rs)
-            (*rs)->Close();
-}
-
-QAction* frmEditPayments::addEntry(QMenu* menu, const QString& vstrName) {
-    auto* act = new QAction(vstrName, this);
-    act->setObjectName(vstrName);
-    menu->addAction(act);
-    return act;
 }
 
 QAction* frmEditPayments::action(const QString& vstrName) const {
@@ -194,35 +129,7 @@ QAction* frmEditPayments::action(const QString& vstrName) const {
 }
 
 void frmEditPayments::buildMenus() {
-    auto addMenu = [this](QMenu* parentMenu, const char* name) {
-        QMenu* menu = parentMenu ? parentMenu->addMenu(QString::fromLatin1(name))
-                                 : menuBar()->addMenu(QString::fromLatin1(name));
-        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    auto fill = [this](QMenu* menu, const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            if (entries[i].name[0] == '-')
-                menu->addSeparator();
-            else
-                addEntry(menu, QString::fromLatin1(entries[i].name));
-        }
-    };
-    QMenu* file = addMenu(nullptr, "mnuFile");
-    fill(file, kFileMenu, std::size(kFileMenu));
-    QMenu* edit = addMenu(nullptr, "mnuEdit");
-    fill(edit, kEditMenu, std::size(kEditMenu));
-    QMenu* view = addMenu(nullptr, "mnuView");
-    fill(view, kViewMenu, std::size(kViewMenu));
-    QMenu* tools = addMenu(nullptr, "mnuTools");
-    fill(tools, kToolsMenu, std::size(kToolsMenu));
-    QMenu* data = addMenu(tools, "mnuToolsData");
-    fill(data, kDataEntries, std::size(kDataEntries));
-    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd));
-    QMenu* help = addMenu(nullptr, "mnuHelp");
-    fill(help, kHelpMenu, std::size(kHelpMenu));
-
+    EditPaymentsMenus::BuildMenus(this);
     action(QStringLiteral("mnuEditSelectAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     action(QStringLiteral("mnuEditSelectAll"))->setShortcutContext(Qt::WindowShortcut);
     // Contracts are in use when an installed connector offers an institute.
@@ -247,7 +154,7 @@ void frmEditPayments::buildMenus() {
     on("mnuViewFilter", [this] { mnuViewFilter_Click(); });
     on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
     // The master-data windows know some entries under another letter case.
-    for (const Entry& entry : kDataEntries)
+    for (const EditPaymentsMenus::Entry& entry : EditPaymentsMenus::DataEntries())
         for (const QString& name : masterdata::MenuEntries())
             if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
                 on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
@@ -284,19 +191,7 @@ void frmEditPayments::buildMenus() {
 }
 
 void frmEditPayments::buildToolBar() {
-    auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
-    toolbar->setObjectName(QStringLiteral("tolToolBar"));
-    toolbar->setMovable(false);
-    toolbar->setIconSize(QSize(16, 16));
-    for (const Button& button : kToolButtons) {
-        if (button.key[0] == '-') {
-            toolbar->addSeparator();
-            continue;
-        }
-        QAction* act = toolbar->addAction(
-            EditingPictures::ToolbarPicture(QString::fromLatin1(button.picture)), QString());
-        act->setObjectName(QString::fromLatin1(button.key));
-    }
+    QToolBar* toolbar = EditPaymentsMenus::BuildToolBar(this);
     QAction* filter = action(QStringLiteral("Filter"));
     filter->setCheckable(true);
     connect(filter, &QAction::triggered, this, [this] { toolbarFilter(); });
@@ -558,15 +453,12 @@ void frmEditPayments::Load() {
         return;
     Hourglass busy;
     m_dialogResult = 3;
-    m_payments.reset();
-    m_ptm.reset();
-    m_debitors.reset();
-    m_archive.reset();
+    m_rows.ForgetTabs();
     m_firstActivation = true;
-    CountDebitors();
+    m_rows.CountDebitors();
     WidgetRightsWindow rights(this);
     modGlobal::ApplyUserRights(rights);
-    OpenUserDebitors();
+    m_rows.OpenUserDebitors();
     InitGridViews();
     RefreshPayments(false);
     LoadCaptions();
@@ -576,14 +468,6 @@ void frmEditPayments::Load() {
     MQLGlobal::CenterForm(this);
     RefreshUI();
     DisableCommandsNotBuilt();
-}
-
-void frmEditPayments::CountDebitors() {
-    m_debitorCount = EditPaymentsQueries::CountDebitors();
-}
-
-void frmEditPayments::OpenUserDebitors() {
-    modPayDiversFunction::CreateDSUserDebitors(m_userDebitors, QString());
 }
 
 void frmEditPayments::InitGridViews() {
@@ -660,30 +544,12 @@ QRadioButton* frmEditPayments::option(int vintTab, AccountKind vKind) const {
     return m_options[vintTab][vKind == AccountKind::All ? 0 : vKind == AccountKind::Bank ? 1 : 2];
 }
 
-frmEditPayments::Recordset& frmEditPayments::recordset(int vintTab) {
-    switch (vintTab) {
-    case 0:
-        return m_payments;
-    case 1:
-        return m_ptm;
-    case 2:
-        return m_debitors;
-    default:
-        return m_archive;
-    }
-}
-
 QPlainTextEdit* frmEditPayments::totalBox(int vintTab) const {
     return vintTab >= 0 && vintTab < 2 ? m_totals[vintTab] : nullptr;
 }
 
 QPlainTextEdit* frmEditPayments::overviewBox(int vintTab) const {
     return vintTab >= 0 && vintTab < 2 ? m_overviews[vintTab] : nullptr;
-}
-
-long frmEditPayments::RowCount(int vintTab) {
-    Recordset& rs = recordset(vintTab);
-    return rs && rs->IsOpen() ? rs->FullRecordCount() : 0;
 }
 
 void frmEditPayments::CreateDSPayments(Recordset& rdsPayments, const QString& rstrSort,
@@ -713,11 +579,9 @@ void frmEditPayments::CreateDSArchive(Recordset& rdsArchive, const QString& rstr
 
 // Opens a tab's rows with its grid view's sort and filter in place of the ones it has.
 frmEditPayments::Recordset frmEditPayments::openTab(int vintTab) {
-    Recordset& rs = recordset(vintTab);
-    if (rs)
-        rs->Close();
     // A failed open leaves the tab empty, never on the rows it had before.
-    rs.reset();
+    m_rows.CloseTab(vintTab);
+    Recordset& rs = recordset(vintTab);
     clsGridView* view = m_views[vintTab];
     const QString sort = view ? view->GetSortString() : QString();
     switch (vintTab) {
@@ -785,31 +649,15 @@ void frmEditPayments::showTotals(int vintTab, bool vblnRecount) {
     if (!rs || !rs->IsOpen())
         return; // a list not opened yet keeps its boxes as they are
     ListGrid* grid = m_grids[vintTab];
-    QString& total = vintTab == 0 ? m_payTotalText : m_ptmTotalText;
-    m_overviews[vintTab]->setPlainText(
-        vintTab == 0 ? EditPaymentsTotals::PayOverviewText(rs.get(), grid->Bookmark())
-                     : EditPaymentsTotals::PTMOverviewText(rs.get(), grid->Bookmark()));
-    if (vblnRecount) {
-        // The rows of the list without its order: one aggregate in place of a walk.
-        const std::optional<EditPaymentsTotals::CountAndTotal> counted =
-            EditPaymentsTotals::ReadCountAndTotal(
-                vintTab == 0
-                    ? EditPaymentsQueries::PaymentsStatement(
-                          kindOf(0), QString(),
-                          m_views[0] ? m_views[0]->GetFilterString() : QString())
-                    : EditPaymentsQueries::TemplatesStatement(
-                          QString(), m_views[1] ? m_views[1]->GetFilterString(0) : QString(),
-                          kindOf(1), modRegistryApp::GetLanguageSetting(7),
-                          modGlobal::CurrentClientId()));
-        m_counted[vintTab] = counted;
-        total = counted ? EditPaymentsTotals::TotalText(counted->count, counted->total)
-                        : EditPaymentsTotals::TotalText(rs);
-    } else if (m_counted[vintTab]) {
-        // The language may have changed: the same figures in its words.
-        total = EditPaymentsTotals::TotalText(m_counted[vintTab]->count, m_counted[vintTab]->total);
-    }
-    m_totals[vintTab]->setPlainText(total +
-                                    EditPaymentsTotals::SelectionText(grid->SelBookmarks(), rs));
+    QString filter;
+    if (vblnRecount && m_views[vintTab])
+        filter = vintTab == 0 ? m_views[0]->GetFilterString() : m_views[1]->GetFilterString(0);
+    const auto totals = m_rows.TotalsOf(vintTab, grid->Bookmark(), grid->SelBookmarks(),
+                                        vblnRecount, kindOf(vintTab), filter);
+    if (!totals)
+        return;
+    m_overviews[vintTab]->setPlainText(totals->overview);
+    m_totals[vintTab]->setPlainText(totals->total);
     m_shownRow[vintTab] = grid->Bookmark();
 }
 
@@ -837,30 +685,30 @@ void frmEditPayments::Activate() {
         const int tab = m_tabs->currentIndex();
         switch (tab) {
         case 0:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_payments) {
-                CountDebitors();
+            if (!m_rows.UserDebitors())
+                m_rows.OpenUserDebitors();
+            if (!m_rows.Payments()) {
+                m_rows.CountDebitors();
                 RefreshPayments(false);
                 SetCommandState(RowCount(0));
             }
             break;
         case 1:
-            if (!m_ptm) {
+            if (!m_rows.Templates()) {
                 RefreshPTM();
                 SetCommandState(RowCount(1));
             }
             break;
         case 2:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_debitors) {
+            if (!m_rows.UserDebitors())
+                m_rows.OpenUserDebitors();
+            if (!m_rows.Debitors()) {
                 RefreshDebitors(false);
                 SetCommandState(RowCount(2));
             }
             break;
         case 3:
-            if (!m_archive) {
+            if (!m_rows.Archive()) {
                 RefreshArchive();
                 SetCommandState(RowCount(3));
             }
@@ -900,32 +748,32 @@ void frmEditPayments::tabPayEdit_Click() {
     try {
         switch (tab) {
         case 0:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_payments) {
-                CountDebitors();
+            if (!m_rows.UserDebitors())
+                m_rows.OpenUserDebitors();
+            if (!m_rows.Payments()) {
+                m_rows.CountDebitors();
                 RefreshPayments(false);
             }
             SetCommandState(RowCount(0));
             SetFilterButton(0);
             break;
         case 1:
-            if (!m_ptm)
+            if (!m_rows.Templates())
                 RefreshPTM();
             SetCommandState(RowCount(1));
             SetFilterButton(1);
             ShowPTMTotals(true);
             break;
         case 2:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_debitors)
+            if (!m_rows.UserDebitors())
+                m_rows.OpenUserDebitors();
+            if (!m_rows.Debitors())
                 RefreshDebitors(false);
             SetCommandState(RowCount(2));
             SetFilterButton(2);
             break;
         case 3:
-            if (!m_archive)
+            if (!m_rows.Archive())
                 RefreshArchive();
             SetCommandState(RowCount(3));
             SetFilterButton(3);
@@ -954,7 +802,7 @@ void frmEditPayments::SetCommandState(long vlngRowCount) {
     EditCommandState::Input in;
     in.tab = m_tabs->currentIndex();
     in.rowCount = vlngRowCount;
-    in.debitorCount = m_debitorCount;
+    in.debitorCount = m_rows.DebitorCount();
     in.administrator = modGlobal::CurrentUserIsAdministrator();
     in.modifyEnabled = m_cmdModify->isEnabled();
     in.addEnabled = m_cmdAdd->isEnabled();
@@ -999,14 +847,16 @@ void frmEditPayments::DisableCommandsNotBuilt() {
 
 void frmEditPayments::cmdAdd_Click() {
     switch (m_tabs->currentIndex()) {
-    case 0:
-        if (!m_userDebitors || (m_userDebitors->IsBOF() && m_userDebitors->IsEOF())) {
+    case 0: {
+        const Recordset& accounts = m_rows.UserDebitors();
+        if (!accounts || (accounts->IsBOF() && accounts->IsEOF())) {
             MQLGlobal::ShowMessage(GetResText(1598), GetResText(1599), MQLGlobal::vbInformation,
                                    MQLGlobal::vbOKOnly);
             return;
         }
         addPayment(0);
         break;
+    }
     case 1:
         addPayment(1);
         break;
@@ -1015,7 +865,7 @@ void frmEditPayments::cmdAdd_Click() {
         runDebitorEditor(0, postal ? 2 : 1);
         if (m_dialogResult == 1) {
             debitorSaved();
-            CountDebitors();
+            m_rows.CountDebitors();
             SetCommandState(RowCount(2));
         }
         break;
@@ -1030,9 +880,9 @@ void frmEditPayments::cmdAdd_Click() {
 void frmEditPayments::runDebitorEditor(int vnDebMode, int vintDebitorType) {
     frmDebitor editor(this);
     m_debitorEditor = &editor;
-    m_dialogResult = editor.Execute(m_debitors, vnDebMode,
-                                    action(QStringLiteral("mnuToolsContract"))->isEnabled(),
-                                    vintDebitorType);
+    m_dialogResult =
+        editor.Execute(m_rows.Debitors(), vnDebMode,
+                       action(QStringLiteral("mnuToolsContract"))->isEnabled(), vintDebitorType);
     m_debitorEditor = nullptr;
 }
 
@@ -1040,11 +890,8 @@ void frmEditPayments::runDebitorEditor(int vnDebMode, int vintDebitorType) {
 // account columns of the payments.
 void frmEditPayments::debitorSaved() {
     RefreshDebitors(true);
-    if (m_userDebitors)
-        m_userDebitors->Close();
-    m_userDebitors.reset();
-    OpenUserDebitors();
-    if (m_payments && m_payments->IsOpen())
+    m_rows.ReopenUserDebitors();
+    if (m_rows.Payments() && m_rows.Payments()->IsOpen())
         RefreshPayments(true);
 }
 
@@ -1083,8 +930,8 @@ void frmEditPayments::addPayment(int vintTab) {
         dialog.setEnabled(true);
         Recordset none;
         // Modeless: the call returns when the dialog has been closed.
-        result = vintTab == 0 ? dialog.Execute(m_payments, 0, none, false)
-                              : dialog.Execute(m_payments, 0, m_ptm, true);
+        result = vintTab == 0 ? dialog.Execute(m_rows.Payments(), 0, none, false)
+                              : dialog.Execute(m_rows.Payments(), 0, m_rows.Templates(), true);
         m_payFrame = nullptr;
     }
     if (result == 1) {
@@ -1106,9 +953,9 @@ void frmEditPayments::addPayment(int vintTab) {
             RefreshPayments(true);
             SetCommandState(RowCount(0));
             // The dialog may have copied the payment into the templates.
-            if (m_ptm)
+            if (m_rows.Templates())
                 RefreshPTM();
-            if (m_debitors)
+            if (m_rows.Debitors())
                 RefreshDebitors(false);
         } else {
             RefreshPTM();
@@ -1130,9 +977,9 @@ void frmEditPayments::cmdModify_Click() {
         if (RowCount(2) < 1 || !modGlobal::CurrentUserIsAdministrator())
             return;
         const QByteArray current = m_grids[2]->Bookmark();
-        if (current.isEmpty() || !m_debitors || !m_debitors->IsOpen())
+        if (current.isEmpty() || !m_rows.Debitors() || !m_rows.Debitors()->IsOpen())
             return;
-        m_debitors->SetBookmark(current);
+        m_rows.Debitors()->SetBookmark(current);
         runDebitorEditor(1, 1);
         if (QWidget* active = QApplication::activeWindow())
             active->repaint();
@@ -1151,33 +998,27 @@ void frmEditPayments::modifyPayment(int vintTab) {
         return;
     rs->SetBookmark(current);
     if (vintTab == 0) {
-        // A payment in an order is changed only through its order.
-        if (!rs->Value(QStringLiteral("PAY_SubOrderId")).isNull()) {
+        const auto modify = m_rows.CheckPaymentModify(modGlobal::CurrentUserId());
+        if (modify.inOrder) {
             MQLGlobal::ShowMessage(GetResText(1715), GetResText(1602), MQLGlobal::vbInformation,
                                    MQLGlobal::vbOKOnly);
             return;
         }
-        const long user = modGlobal::CurrentUserId();
-        if (user != 0) {
-            const auto check = EditPaymentsCommands::CheckModify(
-                user, long(rs->Value(QStringLiteral("USD_Right")).toLong()),
-                long(rs->Value(QStringLiteral("PAY_State")).toLong()));
-            if (check.wrongRight)
-                MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
-                                       QStringLiteral("(frmEditPayments) PAY_State is set to "
-                                                      "ENTERED."),
-                                       MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-            if (check.ask &&
-                MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
-                                       MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-                return;
-        }
+        if (modify.check.wrongRight)
+            MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
+                                   QStringLiteral("(frmEditPayments) PAY_State is set to "
+                                                  "ENTERED."),
+                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        if (modify.check.ask &&
+            MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
+                                   MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+            return;
     }
     runEntryDialog(vintTab, 1);
     if (m_dialogResult == 1) {
         if (vintTab == 0) {
             RefreshPayments(true);
-            if (m_ptm)
+            if (m_rows.Templates())
                 RefreshPTM();
         } else {
             RefreshPTM();
@@ -1193,15 +1034,17 @@ void frmEditPayments::runEntryDialog(int vintTab, int16_t vintMode) {
     Recordset none;
     switch (vintTab) {
     case 0:
-        m_dialogResult = vintMode == 1 ? dialog.Execute(m_payments, 1, m_ptm, false)
-                                       : dialog.Execute(m_payments, vintMode, none, false);
+        m_dialogResult = vintMode == 1
+                             ? dialog.Execute(m_rows.Payments(), 1, m_rows.Templates(), false)
+                             : dialog.Execute(m_rows.Payments(), vintMode, none, false);
         break;
     case 1:
-        m_dialogResult = vintMode == 1 ? dialog.Execute(m_payments, 1, m_ptm, true)
-                                       : dialog.Execute(m_ptm, vintMode, m_ptm, true);
+        m_dialogResult =
+            vintMode == 1 ? dialog.Execute(m_rows.Payments(), 1, m_rows.Templates(), true)
+                          : dialog.Execute(m_rows.Templates(), vintMode, m_rows.Templates(), true);
         break;
     default:
-        m_dialogResult = dialog.Execute(m_archive, vintMode, none, false);
+        m_dialogResult = dialog.Execute(m_rows.Archive(), vintMode, none, false);
         break;
     }
     m_payFrame = nullptr;
@@ -1271,30 +1114,25 @@ void frmEditPayments::deleteDebitors() {
     try {
         ListGrid* grid = m_grids[2];
         const QByteArray current = grid->Bookmark();
-        if (m_debitors && !current.isEmpty())
-            m_debitors->SetBookmark(current);
+        if (m_rows.Debitors() && !current.isEmpty())
+            m_rows.Debitors()->SetBookmark(current);
         const long selected = grid->SelBookmarks().size();
         const QString question =
             GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(2, selected)))
                 .replace(QStringLiteral("%1"), QString::number(selected));
         if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes &&
-            m_debitors && !current.isEmpty()) {
-            if (!m_payments || !m_payments->IsOpen()) {
-                CountDebitors();
+            m_rows.Debitors() && !current.isEmpty()) {
+            if (!m_rows.Payments() || !m_rows.Payments()->IsOpen()) {
+                m_rows.CountDebitors();
                 RefreshPayments(false);
             }
-            const long id = long(m_debitors->Value(QStringLiteral("DEB_Id")).toLong());
-            if (!DebitorHasPayments(m_payments, int32_t(id))) {
+            const long id = long(m_rows.Debitors()->Value(QStringLiteral("DEB_Id")).toLong());
+            if (!DebitorHasPayments(m_rows.Payments(), int32_t(id))) {
                 // Every selected account, against every payment and order of the database:
                 // an account still in use is never deleted.
-                QList<long> ids{id};
-                for (const QByteArray& bookmark : grid->SelBookmarks()) {
-                    m_debitors->SetBookmark(bookmark);
-                    ids << long(m_debitors->Value(QStringLiteral("DEB_Id")).toLong());
-                }
-                m_debitors->SetBookmark(current);
-                const auto used = EditPaymentsCommands::FirstDebitorInUse(ids);
+                const auto used = EditPaymentsCommands::FirstDebitorInUse(
+                    m_rows.SelectedDebitorIds(current, grid->SelBookmarks()));
                 if (used.use != EditPaymentsCommands::DebitorUse::None) {
                     MQLGlobal::ShowMessage(
                         GetResText(1522),
@@ -1302,7 +1140,7 @@ void frmEditPayments::deleteDebitors() {
                         MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
                 } else {
                     Hourglass busy;
-                    modGridView::DeleteSelectedRows(grid, m_debitors, false);
+                    modGridView::DeleteSelectedRows(grid, m_rows.Debitors(), false);
                     if (RowCount(2) < 1) {
                         m_cmdDelete->setEnabled(false);
                         m_cmdModify->setEnabled(false);
@@ -1312,7 +1150,7 @@ void frmEditPayments::deleteDebitors() {
                 }
             }
         }
-        CountDebitors();
+        m_rows.CountDebitors();
         SetCommandState(RowCount(2));
     } catch (const JetError& e) {
         clsMousePointer::Instance().Default();
@@ -1325,10 +1163,7 @@ void frmEditPayments::deleteDebitors() {
 }
 
 bool frmEditPayments::DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId) {
-    if (!rdsPayments || !rdsPayments->IsOpen())
-        return false;
-    rdsPayments->FindFirst(QStringLiteral("PAY_DebitorId = ") + QString::number(vlngDebitorId));
-    if (rdsPayments->NoMatch())
+    if (!EditPaymentsRows::HasPaymentOf(rdsPayments, vlngDebitorId))
         return false;
     MQLGlobal::ShowMessage(GetResText(1522), GetResText(1600), MQLGlobal::vbInformation,
                            MQLGlobal::vbOKOnly);
@@ -1388,7 +1223,7 @@ void frmEditPayments::mnuFileArchive_Click() {
         frmArchive archive(this);
         archive.Execute(QStringLiteral("ALL"));
     }
-    if (m_tabs->isTabEnabled(3) && m_archive) {
+    if (m_tabs->isTabEnabled(3) && m_rows.Archive()) {
         RefreshArchive();
         SetCommandState(RowCount(3));
     }
@@ -1482,22 +1317,7 @@ void frmEditPayments::FocusFirstCommandButton() {
 
 void frmEditPayments::LoadCaptions() {
     setWindowTitle(GetResText(397));
-    for (const Entry& menu : kMenus)
-        if (QAction* act = action(QString::fromLatin1(menu.name)))
-            act->setText(GetResText(menu.caption));
-    auto caption = [this](const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].name[0] != '-')
-                action(QString::fromLatin1(entries[i].name))
-                    ->setText(GetResText(entries[i].caption));
-    };
-    caption(kFileMenu, std::size(kFileMenu));
-    caption(kEditMenu, std::size(kEditMenu));
-    caption(kViewMenu, std::size(kViewMenu));
-    caption(kToolsMenu, std::size(kToolsMenu));
-    caption(kDataEntries, std::size(kDataEntries));
-    caption(kToolsMenuEnd, std::size(kToolsMenuEnd));
-    caption(kHelpMenu, std::size(kHelpMenu));
+    EditPaymentsMenus::LoadCaptions(this);
     for (int tab = 0; tab < 4; ++tab) {
         m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
         for (int o = 0; o < 3; ++o)
@@ -1515,13 +1335,6 @@ void frmEditPayments::LoadCaptions() {
         ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
         ->setText(GetResText(414) + QStringLiteral("  "));
     m_picHint->setToolTip(GetResText(1048));
-    // Toolbar tips.
-    for (const Button& button : kToolButtons)
-        if (button.key[0] != '-') {
-            QAction* act = action(QString::fromLatin1(button.key));
-            act->setText(GetResText(button.tip));
-            act->setToolTip(GetResText(button.tip));
-        }
     for (int tab = 0; tab < 4; ++tab)
         LoadGridCaptions(tab);
     // The total lines in the new language; the figures were counted with the lists.
@@ -1567,12 +1380,7 @@ void frmEditPayments::UnloadRecordset() {
     // reopen them.
     for (int tab = 0; tab < 4; ++tab)
         m_grids[tab]->SetRecordset(nullptr);
-    for (Recordset* rs : {&m_payments, &m_userDebitors, &m_ptm, &m_debitors, &m_archive}) {
-        if (*rs) {
-            (*rs)->Close();
-            rs->reset();
-        }
-    }
+    m_rows.CloseAll();
 }
 
 void frmEditPayments::closeEvent(QCloseEvent* event) {
@@ -1598,10 +1406,7 @@ void frmEditPayments::Unload() {
     for (int tab = 0; tab < 4; ++tab) {
         try {
             m_grids[tab]->SetRecordset(nullptr);
-            Recordset& rs = recordset(tab);
-            if (rs)
-                rs->Close();
-            rs.reset();
+            m_rows.CloseTab(tab);
         } catch (const JetError& e) {
             MLog::WriteLog(QStringLiteral("Error in Form_Unload: ") + QString::fromUtf8(e.what()));
         }
@@ -1613,9 +1418,9 @@ void frmEditPayments::Unload() {
         }
     }
     m_paymentsView = nullptr;
-    if (m_userDebitors) {
-        m_userDebitors->Close();
-        m_userDebitors.reset();
+    if (m_rows.UserDebitors()) {
+        m_rows.UserDebitors()->Close();
+        m_rows.UserDebitors().reset();
     }
     clsMousePointer::Instance().Default();
 }

@@ -10,7 +10,7 @@
 
 #include "EditCommandState.h"
 #include "EditPaymentsQueries.h"
-#include "EditPaymentsTotals.h"
+#include "EditPaymentsRows.h"
 #include "PrintFill.h"
 
 #include <QByteArray>
@@ -45,8 +45,8 @@ public:
     void Load();
 
     // Public state, as other windows may read it.
-    Recordset& mdsPayments() { return m_payments; }
-    Recordset& mdsUserDebitors() { return m_userDebitors; }
+    Recordset& mdsPayments() { return m_rows.Payments(); }
+    Recordset& mdsUserDebitors() { return m_rows.UserDebitors(); }
     clsGridView* mobjPaymentsGridView() const { return m_paymentsView; }
 
     // Open a tab's rows with the given sort and filter, narrowed by the window's option row.
@@ -75,14 +75,14 @@ public:
     // The command state for the tab shown and its row count.
     void SetCommandState(long vlngRowCount);
     // Row count of a tab's recordset (0 when it is closed).
-    long RowCount(int vintTab);
-    long DebitorCount() const { return m_debitorCount; }
+    long RowCount(int vintTab) { return m_rows.RowCount(vintTab); }
+    long DebitorCount() const { return m_rows.DebitorCount(); }
 
     // Controls, for the shell and for tests.
     QTabWidget* tabPayEdit() const { return m_tabs; }
     ListGrid* grid(int vintTab) const { return m_grids[vintTab]; }
     clsGridView* gridView(int vintTab) const { return m_views[vintTab]; }
-    Recordset& recordset(int vintTab);
+    Recordset& recordset(int vintTab) { return m_rows.recordset(vintTab); }
     QRadioButton* option(int vintTab, EditPaymentsQueries::AccountKind vKind) const;
     QPushButton* cmdAdd() const { return m_cmdAdd; }
     QPushButton* cmdModify() const { return m_cmdModify; }
@@ -129,13 +129,10 @@ private:
     void buildToolBar();
     void buildBody();
     void buildStatusBar();
-    QAction* addEntry(class QMenu* menu, const QString& vstrName);
     void placeControls();
     void placeOptions();
     void setOverviewTabStops();
     void Activate();
-    void CountDebitors();
-    void OpenUserDebitors();
     void LoadGridCaptions(int vintTab);
     void runDebitorEditor(int vnDebMode, int vintDebitorType);
     void debitorSaved();
@@ -170,11 +167,7 @@ private:
     void runEntryDialog(int vintTab, int16_t vintMode);
     EditPaymentsQueries::AccountKind kindOf(int vintTab) const;
 
-    Recordset m_payments;
-    Recordset m_userDebitors;
-    Recordset m_ptm;
-    Recordset m_debitors;
-    Recordset m_archive;
+    EditPaymentsRows m_rows;
     clsGridView* m_paymentsView = nullptr;
     clsGridView* m_views[4] = {nullptr, nullptr, nullptr, nullptr};
     bool m_firstActivation = true;
@@ -183,12 +176,8 @@ private:
     int m_dialogResult = 3;
     frmDebitor* m_debitorEditor = nullptr;
     class FPayFrame* m_payFrame = nullptr;
-    QString m_payTotalText;
-    QString m_ptmTotalText;
-    long m_debitorCount = 0;
     int m_printingTab = 0;
     QByteArray m_shownRow[2];
-    std::optional<EditPaymentsTotals::CountAndTotal> m_counted[2];
 
     QWidget* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;

@@ -1,0 +1,41 @@
+#pragma once
+// The payment editing window's menus and toolbar: the entries in the order the menus show
+// them with the numbers of their captions, built into the window (each entry a QAction of the
+// window named after it) and captioned in the language set.
+
+#include <QList>
+
+#include <cstdint>
+
+class QMainWindow;
+class QToolBar;
+
+namespace EditPaymentsMenus {
+
+// A menu or menu entry; a name of "-" is a separator.
+struct Entry {
+    const char* name;
+    int16_t caption;
+};
+// A toolbar button: key, picture, tooltip; a key of "-" is a separator.
+struct Button {
+    const char* key;
+    const char* picture;
+    int16_t tip;
+};
+
+// The menus, then every entry of the menus, in their order.
+QList<Entry> Menus();
+QList<Entry> Entries();
+// The master-data entries of Tools > Data.
+QList<Entry> DataEntries();
+QList<Button> ToolButtons();
+
+// Builds the menu bar's menus and their entries.
+void BuildMenus(QMainWindow* rfrmWindow);
+// Builds the toolbar "tolToolBar" with its buttons.
+QToolBar* BuildToolBar(QMainWindow* rfrmWindow);
+// Texts of the menus and entries, texts and tips of the buttons.
+void LoadCaptions(QMainWindow* rfrmWindow);
+
+} // namespace EditPaymentsMenus
