@@ -478,55 +478,22 @@ void frmEditPayments::InitGridViews() {
 
 void frmEditPayments::initGridView(int vintTab) {
     ListGrid* grid = m_grids[vintTab];
-    QList<ListColumn> columns;
-    int filterMode = 0;
-    switch (vintTab) {
-    case 0:
-        columns = EditPaymentsColumns::PaymentsColumns();
-        filterMode = EditPaymentsColumns::PaymentsFilterMode;
-        break;
-    case 1:
-        columns = EditPaymentsColumns::TemplatesColumns();
-        filterMode = EditPaymentsColumns::TemplatesFilterMode;
-        break;
-    case 2:
-        columns = EditPaymentsColumns::DebitorsColumns();
-        filterMode = EditPaymentsColumns::DebitorsFilterMode;
-        break;
-    default:
-        columns = EditPaymentsColumns::ArchiveColumns(modGlobal::ClientCount() > 1);
-        filterMode = EditPaymentsColumns::ArchiveFilterMode;
-        break;
-    }
-    grid->setColumns(columns);
+    const EditPaymentsColumns::TabList list =
+        EditPaymentsColumns::ListOfTab(vintTab, modGlobal::ClientCount() > 1);
+    grid->setColumns(list.columns);
     // Headings before the layout: a new layout widens a column whose heading would not fit.
     LoadGridCaptions(vintTab);
-    // Erroneous payments and archived payments that were not transmitted show red.
-    if (vintTab == 0) {
-        grid->listModel()->setRowStyle([](JetRecordset& row) {
-            const Variant state = row.Value(QStringLiteral("PAY_State"));
-            return !state.isNull() && state.toLong() == 5 ? ListGridModel::RowStyle::Deleted
-                                                          : ListGridModel::RowStyle::Normal;
-        });
-    } else if (vintTab == 3) {
-        grid->listModel()->setRowStyle([](JetRecordset& row) {
-            const Variant state = row.Value(QStringLiteral("PAY_State"));
-            const long s = state.isNull() ? 0 : long(state.toLong());
-            return s != 6 && s != 10 ? ListGridModel::RowStyle::Deleted
-                                     : ListGridModel::RowStyle::Normal;
-        });
-    }
+    if (list.rowStyle)
+        grid->listModel()->setRowStyle(list.rowStyle);
     // F3 shows the users of the row's debit account (payments and debit accounts only).
-    grid->setDebitorField(vintTab == 0   ? QStringLiteral("PAY_DebitorId")
-                          : vintTab == 2 ? QStringLiteral("DEB_Id")
-                                         : QString());
+    grid->setDebitorField(list.debitorField);
     delete m_views[vintTab];
     auto* view = new clsGridView(this);
     m_views[vintTab] = view;
     view->Initialize(HKEY_CURRENT_USER,
                      modRegistryApp::GetRegistryRoot() + QStringLiteral("GridView\\") +
                          objectName() + u'.' + grid->objectName(),
-                     grid, filterMode);
+                     grid, list.filterMode);
     grid->setGridView(view);
 }
 
@@ -683,41 +650,11 @@ void frmEditPayments::Activate() {
         m_firstActivation = false;
     } else {
         const int tab = m_tabs->currentIndex();
-        switch (tab) {
-        case 0:
-            if (!m_rows.UserDebitors())
-                m_rows.OpenUserDebitors();
-            if (!m_rows.Payments()) {
-                m_rows.CountDebitors();
-                RefreshPayments(false);
-                SetCommandState(RowCount(0));
-            }
-            break;
-        case 1:
-            if (!m_rows.Templates()) {
-                RefreshPTM();
-                SetCommandState(RowCount(1));
-            }
-            break;
-        case 2:
-            if (!m_rows.UserDebitors())
-                m_rows.OpenUserDebitors();
-            if (!m_rows.Debitors()) {
-                RefreshDebitors(false);
-                SetCommandState(RowCount(2));
-            }
-            break;
-        case 3:
-            if (!m_rows.Archive()) {
-                RefreshArchive();
-                SetCommandState(RowCount(3));
-            }
-            break;
-        default:
-            break;
-        }
-        if (tab >= 0 && tab < 4)
+        if (tab >= 0 && tab < 4) {
+            if (openIfClosed(tab))
+                SetCommandState(RowCount(tab));
             SetFilterButton(tab);
+        }
     }
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < 4 && m_grids[tab]->Rows() > 0)
@@ -727,6 +664,19 @@ void frmEditPayments::Activate() {
         FRemindPayments reminder;
         reminder.Execute(false, this);
     }
+}
+
+// Opens the tab's rows when they are closed, and for payments and debit accounts the
+// accounts the user may pay from; true when the tab's rows were opened.
+bool frmEditPayments::openIfClosed(int vintTab) {
+    if ((vintTab == 0 || vintTab == 2) && !m_rows.UserDebitors())
+        m_rows.OpenUserDebitors();
+    if (recordset(vintTab))
+        return false;
+    if (vintTab == 0)
+        m_rows.CountDebitors();
+    refreshTab(vintTab, vintTab == 1 || vintTab == 3);
+    return true;
 }
 
 void frmEditPayments::tabPayEdit_Click() {
@@ -746,40 +696,12 @@ void frmEditPayments::tabPayEdit_Click() {
     if (tab >= 0 && tab < 4)
         m_grids[tab]->setFocus();
     try {
-        switch (tab) {
-        case 0:
-            if (!m_rows.UserDebitors())
-                m_rows.OpenUserDebitors();
-            if (!m_rows.Payments()) {
-                m_rows.CountDebitors();
-                RefreshPayments(false);
-            }
-            SetCommandState(RowCount(0));
-            SetFilterButton(0);
-            break;
-        case 1:
-            if (!m_rows.Templates())
-                RefreshPTM();
-            SetCommandState(RowCount(1));
-            SetFilterButton(1);
-            ShowPTMTotals(true);
-            break;
-        case 2:
-            if (!m_rows.UserDebitors())
-                m_rows.OpenUserDebitors();
-            if (!m_rows.Debitors())
-                RefreshDebitors(false);
-            SetCommandState(RowCount(2));
-            SetFilterButton(2);
-            break;
-        case 3:
-            if (!m_rows.Archive())
-                RefreshArchive();
-            SetCommandState(RowCount(3));
-            SetFilterButton(3);
-            break;
-        default:
-            break;
+        if (tab >= 0 && tab < 4) {
+            openIfClosed(tab);
+            SetCommandState(RowCount(tab));
+            SetFilterButton(tab);
+            if (tab == 1)
+                ShowPTMTotals(true);
         }
     } catch (const JetError& e) {
         // The painting comes back whatever failed; the user learns what did.
@@ -1343,34 +1265,12 @@ void frmEditPayments::LoadCaptions() {
     m_grids[0]->viewport()->update();
 }
 
-// Column headings: by position for payments and templates, by key for the others.
 void frmEditPayments::LoadGridCaptions(int vintTab) {
     ListGrid* grid = m_grids[vintTab];
-    auto byPosition = [grid](const QList<int16_t>& captions) {
-        for (int i = 0; i < captions.size() && i < grid->Cols(); ++i)
-            grid->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(captions[i]));
-    };
-    auto byKey = [grid](const QList<QPair<QString, int16_t>>& captions) {
-        for (const auto& [key, number] : captions) {
-            const int index = grid->ColumnIndex(key);
-            if (index >= 0)
-                grid->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(number));
-        }
-    };
-    switch (vintTab) {
-    case 0:
-        byPosition(EditPaymentsColumns::PaymentsCaptions());
-        break;
-    case 1:
-        byPosition(EditPaymentsColumns::TemplatesCaptions());
-        break;
-    case 2:
-        byKey(EditPaymentsColumns::DebitorsCaptions());
-        break;
-    default:
-        byKey(EditPaymentsColumns::ArchiveCaptions());
-        break;
-    }
+    const auto captions = EditPaymentsColumns::TabCaptions(
+        vintTab, grid->Cols(), [grid](const QString& key) { return grid->ColumnIndex(key); });
+    for (const auto& [index, number] : captions)
+        grid->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(number));
 }
 
 // Leaving and closing --------------------------------------------------------------------------

@@ -144,6 +144,7 @@ private:
     void ShowPTMTotals(bool vblnRecount);
     void showTotals(int vintTab, bool vblnRecount);
     void currentRowChanged(int vintTab);
+    bool openIfClosed(int vintTab);
     void tabPayEdit_Click();
     void option_Click(int vintTab);
     void cmdView_Click();
