@@ -1,12 +1,23 @@
 #include "EditPaymentsMenus.h"
 
 #include "EditingPictures.h"
+#include "FESRManager.h"
+#include "MHelp.h"
+#include "MInternetSettings.h"
+#include "MasterData.h"
+#include "frmAboutBox.h"
+#include "frmToolsBankConfiguration.h"
+#include "frmToolsOptions.h"
+#include "frmToolsPostConfiguration.h"
+#include "modGlobal.h"
 #include "modResourceString.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <iterator>
@@ -127,6 +138,71 @@ void BuildMenus(QMainWindow* rfrmWindow) {
     fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd));
     QMenu* help = addMenu(nullptr, "mnuHelp");
     fill(help, kHelpMenu, std::size(kHelpMenu));
+
+    action(rfrmWindow, "mnuEditSelectAll")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    action(rfrmWindow, "mnuEditSelectAll")->setShortcutContext(Qt::WindowShortcut);
+    QAction* disconnectEntry = action(rfrmWindow, "mnuToolsDisconnect");
+    disconnectEntry->setVisible(false);
+    disconnectEntry->setEnabled(false);
+    action(rfrmWindow, "mnuViewFilter")->setCheckable(true);
+}
+
+void ConnectOtherWindows(QMainWindow* rfrmWindow) {
+    QMainWindow* w = rfrmWindow;
+    auto on = [w](const char* name, auto slot) {
+        QObject::connect(action(w, name), &QAction::triggered, w, slot);
+    };
+    on("mnuToolsESRManager", [w] { FESRManager::Execute(w); });
+    on("mnuToolsCommunicationInternet", [w] { MInternetSettings::ShowInternetSettings(w); });
+    // The master-data windows know some entries under another letter case.
+    for (const Entry& entry : kDataEntries)
+        for (const QString& name : masterdata::MenuEntries())
+            if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+                on(entry.name, [w, name] { masterdata::ExecuteMenuEntry(name, w); });
+    on("mnuToolsOptions", [w] {
+        frmToolsOptions options(w);
+        options.Execute(modGlobal::CurrentUserId());
+    });
+    on("mnuToolsBank", [w] {
+        frmToolsBankConfiguration bank(w);
+        bank.Execute();
+    });
+    on("mnuToolsPost", [w] {
+        frmToolsPostConfiguration post(w);
+        post.Execute();
+    });
+    on("mnuHelpFirstStep", [w] { MHelp::ShowHelpContext(w, MHelp::FirstStepsContext, QString()); });
+    on("mnuHelpTopics", [w] { MHelp::ShowHelpContents(w, QString()); });
+    on("mnuHelpTopicsorvexa", [w] {
+        MHelp::ShowHelpContents(
+            w, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
+    });
+    on("mnuHelpHints", [w] {
+        MHelp::ShowHelpContext(
+            w, MHelp::HintsContext,
+            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
+    });
+    on("mnuHelpAbout", [w] {
+        frmAboutBox about(w);
+        about.exec();
+    });
+}
+
+void BuildStatusBar(QMainWindow* rfrmWindow) {
+    auto* bar = new QStatusBar(rfrmWindow);
+    bar->setObjectName(QStringLiteral("stbStatusBar"));
+    rfrmWindow->setStatusBar(bar);
+    for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping", "PaymentReminder"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addWidget(panel);
+    }
+    bar->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->hide();
+    for (const char* key : {"CAPS", "NUM"}) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString::fromLatin1(key));
+        bar->addPermanentWidget(panel);
+    }
 }
 
 QToolBar* BuildToolBar(QMainWindow* rfrmWindow) {

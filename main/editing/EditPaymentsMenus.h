@@ -1,7 +1,8 @@
 #pragma once
-// The payment editing window's menus and toolbar: the entries in the order the menus show
-// them with the numbers of their captions, built into the window (each entry a QAction of the
-// window named after it) and captioned in the language set.
+// The payment editing window's menus, toolbar and status bar: the entries in the order the
+// menus show them with the numbers of their captions, built into the window (each entry a
+// QAction of the window named after it) and captioned in the language set; and the entries
+// that open other windows, which need nothing of the editing window's own state.
 
 #include <QList>
 
@@ -33,6 +34,11 @@ QList<Button> ToolButtons();
 
 // Builds the menu bar's menus and their entries.
 void BuildMenus(QMainWindow* rfrmWindow);
+// Connects the entries that open other windows: Internet settings, master data, options,
+// bank and postal settings, the ESR manager, help and the about box.
+void ConnectOtherWindows(QMainWindow* rfrmWindow);
+// The status bar "stbStatusBar" with its panels (the payment reminder's hidden).
+void BuildStatusBar(QMainWindow* rfrmWindow);
 // Builds the toolbar "tolToolBar" with its buttons.
 QToolBar* BuildToolBar(QMainWindow* rfrmWindow);
 // Texts of the menus and entries, texts and tips of the buttons.

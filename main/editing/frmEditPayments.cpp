@@ -1,9 +1,4 @@
 #include "frmEditPayments.h"
-#include "frmToolsBankConfiguration.h"
-#include "frmToolsOptions.h"
-#include "frmToolsPostConfiguration.h"
-
-#include "FESRManager.h"
 
 #include "AppError.h"
 #include "EditPaymentsColumns.h"
@@ -23,7 +18,6 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
-#include "MInternetSettings.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
@@ -33,7 +27,6 @@
 #include "clsGridView.h"
 #include "clsMousePointer.h"
 #include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmArchive.h"
 #include "frmDebitor.h"
 #include "frmIoPrint.h"
@@ -108,11 +101,9 @@ frmEditPayments::frmEditPayments(QWidget* parent) : QMainWindow(parent) {
     // F1 without a control's own page opens the window's page.
     setProperty("HelpContextID", 77);
     buildMenus();
-    if (QAction* esr = action(QStringLiteral("mnuToolsESRManager")))
-        connect(esr, &QAction::triggered, this, [this] { FESRManager::Execute(this); });
     buildToolBar();
     buildBody();
-    buildStatusBar();
+    EditPaymentsMenus::BuildStatusBar(this);
     ShellPictures::ensureLoaded();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
 }
@@ -130,14 +121,9 @@ QAction* frmEditPayments::action(const QString& vstrName) const {
 
 void frmEditPayments::buildMenus() {
     EditPaymentsMenus::BuildMenus(this);
-    action(QStringLiteral("mnuEditSelectAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    action(QStringLiteral("mnuEditSelectAll"))->setShortcutContext(Qt::WindowShortcut);
     // Contracts are in use when an installed connector offers an institute.
     action(QStringLiteral("mnuToolsContract"))->setEnabled(masterdata::ContractsActivated());
-    QAction* disconnectEntry = action(QStringLiteral("mnuToolsDisconnect"));
-    disconnectEntry->setVisible(false);
-    disconnectEntry->setEnabled(false);
-    action(QStringLiteral("mnuViewFilter"))->setCheckable(true);
+    EditPaymentsMenus::ConnectOtherWindows(this);
 
     auto on = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
@@ -152,42 +138,8 @@ void frmEditPayments::buildMenus() {
     on("mnuViewDetail", [this] { ShowDetail(); });
     on("mnuViewGrid", [this] { m_cmdView->click(); });
     on("mnuViewFilter", [this] { mnuViewFilter_Click(); });
-    on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
-    // The master-data windows know some entries under another letter case.
-    for (const EditPaymentsMenus::Entry& entry : EditPaymentsMenus::DataEntries())
-        for (const QString& name : masterdata::MenuEntries())
-            if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
-                on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
     on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
     on("mnuToolsUpdateAccountTotals", [this] { mnuToolsUpdateAccountTotals_Click(); });
-    on("mnuToolsOptions", [this] {
-        frmToolsOptions options(this);
-        options.Execute(modGlobal::CurrentUserId());
-    });
-    on("mnuToolsBank", [this] {
-        frmToolsBankConfiguration bank(this);
-        bank.Execute();
-    });
-    on("mnuToolsPost", [this] {
-        frmToolsPostConfiguration post(this);
-        post.Execute();
-    });
-    on("mnuHelpFirstStep",
-       [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
-    on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    on("mnuHelpTopicsorvexa", [this] {
-        MHelp::ShowHelpContents(
-            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    on("mnuHelpHints", [this] {
-        MHelp::ShowHelpContext(
-            this, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    on("mnuHelpAbout", [this] {
-        frmAboutBox about(this);
-        about.exec();
-    });
 }
 
 void frmEditPayments::buildToolBar() {
@@ -341,23 +293,6 @@ void frmEditPayments::buildBody() {
     m_body->setMinimumSize(EditPaymentsLayout::DesignWidth / kTwips,
                            EditPaymentsLayout::DesignHeight / kTwips);
     placeControls();
-}
-
-void frmEditPayments::buildStatusBar() {
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("stbStatusBar"));
-    setStatusBar(bar);
-    for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping", "PaymentReminder"}) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString::fromLatin1(key));
-        bar->addWidget(panel);
-    }
-    bar->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->hide();
-    for (const char* key : {"CAPS", "NUM"}) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString::fromLatin1(key));
-        bar->addPermanentWidget(panel);
-    }
 }
 
 void frmEditPayments::placeControls() {

@@ -128,7 +128,6 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildBody();
-    void buildStatusBar();
     void placeControls();
     void placeOptions();
     void setOverviewTabStops();

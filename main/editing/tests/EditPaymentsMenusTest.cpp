@@ -2,13 +2,18 @@
 // menu and place, and a caption for each in the four languages.
 
 #include "EditPaymentsMenus.h"
+#include "MHelp.h"
+#include "TempHome.h"
 #include "modResourceString.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSet>
 #include <QToolBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +25,18 @@ QStringList names(const QList<QAction*>& actions) {
         list << (act->isSeparator() ? QStringLiteral("-") : act->objectName());
     return list;
 }
+
+// Takes the pages the program hands to the desktop instead of starting a browser.
+class PageCatcher : public QObject {
+    Q_OBJECT
+public:
+    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList pages;
+
+public slots:
+    void take(const QUrl& url) { pages << url.toLocalFile(); }
+};
 
 } // namespace
 
@@ -93,3 +110,36 @@ TEST(EditPaymentsMenus, EveryMenuEntryAndButtonHasItsCaptionInEachLanguage) {
     // The captions follow the language: File is not "Datei" in all four.
     EXPECT_GT(textsByName.value(QStringLiteral("mnuFile")).size(), 1);
 }
+
+TEST(EditPaymentsMenus, HelpEntriesOpenTheirPages) {
+    TempHome home;
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    MHelp::SetHelpFile(MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, false));
+    MHelp::SetApplicationHelpFile(
+        MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, true));
+    PageCatcher catcher;
+    QMainWindow window;
+    EditPaymentsMenus::BuildMenus(&window);
+    EditPaymentsMenus::ConnectOtherWindows(&window);
+    const struct {
+        const char* entry;
+        QString page;
+    } entries[] = {
+        {"mnuHelpTopics", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), 0)},
+        {"mnuHelpTopicsorvexa", MHelp::HelpPagePath(QStringLiteral("Q9OVD.HLP"), 0)},
+        {"mnuHelpHints", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::HintsContext)},
+        {"mnuHelpFirstStep",
+         MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::FirstStepsContext)},
+    };
+    for (const auto& e : entries)
+        window.findChild<QAction*>(QString::fromLatin1(e.entry))->trigger();
+    ASSERT_EQ(catcher.pages.size(), 4) << catcher.pages.join(u' ').toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(QFileInfo(catcher.pages[i]).canonicalFilePath(),
+                  QFileInfo(entries[i].page).canonicalFilePath())
+            << entries[i].entry;
+    MHelp::SetHelpFile(QString());
+    MHelp::SetApplicationHelpFile(QString());
+}
+
+#include "EditPaymentsMenusTest.moc"
