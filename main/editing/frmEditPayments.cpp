@@ -7,6 +7,7 @@
 #include "EditPaymentsMenus.h"
 #include "EditPaymentsPrint.h"
 #include "EditPaymentsRows.h"
+#include "EditPaymentsTabs.h"
 #include "EditPaymentsTotals.h"
 #include "EditingPictures.h"
 #include "FAccountTotalsSelectBank.h"
@@ -75,18 +76,6 @@ QRect pixels(const QRect& twips) {
 
 // Entries whose windows or commands this build does not have yet.
 const QList<const char*> kNotBuilt;
-
-const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
-const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
-const char* const kTabGrids[] = {"grdsPayments", "grdsPTM", "grdsDebitors", "grdsArchive"};
-const char* const kOptionNames[4][3] = {{"optPayAll", "optPayBank", "optPayPost"},
-                                        {"optPTMAll", "optPTMBank", "optPTMPost"},
-                                        {"optDebAll", "optDebBank", "optDebPost"},
-                                        {"optArcAll", "optArcBank", "optArcPost"}};
-const int16_t kOptionCaptions[4][3] = {
-    {408, 409, 410}, {411, 412, 413}, {405, 406, 407}, {402, 403, 404}};
-const int16_t kTabCaptions[] = {415, 416, 417, 418};
-const char* const kKeyFields[] = {"PAY_Id", "PAY_Id", "DEB_Id", "PAY_Id"};
 
 // The hourglass of the one mouse pointer, for the length of a scope.
 struct Hourglass {
@@ -192,31 +181,14 @@ void frmEditPayments::buildBody() {
 
     m_tabs = new QTabWidget(m_body);
     m_tabs->setObjectName(QStringLiteral("tabPayEdit"));
+    m_pages = std::make_unique<EditPaymentsTabs>(m_tabs);
     for (int tab = 0; tab < 4; ++tab) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("tabPage%1").arg(tab));
-        auto* row = new QWidget(page);
-        row->setObjectName(QString::fromLatin1(kTabOptionRows[tab]));
-        m_optionRows[tab] = row;
-        for (int o = 0; o < 3; ++o) {
-            auto* option = new QRadioButton(row);
-            option->setObjectName(QString::fromLatin1(kOptionNames[tab][o]));
-            m_options[tab][o] = option;
-            connect(option, &QRadioButton::clicked, this, [this, tab] { option_Click(tab); });
-        }
-        m_options[tab][0]->setChecked(true);
-        auto* frame = new QFrame(page);
-        frame->setObjectName(QString::fromLatin1(kTabFrames[tab]));
-        frame->setAutoFillBackground(true);
-        frame->setBackgroundRole(QPalette::Base);
-        frame->setForegroundRole(QPalette::Text);
-        auto* frameLayout = new QVBoxLayout(frame);
-        frameLayout->setContentsMargins(0, 0, 0, 0);
-        auto* grid = new ListGrid(frame);
-        grid->setObjectName(QString::fromLatin1(kTabGrids[tab]));
-        grid->setKeyField(QString::fromLatin1(kKeyFields[tab]));
+        for (AccountKind kind : {AccountKind::All, AccountKind::Bank, AccountKind::Post})
+            connect(m_pages->option(tab, kind), &QRadioButton::clicked, this,
+                    [this, tab] { option_Click(tab); });
+        ListGrid* grid = m_pages->grid(tab);
+        m_grids[tab] = grid;
         grid->setOpener([this, tab] { return openTab(tab); });
-        frameLayout->addWidget(grid);
         grid->installEventFilter(this);
         // A double click modifies the row; in the archive it shows its details.
         if (tab < 3)
@@ -224,7 +196,6 @@ void frmEditPayments::buildBody() {
                     [this] { m_cmdModify->click(); });
         else
             connect(grid, &QAbstractItemView::doubleClicked, this, [this] { ShowDetail(); });
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
             if (QMenu* edit = findChild<QMenu*>(QStringLiteral("mnuEditMenu")))
                 edit->popup(grid->viewport()->mapToGlobal(at));
@@ -232,32 +203,6 @@ void frmEditPayments::buildBody() {
         if (tab < 2)
             connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                     [this, tab] { currentRowChanged(tab); });
-        m_frames[tab] = frame;
-        m_grids[tab] = grid;
-        if (tab < 2) {
-            static const char* const totals[] = {"txtPayTotal", "txtPTMTotal"};
-            static const char* const overviews[] = {"txtPayOverview", "txtPTMOverview"};
-            for (int b = 0; b < 2; ++b) {
-                auto* box = new QPlainTextEdit(page);
-                box->setObjectName(QString::fromLatin1(b == 0 ? totals[tab] : overviews[tab]));
-                box->setReadOnly(true);
-                box->setLineWrapMode(QPlainTextEdit::NoWrap);
-                box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                box->document()->setDocumentMargin(1);
-                (b == 0 ? m_totals : m_overviews)[tab] = box;
-            }
-        }
-        m_tabs->addTab(page, QString());
-        // Only the controls of the tab shown are enabled.
-        if (tab > 0) {
-            row->setEnabled(false);
-            frame->setEnabled(false);
-            if (tab < 2) {
-                m_totals[tab]->setEnabled(false);
-                m_overviews[tab]->setEnabled(false);
-            }
-        }
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { tabPayEdit_Click(); });
 
@@ -309,43 +254,6 @@ void frmEditPayments::placeControls() {
     // The grid fills its frame through the frame's layout.
 }
 
-// The overview's labels stand at the first tab stop (2 dialog units), the values at the second
-// (33 units, or further when a label of the language needs it).
-void frmEditPayments::setOverviewTabStops() {
-    for (QPlainTextEdit* box : m_overviews) {
-        const QFontMetricsF metrics(box->font());
-        const qreal unit = metrics.averageCharWidth() / 4.0;
-        qreal widest = 0;
-        for (int16_t label : {1118, 1114, 1117, 1115, 1116, 1071})
-            widest = qMax(widest, metrics.horizontalAdvance(GetResText(label)));
-        QTextOption option = box->document()->defaultTextOption();
-        QList<QTextOption::Tab> tabs;
-        tabs << QTextOption::Tab(2 * unit, QTextOption::LeftTab);
-        tabs << QTextOption::Tab(qMax(33 * unit, 2 * unit + widest + 8 * unit),
-                                 QTextOption::LeftTab);
-        option.setTabs(tabs);
-        box->document()->setDefaultTextOption(option);
-    }
-}
-
-// The option buttons at their design places, each at least as wide as its caption.
-void frmEditPayments::placeOptions() {
-    const int designLeft[] = {0, 960, 1920};
-    const int designWidth[] = {885, 855, 1995};
-    for (auto& row : m_options) {
-        int left = 0;
-        for (int o = 0; o < 3; ++o) {
-            const QRect design = pixels(QRect(designLeft[o], 0, designWidth[o], 375));
-            left = qMax(left, design.left());
-            const int width = qMax(design.width(), row[o]->sizeHint().width());
-            row[o]->setGeometry(left, design.top(), width, design.height());
-            left += width + 5;
-        }
-        row[0]->parentWidget()->resize(qMax(row[0]->parentWidget()->width(), left),
-                                       row[0]->parentWidget()->height());
-    }
-}
-
 bool frmEditPayments::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_body && event->type() == QEvent::Resize) {
         if (!isMinimized())
@@ -364,11 +272,7 @@ bool frmEditPayments::eventFilter(QObject* watched, QEvent* event) {
             const int tab = m_tabs->currentIndex();
             if (key->key() == Qt::Key_Backtab || key->modifiers() == Qt::ShiftModifier) {
                 // Back to the option that is set in the tab's row.
-                for (QRadioButton* option : m_options[tab])
-                    if (option->isChecked()) {
-                        option->setFocus(Qt::BacktabFocusReason);
-                        break;
-                    }
+                m_pages->option(tab, m_pages->kindOf(tab))->setFocus(Qt::BacktabFocusReason);
             } else {
                 FocusFirstCommandButton();
             }
@@ -433,26 +337,6 @@ void frmEditPayments::initGridView(int vintTab) {
 }
 
 // Data of the tabs -----------------------------------------------------------------------
-
-AccountKind frmEditPayments::kindOf(int vintTab) const {
-    if (m_options[vintTab][1]->isChecked())
-        return AccountKind::Bank;
-    if (m_options[vintTab][2]->isChecked())
-        return AccountKind::Post;
-    return AccountKind::All;
-}
-
-QRadioButton* frmEditPayments::option(int vintTab, AccountKind vKind) const {
-    return m_options[vintTab][vKind == AccountKind::All ? 0 : vKind == AccountKind::Bank ? 1 : 2];
-}
-
-QPlainTextEdit* frmEditPayments::totalBox(int vintTab) const {
-    return vintTab >= 0 && vintTab < 2 ? m_totals[vintTab] : nullptr;
-}
-
-QPlainTextEdit* frmEditPayments::overviewBox(int vintTab) const {
-    return vintTab >= 0 && vintTab < 2 ? m_overviews[vintTab] : nullptr;
-}
 
 void frmEditPayments::CreateDSPayments(Recordset& rdsPayments, const QString& rstrSort,
                                        const QString& rstrFilter) {
@@ -558,8 +442,8 @@ void frmEditPayments::showTotals(int vintTab, bool vblnRecount) {
                                         vblnRecount, kindOf(vintTab), filter);
     if (!totals)
         return;
-    m_overviews[vintTab]->setPlainText(totals->overview);
-    m_totals[vintTab]->setPlainText(totals->total);
+    m_pages->overviewBox(vintTab)->setPlainText(totals->overview);
+    m_pages->totalBox(vintTab)->setPlainText(totals->total);
     m_shownRow[vintTab] = grid->Bookmark();
 }
 
@@ -619,15 +503,7 @@ void frmEditPayments::tabPayEdit_Click() {
         return;
     setUpdatesEnabled(false);
     const int tab = m_tabs->currentIndex();
-    for (int t = 0; t < 4; ++t) {
-        const bool shown = t == tab;
-        m_optionRows[t]->setEnabled(shown);
-        m_frames[t]->setEnabled(shown);
-        if (t < 2) {
-            m_totals[t]->setEnabled(shown);
-            m_overviews[t]->setEnabled(shown);
-        }
-    }
+    m_pages->EnableShown(tab);
     if (tab >= 0 && tab < 4)
         m_grids[tab]->setFocus();
     try {
@@ -718,7 +594,7 @@ void frmEditPayments::cmdAdd_Click() {
         addPayment(1);
         break;
     case 2: {
-        const bool postal = m_options[2][2] && m_options[2][2]->isChecked();
+        const bool postal = m_pages->kindOf(2) == AccountKind::Post;
         runDebitorEditor(0, postal ? 2 : 1);
         if (m_dialogResult == 1) {
             debitorSaved();
@@ -1175,13 +1051,7 @@ void frmEditPayments::FocusFirstCommandButton() {
 void frmEditPayments::LoadCaptions() {
     setWindowTitle(GetResText(397));
     EditPaymentsMenus::LoadCaptions(this);
-    for (int tab = 0; tab < 4; ++tab) {
-        m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
-        for (int o = 0; o < 3; ++o)
-            m_options[tab][o]->setText(GetResText(kOptionCaptions[tab][o]));
-    }
-    placeOptions();
-    setOverviewTabStops();
+    m_pages->LoadCaptions();
     m_cmdAdd->setText(GetResText(395));
     m_cmdModify->setText(GetResText(396));
     m_cmdDelete->setText(GetResText(13));

@@ -11,6 +11,7 @@
 #include "EditCommandState.h"
 #include "EditPaymentsQueries.h"
 #include "EditPaymentsRows.h"
+#include "EditPaymentsTabs.h"
 #include "PrintFill.h"
 
 #include <QByteArray>
@@ -83,7 +84,9 @@ public:
     ListGrid* grid(int vintTab) const { return m_grids[vintTab]; }
     clsGridView* gridView(int vintTab) const { return m_views[vintTab]; }
     Recordset& recordset(int vintTab) { return m_rows.recordset(vintTab); }
-    QRadioButton* option(int vintTab, EditPaymentsQueries::AccountKind vKind) const;
+    QRadioButton* option(int vintTab, EditPaymentsQueries::AccountKind vKind) const {
+        return m_pages->option(vintTab, vKind);
+    }
     QPushButton* cmdAdd() const { return m_cmdAdd; }
     QPushButton* cmdModify() const { return m_cmdModify; }
     QPushButton* cmdDelete() const { return m_cmdDelete; }
@@ -91,9 +94,9 @@ public:
     QPushButton* cmdHelp() const { return m_cmdHelp; }
     QPushButton* cmdClose() const { return m_cmdClose; }
     QAction* action(const QString& vstrName) const;
-    QPlainTextEdit* totalBox(int vintTab) const;
-    QPlainTextEdit* overviewBox(int vintTab) const;
-    QFrame* frame(int vintTab) const { return m_frames[vintTab]; }
+    QPlainTextEdit* totalBox(int vintTab) const { return m_pages->totalBox(vintTab); }
+    QPlainTextEdit* overviewBox(int vintTab) const { return m_pages->overviewBox(vintTab); }
+    QFrame* frame(int vintTab) const { return m_pages->frame(vintTab); }
 
     // The payment commands of the tab shown; the buttons, menu entries, toolbar keys and a
     // double click lead here.
@@ -129,8 +132,6 @@ private:
     void buildToolBar();
     void buildBody();
     void placeControls();
-    void placeOptions();
-    void setOverviewTabStops();
     void Activate();
     void LoadGridCaptions(int vintTab);
     void runDebitorEditor(int vnDebMode, int vintDebitorType);
@@ -165,7 +166,7 @@ private:
     void modifyPayment(int vintTab);
     void deleteDebitors();
     void runEntryDialog(int vintTab, int16_t vintMode);
-    EditPaymentsQueries::AccountKind kindOf(int vintTab) const;
+    EditPaymentsQueries::AccountKind kindOf(int vintTab) const { return m_pages->kindOf(vintTab); }
 
     EditPaymentsRows m_rows;
     clsGridView* m_paymentsView = nullptr;
@@ -182,11 +183,7 @@ private:
     QWidget* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;
     ListGrid* m_grids[4] = {nullptr, nullptr, nullptr, nullptr};
-    QFrame* m_frames[4] = {nullptr, nullptr, nullptr, nullptr};
-    QWidget* m_optionRows[4] = {nullptr, nullptr, nullptr, nullptr};
-    QRadioButton* m_options[4][3] = {};
-    QPlainTextEdit* m_totals[2] = {nullptr, nullptr};
-    QPlainTextEdit* m_overviews[2] = {nullptr, nullptr};
+    std::unique_ptr<EditPaymentsTabs> m_pages;
     QPushButton* m_cmdAdd = nullptr;
     QPushButton* m_cmdModify = nullptr;
     QPushButton* m_cmdDelete = nullptr;
