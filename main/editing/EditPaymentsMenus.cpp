@@ -1,10 +1,13 @@
 #include "EditPaymentsMenus.h"
 
+#include "EditPaymentsLayout.h"
 #include "EditingPictures.h"
 #include "FESRManager.h"
 #include "MHelp.h"
 #include "MInternetSettings.h"
 #include "MasterData.h"
+#include "ShellPictures.h"
+#include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
@@ -13,6 +16,7 @@
 #include "modResourceString.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -205,7 +209,7 @@ void BuildStatusBar(QMainWindow* rfrmWindow) {
     }
 }
 
-QToolBar* BuildToolBar(QMainWindow* rfrmWindow) {
+ToolBar BuildToolBar(QMainWindow* rfrmWindow) {
     auto* toolbar = rfrmWindow->addToolBar(QStringLiteral("tolToolBar"));
     toolbar->setObjectName(QStringLiteral("tolToolBar"));
     toolbar->setMovable(false);
@@ -219,7 +223,33 @@ QToolBar* BuildToolBar(QMainWindow* rfrmWindow) {
             EditingPictures::ToolbarPicture(QString::fromLatin1(button.picture)), QString());
         act->setObjectName(QString::fromLatin1(button.key));
     }
-    return toolbar;
+    action(rfrmWindow, "Filter")->setCheckable(true);
+    action(rfrmWindow, "Online")->setEnabled(false);
+
+    ToolBar built;
+    built.bar = toolbar;
+    auto* stretch = new QWidget(toolbar);
+    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(stretch);
+    built.navigation = new ctlToolBar(toolbar);
+    built.navigation->setObjectName(QStringLiteral("ctlToolBar"));
+    built.navigation->setFixedSize(built.navigation->size());
+    toolbar->addWidget(built.navigation);
+    auto* margin = new QWidget(toolbar);
+    margin->setFixedWidth(900 / EditPaymentsLayout::TwipsPerPixel);
+    auto* marginLayout = new QHBoxLayout(margin);
+    marginLayout->setContentsMargins(0, 0, 5, 0);
+    marginLayout->addStretch();
+    built.hint = new QLabel(margin);
+    built.hint->setObjectName(QStringLiteral("picHint"));
+    built.hint->setProperty("HelpContextID", 1050);
+    built.hint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
+    if (built.hint->pixmap().isNull())
+        built.hint->setText(QStringLiteral("?"));
+    built.hint->setCursor(Qt::PointingHandCursor);
+    marginLayout->addWidget(built.hint);
+    toolbar->addWidget(margin);
+    return built;
 }
 
 void LoadCaptions(QMainWindow* rfrmWindow) {

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
+class QLabel;
 class QMainWindow;
 class QToolBar;
+class ctlToolBar;
 
 namespace EditPaymentsMenus {
 
@@ -39,8 +41,14 @@ void BuildMenus(QMainWindow* rfrmWindow);
 void ConnectOtherWindows(QMainWindow* rfrmWindow);
 // The status bar "stbStatusBar" with its panels (the payment reminder's hidden).
 void BuildStatusBar(QMainWindow* rfrmWindow);
-// Builds the toolbar "tolToolBar" with its buttons.
-QToolBar* BuildToolBar(QMainWindow* rfrmWindow);
+// The toolbar "tolToolBar": its buttons, then at the right the navigation control and, in a
+// margin of 900 twips, the hint picture.
+struct ToolBar {
+    QToolBar* bar = nullptr;
+    ctlToolBar* navigation = nullptr;
+    QLabel* hint = nullptr;
+};
+ToolBar BuildToolBar(QMainWindow* rfrmWindow);
 // Texts of the menus and entries, texts and tips of the buttons.
 void LoadCaptions(QMainWindow* rfrmWindow);
 

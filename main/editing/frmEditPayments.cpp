@@ -46,7 +46,6 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,10 +131,12 @@ void frmEditPayments::buildMenus() {
 }
 
 void frmEditPayments::buildToolBar() {
-    QToolBar* toolbar = EditPaymentsMenus::BuildToolBar(this);
-    QAction* filter = action(QStringLiteral("Filter"));
-    filter->setCheckable(true);
-    connect(filter, &QAction::triggered, this, [this] { toolbarFilter(); });
+    const EditPaymentsMenus::ToolBar toolbar = EditPaymentsMenus::BuildToolBar(this);
+    m_navigation = toolbar.navigation;
+    m_picHint = toolbar.hint;
+    m_picHint->installEventFilter(this);
+    connect(action(QStringLiteral("Filter")), &QAction::triggered, this,
+            [this] { toolbarFilter(); });
     connect(action(QStringLiteral("Print")), &QAction::triggered, this,
             [this] { PrintCurrentList(); });
     connect(action(QStringLiteral("Add")), &QAction::triggered, this,
@@ -145,32 +146,6 @@ void frmEditPayments::buildToolBar() {
     connect(action(QStringLiteral("Delete")), &QAction::triggered, this,
             [this] { m_cmdDelete->click(); });
     connect(action(QStringLiteral("Detail")), &QAction::triggered, this, [this] { ShowDetail(); });
-    action(QStringLiteral("Online"))->setEnabled(false);
-
-    // The navigation control at the right, 900 twips from the edge; the hint picture in that
-    // margin.
-    auto* stretch = new QWidget(toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(stretch);
-    m_navigation = new ctlToolBar(toolbar);
-    m_navigation->setObjectName(QStringLiteral("ctlToolBar"));
-    m_navigation->setFixedSize(m_navigation->size());
-    toolbar->addWidget(m_navigation);
-    auto* margin = new QWidget(toolbar);
-    margin->setFixedWidth(900 / kTwips);
-    auto* marginLayout = new QHBoxLayout(margin);
-    marginLayout->setContentsMargins(0, 0, 5, 0);
-    marginLayout->addStretch();
-    m_picHint = new QLabel(margin);
-    m_picHint->setObjectName(QStringLiteral("picHint"));
-    m_picHint->setProperty("HelpContextID", 1050);
-    m_picHint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
-    if (m_picHint->pixmap().isNull())
-        m_picHint->setText(QStringLiteral("?"));
-    m_picHint->setCursor(Qt::PointingHandCursor);
-    m_picHint->installEventFilter(this);
-    marginLayout->addWidget(m_picHint);
-    toolbar->addWidget(margin);
 }
 
 void frmEditPayments::buildBody() {
@@ -206,25 +181,20 @@ void frmEditPayments::buildBody() {
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { tabPayEdit_Click(); });
 
-    auto button = [this](const char* name) {
+    // Each button's help page is also its What's-This topic.
+    auto button = [this](const char* name, int helpContext) {
         auto* b = new QPushButton(m_body);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        b->setProperty("HelpContextID", helpContext);
         return b;
     };
-    // Each button's help page is also its What's-This topic.
-    m_cmdAdd = button("cmdAdd");
-    m_cmdAdd->setProperty("HelpContextID", 74);
-    m_cmdModify = button("cmdModify");
-    m_cmdModify->setProperty("HelpContextID", 75);
-    m_cmdDelete = button("cmdDelete");
-    m_cmdDelete->setProperty("HelpContextID", 76);
-    m_cmdView = button("cmdView");
-    m_cmdView->setProperty("HelpContextID", 10);
-    m_cmdHelp = button("cmdHelp");
-    m_cmdHelp->setProperty("HelpContextID", 77);
-    m_cmdClose = button("cmdClose");
-    m_cmdClose->setProperty("HelpContextID", 78);
+    m_cmdAdd = button("cmdAdd", 74);
+    m_cmdModify = button("cmdModify", 75);
+    m_cmdDelete = button("cmdDelete", 76);
+    m_cmdView = button("cmdView", 10);
+    m_cmdHelp = button("cmdHelp", 77);
+    m_cmdClose = button("cmdClose", 78);
     m_cmdModify->setEnabled(false);
     m_cmdModify->setDefault(true);
     m_cmdDelete->setEnabled(false);
@@ -813,9 +783,7 @@ void frmEditPayments::cmdDelete_Click() {
     try {
         ListGrid* grid = m_grids[tab];
         const long selected = grid->SelBookmarks().size();
-        const QString question =
-            GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(tab, selected)))
-                .replace(QStringLiteral("%1"), QString::number(selected));
+        const QString question = EditPaymentsCommands::DeleteQuestionText(tab, selected);
         if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes) {
             Hourglass busy;
@@ -850,9 +818,7 @@ void frmEditPayments::deleteDebitors() {
         if (m_rows.Debitors() && !current.isEmpty())
             m_rows.Debitors()->SetBookmark(current);
         const long selected = grid->SelBookmarks().size();
-        const QString question =
-            GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(2, selected)))
-                .replace(QStringLiteral("%1"), QString::number(selected));
+        const QString question = EditPaymentsCommands::DeleteQuestionText(2, selected);
         if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes &&
             m_rows.Debitors() && !current.isEmpty()) {

@@ -4,11 +4,13 @@
 #include "EditPaymentsMenus.h"
 #include "MHelp.h"
 #include "TempHome.h"
+#include "ctlToolBar.h"
 #include "modResourceString.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSet>
@@ -43,11 +45,21 @@ public slots:
 TEST(EditPaymentsMenus, EntriesInTheirMenusAndButtonsInTheirPlaces) {
     QMainWindow window;
     EditPaymentsMenus::BuildMenus(&window);
-    QToolBar* toolbar = EditPaymentsMenus::BuildToolBar(&window);
+    const EditPaymentsMenus::ToolBar built = EditPaymentsMenus::BuildToolBar(&window);
+    QToolBar* toolbar = built.bar;
     ASSERT_TRUE(toolbar);
     EXPECT_EQ(toolbar->objectName(), QStringLiteral("tolToolBar"));
-    EXPECT_EQ(names(toolbar->actions()), QStringList({"-", "Add", "Edit", "Delete", "Detail", "-",
-                                                      "Print", "-", "Filter", "Online", "-"}));
+    // The buttons, then the stretch, the navigation control and the hint's margin.
+    const QStringList shown = names(toolbar->actions());
+    ASSERT_EQ(shown.size(), 14);
+    EXPECT_EQ(shown.mid(0, 11), QStringList({"-", "Add", "Edit", "Delete", "Detail", "-", "Print",
+                                             "-", "Filter", "Online", "-"}));
+    EXPECT_EQ(toolbar->widgetForAction(toolbar->actions()[12]),
+              static_cast<QWidget*>(built.navigation));
+    EXPECT_EQ(built.hint->objectName(), QStringLiteral("picHint"));
+    EXPECT_EQ(built.hint->parentWidget(), toolbar->widgetForAction(toolbar->actions()[13]));
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("Filter"))->isCheckable());
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("Online"))->isEnabled());
     auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFileMenu"));
     ASSERT_TRUE(file);
     EXPECT_EQ(names(file->actions()),
