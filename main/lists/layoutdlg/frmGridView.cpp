@@ -9,6 +9,7 @@
 #include "MDateFunctions.h"
 #include "MQLGlobal.h"
 #include "RecordsetComboBox.h"
+#include "ScopedWaitCursor.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsRegistry.h"
@@ -18,7 +19,6 @@
 #include "modGridView.h"
 #include "modResourceString.h"
 #include "modSystemMetrics.h"
-#include "ScopedWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,8 +328,10 @@ void frmGridView::Load(clsGridView* robjGridView, clsRegistry* robjRegistry, Lis
     FillColumnLists();
     LoadSortList();
     InitAccountCombo();
-    InitBookingTextCombo();
-    InitSortCriterionCombo();
+    initTextCombo(cbosBOK_Text, m_bookingTexts, QStringLiteral("BOK_Text"),
+                  QStringLiteral("BookingTexts"));
+    initTextCombo(cbosSCT_Text, m_sortCriteria, QStringLiteral("SCT_Text"),
+                  QStringLiteral("SortCriterias"));
     InitPaymentTypeCombo();
     LoadFilterValues();
     if (m_filterMod == 0) {
@@ -366,31 +368,28 @@ void frmGridView::LoadCaptions() {
     tabView->setTabText(0, GetResText(444));
     tabView->setTabText(1, GetResText(445));
     tabView->setTabText(2, GetResText(446));
-    cmdOK->setText(GetResText(15));
-    cmdCancel->setText(GetResText(11));
-    cmdTake->setText(GetResText(17));
-    lblNonVisibleCols->setText(GetResText(432));
-    cmdAddCol->setText(GetResText(421));
-    cmdRemoveCol->setText(GetResText(424));
-    cmdResetCols->setText(GetResText(425));
+    const std::pair<QAbstractButton*, int16_t> buttons[] = {{cmdOK, 15},
+                                                            {cmdCancel, 11},
+                                                            {cmdTake, 17},
+                                                            {cmdAddCol, 421},
+                                                            {cmdRemoveCol, 424},
+                                                            {cmdResetCols, 425},
+                                                            {cmdColUp, 423},
+                                                            {cmdColDown, 422},
+                                                            {optSortOrder[0], 442},
+                                                            {optSortOrder[1], 443},
+                                                            {cmdResetSort, 427},
+                                                            {cmdResetFilter, 426}};
+    for (const auto& [button, number] : buttons)
+        button->setText(GetResText(number));
+    const std::pair<QLabel*, int16_t> labels[] = {
+        {lblNonVisibleCols, 432}, {txtVisibleCols, 1169},     {lblSortColumns, 439},
+        {lblUSD_AccountNr, 440},  {lblCRE_Name, 431},         {lblBOK_Text, 430},
+        {lblPAY_Type, 437},       {lblSCT_Text, 438},         {lblPAY_Amount_From, 433},
+        {lblPAY_Amount_To, 434},  {lblPAY_DueDate_From, 435}, {lblPAY_DueDate_To, 436}};
+    for (const auto& [label, number] : labels)
+        label->setText(GetResText(number));
     fraVisibleCols->setTitle(GetResText(429));
-    cmdColUp->setText(GetResText(423));
-    cmdColDown->setText(GetResText(422));
-    txtVisibleCols->setText(GetResText(1169));
-    lblSortColumns->setText(GetResText(439));
-    optSortOrder[0]->setText(GetResText(442));
-    optSortOrder[1]->setText(GetResText(443));
-    cmdResetSort->setText(GetResText(427));
-    lblUSD_AccountNr->setText(GetResText(440));
-    lblCRE_Name->setText(GetResText(431));
-    lblBOK_Text->setText(GetResText(430));
-    lblPAY_Type->setText(GetResText(437));
-    lblSCT_Text->setText(GetResText(438));
-    lblPAY_Amount_From->setText(GetResText(433));
-    lblPAY_Amount_To->setText(GetResText(434));
-    lblPAY_DueDate_From->setText(GetResText(435));
-    lblPAY_DueDate_To->setText(GetResText(436));
-    cmdResetFilter->setText(GetResText(426));
     btnFilter->setText(GetResText(446));
     btnFilter->setToolTip(GetResText(446));
     SetAccountComboCaptions();
@@ -683,28 +682,20 @@ void frmGridView::InitAccountCombo() {
     cbosUSD_AccountNr->setRecordset(m_accounts);
 }
 
-void frmGridView::InitBookingTextCombo() {
+// A combo of one text column: the distinct texts of a master-data table.
+void frmGridView::initTextCombo(RecordsetComboBox* combo, std::shared_ptr<JetRecordset>& rows,
+                                const QString& field, const QString& table) {
     ListColumn text;
-    text.field = QStringLiteral("BOK_Text");
+    text.field = field;
     text.widthTwips = 2745;
-    cbosBOK_Text->setColumns({text});
-    m_bookingTexts.reset();
+    combo->setColumns({text});
+    rows.reset();
     if (clsDatabase* db = modGlobal::Database())
-        db->OpenRecordset(m_bookingTexts,
-                          QStringLiteral("SELECT DISTINCTROW BOK_Text FROM BookingTexts;"), 4);
-    cbosBOK_Text->setRecordset(m_bookingTexts);
-}
-
-void frmGridView::InitSortCriterionCombo() {
-    ListColumn text;
-    text.field = QStringLiteral("SCT_Text");
-    text.widthTwips = 2745;
-    cbosSCT_Text->setColumns({text});
-    m_sortCriteria.reset();
-    if (clsDatabase* db = modGlobal::Database())
-        db->OpenRecordset(m_sortCriteria,
-                          QStringLiteral("SELECT DISTINCTROW SCT_Text FROM SortCriterias;"), 4);
-    cbosSCT_Text->setRecordset(m_sortCriteria);
+        db->OpenRecordset(rows,
+                          QStringLiteral("SELECT DISTINCTROW ") + field + QStringLiteral(" FROM ") +
+                              table + u';',
+                          4);
+    combo->setRecordset(rows);
 }
 
 void frmGridView::InitPaymentTypeCombo() {
