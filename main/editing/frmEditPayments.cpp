@@ -510,25 +510,19 @@ void frmEditPayments::SetCommandState(long vlngRowCount) {
     in.modifyEnabled = m_cmdModify->isEnabled();
     in.addEnabled = m_cmdAdd->isEnabled();
     const EditCommandState::Result r = EditCommandState::Decide(in);
-    auto set = [this](const char* name, bool on) {
-        action(QString::fromLatin1(name))->setEnabled(on);
-    };
     if (r.addButton)
         m_cmdAdd->setEnabled(*r.addButton);
-    if (r.addEntries) {
-        set("mnuEditAdd", *r.addEntries);
-        set("Add", *r.addEntries);
-    }
     m_cmdModify->setEnabled(r.modify);
-    set("mnuEditModify", r.modify);
-    set("Edit", r.modify);
     m_cmdDelete->setEnabled(r.del);
-    set("mnuEditDelete", r.del);
-    set("Delete", r.del);
-    set("mnuViewDetail", r.detail);
-    set("Detail", r.detail);
-    set("mnuFilePrint", r.print);
-    set("Print", r.print);
+    // Each command's menu entry and toolbar button.
+    QList<std::pair<const char*, bool>> entries = {
+        {"mnuEditModify", r.modify}, {"Edit", r.modify},          {"mnuEditDelete", r.del},
+        {"Delete", r.del},           {"mnuViewDetail", r.detail}, {"Detail", r.detail},
+        {"mnuFilePrint", r.print},   {"Print", r.print}};
+    if (r.addEntries)
+        entries += {{"mnuEditAdd", *r.addEntries}, {"Add", *r.addEntries}};
+    for (const auto& [name, on] : entries)
+        action(QString::fromLatin1(name))->setEnabled(on);
     m_cmdModify->setDefault(r.defaultButton == EditCommandState::DefaultButton::Modify);
     m_cmdAdd->setDefault(r.defaultButton == EditCommandState::DefaultButton::Add);
     if (r.recountTotals) {
