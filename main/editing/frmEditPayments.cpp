@@ -766,6 +766,20 @@ void frmEditPayments::ShowDetail() {
     activateWindow();
 }
 
+// A delete that fails puts the pointer back and tells the user; the log names the failure.
+void frmEditPayments::runDelete(const std::function<void()>& vBody) {
+    try {
+        vBody();
+    } catch (const JetError& e) {
+        clsMousePointer::Instance().Default();
+        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
+    } catch (const std::exception& e) {
+        clsMousePointer::Instance().Default();
+        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
+        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
+    }
+}
+
 void frmEditPayments::cmdDelete_Click() {
     const int tab = m_tabs->currentIndex();
     if (tab < 0 || tab > 3)
@@ -774,7 +788,7 @@ void frmEditPayments::cmdDelete_Click() {
         deleteDebitors();
         return;
     }
-    try {
+    runDelete([&] {
         ListGrid* grid = m_grids[tab];
         const long selected = grid->SelBookmarks().size();
         const QString question = EditPaymentsCommands::DeleteQuestionText(tab, selected);
@@ -795,18 +809,11 @@ void frmEditPayments::cmdDelete_Click() {
             ShowPayTotals(true);
         else if (tab == 1)
             ShowPTMTotals(true);
-    } catch (const JetError& e) {
-        clsMousePointer::Instance().Default();
-        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
-    } catch (const std::exception& e) {
-        clsMousePointer::Instance().Default();
-        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
-        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
-    }
+    });
 }
 
 void frmEditPayments::deleteDebitors() {
-    try {
+    runDelete([&] {
         ListGrid* grid = m_grids[2];
         const QByteArray current = grid->Bookmark();
         if (m_rows.Debitors() && !current.isEmpty())
@@ -845,14 +852,7 @@ void frmEditPayments::deleteDebitors() {
         }
         m_rows.CountDebitors();
         SetCommandState(RowCount(2));
-    } catch (const JetError& e) {
-        clsMousePointer::Instance().Default();
-        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
-    } catch (const std::exception& e) {
-        clsMousePointer::Instance().Default();
-        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
-        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
-    }
+    });
 }
 
 bool frmEditPayments::DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId) {
