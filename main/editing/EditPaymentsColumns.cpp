@@ -375,4 +375,57 @@ QList<ListColumn> ArchiveColumns(bool vblnClientColumns) {
     return c;
 }
 
+TabList ListOfTab(int vintTab, bool vblnClientColumns) {
+    TabList list;
+    switch (vintTab) {
+    case 0:
+        list.columns = PaymentsColumns();
+        list.filterMode = PaymentsFilterMode;
+        list.debitorField = QStringLiteral("PAY_DebitorId");
+        list.rowStyle = [](JetRecordset& row) {
+            const Variant state = row.Value(QStringLiteral("PAY_State"));
+            return !state.isNull() && state.toLong() == 5 ? ListGridModel::RowStyle::Deleted
+                                                          : ListGridModel::RowStyle::Normal;
+        };
+        break;
+    case 1:
+        list.columns = TemplatesColumns();
+        list.filterMode = TemplatesFilterMode;
+        break;
+    case 2:
+        list.columns = DebitorsColumns();
+        list.filterMode = DebitorsFilterMode;
+        list.debitorField = QStringLiteral("DEB_Id");
+        break;
+    default:
+        list.columns = ArchiveColumns(vblnClientColumns);
+        list.filterMode = ArchiveFilterMode;
+        list.rowStyle = [](JetRecordset& row) {
+            const Variant state = row.Value(QStringLiteral("PAY_State"));
+            const long s = state.isNull() ? 0 : long(state.toLong());
+            return s != 6 && s != 10 ? ListGridModel::RowStyle::Deleted
+                                     : ListGridModel::RowStyle::Normal;
+        };
+        break;
+    }
+    return list;
+}
+
+QList<QPair<int, int16_t>> TabCaptions(int vintTab, int vintColumns,
+                                       const std::function<int(const QString&)>& vColumnIndex) {
+    QList<QPair<int, int16_t>> captions;
+    if (vintTab == 0 || vintTab == 1) {
+        const QList<int16_t>& numbers = vintTab == 0 ? PaymentsCaptions() : TemplatesCaptions();
+        for (int i = 0; i < numbers.size() && i < vintColumns; ++i)
+            captions.append({i, numbers[i]});
+        return captions;
+    }
+    for (const auto& [key, number] : vintTab == 2 ? DebitorsCaptions() : ArchiveCaptions()) {
+        const int index = vColumnIndex(key);
+        if (index >= 0)
+            captions.append({index, number});
+    }
+    return captions;
+}
+
 } // namespace EditPaymentsColumns

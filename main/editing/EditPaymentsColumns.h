@@ -5,11 +5,13 @@
 // archive by key.
 
 #include "ListColumn.h"
+#include "ListGridModel.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace EditPaymentsColumns {
 
@@ -31,5 +33,21 @@ constexpr int PaymentsFilterMode = 2;
 constexpr int TemplatesFilterMode = 1;
 constexpr int DebitorsFilterMode = 0;
 constexpr int ArchiveFilterMode = 2;
+
+// A tab's list (0 payments, 1 templates, 2 debit accounts, 3 archive): its columns, its grid
+// view's filter mode, the field F3 reads the row's debit account from ("" none) and how a row
+// shows (erroneous payments and archived payments that were not transmitted show red).
+struct TabList {
+    QList<ListColumn> columns;
+    int filterMode = 0;
+    QString debitorField;
+    ListGridModel::RowStyleFunction rowStyle;
+};
+TabList ListOfTab(int vintTab, bool vblnClientColumns);
+
+// A tab's headings as (column index, text number): by position for payments and templates,
+// by key for the others (vColumnIndex gives a key's index, -1 for none).
+QList<QPair<int, int16_t>> TabCaptions(int vintTab, int vintColumns,
+                                       const std::function<int(const QString&)>& vColumnIndex);
 
 } // namespace EditPaymentsColumns

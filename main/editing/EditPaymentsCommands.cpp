@@ -3,6 +3,7 @@
 #include "JetRecordset.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
+#include "modResourceString.h"
 
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,11 @@ int DeleteQuestion(int vintTab, long vlngSelected) {
     default:
         return many ? 1605 : 1606;
     }
+}
+
+QString DeleteQuestionText(int vintTab, long vlngSelected) {
+    return modResourceString::GetResText(int16_t(DeleteQuestion(vintTab, vlngSelected)))
+        .replace(QStringLiteral("%1"), QString::number(vlngSelected));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // whether a debit account may still be deleted.
 
 #include <QList>
+#include <QString>
 
 namespace EditPaymentsCommands {
 
@@ -17,6 +18,8 @@ ModifyCheck CheckModify(long vlngUserId, long vlngRight, long vlngState);
 
 // The delete confirmation's text number for a tab and the number of selected rows.
 int DeleteQuestion(int vintTab, long vlngSelected);
+// Its text in the language set, with the number of selected rows.
+QString DeleteQuestionText(int vintTab, long vlngSelected);
 
 // Why a debit account cannot be deleted.
 enum class DebitorUse { None, Payments, Orders };

@@ -1,15 +1,13 @@
 #include "frmEditPayments.h"
-#include "frmToolsBankConfiguration.h"
-#include "frmToolsOptions.h"
-#include "frmToolsPostConfiguration.h"
-
-#include "FESRManager.h"
 
 #include "AppError.h"
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
 #include "EditPaymentsLayout.h"
+#include "EditPaymentsMenus.h"
 #include "EditPaymentsPrint.h"
+#include "EditPaymentsRows.h"
+#include "EditPaymentsTabs.h"
 #include "EditPaymentsTotals.h"
 #include "EditingPictures.h"
 #include "FAccountTotalsSelectBank.h"
@@ -21,7 +19,6 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
-#include "MInternetSettings.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MasterData.h"
@@ -31,7 +28,6 @@
 #include "clsGridView.h"
 #include "clsMousePointer.h"
 #include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmArchive.h"
 #include "frmDebitor.h"
 #include "frmIoPrint.h"
@@ -50,7 +46,6 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,78 +73,8 @@ QRect pixels(const QRect& twips) {
                  twips.height() / kTwips);
 }
 
-// Menu entries and the texts of their captions, in the order the menus show them; a name of
-// "-" is a separator.
-struct Entry {
-    const char* name;
-    int16_t caption;
-};
-const Entry kFileMenu[] = {
-    {"mnuFilePrint", 1009}, {"-", 0}, {"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
-const Entry kEditMenu[] = {{"mnuEditAdd", 985},
-                           {"mnuEditModify", 993},
-                           {"mnuEditDelete", 988},
-                           {"-", 0},
-                           {"mnuEditSelectAll", 998}};
-const Entry kViewMenu[] = {
-    {"mnuViewDetail", 1044}, {"-", 0}, {"mnuViewGrid", 1046}, {"-", 0}, {"mnuViewFilter", 1045}};
-const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
-                            {"mnuToolsBank", 1019},
-                            {"mnuToolsContract", 1021},
-                            {"-", 0},
-                            {"mnuToolsCommunicationInternet", 1020},
-                            {"mnuToolsDisconnect", 1028},
-                            {"-", 0}};
-const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
-                               {"-", 0},
-                               {"mnuToolsESRManager", 1029},
-                               {"mnuToolsUpdateAccountTotals", 1042}};
-const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
-                           {"mnuHelpTopics", 1016},
-                           {"mnuHelpTopicsorvexa", 1013},
-                           {"mnuHelpHints", 1015},
-                           {"-", 0},
-                           {"mnuHelpAbout", 1012}};
-const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
-                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
-const Entry kDataEntries[] = {{"mnuToolsDataBanks", 1023},
-                              {"mnuToolsDataCreditors", 1025},
-                              {"mnuToolsDataZIP", 1027},
-                              {"mnuToolsDataBookingTexts", 1024},
-                              {"mnuToolsDataSortCriterias", 1026}};
-
-// Toolbar buttons: key, picture, tooltip; a key of "-" is a separator.
-struct Button {
-    const char* key;
-    const char* picture;
-    int16_t tip;
-};
-const Button kToolButtons[] = {{"-", "", 0},
-                               {"Add", "New", 1402},
-                               {"Edit", "Edit", 1409},
-                               {"Delete", "Delete", 1406},
-                               {"Detail", "Detail", 1407},
-                               {"-", "", 0},
-                               {"Print", "Print", 1417},
-                               {"-", "", 0},
-                               {"Filter", "Filter", 1411},
-                               {"Online", "Online", 1415},
-                               {"-", "", 0}};
-
 // Entries whose windows or commands this build does not have yet.
 const QList<const char*> kNotBuilt;
-
-const char* const kTabOptionRows[] = {"picPayTab", "picPTMTab", "picDebTab", "picArcTab"};
-const char* const kTabFrames[] = {"fraPAY", "fraPayTemplates", "fraDebitors", "fraArchive"};
-const char* const kTabGrids[] = {"grdsPayments", "grdsPTM", "grdsDebitors", "grdsArchive"};
-const char* const kOptionNames[4][3] = {{"optPayAll", "optPayBank", "optPayPost"},
-                                        {"optPTMAll", "optPTMBank", "optPTMPost"},
-                                        {"optDebAll", "optDebBank", "optDebPost"},
-                                        {"optArcAll", "optArcBank", "optArcPost"}};
-const int16_t kOptionCaptions[4][3] = {
-    {408, 409, 410}, {411, 412, 413}, {405, 406, 407}, {402, 403, 404}};
-const int16_t kTabCaptions[] = {415, 416, 417, 418};
-const char* const kKeyFields[] = {"PAY_Id", "PAY_Id", "DEB_Id", "PAY_Id"};
 
 // The hourglass of the one mouse pointer, for the length of a scope.
 struct Hourglass {
@@ -164,29 +89,18 @@ frmEditPayments::frmEditPayments(QWidget* parent) : QMainWindow(parent) {
     // F1 without a control's own page opens the window's page.
     setProperty("HelpContextID", 77);
     buildMenus();
-    if (QAction* esr = action(QStringLiteral("mnuToolsESRManager")))
-        connect(esr, &QAction::triggered, this, [this] { FESRManager::Execute(this); });
     buildToolBar();
     buildBody();
-    buildStatusBar();
+    EditPaymentsMenus::BuildStatusBar(this);
     ShellPictures::ensureLoaded();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
 }
 
 frmEditPayments::~frmEditPayments() {
+    // The lists close their rows after the grids have let go of them.
     for (ListGrid* grid : m_grids)
         if (grid)
             grid->SetRecordset(nullptr);
-    for (Recordset* rs : {&m_payments, &m_ptm, &m_debitors, &m_archive, &m_userDebitors})
-        if (*rs)
-            (*rs)->Close();
-}
-
-QAction* frmEditPayments::addEntry(QMenu* menu, const QString& vstrName) {
-    auto* act = new QAction(vstrName, this);
-    act->setObjectName(vstrName);
-    menu->addAction(act);
-    return act;
 }
 
 QAction* frmEditPayments::action(const QString& vstrName) const {
@@ -194,43 +108,10 @@ QAction* frmEditPayments::action(const QString& vstrName) const {
 }
 
 void frmEditPayments::buildMenus() {
-    auto addMenu = [this](QMenu* parentMenu, const char* name) {
-        QMenu* menu = parentMenu ? parentMenu->addMenu(QString::fromLatin1(name))
-                                 : menuBar()->addMenu(QString::fromLatin1(name));
-        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    auto fill = [this](QMenu* menu, const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            if (entries[i].name[0] == '-')
-                menu->addSeparator();
-            else
-                addEntry(menu, QString::fromLatin1(entries[i].name));
-        }
-    };
-    QMenu* file = addMenu(nullptr, "mnuFile");
-    fill(file, kFileMenu, std::size(kFileMenu));
-    QMenu* edit = addMenu(nullptr, "mnuEdit");
-    fill(edit, kEditMenu, std::size(kEditMenu));
-    QMenu* view = addMenu(nullptr, "mnuView");
-    fill(view, kViewMenu, std::size(kViewMenu));
-    QMenu* tools = addMenu(nullptr, "mnuTools");
-    fill(tools, kToolsMenu, std::size(kToolsMenu));
-    QMenu* data = addMenu(tools, "mnuToolsData");
-    fill(data, kDataEntries, std::size(kDataEntries));
-    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd));
-    QMenu* help = addMenu(nullptr, "mnuHelp");
-    fill(help, kHelpMenu, std::size(kHelpMenu));
-
-    action(QStringLiteral("mnuEditSelectAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    action(QStringLiteral("mnuEditSelectAll"))->setShortcutContext(Qt::WindowShortcut);
+    EditPaymentsMenus::BuildMenus(this);
     // Contracts are in use when an installed connector offers an institute.
     action(QStringLiteral("mnuToolsContract"))->setEnabled(masterdata::ContractsActivated());
-    QAction* disconnectEntry = action(QStringLiteral("mnuToolsDisconnect"));
-    disconnectEntry->setVisible(false);
-    disconnectEntry->setEnabled(false);
-    action(QStringLiteral("mnuViewFilter"))->setCheckable(true);
+    EditPaymentsMenus::ConnectOtherWindows(this);
 
     auto on = [this](const char* name, auto slot) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
@@ -245,61 +126,17 @@ void frmEditPayments::buildMenus() {
     on("mnuViewDetail", [this] { ShowDetail(); });
     on("mnuViewGrid", [this] { m_cmdView->click(); });
     on("mnuViewFilter", [this] { mnuViewFilter_Click(); });
-    on("mnuToolsCommunicationInternet", [this] { MInternetSettings::ShowInternetSettings(this); });
-    // The master-data windows know some entries under another letter case.
-    for (const Entry& entry : kDataEntries)
-        for (const QString& name : masterdata::MenuEntries())
-            if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
-                on(entry.name, [this, name] { masterdata::ExecuteMenuEntry(name, this); });
     on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
     on("mnuToolsUpdateAccountTotals", [this] { mnuToolsUpdateAccountTotals_Click(); });
-    on("mnuToolsOptions", [this] {
-        frmToolsOptions options(this);
-        options.Execute(modGlobal::CurrentUserId());
-    });
-    on("mnuToolsBank", [this] {
-        frmToolsBankConfiguration bank(this);
-        bank.Execute();
-    });
-    on("mnuToolsPost", [this] {
-        frmToolsPostConfiguration post(this);
-        post.Execute();
-    });
-    on("mnuHelpFirstStep",
-       [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
-    on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    on("mnuHelpTopicsorvexa", [this] {
-        MHelp::ShowHelpContents(
-            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    on("mnuHelpHints", [this] {
-        MHelp::ShowHelpContext(
-            this, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    on("mnuHelpAbout", [this] {
-        frmAboutBox about(this);
-        about.exec();
-    });
 }
 
 void frmEditPayments::buildToolBar() {
-    auto* toolbar = addToolBar(QStringLiteral("tolToolBar"));
-    toolbar->setObjectName(QStringLiteral("tolToolBar"));
-    toolbar->setMovable(false);
-    toolbar->setIconSize(QSize(16, 16));
-    for (const Button& button : kToolButtons) {
-        if (button.key[0] == '-') {
-            toolbar->addSeparator();
-            continue;
-        }
-        QAction* act = toolbar->addAction(
-            EditingPictures::ToolbarPicture(QString::fromLatin1(button.picture)), QString());
-        act->setObjectName(QString::fromLatin1(button.key));
-    }
-    QAction* filter = action(QStringLiteral("Filter"));
-    filter->setCheckable(true);
-    connect(filter, &QAction::triggered, this, [this] { toolbarFilter(); });
+    const EditPaymentsMenus::ToolBar toolbar = EditPaymentsMenus::BuildToolBar(this);
+    m_navigation = toolbar.navigation;
+    m_picHint = toolbar.hint;
+    m_picHint->installEventFilter(this);
+    connect(action(QStringLiteral("Filter")), &QAction::triggered, this,
+            [this] { toolbarFilter(); });
     connect(action(QStringLiteral("Print")), &QAction::triggered, this,
             [this] { PrintCurrentList(); });
     connect(action(QStringLiteral("Add")), &QAction::triggered, this,
@@ -309,32 +146,6 @@ void frmEditPayments::buildToolBar() {
     connect(action(QStringLiteral("Delete")), &QAction::triggered, this,
             [this] { m_cmdDelete->click(); });
     connect(action(QStringLiteral("Detail")), &QAction::triggered, this, [this] { ShowDetail(); });
-    action(QStringLiteral("Online"))->setEnabled(false);
-
-    // The navigation control at the right, 900 twips from the edge; the hint picture in that
-    // margin.
-    auto* stretch = new QWidget(toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(stretch);
-    m_navigation = new ctlToolBar(toolbar);
-    m_navigation->setObjectName(QStringLiteral("ctlToolBar"));
-    m_navigation->setFixedSize(m_navigation->size());
-    toolbar->addWidget(m_navigation);
-    auto* margin = new QWidget(toolbar);
-    margin->setFixedWidth(900 / kTwips);
-    auto* marginLayout = new QHBoxLayout(margin);
-    marginLayout->setContentsMargins(0, 0, 5, 0);
-    marginLayout->addStretch();
-    m_picHint = new QLabel(margin);
-    m_picHint->setObjectName(QStringLiteral("picHint"));
-    m_picHint->setProperty("HelpContextID", 1050);
-    m_picHint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
-    if (m_picHint->pixmap().isNull())
-        m_picHint->setText(QStringLiteral("?"));
-    m_picHint->setCursor(Qt::PointingHandCursor);
-    m_picHint->installEventFilter(this);
-    marginLayout->addWidget(m_picHint);
-    toolbar->addWidget(margin);
 }
 
 void frmEditPayments::buildBody() {
@@ -345,31 +156,14 @@ void frmEditPayments::buildBody() {
 
     m_tabs = new QTabWidget(m_body);
     m_tabs->setObjectName(QStringLiteral("tabPayEdit"));
+    m_pages = std::make_unique<EditPaymentsTabs>(m_tabs);
     for (int tab = 0; tab < 4; ++tab) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("tabPage%1").arg(tab));
-        auto* row = new QWidget(page);
-        row->setObjectName(QString::fromLatin1(kTabOptionRows[tab]));
-        m_optionRows[tab] = row;
-        for (int o = 0; o < 3; ++o) {
-            auto* option = new QRadioButton(row);
-            option->setObjectName(QString::fromLatin1(kOptionNames[tab][o]));
-            m_options[tab][o] = option;
-            connect(option, &QRadioButton::clicked, this, [this, tab] { option_Click(tab); });
-        }
-        m_options[tab][0]->setChecked(true);
-        auto* frame = new QFrame(page);
-        frame->setObjectName(QString::fromLatin1(kTabFrames[tab]));
-        frame->setAutoFillBackground(true);
-        frame->setBackgroundRole(QPalette::Base);
-        frame->setForegroundRole(QPalette::Text);
-        auto* frameLayout = new QVBoxLayout(frame);
-        frameLayout->setContentsMargins(0, 0, 0, 0);
-        auto* grid = new ListGrid(frame);
-        grid->setObjectName(QString::fromLatin1(kTabGrids[tab]));
-        grid->setKeyField(QString::fromLatin1(kKeyFields[tab]));
+        for (AccountKind kind : {AccountKind::All, AccountKind::Bank, AccountKind::Post})
+            connect(m_pages->option(tab, kind), &QRadioButton::clicked, this,
+                    [this, tab] { option_Click(tab); });
+        ListGrid* grid = m_pages->grid(tab);
+        m_grids[tab] = grid;
         grid->setOpener([this, tab] { return openTab(tab); });
-        frameLayout->addWidget(grid);
         grid->installEventFilter(this);
         // A double click modifies the row; in the archive it shows its details.
         if (tab < 3)
@@ -377,7 +171,6 @@ void frmEditPayments::buildBody() {
                     [this] { m_cmdModify->click(); });
         else
             connect(grid, &QAbstractItemView::doubleClicked, this, [this] { ShowDetail(); });
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
             if (QMenu* edit = findChild<QMenu*>(QStringLiteral("mnuEditMenu")))
                 edit->popup(grid->viewport()->mapToGlobal(at));
@@ -385,54 +178,23 @@ void frmEditPayments::buildBody() {
         if (tab < 2)
             connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                     [this, tab] { currentRowChanged(tab); });
-        m_frames[tab] = frame;
-        m_grids[tab] = grid;
-        if (tab < 2) {
-            static const char* const totals[] = {"txtPayTotal", "txtPTMTotal"};
-            static const char* const overviews[] = {"txtPayOverview", "txtPTMOverview"};
-            for (int b = 0; b < 2; ++b) {
-                auto* box = new QPlainTextEdit(page);
-                box->setObjectName(QString::fromLatin1(b == 0 ? totals[tab] : overviews[tab]));
-                box->setReadOnly(true);
-                box->setLineWrapMode(QPlainTextEdit::NoWrap);
-                box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                box->document()->setDocumentMargin(1);
-                (b == 0 ? m_totals : m_overviews)[tab] = box;
-            }
-        }
-        m_tabs->addTab(page, QString());
-        // Only the controls of the tab shown are enabled.
-        if (tab > 0) {
-            row->setEnabled(false);
-            frame->setEnabled(false);
-            if (tab < 2) {
-                m_totals[tab]->setEnabled(false);
-                m_overviews[tab]->setEnabled(false);
-            }
-        }
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { tabPayEdit_Click(); });
 
-    auto button = [this](const char* name) {
+    // Each button's help page is also its What's-This topic.
+    auto button = [this](const char* name, int helpContext) {
         auto* b = new QPushButton(m_body);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        b->setProperty("HelpContextID", helpContext);
         return b;
     };
-    // Each button's help page is also its What's-This topic.
-    m_cmdAdd = button("cmdAdd");
-    m_cmdAdd->setProperty("HelpContextID", 74);
-    m_cmdModify = button("cmdModify");
-    m_cmdModify->setProperty("HelpContextID", 75);
-    m_cmdDelete = button("cmdDelete");
-    m_cmdDelete->setProperty("HelpContextID", 76);
-    m_cmdView = button("cmdView");
-    m_cmdView->setProperty("HelpContextID", 10);
-    m_cmdHelp = button("cmdHelp");
-    m_cmdHelp->setProperty("HelpContextID", 77);
-    m_cmdClose = button("cmdClose");
-    m_cmdClose->setProperty("HelpContextID", 78);
+    m_cmdAdd = button("cmdAdd", 74);
+    m_cmdModify = button("cmdModify", 75);
+    m_cmdDelete = button("cmdDelete", 76);
+    m_cmdView = button("cmdView", 10);
+    m_cmdHelp = button("cmdHelp", 77);
+    m_cmdClose = button("cmdClose", 78);
     m_cmdModify->setEnabled(false);
     m_cmdModify->setDefault(true);
     m_cmdDelete->setEnabled(false);
@@ -448,23 +210,6 @@ void frmEditPayments::buildBody() {
     placeControls();
 }
 
-void frmEditPayments::buildStatusBar() {
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("stbStatusBar"));
-    setStatusBar(bar);
-    for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping", "PaymentReminder"}) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString::fromLatin1(key));
-        bar->addWidget(panel);
-    }
-    bar->findChild<QLabel*>(QStringLiteral("PaymentReminder"))->hide();
-    for (const char* key : {"CAPS", "NUM"}) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString::fromLatin1(key));
-        bar->addPermanentWidget(panel);
-    }
-}
-
 void frmEditPayments::placeControls() {
     if (!m_body)
         return;
@@ -477,43 +222,6 @@ void frmEditPayments::placeControls() {
         if (auto* w = m_body->findChild<QWidget*>(it.key()))
             w->setGeometry(pixels(it.value()));
     // The grid fills its frame through the frame's layout.
-}
-
-// The overview's labels stand at the first tab stop (2 dialog units), the values at the second
-// (33 units, or further when a label of the language needs it).
-void frmEditPayments::setOverviewTabStops() {
-    for (QPlainTextEdit* box : m_overviews) {
-        const QFontMetricsF metrics(box->font());
-        const qreal unit = metrics.averageCharWidth() / 4.0;
-        qreal widest = 0;
-        for (int16_t label : {1118, 1114, 1117, 1115, 1116, 1071})
-            widest = qMax(widest, metrics.horizontalAdvance(GetResText(label)));
-        QTextOption option = box->document()->defaultTextOption();
-        QList<QTextOption::Tab> tabs;
-        tabs << QTextOption::Tab(2 * unit, QTextOption::LeftTab);
-        tabs << QTextOption::Tab(qMax(33 * unit, 2 * unit + widest + 8 * unit),
-                                 QTextOption::LeftTab);
-        option.setTabs(tabs);
-        box->document()->setDefaultTextOption(option);
-    }
-}
-
-// The option buttons at their design places, each at least as wide as its caption.
-void frmEditPayments::placeOptions() {
-    const int designLeft[] = {0, 960, 1920};
-    const int designWidth[] = {885, 855, 1995};
-    for (auto& row : m_options) {
-        int left = 0;
-        for (int o = 0; o < 3; ++o) {
-            const QRect design = pixels(QRect(designLeft[o], 0, designWidth[o], 375));
-            left = qMax(left, design.left());
-            const int width = qMax(design.width(), row[o]->sizeHint().width());
-            row[o]->setGeometry(left, design.top(), width, design.height());
-            left += width + 5;
-        }
-        row[0]->parentWidget()->resize(qMax(row[0]->parentWidget()->width(), left),
-                                       row[0]->parentWidget()->height());
-    }
 }
 
 bool frmEditPayments::eventFilter(QObject* watched, QEvent* event) {
@@ -534,11 +242,7 @@ bool frmEditPayments::eventFilter(QObject* watched, QEvent* event) {
             const int tab = m_tabs->currentIndex();
             if (key->key() == Qt::Key_Backtab || key->modifiers() == Qt::ShiftModifier) {
                 // Back to the option that is set in the tab's row.
-                for (QRadioButton* option : m_options[tab])
-                    if (option->isChecked()) {
-                        option->setFocus(Qt::BacktabFocusReason);
-                        break;
-                    }
+                m_pages->option(tab, m_pages->kindOf(tab))->setFocus(Qt::BacktabFocusReason);
             } else {
                 FocusFirstCommandButton();
             }
@@ -558,15 +262,12 @@ void frmEditPayments::Load() {
         return;
     Hourglass busy;
     m_dialogResult = 3;
-    m_payments.reset();
-    m_ptm.reset();
-    m_debitors.reset();
-    m_archive.reset();
+    m_rows.ForgetTabs();
     m_firstActivation = true;
-    CountDebitors();
+    m_rows.CountDebitors();
     WidgetRightsWindow rights(this);
     modGlobal::ApplyUserRights(rights);
-    OpenUserDebitors();
+    m_rows.OpenUserDebitors();
     InitGridViews();
     RefreshPayments(false);
     LoadCaptions();
@@ -578,14 +279,6 @@ void frmEditPayments::Load() {
     DisableCommandsNotBuilt();
 }
 
-void frmEditPayments::CountDebitors() {
-    m_debitorCount = EditPaymentsQueries::CountDebitors();
-}
-
-void frmEditPayments::OpenUserDebitors() {
-    modPayDiversFunction::CreateDSUserDebitors(m_userDebitors, QString());
-}
-
 void frmEditPayments::InitGridViews() {
     for (int tab = 0; tab < 4; ++tab)
         initGridView(tab);
@@ -594,97 +287,26 @@ void frmEditPayments::InitGridViews() {
 
 void frmEditPayments::initGridView(int vintTab) {
     ListGrid* grid = m_grids[vintTab];
-    QList<ListColumn> columns;
-    int filterMode = 0;
-    switch (vintTab) {
-    case 0:
-        columns = EditPaymentsColumns::PaymentsColumns();
-        filterMode = EditPaymentsColumns::PaymentsFilterMode;
-        break;
-    case 1:
-        columns = EditPaymentsColumns::TemplatesColumns();
-        filterMode = EditPaymentsColumns::TemplatesFilterMode;
-        break;
-    case 2:
-        columns = EditPaymentsColumns::DebitorsColumns();
-        filterMode = EditPaymentsColumns::DebitorsFilterMode;
-        break;
-    default:
-        columns = EditPaymentsColumns::ArchiveColumns(modGlobal::ClientCount() > 1);
-        filterMode = EditPaymentsColumns::ArchiveFilterMode;
-        break;
-    }
-    grid->setColumns(columns);
+    const EditPaymentsColumns::TabList list =
+        EditPaymentsColumns::ListOfTab(vintTab, modGlobal::ClientCount() > 1);
+    grid->setColumns(list.columns);
     // Headings before the layout: a new layout widens a column whose heading would not fit.
     LoadGridCaptions(vintTab);
-    // Erroneous payments and archived payments that were not transmitted show red.
-    if (vintTab == 0) {
-        grid->listModel()->setRowStyle([](JetRecordset& row) {
-            const Variant state = row.Value(QStringLiteral("PAY_State"));
-            return !state.isNull() && state.toLong() == 5 ? ListGridModel::RowStyle::Deleted
-                                                          : ListGridModel::RowStyle::Normal;
-        });
-    } else if (vintTab == 3) {
-        grid->listModel()->setRowStyle([](JetRecordset& row) {
-            const Variant state = row.Value(QStringLiteral("PAY_State"));
-            const long s = state.isNull() ? 0 : long(state.toLong());
-            return s != 6 && s != 10 ? ListGridModel::RowStyle::Deleted
-                                     : ListGridModel::RowStyle::Normal;
-        });
-    }
+    if (list.rowStyle)
+        grid->listModel()->setRowStyle(list.rowStyle);
     // F3 shows the users of the row's debit account (payments and debit accounts only).
-    grid->setDebitorField(vintTab == 0   ? QStringLiteral("PAY_DebitorId")
-                          : vintTab == 2 ? QStringLiteral("DEB_Id")
-                                         : QString());
+    grid->setDebitorField(list.debitorField);
     delete m_views[vintTab];
     auto* view = new clsGridView(this);
     m_views[vintTab] = view;
     view->Initialize(HKEY_CURRENT_USER,
                      modRegistryApp::GetRegistryRoot() + QStringLiteral("GridView\\") +
                          objectName() + u'.' + grid->objectName(),
-                     grid, filterMode);
+                     grid, list.filterMode);
     grid->setGridView(view);
 }
 
 // Data of the tabs -----------------------------------------------------------------------
-
-AccountKind frmEditPayments::kindOf(int vintTab) const {
-    if (m_options[vintTab][1]->isChecked())
-        return AccountKind::Bank;
-    if (m_options[vintTab][2]->isChecked())
-        return AccountKind::Post;
-    return AccountKind::All;
-}
-
-QRadioButton* frmEditPayments::option(int vintTab, AccountKind vKind) const {
-    return m_options[vintTab][vKind == AccountKind::All ? 0 : vKind == AccountKind::Bank ? 1 : 2];
-}
-
-frmEditPayments::Recordset& frmEditPayments::recordset(int vintTab) {
-    switch (vintTab) {
-    case 0:
-        return m_payments;
-    case 1:
-        return m_ptm;
-    case 2:
-        return m_debitors;
-    default:
-        return m_archive;
-    }
-}
-
-QPlainTextEdit* frmEditPayments::totalBox(int vintTab) const {
-    return vintTab >= 0 && vintTab < 2 ? m_totals[vintTab] : nullptr;
-}
-
-QPlainTextEdit* frmEditPayments::overviewBox(int vintTab) const {
-    return vintTab >= 0 && vintTab < 2 ? m_overviews[vintTab] : nullptr;
-}
-
-long frmEditPayments::RowCount(int vintTab) {
-    Recordset& rs = recordset(vintTab);
-    return rs && rs->IsOpen() ? rs->FullRecordCount() : 0;
-}
 
 void frmEditPayments::CreateDSPayments(Recordset& rdsPayments, const QString& rstrSort,
                                        const QString& rstrFilter) {
@@ -713,11 +335,9 @@ void frmEditPayments::CreateDSArchive(Recordset& rdsArchive, const QString& rstr
 
 // Opens a tab's rows with its grid view's sort and filter in place of the ones it has.
 frmEditPayments::Recordset frmEditPayments::openTab(int vintTab) {
-    Recordset& rs = recordset(vintTab);
-    if (rs)
-        rs->Close();
     // A failed open leaves the tab empty, never on the rows it had before.
-    rs.reset();
+    m_rows.CloseTab(vintTab);
+    Recordset& rs = recordset(vintTab);
     clsGridView* view = m_views[vintTab];
     const QString sort = view ? view->GetSortString() : QString();
     switch (vintTab) {
@@ -785,31 +405,15 @@ void frmEditPayments::showTotals(int vintTab, bool vblnRecount) {
     if (!rs || !rs->IsOpen())
         return; // a list not opened yet keeps its boxes as they are
     ListGrid* grid = m_grids[vintTab];
-    QString& total = vintTab == 0 ? m_payTotalText : m_ptmTotalText;
-    m_overviews[vintTab]->setPlainText(
-        vintTab == 0 ? EditPaymentsTotals::PayOverviewText(rs.get(), grid->Bookmark())
-                     : EditPaymentsTotals::PTMOverviewText(rs.get(), grid->Bookmark()));
-    if (vblnRecount) {
-        // The rows of the list without its order: one aggregate in place of a walk.
-        const std::optional<EditPaymentsTotals::CountAndTotal> counted =
-            EditPaymentsTotals::ReadCountAndTotal(
-                vintTab == 0
-                    ? EditPaymentsQueries::PaymentsStatement(
-                          kindOf(0), QString(),
-                          m_views[0] ? m_views[0]->GetFilterString() : QString())
-                    : EditPaymentsQueries::TemplatesStatement(
-                          QString(), m_views[1] ? m_views[1]->GetFilterString(0) : QString(),
-                          kindOf(1), modRegistryApp::GetLanguageSetting(7),
-                          modGlobal::CurrentClientId()));
-        m_counted[vintTab] = counted;
-        total = counted ? EditPaymentsTotals::TotalText(counted->count, counted->total)
-                        : EditPaymentsTotals::TotalText(rs);
-    } else if (m_counted[vintTab]) {
-        // The language may have changed: the same figures in its words.
-        total = EditPaymentsTotals::TotalText(m_counted[vintTab]->count, m_counted[vintTab]->total);
-    }
-    m_totals[vintTab]->setPlainText(total +
-                                    EditPaymentsTotals::SelectionText(grid->SelBookmarks(), rs));
+    QString filter;
+    if (vblnRecount && m_views[vintTab])
+        filter = vintTab == 0 ? m_views[0]->GetFilterString() : m_views[1]->GetFilterString(0);
+    const auto totals = m_rows.TotalsOf(vintTab, grid->Bookmark(), grid->SelBookmarks(),
+                                        vblnRecount, kindOf(vintTab), filter);
+    if (!totals)
+        return;
+    m_pages->overviewBox(vintTab)->setPlainText(totals->overview);
+    m_pages->totalBox(vintTab)->setPlainText(totals->total);
     m_shownRow[vintTab] = grid->Bookmark();
 }
 
@@ -835,41 +439,11 @@ void frmEditPayments::Activate() {
         m_firstActivation = false;
     } else {
         const int tab = m_tabs->currentIndex();
-        switch (tab) {
-        case 0:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_payments) {
-                CountDebitors();
-                RefreshPayments(false);
-                SetCommandState(RowCount(0));
-            }
-            break;
-        case 1:
-            if (!m_ptm) {
-                RefreshPTM();
-                SetCommandState(RowCount(1));
-            }
-            break;
-        case 2:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_debitors) {
-                RefreshDebitors(false);
-                SetCommandState(RowCount(2));
-            }
-            break;
-        case 3:
-            if (!m_archive) {
-                RefreshArchive();
-                SetCommandState(RowCount(3));
-            }
-            break;
-        default:
-            break;
-        }
-        if (tab >= 0 && tab < 4)
+        if (tab >= 0 && tab < 4) {
+            if (openIfClosed(tab))
+                SetCommandState(RowCount(tab));
             SetFilterButton(tab);
+        }
     }
     const int tab = m_tabs->currentIndex();
     if (tab >= 0 && tab < 4 && m_grids[tab]->Rows() > 0)
@@ -881,57 +455,34 @@ void frmEditPayments::Activate() {
     }
 }
 
+// Opens the tab's rows when they are closed, and for payments and debit accounts the
+// accounts the user may pay from; true when the tab's rows were opened.
+bool frmEditPayments::openIfClosed(int vintTab) {
+    if ((vintTab == 0 || vintTab == 2) && !m_rows.UserDebitors())
+        m_rows.OpenUserDebitors();
+    if (recordset(vintTab))
+        return false;
+    if (vintTab == 0)
+        m_rows.CountDebitors();
+    refreshTab(vintTab, vintTab == 1 || vintTab == 3);
+    return true;
+}
+
 void frmEditPayments::tabPayEdit_Click() {
     if (!m_loaded || m_unloaded)
         return;
     setUpdatesEnabled(false);
     const int tab = m_tabs->currentIndex();
-    for (int t = 0; t < 4; ++t) {
-        const bool shown = t == tab;
-        m_optionRows[t]->setEnabled(shown);
-        m_frames[t]->setEnabled(shown);
-        if (t < 2) {
-            m_totals[t]->setEnabled(shown);
-            m_overviews[t]->setEnabled(shown);
-        }
-    }
+    m_pages->EnableShown(tab);
     if (tab >= 0 && tab < 4)
         m_grids[tab]->setFocus();
     try {
-        switch (tab) {
-        case 0:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_payments) {
-                CountDebitors();
-                RefreshPayments(false);
-            }
-            SetCommandState(RowCount(0));
-            SetFilterButton(0);
-            break;
-        case 1:
-            if (!m_ptm)
-                RefreshPTM();
-            SetCommandState(RowCount(1));
-            SetFilterButton(1);
-            ShowPTMTotals(true);
-            break;
-        case 2:
-            if (!m_userDebitors)
-                OpenUserDebitors();
-            if (!m_debitors)
-                RefreshDebitors(false);
-            SetCommandState(RowCount(2));
-            SetFilterButton(2);
-            break;
-        case 3:
-            if (!m_archive)
-                RefreshArchive();
-            SetCommandState(RowCount(3));
-            SetFilterButton(3);
-            break;
-        default:
-            break;
+        if (tab >= 0 && tab < 4) {
+            openIfClosed(tab);
+            SetCommandState(RowCount(tab));
+            SetFilterButton(tab);
+            if (tab == 1)
+                ShowPTMTotals(true);
         }
     } catch (const JetError& e) {
         // The painting comes back whatever failed; the user learns what did.
@@ -954,30 +505,24 @@ void frmEditPayments::SetCommandState(long vlngRowCount) {
     EditCommandState::Input in;
     in.tab = m_tabs->currentIndex();
     in.rowCount = vlngRowCount;
-    in.debitorCount = m_debitorCount;
+    in.debitorCount = m_rows.DebitorCount();
     in.administrator = modGlobal::CurrentUserIsAdministrator();
     in.modifyEnabled = m_cmdModify->isEnabled();
     in.addEnabled = m_cmdAdd->isEnabled();
     const EditCommandState::Result r = EditCommandState::Decide(in);
-    auto set = [this](const char* name, bool on) {
-        action(QString::fromLatin1(name))->setEnabled(on);
-    };
     if (r.addButton)
         m_cmdAdd->setEnabled(*r.addButton);
-    if (r.addEntries) {
-        set("mnuEditAdd", *r.addEntries);
-        set("Add", *r.addEntries);
-    }
     m_cmdModify->setEnabled(r.modify);
-    set("mnuEditModify", r.modify);
-    set("Edit", r.modify);
     m_cmdDelete->setEnabled(r.del);
-    set("mnuEditDelete", r.del);
-    set("Delete", r.del);
-    set("mnuViewDetail", r.detail);
-    set("Detail", r.detail);
-    set("mnuFilePrint", r.print);
-    set("Print", r.print);
+    // Each command's menu entry and toolbar button.
+    QList<std::pair<const char*, bool>> entries = {
+        {"mnuEditModify", r.modify}, {"Edit", r.modify},          {"mnuEditDelete", r.del},
+        {"Delete", r.del},           {"mnuViewDetail", r.detail}, {"Detail", r.detail},
+        {"mnuFilePrint", r.print},   {"Print", r.print}};
+    if (r.addEntries)
+        entries += {{"mnuEditAdd", *r.addEntries}, {"Add", *r.addEntries}};
+    for (const auto& [name, on] : entries)
+        action(QString::fromLatin1(name))->setEnabled(on);
     m_cmdModify->setDefault(r.defaultButton == EditCommandState::DefaultButton::Modify);
     m_cmdAdd->setDefault(r.defaultButton == EditCommandState::DefaultButton::Add);
     if (r.recountTotals) {
@@ -999,23 +544,25 @@ void frmEditPayments::DisableCommandsNotBuilt() {
 
 void frmEditPayments::cmdAdd_Click() {
     switch (m_tabs->currentIndex()) {
-    case 0:
-        if (!m_userDebitors || (m_userDebitors->IsBOF() && m_userDebitors->IsEOF())) {
+    case 0: {
+        const Recordset& accounts = m_rows.UserDebitors();
+        if (!accounts || (accounts->IsBOF() && accounts->IsEOF())) {
             MQLGlobal::ShowMessage(GetResText(1598), GetResText(1599), MQLGlobal::vbInformation,
                                    MQLGlobal::vbOKOnly);
             return;
         }
         addPayment(0);
         break;
+    }
     case 1:
         addPayment(1);
         break;
     case 2: {
-        const bool postal = m_options[2][2] && m_options[2][2]->isChecked();
+        const bool postal = m_pages->kindOf(2) == AccountKind::Post;
         runDebitorEditor(0, postal ? 2 : 1);
         if (m_dialogResult == 1) {
             debitorSaved();
-            CountDebitors();
+            m_rows.CountDebitors();
             SetCommandState(RowCount(2));
         }
         break;
@@ -1030,9 +577,9 @@ void frmEditPayments::cmdAdd_Click() {
 void frmEditPayments::runDebitorEditor(int vnDebMode, int vintDebitorType) {
     frmDebitor editor(this);
     m_debitorEditor = &editor;
-    m_dialogResult = editor.Execute(m_debitors, vnDebMode,
-                                    action(QStringLiteral("mnuToolsContract"))->isEnabled(),
-                                    vintDebitorType);
+    m_dialogResult =
+        editor.Execute(m_rows.Debitors(), vnDebMode,
+                       action(QStringLiteral("mnuToolsContract"))->isEnabled(), vintDebitorType);
     m_debitorEditor = nullptr;
 }
 
@@ -1040,11 +587,8 @@ void frmEditPayments::runDebitorEditor(int vnDebMode, int vintDebitorType) {
 // account columns of the payments.
 void frmEditPayments::debitorSaved() {
     RefreshDebitors(true);
-    if (m_userDebitors)
-        m_userDebitors->Close();
-    m_userDebitors.reset();
-    OpenUserDebitors();
-    if (m_payments && m_payments->IsOpen())
+    m_rows.ReopenUserDebitors();
+    if (m_rows.Payments() && m_rows.Payments()->IsOpen())
         RefreshPayments(true);
 }
 
@@ -1083,8 +627,8 @@ void frmEditPayments::addPayment(int vintTab) {
         dialog.setEnabled(true);
         Recordset none;
         // Modeless: the call returns when the dialog has been closed.
-        result = vintTab == 0 ? dialog.Execute(m_payments, 0, none, false)
-                              : dialog.Execute(m_payments, 0, m_ptm, true);
+        result = vintTab == 0 ? dialog.Execute(m_rows.Payments(), 0, none, false)
+                              : dialog.Execute(m_rows.Payments(), 0, m_rows.Templates(), true);
         m_payFrame = nullptr;
     }
     if (result == 1) {
@@ -1106,9 +650,9 @@ void frmEditPayments::addPayment(int vintTab) {
             RefreshPayments(true);
             SetCommandState(RowCount(0));
             // The dialog may have copied the payment into the templates.
-            if (m_ptm)
+            if (m_rows.Templates())
                 RefreshPTM();
-            if (m_debitors)
+            if (m_rows.Debitors())
                 RefreshDebitors(false);
         } else {
             RefreshPTM();
@@ -1130,9 +674,9 @@ void frmEditPayments::cmdModify_Click() {
         if (RowCount(2) < 1 || !modGlobal::CurrentUserIsAdministrator())
             return;
         const QByteArray current = m_grids[2]->Bookmark();
-        if (current.isEmpty() || !m_debitors || !m_debitors->IsOpen())
+        if (current.isEmpty() || !m_rows.Debitors() || !m_rows.Debitors()->IsOpen())
             return;
-        m_debitors->SetBookmark(current);
+        m_rows.Debitors()->SetBookmark(current);
         runDebitorEditor(1, 1);
         if (QWidget* active = QApplication::activeWindow())
             active->repaint();
@@ -1151,33 +695,27 @@ void frmEditPayments::modifyPayment(int vintTab) {
         return;
     rs->SetBookmark(current);
     if (vintTab == 0) {
-        // A payment in an order is changed only through its order.
-        if (!rs->Value(QStringLiteral("PAY_SubOrderId")).isNull()) {
+        const auto modify = m_rows.CheckPaymentModify(modGlobal::CurrentUserId());
+        if (modify.inOrder) {
             MQLGlobal::ShowMessage(GetResText(1715), GetResText(1602), MQLGlobal::vbInformation,
                                    MQLGlobal::vbOKOnly);
             return;
         }
-        const long user = modGlobal::CurrentUserId();
-        if (user != 0) {
-            const auto check = EditPaymentsCommands::CheckModify(
-                user, long(rs->Value(QStringLiteral("USD_Right")).toLong()),
-                long(rs->Value(QStringLiteral("PAY_State")).toLong()));
-            if (check.wrongRight)
-                MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
-                                       QStringLiteral("(frmEditPayments) PAY_State is set to "
-                                                      "ENTERED."),
-                                       MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-            if (check.ask &&
-                MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
-                                       MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-                return;
-        }
+        if (modify.check.wrongRight)
+            MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
+                                   QStringLiteral("(frmEditPayments) PAY_State is set to "
+                                                  "ENTERED."),
+                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        if (modify.check.ask &&
+            MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
+                                   MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+            return;
     }
     runEntryDialog(vintTab, 1);
     if (m_dialogResult == 1) {
         if (vintTab == 0) {
             RefreshPayments(true);
-            if (m_ptm)
+            if (m_rows.Templates())
                 RefreshPTM();
         } else {
             RefreshPTM();
@@ -1193,15 +731,17 @@ void frmEditPayments::runEntryDialog(int vintTab, int16_t vintMode) {
     Recordset none;
     switch (vintTab) {
     case 0:
-        m_dialogResult = vintMode == 1 ? dialog.Execute(m_payments, 1, m_ptm, false)
-                                       : dialog.Execute(m_payments, vintMode, none, false);
+        m_dialogResult = vintMode == 1
+                             ? dialog.Execute(m_rows.Payments(), 1, m_rows.Templates(), false)
+                             : dialog.Execute(m_rows.Payments(), vintMode, none, false);
         break;
     case 1:
-        m_dialogResult = vintMode == 1 ? dialog.Execute(m_payments, 1, m_ptm, true)
-                                       : dialog.Execute(m_ptm, vintMode, m_ptm, true);
+        m_dialogResult =
+            vintMode == 1 ? dialog.Execute(m_rows.Payments(), 1, m_rows.Templates(), true)
+                          : dialog.Execute(m_rows.Templates(), vintMode, m_rows.Templates(), true);
         break;
     default:
-        m_dialogResult = dialog.Execute(m_archive, vintMode, none, false);
+        m_dialogResult = dialog.Execute(m_rows.Archive(), vintMode, none, false);
         break;
     }
     m_payFrame = nullptr;
@@ -1226,6 +766,20 @@ void frmEditPayments::ShowDetail() {
     activateWindow();
 }
 
+// A delete that fails puts the pointer back and tells the user; the log names the failure.
+void frmEditPayments::runDelete(const std::function<void()>& vBody) {
+    try {
+        vBody();
+    } catch (const JetError& e) {
+        clsMousePointer::Instance().Default();
+        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
+    } catch (const std::exception& e) {
+        clsMousePointer::Instance().Default();
+        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
+        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
+    }
+}
+
 void frmEditPayments::cmdDelete_Click() {
     const int tab = m_tabs->currentIndex();
     if (tab < 0 || tab > 3)
@@ -1234,12 +788,10 @@ void frmEditPayments::cmdDelete_Click() {
         deleteDebitors();
         return;
     }
-    try {
+    runDelete([&] {
         ListGrid* grid = m_grids[tab];
         const long selected = grid->SelBookmarks().size();
-        const QString question =
-            GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(tab, selected)))
-                .replace(QStringLiteral("%1"), QString::number(selected));
+        const QString question = EditPaymentsCommands::DeleteQuestionText(tab, selected);
         if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes) {
             Hourglass busy;
@@ -1257,44 +809,30 @@ void frmEditPayments::cmdDelete_Click() {
             ShowPayTotals(true);
         else if (tab == 1)
             ShowPTMTotals(true);
-    } catch (const JetError& e) {
-        clsMousePointer::Instance().Default();
-        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
-    } catch (const std::exception& e) {
-        clsMousePointer::Instance().Default();
-        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
-        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
-    }
+    });
 }
 
 void frmEditPayments::deleteDebitors() {
-    try {
+    runDelete([&] {
         ListGrid* grid = m_grids[2];
         const QByteArray current = grid->Bookmark();
-        if (m_debitors && !current.isEmpty())
-            m_debitors->SetBookmark(current);
+        if (m_rows.Debitors() && !current.isEmpty())
+            m_rows.Debitors()->SetBookmark(current);
         const long selected = grid->SelBookmarks().size();
-        const QString question =
-            GetResText(int16_t(EditPaymentsCommands::DeleteQuestion(2, selected)))
-                .replace(QStringLiteral("%1"), QString::number(selected));
+        const QString question = EditPaymentsCommands::DeleteQuestionText(2, selected);
         if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
                                    MQLGlobal::vbYesNo) == MQLGlobal::vbYes &&
-            m_debitors && !current.isEmpty()) {
-            if (!m_payments || !m_payments->IsOpen()) {
-                CountDebitors();
+            m_rows.Debitors() && !current.isEmpty()) {
+            if (!m_rows.Payments() || !m_rows.Payments()->IsOpen()) {
+                m_rows.CountDebitors();
                 RefreshPayments(false);
             }
-            const long id = long(m_debitors->Value(QStringLiteral("DEB_Id")).toLong());
-            if (!DebitorHasPayments(m_payments, int32_t(id))) {
+            const long id = long(m_rows.Debitors()->Value(QStringLiteral("DEB_Id")).toLong());
+            if (!DebitorHasPayments(m_rows.Payments(), int32_t(id))) {
                 // Every selected account, against every payment and order of the database:
                 // an account still in use is never deleted.
-                QList<long> ids{id};
-                for (const QByteArray& bookmark : grid->SelBookmarks()) {
-                    m_debitors->SetBookmark(bookmark);
-                    ids << long(m_debitors->Value(QStringLiteral("DEB_Id")).toLong());
-                }
-                m_debitors->SetBookmark(current);
-                const auto used = EditPaymentsCommands::FirstDebitorInUse(ids);
+                const auto used = EditPaymentsCommands::FirstDebitorInUse(
+                    m_rows.SelectedDebitorIds(current, grid->SelBookmarks()));
                 if (used.use != EditPaymentsCommands::DebitorUse::None) {
                     MQLGlobal::ShowMessage(
                         GetResText(1522),
@@ -1302,7 +840,7 @@ void frmEditPayments::deleteDebitors() {
                         MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
                 } else {
                     Hourglass busy;
-                    modGridView::DeleteSelectedRows(grid, m_debitors, false);
+                    modGridView::DeleteSelectedRows(grid, m_rows.Debitors(), false);
                     if (RowCount(2) < 1) {
                         m_cmdDelete->setEnabled(false);
                         m_cmdModify->setEnabled(false);
@@ -1312,23 +850,13 @@ void frmEditPayments::deleteDebitors() {
                 }
             }
         }
-        CountDebitors();
+        m_rows.CountDebitors();
         SetCommandState(RowCount(2));
-    } catch (const JetError& e) {
-        clsMousePointer::Instance().Default();
-        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
-    } catch (const std::exception& e) {
-        clsMousePointer::Instance().Default();
-        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
-        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
-    }
+    });
 }
 
 bool frmEditPayments::DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId) {
-    if (!rdsPayments || !rdsPayments->IsOpen())
-        return false;
-    rdsPayments->FindFirst(QStringLiteral("PAY_DebitorId = ") + QString::number(vlngDebitorId));
-    if (rdsPayments->NoMatch())
+    if (!EditPaymentsRows::HasPaymentOf(rdsPayments, vlngDebitorId))
         return false;
     MQLGlobal::ShowMessage(GetResText(1522), GetResText(1600), MQLGlobal::vbInformation,
                            MQLGlobal::vbOKOnly);
@@ -1388,7 +916,7 @@ void frmEditPayments::mnuFileArchive_Click() {
         frmArchive archive(this);
         archive.Execute(QStringLiteral("ALL"));
     }
-    if (m_tabs->isTabEnabled(3) && m_archive) {
+    if (m_tabs->isTabEnabled(3) && m_rows.Archive()) {
         RefreshArchive();
         SetCommandState(RowCount(3));
     }
@@ -1482,29 +1010,8 @@ void frmEditPayments::FocusFirstCommandButton() {
 
 void frmEditPayments::LoadCaptions() {
     setWindowTitle(GetResText(397));
-    for (const Entry& menu : kMenus)
-        if (QAction* act = action(QString::fromLatin1(menu.name)))
-            act->setText(GetResText(menu.caption));
-    auto caption = [this](const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].name[0] != '-')
-                action(QString::fromLatin1(entries[i].name))
-                    ->setText(GetResText(entries[i].caption));
-    };
-    caption(kFileMenu, std::size(kFileMenu));
-    caption(kEditMenu, std::size(kEditMenu));
-    caption(kViewMenu, std::size(kViewMenu));
-    caption(kToolsMenu, std::size(kToolsMenu));
-    caption(kDataEntries, std::size(kDataEntries));
-    caption(kToolsMenuEnd, std::size(kToolsMenuEnd));
-    caption(kHelpMenu, std::size(kHelpMenu));
-    for (int tab = 0; tab < 4; ++tab) {
-        m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
-        for (int o = 0; o < 3; ++o)
-            m_options[tab][o]->setText(GetResText(kOptionCaptions[tab][o]));
-    }
-    placeOptions();
-    setOverviewTabStops();
+    EditPaymentsMenus::LoadCaptions(this);
+    m_pages->LoadCaptions();
     m_cmdAdd->setText(GetResText(395));
     m_cmdModify->setText(GetResText(396));
     m_cmdDelete->setText(GetResText(13));
@@ -1515,13 +1022,6 @@ void frmEditPayments::LoadCaptions() {
         ->findChild<QLabel*>(QStringLiteral("PaymentReminder"))
         ->setText(GetResText(414) + QStringLiteral("  "));
     m_picHint->setToolTip(GetResText(1048));
-    // Toolbar tips.
-    for (const Button& button : kToolButtons)
-        if (button.key[0] != '-') {
-            QAction* act = action(QString::fromLatin1(button.key));
-            act->setText(GetResText(button.tip));
-            act->setToolTip(GetResText(button.tip));
-        }
     for (int tab = 0; tab < 4; ++tab)
         LoadGridCaptions(tab);
     // The total lines in the new language; the figures were counted with the lists.
@@ -1530,34 +1030,12 @@ void frmEditPayments::LoadCaptions() {
     m_grids[0]->viewport()->update();
 }
 
-// Column headings: by position for payments and templates, by key for the others.
 void frmEditPayments::LoadGridCaptions(int vintTab) {
     ListGrid* grid = m_grids[vintTab];
-    auto byPosition = [grid](const QList<int16_t>& captions) {
-        for (int i = 0; i < captions.size() && i < grid->Cols(); ++i)
-            grid->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(captions[i]));
-    };
-    auto byKey = [grid](const QList<QPair<QString, int16_t>>& captions) {
-        for (const auto& [key, number] : captions) {
-            const int index = grid->ColumnIndex(key);
-            if (index >= 0)
-                grid->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(number));
-        }
-    };
-    switch (vintTab) {
-    case 0:
-        byPosition(EditPaymentsColumns::PaymentsCaptions());
-        break;
-    case 1:
-        byPosition(EditPaymentsColumns::TemplatesCaptions());
-        break;
-    case 2:
-        byKey(EditPaymentsColumns::DebitorsCaptions());
-        break;
-    default:
-        byKey(EditPaymentsColumns::ArchiveCaptions());
-        break;
-    }
+    const auto captions = EditPaymentsColumns::TabCaptions(
+        vintTab, grid->Cols(), [grid](const QString& key) { return grid->ColumnIndex(key); });
+    for (const auto& [index, number] : captions)
+        grid->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(number));
 }
 
 // Leaving and closing --------------------------------------------------------------------------
@@ -1567,12 +1045,7 @@ void frmEditPayments::UnloadRecordset() {
     // reopen them.
     for (int tab = 0; tab < 4; ++tab)
         m_grids[tab]->SetRecordset(nullptr);
-    for (Recordset* rs : {&m_payments, &m_userDebitors, &m_ptm, &m_debitors, &m_archive}) {
-        if (*rs) {
-            (*rs)->Close();
-            rs->reset();
-        }
-    }
+    m_rows.CloseAll();
 }
 
 void frmEditPayments::closeEvent(QCloseEvent* event) {
@@ -1598,10 +1071,7 @@ void frmEditPayments::Unload() {
     for (int tab = 0; tab < 4; ++tab) {
         try {
             m_grids[tab]->SetRecordset(nullptr);
-            Recordset& rs = recordset(tab);
-            if (rs)
-                rs->Close();
-            rs.reset();
+            m_rows.CloseTab(tab);
         } catch (const JetError& e) {
             MLog::WriteLog(QStringLiteral("Error in Form_Unload: ") + QString::fromUtf8(e.what()));
         }
@@ -1613,9 +1083,9 @@ void frmEditPayments::Unload() {
         }
     }
     m_paymentsView = nullptr;
-    if (m_userDebitors) {
-        m_userDebitors->Close();
-        m_userDebitors.reset();
+    if (m_rows.UserDebitors()) {
+        m_rows.UserDebitors()->Close();
+        m_rows.UserDebitors().reset();
     }
     clsMousePointer::Instance().Default();
 }

@@ -10,12 +10,14 @@
 
 #include "EditCommandState.h"
 #include "EditPaymentsQueries.h"
-#include "EditPaymentsTotals.h"
+#include "EditPaymentsRows.h"
+#include "EditPaymentsTabs.h"
 #include "PrintFill.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,8 +47,8 @@ public:
     void Load();
 
     // Public state, as other windows may read it.
-    Recordset& mdsPayments() { return m_payments; }
-    Recordset& mdsUserDebitors() { return m_userDebitors; }
+    Recordset& mdsPayments() { return m_rows.Payments(); }
+    Recordset& mdsUserDebitors() { return m_rows.UserDebitors(); }
     clsGridView* mobjPaymentsGridView() const { return m_paymentsView; }
 
     // Open a tab's rows with the given sort and filter, narrowed by the window's option row.
@@ -75,15 +77,17 @@ public:
     // The command state for the tab shown and its row count.
     void SetCommandState(long vlngRowCount);
     // Row count of a tab's recordset (0 when it is closed).
-    long RowCount(int vintTab);
-    long DebitorCount() const { return m_debitorCount; }
+    long RowCount(int vintTab) { return m_rows.RowCount(vintTab); }
+    long DebitorCount() const { return m_rows.DebitorCount(); }
 
     // Controls, for the shell and for tests.
     QTabWidget* tabPayEdit() const { return m_tabs; }
     ListGrid* grid(int vintTab) const { return m_grids[vintTab]; }
     clsGridView* gridView(int vintTab) const { return m_views[vintTab]; }
-    Recordset& recordset(int vintTab);
-    QRadioButton* option(int vintTab, EditPaymentsQueries::AccountKind vKind) const;
+    Recordset& recordset(int vintTab) { return m_rows.recordset(vintTab); }
+    QRadioButton* option(int vintTab, EditPaymentsQueries::AccountKind vKind) const {
+        return m_pages->option(vintTab, vKind);
+    }
     QPushButton* cmdAdd() const { return m_cmdAdd; }
     QPushButton* cmdModify() const { return m_cmdModify; }
     QPushButton* cmdDelete() const { return m_cmdDelete; }
@@ -91,9 +95,9 @@ public:
     QPushButton* cmdHelp() const { return m_cmdHelp; }
     QPushButton* cmdClose() const { return m_cmdClose; }
     QAction* action(const QString& vstrName) const;
-    QPlainTextEdit* totalBox(int vintTab) const;
-    QPlainTextEdit* overviewBox(int vintTab) const;
-    QFrame* frame(int vintTab) const { return m_frames[vintTab]; }
+    QPlainTextEdit* totalBox(int vintTab) const { return m_pages->totalBox(vintTab); }
+    QPlainTextEdit* overviewBox(int vintTab) const { return m_pages->overviewBox(vintTab); }
+    QFrame* frame(int vintTab) const { return m_pages->frame(vintTab); }
 
     // The payment commands of the tab shown; the buttons, menu entries, toolbar keys and a
     // double click lead here.
@@ -128,14 +132,8 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildBody();
-    void buildStatusBar();
-    QAction* addEntry(class QMenu* menu, const QString& vstrName);
     void placeControls();
-    void placeOptions();
-    void setOverviewTabStops();
     void Activate();
-    void CountDebitors();
-    void OpenUserDebitors();
     void LoadGridCaptions(int vintTab);
     void runDebitorEditor(int vnDebMode, int vintDebitorType);
     void debitorSaved();
@@ -147,6 +145,7 @@ private:
     void ShowPTMTotals(bool vblnRecount);
     void showTotals(int vintTab, bool vblnRecount);
     void currentRowChanged(int vintTab);
+    bool openIfClosed(int vintTab);
     void tabPayEdit_Click();
     void option_Click(int vintTab);
     void cmdView_Click();
@@ -167,14 +166,11 @@ private:
     void addPayment(int vintTab);
     void modifyPayment(int vintTab);
     void deleteDebitors();
+    void runDelete(const std::function<void()>& vBody);
     void runEntryDialog(int vintTab, int16_t vintMode);
-    EditPaymentsQueries::AccountKind kindOf(int vintTab) const;
+    EditPaymentsQueries::AccountKind kindOf(int vintTab) const { return m_pages->kindOf(vintTab); }
 
-    Recordset m_payments;
-    Recordset m_userDebitors;
-    Recordset m_ptm;
-    Recordset m_debitors;
-    Recordset m_archive;
+    EditPaymentsRows m_rows;
     clsGridView* m_paymentsView = nullptr;
     clsGridView* m_views[4] = {nullptr, nullptr, nullptr, nullptr};
     bool m_firstActivation = true;
@@ -183,21 +179,13 @@ private:
     int m_dialogResult = 3;
     frmDebitor* m_debitorEditor = nullptr;
     class FPayFrame* m_payFrame = nullptr;
-    QString m_payTotalText;
-    QString m_ptmTotalText;
-    long m_debitorCount = 0;
     int m_printingTab = 0;
     QByteArray m_shownRow[2];
-    std::optional<EditPaymentsTotals::CountAndTotal> m_counted[2];
 
     QWidget* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;
     ListGrid* m_grids[4] = {nullptr, nullptr, nullptr, nullptr};
-    QFrame* m_frames[4] = {nullptr, nullptr, nullptr, nullptr};
-    QWidget* m_optionRows[4] = {nullptr, nullptr, nullptr, nullptr};
-    QRadioButton* m_options[4][3] = {};
-    QPlainTextEdit* m_totals[2] = {nullptr, nullptr};
-    QPlainTextEdit* m_overviews[2] = {nullptr, nullptr};
+    std::unique_ptr<EditPaymentsTabs> m_pages;
     QPushButton* m_cmdAdd = nullptr;
     QPushButton* m_cmdModify = nullptr;
     QPushButton* m_cmdDelete = nullptr;

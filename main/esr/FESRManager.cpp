@@ -1,4 +1,6 @@
 #include "FESRManager.h"
+#include "ESRCreditSums.h"
+#include "ESRReferenceSearch.h"
 
 #include "ESRQueries.h"
 #include "FESRDefineRefNr.h"
@@ -491,59 +493,6 @@ void FESRManager::RefreshCreditList(long vlngESRId) {
     currentRowChanged();
 }
 
-const FESRManager::CreditSums& FESRManager::creditSums() {
-    sqlite3* db = m_db->Database()->handle();
-    long long dataVersion = 0;
-    {
-        SqliteStatement version(db, QStringLiteral("PRAGMA data_version"));
-        if (version.step())
-            dataVersion = sqlite3_column_int64(version.get(), 0);
-    }
-    const long long changes = sqlite3_total_changes64(db);
-    const long client = long(modGlobal::CurrentClientId());
-    if (m_sums.valid && m_sums.debitorId == m_currentDebitorId && m_sums.clientId == client &&
-        m_sums.changes == changes && m_sums.dataVersion == dataVersion)
-        return m_sums;
-    m_sums = CreditSums();
-    // Grouped as the index is ordered, so SQLite sums as it reads; whether a group holds "AC"
-    // rows is asked once per group, not once per row.
-    SqliteStatement st(
-        db, QStringLiteral("SELECT p.ESR_FileDate, p.ESR_TransactionType IS NOT 'AC', "
-                           "SUM(CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER)), "
-                           "SUM(CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER)), "
-                           "SUM(p.ESR_CostAmount>0) FROM ESRPayments p WHERE "
-                           "p.ESR_DebitorId=?1 AND EXISTS (SELECT 1 FROM UserDebitors u WHERE "
-                           "u.USD_DebitorId=?1 AND u.USD_ClientId=?2) GROUP BY p.ESR_FileDate, "
-                           "p.ESR_TransactionType ORDER BY p.ESR_FileDate"));
-    st.bind(1, Variant(int64_t(m_currentDebitorId)));
-    st.bind(2, Variant(int64_t(client)));
-    CreditSums sums;
-    QStringList dates;
-    while (st.step()) {
-        sqlite3_stmt* row = st.get();
-        if (sqlite3_column_int64(row, 1) == 0) {
-            sums.esrPlus += sqlite3_column_int64(row, 3);
-            continue;
-        }
-        sums.amount += sqlite3_column_int64(row, 2);
-        sums.costs += sqlite3_column_int64(row, 3);
-        sums.withCosts += sqlite3_column_int64(row, 4);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        const QString date = QString::fromUtf8(text);
-        if (dates.isEmpty() || dates.last() != date)
-            dates.append(date);
-    }
-    std::reverse(dates.begin(), dates.end());
-    sums.fileDates = dates;
-    sums.debitorId = m_currentDebitorId;
-    sums.clientId = client;
-    sums.changes = changes;
-    sums.dataVersion = dataVersion;
-    sums.valid = true;
-    m_sums = sums;
-    return m_sums;
-}
-
 void FESRManager::FillFileDates() {
     m_fileDateBox->clear();
     m_fileDateBox->addItem(GetResText(1088));
@@ -551,7 +500,8 @@ void FESRManager::FillFileDates() {
         return;
     // The distinct file dates of the account's credits, newest first.
     try {
-        for (const QString& text : creditSums().fileDates) {
+        for (const QString& text : m_sums.FileDates(
+                 m_db->Database()->handle(), modGlobal::CurrentClientId(), m_currentDebitorId)) {
             const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid())
                 m_fileDateBox->addItem(MDateFunctions::FormatDate(Variant(Variant::naive(date))),
@@ -575,47 +525,18 @@ void FESRManager::ShowTotals() {
     if (rows <= 0 || !m_db)
         return;
     // Sums of exact amounts: every value as a whole number of ten-thousandths.
-    long long amount = 0;
-    long long costs = 0;
-    long long withCosts = 0;
-    long long esrPlus = 0;
+    ESRCreditSums::Sums sums;
     try {
-        const QDate date = ChosenFileDate();
-        if (!date.isValid()) {
-            // All dates: from the sums the file dates were read with.
-            const CreditSums& sums = creditSums();
-            amount = sums.amount;
-            costs = sums.costs;
-            withCosts = sums.withCosts;
-            esrPlus = sums.esrPlus;
-        } else {
-            SqliteStatement st(
-                m_db->Database()->handle(),
-                QStringLiteral(
-                    "SELECT SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
-                    "CAST(ROUND(IFNULL(p.ESR_Amount,0)*10000) AS INTEGER) END), "
-                    "SUM(CASE WHEN p.ESR_TransactionType IS NOT 'AC' THEN "
-                    "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END), "
-                    "SUM(p.ESR_TransactionType IS NOT 'AC' AND p.ESR_CostAmount>0), "
-                    "SUM(CASE WHEN p.ESR_TransactionType='AC' THEN "
-                    "CAST(ROUND(IFNULL(p.ESR_CostAmount,0)*10000) AS INTEGER) END) "
-                    "FROM ESRPayments p WHERE p.ESR_DebitorId=?2 AND EXISTS (SELECT 1 FROM "
-                    "UserDebitors u WHERE u.USD_DebitorId=?2 AND u.USD_ClientId=?1) AND "
-                    "p.ESR_FileDate=?3"));
-            st.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
-            st.bind(2, Variant(int64_t(m_currentDebitorId)));
-            st.bind(3, Variant(Variant::naive(date)));
-            if (st.step()) {
-                amount = sqlite3_column_int64(st.get(), 0);
-                costs = sqlite3_column_int64(st.get(), 1);
-                withCosts = sqlite3_column_int64(st.get(), 2);
-                esrPlus = sqlite3_column_int64(st.get(), 3);
-            }
-        }
+        sums = m_sums.Of(m_db->Database()->handle(), modGlobal::CurrentClientId(),
+                         m_currentDebitorId, ChosenFileDate());
     } catch (const std::exception& e) {
         MLog::WriteLog(QStringLiteral("Error in ShowTotals: ") + QString::fromUtf8(e.what()));
         return;
     }
+    const long long amount = sums.amount;
+    const long long costs = sums.costs;
+    const long long withCosts = sums.withCosts;
+    const long long esrPlus = sums.esrPlus;
     m_esrPlusCosts = Currency::fromRaw(esrPlus);
     const QStringList lines[3] = {{countText(rows), GetResText(1425), GetResText(1428),
                                    modCheck::FormatAmount(Variant(Currency::fromRaw(amount)))},
@@ -1024,19 +945,11 @@ void FESRManager::SearchReferenceField(int vintKeyAscii, int n) {
         return;
     const ESRSubField& field = m_fields.field[n - 1];
     const QChar ch = QChar(vintKeyAscii).toUpper();
-    const ushort code = ch.unicode();
-    if (!((code >= 'A' && code <= 'Z') || (code >= 0xC0 && code <= 0xDD) ||
-          (code >= '0' && code <= '9')))
+    if (!ESRReferenceSearch::Takes(ch))
         return;
     Busy busy;
-    double t = secondsSinceMidnight();
-    const double start = m_view->sngStartKeyPressedTime();
-    if (t < start)
-        t += 86400; // the keystroke before came before midnight
-    if (t - start > 0.8)
-        m_searchText = ch;
-    else
-        m_searchText += ch;
+    m_searchText = ESRReferenceSearch::Extend(m_searchText, ch, secondsSinceMidnight(),
+                                              m_view->sngStartKeyPressedTime());
     m_view->setSngStartKeyPressedTime(float(secondsSinceMidnight()));
     const int row = m_grid->CurrentRow();
     auto valueAt = [&](int r) {
@@ -1044,10 +957,7 @@ void FESRManager::SearchReferenceField(int vintKeyAscii, int n) {
         return field.Cut(m_credits->Value(QStringLiteral("ESR_ReferenceNr")).toString()).trimmed();
     };
     if (row >= 0) {
-        const QString value = valueAt(row);
-        if (!m_searchText.isEmpty() && value.size() > m_searchText.size() &&
-            value.at(m_searchText.size()) == u' ')
-            m_searchText += u' ';
+        m_searchText = ESRReferenceSearch::WithBlankOf(m_searchText, valueAt(row));
         // The same first character again steps to the next row that starts with it.
         if (row + 1 < m_grid->Rows() && m_searchText.size() <= 1) {
             const QString next = valueAt(row + 1);
@@ -1059,11 +969,7 @@ void FESRManager::SearchReferenceField(int vintKeyAscii, int n) {
             }
         }
     }
-    // The search text holds letters, digits and blanks only.
-    m_credits->FindFirst(QStringLiteral("TRIM(MID(ESR_ReferenceNr,%1,%2)) LIKE '%3*'")
-                             .arg(field.start)
-                             .arg(field.length)
-                             .arg(m_searchText));
+    m_credits->FindFirst(ESRReferenceSearch::Criterion(field, m_searchText));
     if (!m_credits->NoMatch()) {
         const QByteArray bookmark = m_credits->Bookmark();
         m_grid->SelBookmarksRemoveAll();

@@ -5,6 +5,7 @@
 // window that opened it.
 
 #include "ESRCreditColumns.h"
+#include "ESRCreditSums.h"
 #include "PrintFill.h"
 
 #include "Currency.h"
@@ -126,22 +127,6 @@ private:
     void currentRowChanged();
     void selectFileDate(const QDate& vdatDate);
     void Unload();
-    // The account's credits summed per file date and kind in one pass over the index: the
-    // file dates and the totals of all dates both come from it. Kept while the database is
-    // unchanged (no change through this connection, no commit of another). Raises on errors.
-    struct CreditSums {
-        bool valid = false;
-        long debitorId = 0;
-        long clientId = 0;
-        long long changes = -1;
-        long long dataVersion = -1;
-        QStringList fileDates; // as stored, newest first, dates holding credits only
-        long long amount = 0;  // ten-thousandths
-        long long costs = 0;
-        long long withCosts = 0; // credits with costs
-        long long esrPlus = 0;   // costs of the "AC" rows
-    };
-    const CreditSums& creditSums();
 
     clsDatabase* m_db = nullptr;
     Recordset m_accounts;
@@ -150,7 +135,9 @@ private:
     ESRSubFields m_fields;
     long m_currentDebitorId = 0;
     Currency m_esrPlusCosts;
-    CreditSums m_sums;
+    // The account's credits summed per file date and kind, kept while the database is
+    // unchanged: the file dates and the totals of all dates.
+    ESRCreditSums m_sums;
     clsGridView* m_view = nullptr;
     long m_bookingId = 0;    // ESR_Id of the credit whose text the box shows
     QString m_bookingStored; // its text as stored

@@ -1,15 +1,15 @@
 #include "frmGridView.h"
 
+#include "GridLayoutStore.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
 #include "ListGrid.h"
 #include "ListPictures.h"
 #include "MDateFunctions.h"
-#include "MLocale.h"
 #include "MQLGlobal.h"
-#include "MSQL.h"
 #include "RecordsetComboBox.h"
+#include "ScopedWaitCursor.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsRegistry.h"
@@ -19,7 +19,6 @@
 #include "modGridView.h"
 #include "modResourceString.h"
 #include "modSystemMetrics.h"
-#include "ScopedWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,32 +48,9 @@ constexpr int16_t MsgAmountWrong = 1722;
 constexpr int16_t MsgDateRange = 1613;
 constexpr int16_t TxtPost = 1385;
 
-QString n(const char* name, int column) {
-    return QLatin1String(name) + QString::number(column);
-}
-
 QString noAccel(const QString& text) {
     QString t = text;
     return t.remove(u'&');
-}
-
-// A stored filter amount ("." separator; grouping symbols of older files are left out).
-std::optional<Currency> readAmount(const QString& text, QChar decimal) {
-    QString t = text.trimmed();
-    const QString group = MLocale::GetLocaleString(MLocale::LOCALE_STHOUSAND);
-    if (!group.isEmpty() && group != QString(decimal))
-        t.remove(group);
-    t.remove(u'\'');
-    return Currency::parse(t, decimal);
-}
-
-std::optional<QDate> storedDate(const QString& text) {
-    QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
-        date = QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 } // namespace
@@ -88,14 +64,7 @@ frmGridView::frmGridView(QWidget* parent) : QDialog(parent) {
 frmGridView::~frmGridView() = default;
 
 QList<std::pair<int16_t, int>> frmGridView::PaymentTypes(int vnDEB_ShowType) {
-    const QList<std::tuple<int16_t, int, bool>> all = {
-        {1381, 2, true},  {1379, 1, true}, {1383, 3, true},  {1376, 4, true},
-        {1377, 5, false}, {1380, 6, true}, {1378, 7, false}, {1382, 8, true}};
-    QList<std::pair<int16_t, int>> offered;
-    for (const auto& [text, code, postal] : all)
-        if (vnDEB_ShowType != 2 || postal)
-            offered.append({text, code});
-    return offered;
+    return GridLayoutStore::PaymentTypes(vnDEB_ShowType);
 }
 
 // Building --------------------------------------------------------------------------------
@@ -359,8 +328,10 @@ void frmGridView::Load(clsGridView* robjGridView, clsRegistry* robjRegistry, Lis
     FillColumnLists();
     LoadSortList();
     InitAccountCombo();
-    InitBookingTextCombo();
-    InitSortCriterionCombo();
+    initTextCombo(cbosBOK_Text, m_bookingTexts, QStringLiteral("BOK_Text"),
+                  QStringLiteral("BookingTexts"));
+    initTextCombo(cbosSCT_Text, m_sortCriteria, QStringLiteral("SCT_Text"),
+                  QStringLiteral("SortCriterias"));
     InitPaymentTypeCombo();
     LoadFilterValues();
     if (m_filterMod == 0) {
@@ -397,31 +368,28 @@ void frmGridView::LoadCaptions() {
     tabView->setTabText(0, GetResText(444));
     tabView->setTabText(1, GetResText(445));
     tabView->setTabText(2, GetResText(446));
-    cmdOK->setText(GetResText(15));
-    cmdCancel->setText(GetResText(11));
-    cmdTake->setText(GetResText(17));
-    lblNonVisibleCols->setText(GetResText(432));
-    cmdAddCol->setText(GetResText(421));
-    cmdRemoveCol->setText(GetResText(424));
-    cmdResetCols->setText(GetResText(425));
+    const std::pair<QAbstractButton*, int16_t> buttons[] = {{cmdOK, 15},
+                                                            {cmdCancel, 11},
+                                                            {cmdTake, 17},
+                                                            {cmdAddCol, 421},
+                                                            {cmdRemoveCol, 424},
+                                                            {cmdResetCols, 425},
+                                                            {cmdColUp, 423},
+                                                            {cmdColDown, 422},
+                                                            {optSortOrder[0], 442},
+                                                            {optSortOrder[1], 443},
+                                                            {cmdResetSort, 427},
+                                                            {cmdResetFilter, 426}};
+    for (const auto& [button, number] : buttons)
+        button->setText(GetResText(number));
+    const std::pair<QLabel*, int16_t> labels[] = {
+        {lblNonVisibleCols, 432}, {txtVisibleCols, 1169},     {lblSortColumns, 439},
+        {lblUSD_AccountNr, 440},  {lblCRE_Name, 431},         {lblBOK_Text, 430},
+        {lblPAY_Type, 437},       {lblSCT_Text, 438},         {lblPAY_Amount_From, 433},
+        {lblPAY_Amount_To, 434},  {lblPAY_DueDate_From, 435}, {lblPAY_DueDate_To, 436}};
+    for (const auto& [label, number] : labels)
+        label->setText(GetResText(number));
     fraVisibleCols->setTitle(GetResText(429));
-    cmdColUp->setText(GetResText(423));
-    cmdColDown->setText(GetResText(422));
-    txtVisibleCols->setText(GetResText(1169));
-    lblSortColumns->setText(GetResText(439));
-    optSortOrder[0]->setText(GetResText(442));
-    optSortOrder[1]->setText(GetResText(443));
-    cmdResetSort->setText(GetResText(427));
-    lblUSD_AccountNr->setText(GetResText(440));
-    lblCRE_Name->setText(GetResText(431));
-    lblBOK_Text->setText(GetResText(430));
-    lblPAY_Type->setText(GetResText(437));
-    lblSCT_Text->setText(GetResText(438));
-    lblPAY_Amount_From->setText(GetResText(433));
-    lblPAY_Amount_To->setText(GetResText(434));
-    lblPAY_DueDate_From->setText(GetResText(435));
-    lblPAY_DueDate_To->setText(GetResText(436));
-    cmdResetFilter->setText(GetResText(426));
     btnFilter->setText(GetResText(446));
     btnFilter->setToolTip(GetResText(446));
     SetAccountComboCaptions();
@@ -468,13 +436,13 @@ void frmGridView::FillColumnLists() {
 void frmGridView::ResetColumnLists() {
     lstNonVisibleCols->clear();
     lstVisibleCols->clear();
+    const GridLayoutStore store(*m_registry);
     for (int c = 0; c < m_grid->Cols(); ++c) {
-        qint32 def = 0;
-        const bool known = m_registry->GetLong(n("DefColVisible", c), def);
+        const std::optional<int32_t> def = store.DefaultVisible(c);
         const QString caption = m_grid->ColumnCaption(c);
-        if (!caption.isEmpty() && (!known || def != -1)) {
+        if (!caption.isEmpty() && (!def || *def != -1)) {
             addNonVisible(caption, c, false);
-        } else if (known && def != 0) {
+        } else if (def && *def != 0) {
             auto* item = new QListWidgetItem(caption);
             item->setData(ColumnRole, c);
             lstVisibleCols->addItem(item);
@@ -489,11 +457,11 @@ void frmGridView::ResetColumnLists() {
 
 void frmGridView::LoadSortList() {
     lstSortCols->clear();
+    const GridLayoutStore store(*m_registry);
     for (int i = 0; i < lstVisibleCols->count(); ++i) {
         const QListWidgetItem* v = lstVisibleCols->item(i);
         const int c = v->data(ColumnRole).toInt();
-        QString sort;
-        if (m_registry->GetString(n("ColSortString", c), sort)) {
+        if (store.Sortable(c)) {
             auto* item = new QListWidgetItem(v->text());
             item->setData(ColumnRole, c);
             lstSortCols->addItem(item);
@@ -664,36 +632,26 @@ bool frmGridView::SaveLayout() {
     ScopedWaitCursor wait;
     if (!FilterChecks())
         return false;
-    if (m_columnsReset) {
-        for (int c = 0; c < m_grid->Cols(); ++c) {
-            qint32 def = 0;
-            if (m_registry->GetLong(n("DefColSize", c), def))
-                m_registry->SetLong(n("ColSize", c), def);
-        }
-    }
-    for (int i = 0; i < lstNonVisibleCols->count(); ++i) {
-        const int c = lstNonVisibleCols->item(i)->data(ColumnRole).toInt();
-        m_registry->SetLong(n("ColPosition", c), -1);
-        m_registry->SetLong(n("ColVisible", c), 0);
-    }
-    for (int p = 0; p < lstVisibleCols->count(); ++p) {
-        const int c = lstVisibleCols->item(p)->data(ColumnRole).toInt();
-        m_registry->SetLong(n("ColPosition", c), p);
-        m_registry->SetLong(n("ColVisible", c), -1);
-    }
+    GridLayoutStore store(*m_registry);
+    if (m_columnsReset)
+        store.ResetColumnSizes(m_grid->Cols());
+    QList<int> hidden;
+    QList<int> shown;
+    for (int i = 0; i < lstNonVisibleCols->count(); ++i)
+        hidden << lstNonVisibleCols->item(i)->data(ColumnRole).toInt();
+    for (int p = 0; p < lstVisibleCols->count(); ++p)
+        shown << lstVisibleCols->item(p)->data(ColumnRole).toInt();
+    store.WriteColumns(hidden, shown);
     const long oldSort = m_gridView->GetSortColumn();
     if (oldSort != -1)
         m_grid->SetHeaderStyle(int(oldSort), QString());
     QListWidgetItem* sortItem = lstSortCols->currentItem();
     if (!sortItem || !sortItem->isSelected()) {
-        m_registry->SetLong(QStringLiteral("SortColumn"), -1);
-        m_registry->SetString(QStringLiteral("SortOrder"), QStringLiteral("Asc"));
+        store.WriteSort(-1, true);
     } else {
         const int c = sortItem->data(ColumnRole).toInt();
         const bool asc = optSortOrder[0]->isChecked();
-        m_registry->SetLong(QStringLiteral("SortColumn"), c);
-        m_registry->SetString(QStringLiteral("SortOrder"),
-                              asc ? QStringLiteral("Asc") : QStringLiteral("Desc"));
+        store.WriteSort(c, asc);
         m_grid->SetHeaderStyle(c, asc ? QStringLiteral("SortAsc") : QStringLiteral("SortDesc"));
     }
     WriteFilterValues();
@@ -717,51 +675,34 @@ void frmGridView::InitAccountCombo() {
         return v.isNull() ? GetResText(TxtPost) : v.toString();
     };
     cbosUSD_AccountNr->setColumns({account, description, bank});
-    QString sql = QStringLiteral("SELECT DISTINCTROW USD_DebitorId, USD_AccountNr, "
-                                 "USD_Description1, BNK_Name ");
-    if (m_debShowType == 0)
-        sql += QStringLiteral(
-            "FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = Banks.BNK_Id;");
-    else
-        sql += QStringLiteral("FROM UserDebitors LEFT JOIN Banks ON UserDebitors.USD_BankId = "
-                              "Banks.BNK_Id ") +
-               (m_debShowType == 1 ? QStringLiteral("WHERE USD_BankId IS NOT Null;")
-                                   : QStringLiteral("WHERE USD_BankId IS Null;"));
+    const QString sql = GridLayoutStore::AccountsStatement(m_debShowType);
     m_accounts.reset();
     if (clsDatabase* db = modGlobal::Database())
         db->OpenRecordset(m_accounts, sql, 4);
     cbosUSD_AccountNr->setRecordset(m_accounts);
 }
 
-void frmGridView::InitBookingTextCombo() {
+// A combo of one text column: the distinct texts of a master-data table.
+void frmGridView::initTextCombo(RecordsetComboBox* combo, std::shared_ptr<JetRecordset>& rows,
+                                const QString& field, const QString& table) {
     ListColumn text;
-    text.field = QStringLiteral("BOK_Text");
+    text.field = field;
     text.widthTwips = 2745;
-    cbosBOK_Text->setColumns({text});
-    m_bookingTexts.reset();
+    combo->setColumns({text});
+    rows.reset();
     if (clsDatabase* db = modGlobal::Database())
-        db->OpenRecordset(m_bookingTexts,
-                          QStringLiteral("SELECT DISTINCTROW BOK_Text FROM BookingTexts;"), 4);
-    cbosBOK_Text->setRecordset(m_bookingTexts);
-}
-
-void frmGridView::InitSortCriterionCombo() {
-    ListColumn text;
-    text.field = QStringLiteral("SCT_Text");
-    text.widthTwips = 2745;
-    cbosSCT_Text->setColumns({text});
-    m_sortCriteria.reset();
-    if (clsDatabase* db = modGlobal::Database())
-        db->OpenRecordset(m_sortCriteria,
-                          QStringLiteral("SELECT DISTINCTROW SCT_Text FROM SortCriterias;"), 4);
-    cbosSCT_Text->setRecordset(m_sortCriteria);
+        db->OpenRecordset(rows,
+                          QStringLiteral("SELECT DISTINCTROW ") + field + QStringLiteral(" FROM ") +
+                              table + u';',
+                          4);
+    combo->setRecordset(rows);
 }
 
 void frmGridView::InitPaymentTypeCombo() {
     ListColumn text;
     text.widthTwips = 2745;
     cbosPAY_Type->setColumns({text});
-    m_paymentTypes = PaymentTypes(m_debShowType);
+    m_paymentTypes = GridLayoutStore::PaymentTypes(m_debShowType);
     QList<QStringList> rows;
     for (const auto& [number, code] : m_paymentTypes)
         rows << QStringList{GetResText(number)};
@@ -787,15 +728,14 @@ void frmGridView::SetPaymentTypeComboCaption() {
 }
 
 QString frmGridView::storedFilter(const QString& name, bool* exists) {
-    QString value;
-    const bool found = m_registry->GetString(name, value);
+    const std::optional<QString> value = GridLayoutStore(*m_registry).Filter(name);
     if (exists)
-        *exists = found;
-    return found ? value : QString();
+        *exists = value.has_value();
+    return value.value_or(QString());
 }
 
 void frmGridView::writeFilter(const QString& name, const QString& value) {
-    m_registry->SetString(name, value);
+    GridLayoutStore(*m_registry).SetFilter(name, value);
 }
 
 void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name) {
@@ -830,12 +770,7 @@ void frmGridView::LoadFilterValues() {
 
     value = storedFilter(QStringLiteral("FilterPAY_Type"), &exists);
     if (exists && !value.isEmpty()) {
-        const int code = value.trimmed().toInt();
-        QString text = GetResText(m_paymentTypes.first().first);
-        for (const auto& [number, c] : m_paymentTypes)
-            if (c == code)
-                text = GetResText(number);
-        cbosPAY_Type->setEditText(text);
+        cbosPAY_Type->setEditText(GridLayoutStore::PaymentTypeText(m_paymentTypes, value));
     } else {
         writeFilter(QStringLiteral("FilterPAY_Type"), QString());
         cbosPAY_Type->setEditText(QString());
@@ -853,8 +788,7 @@ void frmGridView::LoadFilterValues() {
         } else if (v.trimmed().isEmpty()) {
             box->clear();
         } else {
-            const auto amount = readAmount(v, u'.');
-            box->setText(modCheck::FormatAmount(Variant(amount.value_or(Currency()))));
+            box->setText(GridLayoutStore::AmountText(v));
         }
     };
     loadAmount(QStringLiteral("FilterPAY_Amount_From"), txtPAY_Amount_From);
@@ -868,10 +802,7 @@ void frmGridView::LoadFilterValues() {
             box->clear();
             return;
         }
-        const auto date = storedDate(v);
-        box->setText(date ? MDateFunctions::FormatDate(
-                                Variant::makeDate(date->year(), date->month(), date->day()))
-                          : QString());
+        box->setText(GridLayoutStore::DateText(v));
     };
     loadDate(QStringLiteral("FilterPAY_DueDate_From"), txtPAY_DueDate_From);
     loadDate(QStringLiteral("FilterPAY_DueDate_To"), txtPAY_DueDate_To);
@@ -1025,52 +956,41 @@ bool frmGridView::FilterChecks() {
     const auto quoted = [](QLabel* l) { return u'"' + noAccel(l->text()) + u'"'; };
     txtPAY_Amount_From->setText(modCheck::FormatAmount(Variant(txtPAY_Amount_From->text())));
     txtPAY_Amount_To->setText(modCheck::FormatAmount(Variant(txtPAY_Amount_To->text())));
-    for (QLineEdit* box : {txtPAY_Amount_From, txtPAY_Amount_To}) {
-        // A pasted text that is no amount is refused, not filtered on as some other number.
-        if (!box->text().trimmed().isEmpty() && !modCheck::ReadAmountText(box->text())) {
-            MQLGlobal::ShowMessage(GetResText(TitleInvalid), GetResText(MsgAmountWrong),
-                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-            tabView->setCurrentIndex(2);
-            box->setFocus();
-            return false;
-        }
+    const GridLayoutStore::AmountCheck amounts =
+        GridLayoutStore::CheckAmounts(txtPAY_Amount_From->text(), txtPAY_Amount_To->text());
+    if (amounts == GridLayoutStore::AmountCheck::FromNotAmount ||
+        amounts == GridLayoutStore::AmountCheck::ToNotAmount) {
+        MQLGlobal::ShowMessage(GetResText(TitleInvalid), GetResText(MsgAmountWrong),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        tabView->setCurrentIndex(2);
+        (amounts == GridLayoutStore::AmountCheck::FromNotAmount ? txtPAY_Amount_From
+                                                                : txtPAY_Amount_To)
+            ->setFocus();
+        return false;
     }
-    const QString from = txtPAY_Amount_From->text().trimmed();
-    const QString to = txtPAY_Amount_To->text().trimmed();
-    if (!from.isEmpty() && !to.isEmpty()) {
-        // Compared exactly, so a reversed range of large amounts is not taken for equal.
-        const auto a = modCheck::ReadAmountText(from);
-        const auto b = modCheck::ReadAmountText(to);
-        if (a && b && b->raw() < a->raw()) {
-            MQLGlobal::ShowMessage(
-                GetResText(TitleInvalid),
-                modResourceString::GetResTextArgs(
-                    MsgAmountRange, {{QStringLiteral("%1"), Variant(quoted(lblPAY_Amount_To))},
-                                     {QStringLiteral("%2"), Variant(quoted(lblPAY_Amount_From))}}),
-                MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-            tabView->setCurrentIndex(2);
-            return false;
-        }
+    if (amounts == GridLayoutStore::AmountCheck::Reversed) {
+        MQLGlobal::ShowMessage(
+            GetResText(TitleInvalid),
+            modResourceString::GetResTextArgs(
+                MsgAmountRange, {{QStringLiteral("%1"), Variant(quoted(lblPAY_Amount_To))},
+                                 {QStringLiteral("%2"), Variant(quoted(lblPAY_Amount_From))}}),
+            MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        tabView->setCurrentIndex(2);
+        return false;
     }
     for (QLineEdit* box : {txtPAY_DueDate_From, txtPAY_DueDate_To})
         if (!box->text().trimmed().isEmpty() && !MDateFunctions::ValidateDateText(box))
             return false;
-    const QString dFrom = txtPAY_DueDate_From->text().trimmed();
-    const QString dTo = txtPAY_DueDate_To->text().trimmed();
-    if (!dFrom.isEmpty() && !dTo.isEmpty()) {
-        const auto a = MDateFunctions::readDateText(dFrom);
-        const auto b = MDateFunctions::readDateText(dTo);
-        if (a && b && *a > *b) {
-            MQLGlobal::ShowMessage(
-                GetResText(TitleInvalid),
-                modResourceString::GetResTextArgs(
-                    MsgDateRange, {{QStringLiteral("%1"), Variant(quoted(lblPAY_DueDate_To))},
-                                   {QStringLiteral("%2"), Variant(quoted(lblPAY_DueDate_From))}}),
-                MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-            tabView->setCurrentIndex(2);
-            txtPAY_DueDate_To->setFocus();
-            return false;
-        }
+    if (GridLayoutStore::DatesReversed(txtPAY_DueDate_From->text(), txtPAY_DueDate_To->text())) {
+        MQLGlobal::ShowMessage(
+            GetResText(TitleInvalid),
+            modResourceString::GetResTextArgs(
+                MsgDateRange, {{QStringLiteral("%1"), Variant(quoted(lblPAY_DueDate_To))},
+                               {QStringLiteral("%2"), Variant(quoted(lblPAY_DueDate_From))}}),
+            MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        tabView->setCurrentIndex(2);
+        txtPAY_DueDate_To->setFocus();
+        return false;
     }
     return true;
 }
@@ -1080,30 +1000,16 @@ void frmGridView::WriteFilterValues() {
     writeFilter(QStringLiteral("FilterCRE_Name"), txtCRE_Name->text());
     writeFilter(QStringLiteral("FilterBOK_Text"), cbosBOK_Text->currentText());
     writeFilter(QStringLiteral("FilterSCT_Text"), cbosSCT_Text->currentText());
-    QString type;
-    const QString typeText = cbosPAY_Type->currentText().trimmed();
-    if (!typeText.isEmpty()) {
-        type = QString::number(m_paymentTypes.first().second);
-        for (const auto& [number, code] : m_paymentTypes)
-            if (GetResText(number) == typeText)
-                type = QString::number(code);
-    }
-    writeFilter(QStringLiteral("FilterPAY_Type"), type);
-    const auto amount = [&](QLineEdit* box) {
-        const QString t = box->text().trimmed();
-        if (t.isEmpty())
-            return QString();
-        const auto a = modCheck::ReadAmountText(t);
-        return MSQL::SqlAmount(a.value_or(Currency()), QStringLiteral("0.000"));
-    };
-    writeFilter(QStringLiteral("FilterPAY_Amount_From"), amount(txtPAY_Amount_From));
-    writeFilter(QStringLiteral("FilterPAY_Amount_To"), amount(txtPAY_Amount_To));
-    const auto date = [](QLineEdit* box) {
-        const auto d = MDateFunctions::readDateText(box->text().trimmed());
-        return d ? d->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    };
-    writeFilter(QStringLiteral("FilterPAY_DueDate_From"), date(txtPAY_DueDate_From));
-    writeFilter(QStringLiteral("FilterPAY_DueDate_To"), date(txtPAY_DueDate_To));
+    writeFilter(QStringLiteral("FilterPAY_Type"),
+                GridLayoutStore::PaymentTypeCode(m_paymentTypes, cbosPAY_Type->currentText()));
+    writeFilter(QStringLiteral("FilterPAY_Amount_From"),
+                GridLayoutStore::StoredAmount(txtPAY_Amount_From->text()));
+    writeFilter(QStringLiteral("FilterPAY_Amount_To"),
+                GridLayoutStore::StoredAmount(txtPAY_Amount_To->text()));
+    writeFilter(QStringLiteral("FilterPAY_DueDate_From"),
+                GridLayoutStore::StoredDate(txtPAY_DueDate_From->text()));
+    writeFilter(QStringLiteral("FilterPAY_DueDate_To"),
+                GridLayoutStore::StoredDate(txtPAY_DueDate_To->text()));
 
     if (btnFilter->isEnabled()) {
         if (m_gridView->GetFilterStatus() == 2) {

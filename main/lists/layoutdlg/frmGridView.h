@@ -120,8 +120,8 @@ private:
 
     // Filter tab
     void InitAccountCombo();
-    void InitBookingTextCombo();
-    void InitSortCriterionCombo();
+    void initTextCombo(RecordsetComboBox* combo, std::shared_ptr<JetRecordset>& rows,
+                       const QString& field, const QString& table);
     void InitPaymentTypeCombo();
     void LoadFilterValues();
     void EnableFilterControls();
