@@ -16,24 +16,6 @@ QByteArrayView recordField(const QByteArray& record, int from, int length) {
                                          std::min<qsizetype>(length, record.size() - from + 1));
 }
 
-QByteArrayView trimBlanks(QByteArrayView text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text[from] == ' ')
-        ++from;
-    while (to > from && text[to - 1] == ' ')
-        --to;
-    return text.sliced(from, to - from);
-}
-
-bool onlyDigits(QByteArrayView text) {
-    if (text.isEmpty())
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 QString decimal(int64_t n) {
     return QString::number(n);
 }
@@ -54,7 +36,7 @@ QString shownText(QByteArrayView bytes) {
 // units and a decimal text of any length: the value, when the decimals beyond the second are
 // all 0.
 int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amount) {
-    if (!onlyDigits(units) || (!decimals.isEmpty() && !onlyDigits(decimals)))
+    if (!ImportRecord::AllDigits(units) || (!decimals.isEmpty() && !ImportRecord::AllDigits(decimals)))
         return ImportFileCheck::MsgFieldUnreadable;
     // More digits than any amount field holds: no amount.
     if (units.size() > 13)
@@ -80,7 +62,7 @@ ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRe
     : m_layout(vintLayout), m_recordLength(vlngRecordLength) {}
 
 int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcurAmount) {
-    const QByteArrayView text = trimBlanks(vbytField);
+    const QByteArrayView text = ImportRecord::TrimmedView(vbytField);
     const qsizetype comma = text.indexOf(',');
     if (comma <= 0)
         return MsgFieldUnreadable;
@@ -89,7 +71,7 @@ int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcur
 
 int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
                                     Currency& rcurAmount) {
-    return amountFrom(trimBlanks(vbytUnits), trimBlanks(vbytDecimals), rcurAmount);
+    return amountFrom(ImportRecord::TrimmedView(vbytUnits), ImportRecord::TrimmedView(vbytDecimals), rcurAmount);
 }
 
 bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
@@ -171,7 +153,7 @@ bool ImportFileCheck::segments(const QByteArray& record, int required, int last,
     int previous = 0;
     for (int k = 1; k <= count; ++k) {
         const QByteArrayView head = recordField(record, 128 * (k - 1) + 1, 2);
-        if (!onlyDigits(head))
+        if (!ImportRecord::AllDigits(head))
             return fail(MsgSegmentShifted,
                         {decimal(m_records), segmentText(previous), shownText(head)});
         const int n = int(ImportRecord::NumericValue(head));
@@ -184,7 +166,7 @@ bool ImportFileCheck::segments(const QByteArray& record, int required, int last,
             // The segment that should come here may come later: the segments are out of order.
             for (int j = k + 1; j <= count; ++j) {
                 const QByteArrayView later = recordField(record, 128 * (j - 1) + 1, 2);
-                if (onlyDigits(later) && ImportRecord::NumericValue(later) == previous + 1) {
+                if (ImportRecord::AllDigits(later) && ImportRecord::NumericValue(later) == previous + 1) {
                     const QByteArrayView before = recordField(record, 128 * (j - 2) + 1, 2);
                     return fail(MsgSegmentOrder,
                                 {decimal(m_records), segmentText(previous + 1), shownText(before)});
@@ -233,7 +215,7 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
         return false;
     const QByteArrayView sequenceField = recordField(record, 44, 5);
     const int64_t sequence =
-        onlyDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
+        ImportRecord::AllDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
     if (sequence < 0 || (m_lastSequence >= 0 && sequence != m_lastSequence + 1))
         return fail(MsgSequence,
                     {decimal(m_records), shownText(sequenceField),
@@ -248,7 +230,7 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
             return amount(read, FieldTotal);
         if (m_sumOverflow || total != m_sum)
             return fail(MsgTotalAmount,
-                        {decimal(m_records), shownText(trimBlanks(recordField(record, 54, 16))),
+                        {decimal(m_records), shownText(ImportRecord::TrimmedView(recordField(record, 54, 16))),
                          m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
         return true;
     }
@@ -286,7 +268,7 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         if (!ezag)
             return true;
         const QByteArrayView countField = recordField(record, 54, 6);
-        if (!onlyDigits(countField) || ImportRecord::NumericValue(countField) != m_groupCount)
+        if (!ImportRecord::AllDigits(countField) || ImportRecord::NumericValue(countField) != m_groupCount)
             return fail(MsgTotalCount,
                         {decimal(m_records), shownText(countField), decimal(m_groupCount)});
         Currency written;
@@ -342,7 +324,7 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
     if (ezag) {
         const QByteArrayView sequenceField = recordField(record, 38, 6);
         const int64_t sequence =
-            onlyDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
+            ImportRecord::AllDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
         if (type == 0) {
             m_lastSequence = sequence;
         } else if (m_groupOpen &&

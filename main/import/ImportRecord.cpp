@@ -33,8 +33,9 @@ bool isNumeric(const QString& text) {
     return digits > 0;
 }
 
-// Digits only, at least one.
-bool allDigits(QByteArrayView text) {
+} // namespace
+
+bool ImportRecord::AllDigits(QByteArrayView text) {
     if (text.isEmpty())
         return false;
     for (char c : text)
@@ -43,7 +44,7 @@ bool allDigits(QByteArrayView text) {
     return true;
 }
 
-QByteArrayView trimmedView(QByteArrayView text) {
+QByteArrayView ImportRecord::TrimmedView(QByteArrayView text) {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from] == ' ')
         ++from;
@@ -51,8 +52,6 @@ QByteArrayView trimmedView(QByteArrayView text) {
         --to;
     return text.sliced(from, to - from);
 }
-
-} // namespace
 
 // Fields ---------------------------------------------------------------------------------------
 
@@ -69,7 +68,7 @@ QString ImportRecord::text(int from, int length) const {
 }
 
 QString ImportRecord::trimmed(int from, int length) const {
-    return ImportLayout::FromFileText(trimmedView(raw(from, length)).toByteArray());
+    return ImportLayout::FromFileText(TrimmedView(raw(from, length)).toByteArray());
 }
 
 QString ImportRecord::location(int zipFrom, int zipLength, int cityFrom, int cityLength) const {
@@ -85,13 +84,13 @@ QString ImportRecord::postAccount(const QString& vstrText) const {
 
 QString ImportRecord::converted(int from, int length) const {
     return ImportLayout::FromFileText(
-        ImportLayout::ConvertUmlauts(trimmedView(raw(from, length)).toByteArray()));
+        ImportLayout::ConvertUmlauts(TrimmedView(raw(from, length)).toByteArray()));
 }
 
 QString ImportRecord::convertedLocation(int zipFrom, int zipLength, int cityFrom, int cityLength,
                                         bool vblnDropLeadingZeros) const {
-    QByteArray joined = trimmedView(raw(zipFrom, zipLength)).toByteArray() + ' ' +
-                        trimmedView(raw(cityFrom, cityLength)).toByteArray();
+    QByteArray joined = TrimmedView(raw(zipFrom, zipLength)).toByteArray() + ' ' +
+                        TrimmedView(raw(cityFrom, cityLength)).toByteArray();
     if (vblnDropLeadingZeros) {
         qsizetype zeros = 0;
         while (zeros < joined.size() && joined[zeros] == '0')
@@ -99,7 +98,7 @@ QString ImportRecord::convertedLocation(int zipFrom, int zipLength, int cityFrom
         joined.remove(0, zeros);
     }
     return ImportLayout::FromFileText(
-        ImportLayout::ConvertUmlauts(trimmedView(joined).toByteArray()));
+        ImportLayout::ConvertUmlauts(TrimmedView(joined).toByteArray()));
 }
 
 ImportRecord::Communications ImportRecord::sadCommunications(int16_t type) const {
@@ -205,8 +204,8 @@ std::optional<QDate> ImportRecord::ParseYYMMDD(QByteArrayView vbytText) {
         return std::nullopt;
     int parts[3];
     for (int i = 0; i < 3; ++i) {
-        const QByteArrayView part = trimmedView(vbytText.sliced(2 * i, 2));
-        if (!allDigits(part))
+        const QByteArrayView part = TrimmedView(vbytText.sliced(2 * i, 2));
+        if (!AllDigits(part))
             return std::nullopt;
         parts[i] = int(NumericValue(part));
     }
@@ -401,7 +400,7 @@ std::optional<QString> ImportRecord::GetBankClearingNr() const {
                 return clearing;
             // A payment to a 27-digit account: "07", the clearing number in five digits and
             // two check digits.
-            if (clearing.size() == 9 && allDigits(raw(9, 9))) {
+            if (clearing.size() == 9 && AllDigits(raw(9, 9))) {
                 const QString five = clearing.mid(2, 5);
                 QString head = QStringLiteral("07") + five +
                                QString::number(modCheck::CheckDigitMod10(five + u'Y'));
@@ -828,7 +827,7 @@ bool ImportRecord::IsSADForeign() const {
 }
 
 int64_t ImportRecord::GetSADCurrencyNumber() const {
-    return IsSADForeign() ? NumericValue(trimmedView(raw(sad(75, 77), 2))) : 0;
+    return IsSADForeign() ? NumericValue(TrimmedView(raw(sad(75, 77), 2))) : 0;
 }
 
 QString ImportRecord::GetSADCountryField() const {
@@ -841,9 +840,9 @@ std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThr
     // Units and decimals, each all digits (blanks around them allowed).
     const auto amount = [this](int unitsFrom, int unitsLength, int decimalsFrom,
                                int decimals) -> std::optional<Currency> {
-        const QByteArrayView units = trimmedView(raw(unitsFrom, unitsLength));
-        const QByteArrayView fraction = trimmedView(raw(decimalsFrom, decimals));
-        if (!allDigits(units) || !allDigits(fraction))
+        const QByteArrayView units = TrimmedView(raw(unitsFrom, unitsLength));
+        const QByteArrayView fraction = TrimmedView(raw(decimalsFrom, decimals));
+        if (!AllDigits(units) || !AllDigits(fraction))
             return std::nullopt;
         return Currency::parse(QString::fromLatin1(
             units.toByteArray() + '.' + fraction.toByteArray().rightJustified(decimals, '0')));
@@ -878,16 +877,16 @@ std::optional<Currency> ImportRecord::GetAmount() const {
         // "units,decimals" whatever the user's locale writes. Foreign payments and cheques
         // have a field of 15 characters.
         const int16_t type = GetTransactionType();
-        const QByteArrayView field = trimmedView(raw(103, type == 830 || type == 832 ? 15 : 12));
+        const QByteArrayView field = TrimmedView(raw(103, type == 830 || type == 832 ? 15 : 12));
         const qsizetype comma = field.indexOf(',');
-        if (comma <= 0 || !allDigits(field.first(comma)) || !allDigits(field.sliced(comma + 1)))
+        if (comma <= 0 || !AllDigits(field.first(comma)) || !AllDigits(field.sliced(comma + 1)))
             return std::nullopt;
         return Currency::parse(QString::fromLatin1(field.toByteArray()), u',');
     }
     if (m_layout == LayoutEZAG) {
-        const QByteArrayView units = trimmedView(raw(54, 11));
-        const QByteArrayView hundredths = trimmedView(raw(65, 2));
-        if (!allDigits(units) || !allDigits(hundredths))
+        const QByteArrayView units = TrimmedView(raw(54, 11));
+        const QByteArrayView hundredths = TrimmedView(raw(65, 2));
+        if (!AllDigits(units) || !AllDigits(hundredths))
             return std::nullopt;
         return Currency::parse(QString::fromLatin1(
             units.toByteArray() + '.' + hundredths.toByteArray().rightJustified(2, '0')));

@@ -28,6 +28,11 @@ public:
 
     ImportLayout::Layout Layout() const { return m_layout; }
     const QByteArray& Bytes() const { return m_record; }
+
+    // Digits only, at least one.
+    static bool AllDigits(QByteArrayView text);
+    // Without the blanks at either end.
+    static QByteArrayView TrimmedView(QByteArrayView text);
     // PAY_subType of the payment row, read by the name, address and bank-line procedures.
     void SetSubType(int16_t vintSubType) { m_subType = vintSubType; }
     int16_t SubType() const { return m_subType; }
