@@ -17,6 +17,7 @@
 #include "clsDatabase.h"
 #include "clsEncryption.h"
 #include "modRegistryApp.h"
+#include "modResourceString.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -43,6 +44,8 @@ protected:
     void SetUp() override {
         modRegistryApp::SetRegString(QStringLiteral("Database"), QStringLiteral("NAME"),
                                      current.path(), MachineRoot, HKEY_LOCAL_MACHINE);
+        // The texts are German, whatever language an earlier test of the program left.
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
         // Temporary files are looked for in a folder of the test's own: other test programs
         // running beside it make theirs in the system's.
         m_previousTemp = qgetenv("TMPDIR");
