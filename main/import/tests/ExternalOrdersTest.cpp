@@ -23,15 +23,7 @@ protected:
     clsDatabase db;
 
     void SetUp() override {
-        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
-                                  false, false));
-        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
-        modGlobal::ResetSession();
-        modGlobal::SetDatabase(&db);
-        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
-        modRegistryApp::SetLanguageSetting(9);
-        modResourceString::SetLanguage(9);
-        modGlobal::BuildPaymentQuery();
+        ASSERT_TRUE(openImportSession(db, testDb.path()));
         for (int id : {1, 2, 3})
             ASSERT_TRUE(db.Execute(
                 QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, "

@@ -3,6 +3,7 @@
 
 #include "CExternalOrders.h"
 #include "DbResources.h"
+#include "ImportTestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
@@ -54,16 +55,8 @@ protected:
     clsDatabase& on() { return *m_on; }
 
     void openOn(clsDatabase& database, const QString& path) {
-        ASSERT_TRUE(
-            database.Initialize(path, QString(), QStringLiteral("admin"), QString(), false, false));
-        ASSERT_TRUE(database.OpenDatabase(false, false, true)) << database.LastError();
+        ASSERT_TRUE(openImportSession(database, path));
         m_on = &database;
-        modGlobal::ResetSession();
-        modGlobal::SetDatabase(&database);
-        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
-        modRegistryApp::SetLanguageSetting(9);
-        modResourceString::SetLanguage(9);
-        modGlobal::BuildPaymentQuery();
         ASSERT_TRUE(database.Execute(QStringLiteral(
             "INSERT INTO UserDebitors (USD_DebitorId, USD_ClientId, USD_ContractId, USD_BankId, "
             "USD_AccountNr, USD_Right) SELECT DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, "

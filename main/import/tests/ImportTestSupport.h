@@ -1,8 +1,16 @@
 #pragma once
 // Records of imported files laid out field by field, for the tests.
 
+#include "clsDatabase.h"
+#include "modGlobal.h"
+#include "modGlobalPayments.h"
+#include "modRegistryApp.h"
+#include "modResourceString.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <ostream>
@@ -11,6 +19,22 @@
 // Lets GoogleTest print QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
+}
+
+// Opens the database file as the import's tests work on it: the session of client 1
+// ("Muster AG"), English texts, the payment query built.
+inline ::testing::AssertionResult openImportSession(clsDatabase& db, const QString& path) {
+    if (!db.Initialize(path, QString(), QStringLiteral("admin"), QString(), false, false))
+        return ::testing::AssertionFailure() << "the database cannot be initialised";
+    if (!db.OpenDatabase(false, false, true))
+        return ::testing::AssertionFailure() << db.LastErrorDescription().toStdString();
+    modGlobal::ResetSession();
+    modGlobal::SetDatabase(&db);
+    modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
+    modRegistryApp::SetLanguageSetting(9);
+    modResourceString::SetLanguage(9);
+    modGlobal::BuildPaymentQuery();
+    return ::testing::AssertionSuccess();
 }
 
 // A record of blanks with texts put at 1-based positions.

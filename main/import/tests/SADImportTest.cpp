@@ -119,15 +119,7 @@ protected:
     int m_files = 0;
 
     void SetUp() override {
-        ASSERT_TRUE(db.Initialize(testDb.path(), QString(), QStringLiteral("admin"), QString(),
-                                  false, false));
-        ASSERT_TRUE(db.OpenDatabase(false, false, true)) << db.LastError();
-        modGlobal::ResetSession();
-        modGlobal::SetDatabase(&db);
-        modGlobal::SetCurrentClient(1, QStringLiteral("Muster AG"));
-        modRegistryApp::SetLanguageSetting(9);
-        modResourceString::SetLanguage(9);
-        modGlobal::BuildPaymentQuery();
+        ASSERT_TRUE(openImportSession(db, testDb.path()));
         // A bank account held as digits only, for the DTA account's second lookup.
         exec(QStringLiteral("INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_BankId, "
                             "DEB_AccountNr, DEB_CurrencyCode) VALUES (5, 1, 1, '700123456789', "
