@@ -533,6 +533,11 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
                     foreign ? sadCode(QStringLiteral("Currencies"), QStringLiteral("CRY_Code"),
                                       QStringLiteral("CRY_SADCode"), record.GetSADCurrencyNumber())
                             : record.GetCurrencyCandidate(false));
+    // A currency number the reference data does not know names its field, as a country does.
+    if (recipientCurrency.isEmpty()) {
+        fieldError(record, m_recordNumber, FieldCurrency);
+        return false;
+    }
     const std::optional<ImportRecord::SADAmounts> amounts =
         record.GetSADAmounts(recipientCurrency == QLatin1String("TND"));
     if (!amounts) {
@@ -558,10 +563,6 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
         return false;
     }
     const QString currency = inCHF ? QStringLiteral("CHF") : recipientCurrency;
-    if (currency.isEmpty() || recipientCurrency.isEmpty()) {
-        formatError();
-        return false;
-    }
     QString country;
     if (foreign) {
         const QString field = record.GetSADCountryField();

@@ -347,9 +347,12 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
          joined({sadHeader(), sadForeign(1, "12", "077", "0000000100", "125"), sadTotal()}),
          {QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
                          "decimals.")}},
-        {"unknown currency code",
+        {"unknown currency number",
          joined({sadHeader(), sadForeign(4, "99", "054"), sadTotal()}),
-         {format}},
+         {QStringLiteral("Record 2 of the file: the field \"Currency\" cannot be read.")}},
+        {"currency number 0",
+         joined({sadHeader(), sadRed(1), sadForeign(4, "00", "054"), sadTotal()}),
+         {QStringLiteral("Record 3 of the file: the field \"Currency\" cannot be read.")}},
         {"currency not offered to the country (CH)",
          joined({sadHeader(), sadForeign(4, "11", "001"), sadTotal()}),
          {QStringLiteral("The currency 'EUR' is not accepted from the postal service "
