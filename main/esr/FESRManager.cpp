@@ -130,6 +130,9 @@ void FESRManager::Execute(QWidget* rfrmParentForm) {
     }
     window->Load();
     s_current = window;
+    // A place of its own: left to the window system, the keep-on-screen step below would pin
+    // it to the screen's corner.
+    MQLGlobal::CenterForm(window);
     window->show();
     MQLGlobal::KeepOnScreen(window);
     if (rfrmParentForm)

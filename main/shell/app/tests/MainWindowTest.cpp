@@ -567,6 +567,11 @@ TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
             seen = true;
             EXPECT_TRUE(screen.contains(credits->frameGeometry()))
                 << credits->frameGeometry().bottom() << " below " << screen.bottom();
+            // Centred (give or take its growing on first showing), not pinned to the corner.
+            const QRect frame = credits->frameGeometry();
+            EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 8) << frame.x();
+            if (frame.height() < screen.height())
+                EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 8) << frame.y();
             saveShot(credits, QStringLiteral("credits-%1").arg(QLatin1String(c.letter)));
             credits->close();
         });
