@@ -229,6 +229,9 @@ void FESRManager::buildBody() {
     m_lblFileFrom = new QLabel(body);
     m_fileDateBox = new QComboBox(body);
     m_fileDateBox->setObjectName(QStringLiteral("cbosFileDate"));
+    // Wide enough for a whole date: the box first shows only the short "all" entry.
+    m_fileDateBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fileDateBox->setMinimumContentsLength(10);
     m_lblBookingText = new QLabel(body);
     m_bookingText = new QLineEdit(body);
     m_bookingText->setObjectName(QStringLiteral("txtBookingtext"));

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -102,6 +103,22 @@ protected:
         w->Load();
         w->show();
         return w;
+    }
+    // Reads the file the chooser gives, starting the read window once it has scanned it.
+    static void readChosenFile(FESRManager& w) {
+        QTimer::singleShot(0, [] {
+            std::function<void()> poll = [&poll] {
+                auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
+                if (!d || !d->Scanned()) {
+                    QTimer::singleShot(10, poll);
+                    return;
+                }
+                d->cmdStart()->click();
+                d->cmdClose()->click();
+            };
+            poll();
+        });
+        w.cmdRead()->click();
     }
     long long scalar(const QString& sql) {
         SqliteStatement st(db.Database()->handle(), sql);
@@ -412,19 +429,7 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     });
     ScopedMessageAnswers answers;
     auto w = open();
-    QTimer::singleShot(0, [] {
-        std::function<void()> poll = [&poll] {
-            auto* d = qobject_cast<FESRReadInfo*>(QApplication::activeModalWidget());
-            if (!d || !d->Scanned()) {
-                QTimer::singleShot(10, poll);
-                return;
-            }
-            d->cmdStart()->click();
-            d->cmdClose()->click();
-        };
-        poll();
-    });
-    w->cmdRead()->click();
+    readChosenFile(*w);
     FESRManager::setFileChooser({});
     EXPECT_EQ(w->cbosFileDate()->currentText(), QStringLiteral("10.03.2024"));
     EXPECT_EQ(w->cbosFileDate()->itemText(1), QStringLiteral("10.03.2024"));
@@ -440,6 +445,33 @@ TEST_F(ESRWindow, ReadingAFileSwitchesToItsDate) {
     EXPECT_TRUE(w->OpenESRFile(QString(), false) == false);
     FESRManager::setFileChooser({});
     EXPECT_EQ(QDir(offeredFolder).absolutePath(), QDir(testDb.home().path()).absolutePath());
+}
+
+// An account without credits shows only the short "all" entry when the window opens; the
+// date of a file read afterwards is still shown whole at the window's own size.
+TEST_F(ESRWindow, TheDateOfTheFirstFileIsShownWhole) {
+    execSql(db.Database()->handle(), QStringLiteral("DELETE FROM ESRPayments"));
+    const QString path = testDb.home().file(QStringLiteral("first.v11"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(V11Fixtures::file({V11Fixtures::credit("002", "010001628", "77", 5000),
+                               V11Fixtures::total("010001628", 5000, 1, "240310", 0)}));
+    f.close();
+    FESRManager::setFileChooser([&](const QString&) { return path; });
+    ScopedMessageAnswers answers;
+    auto w = open();
+    ASSERT_EQ(w->cbosFileDate()->count(), 1);
+    readChosenFile(*w);
+    FESRManager::setFileChooser({});
+    QApplication::processEvents();
+    QComboBox* dates = w->cbosFileDate();
+    ASSERT_EQ(dates->currentText(), QStringLiteral("10.03.2024"));
+    QStyleOptionComboBox option;
+    option.initFrom(dates);
+    option.frame = true;
+    const QRect field = dates->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, dates);
+    EXPECT_LE(dates->fontMetrics().horizontalAdvance(dates->currentText()), field.width());
 }
 
 TEST_F(ESRWindow, MenuEntriesHaveMnemonicsOfTheirOwnInEveryLanguage) {
