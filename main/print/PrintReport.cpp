@@ -98,6 +98,8 @@ ReportOptions Options() {
     options.group = group.isEmpty() ? QChar() : group.at(0);
     options.dateFormat = MDateFunctions::DisplayDateFormat();
     options.yes = QStringLiteral("x");
+    options.spaceBeforeColon =
+        modResourceString::GetLanguage() == modResourceString::LanguageFrench;
     return options;
 }
 

@@ -196,7 +196,11 @@ QString ReportRenderer::expand(const QString& tmpl, const Context& ctx, bool* an
         const QString token = tmpl.mid(i + 1, end - i - 1);
         i = end;
         if (token.startsWith(u'=')) {
-            out += m_formulas.value(token.mid(1).trimmed());
+            const QString label = m_formulas.value(token.mid(1).trimmed());
+            out += label;
+            if (m_options.spaceBeforeColon && end + 1 < n && tmpl[end + 1] == u':' &&
+                !label.isEmpty() && !label.back().isSpace())
+                out += u' ';
         } else if (token.startsWith(u'#')) {
             const QString name = token.mid(1);
             if (name == QLatin1String("page"))
@@ -289,9 +293,11 @@ void ReportRenderer::placeRow(const ReportRow& row, const Context& ctx, double t
         TextOp op;
         op.rect = QRectF(left + cell.x, top, cell.w, h);
         // Blanks around a cell's text come from empty parts ("{ZIP} {City}" without a ZIP).
-        op.text = expand(cell.text, ctx).trimmed();
+        bool anyField = false;
+        op.text = expand(cell.text, ctx, &anyField).trimmed();
         if (op.text.isEmpty())
             continue;
+        op.labelOnly = !anyField;
         op.font = fontFor(row, cell);
         op.align = cell.align;
         page.texts.append(op);
@@ -477,8 +483,12 @@ void ReportRenderer::paintPage(QPainter& p, const Page& page, double pxPerMm) co
         QString text = op.text;
         if (it->horizontalAdvance(text) > rect.width() || text.contains(u'\n')) {
             QStringList lines = text.split(u'\n');
-            for (QString& line : lines)
+            for (QString& line : lines) {
+                const QString whole = line;
                 line = it->elidedText(line, Qt::ElideRight, rect.width());
+                if (op.labelOnly && line != whole)
+                    m_cutLabels.append(whole);
+            }
             text = lines.join(u'\n');
         }
         p.drawText(rect, int(op.align | Qt::AlignTop), text);

@@ -34,6 +34,8 @@ struct ReportOptions {
     QString yes = QStringLiteral("x");
     QString no;
     QDate today = QDate::currentDate();
+    // French typography: a label followed by ':' in a layout gets a space before it.
+    bool spaceBeforeColon = false;
 };
 
 class ReportRenderer {
@@ -49,6 +51,9 @@ public:
 
     // Laid-out pages; valid after layout().
     int pageCount();
+    // Texts made of labels only (no field) that did not fit their cell when painted and were
+    // cut: a layout too narrow for a language.
+    QStringList cutLabels() const { return m_cutLabels; }
     long recordCount() const { return long(m_data.rowCount()); }
 
     // "Arial" -> "Liberation Sans", "Courier New" -> "Liberation Mono", "Times New Roman" ->
@@ -61,6 +66,7 @@ private:
         QString text;
         QFont font;
         Qt::Alignment align;
+        bool labelOnly = false;
     };
     struct Page {
         QList<TextOp> texts;
@@ -103,6 +109,7 @@ private:
     QHash<QString, QString> m_formulas;
     ReportOptions m_options;
 
+    mutable QStringList m_cutLabels;
     bool m_laidOut = false;
     QList<Page> m_pages;
     double m_y = 0;

@@ -103,7 +103,18 @@ QString imagesDir() {
 }
 
 // Every layout over two sample rows: one page, both rows, written as page images to look at.
+// In every language, on one page, and no heading or label cut for want of room.
 TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
+    const struct {
+        int16_t language;
+        const char* letter;
+    } languages[] = {{modResourceString::LanguageGerman, "D"},
+                     {modResourceString::LanguageFrench, "F"},
+                     {modResourceString::LanguageItalian, "I"},
+                     {modResourceString::LanguageEnglish, "E"}};
+    for (const auto& language : languages) {
+    SCOPED_TRACE(language.letter);
+    modResourceString::SetLanguage(language.language);
     PrintFixture f;
     QStringList reports = reportLayoutNames();
     for (const QString& report : reports) {
@@ -175,11 +186,31 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
                 formulas.Append(QStringLiteral("Title"), report);
         }
         PrintReport::AddCommonFormulas(formulas);
+        // The dispatch window prints its orders with labels of its own.
+        ReportFormulas dispatch;
+        if (report == QLatin1String("OrdAll")) {
+            for (const auto& [name, text] : std::initializer_list<std::pair<const char*, int>>{
+                     {"Title", 1268},         {"Field1", 1260},      {"Field2", 1271},
+                     {"Field3", 1258},        {"AccountType", 1393}, {"Total", 1269},
+                     {"Payments", 1266},      {"Order", 1263},       {"FileName", 1262},
+                     {"OrderPayments", 1265}, {"OrderAmount", 1264}, {"DebitAccount", 1261},
+                     {"OrderDate", 1270},     {"ReferenceId", 1267}})
+                dispatch.Append(QString::fromLatin1(name),
+                                modResourceString::GetResText(int16_t(text)));
+            PrintReport::AddCommonFormulas(dispatch);
+            ReportRenderer byDispatch(def, data, dispatch.toHash(), PrintReport::Options());
+            ASSERT_EQ(byDispatch.renderImages(90).size(), 1);
+            EXPECT_EQ(byDispatch.cutLabels().join(u'|').toStdString(), "") << "dispatch labels";
+        }
         ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
         const QList<QImage> pages = renderer.renderImages(90);
         ASSERT_EQ(pages.size(), 1);
-        EXPECT_TRUE(pages[0].save(QStringLiteral("%1/sample-%2.png").arg(imagesDir(), report)));
+        EXPECT_EQ(renderer.cutLabels().join(u'|').toStdString(), "");
+        EXPECT_TRUE(pages[0].save(QStringLiteral("%1/sample-%2-%3.png")
+                                      .arg(imagesDir(), report, QLatin1String(language.letter))));
     }
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 // More payments of client 1 for a full detailed list: communications, references, signers,

@@ -154,6 +154,25 @@ TEST_F(ReportPdf, GroupedListShowsTitleHeadingsRowsAndTotalsPerCurrencyInOrder) 
                          "Seite: 1 / 1"});
 }
 
+// French puts a space before the colon that follows a label; other languages do not, and a
+// label that brings its own colon is left alone.
+TEST_F(ReportPdf, ColonAfterALabelFollowsTheLanguage) {
+    const ReportDefinition def = layout(kGroupedLayout);
+    const ReportData data = payments();
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french);
+        ReportOptions options;
+        options.spaceBeforeColon = french;
+        ReportRenderer renderer(def, data, labels(), options);
+        const QString file = pdf(french ? "fr.pdf" : "de.pdf");
+        ASSERT_TRUE(ReportOutput::toPdf(renderer, file, "Zahlungen").ok);
+        const QString text = pdfText(file);
+        EXPECT_EQ(text.contains(QStringLiteral("Zahlungen : 5")), french) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Zahlungen: 5")), !french) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Datum :"))) << text.toStdString();
+    }
+}
+
 TEST_F(ReportPdf, FiveHundredRowsSpanPagesWithHeadingsOnEveryPage) {
     const char* json = R"({
       "name": "Long", "font": {"family": "Arial", "size": 10},
