@@ -7,6 +7,7 @@
 
 #include "AppError.h"
 #include "CExternalOrders.h"
+#include "CountTexts.h"
 #include "DTASlip.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
@@ -2019,8 +2020,9 @@ void frmSendOrders::ArchiveSelectedOrder(int tab) {
     if (Selected(tab).SubOrderCount < 2) {
         if (MQLGlobal::ShowMessage(
                 GetResText(1111),
-                GetResTextArgs(1560, {{QStringLiteral("%1"),
-                                       Variant(QString::number(paymentsGrid(tab)->Rows()))}}),
+                GetResTextArgs(
+                    CountTexts::Number(1560, paymentsGrid(tab)->Rows()),
+                    {{QStringLiteral("%1"), Variant(QString::number(paymentsGrid(tab)->Rows()))}}),
                 MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
             return;
     } else {
@@ -2088,10 +2090,11 @@ void frmSendOrders::ExportOrderToMoney(int vintTab) {
         QApplication::beep();
         return;
     }
-    if (MQLGlobal::ShowMessage(GetResText(1298),
-                               modResourceString::GetResTextArgs(
-                                   1666, {{QStringLiteral("%1"), Variant(int64_t(count))}}),
-                               MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+    if (MQLGlobal::ShowMessage(
+            GetResText(1298),
+            modResourceString::GetResTextArgs(CountTexts::Number(1666, count),
+                                              {{QStringLiteral("%1"), Variant(int64_t(count))}}),
+            MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
         return;
     const QString file = MoneyExportFile();
     QDir().mkpath(QFileInfo(file).absolutePath());

@@ -1,5 +1,6 @@
 #include "ExportWriter.h"
 
+#include "CountTexts.h"
 #include "ExportDatabaseWriter.h"
 #include "ExportDbaseWriter.h"
 #include "ExportQifWriter.h"
@@ -107,7 +108,7 @@ bool FlushWhenFull(QSaveFile& file, QByteArray& buffer) {
 }
 
 QString ShortReadText(long done, long count) {
-    return modResourceString::GetResTextArgs(21802,
+    return modResourceString::GetResTextArgs(CountTexts::Number(21802, count),
                                              {{QStringLiteral("%1"), Variant(int64_t(done))},
                                               {QStringLiteral("%2"), Variant(int64_t(count))}});
 }

@@ -1,6 +1,7 @@
 #include "CExternalOrders.h"
 
 #include "AppError.h"
+#include "CountTexts.h"
 #include "ImportFileCheck.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -301,7 +302,11 @@ QString CExternalOrders::faultText(const ImportFileCheck& check) {
         pairs.append({QStringLiteral("%%1").arg(i + 1),
                       i + 1 == fault.fieldArg ? modResourceString::GetResText(fault.fieldText)
                                               : fault.args[i]});
-    return modResourceString::GetResTextArgs(fault.message, pairs);
+    bool counted = false;
+    const qlonglong count =
+        fault.countArg > 0 ? fault.args.value(fault.countArg - 1).toLongLong(&counted) : 0;
+    return modResourceString::GetResTextArgs(
+        CountTexts::Number(fault.message, counted ? count : -1), pairs);
 }
 
 void CExternalOrders::checkRecords() {

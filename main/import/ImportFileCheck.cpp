@@ -80,6 +80,7 @@ bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText,
     m_fault.args = std::move(args);
     m_fault.fieldText = fieldText;
     m_fault.fieldArg = fieldArg;
+    m_fault.countArg = 0;
     return false;
 }
 
@@ -268,9 +269,12 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         if (!ezag)
             return true;
         const QByteArrayView countField = recordField(record, 54, 6);
-        if (!ImportRecord::AllDigits(countField) || ImportRecord::NumericValue(countField) != m_groupCount)
-            return fail(MsgTotalCount,
-                        {decimal(m_records), shownText(countField), decimal(m_groupCount)});
+        if (!ImportRecord::AllDigits(countField) ||
+            ImportRecord::NumericValue(countField) != m_groupCount) {
+            fail(MsgTotalCount, {decimal(m_records), shownText(countField), decimal(m_groupCount)});
+            m_fault.countArg = 2;
+            return false;
+        }
         Currency written;
         const int16_t read =
             ParseUnits(recordField(record, 60, 11), recordField(record, 71, 2), written);

@@ -48,6 +48,7 @@ public:
         QStringList args;
         int16_t fieldText = 0;
         int fieldArg = 0; // which argument (1-based) is the field name
+        int countArg = 0; // which argument (1-based) is a count, for the text of one
     };
 
     ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength);

@@ -3,6 +3,7 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MasterData.h"
+#include "modCheck.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
 
@@ -75,7 +76,9 @@ void FToolsDataCreditors::LoadGridCaptions() {
     account.visible = kind != 3;
     account.format = [kind](JetRecordset& r) {
         const QString post = masterdata::TextCell(r, QStringLiteral("CRE_PostAccountNr"));
-        const QString bank = masterdata::TextCell(r, QStringLiteral("CRE_BankAccountNr"));
+        // An IBAN in groups of four; the list finds its rows by their id, not by this text.
+        const QString bank =
+            modCheck::FormatIBAN(masterdata::TextCell(r, QStringLiteral("CRE_BankAccountNr")));
         switch (kind) {
         case 0:
             return post;

@@ -110,10 +110,10 @@ void typeInto(QWidget* slip, const char* name, const QString& text) {
     QTest::keyClicks(b, text);
 }
 
-// The user's choice in the dialog's debit-account list.
+// The user's choice in the dialog's debit-account list (its line shows an IBAN grouped).
 void chooseAccount(FPayFrame& f, const QString& accountNr) {
     QComboBox* combo = f.cbosUSDAccountNr();
-    const int index = combo->findText(accountNr);
+    const int index = combo->findData(accountNr);
     ASSERT_GE(index, 0) << accountNr.toStdString();
     combo->setCurrentIndex(index);
     emit combo->activated(index);

@@ -232,8 +232,8 @@ TEST(DispatchRoad, FromThreeSlipsToATransmittedArchivedBankOrderAndAWrittenPosta
         entered << id;
     };
     auto account = [](FPayFrame& f, const QString& nr) {
-        f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText(nr));
-        f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+        f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findData(nr));
+        f.SelectDebitAccount(f.cbosUSDAccountNrText());
     };
     {
         FPayFrame f;

@@ -174,7 +174,7 @@ void FPayFrame::buildControls() {
     connect(m_cmdHelp, &QPushButton::clicked, this, &FPayFrame::onHelp);
     connect(m_cmdCalendar, &QPushButton::clicked, this, &FPayFrame::onCalendar);
     connect(m_cbosUSDAccountNr, &QComboBox::activated, this, [this] {
-        SelectDebitAccount(m_cbosUSDAccountNr->currentText());
+        SelectDebitAccount(cbosUSDAccountNrText());
         showSalaryOption();
         filterTemplates();
     });
@@ -307,7 +307,7 @@ bool FPayFrame::Load(Recordset& rrecPayments, int16_t vintPayMode, Recordset vre
         m_cbosUSDAccountNr->setCurrentIndex(0);
     } else {
         const QString account = modGlobal::SelectLastDebitAccount(m_userDebitors);
-        m_cbosUSDAccountNr->setCurrentIndex(m_cbosUSDAccountNr->findText(account));
+        m_cbosUSDAccountNr->setCurrentIndex(m_cbosUSDAccountNr->findData(account));
         m_debPost = !m_userDebitors->IsEOF() &&
                     m_userDebitors->Value(QStringLiteral("USD_BankId")).isNull();
     }
@@ -433,9 +433,12 @@ void FPayFrame::fillDebitAccounts() {
             kind =
                 res(text(field(rs, QStringLiteral("CON_Type"))) == QLatin1String("LIGHT") ? 1432
                                                                                           : 1431);
+        // An IBAN is shown in groups of four; the item keeps the stored number for the lookups.
+        const QString account = text(rs.Value(QStringLiteral("USD_AccountNr")));
+        auto* shown = new QStandardItem(modCheck::FormatIBAN(account));
+        shown->setData(account, Qt::UserRole);
         m_debitorModel->appendRow(
-            {new QStandardItem(text(rs.Value(QStringLiteral("USD_AccountNr")))),
-             new QStandardItem(text(field(rs, QStringLiteral("USD_Description1")))),
+            {shown, new QStandardItem(text(field(rs, QStringLiteral("USD_Description1")))),
              new QStandardItem(kind)});
         rs.MoveNext();
     }
@@ -661,7 +664,7 @@ void FPayFrame::showEvent(QShowEvent* event) {
 }
 
 void FPayFrame::firstActivate() {
-    SelectDebitAccount(m_cbosUSDAccountNr->currentText());
+    SelectDebitAccount(cbosUSDAccountNrText());
     if (isRedOrBlue() && modRegistryApp::GetOpticalReader() && m_newMode && m_payEntry) {
         m_chkOCR->setChecked(true);
         m_payEntry->ShowCodeline(true);
@@ -691,7 +694,7 @@ void FPayFrame::LoadPayment(Recordset& rdsPAY, bool vblnCopyFromTemplate) {
             m_cbosUSDAccountNr->setCurrentIndex(subType >= 200 ? 0 : 1);
         } else {
             m_cbosUSDAccountNr->setCurrentIndex(
-                m_cbosUSDAccountNr->findText(text(field(rs, QStringLiteral("USD_AccountNr")))));
+                m_cbosUSDAccountNr->findData(text(field(rs, QStringLiteral("USD_AccountNr")))));
             m_txtPAYDueDate->setText(
                 MDateFunctions::FormatDate(field(rs, QStringLiteral("PAY_DueDate"))));
         }
@@ -906,7 +909,9 @@ void FPayFrame::SetChkPTMValue(int vintValue) {
 }
 
 QString FPayFrame::cbosUSDAccountNrText() const {
-    return m_cbosUSDAccountNr->currentText();
+    // The stored account number, not the grouped form the box shows.
+    const QVariant account = m_cbosUSDAccountNr->currentData();
+    return account.isValid() ? account.toString() : m_cbosUSDAccountNr->currentText();
 }
 
 void FPayFrame::SetCmdNextDefault(bool vblnDefault) {

@@ -1,5 +1,6 @@
 #include "ESRCreditStore.h"
 
+#include "CountTexts.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
@@ -77,15 +78,17 @@ QString ESRCreditStore::RefusalText(const V11Fault& vFault) {
     case V11Fault::BadRecord:
         return GetResTextArgs(MsgBadRecord, {arg(1, record)});
     case V11Fault::NoTotal:
-        return GetResTextArgs(MsgNoTotal, {arg(1, record), arg(2, Variant(vFault.foundCount))});
+        return GetResTextArgs(CountTexts::Number(MsgNoTotal, vFault.foundCount),
+                              {arg(1, record), arg(2, Variant(vFault.foundCount))});
     case V11Fault::Participant:
         return GetResTextArgs(MsgParticipant, {arg(1, record), arg(2, Variant(vFault.otherParticipant)),
                                                arg(3, Variant(int64_t(vFault.totalRecord))),
                                                arg(4, Variant(vFault.participant))});
     case V11Fault::Count:
-        return GetResTextArgs(MsgCount, {arg(1, record), arg(2, Variant(vFault.participant)),
-                                         arg(3, Variant(vFault.expectedCount)),
-                                         arg(4, Variant(vFault.foundCount))});
+        return GetResTextArgs(CountTexts::Number(MsgCount, vFault.expectedCount),
+                              {arg(1, record), arg(2, Variant(vFault.participant)),
+                               arg(3, Variant(vFault.expectedCount)),
+                               arg(4, Variant(vFault.foundCount))});
     case V11Fault::Amount:
         return GetResTextArgs(
             MsgAmount, {arg(1, record), arg(2, Variant(vFault.participant)),
@@ -314,10 +317,11 @@ QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records, QList<ESR
         return fileDate;
     }
     if (m_stored > 0) {
-        MQLGlobal::ShowMessage(GetResText(TitleInformation),
-                               modResourceString::GetResTextArgs(
-                                   MsgRead, {{QStringLiteral("%1"), Variant(int64_t(m_stored))}}),
-                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(
+            GetResText(TitleInformation),
+            modResourceString::GetResTextArgs(CountTexts::Number(MsgRead, m_stored),
+                                              {{QStringLiteral("%1"), Variant(int64_t(m_stored))}}),
+            MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     } else {
         show(TitleWarning, MsgNothingRead, MQLGlobal::vbExclamation);
     }

@@ -9,6 +9,7 @@
 #include "ExportQifWriter.h"
 #include "ExportTestSupport.h"
 #include "ExportTextWriter.h"
+#include "ExportWriter.h"
 #include "JetRecordset.h"
 #include "MExportQueries.h"
 #include "frmExportProgress.h"
@@ -658,3 +659,26 @@ TEST_F(ExportFormats, OfcTextsWithMarkupCharactersReadBackWhole) {
 }
 
 } // namespace
+
+TEST(ExportShortRead, OnePaymentIsSaidInTheSingular) {
+    const struct {
+        int16_t language;
+        long done, count;
+        const char* text;
+    } cases[] = {
+        {modResourceString::LanguageGerman, 0, 1,
+         "Die Zahlung konnte nicht gelesen werden. Es wurde keine Datei geschrieben."},
+        {modResourceString::LanguageGerman, 1, 2,
+         "Nur 1 der 2 Zahlungen konnten gelesen werden. Es wurde keine Datei geschrieben."},
+        {modResourceString::LanguageFrench, 0, 1,
+         "Le paiement n'a pas pu être lu. Aucun fichier n'a été écrit."},
+        {modResourceString::LanguageFrench, 1, 2,
+         "Seuls 1 des 2 paiements ont pu être lus. Aucun fichier n'a été écrit."},
+    };
+    const int16_t before = modResourceString::GetLanguage();
+    for (const auto& c : cases) {
+        modResourceString::SetLanguage(c.language);
+        EXPECT_EQ(ExportWriting::ShortReadText(c.done, c.count), QString::fromUtf8(c.text));
+    }
+    modResourceString::SetLanguage(before);
+}

@@ -319,6 +319,38 @@ TEST_F(DamagedFilesTest, EZAG) {
                            "position 131.")}});
 }
 
+TEST_F(DamagedFilesTest, ATotalRecordCountingOnePaymentSaysSoInTheSingular) {
+    const QByteArray header = headerRecord(), p1 = paymentRecord(1), p2 = paymentRecord(2);
+    const struct {
+        int16_t language;
+        QByteArray count;
+        const char* message;
+    } cases[] = {
+        {modResourceString::LanguageGerman, "000001",
+         "Der Totalsatz (Datensatz 4) nennt 000001 Zahlung; die Datei enthält 2."},
+        {modResourceString::LanguageGerman, "000003",
+         "Der Totalsatz (Datensatz 4) nennt 000003 Zahlungen; die Datei enthält 2."},
+        {modResourceString::LanguageFrench, "000001",
+         "L'enregistrement total (enregistrement 4) indique 000001 paiement ; le fichier en "
+         "contient 2."},
+        {modResourceString::LanguageFrench, "000003",
+         "L'enregistrement total (enregistrement 4) indique 000003 paiements ; le fichier en "
+         "contient 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        modResourceString::SetLanguage(c.language);
+        QByteArray total = ezagTotalFor(header + p1 + p2);
+        total.replace(53, 6, c.count);
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_FALSE(importer.ReadOrder(write(header + p1 + p2 + total)));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(c.message)))
+            << answers.last().prompt.toStdString();
+    }
+}
+
 TEST_F(DamagedFilesTest, SAD) {
     const QByteArray h = sadHeader128(), o1 = sadOrder128(1), o2 = sadOrder128(2),
                      t = sadTotal128();

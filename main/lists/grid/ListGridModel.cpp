@@ -187,13 +187,14 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole: // an editable combo box over this model takes a chosen row's text from it
     case RawValueRole:
     case Qt::FontRole:
     case Qt::ForegroundRole: {
         const CachedRow* cached = row(index.row());
         if (!cached)
             return QVariant();
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
             return cached->text.value(index.column());
         if (role == RawValueRole)
             return cached->raw.value(index.column());

@@ -664,6 +664,11 @@ void frmGridView::InitAccountCombo() {
     ListColumn account;
     account.field = QStringLiteral("USD_AccountNr");
     account.widthTwips = 1500;
+    // An IBAN in groups of four; the filter keeps the number as stored (see WriteFilterValues).
+    account.format = [](JetRecordset& row) {
+        const Variant v = row.Value(QStringLiteral("USD_AccountNr"));
+        return modCheck::FormatIBAN(v.isNull() ? QString() : v.toString());
+    };
     ListColumn description;
     description.field = QStringLiteral("USD_Description1");
     description.widthTwips = 1500;
@@ -738,7 +743,8 @@ void frmGridView::writeFilter(const QString& name, const QString& value) {
     GridLayoutStore(*m_registry).SetFilter(name, value);
 }
 
-void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name) {
+void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name,
+                                 QString (*shown)(const QString&)) {
     if (combo->Rows() == 0) {
         writeFilter(name, QString());
         combo->setEditText(QString());
@@ -747,7 +753,8 @@ void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const 
         return;
     }
     bool exists = false;
-    const QString value = storedFilter(name, &exists);
+    const QString stored = storedFilter(name, &exists);
+    const QString value = shown ? shown(stored) : stored;
     if (exists && combo->IsListed(value)) {
         combo->setEditText(value);
     } else {
@@ -757,7 +764,8 @@ void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const 
 }
 
 void frmGridView::LoadFilterValues() {
-    loadComboValue(cbosUSD_AccountNr, lblUSD_AccountNr, QStringLiteral("FilterUSD_AccountNr"));
+    loadComboValue(cbosUSD_AccountNr, lblUSD_AccountNr, QStringLiteral("FilterUSD_AccountNr"),
+                   modCheck::FormatIBAN);
 
     bool exists = false;
     QString value = storedFilter(QStringLiteral("FilterCRE_Name"), &exists);
@@ -996,7 +1004,11 @@ bool frmGridView::FilterChecks() {
 }
 
 void frmGridView::WriteFilterValues() {
-    writeFilter(QStringLiteral("FilterUSD_AccountNr"), cbosUSD_AccountNr->currentText());
+    // The statement compares the stored number: an IBAN goes without the blanks it is shown with.
+    QString account = cbosUSD_AccountNr->currentText();
+    if (modCheck::IsIBAN(account))
+        account.remove(u' ');
+    writeFilter(QStringLiteral("FilterUSD_AccountNr"), account);
     writeFilter(QStringLiteral("FilterCRE_Name"), txtCRE_Name->text());
     writeFilter(QStringLiteral("FilterBOK_Text"), cbosBOK_Text->currentText());
     writeFilter(QStringLiteral("FilterSCT_Text"), cbosSCT_Text->currentText());

@@ -138,7 +138,9 @@ private:
     void WriteFilterValues();
     QString storedFilter(const QString& name, bool* exists = nullptr);
     void writeFilter(const QString& name, const QString& value);
-    void loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name);
+    // `shown` turns the stored value into the text the box lists (null: the same).
+    void loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name,
+                        QString (*shown)(const QString&) = nullptr);
 
     clsGridView* m_gridView = nullptr;
     clsRegistry* m_registry = nullptr;

@@ -41,7 +41,7 @@ QString CreditorAccountNr(JetRecordset& row) {
     const QString post = text(row, "CRE_PostAccountNr");
     if (!post.isEmpty())
         return post;
-    return text(row, "CRE_BankAccountNr");
+    return modCheck::FormatIBAN(text(row, "CRE_BankAccountNr"));
 }
 
 QString PaymentTypeText(long type) {

@@ -14,7 +14,8 @@ bool IsPostal(JetRecordset& row);
 QString BeneficiaryZipCity(JetRecordset& row);
 // The amount in francs, or the foreign amount formatted alike (not rounded to a step).
 QString Amount(JetRecordset& row);
-// The creditor's postal account number, else its bank account number, else "".
+// The creditor's postal account number, else its bank account number (an IBAN in groups of
+// four), else "".
 QString CreditorAccountNr(JetRecordset& row);
 // Name of a payment kind (1 to 8), "" for any other value.
 QString PaymentTypeText(long type);

@@ -269,8 +269,8 @@ TEST(CreditorListTest, KindsListTheRightRowsOfTheCurrentClientOnly) {
     };
     const Kind kinds[] = {
         {0, {"Elektrizitätswerk"}, "01-2345-1", true},
-        {1, {"Garage Zürichsee"}, "CH9300762011623852957", true},
-        {2, {"Lieferant GmbH"}, "DE89370400440532013000", true},
+        {1, {"Garage Zürichsee"}, "CH93 0076 2011 6238 5295 7", true},
+        {2, {"Lieferant GmbH"}, "DE89 3704 0044 0532 0130 00", true},
         {3, {"Anna Weber"}, "", false},
     };
     for (const Kind& k : kinds) {

@@ -259,7 +259,7 @@ TEST_F(ReminderWindow, CellsOfTheLists) {
         EXPECT_EQ(cell(w, 2, 101, 5), res(1385));
         EXPECT_EQ(cell(w, 2, 104, 5), QStringLiteral("Zürcher Kantonalbank Bahnhofstrasse 9"));
         EXPECT_EQ(cell(w, 2, 101, 8), res(1374));
-        EXPECT_EQ(cell(w, 2, 104, 9), QStringLiteral("CH9300762011623852957"));
+        EXPECT_EQ(cell(w, 2, 104, 9), QStringLiteral("CH93 0076 2011 6238 5295 7"));
         EXPECT_EQ(cell(w, 2, 101, 9), QStringLiteral("01-2345-1"));
         EXPECT_EQ(cell(w, 2, 104, 10), QStringLiteral("CH2300700110012345678"));
         EXPECT_EQ(cell(w, 2, 101, 12), QStringLiteral("Schweiz"));

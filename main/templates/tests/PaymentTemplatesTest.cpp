@@ -382,7 +382,7 @@ TEST_F(PaymentTemplates, TheDialogDrivesThePickerAndThePickerItsButton) {
         // The bank account: the bank templates.
         f.SetPayType(QStringLiteral("BANK"));
         f.cbosUSDAccountNr()->setCurrentIndex(
-            f.cbosUSDAccountNr()->findText(QStringLiteral("CH2300700110012345678")));
+            f.cbosUSDAccountNr()->findData(QStringLiteral("CH2300700110012345678")));
         emit f.cbosUSDAccountNr()->activated(f.cbosUSDAccountNr()->currentIndex());
         EXPECT_EQ(listed(*picker), (QList<long>{2}));
         // Closing the picker releases the button; pressing it makes a new picker.

@@ -11,7 +11,9 @@
 //   GET  /xrb/esrfiles   lines "file name TAB prefix TAB account"
 //   GET  /xrb/esrfile?name=<file name>                 body: the ESR file
 //   GET  /xrb/balances   lines "prefix TAB account TAB balance TAB yyyy-mm-dd"
+// Its messages come in the language that Login was given (German until then).
 #include "IXRBLink.h"
+#include "StringTableData.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -24,6 +26,9 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
+
+extern const StringTableData xrbLinkStringTable;
 
 namespace {
 
@@ -34,8 +39,8 @@ QString homeFolder() {
 
 class XRBLinkStandIn : public IXRBLink {
 public:
-    XRBLinkStandIn() {
-        QSettings ini(homeFolder() + QStringLiteral("/XRBLink.ini"), QSettings::IniFormat);
+    XRBLinkStandIn() : m_iniPath(homeFolder() + QStringLiteral("/XRBLink.ini")) {
+        QSettings ini(m_iniPath, QSettings::IniFormat);
         m_base = ini.value(QStringLiteral("Server/Url")).toString();
         const QString caFile = ini.value(QStringLiteral("Server/CAFile")).toString();
         m_ssl = QSslConfiguration::defaultConfiguration();
@@ -45,6 +50,7 @@ public:
 
     bool Login(const std::string& contract, const std::string& password,
                const std::string& scratchNumber, int language, int mode) override {
+        m_language = language;
         // Every value percent-encoded whole: a "%" or "+" in a password must arrive as typed.
         const std::pair<const char*, QString> fields[] = {
             {"contract", QString::fromStdString(contract)},
@@ -62,7 +68,7 @@ public:
     bool UploadDTA(const std::string& path, int notification, const std::string&) override {
         QFile file(QString::fromStdString(path));
         if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("The payment file cannot be read: ") + file.errorString());
+            return fail(text(5).arg(file.errorString()));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("notification"), QString::number(notification));
         query.addQueryItem(QStringLiteral("name"), QFileInfoName(file.fileName()));
@@ -85,7 +91,7 @@ public:
         // The name comes from the server: it must stay inside the chosen folder.
         if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".." ||
             name == u'.')
-            return fail(QStringLiteral("The bank sent an invalid file name: ") + name);
+            return fail(text(6).arg(name));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("name"), name);
         if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
@@ -95,7 +101,7 @@ public:
         QSaveFile file(QString::fromStdString(folder) + name);
         if (!file.open(QIODevice::WriteOnly) || file.write(m_reply) != m_reply.size() ||
             !file.commit())
-            return fail(QStringLiteral("The ESR file cannot be written: ") + file.errorString());
+            return fail(text(7).arg(file.errorString()));
         return true;
     }
     bool GetAccountTotals(std::vector<XRBBalanceRecord>& balances) override {
@@ -124,6 +130,27 @@ private:
         return path.mid(path.lastIndexOf(u'/') + 1);
     }
 
+    // The text of German number `number` in the language of the last Login (codes 0 English,
+    // 1 French, 2 German, 3 Italian); a long text's pieces end in character 31 and are joined.
+    QString text(int number) const {
+        static constexpr int languageBlock[] = {3, 1, 0, 2};
+        const StringTableData& table = xrbLinkStringTable;
+        const int language = m_language >= 0 && m_language <= 3 ? languageBlock[m_language] : 0;
+        QString joined;
+        for (int id = number + language * table.blockSize;; ++id) {
+            const StringTableEntry* end = table.entries + table.count;
+            const StringTableEntry* at = std::lower_bound(
+                table.entries, end, id,
+                [](const StringTableEntry& e, int wanted) { return e.id < wanted; });
+            if (at == end || at->id != id)
+                return joined;
+            const QString piece = QString::fromUtf8(at->utf8);
+            if (!piece.endsWith(QChar(31)))
+                return joined + piece;
+            joined += piece.chopped(1);
+        }
+    }
+
     bool fail(const QString& description) {
         m_error = description;
         return false;
@@ -134,12 +161,11 @@ private:
                  const QByteArray& body) {
         m_reply.clear();
         if (m_base.isEmpty())
-            return fail(QStringLiteral("XRBLink: no server is set in XRBLink.ini"));
+            return fail(text(1).arg(QDir::toNativeSeparators(m_iniPath)));
         const QUrl origin(m_base);
         if (origin.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0 ||
             origin.host().isEmpty())
-            return fail(QStringLiteral("XRBLink: the server address in XRBLink.ini must begin "
-                                       "with https://; nothing was sent"));
+            return fail(text(2));
         QUrl url(m_base + path);
         url.setQuery(query);
         QNetworkRequest request(url);
@@ -172,19 +198,18 @@ private:
             loop.exec();
         reply->deleteLater();
         if (!leftOrigin.isEmpty())
-            return fail(QStringLiteral("XRBLink: the bank's server sent the request on to "
-                                       "another address (%1); it was not followed")
-                            .arg(leftOrigin));
+            return fail(text(3).arg(leftOrigin));
         m_reply = reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 200)
             return true;
         if (status == 0)
-            return fail(QStringLiteral("XRBLink: the bank cannot be reached: ") +
-                        reply->errorString());
+            return fail(text(4).arg(reply->errorString()));
         return fail(QString::fromUtf8(m_reply));
     }
 
+    QString m_iniPath;
+    int m_language = 2;
     QString m_base;
     QSslConfiguration m_ssl;
     QNetworkAccessManager m_network;

@@ -425,6 +425,40 @@ TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
               QStringList({"login", "login2", "upload", "logout"}));
 }
 
+TEST_F(XRBSessionTest, WithoutAServerAddressTheUserIsToldInHisLanguage) {
+    IniFile link(home(QStringLiteral("XRBLink.ini")));
+    ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), QString()));
+    const QString ini = home(QStringLiteral("XRBLink.ini"));
+    const struct {
+        qint16 language;
+        QString expected;
+    } cases[] = {
+        {7, QStringLiteral("XRBLink: Die Adresse des Servers der Bank ist nicht eingestellt. "
+                           "Tragen Sie sie in %1 unter [Server] als Url=https://Host:Port ein. "
+                           "Es wurde nichts gesendet.")},
+        {12, QStringLiteral("XRBLink : l'adresse du serveur de la banque n'est pas définie. "
+                            "Inscrivez-la dans %1 sous [Server] comme Url=https://hôte:port. "
+                            "Rien n'a été envoyé.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
+        Operator op({kGood}); // the second window is cancelled
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt(),
+            2);
+        EXPECT_EQ(op.dialogs, 2);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.expected.arg(ini));
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
     // Files of this run beside the plug-in, where the component must lie; removed at the end.
     const QString folder = QStringLiteral(QL_PLUGIN_DIR);

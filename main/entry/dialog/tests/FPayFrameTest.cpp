@@ -242,11 +242,11 @@ TEST_F(FPayFrameTest, PostalAccountOffersNoBankOnlyKinds) {
         }
     }
     // A bank account offers the cheque again, and a bank cheque stays hosted with it.
-    f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText("CH2300700110012345678"));
-    f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+    f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findData("CH2300700110012345678"));
+    f.SelectDebitAccount(f.cbosUSDAccountNrText());
     EXPECT_TRUE(f.optPayType("BAC")->isEnabled());
     f.optPayType("BAC")->click();
-    f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+    f.SelectDebitAccount(f.cbosUSDAccountNrText());
     EXPECT_EQ(f.PayTypeTag(), "BAC");
     f.optPayType("BANK")->click();
     EXPECT_TRUE(f.chkPAY_Salary()->isVisibleTo(&f));
@@ -361,8 +361,8 @@ TEST_F(FPayFrameTest, CaptionsFitInEveryLanguage) {
         f.show();
         f.optPayType("BANK")->click(); // shows the salary flag as well
         f.cbosUSDAccountNr()->setCurrentIndex(
-            f.cbosUSDAccountNr()->findText("CH2300700110012345678"));
-        f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+            f.cbosUSDAccountNr()->findData("CH2300700110012345678"));
+        f.SelectDebitAccount(f.cbosUSDAccountNrText());
         for (QWidget* w : f.findChildren<QWidget*>()) {
             if (!w->isVisibleTo(&f) || f.PayEntry()->isAncestorOf(w))
                 continue;
@@ -431,6 +431,43 @@ TEST_F(FPayFrameTest, ExecuteReturnsWhenTheDialogCloses) {
         EXPECT_FALSE(f->isVisible());
         delete f;
     }
+}
+
+TEST_F(FPayFrameTest, AnIbanIsShownInGroupsOfFourAndChoosingItFindsTheAccount) {
+    long bankAccount = count("SELECT USD_DebitorId FROM UserDebitors WHERE "
+                             "USD_AccountNr = 'CH2300700110012345678'");
+    ASSERT_GT(bankAccount, 0);
+    FPayFrame f;
+    Recordset none;
+    ScopedMessageAnswers answers;
+    ASSERT_TRUE(f.Load(payments, 0, none, false));
+    f.show();
+    QComboBox* box = f.cbosUSDAccountNr();
+    QStringList shown;
+    for (int row = 0; row < box->count(); ++row)
+        shown << box->itemText(row);
+    EXPECT_TRUE(shown.contains("CH23 0070 0110 0123 4567 8")) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("80-12345-6")) << shown.join(" | ").toStdString();
+    // The user picks the grouped line: the program's own handler finds the account.
+    const int row = int(shown.indexOf("CH23 0070 0110 0123 4567 8"));
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+    EXPECT_EQ(answers.count(), 0);
+    EXPECT_EQ(f.DebitAccountId(), bankAccount);
+    EXPECT_FALSE(f.DebPost().toBool());
+    // The slips and everything stored see the number as it is kept.
+    EXPECT_EQ(f.cbosUSDAccountNrText(), "CH2300700110012345678");
+    // A payment of that account, after one of another account, shows its line again.
+    box->setCurrentIndex(int(shown.indexOf("80-12345-6")));
+    payments->MoveFirst();
+    while (!payments->IsEOF() &&
+           payments->Value("USD_AccountNr").toString() != "CH2300700110012345678")
+        payments->MoveNext();
+    ASSERT_FALSE(payments->IsEOF());
+    f.LoadPayment(payments, false);
+    EXPECT_EQ(box->currentText(), "CH23 0070 0110 0123 4567 8");
+    EXPECT_EQ(f.cbosUSDAccountNrText(), "CH2300700110012345678");
+    f.done(0);
 }
 
 TEST_F(FPayFrameTest, UnknownAccountTextKeepsTheAccount) {

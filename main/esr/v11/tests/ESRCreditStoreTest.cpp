@@ -267,6 +267,71 @@ TEST_F(ESRStore, DamagedGroupsStoreNothingEvenPastTheFileCheck) {
     }
 }
 
+TEST_F(ESRStore, CountsOfOneAreSaidInTheSingular) {
+    const QByteArray c1 = credit("002", "010001628", "1", 100);
+    const QByteArray c2 = credit("002", "010001628", "2", 200);
+    const QList<QByteArray> one{credit("002", "010002002", "5", 500),
+                                total("010002002", 500, 1, "240303")};
+    const QList<QByteArray> two{c1, c2, total("010001628", 300, 2, "240304")};
+    const QList<QByteArray> oneWithoutTotal{c1};
+    const QList<QByteArray> twoWithoutTotal{c1, c2};
+    const QList<QByteArray> countsOne{c1, c2, total("010001628", 300, 1, "240304")};
+    const QList<QByteArray> countsTwo{c1, total("010001628", 100, 2, "240304")};
+    const struct {
+        int16_t language;
+        const QList<QByteArray>* records;
+        const char* message; // the start of what the user is told
+    } cases[] = {
+        {modResourceString::LanguageGerman, &one, "1 Zahlung wurde gelesen."},
+        {modResourceString::LanguageGerman, &two, "2 Zahlungen wurden gelesen."},
+        {modResourceString::LanguageFrench, &one, "1 paiement a été lu."},
+        {modResourceString::LanguageFrench, &two, "2 paiements ont été lus."},
+        {modResourceString::LanguageGerman, &oneWithoutTotal,
+         "Satz 1 dieser Datei ist eine Zahlung nach dem letzten Totalsatz: die Datei ist "
+         "unvollständig (1 Zahlung ohne Totalsatz)."},
+        {modResourceString::LanguageGerman, &twoWithoutTotal,
+         "Satz 1 dieser Datei ist eine Zahlung nach dem letzten Totalsatz: die Datei ist "
+         "unvollständig (2 Zahlungen ohne Totalsatz)."},
+        {modResourceString::LanguageFrench, &oneWithoutTotal,
+         "L'enregistrement 1 de ce fichier est un paiement après le dernier enregistrement "
+         "total : le fichier est incomplet (1 paiement sans enregistrement total)."},
+        {modResourceString::LanguageFrench, &twoWithoutTotal,
+         "L'enregistrement 1 de ce fichier est un paiement après le dernier enregistrement "
+         "total : le fichier est incomplet (2 paiements sans enregistrement total)."},
+        {modResourceString::LanguageGerman, &countsOne,
+         "Der Totalsatz 3 dieser Datei (ESR-Nr. 01-162-8) zählt 1 Zahlung, vor ihm stehen aber "
+         "2."},
+        {modResourceString::LanguageGerman, &countsTwo,
+         "Der Totalsatz 2 dieser Datei (ESR-Nr. 01-162-8) zählt 2 Zahlungen, vor ihm stehen "
+         "aber 1."},
+        {modResourceString::LanguageFrench, &countsOne,
+         "L'enregistrement total 3 de ce fichier (N° BVR 01-162-8) compte 1 paiement, mais 2 "
+         "le précèdent."},
+        {modResourceString::LanguageFrench, &countsTwo,
+         "L'enregistrement total 2 de ce fichier (N° BVR 01-162-8) compte 2 paiements, mais 1 "
+         "le précèdent."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        exec("DELETE FROM ESRPayments");
+        modResourceString::SetLanguage(k.language);
+        QList<V11Record> records;
+        for (const QByteArray& raw : *k.records) {
+            V11Record r;
+            ASSERT_TRUE(V11Record::Parse(raw, r));
+            r.number = int(records.size() + 1);
+            records.append(r);
+        }
+        ScopedMessageAnswers answers;
+        ESRCreditStore store(db);
+        QList<ESRGroupLine> lines = store.ScanESRFile(records, false);
+        store.StoreESRRecords(records, lines, 2);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(k.message)))
+            << answers.last().prompt.toStdString();
+    }
+}
+
 TEST_F(ESRStore, AFailedGroupLeavesNothingBehind) {
     exec("CREATE TRIGGER RefuseCredit BEFORE INSERT ON ESRPayments WHEN "
          "NEW.ESR_ReferenceNr='666' BEGIN SELECT RAISE(ABORT, 'refused'); END;");

@@ -161,8 +161,7 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
          "Total record 6 of this file (PSR N° 01-200-2) gives the amount 2.00, but its payments "
          "add up to 12.00."},
         {"wrong count", notesVector() + file({c, c, total("010002002", 200, 1, "240305")}),
-         "Total record 6 of this file (PSR N° 01-200-2) counts 1 payments, but 2 stand before "
-         "it."},
+         "Total record 6 of this file (PSR N° 01-200-2) counts 1 payment, but 2 stand before it."},
         {"bad byte in a reference", notesVector() + file({c, letterInReference, t}),
          "Record 5 of this file is not a valid PSR record."},
         {"credit of another participant",

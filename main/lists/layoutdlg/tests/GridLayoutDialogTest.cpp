@@ -283,6 +283,35 @@ TEST_F(LayoutDialog, FilterValuesAreWrittenInTheirStoredForms) {
     EXPECT_EQ(storedString(QStringLiteral("FilterPAY_Type")), QStringLiteral("2"));
 }
 
+TEST_F(LayoutDialog, TheAccountFilterListsAnIbanGroupedAndKeepsItAsStored) {
+    const QString grouped = QStringLiteral("CH23 0070 0110 0123 4567 8");
+    auto d = loaded();
+    d->tabView->setCurrentIndex(2);
+    RecordsetComboBox* accounts = d->cbosUSD_AccountNr;
+    const int row = accounts->RowOfText(grouped);
+    ASSERT_GE(row, 0);
+    EXPECT_GE(accounts->RowOfText(QStringLiteral("80-12345-6")), 0);
+    // The user picks the line: its text lands in the box.
+    accounts->setCurrentIndex(row);
+    EXPECT_EQ(accounts->currentText(), grouped);
+    emit accounts->textActivated(accounts->currentText());
+    d->cmdOK->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(storedString(QStringLiteral("FilterUSD_AccountNr")),
+              QStringLiteral("CH2300700110012345678"));
+    // The list opens with the payments of that account only.
+    window->load();
+    ASSERT_GT(window->grid->Rows(), 0);
+    for (int r = 0; r < window->grid->Rows(); ++r) {
+        window->payIdAt(r);
+        EXPECT_EQ(window->recordset->Value(QStringLiteral("USD_AccountNr")).toString(),
+                  QStringLiteral("CH2300700110012345678"));
+    }
+    // Opened again, the box shows the stored account in its grouped line.
+    auto again = loaded();
+    EXPECT_EQ(again->cbosUSD_AccountNr->currentText(), grouped);
+}
+
 TEST_F(LayoutDialog, BlankingAFieldIsNoChangeAndTheFilterButtonSwitches) {
     window->view->SetFilterString(QStringLiteral("FilterCRE_Name"), QStringLiteral("Meier"));
     auto d = loaded();
@@ -346,6 +375,8 @@ TEST_F(LayoutDialog, ScreenshotsOfTheThreeTabs) {
     QDir().mkpath(dir);
     window->view->SetFilterString(QStringLiteral("FilterCRE_Name"), QStringLiteral("Müller"));
     window->view->SetFilterString(QStringLiteral("FilterPAY_Amount_From"), QStringLiteral("100"));
+    window->view->SetFilterString(QStringLiteral("FilterUSD_AccountNr"),
+                                  QStringLiteral("CH2300700110012345678"));
     for (auto [language, letter] : {std::pair{modResourceString::LanguageGerman, "D"},
                                     std::pair{modResourceString::LanguageFrench, "F"}}) {
         modResourceString::SetLanguage(language);

@@ -122,9 +122,9 @@ TEST_F(EditPaymentsEndToEnd, TwoPaymentsEnteredListedAndPrinted) {
     ASSERT_EQ(w->RowCount(0), 1);
     // A bank transfer from the bank debit account.
     enterPayment(w, [](FPayFrame& f) {
-        f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText(
-            QStringLiteral("CH2300700110012345678"), Qt::MatchStartsWith));
-        f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+        f.cbosUSDAccountNr()->setCurrentIndex(
+            f.cbosUSDAccountNr()->findData(QStringLiteral("CH2300700110012345678")));
+        f.SelectDebitAccount(f.cbosUSDAccountNrText());
         ASSERT_TRUE(f.SetPayType(QStringLiteral("BANK")));
         PayEntryControl* slip = f.PayEntry();
         type(slip, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));

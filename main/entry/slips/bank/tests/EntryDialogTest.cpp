@@ -43,10 +43,10 @@ protected:
         modRegistryApp::SetRegString(QStringLiteral("Options\\FPayFrame"),
                                      QStringLiteral("LastPayType"), tag);
     }
-    // The user picks the debit account in the dialog's box.
+    // The user picks the debit account in the dialog's box (an IBAN's line shows it grouped).
     static void chooseAccount(FPayFrame& f, const QString& account) {
-        f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findText(account));
-        f.SelectDebitAccount(f.cbosUSDAccountNr()->currentText());
+        f.cbosUSDAccountNr()->setCurrentIndex(f.cbosUSDAccountNr()->findData(account));
+        f.SelectDebitAccount(f.cbosUSDAccountNrText());
     }
     // The last message box shown, to tell why a save asked instead of saving.
     static std::string lastMessage(const ScopedMessageAnswers& answers) {

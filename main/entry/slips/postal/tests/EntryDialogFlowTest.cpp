@@ -288,7 +288,7 @@ TEST_F(EntryDialogFlowTest, ReferenceQuestionOnlyOnceAParticipantIsEntered) {
         QApplication::processEvents();
         if (*c.account) {
             QComboBox* combo = f.cbosUSDAccountNr();
-            const int row = combo->findText(QString::fromLatin1(c.account));
+            const int row = combo->findData(QString::fromLatin1(c.account));
             ASSERT_GE(row, 0);
             combo->setCurrentIndex(row);
             emit combo->activated(row);
@@ -344,7 +344,7 @@ TEST_F(EntryDialogFlowTest, ModifyingABluePaymentAsksNoReferenceQuestion) {
     f.show();
     QApplication::processEvents();
     QComboBox* combo = f.cbosUSDAccountNr();
-    const int row = combo->findText(other);
+    const int row = combo->findData(other);
     ASSERT_GE(row, 0);
     combo->setCurrentIndex(row);
     emit combo->activated(row);
