@@ -7,6 +7,7 @@
 
 #include "DispatchCommandState.h"
 #include "PrintFill.h"
+#include "SubOrderSummaries.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -162,13 +163,7 @@ private:
     ListGrid* paymentsGrid(int tab) const;
     clsGridView* view(int list) const { return m_views[list]; }
     QList<int32_t> selectedPaymentIds(int tab);
-    // Due date, currency and account of a row whose sub-order does not carry them (a bank
-    // order's), taken from its payments; read once per sub-order and list opening.
-    struct SubOrderSummary {
-        QString dueDate, currency, account;
-    };
-    const SubOrderSummary& summaryOf(int32_t sodId);
-    QHash<int32_t, SubOrderSummary> m_summaries;
+    SubOrderSummaries m_summaries;
 
     // Lists: 0 ready, 1 own orders, 2 own payments, 3 imported orders, 4 imported payments.
     std::shared_ptr<JetRecordset> m_rs[5];
