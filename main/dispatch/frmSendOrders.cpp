@@ -9,6 +9,7 @@
 #include "CExternalOrders.h"
 #include "DTASlip.h"
 #include "DispatchColumns.h"
+#include "DispatchMenus.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
 #include "FContract.h"
@@ -137,9 +138,8 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     // The design's smallest size (9000 by 6750 twips).
     setMinimumSize(9000 / kTwipsPerPixel, 6750 / kTwipsPerPixel);
     buildMenus();
-    buildToolbar();
     buildBody();
-    buildStatusBar();
+    DispatchMenus::BuildStatusBar(this);
     // Ctrl+A and Ctrl+D wherever the focus is, text boxes included.
     new WindowKeyPreview(this, [this](QKeyEvent* key) {
         for (const auto& [letter, name] :
@@ -201,26 +201,13 @@ ListGrid* frmSendOrders::paymentsGrid(int tab) const {
 }
 
 void frmSendOrders::buildMenus() {
-    auto add = [this](QMenu* menu, const char* name, std::function<void()> slot = {}) {
-        QAction* a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        m_actions.insert(a->objectName(), a);
-        if (slot)
-            connect(a, &QAction::triggered, this, std::move(slot));
-        else
-            a->setEnabled(false); // the command belongs to a part not in this program yet
-        return a;
+    m_actions = DispatchMenus::Build(this);
+    DispatchMenus::ConnectOtherWindows(this, m_actions);
+    auto on = [this](const char* name, auto slot) {
+        connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    auto menu = [this](const char* name) {
-        QMenu* m = menuBar()->addMenu(QString());
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        m_actions.insert(m->objectName(), m->menuAction());
-        return m;
-    };
-    QMenu* file = menu("mnuFile");
-    add(file, "mnuFilePrint", [this] { PrintList(); });
-    add(file, "mnuFileArchive", [this] {
+    on("mnuFilePrint", [this] { PrintList(); });
+    on("mnuFileArchive", [this] {
         // The archive window lists the orders of the shown tab's kind.
         static const char* const kinds[] = {"ALL", "INTERNAL", "EXTERNAL"};
         frmArchive archive(this);
@@ -228,36 +215,29 @@ void frmSendOrders::buildMenus() {
         RefreshAllLists();
         RefreshCommands();
     });
-    file->addSeparator();
-    add(file, "mnuFileExit", [this] { close(); });
-
-    QMenu* edit = menu("mnuEdit");
-    add(edit, "mnuEditCreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
-    add(edit, "mnuEditTransmit", [this] { m_buttons["cmdTransmit"]->click(); });
-    add(edit, "mnuEditDTAFloppy", [this] { m_buttons["cmdDTAFloppy"]->click(); });
-    add(edit, "mnuEditMoneyExport", [this] { ExportOrderToMoney(m_tab); });
-    add(edit, "mnuEditArchive", [this] { m_buttons["cmdArchive"]->click(); });
-    add(edit, "mnuEditMarkAsAccepted", [this] { MarkAsAccepted(); });
-    edit->addSeparator();
-    add(edit, "mnuEditRemove", [this] { m_buttons["cmdRemove"]->click(); });
-    add(edit, "mnuEditInsertPayment", [this] { m_buttons["cmdAdd"]->click(); });
-    add(edit, "mnuEditRemovePayment", [this] { m_buttons["cmdRemove"]->click(); });
-    add(edit, "mnuEditReUsePayments", [this] { ReusePayments(); });
-    edit->addSeparator();
-    add(edit, "mnuEditRead", [this] { m_buttons["cmdRead"]->click(); });
-    edit->addSeparator();
-    QAction* selectAll = add(edit, "mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
-    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    selectAll->setShortcutContext(Qt::WindowShortcut);
-    QAction* selectDue =
-        add(edit, "mnuEditSelectAllDuedPayments", [this] { mnuEditSelectAllDuedPayments_Click(); });
-    selectDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    selectDue->setShortcutContext(Qt::WindowShortcut);
-
-    QMenu* view = menu("mnuView");
-    add(view, "mnuViewGrid", [this] { m_buttons["cmdView"]->click(); });
-    add(view, "mnuViewDetail", [this] { ShowPaymentDetail(); });
-    QAction* filter = add(view, "mnuViewFilter", [this] {
+    on("mnuFileExit", [this] { close(); });
+    // Entries and toolbar buttons that stand for a button of the window press it.
+    for (const auto& [entry, target] :
+         {std::pair{"mnuEditCreateOrder", "cmdCreateOrder"}, {"mnuEditTransmit", "cmdTransmit"},
+          {"mnuEditDTAFloppy", "cmdDTAFloppy"}, {"mnuEditArchive", "cmdArchive"},
+          {"mnuEditRemove", "cmdRemove"}, {"mnuEditInsertPayment", "cmdAdd"},
+          {"mnuEditRemovePayment", "cmdRemove"}, {"mnuEditRead", "cmdRead"},
+          {"mnuViewGrid", "cmdView"}, {"CreateOrder", "cmdCreateOrder"},
+          {"Transmit", "cmdTransmit"}, {"Archive", "cmdArchive"}, {"Add", "cmdAdd"},
+          {"Remove", "cmdRemove"}}) {
+        const QString name = QString::fromLatin1(target);
+        on(entry, [this, name] { m_buttons[name]->click(); });
+    }
+    on("mnuEditMoneyExport", [this] { ExportOrderToMoney(m_tab); });
+    on("Money", [this] { ExportOrderToMoney(m_tab); });
+    on("mnuEditMarkAsAccepted", [this] { MarkAsAccepted(); });
+    on("mnuEditReUsePayments", [this] { ReusePayments(); });
+    on("mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
+    on("mnuEditSelectAllDuedPayments", [this] { mnuEditSelectAllDuedPayments_Click(); });
+    on("mnuViewDetail", [this] { ShowPaymentDetail(); });
+    on("Detail", [this] { ShowPaymentDetail(); });
+    on("Print", [this] { PrintList(); });
+    on("mnuViewFilter", [this] {
         const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
         clsGridView* v = m_views[list];
         if (!v->SetFilter(v->GetFilterStatus() == 1 ? 0 : 1))
@@ -270,110 +250,8 @@ void frmSendOrders::buildMenus() {
         v->SetFilterButton(action(QStringLiteral("Filter")),
                            action(QStringLiteral("mnuViewFilter")));
     });
-    filter->setCheckable(true);
-
-    QMenu* tools = menu("mnuTools");
-    // The master-data windows open from here as from the main window.
-    auto masterData = [this](const char* name) {
-        const QString entry = QString::fromLatin1(name);
-        return [this, entry] { masterdata::ExecuteMenuEntry(entry, this); };
-    };
-    add(tools, "mnuToolsPost", [this] {
-        frmToolsPostConfiguration post(this);
-        post.Execute();
-    });
-    add(tools, "mnuToolsBank", [this] {
-        frmToolsBankConfiguration bank(this);
-        bank.Execute();
-    });
-    QAction* contracts = add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); });
-    contracts->setEnabled(masterdata::ContractsActivated());
-    add(tools, "mnuToolsCommunicationInternet",
-        [this] { MInternetSettings::ShowInternetSettings(this); });
-    // Nothing disconnects: the entry is hidden and follows the online flag.
-    add(tools, "mnuToolsDisconnect")->setVisible(false);
-    QMenu* data = tools->addMenu(QString());
-    data->setObjectName(QStringLiteral("mnuToolsData"));
-    data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
-    m_actions.insert(QStringLiteral("mnuToolsData"), data->menuAction());
-    for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
-                             "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
-        add(data, name, masterData(name));
-    add(tools, "mnuToolsOptions", [this] {
-        frmToolsOptions options(this);
-        options.Execute(modGlobal::CurrentUserId());
-    });
-    add(tools, "mnuToolsESRManager", [this] { FESRManager::Execute(this); });
-    add(tools, "mnuToolsUpdateAccountTotals", masterData("mnuToolsUpdateAccountTotals"));
-
-    QMenu* help = menu("mnuHelp");
-    add(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    add(help, "mnuHelpTopicsorvexa", [this] {
-        MHelp::ShowHelpContents(
-            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    add(help, "mnuHelpHints", [this] {
-        MHelp::ShowHelpContext(
-            this, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    add(help, "mnuHelpFirstStep",
-        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
-    add(help, "mnuHelpAbout", [this] {
-        frmAboutBox about(this);
-        about.exec();
-    });
-}
-
-void frmSendOrders::buildToolbar() {
-    m_toolbar = addToolBar(QString());
-    m_toolbar->setObjectName(QStringLiteral("tolToolbar"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [this](const char* key, std::function<void()> slot) {
-        QAction* a = m_toolbar->addAction(QString());
-        a->setObjectName(QString::fromLatin1(key));
-        m_actions.insert(a->objectName(), a);
-        if (slot)
-            connect(a, &QAction::triggered, this, std::move(slot));
-        return a;
-    };
-    add("CreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
-    add("Transmit", [this] { m_buttons["cmdTransmit"]->click(); });
-    add("Archive", [this] { m_buttons["cmdArchive"]->click(); });
-    add("Money", [this] { ExportOrderToMoney(m_tab); });
-    m_toolbar->addSeparator();
-    add("Add", [this] { m_buttons["cmdAdd"]->click(); });
-    add("Remove", [this] { m_buttons["cmdRemove"]->click(); });
-    m_toolbar->addSeparator();
-    add("Detail", [this] { ShowPaymentDetail(); });
-    add("Print", [this] { PrintList(); });
-    add("Filter", [this] {
-        action(QStringLiteral("mnuViewFilter"))->trigger();
-    })->setCheckable(true);
-    add("Online", {})->setEnabled(false);
-    auto* stretch = new QWidget(m_toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolbar->addWidget(stretch);
-    auto* navigation = new ctlToolBar(m_toolbar);
-    navigation->setObjectName(QStringLiteral("ctlToolBar"));
-    navigation->setFixedSize(navigation->size());
-    m_toolbar->addWidget(navigation);
-    auto* margin = new QWidget(m_toolbar);
-    margin->setFixedWidth(900 / kTwipsPerPixel);
-    m_toolbar->addWidget(margin);
-}
-
-void frmSendOrders::buildStatusBar() {
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("stbStatusBar"));
-    setStatusBar(bar);
-    // The user and client panels, filled and shown by the user's rights.
-    for (const char* key : {"ShortName", "Name", "Client"}) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString::fromLatin1(key));
-        bar->addWidget(panel);
-    }
+    on("Filter", [this] { action(QStringLiteral("mnuViewFilter"))->trigger(); });
+    on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
 }
 
 void frmSendOrders::ApplyUserRights() {
@@ -1186,68 +1064,7 @@ void frmSendOrders::LoadCaptions() {
         m_buttons.value(QString::fromLatin1(b.name))->setText(GetResText(b.text));
     for (QCheckBox* box : m_chkAccepted)
         box->setText(GetResText(658));
-    static const struct {
-        const char* name;
-        int16_t text;
-    } menus[] = {{"mnuFile", 1002},
-                 {"mnuFilePrint", 1009},
-                 {"mnuFileArchive", 1003},
-                 {"mnuFileExit", 1007},
-                 {"mnuEdit", 984},
-                 {"mnuEditCreateOrder", 987},
-                 {"mnuEditTransmit", 1000},
-                 {"mnuEditDTAFloppy", 989},
-                 {"mnuEditMoneyExport", 994},
-                 {"mnuEditArchive", 986},
-                 // Until an order is chosen the entry shows its first caption, greyed.
-                 {"mnuEditMarkAsAccepted", 991},
-                 {"mnuEditRemove", 988},
-                 {"mnuEditRead", 995},
-                 {"mnuEditSelectAll", 998},
-                 {"mnuEditSelectAllDuedPayments", 999},
-                 {"mnuEditInsertPayment", 990},
-                 {"mnuEditRemovePayment", 997},
-                 {"mnuEditReUsePayments", 677},
-                 {"mnuView", 1043},
-                 {"mnuViewGrid", 1046},
-                 {"mnuViewDetail", 1044},
-                 {"mnuViewFilter", 1045},
-                 {"mnuTools", 1018},
-                 {"mnuToolsPost", 1031},
-                 {"mnuToolsBank", 1019},
-                 {"mnuToolsContract", 1021},
-                 {"mnuToolsCommunicationInternet", 1020},
-                 {"mnuToolsDisconnect", 1028},
-                 {"mnuToolsData", 1022},
-                 {"mnuToolsDataBanks", 1023},
-                 {"mnuToolsDataCreditors", 1025},
-                 {"mnuToolsDataZIP", 1027},
-                 {"mnuToolsDataBookingTexts", 1024},
-                 {"mnuToolsDataSortcriterias", 1026},
-                 {"mnuToolsOptions", 1030},
-                 {"mnuToolsESRManager", 1029},
-                 {"mnuToolsUpdateAccountTotals", 1042},
-                 {"mnuHelp", 1011},
-                 {"mnuHelpTopics", 1016},
-                 {"mnuHelpTopicsorvexa", 1013},
-                 {"mnuHelpHints", 1015},
-                 {"mnuHelpFirstStep", 1014},
-                 {"mnuHelpAbout", 1012}};
-    for (const auto& m : menus)
-        if (QAction* a = m_actions.value(QString::fromLatin1(m.name)))
-            a->setText(GetResText(m.text));
-    // Toolbar: the tip is also the button's text.
-    static const struct {
-        const char* key;
-        int16_t text;
-    } tips[] = {{"CreateOrder", 1404}, {"Transmit", 1419}, {"Archive", 1403}, {"Money", 1414},
-                {"Add", 1402},         {"Remove", 1418},   {"Detail", 1407},  {"Print", 1417},
-                {"Filter", 1411},      {"Online", 1415}};
-    for (const auto& t : tips) {
-        QAction* a = m_actions.value(QString::fromLatin1(t.key));
-        a->setText(GetResText(t.text));
-        a->setToolTip(GetResText(t.text));
-    }
+    DispatchMenus::LoadCaptions(m_actions);
     // Column captions.
     auto caption = [](ListGrid* g, const QList<int16_t>& numbers) {
         g->SetRedraw(false);

@@ -129,9 +129,7 @@ protected:
 
 private:
     void buildMenus();
-    void buildToolbar();
     void buildBody();
-    void buildStatusBar();
     // Menus and status-bar panels after the logged-in user's rights.
     void ApplyUserRights();
     void InitGrids();
@@ -180,7 +178,6 @@ private:
     QTabWidget* m_tabs = nullptr;
     QLineEdit* m_txtTotal = nullptr;
     QPlainTextEdit* m_txtDetail = nullptr;
-    QToolBar* m_toolbar = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, QRadioButton*> m_options;

@@ -1,0 +1,44 @@
+#pragma once
+// The dispatch window's menus, toolbar and status bar: the entries in the order the menus show
+// them with the numbers of their captions, built into the window (each entry a QAction named
+// after it) and captioned in the language set; and the entries that open other windows, which
+// need nothing of the dispatch window's own state.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+class QAction;
+class QMainWindow;
+
+namespace DispatchMenus {
+
+// A menu, menu entry or toolbar button with the number of its caption (a button's caption is
+// also its tip); a name of "-" is a separator.
+struct Entry {
+    const char* name;
+    int16_t caption;
+};
+
+// The menus (Tools > Data among them), then every entry of the menus in their order.
+QList<Entry> Menus();
+QList<Entry> Entries();
+QList<Entry> ToolButtons();
+
+using Actions = QHash<QString, QAction*>;
+
+// The menu bar with its menus and entries and the toolbar "tolToolbar" (its buttons, then at
+// the right the navigation control in a margin of 900 twips). Every menu, entry and button by
+// name.
+Actions Build(QMainWindow* rfrmWindow);
+// The status bar "stbStatusBar" with the user and client panels.
+void BuildStatusBar(QMainWindow* rfrmWindow);
+// Connects the entries that open other windows: postal and bank settings, Internet settings,
+// master data, options, the ESR manager, help and the about box.
+void ConnectOtherWindows(QMainWindow* rfrmWindow, const Actions& vActions);
+// Texts of the menus and entries, texts and tips of the buttons.
+void LoadCaptions(const Actions& vActions);
+
+} // namespace DispatchMenus
