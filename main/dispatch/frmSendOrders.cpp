@@ -1312,55 +1312,26 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
         picker.Unload();
         return;
     }
-    clsDatabase* db = modGlobal::Database();
     int32_t keep = 0;
-    bool done = false;
+    try {
+        if (picker.grdsPayments()->CurrentRow() >= 0) {
+            listed->SetBookmark(picker.grdsPayments()->Bookmark());
+            keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
+        }
+    } catch (const JetError&) {
+    }
+    OrderActions::Result result;
     {
         Hourglass wait;
-        if (db->BeginTrans()) {
-            count += chosen.size();
-            total += MCreateOrder::SumSelectedCHF(listed, &chosen);
-            // The order's new count and total go with the payments or not at all.
-            bool ok =
-                db->Execute(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, "
-                                           "ORD_TotAmountCHF=%2, ORD_Type=%3 WHERE ORD_Id=%4;")
-                                .arg(count)
-                                .arg(total.toFixed(3))
-                                .arg(order.OrdType)
-                                .arg(ordId),
-                            128);
-            std::shared_ptr<JetRecordset> subOrders;
-            if (ok)
-                ok = db->OpenRecordset(
-                    subOrders,
-                    QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, "
-                                   "SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, "
-                                   "SOD_TotAmount FROM SubOrders WHERE SOD_Id=") +
-                        QString::number(CurrentSubOrderId(tab)) + u';',
-                    2);
-            try {
-                if (picker.grdsPayments()->CurrentRow() >= 0) {
-                    listed->SetBookmark(picker.grdsPayments()->Bookmark());
-                    keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
-                }
-                if (ok)
-                    ok = MCreateOrder::AssignPaymentsToOrder(listed, &chosen, subOrders, ordId, 4,
-                                                             order.OrdType);
-            } catch (const JetError&) {
-                ok = false;
-            }
-            if (subOrders)
-                subOrders->Close();
-            done = ok && db->CommitTrans();
-            if (!done)
-                db->Rollback();
-        }
+        OrderActions actions(*modGlobal::Database());
+        result = actions.AddPayments(ordId, CurrentSubOrderId(tab), count, total, order.OrdType,
+                                     listed, chosen);
     }
     picker.Unload();
-    if (!done) {
+    if (!result.ok) {
         order.OrdType = int16_t(m_rs[list] ? m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong()
                                            : order.OrdType);
-        showActionFailure(db->LastErrorDescription());
+        showActionFailure(result.problem);
         return;
     }
     RefreshList(0);
@@ -1542,13 +1513,10 @@ void frmSendOrders::MarkAsAccepted() {
     const SelectedOrder& s = Selected(m_tab);
     if (!s.Found)
         return;
-    clsDatabase* db = modGlobal::Database();
-    const int state = s.OrdState == 4 ? 3 : 4;
-    if (!db->Execute(QStringLiteral("UPDATE Orders SET ORD_State=%1 WHERE ORD_Id=%2;")
-                         .arg(state)
-                         .arg(s.OrdId),
-                     128)) {
-        showActionFailure(db->LastErrorDescription());
+    OrderActions actions(*modGlobal::Database());
+    const OrderActions::Result result = actions.SetAccepted(s.OrdId, s.OrdState != 4);
+    if (!result.ok) {
+        showActionFailure(result.problem);
         return;
     }
     RefreshTab(m_tab, CurrentSubOrderId(m_tab));
