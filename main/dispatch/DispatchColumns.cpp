@@ -97,13 +97,13 @@ QString dueCell(JetRecordset& r) {
 QList<ListColumn> ReadyColumns() {
     QList<ListColumn> c;
     c << described(
-        QStringLiteral("PAY_BeneficiaryName"), QStringLiteral("PAY_BeneficiaryName"),
-        kBenefSort, 2000, Qt::AlignLeft,
-        [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true, 0);
+        QStringLiteral("PAY_BeneficiaryName"), QStringLiteral("PAY_BeneficiaryName"), kBenefSort,
+        2000, Qt::AlignLeft, [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true,
+        0);
     c << described(
         QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("PAY_BeneficiaryCity"), kCitySort,
-        2000, Qt::AlignLeft,
-        [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true, 1);
+        2000, Qt::AlignLeft, [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); },
+        true, 1);
     c << sortColumn(QStringLiteral("CURRENCY"), 1000, Qt::AlignRight,
                     QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), currencyCell);
     c << described(
@@ -136,8 +136,7 @@ QList<ListColumn> ReadyColumns() {
         QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft, QStringLiteral("USD_AccountNr"),
         [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
     c << sortColumn(
-        QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft,
-        QStringLiteral("USD_Description1"),
+        QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft, QStringLiteral("USD_Description1"),
         [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
     c << sortColumn(QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, QStringLiteral("CTY_Name"),
                     countryCell, false);
@@ -146,12 +145,12 @@ QList<ListColumn> ReadyColumns() {
 
 ListGridModel::RowStyleFunction ReadyRowStyle() {
     return [](JetRecordset& r) {
-    if (!modGlobal::RemindPaymentsEnabled())
-        return ListGridModel::RowStyle::Normal;
-    const Variant due = r.Value(QStringLiteral("PAY_DueDate"));
-    const QDate limit = QDate::currentDate().addDays(modGlobal::RemindPaymentDays());
-    return !due.isNull() && due.toDate().date() <= limit ? ListGridModel::RowStyle::Bold
-                                                         : ListGridModel::RowStyle::Normal;
+        if (!modGlobal::RemindPaymentsEnabled())
+            return ListGridModel::RowStyle::Normal;
+        const Variant due = r.Value(QStringLiteral("PAY_DueDate"));
+        const QDate limit = QDate::currentDate().addDays(modGlobal::RemindPaymentDays());
+        return !due.isNull() && due.toDate().date() <= limit ? ListGridModel::RowStyle::Bold
+                                                             : ListGridModel::RowStyle::Normal;
     };
 }
 
@@ -164,8 +163,8 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
             return MDateFunctions::FormatDate(r.Value(QString::fromLatin1(f)));
         };
     };
-    c << sortColumn(QStringLiteral("ORD_State"), 900, Qt::AlignHCenter,
-                    QStringLiteral("ORD_State"), [](JetRecordset&) { return QString(); });
+    c << sortColumn(QStringLiteral("ORD_State"), 900, Qt::AlignHCenter, QStringLiteral("ORD_State"),
+                    [](JetRecordset&) { return QString(); });
     c.last().field = QStringLiteral("ORD_State");
     c << sortColumn(QStringLiteral("SOD_ReferenceId"), 1200, Qt::AlignLeft,
                     QStringLiteral("SOD_ReferenceId"), [](JetRecordset& r) {
@@ -183,15 +182,12 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
     c << sortColumn(QStringLiteral("SOD_DueDate"), 2000, Qt::AlignLeft,
                     QStringLiteral("SOD_DueDate"), [date, ofPayments](JetRecordset& r) {
                         const QString own = date("SOD_DueDate")(r);
-                        return own.isEmpty()
-                                   ? ofPayments(r, &Summary::dueDate)
-                                   : own;
+                        return own.isEmpty() ? ofPayments(r, &Summary::dueDate) : own;
                     });
     c << sortColumn(QStringLiteral("SOD_CurrencyCode"), 2000, Qt::AlignLeft,
                     QStringLiteral("SOD_CurrencyCode"), [ofPayments](JetRecordset& r) {
                         const QString own = field(r, "SOD_CurrencyCode");
-                        return own.isEmpty() ? ofPayments(r, &Summary::currency)
-                                             : own;
+                        return own.isEmpty() ? ofPayments(r, &Summary::currency) : own;
                     });
     // Wide enough for an IBAN.
     c << sortColumn(QStringLiteral("USD_AccountNr"), 2700, Qt::AlignLeft,
@@ -253,12 +249,11 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
     auto add = [&c](const char* key, const char* fieldName, const QString& sort, int width,
                     Qt::Alignment align, std::function<QString(JetRecordset&)> format,
                     bool visible) {
-        c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width,
-                       align, std::move(format), visible, int(c.size()));
+        c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width, align,
+                       std::move(format), visible, int(c.size()));
     };
     add(
-        "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1500,
-        Qt::AlignLeft,
+        "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1500, Qt::AlignLeft,
         [vOrderState](JetRecordset& r) {
             const int16_t state = vOrderState();
             return state == 3 || state == 4 ? field(r, "PAY_HostId") : QString();
@@ -270,8 +265,8 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
     add(
         "BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
         [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true);
-    add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"),
-        1000, Qt::AlignLeft, currencyCell, true);
+    add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), 1000,
+        Qt::AlignLeft, currencyCell, true);
     add(
         "AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
         [](JetRecordset& r) { return PaymentCells::Amount(r); }, true);
@@ -296,24 +291,23 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
         [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
         false);
     add(
-        "CREACCOUNTNR", "CRE_PostAccountNr",
-        QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), 1500, Qt::AlignLeft,
-        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
+        "CREACCOUNTNR", "CRE_PostAccountNr", QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
+        1500, Qt::AlignLeft, [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
+        false);
     add(
         "USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
         [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
     add(
         "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
         Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
-    add("CTYNAME", "CTY_Name", QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, countryCell,
-        false);
+    add("CTYNAME", "CTY_Name", QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, countryCell, false);
     return c;
 }
 
 ListGridModel::RowStyleFunction PaymentRowStyle() {
     return [](JetRecordset& r) {
-    return number(r, "PAY_State") == 7 ? ListGridModel::RowStyle::Deleted
-                                       : ListGridModel::RowStyle::Normal;
+        return number(r, "PAY_State") == 7 ? ListGridModel::RowStyle::Deleted
+                                           : ListGridModel::RowStyle::Normal;
     };
 }
 
@@ -331,13 +325,13 @@ const QList<int16_t>& OrderCaptions() {
 
 const QList<QPair<QString, int16_t>>& PaymentCaptions() {
     static const QList<QPair<QString, int16_t>> captions = {
-        {QStringLiteral("HOSTID"), 976},       {QStringLiteral("BENEFNAME"), 971},
+        {QStringLiteral("HOSTID"), 976},        {QStringLiteral("BENEFNAME"), 971},
         {QStringLiteral("BENEFLOCATION"), 970}, {QStringLiteral("CURRENCY"), 973},
-        {QStringLiteral("AMOUNT"), 962},       {QStringLiteral("DUEDATE"), 974},
-        {QStringLiteral("BANKPOST"), 963},     {QStringLiteral("BOOKINGTEXT"), 966},
-        {QStringLiteral("SORTCRITERIA"), 979}, {QStringLiteral("STATE"), 980},
-        {QStringLiteral("TYPE"), 981},         {QStringLiteral("CREACCOUNTNR"), 969},
-        {QStringLiteral("USDACCOUNTNR"), 982}, {QStringLiteral("USDDESCRIPTION"), 983},
+        {QStringLiteral("AMOUNT"), 962},        {QStringLiteral("DUEDATE"), 974},
+        {QStringLiteral("BANKPOST"), 963},      {QStringLiteral("BOOKINGTEXT"), 966},
+        {QStringLiteral("SORTCRITERIA"), 979},  {QStringLiteral("STATE"), 980},
+        {QStringLiteral("TYPE"), 981},          {QStringLiteral("CREACCOUNTNR"), 969},
+        {QStringLiteral("USDACCOUNTNR"), 982},  {QStringLiteral("USDDESCRIPTION"), 983},
         {QStringLiteral("CTYNAME"), 972}};
     return captions;
 }

@@ -135,8 +135,7 @@ Actions Build(QMainWindow* rfrmWindow) {
     selectDue->setShortcutContext(Qt::WindowShortcut);
     actions.value(QStringLiteral("mnuViewFilter"))->setCheckable(true);
     // Contracts are in use when an installed connector offers an institute.
-    actions.value(QStringLiteral("mnuToolsContract"))
-        ->setEnabled(masterdata::ContractsActivated());
+    actions.value(QStringLiteral("mnuToolsContract"))->setEnabled(masterdata::ContractsActivated());
     // Nothing disconnects: the entry is hidden and follows the online flag.
     QAction* disconnectEntry = actions.value(QStringLiteral("mnuToolsDisconnect"));
     disconnectEntry->setEnabled(false);

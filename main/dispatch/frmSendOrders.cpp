@@ -10,6 +10,7 @@
 #include "DTASlip.h"
 #include "DispatchColumns.h"
 #include "DispatchMenus.h"
+#include "DispatchPrint.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
 #include "FContract.h"
@@ -1728,12 +1729,7 @@ void frmSendOrders::ReusePayments() {
 }
 
 void frmSendOrders::CopyRecordExtended(PrintTableRows& rdsDest) {
-    clsPrintGlobal global;
-    // Payment lists get their state, kind, bank and signer columns; orders their kind texts.
-    if (rdsDest.Table().startsWith(QLatin1String("PyEd"), Qt::CaseInsensitive))
-        global.PAY_CopyRecordExtended(rdsDest, modGlobal::Database()->Database()->handle());
-    else
-        global.ORD_CopyRecordExtended(rdsDest);
+    DispatchPrint::CopyRecordExtended(rdsDest, modGlobal::Database()->Database()->handle());
 }
 
 void frmSendOrders::PrintList() {
@@ -1749,10 +1745,7 @@ void frmSendOrders::PrintList() {
         return;
     frmIoPrint print(modGlobal::Database()->Database(), this);
     clsPrintGlobal global;
-    const int kind = kindOf(0);
-    const PrintAccountKind accounts = kind == DispatchQueries::KindPost   ? PrintAccountKind::Post
-                                      : kind == DispatchQueries::KindBank ? PrintAccountKind::Bank
-                                                                          : PrintAccountKind::All;
+    const PrintAccountKind accounts = DispatchPrint::AccountKind(kindOf(0));
     if (shortForm) {
         print.SetPrintTable(QStringLiteral("PyEdPAYs"));
         global.PAY_SetReportVarsShort(print.Formulas(), accounts);
@@ -1784,72 +1777,23 @@ void frmSendOrders::PrintOrder(int tab) {
         return;
     }
     const SelectedOrder& s = Selected(tab);
-    QString filter = QStringLiteral("ORD_ID=") + QString::number(ordId) + u' ';
+    bool whole = true;
     if (s.SubOrderCount >= 2) {
         const int answer = MQLGlobal::ShowMessage(
             QString(), GetResTextArgs(1670, {{QStringLiteral("%1"), Variant(description)}}),
             MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
         if (answer == MQLGlobal::vbCancel)
             return;
-        if (answer == MQLGlobal::vbNo)
-            filter = QStringLiteral("SOD_Id=") + QString::number(sodId) + u' ';
+        whole = answer != MQLGlobal::vbNo;
     }
-    filter += (tab == 1 ? QStringLiteral(" AND ORD_Type<") : QStringLiteral(" AND ORD_Type>=")) +
-              QStringLiteral("8 ");
+    const QString filter = DispatchPrint::OrderFilter(ordId, sodId, whole, tab == 2);
     frmIoPrint print(modGlobal::Database()->Database(), this);
     print.SetPrintTable(QStringLiteral("OrdAll"));
-    // The report's labels by the order's kind and state.
-    ReportFormulas& f = print.Formulas();
-    const int type = s.OrdType & ~8;
-    if (type == 0 || type == 1 || type == 2) {
-        const bool dta = type != 1;
-        f.Set(0, QStringLiteral("OrderType"), dta ? QStringLiteral("DTA") : QStringLiteral("EZAG"));
-        const int state = s.OrdState;
-        if (state == 1 || state == 3 || state == 4) {
-            f.Set(1, QStringLiteral("OrderState"),
-                  state == 1
-                      ? QStringLiteral("BUILD")
-                      : (state == 3 ? QStringLiteral("EXECUTED") : QStringLiteral("ACCEPTED")));
-            f.Set(2, QStringLiteral("AccountType"), GetResText(dta ? 1392 : 1393));
-            f.Set(3, QStringLiteral("OrderDate"), GetResText(state == 1 ? 1252 : 1270));
-            f.Set(4, QStringLiteral("ReferenceId"), dta ? QString() : GetResText(1267));
-            f.Set(5, QStringLiteral("Title"), GetResText(1268));
-            f.Set(6, QStringLiteral("Field1"), GetResText(1260));
-            f.Set(7, QStringLiteral("Field2"), GetResText(1271));
-            f.Set(8, QStringLiteral("Field3"), GetResText(1258));
-            f.Set(9, QStringLiteral("AccountType"),
-                  GetResText(type == 0 ? 1392 : (type == 1 ? 1393 : 1391)));
-            f.Set(10, QStringLiteral("Total"), GetResText(1269));
-            f.Set(11, QStringLiteral("Payments"), GetResText(1266));
-            f.Set(12, QStringLiteral("Order"), GetResText(1263));
-            f.Set(13, QStringLiteral("FileName"), GetResText(1262));
-            f.Set(14, QStringLiteral("OrderPayments"), GetResText(1265));
-            f.Set(15, QStringLiteral("OrderAmount"), GetResText(1264));
-            f.Set(16, QStringLiteral("DebitAccount"), GetResText(1261));
-        }
-    }
+    DispatchPrint::SetOrderReportVars(print.Formulas(), s.OrdType, s.OrdState);
     rs->MoveFirst();
     print.SetSrcRecordset(rs);
     print.SetSelection(g->SelBookmarks());
-    QString path = PrintDatabase::path();
-    path.replace(QLatin1Char('\''), QLatin1String("''"));
-    print.SetSQL(
-        QStringLiteral("INSERT INTO OrdAll IN '") + path + QStringLiteral("' ") +
-        QStringLiteral("SELECT ORD_Id, ORD_Description, ORD_BuildDate, ORD_TransmitDate, "
-                       "ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_FileName, "
-                       "SOD_Id, SOD_ReferenceId, PAY_DebitorId, PAY_CountryCode, PAY_Type, "
-                       "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
-                       "PAY_Beneficiary1, PAY_Beneficiary2, PAY_HostId, PAY_CurrencyCode, "
-                       "USD_BankId, USD_AccountNr, USD_Name, CTY_CurrencyCode, CRE_Name, CRE_ZIP, "
-                       "CRE_City FROM Creditors INNER JOIN (UserDebitors INNER JOIN (Currencies "
-                       "RIGHT JOIN (Countries RIGHT JOIN ((Orders INNER JOIN SubOrders ON "
-                       "Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON "
-                       "SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Countries.CTY_Code = "
-                       "Payments.PAY_CountryCode) ON Currencies.CRY_Code = "
-                       "Payments.PAY_CurrencyCode) ON UserDebitors.USD_DebitorId = "
-                       "Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId "
-                       "WHERE ") +
-        filter);
+    print.SetSQL(DispatchPrint::OrderPrintSQL(PrintDatabase::path(), filter));
     print.SetOnlySelected(true);
     print.SetOwner(this);
     print.Execute(frmIoPrint::kFlagSelection);

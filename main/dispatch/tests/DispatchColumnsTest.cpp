@@ -17,7 +17,7 @@ namespace {
 
 // The cells of the named columns of the row whose key field has the value, joined by "|".
 std::string cells(const QList<ListColumn>& columns, JetRecordset& rs, const QString& keyField,
-              int32_t key, const QStringList& names) {
+                  int32_t key, const QStringList& names) {
     rs.FindFirst(keyField + u'=' + QString::number(key));
     EXPECT_FALSE(rs.NoMatch()) << key;
     QStringList shown;
@@ -47,16 +47,15 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
     f.db.Execute("UPDATE UserDebitors SET USD_AccountNr='CH-B3' WHERE USD_DebitorId=3;");
     SubOrderSummaries summaries;
     int asked = 0;
-    const QList<ListColumn> columns =
-        DispatchColumns::OrderColumns(false, [&](int32_t sod) -> const auto& {
+    const QList<ListColumn> columns = DispatchColumns::OrderColumns(
+        false, [&](int32_t sod) -> const auto& {
             ++asked;
             return summaries.Of(&f.db, sod);
         });
     std::shared_ptr<JetRecordset> rs = orders(f.db, false);
     ASSERT_TRUE(rs);
-    const QStringList names = {"SOD_DueDate",  "SOD_CurrencyCode", "TotPayments",
-                               "TotAmount",    "ORD_Type",         "ORD_FileName",
-                               "SOD_ReferenceId"};
+    const QStringList names = {"SOD_DueDate", "SOD_CurrencyCode", "TotPayments",    "TotAmount",
+                               "ORD_Type",    "ORD_FileName",     "SOD_ReferenceId"};
     struct Case {
         int32_t subOrder;
         std::string shown;
@@ -76,8 +75,7 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
     }
     // Only the bank order's row needed its payments.
     EXPECT_GT(asked, 0);
-    EXPECT_EQ(cells(columns, *rs, "SOD_Id", 13, {"USD_AccountNr"}),
-              "CH-B3, CH2300700110012345678");
+    EXPECT_EQ(cells(columns, *rs, "SOD_Id", 13, {"USD_AccountNr"}), "CH-B3, CH2300700110012345678");
     // A postal sub-order whose account the user may not use stays without one.
     f.db.Execute("UPDATE SubOrders SET SOD_DebitorId=99 WHERE SOD_Id=16;");
     rs = orders(f.db, false);
@@ -130,8 +128,8 @@ TEST(DispatchColumns, DuePaymentsAreBoldOnlyWhileTheReminderIsOn) {
     DispatchFixture f;
     f.db.Execute("UPDATE Payments SET PAY_DueDate=#2001-01-01# WHERE PAY_Id=101;");
     std::shared_ptr<JetRecordset> rs;
-    ASSERT_TRUE(f.db.OpenRecordset(rs, "SELECT PAY_Id, PAY_DueDate FROM Payments ORDER BY PAY_Id;",
-                                   2));
+    ASSERT_TRUE(
+        f.db.OpenRecordset(rs, "SELECT PAY_Id, PAY_DueDate FROM Payments ORDER BY PAY_Id;", 2));
     const auto style = DispatchColumns::ReadyRowStyle();
     struct Case {
         bool remind;

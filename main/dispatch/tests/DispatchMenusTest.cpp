@@ -57,8 +57,8 @@ TEST(DispatchMenus, EntriesAndButtonsInTheirPlaces) {
                               "Filter Online   ");
     // Every name once, so a lookup finds what the menu or the toolbar shows.
     QSet<QString> names;
-    for (const auto& e : DispatchMenus::Menus() + DispatchMenus::Entries() +
-                             DispatchMenus::ToolButtons()) {
+    for (const auto& e :
+         DispatchMenus::Menus() + DispatchMenus::Entries() + DispatchMenus::ToolButtons()) {
         if (e.name[0] == '-')
             continue;
         EXPECT_FALSE(names.contains(QString::fromLatin1(e.name))) << e.name;
@@ -92,7 +92,8 @@ TEST(DispatchMenus, EveryEntryAndButtonHasItsCaptionInEachLanguage) {
         }
         for (const auto& button : DispatchMenus::ToolButtons())
             if (button.name[0] != '-')
-                EXPECT_EQ(actions.value(button.name)->toolTip(), actions.value(button.name)->text());
+                EXPECT_EQ(actions.value(button.name)->toolTip(),
+                          actions.value(button.name)->text());
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
     // The captions follow the language.

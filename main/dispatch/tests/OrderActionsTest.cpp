@@ -198,10 +198,9 @@ namespace {
 std::shared_ptr<JetRecordset> readyPayments(const QList<int32_t>& chosen,
                                             QList<QByteArray>& bookmarks) {
     std::shared_ptr<JetRecordset> rs;
-    modGlobal::OpenPaymentsRecordset(rs, QString(),
-                                     DispatchQueries::ReadyPaymentsCondition(
-                                         DispatchQueries::KindAll, QString()),
-                                     2);
+    modGlobal::OpenPaymentsRecordset(
+        rs, QString(), DispatchQueries::ReadyPaymentsCondition(DispatchQueries::KindAll, QString()),
+        2);
     for (int32_t id : chosen) {
         rs->FindFirst(QStringLiteral("PAY_Id=") + QString::number(id));
         EXPECT_FALSE(rs->NoMatch()) << id;
@@ -220,7 +219,8 @@ TEST(OrderActions, AddingPaymentsRaisesTheOrdersCountAndTotalWithThem) {
                                    "IN (1001, 1003)");
     OrderActions actions(f.db);
     // Payments of another bank make the order one for several banks (type 2).
-    const OrderActions::Result r = actions.AddPayments(10, 10, 5, Currency::fromUnits(100), 2, ready, chosen);
+    const OrderActions::Result r =
+        actions.AddPayments(10, 10, 5, Currency::fromUnits(100), 2, ready, chosen);
     ASSERT_TRUE(r.ok) << r.problem.toStdString();
     EXPECT_EQ(f.column("SELECT ORD_TotPayments || ':' || ORD_Type || ':' || ORD_TotAmountCHF FROM "
                        "Orders WHERE ORD_Id=10"),
@@ -255,8 +255,7 @@ TEST(OrderActions, MarkingAsAcceptedAndBack) {
     const Case cases[] = {{13, true, "4"}, {13, false, "3"}, {11, false, "3"}, {11, true, "4"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(actions.SetAccepted(c.order, c.accepted).ok);
-        EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=" +
-                           QString::number(c.order)),
+        EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=" + QString::number(c.order)),
                   c.state);
     }
     // Only that order.
