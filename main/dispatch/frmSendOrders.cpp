@@ -9,6 +9,7 @@
 #include "CExternalOrders.h"
 #include "DTASlip.h"
 #include "DispatchColumns.h"
+#include "DispatchLists.h"
 #include "DispatchMenus.h"
 #include "DispatchPrint.h"
 #include "DispatchPictures.h"
@@ -428,7 +429,7 @@ void frmSendOrders::InitGrids() {
     for (int tab : {1, 2}) {
         ListGrid* g = orderGrid(tab);
         g->setColumns(DispatchColumns::OrderColumns(tab == 2, [this](int32_t sodId) -> const auto& {
-            return m_summaries.Of(modGlobal::Database(), sodId);
+            return m_lists.Summary(sodId);
         }));
         g->setItemDelegateForColumn(0, new OrderStateDelegate(g));
         g->setKeyField(QStringLiteral("ORD_Id"));
@@ -487,64 +488,24 @@ int frmSendOrders::kindOf(int tab) const {
 }
 
 std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
-    if (list == 1 || list == 3)
-        m_summaries.Clear();
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (rs)
-        rs->Close();
-    rs.reset();
-    clsDatabase* db = modGlobal::Database();
-    if (!db)
+    const int tab = list == 3 ? 2 : 1;
+    std::shared_ptr<JetRecordset> opened =
+        list == 0 ? m_lists.OpenReady(kindOf(0), m_views[0]->GetSortString(),
+                                      m_views[0]->GetFilterString())
+                  : m_lists.OpenOrders(tab, kindOf(tab), m_chkAccepted[tab - 1]->isChecked(),
+                                       m_views[list]->GetSortString());
+    if (!modGlobal::Database())
         return nullptr;
-    std::shared_ptr<JetRecordset> opened;
-    if (list == 0) {
-        modGlobal::OpenPaymentsRecordset(
-            opened, m_views[0]->GetSortString(),
-            DispatchQueries::ReadyPaymentsCondition(kindOf(0), m_views[0]->GetFilterString()), 2);
-    } else {
-        const int tab = list == 3 ? 2 : 1;
-        db->OpenRecordset(opened,
-                          DispatchQueries::OrdersQuery(
-                              tab == 2, kindOf(tab), m_chkAccepted[tab - 1]->isChecked(),
-                              modGlobal::CurrentClientId(), m_views[list]->GetSortString()),
-                          2);
-    }
     m_views[list]->setSngStartKeyPressedTime(-1);
-    rs = opened;
-    return rs;
+    return opened;
 }
 
 std::shared_ptr<JetRecordset> frmSendOrders::OpenSubOrderPayments(int tab) {
-    const int list = tab == 2 ? 4 : 2;
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (rs)
-        rs->Close();
-    rs.reset();
-    const int32_t sod = CurrentSubOrderId(tab);
-    QString filter = QStringLiteral("PAY_SubOrderId=") + QString::number(sod);
-    const QString own = m_views[list]->GetFilterString();
-    if (!own.isEmpty())
-        filter += QStringLiteral(" AND ") + own;
-    std::shared_ptr<JetRecordset> opened;
-    modGlobal::OpenOrderPaymentsRecordset(opened, m_views[list]->GetSortString(), filter,
-                                          Selected(tab).OrdId, 2);
+    const int list = DispatchLists::PaymentList(tab);
+    std::shared_ptr<JetRecordset> opened = m_lists.OpenSubOrderPayments(
+        tab, m_views[list]->GetSortString(), m_views[list]->GetFilterString());
     m_views[list]->setSngStartKeyPressedTime(-1);
-    rs = opened;
-    return rs;
-}
-
-int32_t frmSendOrders::keyOfRow(int list, const QByteArray& bookmark) {
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (!rs || bookmark.isEmpty())
-        return 0;
-    try {
-        rs->SetBookmark(bookmark);
-        return int32_t(rs->Value(list == 0 || list == 2 || list == 4 ? QStringLiteral("PAY_Id")
-                                                                     : QStringLiteral("SOD_Id"))
-                           .toLong());
-    } catch (const JetError&) {
-        return 0;
-    }
+    return opened;
 }
 
 int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
@@ -554,18 +515,18 @@ int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
     m_refreshing = true;
     const bool paymentsSelected = tab != 0 && !paymentsGrid(tab)->SelBookmarks().isEmpty();
     int32_t key = 0;
-    if (m_rs[list] && m_rs[list]->IsOpen()) {
+    if (m_lists.Recordset(list) && m_lists.Recordset(list)->IsOpen()) {
         if (vlngKey != 0)
             key = vlngKey;
         else if (!g->SelBookmarks().isEmpty())
-            key = keyOfRow(list, g->SelBookmarks().first());
+            key = m_lists.KeyOfRow(list, g->SelBookmarks().first());
         else
-            key = tab == 0 ? m_curPayId : m_curSodId[tab - 1];
+            key = tab == 0 ? m_lists.CurrentPaymentId() : m_lists.CurrentSubOrderId(tab);
     }
     g->SetRedraw(false);
     g->SetRecordset(OpenList(list));
     g->SelBookmarksRemoveAll();
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(list);
     if (rs && g->Rows() > 0 && key != 0) {
         try {
             rs->FindFirst((tab == 0 ? QStringLiteral("PAY_Id=") : QStringLiteral("SOD_Id=")) +
@@ -578,13 +539,13 @@ int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
     }
     if (g->CurrentRow() >= 0 && !(tab == 1 && paymentsSelected))
         g->SelBookmarksAdd(g->Bookmark());
-    const int32_t newKey = g->CurrentRow() >= 0 ? keyOfRow(list, g->Bookmark()) : 0;
+    const int32_t newKey = g->CurrentRow() >= 0 ? m_lists.KeyOfRow(list, g->Bookmark()) : 0;
     g->SetRedraw(true);
     m_refreshing = false;
     if (tab == 0) {
         m_readySummary = rs ? modPayDiversFunction::GetTotalStatusText(rs)
                             : modPayDiversFunction::GetTotalStatusText(rs);
-        m_curPayId = newKey;
+        m_lists.SetCurrentPaymentId(newKey);
         ShowReadyPaymentsTotals();
     } else if (newKey != 0) {
         int32_t ordId = 0;
@@ -593,9 +554,9 @@ int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
             ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
         } catch (const JetError&) {
         }
-        SelectOrder(tab, ordId, newKey);
+        m_lists.SelectOrder(tab, ordId, newKey);
     } else {
-        SelectOrder(tab, 0, 0);
+        m_lists.SelectOrder(tab, 0, 0);
     }
     return newKey;
 }
@@ -616,57 +577,29 @@ void frmSendOrders::RefreshAllLists() {
     if (m_tab == 0) {
         orders(2);
         orders(1);
-        RefreshList(0, m_curPayId);
+        RefreshList(0, m_lists.CurrentPaymentId());
     } else if (m_tab == 1) {
-        RefreshList(0, m_curPayId);
+        RefreshList(0, m_lists.CurrentPaymentId());
         orders(2);
         orders(1);
     } else {
-        RefreshList(0, m_curPayId);
+        RefreshList(0, m_lists.CurrentPaymentId());
         orders(1);
         orders(2);
-    }
-}
-
-void frmSendOrders::SelectOrder(int tab, int32_t ordId, int32_t sodId) {
-    SelectedOrder& s = m_sel[tab == 2 ? 1 : 0];
-    m_curSodId[tab == 2 ? 1 : 0] = sodId;
-    std::shared_ptr<JetRecordset>& rs = OrdersRecordset(tab);
-    if (!rs || !rs->IsOpen() || ordId == 0) {
-        s.Found = false;
-        return;
-    }
-    try {
-        std::shared_ptr<JetRecordset> probe = rs->Clone();
-        probe->FindFirst(QStringLiteral("ORD_Id=") + QString::number(ordId));
-        if (probe->NoMatch()) {
-            s.Found = false;
-            return;
-        }
-        s.Found = true;
-        s.OrdId = ordId;
-        s.OrdState = int16_t(probe->Value(QStringLiteral("ORD_State")).toLong());
-        s.OrdType = int16_t(probe->Value(QStringLiteral("ORD_Type")).toLong());
-        OrderActions actions(*modGlobal::Database());
-        const long count = actions.SubOrderCount(ordId);
-        if (count >= 0)
-            s.SubOrderCount = int32_t(count);
-    } catch (const JetError&) {
-        s.Found = false;
     }
 }
 
 void frmSendOrders::ReloadOrderPayments(int tab, int32_t keepPaymentId) {
     const int list = tab == 2 ? 4 : 2;
     ListGrid* g = paymentsGrid(tab);
-    if (m_rs[list] && keepPaymentId == 0 && g->CurrentRow() >= 0)
-        keepPaymentId = keyOfRow(list, g->Bookmark());
+    if (m_lists.Recordset(list) && keepPaymentId == 0 && g->CurrentRow() >= 0)
+        keepPaymentId = m_lists.KeyOfRow(list, g->Bookmark());
     m_refreshing = true;
     g->SetRedraw(false);
     g->SetRecordset(OpenSubOrderPayments(tab));
     modGlobal::DoEventsIfEnabled();
     g->SelBookmarksRemoveAll();
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(list);
     if (rs && g->Rows() > 0 && keepPaymentId != 0) {
         try {
             rs->FindFirst(QStringLiteral("PAY_Id = ") + QString::number(keepPaymentId));
@@ -683,7 +616,7 @@ void frmSendOrders::ReloadOrderPayments(int tab, int32_t keepPaymentId) {
 
 void frmSendOrders::ShowReadyPaymentsTotals() {
     ListGrid* g = m_grids[0];
-    std::shared_ptr<JetRecordset>& rs = m_rs[0];
+    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(0);
     QList<Variant> selection;
     for (const QByteArray& b : g->SelBookmarks())
         selection.append(Variant(b));
@@ -692,7 +625,7 @@ void frmSendOrders::ShowReadyPaymentsTotals() {
     try {
         if (rs && rs->IsOpen() && g->CurrentRow() >= 0) {
             rs->SetBookmark(g->Bookmark());
-            m_curPayId = int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong());
+            m_lists.SetCurrentPaymentId(int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong()));
             detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), rs);
         } else {
             detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), nullptr);
@@ -720,17 +653,17 @@ void frmSendOrders::OrderRowChanged(int tab) {
         return;
     ListGrid* g = orderGrid(tab);
     const int list = tab == 2 ? 3 : 1;
-    const int32_t sod = keyOfRow(list, g->Bookmark());
+    const int32_t sod = m_lists.KeyOfRow(list, g->Bookmark());
     if (sod == CurrentSubOrderId(tab) && sod != 0)
         return;
     Hourglass wait;
     int32_t ordId = 0;
     try {
-        if (m_rs[list])
-            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
+        if (m_lists.Recordset(list))
+            ordId = int32_t(m_lists.Recordset(list)->Value(QStringLiteral("ORD_Id")).toLong());
     } catch (const JetError&) {
     }
-    SelectOrder(tab, ordId, sod);
+    m_lists.SelectOrder(tab, ordId, sod);
     ReloadOrderPayments(tab, 0);
     SetCommandState(tab);
 }
@@ -759,7 +692,7 @@ void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
     setCommand({"mnuViewDetail", "Detail"}, c.detail);
     // Re-use copies the current sub-order's payments or the selected ones.
     setCommand({"mnuEditReUsePayments"},
-               m_tab == 1 && m_rs[2] && paymentsGrid(1)->Rows() > 0 &&
+               m_tab == 1 && m_lists.Recordset(2) && paymentsGrid(1)->Rows() > 0 &&
                    (!orderGrid(1)->SelBookmarks().isEmpty() ||
                     !paymentsGrid(1)->SelBookmarks().isEmpty()));
     QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));
@@ -785,7 +718,7 @@ void frmSendOrders::SetCommandState(int vintTab) {
     in.tab = vintTab;
     in.remindPaymentsEnabled = modGlobal::RemindPaymentsEnabled();
     if (vintTab == 0) {
-        in.hasSelection = m_curPayId != 0 && !m_grids[0]->SelBookmarks().isEmpty();
+        in.hasSelection = m_lists.CurrentPaymentId() != 0 && !m_grids[0]->SelBookmarks().isEmpty();
     } else if (vintTab == 1 || vintTab == 2) {
         in.hasSelection =
             CurrentSubOrderId(vintTab) != 0 && !orderGrid(vintTab)->SelBookmarks().isEmpty();
@@ -828,13 +761,13 @@ void frmSendOrders::EnableOnline(bool) {
 
 void frmSendOrders::mnuEditSelectAll_Click() {
     if (m_tab == 0) {
-        m_views[0]->SelectAll(m_grids[0], m_rs[0], false);
+        m_views[0]->SelectAll(m_grids[0], m_lists.Recordset(0), false);
     } else {
         // The payments of the current sub-order; the order row gives up its selection.
         const int list = m_tab == 2 ? 4 : 2;
-        if (m_rs[list]) {
+        if (m_lists.Recordset(list)) {
             orderGrid(m_tab)->SelBookmarksRemoveAll();
-            m_views[list]->SelectAll(m_grids[list], m_rs[list], false);
+            m_views[list]->SelectAll(m_grids[list], m_lists.Recordset(list), false);
         }
     }
     RefreshCommands();
@@ -842,7 +775,7 @@ void frmSendOrders::mnuEditSelectAll_Click() {
 
 void frmSendOrders::mnuEditSelectAllDuedPayments_Click() {
     if (m_tab == 0)
-        m_views[0]->SelectAll(m_grids[0], m_rs[0], true);
+        m_views[0]->SelectAll(m_grids[0], m_lists.Recordset(0), true);
     RefreshCommands();
 }
 
@@ -868,7 +801,7 @@ void frmSendOrders::ShowTab(int vintTab) {
     QAction* filterButton = m_actions.value(QStringLiteral("Filter"));
     QAction* filterEntry = m_actions.value(QStringLiteral("mnuViewFilter"));
     if (vintTab == 0) {
-        if (!m_rs[0] || !m_rs[0]->IsOpen())
+        if (!m_lists.Recordset(0) || !m_lists.Recordset(0)->IsOpen())
             RefreshList(0);
         m_views[0]->SetFilterButton(filterButton, filterEntry);
         m_grids[0]->setFocus();
@@ -876,7 +809,7 @@ void frmSendOrders::ShowTab(int vintTab) {
         return;
     }
     const int list = vintTab == 2 ? 3 : 1;
-    if (!m_rs[list] || !m_rs[list]->IsOpen()) {
+    if (!m_lists.Recordset(list) || !m_lists.Recordset(list)->IsOpen()) {
         RefreshList(vintTab);
         ReloadOrderPayments(vintTab, 0);
     }
@@ -980,12 +913,12 @@ void frmSendOrders::Activate() {
         m_tabs->setCurrentIndex(0);
         m_tab = 0;
         ShowTab(0);
-        if (m_rs[0] && m_rs[0]->IsOpen())
+        if (m_lists.Recordset(0) && m_lists.Recordset(0)->IsOpen())
             ShowReadyPaymentsTotals();
         return;
     }
     if (m_tab == 0) {
-        if (!m_rs[0] || !m_rs[0]->IsOpen())
+        if (!m_lists.Recordset(0) || !m_lists.Recordset(0)->IsOpen())
             RefreshList(0);
         SetCommandState(0);
         m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
@@ -993,7 +926,7 @@ void frmSendOrders::Activate() {
         return;
     }
     const int list = m_tab == 2 ? 3 : 1;
-    if (m_rs[list] && m_rs[list]->IsOpen())
+    if (m_lists.Recordset(list) && m_lists.Recordset(list)->IsOpen())
         return;
     RefreshList(m_tab);
     ReloadOrderPayments(m_tab, 0);
@@ -1006,13 +939,10 @@ void frmSendOrders::Activate() {
 }
 
 void frmSendOrders::UnloadRecordset() {
-    for (int list = 0; list < 5; ++list) {
-        if (m_grids[list])
-            m_grids[list]->SetRecordset(nullptr);
-        if (m_rs[list])
-            m_rs[list]->Close();
-        m_rs[list].reset();
-    }
+    for (ListGrid* g : m_grids)
+        if (g)
+            g->SetRecordset(nullptr);
+    m_lists.CloseAll();
 }
 
 void frmSendOrders::RefreshUI() {
@@ -1109,28 +1039,17 @@ void frmSendOrders::showActionFailure(const QString& problem) {
                            MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
 }
 
-QList<int32_t> frmSendOrders::selectedPaymentIds(int tab) {
-    QList<int32_t> ids;
-    const int list = tab == 2 ? 4 : 2;
-    for (const QByteArray& b : paymentsGrid(tab)->SelBookmarks()) {
-        const int32_t id = keyOfRow(list, b);
-        if (id != 0)
-            ids.append(id);
-    }
-    return ids;
-}
-
 void frmSendOrders::cmdCreateOrder_Click() {
     Disabled off(this);
     ListGrid* g = m_grids[0];
-    if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+    if (!m_lists.Recordset(0) || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
         return;
     if (g->SelBookmarks().isEmpty())
         g->SelBookmarksAdd(g->Bookmark());
     bool transmit = false;
     int32_t options = 0;
     const int32_t id =
-        OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), false, transmit, options, this);
+        OrderRoad::CreateOrder(m_lists.Recordset(0), g->SelBookmarks(), false, transmit, options, this);
     if (id == 0)
         return;
     if (transmit) {
@@ -1153,7 +1072,7 @@ void frmSendOrders::cmdCreateOrder_Click() {
     if (newSubOrder != 0) {
         paymentsGrid(1)->SelBookmarksRemoveAll();
         // A list opened for the first time looks for no row: open it, then find the order.
-        if (!m_rs[1] || !m_rs[1]->IsOpen())
+        if (!m_lists.Recordset(1) || !m_lists.Recordset(1)->IsOpen())
             RefreshList(1);
     }
     RefreshTab(1, newSubOrder);
@@ -1167,13 +1086,9 @@ void frmSendOrders::cmdTransmit_Click() {
         return;
     ListGrid* g = orderGrid(m_tab);
     if (g->SelBookmarks().size() == 1) {
-        const int list = m_tab == 2 ? 3 : 1;
-        int32_t ordId = 0;
-        try {
-            m_rs[list]->SetBookmark(g->SelBookmarks().first());
-            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        } catch (const JetError&) {
-        }
+        DispatchLists::OrderRow row;
+        const int32_t ordId =
+            m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) ? row.OrdId : 0;
         if (ordId != 0) {
             int16_t type = 0;
             QString file;
@@ -1196,24 +1111,20 @@ void frmSendOrders::cmdDTAFloppy_Click() {
     bool print = false;
     if (m_tab == 1 || m_tab == 2) {
         ListGrid* g = orderGrid(m_tab);
-        const int list = m_tab == 2 ? 3 : 1;
-        if (!m_rs[list] || g->Rows() == 0 || g->SelBookmarks().isEmpty())
+        DispatchLists::OrderRow row;
+        if (g->Rows() == 0 || g->SelBookmarks().isEmpty() ||
+            !m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row))
             return;
-        try {
-            m_rs[list]->SetBookmark(g->SelBookmarks().first());
-            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        } catch (const JetError&) {
-            return;
-        }
+        ordId = row.OrdId;
     } else {
         ListGrid* g = m_grids[0];
-        if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+        if (!m_lists.Recordset(0) || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
             return;
         if (g->SelBookmarks().isEmpty())
             g->SelBookmarksAdd(g->Bookmark());
         bool transmit = false;
         int32_t options = 0;
-        ordId = OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), true, transmit, options, this);
+        ordId = OrderRoad::CreateOrder(m_lists.Recordset(0), g->SelBookmarks(), true, transmit, options, this);
         showDialog = false;
         print = (options & 8) != 0;
     }
@@ -1240,19 +1151,10 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
     const bool ordersSelected = !orders->SelBookmarks().isEmpty();
     const bool paymentsSelected = !payments->SelBookmarks().isEmpty();
     const int list = tab == 2 ? 3 : 1;
-    SelectedOrder& order = m_sel[tab == 2 ? 1 : 0];
-    int32_t ordId = 0;
-    long count = 0;
-    Currency total;
-    try {
-        m_rs[list]->SetBookmark(orders->Bookmark());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        count = long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
-        const Variant chf = m_rs[list]->Value(QStringLiteral("ORD_TotAmountCHF"));
-        total = chf.isNull() ? Currency() : chf.toCurrency();
-    } catch (const JetError&) {
+    SelectedOrder& order = m_lists.Selected(tab);
+    DispatchLists::OrderRow row;
+    if (!m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
         return;
-    }
     const int16_t kind = int16_t(order.OrdType & ~8);
     const bool bank = kind == 0 || kind == 2;
     frmPaymentsList picker(this);
@@ -1265,7 +1167,7 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
         picker.Unload();
         return;
     }
-    std::shared_ptr<JetRecordset>& orderPayments = m_rs[tab == 2 ? 4 : 2];
+    std::shared_ptr<JetRecordset>& orderPayments = m_lists.Recordset(tab == 2 ? 4 : 2);
     try {
         if (bank && kind != 2) {
             // Payments of another clearing number make an order for several banks.
@@ -1325,12 +1227,12 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
     {
         Hourglass wait;
         OrderActions actions(*modGlobal::Database());
-        result = actions.AddPayments(ordId, CurrentSubOrderId(tab), count, total, order.OrdType,
-                                     listed, chosen);
+        result = actions.AddPayments(row.OrdId, CurrentSubOrderId(tab), row.TotPayments,
+                                     row.TotAmountCHF, order.OrdType, listed, chosen);
     }
     picker.Unload();
     if (!result.ok) {
-        order.OrdType = int16_t(m_rs[list] ? m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong()
+        order.OrdType = int16_t(m_lists.Recordset(list) ? m_lists.Recordset(list)->Value(QStringLiteral("ORD_Type")).toLong()
                                            : order.OrdType);
         showActionFailure(result.problem);
         return;
@@ -1365,15 +1267,12 @@ bool frmSendOrders::SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId,
     ListGrid* g = orderGrid(tab);
     if (g->SelBookmarks().size() != 1)
         return false;
-    const int list = tab == 2 ? 3 : 1;
-    try {
-        m_rs[list]->SetBookmark(g->SelBookmarks().first());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
-        description = m_rs[list]->Value(QStringLiteral("ORD_Description")).toString();
-    } catch (const JetError&) {
+    DispatchLists::OrderRow row;
+    if (!m_lists.ReadOrderRow(tab, g->SelBookmarks().first(), row))
         return false;
-    }
+    ordId = row.OrdId;
+    sodId = row.SodId;
+    description = row.Description;
     return true;
 }
 
@@ -1415,20 +1314,13 @@ void frmSendOrders::RemoveSelectedPayments(int tab) {
     ListGrid* payments = paymentsGrid(tab);
     if (orders->CurrentRow() < 0)
         return;
-    const int list = tab == 2 ? 3 : 1;
-    int32_t ordId = 0, sodId = 0;
-    long inSubOrder = 0;
-    try {
-        m_rs[list]->SetBookmark(orders->Bookmark());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
-        inSubOrder = m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong() != 0
-                         ? long(m_rs[list]->Value(QStringLiteral("SOD_TotPayments")).toLong())
-                         : long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
-    } catch (const JetError&) {
+    DispatchLists::OrderRow row;
+    if (!m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
         return;
-    }
-    const QList<int32_t> ids = selectedPaymentIds(tab);
+    const int32_t ordId = row.OrdId, sodId = row.SodId;
+    // An order for one bank counts its payments itself, any other per sub-order.
+    const long inSubOrder = row.OrdType != 0 ? row.SubOrderPayments : row.TotPayments;
+    const QList<int32_t> ids = m_lists.KeysOfRows(DispatchLists::PaymentList(tab), paymentsGrid(tab)->SelBookmarks());
     if (ids.isEmpty())
         return;
     const bool all = ids.size() == inSubOrder;
@@ -1447,7 +1339,7 @@ void frmSendOrders::RemoveSelectedPayments(int tab) {
     int32_t keep = 0;
     const int current = payments->CurrentRow();
     if (current >= 0)
-        keep = keyOfRow(tab == 2 ? 4 : 2,
+        keep = m_lists.KeyOfRow(tab == 2 ? 4 : 2,
                         payments->listModel()->bookmark(current > 0 ? current - 1 : current));
     OrderActions actions(*modGlobal::Database());
     OrderActions::Result result;
@@ -1537,16 +1429,13 @@ void frmSendOrders::ExportOrderToMoney(int vintTab) {
         QApplication::beep();
         return;
     }
-    int32_t orderId = 0;
-    int32_t count = 0;
-    try {
-        orders->SetBookmark(grid->SelBookmarks().front());
-        orderId = int32_t(orders->Value(QStringLiteral("ORD_Id")).toLong());
-        count = int32_t(orders->Value(QStringLiteral("ORD_TotPayments")).toLong());
-    } catch (const JetError&) {
+    DispatchLists::OrderRow row;
+    if (!m_lists.ReadOrderRow(vintTab, grid->SelBookmarks().front(), row)) {
         QApplication::beep();
         return;
     }
+    const int32_t orderId = row.OrdId;
+    const int32_t count = int32_t(row.TotPayments);
     if (MQLGlobal::ShowMessage(GetResText(1298),
                                modResourceString::GetResTextArgs(
                                    1666, {{QStringLiteral("%1"), Variant(int64_t(count))}}),
@@ -1637,7 +1526,7 @@ void frmSendOrders::cmdView_Click() {
         if (m_views[0]->Customize(kindOf(0)) == 0)
             return;
         Hourglass wait;
-        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? keyOfRow(0, m_grids[0]->Bookmark()) : 0);
+        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? m_lists.KeyOfRow(0, m_grids[0]->Bookmark()) : 0);
         m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
                                     action(QStringLiteral("mnuViewFilter")));
         return;
@@ -1670,9 +1559,9 @@ void frmSendOrders::ShowPaymentDetail() {
     // The entry dialog shows the current payment of the visible list, read-only.
     const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
     ListGrid* g = m_grids[list];
-    if (!m_rs[list] || g->Rows() == 0 || g->CurrentRow() < 0)
+    if (!m_lists.Recordset(list) || g->Rows() == 0 || g->CurrentRow() < 0)
         return;
-    std::shared_ptr<JetRecordset> rs = m_rs[list];
+    std::shared_ptr<JetRecordset> rs = m_lists.Recordset(list);
     try {
         rs->SetBookmark(g->Bookmark());
     } catch (const JetError&) {
@@ -1684,7 +1573,7 @@ void frmSendOrders::ShowPaymentDetail() {
 }
 
 void frmSendOrders::ReusePayments() {
-    if (m_tab != 1 || !m_rs[2])
+    if (m_tab != 1 || !m_lists.Recordset(2))
         return;
     QList<int32_t> ids;
     int question = 0;
@@ -1692,15 +1581,15 @@ void frmSendOrders::ReusePayments() {
         // The whole current sub-order as listed.
         question = 1681;
         try {
-            for (m_rs[2]->MoveFirst(); !m_rs[2]->IsEOF(); m_rs[2]->MoveNext())
-                ids.append(int32_t(m_rs[2]->Value(QStringLiteral("PAY_Id")).toLong()));
+            for (m_lists.Recordset(2)->MoveFirst(); !m_lists.Recordset(2)->IsEOF(); m_lists.Recordset(2)->MoveNext())
+                ids.append(int32_t(m_lists.Recordset(2)->Value(QStringLiteral("PAY_Id")).toLong()));
         } catch (const JetError& e) {
             showActionFailure(e.Description);
             return;
         }
     } else {
         question = 1680;
-        ids = selectedPaymentIds(1);
+        ids = m_lists.KeysOfRows(2, paymentsGrid(1)->SelBookmarks());
     }
     if (ids.isEmpty())
         return;
@@ -1737,7 +1626,7 @@ void frmSendOrders::PrintList() {
         PrintOrder(m_tab);
         return;
     }
-    if (!m_rs[0] || m_grids[0]->Rows() == 0)
+    if (!m_lists.Recordset(0) || m_grids[0]->Rows() == 0)
         return;
     frmIoPrintListType type(this);
     bool shortForm = false;
@@ -1753,8 +1642,8 @@ void frmSendOrders::PrintList() {
         print.SetPrintTable(QStringLiteral("PyEdPAYd"));
         global.PAY_SetReportVars(print.Formulas(), accounts);
     }
-    m_rs[0]->MoveFirst();
-    print.SetSrcRecordset(m_rs[0]);
+    m_lists.Recordset(0)->MoveFirst();
+    print.SetSrcRecordset(m_lists.Recordset(0));
     print.SetSelection(m_grids[0]->SelBookmarks());
     print.SetOwner(this);
     print.Execute();
@@ -1764,18 +1653,11 @@ void frmSendOrders::PrintOrder(int tab) {
     ListGrid* g = orderGrid(tab);
     if (g->SelBookmarks().size() != 1)
         return;
-    const int list = tab == 2 ? 3 : 1;
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
+    std::shared_ptr<JetRecordset>& rs = OrdersRecordset(tab);
     int32_t ordId = 0, sodId = 0;
     QString description;
-    try {
-        rs->SetBookmark(g->SelBookmarks().first());
-        ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(rs->Value(QStringLiteral("SOD_Id")).toLong());
-        description = rs->Value(QStringLiteral("ORD_Description")).toString();
-    } catch (const JetError&) {
+    if (!SingleSelectedOrder(tab, ordId, sodId, description))
         return;
-    }
     const SelectedOrder& s = Selected(tab);
     bool whole = true;
     if (s.SubOrderCount >= 2) {

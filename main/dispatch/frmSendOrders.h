@@ -6,8 +6,8 @@
 // through OrderActions, each wholly done or not at all.
 
 #include "DispatchCommandState.h"
+#include "DispatchLists.h"
 #include "PrintFill.h"
-#include "SubOrderSummaries.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -34,13 +34,7 @@ class frmSendOrders : public QMainWindow, public PrintRecordExtender {
     Q_OBJECT
 public:
     // The order picked in an order list.
-    struct SelectedOrder {
-        int32_t OrdId = 0;
-        int32_t SubOrderCount = 0;
-        bool Found = false;
-        int16_t OrdState = 0;
-        int16_t OrdType = 0;
-    };
+    using SelectedOrder = DispatchLists::SelectedOrder;
 
     // The window's own help page (Help and F1).
     static constexpr long HelpContext = 21410;
@@ -110,12 +104,16 @@ public:
 
     // Lists, for tests and the print commands.
     ListGrid* grid(const char* name) const;
-    std::shared_ptr<JetRecordset>& ReadyRecordset() { return m_rs[0]; }
-    std::shared_ptr<JetRecordset>& OrdersRecordset(int tab) { return m_rs[tab == 2 ? 3 : 1]; }
-    std::shared_ptr<JetRecordset>& PaymentsRecordset(int tab) { return m_rs[tab == 2 ? 4 : 2]; }
-    const SelectedOrder& Selected(int tab) const { return m_sel[tab == 2 ? 1 : 0]; }
-    int32_t CurrentPaymentId() const { return m_curPayId; }
-    int32_t CurrentSubOrderId(int tab) const { return m_curSodId[tab == 2 ? 1 : 0]; }
+    std::shared_ptr<JetRecordset>& ReadyRecordset() { return m_lists.Recordset(0); }
+    std::shared_ptr<JetRecordset>& OrdersRecordset(int tab) {
+        return m_lists.Recordset(DispatchLists::OrderList(tab));
+    }
+    std::shared_ptr<JetRecordset>& PaymentsRecordset(int tab) {
+        return m_lists.Recordset(DispatchLists::PaymentList(tab));
+    }
+    const SelectedOrder& Selected(int tab) const { return m_lists.Selected(tab); }
+    int32_t CurrentPaymentId() const { return m_lists.CurrentPaymentId(); }
+    int32_t CurrentSubOrderId(int tab) const { return m_lists.CurrentSubOrderId(tab); }
     QTabWidget* tabsORD() const { return m_tabs; }
     QAction* action(const QString& name) const;
     QPushButton* button(const QString& name) const;
@@ -137,7 +135,6 @@ private:
     std::shared_ptr<JetRecordset> OpenList(int list);
     std::shared_ptr<JetRecordset> OpenSubOrderPayments(int tab);
     void ReloadOrderPayments(int tab, int32_t keepPaymentId);
-    void SelectOrder(int tab, int32_t ordId, int32_t sodId);
     void ShowReadyPaymentsTotals();
     void OrderRowChanged(int tab);
     void OrderGridFocus(int tab);
@@ -156,20 +153,14 @@ private:
     void setCommand(const QStringList& controls, bool enabled);
     void showActionFailure(const QString& problem);
     int kindOf(int tab) const;
-    int32_t keyOfRow(int list, const QByteArray& bookmark);
     ListGrid* orderGrid(int tab) const;
     ListGrid* paymentsGrid(int tab) const;
     clsGridView* view(int list) const { return m_views[list]; }
-    QList<int32_t> selectedPaymentIds(int tab);
-    SubOrderSummaries m_summaries;
 
     // Lists: 0 ready, 1 own orders, 2 own payments, 3 imported orders, 4 imported payments.
-    std::shared_ptr<JetRecordset> m_rs[5];
+    DispatchLists m_lists;
     ListGrid* m_grids[5] = {};
     clsGridView* m_views[5] = {};
-    SelectedOrder m_sel[2];
-    int32_t m_curPayId = 0;
-    int32_t m_curSodId[2] = {0, 0};
     QString m_readySummary;
     int m_tab = 0;
     bool m_firstActivation = true;
