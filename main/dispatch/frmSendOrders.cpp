@@ -14,6 +14,7 @@
 #include "DispatchPrint.h"
 #include "DispatchPictures.h"
 #include "DispatchQueries.h"
+#include "DispatchTabs.h"
 #include "FContract.h"
 #include "FPayFrame.h"
 #include "ImportDialogResolver.h"
@@ -180,11 +181,11 @@ QPushButton* frmSendOrders::button(const QString& name) const {
 }
 
 QRadioButton* frmSendOrders::option(const QString& name) const {
-    return m_options.value(name);
+    return m_pages->option(name);
 }
 
 QCheckBox* frmSendOrders::acceptedBox(int tab) const {
-    return m_chkAccepted[tab == 2 ? 1 : 0];
+    return m_pages->acceptedBox(tab);
 }
 
 ListGrid* frmSendOrders::grid(const char* name) const {
@@ -277,68 +278,18 @@ void frmSendOrders::buildBody() {
     m_tabs->setObjectName(QStringLiteral("tabsORD"));
     layout->addWidget(m_tabs, 1);
 
-    auto makeOptions = [this](QWidget* page, QVBoxLayout* pageLayout, const char* all,
-                              const char* bank, const char* post, int tab) {
-        auto* row = new QHBoxLayout;
-        for (const char* name : {all, post, bank}) {
-            auto* o = new QRadioButton(page);
-            o->setObjectName(QString::fromLatin1(name));
-            m_options.insert(o->objectName(), o);
-            row->addWidget(o);
-            connect(o, &QRadioButton::clicked, this, [this, tab] { KindOptionClicked(tab); });
-        }
-        m_options.value(QString::fromLatin1(all))->setChecked(true);
-        row->addStretch();
-        pageLayout->addLayout(row);
-        return row;
-    };
-    auto makeGrid = [this](QWidget* parent, const char* name, int list) {
-        auto* g = new ListGrid(parent);
-        g->setObjectName(QString::fromLatin1(name));
-        m_grids[list] = g;
-        return g;
-    };
-
-    // Tab 0: the ready payments.
-    auto* ready = new QWidget(m_tabs);
-    ready->setObjectName(QStringLiteral("fraREADYPayments"));
-    auto* readyLayout = new QVBoxLayout(ready);
-    makeOptions(ready, readyLayout, "optPayAll", "optPayBank", "optPayPost", 0);
-    readyLayout->addWidget(makeGrid(ready, "grdsREADYPayments", 0), 1);
-    m_txtTotal = new QLineEdit(ready);
-    m_txtTotal->setObjectName(QStringLiteral("txtPAYReadyTotal"));
-    m_txtTotal->setReadOnly(true);
-    readyLayout->addWidget(m_txtTotal);
-    m_txtDetail = new QPlainTextEdit(ready);
-    m_txtDetail->setObjectName(QStringLiteral("txtPAYReadyDetail"));
-    m_txtDetail->setReadOnly(true);
-    m_txtDetail->setWordWrapMode(QTextOption::NoWrap);
-    m_txtDetail->setFixedHeight(885 / kTwipsPerPixel + 16);
-    readyLayout->addWidget(m_txtDetail);
-    m_tabs->addTab(ready, QString());
-
-    // Tabs 1 and 2: own and imported orders with the payments of the current sub-order.
-    auto makeOrderTab = [&](int tab) {
-        const bool own = tab == 1;
-        auto* page = new QWidget(m_tabs);
-        page->setObjectName(own ? QStringLiteral("fraOrders") : QStringLiteral("fraEXTOrders"));
-        auto* pageLayout = new QVBoxLayout(page);
-        auto* row = own ? makeOptions(page, pageLayout, "optORDAll", "optORDBank", "optORDPost", 1)
-                        : makeOptions(page, pageLayout, "optEXTAll", "optExtBank", "optExtPost", 2);
-        auto* accepted = new QCheckBox(page);
-        accepted->setObjectName(own ? QStringLiteral("chkORDViewAcceptedOrders")
-                                    : QStringLiteral("chkEXTViewAcceptedOrders"));
-        accepted->setChecked(true);
-        connect(accepted, &QCheckBox::clicked, this, [this, tab] { AcceptedBoxClicked(tab); });
-        m_chkAccepted[own ? 0 : 1] = accepted;
-        row->addWidget(accepted);
-        pageLayout->addWidget(makeGrid(page, own ? "grdsOrders" : "grdsEXTOrders", own ? 1 : 3), 1);
-        pageLayout->addWidget(makeGrid(page, own ? "grdsPayments" : "grdsEXTPayments", own ? 2 : 4),
-                              1);
-        m_tabs->addTab(page, QString());
-    };
-    makeOrderTab(1);
-    makeOrderTab(2);
+    m_pages = std::make_unique<DispatchTabs>(m_tabs);
+    for (int list = 0; list < 5; ++list)
+        m_grids[list] = m_pages->grid(list);
+    for (int tab = 0; tab < 3; ++tab) {
+        for (int kind : {DispatchQueries::KindAll, DispatchQueries::KindBank,
+                         DispatchQueries::KindPost})
+            connect(m_pages->option(tab, kind), &QRadioButton::clicked, this,
+                    [this, tab] { KindOptionClicked(tab); });
+        if (tab != 0)
+            connect(m_pages->acceptedBox(tab), &QCheckBox::clicked, this,
+                    [this, tab] { AcceptedBoxClicked(tab); });
+    }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (!m_unloaded)
             ShowTab(tab);
@@ -470,21 +421,7 @@ void frmSendOrders::InitGrids() {
 // Lists ----------------------------------------------------------------------------------------
 
 int frmSendOrders::kindOf(int tab) const {
-    static const char* const names[3][2] = {
-        {"optPayBank", "optPayPost"}, {"optORDBank", "optORDPost"}, {"optExtBank", "optExtPost"}};
-    if (tab == 0) {
-        // The ready list tests Post first.
-        if (m_options.value(QString::fromLatin1(names[0][1]))->isChecked())
-            return DispatchQueries::KindPost;
-        if (m_options.value(QString::fromLatin1(names[0][0]))->isChecked())
-            return DispatchQueries::KindBank;
-        return DispatchQueries::KindAll;
-    }
-    if (m_options.value(QString::fromLatin1(names[tab][0]))->isChecked())
-        return DispatchQueries::KindBank;
-    if (m_options.value(QString::fromLatin1(names[tab][1]))->isChecked())
-        return DispatchQueries::KindPost;
-    return DispatchQueries::KindAll;
+    return m_pages->KindOf(tab);
 }
 
 std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
@@ -492,7 +429,7 @@ std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
     std::shared_ptr<JetRecordset> opened =
         list == 0 ? m_lists.OpenReady(kindOf(0), m_views[0]->GetSortString(),
                                       m_views[0]->GetFilterString())
-                  : m_lists.OpenOrders(tab, kindOf(tab), m_chkAccepted[tab - 1]->isChecked(),
+                  : m_lists.OpenOrders(tab, kindOf(tab), m_pages->acceptedBox(tab)->isChecked(),
                                        m_views[list]->GetSortString());
     if (!modGlobal::Database())
         return nullptr;
@@ -634,18 +571,18 @@ void frmSendOrders::ShowReadyPaymentsTotals() {
             total += modPayDiversFunction::GetSelectionStatusText(selection, rs);
     } catch (const JetError&) {
     }
-    m_txtTotal->setText(total);
-    m_txtDetail->setPlainText(detail);
+    m_pages->totalBox()->setText(total);
+    m_pages->detailBox()->setPlainText(detail);
     if (!m_refreshing && m_tab == 0 && isVisible())
         SetCommandState(0);
 }
 
 QString frmSendOrders::ReadyTotalText() const {
-    return m_txtTotal->text();
+    return m_pages->totalBox()->text();
 }
 
 QString frmSendOrders::ReadyDetailText() const {
-    return m_txtDetail->toPlainText();
+    return m_pages->detailBox()->toPlainText();
 }
 
 void frmSendOrders::OrderRowChanged(int tab) {
@@ -868,12 +805,7 @@ bool frmSendOrders::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         for (int tab : {1, 2}) {
             if (watched == orderGrid(tab) && key->key() == Qt::Key_Backtab) {
-                const int kind = kindOf(tab);
-                const char* names[3][3] = {{"", "", ""},
-                                           {"optORDAll", "optORDBank", "optORDPost"},
-                                           {"optEXTAll", "optExtBank", "optExtPost"}};
-                m_options.value(QString::fromLatin1(names[tab][kind]))
-                    ->setFocus(Qt::TabFocusReason);
+                m_pages->option(tab, kindOf(tab))->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (watched == paymentsGrid(tab) &&
@@ -974,17 +906,7 @@ void frmSendOrders::closeEvent(QCloseEvent* event) {
 
 void frmSendOrders::LoadCaptions() {
     setWindowTitle(GetResText(668));
-    m_tabs->setTabText(0, GetResText(686));
-    m_tabs->setTabText(1, GetResText(687));
-    m_tabs->setTabText(2, GetResText(688));
-    static const struct {
-        const char* name;
-        int16_t text;
-    } options[] = {{"optORDAll", 680}, {"optORDPost", 682}, {"optORDBank", 681},
-                   {"optEXTAll", 680}, {"optExtPost", 682}, {"optExtBank", 681},
-                   {"optPayAll", 683}, {"optPayPost", 685}, {"optPayBank", 684}};
-    for (const auto& o : options)
-        m_options.value(QString::fromLatin1(o.name))->setText(GetResText(o.text));
+    m_pages->LoadCaptions();
     static const struct {
         const char* name;
         int16_t text;
@@ -993,38 +915,7 @@ void frmSendOrders::LoadCaptions() {
                    {"cmdClose", 12},     {"cmdRemove", 665},      {"cmdAdd", 659}};
     for (const auto& b : buttons)
         m_buttons.value(QString::fromLatin1(b.name))->setText(GetResText(b.text));
-    for (QCheckBox* box : m_chkAccepted)
-        box->setText(GetResText(658));
     DispatchMenus::LoadCaptions(m_actions);
-    // Column captions.
-    auto caption = [](ListGrid* g, const QList<int16_t>& numbers) {
-        g->SetRedraw(false);
-        for (int i = 0; i < g->Cols(); ++i)
-            g->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(numbers[i]));
-        g->SetRedraw(true);
-    };
-    caption(m_grids[0], DispatchColumns::ReadyCaptions());
-    caption(m_grids[3], DispatchColumns::OrderCaptions());
-    caption(m_grids[1], DispatchColumns::OrderCaptions());
-    for (int list : {4, 2}) {
-        ListGrid* g = m_grids[list];
-        g->SetRedraw(false);
-        for (const auto& [key, text] : DispatchColumns::PaymentCaptions()) {
-            const int index = g->ColumnIndex(key);
-            if (index >= 0)
-                g->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(text));
-        }
-        g->SetRedraw(true);
-    }
-    // The detail's two tab stops: a small indent, then past the longest label of the language.
-    const QFontMetrics metrics = m_txtDetail->fontMetrics();
-    int label = 0;
-    for (int16_t number : {int16_t(1296), int16_t(1117), int16_t(1290)})
-        label = std::max(label, metrics.horizontalAdvance(GetResText(number)));
-    QTextOption stops = m_txtDetail->document()->defaultTextOption();
-    const qreal indent = metrics.averageCharWidth();
-    stops.setTabArray({indent, indent + label + 2 * metrics.averageCharWidth()});
-    m_txtDetail->document()->setDefaultTextOption(stops);
     m_actions.value(QStringLiteral("mnuEditMoneyExport"))->setVisible(modGlobal::MoneyAvailable());
     m_actions.value(QStringLiteral("Money"))->setVisible(modGlobal::MoneyAvailable());
     if (auto* navigation = findChild<ctlToolBar*>())

@@ -29,6 +29,7 @@ class QTabWidget;
 class QToolBar;
 class clsGridView;
 class CExternalOrders;
+class DispatchTabs;
 
 class frmSendOrders : public QMainWindow, public PrintRecordExtender {
     Q_OBJECT
@@ -167,11 +168,8 @@ private:
     bool m_refreshing = false;
     bool m_unloaded = false;
     QTabWidget* m_tabs = nullptr;
-    QLineEdit* m_txtTotal = nullptr;
-    QPlainTextEdit* m_txtDetail = nullptr;
+    std::unique_ptr<DispatchTabs> m_pages;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QPushButton*> m_buttons;
-    QHash<QString, QRadioButton*> m_options;
-    QCheckBox* m_chkAccepted[2] = {};
     std::unique_ptr<CExternalOrders> m_import;
 };
