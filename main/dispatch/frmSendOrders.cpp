@@ -31,6 +31,7 @@
 #include "MQLGlobal.h"
 #include "MasterData.h"
 #include "OrderActions.h"
+#include "OrderCommands.h"
 #include "OrderRoad.h"
 #include "PaymentCells.h"
 #include "PaymentDetail.h"
@@ -924,11 +925,10 @@ void frmSendOrders::LoadCaptions() {
 
 // Commands ------------------------------------------------------------------------------------
 
-void frmSendOrders::showActionFailure(const QString& problem) {
-    MQLGlobal::ShowMessage(QString(),
-                           GetResTextArgs(21400, {{QStringLiteral("%1"), Variant(problem)}}),
-                           MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+OrderCommands frmSendOrders::commands() {
+    return OrderCommands(*modGlobal::Database(), [this](bool busy) { setEnabled(!busy); });
 }
+
 
 void frmSendOrders::cmdCreateOrder_Click() {
     Disabled off(this);
@@ -1041,93 +1041,32 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
     ListGrid* payments = paymentsGrid(tab);
     const bool ordersSelected = !orders->SelBookmarks().isEmpty();
     const bool paymentsSelected = !payments->SelBookmarks().isEmpty();
-    const int list = tab == 2 ? 3 : 1;
-    SelectedOrder& order = m_lists.Selected(tab);
     DispatchLists::OrderRow row;
     if (!m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
         return;
-    const int16_t kind = int16_t(order.OrdType & ~8);
-    const bool bank = kind == 0 || kind == 2;
+    const int16_t kind = int16_t(Selected(tab).OrdType & ~8);
     frmPaymentsList picker(this);
-    if (picker.Execute(bank ? frmPaymentsList::DebitBank : frmPaymentsList::DebitPostal,
+    if (picker.Execute(kind == 0 || kind == 2 ? frmPaymentsList::DebitBank
+                                              : frmPaymentsList::DebitPostal,
                        m_views[0]) != 1)
         return;
-    const MCreateOrder::Selection chosen = picker.grdsPayments()->SelBookmarks();
     std::shared_ptr<JetRecordset> listed = picker.mdsPayments();
-    if (chosen.isEmpty() || !listed) {
-        picker.Unload();
-        return;
-    }
-    std::shared_ptr<JetRecordset>& orderPayments = m_lists.Recordset(tab == 2 ? 4 : 2);
-    try {
-        if (bank && kind != 2) {
-            // Payments of another clearing number make an order for several banks.
-            QString orderClearing;
-            if (orderPayments && payments->Rows() > 0) {
-                orderPayments->MoveFirst();
-                orderClearing = orderPayments->Value(QStringLiteral("BNK_ClearingNr")).toString();
-            }
-            listed->SetBookmark(chosen.first());
-            const QString chosenClearing =
-                listed->Value(QStringLiteral("BNK_ClearingNr")).toString();
-            if (MCreateOrder::GetCommonBankName(listed, &chosen) == GetResText(1067) ||
-                chosenClearing != orderClearing) {
-                const QString prompt =
-                    chosen.size() == 1
-                        ? GetResText(1584)
-                        : GetResTextArgs(1583, {{QStringLiteral("%1"),
-                                                 Variant(QString::number(chosen.size()))}});
-                if (MQLGlobal::ShowMessage(GetResText(1395), prompt, MQLGlobal::vbQuestion,
-                                           MQLGlobal::vbYesNo | MQLGlobal::vbDefaultButton2) !=
-                    MQLGlobal::vbYes) {
-                    picker.Unload();
-                    return;
-                }
-                order.OrdType = tab == 2 ? 10 : 2;
-            }
-        } else if (!bank) {
-            // A postal order takes payments of its own contract only.
-            listed->SetBookmark(chosen.first());
-            const Variant chosenContract = listed->Value(QStringLiteral("USD_ContractId"));
-            Variant orderContract;
-            if (orderPayments && payments->CurrentRow() >= 0) {
-                orderPayments->SetBookmark(payments->Bookmark());
-                orderContract = orderPayments->Value(QStringLiteral("USD_ContractId"));
-            }
-            if (chosenContract.toLong() != orderContract.toLong() ||
-                MCreateOrder::HasMixedContracts(listed, &chosen)) {
-                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580), MQLGlobal::vbExclamation,
-                                       MQLGlobal::vbOKOnly);
-                picker.Unload();
-                return;
-            }
-        }
-    } catch (const JetError&) {
-        picker.Unload();
-        return;
-    }
+    // The payment current in the picker is current in the order afterwards.
     int32_t keep = 0;
     try {
-        if (picker.grdsPayments()->CurrentRow() >= 0) {
+        if (listed && picker.grdsPayments()->CurrentRow() >= 0) {
             listed->SetBookmark(picker.grdsPayments()->Bookmark());
             keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
         }
     } catch (const JetError&) {
     }
-    OrderActions::Result result;
-    {
-        Hourglass wait;
-        OrderActions actions(*modGlobal::Database());
-        result = actions.AddPayments(row.OrdId, CurrentSubOrderId(tab), row.TotPayments,
-                                     row.TotAmountCHF, order.OrdType, listed, chosen);
-    }
+    const OrderCommands::Outcome outcome = commands().AddPayments(
+        row, CurrentSubOrderId(tab), m_lists.Selected(tab), tab == 2, listed,
+        picker.grdsPayments()->SelBookmarks(), PaymentsRecordset(tab), payments->Rows(),
+        payments->CurrentRow() >= 0 ? payments->Bookmark() : QByteArray());
     picker.Unload();
-    if (!result.ok) {
-        order.OrdType = int16_t(m_lists.Recordset(list) ? m_lists.Recordset(list)->Value(QStringLiteral("ORD_Type")).toLong()
-                                           : order.OrdType);
-        showActionFailure(result.problem);
+    if (outcome != OrderCommands::Outcome::Done)
         return;
-    }
     RefreshList(0);
     RefreshList(tab, CurrentSubOrderId(tab));
     ReloadOrderPayments(tab, keep);
@@ -1151,49 +1090,17 @@ void frmSendOrders::cmdRemove_Click() {
         RemoveSelectedPayments(m_tab);
 }
 
-// The one order row chosen in the tab's order list: its order, sub-order and name. False when
-// not exactly one row is chosen or it cannot be read.
-bool frmSendOrders::SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId,
-                                        QString& description) {
+bool frmSendOrders::SingleSelectedOrder(int tab, DispatchLists::OrderRow& row) {
     ListGrid* g = orderGrid(tab);
-    if (g->SelBookmarks().size() != 1)
-        return false;
-    DispatchLists::OrderRow row;
-    if (!m_lists.ReadOrderRow(tab, g->SelBookmarks().first(), row))
-        return false;
-    ordId = row.OrdId;
-    sodId = row.SodId;
-    description = row.Description;
-    return true;
+    return g->SelBookmarks().size() == 1 && m_lists.ReadOrderRow(tab, g->SelBookmarks().first(), row);
 }
 
 void frmSendOrders::DeleteSelectedOrder(int tab) {
-    int32_t ordId = 0, sodId = 0;
-    QString description;
-    if (!SingleSelectedOrder(tab, ordId, sodId, description))
+    DispatchLists::OrderRow row;
+    if (!SingleSelectedOrder(tab, row) ||
+        commands().DeleteOrder(row, Selected(tab).SubOrderCount, tab == 1) ==
+            OrderCommands::Outcome::Cancelled)
         return;
-    bool whole = true;
-    if (Selected(tab).SubOrderCount < 2) {
-        if (MQLGlobal::ShowMessage(
-                QString(), GetResTextArgs(1672, {{QStringLiteral("%1"), Variant(description)}}),
-                MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-            return;
-    } else {
-        const int answer = MQLGlobal::ShowMessage(
-            QString(), GetResTextArgs(1671, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
-        if (answer == MQLGlobal::vbCancel)
-            return;
-        whole = answer == MQLGlobal::vbYes;
-    }
-    OrderActions actions(*modGlobal::Database());
-    OrderActions::Result result;
-    {
-        Hourglass wait;
-        result = actions.DeleteOrder(ordId, sodId, whole, tab == 1);
-    }
-    if (!result.ok)
-        showActionFailure(result.problem);
     RefreshTab(m_tab);
     if (tab == 1)
         RefreshList(0); // the payments are back with the user
@@ -1203,46 +1110,20 @@ void frmSendOrders::DeleteSelectedOrder(int tab) {
 void frmSendOrders::RemoveSelectedPayments(int tab) {
     ListGrid* orders = orderGrid(tab);
     ListGrid* payments = paymentsGrid(tab);
-    if (orders->CurrentRow() < 0)
-        return;
     DispatchLists::OrderRow row;
-    if (!m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
+    if (orders->CurrentRow() < 0 || !m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
         return;
-    const int32_t ordId = row.OrdId, sodId = row.SodId;
-    // An order for one bank counts its payments itself, any other per sub-order.
-    const long inSubOrder = row.OrdType != 0 ? row.SubOrderPayments : row.TotPayments;
-    const QList<int32_t> ids = m_lists.KeysOfRows(DispatchLists::PaymentList(tab), paymentsGrid(tab)->SelBookmarks());
-    if (ids.isEmpty())
-        return;
-    const bool all = ids.size() == inSubOrder;
-    QString prompt;
-    if (all)
-        prompt = GetResText(1588);
-    else if (ids.size() == 1)
-        prompt = GetResText(1589);
-    else
-        prompt =
-            GetResTextArgs(1587, {{QStringLiteral("%1"), Variant(QString::number(ids.size()))}});
-    if (MQLGlobal::ShowMessage(GetResText(1113), prompt, MQLGlobal::vbQuestion,
-                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-        return;
+    const int list = DispatchLists::PaymentList(tab);
     // The payment in front of the current one is current afterwards.
-    int32_t keep = 0;
     const int current = payments->CurrentRow();
-    if (current >= 0)
-        keep = m_lists.KeyOfRow(tab == 2 ? 4 : 2,
-                        payments->listModel()->bookmark(current > 0 ? current - 1 : current));
-    OrderActions actions(*modGlobal::Database());
-    OrderActions::Result result;
-    {
-        Hourglass wait;
-        result = all ? actions.RemoveAllPayments(ordId, sodId)
-                     : actions.RemovePayments(ordId, sodId, ids);
-    }
-    if (!result.ok) {
-        showActionFailure(result.problem);
+    const int32_t keep =
+        current < 0 ? 0
+                    : m_lists.KeyOfRow(list, payments->listModel()->bookmark(
+                                                 current > 0 ? current - 1 : current));
+    bool all = false;
+    if (commands().RemovePayments(row, m_lists.KeysOfRows(list, payments->SelBookmarks()), all) !=
+        OrderCommands::Outcome::Done)
         return;
-    }
     RefreshList(0);
     RefreshList(tab);
     ReloadOrderPayments(tab, all ? 0 : keep);
@@ -1256,36 +1137,11 @@ void frmSendOrders::cmdArchive_Click() {
 }
 
 void frmSendOrders::ArchiveSelectedOrder(int tab) {
-    int32_t ordId = 0, sodId = 0;
-    QString description;
-    if (!SingleSelectedOrder(tab, ordId, sodId, description))
+    DispatchLists::OrderRow row;
+    if (!SingleSelectedOrder(tab, row) ||
+        commands().ArchiveOrder(row, Selected(tab).SubOrderCount, paymentsGrid(tab)->Rows()) !=
+            OrderCommands::Outcome::Done)
         return;
-    bool whole = true;
-    if (Selected(tab).SubOrderCount < 2) {
-        if (MQLGlobal::ShowMessage(
-                GetResText(1111),
-                GetResTextArgs(1560, {{QStringLiteral("%1"),
-                                       Variant(QString::number(paymentsGrid(tab)->Rows()))}}),
-                MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-            return;
-    } else {
-        const int answer = MQLGlobal::ShowMessage(
-            QString(), GetResTextArgs(1661, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
-        if (answer == MQLGlobal::vbCancel)
-            return;
-        whole = answer == MQLGlobal::vbYes;
-    }
-    Hourglass wait;
-    OrderActions actions(*modGlobal::Database());
-    const OrderActions::Result result = actions.Archive(ordId, sodId, whole);
-    if (!result.ok) {
-        MQLGlobal::ShowMessage(
-            GetResText(1111),
-            GetResTextArgs(20600, {{QStringLiteral("%1"), Variant(result.problem)}}),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        return;
-    }
     RefreshList(tab);
     ReloadOrderPayments(tab, 0);
     SetCommandState(tab);
@@ -1297,12 +1153,8 @@ void frmSendOrders::MarkAsAccepted() {
     const SelectedOrder& s = Selected(m_tab);
     if (!s.Found)
         return;
-    OrderActions actions(*modGlobal::Database());
-    const OrderActions::Result result = actions.SetAccepted(s.OrdId, s.OrdState != 4);
-    if (!result.ok) {
-        showActionFailure(result.problem);
+    if (commands().ToggleAccepted(s.OrdId, s.OrdState) != OrderCommands::Outcome::Done)
         return;
-    }
     RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
 }
@@ -1466,40 +1318,23 @@ void frmSendOrders::ShowPaymentDetail() {
 void frmSendOrders::ReusePayments() {
     if (m_tab != 1 || !m_lists.Recordset(2))
         return;
+    // The whole current sub-order as listed, or the chosen payments.
+    const bool whole = !orderGrid(1)->SelBookmarks().isEmpty();
     QList<int32_t> ids;
-    int question = 0;
-    if (!orderGrid(1)->SelBookmarks().isEmpty()) {
-        // The whole current sub-order as listed.
-        question = 1681;
+    if (whole) {
+        std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(2);
         try {
-            for (m_lists.Recordset(2)->MoveFirst(); !m_lists.Recordset(2)->IsEOF(); m_lists.Recordset(2)->MoveNext())
-                ids.append(int32_t(m_lists.Recordset(2)->Value(QStringLiteral("PAY_Id")).toLong()));
+            for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+                ids.append(int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong()));
         } catch (const JetError& e) {
-            showActionFailure(e.Description);
+            OrderCommands::ShowFailure(e.Description);
             return;
         }
     } else {
-        question = 1680;
         ids = m_lists.KeysOfRows(2, paymentsGrid(1)->SelBookmarks());
     }
-    if (ids.isEmpty())
+    if (commands().ReusePayments(ids, whole) != OrderCommands::Outcome::Done)
         return;
-    if (MQLGlobal::ShowMessage(GetResText(1430), GetResText(question), MQLGlobal::vbExclamation,
-                               MQLGlobal::vbOKCancel) != MQLGlobal::vbOK)
-        return;
-    {
-        Disabled off(this);
-        Hourglass wait;
-        OrderActions actions(*modGlobal::Database());
-        const OrderActions::Result r =
-            actions.ReusePayments(ids, modPayDiversFunction::GetDefaultDueDate());
-        if (!r.ok) {
-            showActionFailure(r.problem);
-            return;
-        }
-    }
-    MQLGlobal::ShowMessage(GetResText(1430), GetResText(1679), MQLGlobal::vbExclamation,
-                           MQLGlobal::vbOKOnly);
     // The copies are edited in the payments list of the editing window.
     if (modGlobal::ShowWorkWindow(1)) {
         if (QWidget* editing = modGlobal::GetWorkWindow(1))
@@ -1545,21 +1380,14 @@ void frmSendOrders::PrintOrder(int tab) {
     if (g->SelBookmarks().size() != 1)
         return;
     std::shared_ptr<JetRecordset>& rs = OrdersRecordset(tab);
-    int32_t ordId = 0, sodId = 0;
-    QString description;
-    if (!SingleSelectedOrder(tab, ordId, sodId, description))
+    DispatchLists::OrderRow row;
+    if (!SingleSelectedOrder(tab, row))
         return;
     const SelectedOrder& s = Selected(tab);
     bool whole = true;
-    if (s.SubOrderCount >= 2) {
-        const int answer = MQLGlobal::ShowMessage(
-            QString(), GetResTextArgs(1670, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
-        if (answer == MQLGlobal::vbCancel)
-            return;
-        whole = answer != MQLGlobal::vbNo;
-    }
-    const QString filter = DispatchPrint::OrderFilter(ordId, sodId, whole, tab == 2);
+    if (!OrderCommands::AskPrintWholeOrder(row.Description, s.SubOrderCount, whole))
+        return;
+    const QString filter = DispatchPrint::OrderFilter(row.OrdId, row.SodId, whole, tab == 2);
     frmIoPrint print(modGlobal::Database()->Database(), this);
     print.SetPrintTable(QStringLiteral("OrdAll"));
     DispatchPrint::SetOrderReportVars(print.Formulas(), s.OrdType, s.OrdState);

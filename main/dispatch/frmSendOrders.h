@@ -7,6 +7,7 @@
 
 #include "DispatchCommandState.h"
 #include "DispatchLists.h"
+#include "OrderCommands.h"
 #include "PrintFill.h"
 
 #include <QDateTime>
@@ -143,7 +144,10 @@ private:
     void KindOptionClicked(int tab);
     void AcceptedBoxClicked(int tab);
     void AddPaymentsToOrder(int tab);
-    bool SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId, QString& description);
+    // The one order row chosen in the tab's order list; false when not exactly one row is
+    // chosen or it cannot be read.
+    bool SingleSelectedOrder(int tab, DispatchLists::OrderRow& row);
+    OrderCommands commands();
     void DeleteSelectedOrder(int tab);
     void RemoveSelectedPayments(int tab);
     void ArchiveSelectedOrder(int tab);
@@ -152,7 +156,6 @@ private:
     // The command state of the shown tab: of the selected payments while there are any.
     void RefreshCommands();
     void setCommand(const QStringList& controls, bool enabled);
-    void showActionFailure(const QString& problem);
     int kindOf(int tab) const;
     ListGrid* orderGrid(int tab) const;
     ListGrid* paymentsGrid(int tab) const;
