@@ -1,62 +1,44 @@
 #include "frmSendOrders.h"
-#include "frmToolsBankConfiguration.h"
-#include "frmToolsOptions.h"
-#include "frmToolsPostConfiguration.h"
 
-#include "FESRManager.h"
 
 #include "AppError.h"
 #include "CExternalOrders.h"
 #include "DTASlip.h"
+#include "DispatchPictures.h"
 #include "DispatchColumns.h"
 #include "DispatchLists.h"
 #include "DispatchMenus.h"
 #include "DispatchPrint.h"
-#include "DispatchPictures.h"
 #include "DispatchQueries.h"
 #include "DispatchTabs.h"
 #include "FContract.h"
 #include "FPayFrame.h"
 #include "ImportDialogResolver.h"
-#include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
-#include "MCreateOrder.h"
-#include "MDateFunctions.h"
 #include "MHelp.h"
-#include "MInternetSettings.h"
 #include "MLog.h"
-#include "MQLFile.h"
 #include "MQLGlobal.h"
-#include "MasterData.h"
-#include "OrderActions.h"
 #include "OrderCommands.h"
 #include "OrderRoad.h"
-#include "PaymentCells.h"
 #include "PaymentDetail.h"
 #include "PrintDatabase.h"
-#include "PrintTableRows.h"
 #include "ShellPictures.h"
 #include "WidgetRightsWindow.h"
 #include "WindowKeyPreview.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
-#include "clsPrintGlobal.h"
 #include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmArchive.h"
 #include "frmExportProgress.h"
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
 #include "frmOptionList.h"
 #include "frmPaymentsList.h"
-#include "modCheck.h"
-#include "modCheckZipCity.h"
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
-#include "modGlobalPayments.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
 #include "modPayDiversFunction.h"
@@ -72,11 +54,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,11 +63,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextOption>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using modResourceString::GetResText;
@@ -618,33 +594,23 @@ void frmSendOrders::setCommand(const QStringList& controls, bool enabled) {
 }
 
 void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
-    setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder);
-    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit);
-    setCommand({"mnuEditDTAFloppy"}, c.diskette);
-    setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
-    setCommand({"mnuEditMoneyExport", "Money"}, c.moneyExport);
-    setCommand({"mnuEditRemove"}, c.removeOrder);
-    setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments);
-    setCommand({"mnuEditRemovePayment"}, c.removePayments);
-    setCommand({"mnuFilePrint", "Print"}, c.print);
-    setCommand({"mnuViewDetail", "Detail"}, c.detail);
-    // Re-use copies the current sub-order's payments or the selected ones.
+    for (const DispatchCommandState::Control& control : DispatchCommandState::Controls())
+        setCommand(control.names, c.*control.state);
     setCommand({"mnuEditReUsePayments"},
-               m_tab == 1 && m_lists.Recordset(2) && paymentsGrid(1)->Rows() > 0 &&
-                   (!orderGrid(1)->SelBookmarks().isEmpty() ||
-                    !paymentsGrid(1)->SelBookmarks().isEmpty()));
+               DispatchCommandState::ReuseEnabled(
+                   m_tab, m_lists.Recordset(2) && paymentsGrid(1)->Rows() > 0,
+                   !orderGrid(1)->SelBookmarks().isEmpty(),
+                   !paymentsGrid(1)->SelBookmarks().isEmpty()));
     QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));
     mark->setEnabled(c.markEnabled);
     if (c.markCaption != 0)
         mark->setText(GetResText(c.markCaption));
     if (c.changesSelectEntries) {
         mark->setVisible(c.markVisible);
-        m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
         m_actions.value(QStringLiteral("mnuEditSelectAllDuedPayments"))
             ->setVisible(c.selectDueVisible);
-    } else {
-        m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
     }
+    m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
     if (m_buttons["cmdTransmit"]->isEnabled()) {
         m_buttons["cmdTransmit"]->setDefault(true);
         m_buttons["cmdTransmit"]->update();
@@ -725,17 +691,14 @@ void frmSendOrders::ShowTab(int vintTab) {
     m_tab = vintTab;
     if (m_tabs->currentIndex() != vintTab)
         m_tabs->setCurrentIndex(vintTab);
-    m_buttons["cmdCreateOrder"]->setVisible(vintTab == 0);
-    m_actions["mnuEditCreateOrder"]->setVisible(vintTab == 0);
-    m_actions["CreateOrder"]->setVisible(vintTab == 0);
-    for (const char* name : {"cmdTransmit", "cmdArchive"})
-        m_buttons[QString::fromLatin1(name)]->setVisible(vintTab != 0);
-    for (const char* name : {"mnuEditTransmit", "Transmit", "mnuEditArchive", "Archive"})
-        m_actions[QString::fromLatin1(name)]->setVisible(vintTab != 0);
-    m_buttons["cmdRead"]->setVisible(vintTab == 2);
-    m_actions["mnuEditRead"]->setVisible(vintTab == 2);
-    m_actions["mnuEditReUsePayments"]->setVisible(vintTab == 1);
-    (vintTab == 0 ? m_buttons["cmdCreateOrder"] : m_buttons["cmdTransmit"])->setDefault(true);
+    for (const auto& [names, shown] : DispatchCommandState::ShownOnTab(vintTab))
+        for (const QString& name : names) {
+            if (QPushButton* b = m_buttons.value(name))
+                b->setVisible(shown);
+            if (QAction* a = m_actions.value(name))
+                a->setVisible(shown);
+        }
+    m_buttons[DispatchCommandState::DefaultButton(vintTab)]->setDefault(true);
     QAction* filterButton = m_actions.value(QStringLiteral("Filter"));
     QAction* filterEntry = m_actions.value(QStringLiteral("mnuViewFilter"));
     if (vintTab == 0) {
