@@ -13,10 +13,12 @@
 #include "modResourceString.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -74,6 +76,11 @@ const Entry kToolButtons[] = {{"CreateOrder", 1404}, {"Transmit", 1419}, {"Archi
                               {"Remove", 1418},      {"-", 0},           {"Detail", 1407},
                               {"Print", 1417},       {"Filter", 1411},   {"Online", 1415}};
 
+const Entry kButtons[] = {{"cmdTransmit", 666}, {"cmdCreateOrder", 662}, {"cmdArchive", 660},
+                          {"cmdRead", 664},     {"|", 0},              {"cmdView", 18},
+                          {"cmdHelp", 14},      {"|", 0},              {"cmdClose", 12}};
+const Entry kHiddenButtons[] = {{"cmdDTAFloppy", 0}, {"cmdAdd", 659}, {"cmdRemove", 665}};
+
 template <size_t N> QList<Entry> list(const Entry (&entries)[N]) {
     return QList<Entry>(std::begin(entries), std::end(entries));
 }
@@ -95,6 +102,34 @@ QList<Entry> Entries() {
 
 QList<Entry> ToolButtons() {
     return list(kToolButtons);
+}
+
+QList<Entry> Buttons() {
+    return list(kButtons);
+}
+
+QList<Entry> HiddenButtons() {
+    return list(kHiddenButtons);
+}
+
+QHash<QString, QPushButton*> BuildButtons(QWidget* rBody, QBoxLayout* rRow) {
+    QHash<QString, QPushButton*> buttons;
+    auto make = [&](const Entry& e) {
+        auto* b = new QPushButton(rBody);
+        b->setObjectName(QString::fromLatin1(e.name));
+        b->setAutoDefault(false);
+        buttons.insert(b->objectName(), b);
+        return b;
+    };
+    for (const Entry& e : kButtons) {
+        if (e.name[0] == '|')
+            rRow->addStretch();
+        else
+            rRow->addWidget(make(e));
+    }
+    for (const Entry& e : kHiddenButtons)
+        make(e)->hide();
+    return buttons;
 }
 
 Actions Build(QMainWindow* rfrmWindow) {
@@ -221,7 +256,11 @@ void ConnectOtherWindows(QMainWindow* rfrmWindow, const Actions& vActions) {
     });
 }
 
-void LoadCaptions(const Actions& vActions) {
+void LoadCaptions(const Actions& vActions, const QHash<QString, QPushButton*>& vButtons) {
+    for (const QList<Entry>& entries : {Buttons(), HiddenButtons()})
+        for (const Entry& e : entries)
+            if (QPushButton* b = vButtons.value(QString::fromLatin1(e.name)); b && e.caption != 0)
+                b->setText(GetResText(e.caption));
     for (const QList<Entry>& entries : {Menus(), Entries()})
         for (const Entry& e : entries)
             if (QAction* a = vActions.value(QString::fromLatin1(e.name)))

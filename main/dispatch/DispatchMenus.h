@@ -11,7 +11,10 @@
 #include <cstdint>
 
 class QAction;
+class QBoxLayout;
 class QMainWindow;
+class QPushButton;
+class QWidget;
 
 namespace DispatchMenus {
 
@@ -26,6 +29,10 @@ struct Entry {
 QList<Entry> Menus();
 QList<Entry> Entries();
 QList<Entry> ToolButtons();
+// The command buttons under the tabs in their row; a name of "|" is a stretch. Those after the
+// row are not shown: their menu entries and toolbar buttons press them.
+QList<Entry> Buttons();
+QList<Entry> HiddenButtons();
 
 using Actions = QHash<QString, QAction*>;
 
@@ -35,10 +42,13 @@ using Actions = QHash<QString, QAction*>;
 Actions Build(QMainWindow* rfrmWindow);
 // The status bar "stbStatusBar" with the user and client panels.
 void BuildStatusBar(QMainWindow* rfrmWindow);
+// The command buttons into the row; every button by name.
+QHash<QString, QPushButton*> BuildButtons(QWidget* rBody, QBoxLayout* rRow);
 // Connects the entries that open other windows: postal and bank settings, Internet settings,
 // master data, options, the ESR manager, help and the about box.
 void ConnectOtherWindows(QMainWindow* rfrmWindow, const Actions& vActions);
-// Texts of the menus and entries, texts and tips of the buttons.
-void LoadCaptions(const Actions& vActions);
+// Texts of the menus and entries, texts and tips of the toolbar buttons, texts of the
+// command buttons.
+void LoadCaptions(const Actions& vActions, const QHash<QString, QPushButton*>& vButtons);
 
 } // namespace DispatchMenus

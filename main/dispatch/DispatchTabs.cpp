@@ -1,6 +1,7 @@
 #include "DispatchTabs.h"
 
 #include "DispatchColumns.h"
+#include "DispatchPictures.h"
 #include "DispatchQueries.h"
 #include "ListGrid.h"
 #include "modResourceString.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -26,6 +28,26 @@ constexpr int TwipsPerPixel = 15;
 const char* const kOptions[3][3] = {{"optPayAll", "optPayBank", "optPayPost"},
                                     {"optORDAll", "optORDBank", "optORDPost"},
                                     {"optEXTAll", "optExtBank", "optExtPost"}};
+
+// The order-state pictures in the first column of the order lists.
+class StateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QPixmap picture =
+            DispatchPictures::orderState(index.data(ListGridModel::RawValueRole).toInt());
+        if (picture.isNull())
+            return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = QIcon(picture);
+        option->decorationSize = picture.size();
+        option->decorationAlignment = Qt::AlignCenter;
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 } // namespace
 
@@ -90,6 +112,10 @@ DispatchTabs::DispatchTabs(QTabWidget* rtabsORD) : m_tabs(rtabsORD) {
     };
     makeOrderTab(1);
     makeOrderTab(2);
+}
+
+QStyledItemDelegate* DispatchTabs::OrderStateDelegate(QObject* parent) {
+    return new StateDelegate(parent);
 }
 
 QRadioButton* DispatchTabs::option(int vintTab, int vintKind) const {

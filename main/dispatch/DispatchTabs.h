@@ -11,7 +11,9 @@ class ListGrid;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QObject;
 class QRadioButton;
+class QStyledItemDelegate;
 class QTabWidget;
 
 class DispatchTabs {
@@ -27,6 +29,9 @@ public:
     QCheckBox* acceptedBox(int vintTab) const { return m_accepted[vintTab == 2 ? 1 : 0]; }
     QLineEdit* totalBox() const { return m_total; }
     QPlainTextEdit* detailBox() const { return m_detail; }
+
+    // Draws the order-state pictures in the first column of the order lists.
+    static QStyledItemDelegate* OrderStateDelegate(QObject* parent);
 
     // The kind whose option is set; the ready list tests Post first.
     int KindOf(int vintTab) const;

@@ -4,7 +4,6 @@
 #include "AppError.h"
 #include "CExternalOrders.h"
 #include "DTASlip.h"
-#include "DispatchPictures.h"
 #include "DispatchColumns.h"
 #include "DispatchLists.h"
 #include "DispatchMenus.h"
@@ -87,26 +86,6 @@ struct Disabled {
     QWidget* window;
 };
 
-
-// The order-state pictures in the first column of the order lists.
-class OrderStateDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QPixmap picture =
-            DispatchPictures::orderState(index.data(ListGridModel::RawValueRole).toInt());
-        if (picture.isNull())
-            return;
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->icon = QIcon(picture);
-        option->decorationSize = picture.size();
-        option->decorationAlignment = Qt::AlignCenter;
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
 
 } // namespace
 
@@ -273,41 +252,26 @@ void frmSendOrders::buildBody() {
     });
 
     auto* buttons = new QHBoxLayout;
-    auto makeButton = [&](const char* name, bool shown = true) {
-        auto* b = new QPushButton(body);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        m_buttons.insert(b->objectName(), b);
-        if (shown)
-            buttons->addWidget(b);
-        else
-            b->hide();
-        return b;
+    m_buttons = DispatchMenus::BuildButtons(body, buttons);
+    auto on = [this](const char* name, auto slot) {
+        connect(m_buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, slot);
     };
-    connect(makeButton("cmdTransmit"), &QPushButton::clicked, this,
-            &frmSendOrders::cmdTransmit_Click);
-    connect(makeButton("cmdCreateOrder"), &QPushButton::clicked, this,
-            &frmSendOrders::cmdCreateOrder_Click);
-    connect(makeButton("cmdArchive"), &QPushButton::clicked, this,
-            &frmSendOrders::cmdArchive_Click);
-    connect(makeButton("cmdRead"), &QPushButton::clicked, this, &frmSendOrders::cmdRead_Click);
-    buttons->addStretch();
-    connect(makeButton("cmdView"), &QPushButton::clicked, this, &frmSendOrders::cmdView_Click);
-    connect(makeButton("cmdHelp"), &QPushButton::clicked, this,
-            [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
-    buttons->addStretch();
-    QPushButton* close = makeButton("cmdClose");
-    connect(close, &QPushButton::clicked, this, [this] {
+    on("cmdTransmit", [this] { cmdTransmit_Click(); });
+    on("cmdCreateOrder", [this] { cmdCreateOrder_Click(); });
+    on("cmdArchive", [this] { cmdArchive_Click(); });
+    on("cmdRead", [this] { cmdRead_Click(); });
+    on("cmdView", [this] { cmdView_Click(); });
+    on("cmdHelp", [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
+    QPushButton* close = m_buttons.value(QStringLiteral("cmdClose"));
+    on("cmdClose", [this] {
         if (clsMousePointer::Instance().Counter() <= 0)
             modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
         else
             QApplication::beep();
     });
-    connect(makeButton("cmdDTAFloppy", false), &QPushButton::clicked, this,
-            &frmSendOrders::cmdDTAFloppy_Click);
-    connect(makeButton("cmdAdd", false), &QPushButton::clicked, this, &frmSendOrders::cmdAdd_Click);
-    connect(makeButton("cmdRemove", false), &QPushButton::clicked, this,
-            &frmSendOrders::cmdRemove_Click);
+    on("cmdDTAFloppy", [this] { cmdDTAFloppy_Click(); });
+    on("cmdAdd", [this] { cmdAdd_Click(); });
+    on("cmdRemove", [this] { cmdRemove_Click(); });
     layout->addLayout(buttons);
     // Escape presses the Close button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -359,7 +323,7 @@ void frmSendOrders::InitGrids() {
         g->setColumns(DispatchColumns::OrderColumns(tab == 2, [this](int32_t sodId) -> const auto& {
             return m_lists.Summary(sodId);
         }));
-        g->setItemDelegateForColumn(0, new OrderStateDelegate(g));
+        g->setItemDelegateForColumn(0, DispatchTabs::OrderStateDelegate(g));
         g->setKeyField(QStringLiteral("ORD_Id"));
         g->setDebitorField(QString());
         SetupGrid(g, DispatchColumns::OrderFilterMode);
@@ -871,15 +835,7 @@ void frmSendOrders::closeEvent(QCloseEvent* event) {
 void frmSendOrders::LoadCaptions() {
     setWindowTitle(GetResText(668));
     m_pages->LoadCaptions();
-    static const struct {
-        const char* name;
-        int16_t text;
-    } buttons[] = {{"cmdTransmit", 666}, {"cmdCreateOrder", 662}, {"cmdArchive", 660},
-                   {"cmdView", 18},      {"cmdRead", 664},        {"cmdHelp", 14},
-                   {"cmdClose", 12},     {"cmdRemove", 665},      {"cmdAdd", 659}};
-    for (const auto& b : buttons)
-        m_buttons.value(QString::fromLatin1(b.name))->setText(GetResText(b.text));
-    DispatchMenus::LoadCaptions(m_actions);
+    DispatchMenus::LoadCaptions(m_actions, m_buttons);
     m_actions.value(QStringLiteral("mnuEditMoneyExport"))->setVisible(modGlobal::MoneyAvailable());
     m_actions.value(QStringLiteral("Money"))->setVisible(modGlobal::MoneyAvailable());
     if (auto* navigation = findChild<ctlToolBar*>())

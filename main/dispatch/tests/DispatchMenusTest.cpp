@@ -5,8 +5,10 @@
 #include "modResourceString.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QToolBar>
 
@@ -77,15 +79,35 @@ TEST(DispatchMenus, EntriesAndButtonsInTheirPlaces) {
               QKeySequence(Qt::CTRL | Qt::Key_D));
 }
 
+TEST(DispatchMenus, CommandButtonsInTheirRowAndTheHiddenOnes) {
+    QWidget body;
+    QHBoxLayout row(&body);
+    const QHash<QString, QPushButton*> buttons = DispatchMenus::BuildButtons(&body, &row);
+    QStringList shown;
+    for (int i = 0; i < row.count(); ++i)
+        shown << (row.itemAt(i)->widget() ? row.itemAt(i)->widget()->objectName() : "|");
+    EXPECT_EQ(shown.join(' ').toStdString(),
+              "cmdTransmit cmdCreateOrder cmdArchive cmdRead | cmdView cmdHelp | cmdClose");
+    for (const char* hidden : {"cmdDTAFloppy", "cmdAdd", "cmdRemove"}) {
+        ASSERT_TRUE(buttons.value(hidden)) << hidden;
+        EXPECT_TRUE(buttons.value(hidden)->isHidden()) << hidden;
+    }
+    EXPECT_EQ(buttons.size(), 10);
+    for (QPushButton* b : buttons)
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+}
+
 TEST(DispatchMenus, EveryEntryAndButtonHasItsCaptionInEachLanguage) {
     QMainWindow window;
     const DispatchMenus::Actions actions = DispatchMenus::Build(&window);
+    QHBoxLayout row;
+    const QHash<QString, QPushButton*> buttons = DispatchMenus::BuildButtons(&window, &row);
     QHash<QString, QSet<QString>> texts;
     for (int16_t language :
          {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
           modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
         modResourceString::SetLanguage(language);
-        DispatchMenus::LoadCaptions(actions);
+        DispatchMenus::LoadCaptions(actions, buttons);
         for (auto it = actions.begin(); it != actions.end(); ++it) {
             EXPECT_FALSE(it.value()->text().trimmed().isEmpty()) << it.key().toStdString();
             texts[it.key()].insert(it.value()->text());
