@@ -69,12 +69,12 @@ const QList<Control>& Controls() {
 }
 
 QList<QPair<QStringList, bool>> ShownOnTab(int tab) {
-    return {{{"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, tab == 0},
-            {{"cmdTransmit", "cmdArchive", "mnuEditTransmit", "Transmit", "mnuEditArchive",
-              "Archive"},
-             tab != 0},
-            {{"cmdRead", "mnuEditRead"}, tab == 2},
-            {{"mnuEditReUsePayments"}, tab == 1}};
+    return {
+        {{"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, tab == 0},
+        {{"cmdTransmit", "cmdArchive", "mnuEditTransmit", "Transmit", "mnuEditArchive", "Archive"},
+         tab != 0},
+        {{"cmdRead", "mnuEditRead"}, tab == 2},
+        {{"mnuEditReUsePayments"}, tab == 1}};
 }
 
 QString DefaultButton(int tab) {

@@ -66,6 +66,16 @@ void DispatchLists::CloseAll() {
         reset(list);
 }
 
+int32_t DispatchLists::FirstSubOrder(int32_t vlngOrderId) {
+    clsDatabase* db = modGlobal::Database();
+    std::shared_ptr<JetRecordset> first;
+    if (!db || !db->OpenRecordset(first, DispatchQueries::FirstSubOrderQuery(vlngOrderId), 4))
+        return 0;
+    const int32_t id = first->IsEOF() ? 0 : int32_t(first->Value(0).toLong());
+    first->Close();
+    return id;
+}
+
 int32_t DispatchLists::KeyOfRow(int vintList, const QByteArray& vBookmark) {
     std::shared_ptr<JetRecordset>& rs = m_rs[vintList];
     if (!rs || vBookmark.isEmpty())

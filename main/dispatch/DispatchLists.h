@@ -57,6 +57,9 @@ public:
                                                        const QString& vstrFilter);
     void CloseAll();
 
+    // The first sub-order of an order, 0 when it has none or cannot be read.
+    static int32_t FirstSubOrder(int32_t vlngOrderId);
+
     // The key of a row: PAY_Id in the payment lists, SOD_Id in the order lists; 0 when the
     // row cannot be read.
     int32_t KeyOfRow(int vintList, const QByteArray& vBookmark);

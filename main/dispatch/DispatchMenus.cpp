@@ -76,9 +76,15 @@ const Entry kToolButtons[] = {{"CreateOrder", 1404}, {"Transmit", 1419}, {"Archi
                               {"Remove", 1418},      {"-", 0},           {"Detail", 1407},
                               {"Print", 1417},       {"Filter", 1411},   {"Online", 1415}};
 
-const Entry kButtons[] = {{"cmdTransmit", 666}, {"cmdCreateOrder", 662}, {"cmdArchive", 660},
-                          {"cmdRead", 664},     {"|", 0},              {"cmdView", 18},
-                          {"cmdHelp", 14},      {"|", 0},              {"cmdClose", 12}};
+const Entry kButtons[] = {{"cmdTransmit", 666},
+                          {"cmdCreateOrder", 662},
+                          {"cmdArchive", 660},
+                          {"cmdRead", 664},
+                          {"|", 0},
+                          {"cmdView", 18},
+                          {"cmdHelp", 14},
+                          {"|", 0},
+                          {"cmdClose", 12}};
 const Entry kHiddenButtons[] = {{"cmdDTAFloppy", 0}, {"cmdAdd", 659}, {"cmdRemove", 665}};
 
 template <size_t N> QList<Entry> list(const Entry (&entries)[N]) {

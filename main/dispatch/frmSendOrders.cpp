@@ -849,40 +849,31 @@ OrderCommands frmSendOrders::commands() {
 }
 
 
-void frmSendOrders::cmdCreateOrder_Click() {
-    Disabled off(this);
+bool frmSendOrders::chooseReadyRows() {
+    // Without a choice the current row is chosen.
     ListGrid* g = m_grids[0];
-    if (!m_lists.Recordset(0) || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
-        return;
+    if (!m_lists.Recordset(0) || g->Rows() == 0 ||
+        (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+        return false;
     if (g->SelBookmarks().isEmpty())
         g->SelBookmarksAdd(g->Bookmark());
-    bool transmit = false;
-    int32_t options = 0;
+    return true;
+}
+
+void frmSendOrders::cmdCreateOrder_Click() {
+    Disabled off(this);
+    if (!chooseReadyRows())
+        return;
     const int32_t id =
-        OrderRoad::CreateOrder(m_lists.Recordset(0), g->SelBookmarks(), false, transmit, options, this);
+        OrderRoad::CreateAndSend(m_lists.Recordset(0), m_grids[0]->SelBookmarks(), this);
     if (id == 0)
         return;
-    if (transmit) {
-        int16_t type = 0;
-        QString file;
-        const int32_t written = OrderRoad::TransmitOrder(id, false, false, false, type, file, this);
-        if (written == 0 && (type == 0 || type == 2 || type == 1))
-            OrderRoad::SendOrder(id, file, type == 1 ? 1 : 0, this);
-    }
     // The new order becomes the current row of the orders tab, ready to be transmitted.
-    int32_t newSubOrder = 0;
-    if (clsDatabase* db = modGlobal::Database()) {
-        std::shared_ptr<JetRecordset> first;
-        if (db->OpenRecordset(first, DispatchQueries::FirstSubOrderQuery(id), 4)) {
-            if (!first->IsEOF())
-                newSubOrder = int32_t(first->Value(0).toLong());
-            first->Close();
-        }
-    }
+    const int32_t newSubOrder = DispatchLists::FirstSubOrder(id);
     if (newSubOrder != 0) {
         paymentsGrid(1)->SelBookmarksRemoveAll();
         // A list opened for the first time looks for no row: open it, then find the order.
-        if (!m_lists.Recordset(1) || !m_lists.Recordset(1)->IsOpen())
+        if (!m_lists.IsOpen(1))
             RefreshList(1);
     }
     RefreshTab(1, newSubOrder);
@@ -895,54 +886,30 @@ void frmSendOrders::cmdTransmit_Click() {
     if (m_tab == 0)
         return;
     ListGrid* g = orderGrid(m_tab);
-    if (g->SelBookmarks().size() == 1) {
-        DispatchLists::OrderRow row;
-        const int32_t ordId =
-            m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) ? row.OrdId : 0;
-        if (ordId != 0) {
-            int16_t type = 0;
-            QString file;
-            const int32_t written =
-                OrderRoad::TransmitOrder(ordId, true, false, false, type, file, this);
-            if (written == 0 && (type == 0 || type == 1 || type == 2)) {
-                RefreshTab(m_tab, CurrentSubOrderId(m_tab));
-                OrderRoad::SendOrder(ordId, file, type == 1 ? 1 : 0, this);
-                RefreshTab(m_tab, CurrentSubOrderId(m_tab));
-            }
-        }
-    }
+    DispatchLists::OrderRow row;
+    if (g->SelBookmarks().size() == 1 && m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) &&
+        row.OrdId != 0 &&
+        OrderRoad::TransmitAndSend(
+            row.OrdId, [this] { RefreshTab(m_tab, CurrentSubOrderId(m_tab)); }, this))
+        RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
 }
 
 void frmSendOrders::cmdDTAFloppy_Click() {
     Disabled off(this);
     int32_t ordId = 0;
-    bool showDialog = true;
-    bool print = false;
     if (m_tab == 1 || m_tab == 2) {
         ListGrid* g = orderGrid(m_tab);
         DispatchLists::OrderRow row;
         if (g->Rows() == 0 || g->SelBookmarks().isEmpty() ||
-            !m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row))
+            !m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) || row.OrdId == 0)
             return;
-        ordId = row.OrdId;
-    } else {
-        ListGrid* g = m_grids[0];
-        if (!m_lists.Recordset(0) || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
-            return;
-        if (g->SelBookmarks().isEmpty())
-            g->SelBookmarksAdd(g->Bookmark());
-        bool transmit = false;
-        int32_t options = 0;
-        ordId = OrderRoad::CreateOrder(m_lists.Recordset(0), g->SelBookmarks(), true, transmit, options, this);
-        showDialog = false;
-        print = (options & 8) != 0;
+        ordId = OrderRoad::WriteDiskette(row.OrdId, nullptr, {}, this);
+    } else if (chooseReadyRows()) {
+        ordId = OrderRoad::WriteDiskette(0, m_lists.Recordset(0), m_grids[0]->SelBookmarks(), this);
     }
     if (ordId == 0)
         return;
-    int16_t type = 0;
-    QString file;
-    OrderRoad::TransmitOrder(ordId, showDialog, true, print, type, file, this);
     if (m_tab == 0)
         RefreshTab(1);
     RefreshTab(m_tab);

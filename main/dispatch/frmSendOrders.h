@@ -144,6 +144,8 @@ private:
     void KindOptionClicked(int tab);
     void AcceptedBoxClicked(int tab);
     void AddPaymentsToOrder(int tab);
+    // The chosen ready payments, the current one when none is chosen; false for none.
+    bool chooseReadyRows();
     // The one order row chosen in the tab's order list; false when not exactly one row is
     // chosen or it cannot be read.
     bool SingleSelectedOrder(int tab, DispatchLists::OrderRow& row);

@@ -138,3 +138,16 @@ TEST(DispatchLists, SummariesAreReadAgainWithTheOrderList) {
     lists.OpenOrders(2, DispatchQueries::KindAll, true, QString());
     EXPECT_EQ(lists.Summary(10).currency.toStdString(), "CHF");
 }
+
+TEST(DispatchLists, TheFirstSubOrderOfANewOrder) {
+    DispatchFixture f;
+    f.db.Execute("INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_Description, ORD_TotPayments, "
+                 "ORD_TotAmountCHF, ORD_State, ORD_Type) VALUES (30, 1, 'Leer', 0, 0, 1, 0);");
+    struct Case {
+        int32_t order, subOrder;
+    };
+    // A postal order's first sub-order; an order without any (or none at all): 0.
+    const Case cases[] = {{14, 14}, {10, 10}, {30, 0}, {99, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DispatchLists::FirstSubOrder(c.order), c.subOrder) << c.order;
+}
