@@ -1,19 +1,25 @@
 #include "DispatchMenus.h"
 
+#include "AppError.h"
 #include "FESRManager.h"
 #include "MHelp.h"
 #include "MInternetSettings.h"
+#include "MLog.h"
 #include "MasterData.h"
+#include "WidgetRightsWindow.h"
+#include "WindowKeyPreview.h"
 #include "ctlToolBar.h"
 #include "frmAboutBox.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
 #include "frmToolsPostConfiguration.h"
 #include "modGlobal.h"
+#include "modGlobalSession.h"
 #include "modResourceString.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -260,6 +266,34 @@ void ConnectOtherWindows(QMainWindow* rfrmWindow, const Actions& vActions) {
         frmAboutBox about(w);
         about.exec();
     });
+}
+
+void ForwardSelectKeys(QMainWindow* rfrmWindow, const Actions& vActions) {
+    new WindowKeyPreview(rfrmWindow, [vActions](QKeyEvent* key) {
+        for (const auto& [letter, name] :
+             {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
+              std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
+            if (!WindowKeyPreview::IsCtrlKey(key, letter))
+                continue;
+            QAction* entry = vActions.value(QString::fromLatin1(name));
+            if (entry->isEnabled() && entry->isVisible())
+                entry->trigger();
+            return true;
+        }
+        return false;
+    });
+}
+
+void ApplyUserRights(QMainWindow* rfrmWindow, const Actions& vActions) {
+    try {
+        WidgetRightsWindow rights(rfrmWindow);
+        modGlobal::ApplyUserRights(rights);
+    } catch (const AppError& e) {
+        MLog::WriteLog(QStringLiteral("Error in ApplyUserRights ") + QString::number(e.Number) +
+                       u' ' + e.Description);
+        for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors"})
+            vActions.value(QString::fromLatin1(name))->setEnabled(false);
+    }
 }
 
 void LoadCaptions(const Actions& vActions, const QHash<QString, QPushButton*>& vButtons) {

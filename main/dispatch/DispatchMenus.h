@@ -47,6 +47,12 @@ QHash<QString, QPushButton*> BuildButtons(QWidget* rBody, QBoxLayout* rRow);
 // Connects the entries that open other windows: postal and bank settings, Internet settings,
 // master data, options, the ESR manager, help and the about box.
 void ConnectOtherWindows(QMainWindow* rfrmWindow, const Actions& vActions);
+// Ctrl+A and Ctrl+D select wherever the focus is, text boxes included, while their entries
+// are shown and enabled.
+void ForwardSelectKeys(QMainWindow* rfrmWindow, const Actions& vActions);
+// Entries and status-bar panels after the logged-in user's rights; without the user's row the
+// master-data entries stay closed.
+void ApplyUserRights(QMainWindow* rfrmWindow, const Actions& vActions);
 // Texts of the menus and entries, texts and tips of the toolbar buttons, texts of the
 // command buttons.
 void LoadCaptions(const Actions& vActions, const QHash<QString, QPushButton*>& vButtons);

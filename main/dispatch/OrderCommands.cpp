@@ -9,6 +9,9 @@
 #include "modPayDiversFunction.h"
 #include "modResourceString.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using modResourceString::GetResText;
 using modResourceString::GetResTextArgs;
 
@@ -231,6 +234,28 @@ OrderCommands::AddPayments(const DispatchLists::OrderRow& vRow, int32_t vlngSubO
     if (!result.ok) {
         rOrder.OrdType = vRow.OrdType;
         ShowFailure(result.problem);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+OrderCommands::Outcome OrderCommands::ExportToMoney(long vlngPayments, const QString& vstrFile,
+                                                    const std::function<int16_t()>& vExport,
+                                                    const std::function<bool()>& vOpen) {
+    if (MQLGlobal::ShowMessage(
+            GetResText(1298),
+            GetResTextArgs(1666, {{QStringLiteral("%1"), Variant(int64_t(vlngPayments))}}),
+            MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+        return Outcome::Cancelled;
+    QDir().mkpath(QFileInfo(vstrFile).absolutePath());
+    if (vExport() != 1) {
+        MQLGlobal::ShowMessage(GetResText(1070), GetResText(1667), MQLGlobal::vbQuestion,
+                               MQLGlobal::vbOKCancel);
+        return Outcome::Failed;
+    }
+    if (!vOpen()) {
+        MQLGlobal::ShowMessage(GetResText(1070), withArg(1778, vstrFile), MQLGlobal::vbCritical,
+                               MQLGlobal::vbOKOnly);
         return Outcome::Failed;
     }
     return Outcome::Done;

@@ -59,6 +59,13 @@ public:
                         const std::shared_ptr<JetRecordset>& rdsOrderPayments,
                         long vlngOrderPayments, const QByteArray& vCurrentOrderPayment);
 
+    // Exports an order of vlngPayments payments to the money program's file after asking:
+    // vExport writes vstrFile (1 done), vOpen hands it to the desktop. Failed when nothing was
+    // written or the file could not be handed on, each reported.
+    Outcome ExportToMoney(long vlngPayments, const QString& vstrFile,
+                          const std::function<int16_t()>& vExport,
+                          const std::function<bool()>& vOpen);
+
     // The message of a change that was refused.
     static void ShowFailure(const QString& vstrProblem);
 

@@ -1,7 +1,13 @@
 #include "OrderRoad.h"
 
+#include "AppError.h"
 #include "MCreateOrder.h"
+#include "MLog.h"
 #include "MTransmitOrder.h"
+#include "modRegistryApp.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace OrderRoad {
 
@@ -74,6 +80,26 @@ int32_t WriteDiskette(int32_t vlngOrderId, const std::shared_ptr<JetRecordset>& 
     QString file;
     TransmitOrder(id, vlngOrderId != 0, true, print, type, file, parent);
     return id;
+}
+
+QString ImportFolder() {
+    QString folder;
+    try {
+        modRegistryApp::GetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
+                                     folder);
+    } catch (const AppError&) {
+        // Not set yet: the home folder.
+    }
+    return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
+void RememberImportFolder(const QString& vstrFile) {
+    try {
+        modRegistryApp::SetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
+                                     QFileInfo(vstrFile).absolutePath());
+    } catch (const AppError& e) {
+        MLog::WriteLog(QStringLiteral("Import path error: ") + e.Description);
+    }
 }
 
 } // namespace OrderRoad

@@ -46,4 +46,9 @@ bool TransmitAndSend(int32_t vlngOrderId, const std::function<void()>& vWritten,
 int32_t WriteDiskette(int32_t vlngOrderId, const std::shared_ptr<JetRecordset>& rdsReady,
                       const QList<QByteArray>& vSelection, QWidget* parent);
 
+// The folder the import asks in: the one last used, the home folder when there is none or it
+// is gone; and remembering the folder of a file chosen.
+QString ImportFolder();
+void RememberImportFolder(const QString& vstrFile);
+
 } // namespace OrderRoad

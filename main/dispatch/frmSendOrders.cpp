@@ -99,21 +99,8 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildBody();
     DispatchMenus::BuildStatusBar(this);
-    // Ctrl+A and Ctrl+D wherever the focus is, text boxes included.
-    new WindowKeyPreview(this, [this](QKeyEvent* key) {
-        for (const auto& [letter, name] :
-             {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
-              std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
-            if (!WindowKeyPreview::IsCtrlKey(key, letter))
-                continue;
-            QAction* entry = action(QString::fromLatin1(name));
-            if (entry->isEnabled() && entry->isVisible())
-                entry->trigger();
-            return true;
-        }
-        return false;
-    });
-    ApplyUserRights();
+    DispatchMenus::ForwardSelectKeys(this, m_actions);
+    DispatchMenus::ApplyUserRights(this, m_actions);
     InitGrids();
     RefreshList(0);
     LoadCaptions();
@@ -211,19 +198,6 @@ void frmSendOrders::buildMenus() {
     });
     on("Filter", [this] { action(QStringLiteral("mnuViewFilter"))->trigger(); });
     on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
-}
-
-void frmSendOrders::ApplyUserRights() {
-    try {
-        WidgetRightsWindow rights(this);
-        modGlobal::ApplyUserRights(rights);
-    } catch (const AppError& e) {
-        // Without the user's row the master-data entries stay closed, never open by default.
-        MLog::WriteLog(QStringLiteral("Error in ApplyUserRights ") + QString::number(e.Number) +
-                       u' ' + e.Description);
-        for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors"})
-            m_actions.value(QString::fromLatin1(name))->setEnabled(false);
-    }
 }
 
 void frmSendOrders::buildBody() {
@@ -1063,31 +1037,15 @@ void frmSendOrders::ExportOrderToMoney(int vintTab) {
         QApplication::beep();
         return;
     }
-    const int32_t orderId = row.OrdId;
-    const int32_t count = int32_t(row.TotPayments);
-    if (MQLGlobal::ShowMessage(GetResText(1298),
-                               modResourceString::GetResTextArgs(
-                                   1666, {{QStringLiteral("%1"), Variant(int64_t(count))}}),
-                               MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-        return;
     const QString file = MoneyExportFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    int16_t result = 0;
-    {
-        frmExportProgress progress(this);
-        result = progress.Execute(orderId, count, file);
-    }
-    if (result == 1) {
+    commands().ExportToMoney(
+        row.TotPayments, file,
+        [&] {
+            frmExportProgress progress(this);
+            return progress.Execute(row.OrdId, int32_t(row.TotPayments), file);
+        },
         // The desktop hands the file to the program registered for it.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            MQLGlobal::ShowMessage(
-                GetResText(1070),
-                modResourceString::GetResTextArgs(1778, {{QStringLiteral("%1"), Variant(file)}}),
-                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        return;
-    }
-    MQLGlobal::ShowMessage(GetResText(1070), GetResText(1667), MQLGlobal::vbQuestion,
-                           MQLGlobal::vbOKCancel);
+        [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
 }
 
 void frmSendOrders::mnuToolsContract_Click() {
@@ -1111,16 +1069,7 @@ void frmSendOrders::mnuToolsContract_Click() {
 }
 
 QString frmSendOrders::ChooseImportFile() {
-    QString folder;
-    try {
-        modRegistryApp::GetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
-                                     folder);
-    } catch (const AppError&) {
-        // Not set yet: the home folder.
-    }
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    QFileDialog dialog(this, GetResText(667), folder);
+    QFileDialog dialog(this, GetResText(667), OrderRoad::ImportFolder());
     // The program's own dialog on every desktop, so that the command works the same everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -1130,12 +1079,7 @@ QString frmSendOrders::ChooseImportFile() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     const QString file = dialog.selectedFiles().first();
-    try {
-        modRegistryApp::SetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
-                                     QFileInfo(file).absolutePath());
-    } catch (const AppError& e) {
-        MLog::WriteLog(QStringLiteral("Import path error: ") + e.Description);
-    }
+    OrderRoad::RememberImportFolder(file);
     return file;
 }
 

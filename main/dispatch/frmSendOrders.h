@@ -130,8 +130,6 @@ protected:
 private:
     void buildMenus();
     void buildBody();
-    // Menus and status-bar panels after the logged-in user's rights.
-    void ApplyUserRights();
     void InitGrids();
     void SetupGrid(ListGrid* grid, int filterMode);
     std::shared_ptr<JetRecordset> OpenList(int list);

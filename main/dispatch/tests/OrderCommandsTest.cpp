@@ -8,6 +8,9 @@
 #include "ScopedMessageAnswers.h"
 #include "modGlobalPayments.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using dispatchtest::DispatchFixture;
@@ -278,4 +281,44 @@ TEST(OrderCommands, TheAcceptedMarkGoesBackAndForth) {
     EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=13"), "4");
     EXPECT_EQ(f.commands.ToggleAccepted(13, 4), Outcome::Done);
     EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=13"), "3");
+}
+
+TEST(OrderCommands, MoneyExportAsksWritesAndHandsTheFileOn) {
+    DispatchFixture f;
+    OrderCommands commands(f.db);
+    QTemporaryDir home;
+    const QString file = home.filePath("Data/QL9.OFC");
+    struct Case {
+        int answer;
+        int16_t written;
+        bool opened;
+        Outcome outcome;
+        int exports, messages;
+        bool namesFile; // the last message names the file
+    };
+    const Case cases[] = {
+        {MQLGlobal::vbNo, 1, true, Outcome::Cancelled, 0, 1, false},
+        {MQLGlobal::vbYes, 1, true, Outcome::Done, 1, 1, false},
+        {MQLGlobal::vbYes, 1, false, Outcome::Failed, 1, 2, true},
+        {MQLGlobal::vbYes, 0, true, Outcome::Failed, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.answer) + " " + std::to_string(c.written));
+        int exports = 0;
+        ScopedMessageAnswers answers({c.answer});
+        EXPECT_EQ(commands.ExportToMoney(
+                      5, file,
+                      [&] {
+                          ++exports;
+                          // The folder is there for the export to write into.
+                          EXPECT_TRUE(QFileInfo(QFileInfo(file).absolutePath()).isDir());
+                          return c.written;
+                      },
+                      [&] { return c.opened; }),
+                  c.outcome);
+        EXPECT_EQ(exports, c.exports);
+        ASSERT_EQ(answers.count(), c.messages);
+        EXPECT_TRUE(answers.requests().first().prompt.contains("5"));
+        EXPECT_EQ(answers.last().prompt.contains(file), c.namesFile);
+    }
 }
