@@ -1,6 +1,5 @@
 #include "frmSendOrders.h"
 
-
 #include "AppError.h"
 #include "CExternalOrders.h"
 #include "DTASlip.h"
@@ -12,6 +11,7 @@
 #include "DispatchTabs.h"
 #include "FContract.h"
 #include "FPayFrame.h"
+#include "HomeFolder.h"
 #include "ImportDialogResolver.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -41,7 +41,6 @@
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
 #include "modPayDiversFunction.h"
-#include "HomeFolder.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
@@ -85,7 +84,6 @@ struct Disabled {
     ~Disabled() { window->setEnabled(true); }
     QWidget* window;
 };
-
 
 } // namespace
 
@@ -163,14 +161,20 @@ void frmSendOrders::buildMenus() {
     });
     on("mnuFileExit", [this] { close(); });
     // Entries and toolbar buttons that stand for a button of the window press it.
-    for (const auto& [entry, target] :
-         {std::pair{"mnuEditCreateOrder", "cmdCreateOrder"}, {"mnuEditTransmit", "cmdTransmit"},
-          {"mnuEditDTAFloppy", "cmdDTAFloppy"}, {"mnuEditArchive", "cmdArchive"},
-          {"mnuEditRemove", "cmdRemove"}, {"mnuEditInsertPayment", "cmdAdd"},
-          {"mnuEditRemovePayment", "cmdRemove"}, {"mnuEditRead", "cmdRead"},
-          {"mnuViewGrid", "cmdView"}, {"CreateOrder", "cmdCreateOrder"},
-          {"Transmit", "cmdTransmit"}, {"Archive", "cmdArchive"}, {"Add", "cmdAdd"},
-          {"Remove", "cmdRemove"}}) {
+    for (const auto& [entry, target] : {std::pair{"mnuEditCreateOrder", "cmdCreateOrder"},
+                                        {"mnuEditTransmit", "cmdTransmit"},
+                                        {"mnuEditDTAFloppy", "cmdDTAFloppy"},
+                                        {"mnuEditArchive", "cmdArchive"},
+                                        {"mnuEditRemove", "cmdRemove"},
+                                        {"mnuEditInsertPayment", "cmdAdd"},
+                                        {"mnuEditRemovePayment", "cmdRemove"},
+                                        {"mnuEditRead", "cmdRead"},
+                                        {"mnuViewGrid", "cmdView"},
+                                        {"CreateOrder", "cmdCreateOrder"},
+                                        {"Transmit", "cmdTransmit"},
+                                        {"Archive", "cmdArchive"},
+                                        {"Add", "cmdAdd"},
+                                        {"Remove", "cmdRemove"}}) {
         const QString name = QString::fromLatin1(target);
         on(entry, [this, name] { m_buttons[name]->click(); });
     }
@@ -212,8 +216,8 @@ void frmSendOrders::buildBody() {
     for (int list = 0; list < 5; ++list)
         m_grids[list] = m_pages->grid(list);
     for (int tab = 0; tab < 3; ++tab) {
-        for (int kind : {DispatchQueries::KindAll, DispatchQueries::KindBank,
-                         DispatchQueries::KindPost})
+        for (int kind :
+             {DispatchQueries::KindAll, DispatchQueries::KindBank, DispatchQueries::KindPost})
             connect(m_pages->option(tab, kind), &QRadioButton::clicked, this,
                     [this, tab] { KindOptionClicked(tab); });
         if (tab != 0)
@@ -294,9 +298,8 @@ void frmSendOrders::InitGrids() {
     // Order lists.
     for (int tab : {1, 2}) {
         ListGrid* g = orderGrid(tab);
-        g->setColumns(DispatchColumns::OrderColumns(tab == 2, [this](int32_t sodId) -> const auto& {
-            return m_lists.Summary(sodId);
-        }));
+        g->setColumns(DispatchColumns::OrderColumns(
+            tab == 2, [this](int32_t sodId) -> const auto& { return m_lists.Summary(sodId); }));
         g->setItemDelegateForColumn(0, DispatchTabs::OrderStateDelegate(g));
         g->setKeyField(QStringLiteral("ORD_Id"));
         g->setDebitorField(QString());
@@ -314,8 +317,8 @@ void frmSendOrders::InitGrids() {
     // Payments of the current sub-order.
     for (int tab : {1, 2}) {
         ListGrid* g = paymentsGrid(tab);
-        g->setColumns(
-            DispatchColumns::PaymentColumns(tab == 1, [this, tab] { return Selected(tab).OrdState; }));
+        g->setColumns(DispatchColumns::PaymentColumns(
+            tab == 1, [this, tab] { return Selected(tab).OrdState; }));
         g->setKeyField(QStringLiteral("PAY_Id"));
         g->setShiftExtends(false);
         g->listModel()->setRowStyle(DispatchColumns::PaymentRowStyle());
@@ -822,7 +825,6 @@ OrderCommands frmSendOrders::commands() {
     return OrderCommands(*modGlobal::Database(), [this](bool busy) { setEnabled(!busy); });
 }
 
-
 bool frmSendOrders::chooseReadyRows() {
     // Without a choice the current row is chosen.
     ListGrid* g = m_grids[0];
@@ -861,8 +863,8 @@ void frmSendOrders::cmdTransmit_Click() {
         return;
     ListGrid* g = orderGrid(m_tab);
     DispatchLists::OrderRow row;
-    if (g->SelBookmarks().size() == 1 && m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) &&
-        row.OrdId != 0 &&
+    if (g->SelBookmarks().size() == 1 &&
+        m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) && row.OrdId != 0 &&
         OrderRoad::TransmitAndSend(
             row.OrdId, [this] { RefreshTab(m_tab, CurrentSubOrderId(m_tab)); }, this))
         RefreshTab(m_tab, CurrentSubOrderId(m_tab));
@@ -952,7 +954,8 @@ void frmSendOrders::cmdRemove_Click() {
 
 bool frmSendOrders::SingleSelectedOrder(int tab, DispatchLists::OrderRow& row) {
     ListGrid* g = orderGrid(tab);
-    return g->SelBookmarks().size() == 1 && m_lists.ReadOrderRow(tab, g->SelBookmarks().first(), row);
+    return g->SelBookmarks().size() == 1 &&
+           m_lists.ReadOrderRow(tab, g->SelBookmarks().first(), row);
 }
 
 void frmSendOrders::DeleteSelectedOrder(int tab) {
@@ -976,10 +979,10 @@ void frmSendOrders::RemoveSelectedPayments(int tab) {
     const int list = DispatchLists::PaymentList(tab);
     // The payment in front of the current one is current afterwards.
     const int current = payments->CurrentRow();
-    const int32_t keep =
-        current < 0 ? 0
-                    : m_lists.KeyOfRow(list, payments->listModel()->bookmark(
-                                                 current > 0 ? current - 1 : current));
+    const int32_t keep = current < 0
+                             ? 0
+                             : m_lists.KeyOfRow(list, payments->listModel()->bookmark(
+                                                          current > 0 ? current - 1 : current));
     bool all = false;
     if (commands().RemovePayments(row, m_lists.KeysOfRows(list, payments->SelBookmarks()), all) !=
         OrderCommands::Outcome::Done)
@@ -1099,7 +1102,8 @@ void frmSendOrders::cmdView_Click() {
         if (m_views[0]->Customize(kindOf(0)) == 0)
             return;
         Hourglass wait;
-        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? m_lists.KeyOfRow(0, m_grids[0]->Bookmark()) : 0);
+        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? m_lists.KeyOfRow(0, m_grids[0]->Bookmark())
+                                                     : 0);
         m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
                                     action(QStringLiteral("mnuViewFilter")));
         return;
