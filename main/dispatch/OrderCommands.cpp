@@ -1,5 +1,6 @@
 #include "OrderCommands.h"
 
+#include "DispatchHourglass.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MCreateOrder.h"
@@ -16,12 +17,6 @@ using modResourceString::GetResText;
 using modResourceString::GetResTextArgs;
 
 namespace {
-
-// The hourglass of a change; the window refuses to close while one is held.
-struct Hourglass {
-    Hourglass() { clsMousePointer::Instance().Hourglass(); }
-    ~Hourglass() { clsMousePointer::Instance().Default(); }
-};
 
 QString withArg(int16_t text, const QString& value) {
     return GetResTextArgs(text, {{QStringLiteral("%1"), Variant(value)}});
@@ -58,7 +53,7 @@ OrderCommands::Outcome OrderCommands::DeleteOrder(const DispatchLists::OrderRow&
     OrderActions actions(m_db);
     OrderActions::Result result;
     {
-        Hourglass wait;
+        DispatchHourglass wait;
         result = actions.DeleteOrder(vRow.OrdId, vRow.SodId, whole, vblnOwnOrder);
     }
     if (!result.ok) {
@@ -78,7 +73,7 @@ OrderCommands::Outcome OrderCommands::ArchiveOrder(const DispatchLists::OrderRow
     } else if (!askWhole(1661, vRow.Description, whole)) {
         return Outcome::Cancelled;
     }
-    Hourglass wait;
+    DispatchHourglass wait;
     OrderActions actions(m_db);
     const OrderActions::Result result = actions.Archive(vRow.OrdId, vRow.SodId, whole);
     if (!result.ok) {
@@ -107,7 +102,7 @@ OrderCommands::Outcome OrderCommands::RemovePayments(const DispatchLists::OrderR
     OrderActions actions(m_db);
     OrderActions::Result result;
     {
-        Hourglass wait;
+        DispatchHourglass wait;
         result = rblnAll ? actions.RemoveAllPayments(vRow.OrdId, vRow.SodId)
                          : actions.RemovePayments(vRow.OrdId, vRow.SodId, vlngPaymentIds);
     }
@@ -129,7 +124,7 @@ OrderCommands::Outcome OrderCommands::ReusePayments(const QList<int32_t>& vlngPa
     {
         if (m_busy)
             m_busy(true);
-        Hourglass wait;
+        DispatchHourglass wait;
         OrderActions actions(m_db);
         result = actions.ReusePayments(vlngPaymentIds, modPayDiversFunction::GetDefaultDueDate());
         if (m_busy)
@@ -226,7 +221,7 @@ OrderCommands::AddPayments(const DispatchLists::OrderRow& vRow, int32_t vlngSubO
         rOrder.OrdType = vblnImported ? 10 : 2;
     OrderActions::Result result;
     {
-        Hourglass wait;
+        DispatchHourglass wait;
         OrderActions actions(m_db);
         result = actions.AddPayments(vRow.OrdId, vlngSubOrderId, vRow.TotPayments,
                                      vRow.TotAmountCHF, rOrder.OrdType, rdsChosen, vChosen);

@@ -4,6 +4,8 @@
 #include "CExternalOrders.h"
 #include "DTASlip.h"
 #include "DispatchColumns.h"
+#include "DispatchGrids.h"
+#include "DispatchHourglass.h"
 #include "DispatchLists.h"
 #include "DispatchMenus.h"
 #include "DispatchPrint.h"
@@ -71,12 +73,6 @@ using modResourceString::GetResTextArgs;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-// The hourglass of a command; the window refuses to close while one is held.
-struct Hourglass {
-    Hourglass() { clsMousePointer::Instance().Hourglass(); }
-    ~Hourglass() { clsMousePointer::Instance().Default(); }
-};
 
 // The window stays disabled while a command runs and is enabled again on every path.
 struct Disabled {
@@ -188,17 +184,14 @@ void frmSendOrders::buildMenus() {
     on("Detail", [this] { ShowPaymentDetail(); });
     on("Print", [this] { PrintList(); });
     on("mnuViewFilter", [this] {
-        const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
-        clsGridView* v = m_views[list];
-        if (!v->SetFilter(v->GetFilterStatus() == 1 ? 0 : 1))
+        if (!m_view->ToggleFilter(m_tab))
             return;
-        Hourglass wait;
-        if (list == 0)
+        DispatchHourglass wait;
+        if (m_tab == 0)
             RefreshList(0);
         else
-            ReloadOrderPayments(m_tab, 0);
-        v->SetFilterButton(action(QStringLiteral("Filter")),
-                           action(QStringLiteral("mnuViewFilter")));
+            m_view->ReloadOrderPayments(m_tab, 0);
+        showFilterButton(DispatchGrids::FilteredList(m_tab));
     });
     on("Filter", [this] { action(QStringLiteral("mnuViewFilter"))->trigger(); });
     on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
@@ -213,6 +206,7 @@ void frmSendOrders::buildBody() {
     layout->addWidget(m_tabs, 1);
 
     m_pages = std::make_unique<DispatchTabs>(m_tabs);
+    m_view = std::make_unique<DispatchGrids>(*m_pages, m_lists);
     for (int list = 0; list < 5; ++list)
         m_grids[list] = m_pages->grid(list);
     for (int tab = 0; tab < 3; ++tab) {
@@ -268,7 +262,7 @@ void frmSendOrders::SetupGrid(ListGrid* g, int filterMode) {
                   g, filterMode);
     v->SetCols();
     g->setGridView(v);
-    m_views[list] = v;
+    m_view->SetView(list, v);
     g->installEventFilter(this);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& pos) {
@@ -285,13 +279,13 @@ void frmSendOrders::InitGrids() {
     m_grids[0]->setKeyField(QStringLiteral("PAY_Id"));
     m_grids[0]->listModel()->setRowStyle(DispatchColumns::ReadyRowStyle());
     SetupGrid(m_grids[0], DispatchColumns::ReadyFilterMode);
-    m_grids[0]->setOpener([this] { return OpenList(0); });
+    m_grids[0]->setOpener([this] { return m_view->OpenList(0); });
     connect(m_grids[0]->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!m_refreshing)
+        if (!m_view->Refreshing())
             ShowReadyPaymentsTotals();
     });
     connect(m_grids[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_refreshing)
+        if (!m_view->Refreshing())
             ShowReadyPaymentsTotals();
     });
     connect(m_grids[0], &QAbstractItemView::doubleClicked, this, [this] { ShowPaymentDetail(); });
@@ -304,9 +298,11 @@ void frmSendOrders::InitGrids() {
         g->setKeyField(QStringLiteral("ORD_Id"));
         g->setDebitorField(QString());
         SetupGrid(g, DispatchColumns::OrderFilterMode);
-        g->setOpener([this, tab] { return OpenList(tab == 2 ? 3 : 1); });
-        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this, tab] { OrderRowChanged(tab); });
+        g->setOpener([this, tab] { return m_view->OpenList(tab == 2 ? 3 : 1); });
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, tab] {
+            if (m_view->OrderRowChanged(tab))
+                SetCommandState(tab);
+        });
         connect(g, &QAbstractItemView::doubleClicked, this, [this] {
             if (m_buttons["cmdTransmit"]->isEnabled())
                 m_buttons["cmdTransmit"]->click();
@@ -323,9 +319,9 @@ void frmSendOrders::InitGrids() {
         g->setShiftExtends(false);
         g->listModel()->setRowStyle(DispatchColumns::PaymentRowStyle());
         SetupGrid(g, DispatchColumns::PaymentFilterMode);
-        g->setOpener([this, tab] { return OpenSubOrderPayments(tab); });
+        g->setOpener([this, tab] { return m_view->OpenSubOrderPayments(tab); });
         connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, tab] {
-            if (!m_refreshing && paymentsGrid(tab)->hasFocus())
+            if (!m_view->Refreshing() && paymentsGrid(tab)->hasFocus())
                 SetPaymentsCommandState(tab);
         });
         connect(g, &QAbstractItemView::doubleClicked, this, [this, tab] {
@@ -338,82 +334,11 @@ void frmSendOrders::InitGrids() {
 
 // Lists ----------------------------------------------------------------------------------------
 
-int frmSendOrders::kindOf(int tab) const {
-    return m_pages->KindOf(tab);
-}
-
-std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
-    const int tab = list == 3 ? 2 : 1;
-    std::shared_ptr<JetRecordset> opened =
-        list == 0 ? m_lists.OpenReady(kindOf(0), m_views[0]->GetSortString(),
-                                      m_views[0]->GetFilterString())
-                  : m_lists.OpenOrders(tab, kindOf(tab), m_pages->acceptedBox(tab)->isChecked(),
-                                       m_views[list]->GetSortString());
-    if (!modGlobal::Database())
-        return nullptr;
-    m_views[list]->setSngStartKeyPressedTime(-1);
-    return opened;
-}
-
-std::shared_ptr<JetRecordset> frmSendOrders::OpenSubOrderPayments(int tab) {
-    const int list = DispatchLists::PaymentList(tab);
-    std::shared_ptr<JetRecordset> opened = m_lists.OpenSubOrderPayments(
-        tab, m_views[list]->GetSortString(), m_views[list]->GetFilterString());
-    m_views[list]->setSngStartKeyPressedTime(-1);
-    return opened;
-}
-
 int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
-    const int list = vintList == 0 ? 0 : (vintList == 1 ? 1 : 3);
-    const int tab = vintList == 0 ? 0 : (vintList == 1 ? 1 : 2);
-    ListGrid* g = m_grids[list];
-    m_refreshing = true;
-    const bool paymentsSelected = tab != 0 && !paymentsGrid(tab)->SelBookmarks().isEmpty();
-    int32_t key = 0;
-    if (m_lists.Recordset(list) && m_lists.Recordset(list)->IsOpen()) {
-        if (vlngKey != 0)
-            key = vlngKey;
-        else if (!g->SelBookmarks().isEmpty())
-            key = m_lists.KeyOfRow(list, g->SelBookmarks().first());
-        else
-            key = tab == 0 ? m_lists.CurrentPaymentId() : m_lists.CurrentSubOrderId(tab);
-    }
-    g->SetRedraw(false);
-    g->SetRecordset(OpenList(list));
-    g->SelBookmarksRemoveAll();
-    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(list);
-    if (rs && g->Rows() > 0 && key != 0) {
-        try {
-            rs->FindFirst((tab == 0 ? QStringLiteral("PAY_Id=") : QStringLiteral("SOD_Id=")) +
-                          QString::number(key));
-            if (!rs->NoMatch())
-                g->SetCurrentBookmark(rs->Bookmark());
-        } catch (const JetError&) {
-            // The row is gone: the grid stays on the row it shows.
-        }
-    }
-    if (g->CurrentRow() >= 0 && !(tab == 1 && paymentsSelected))
-        g->SelBookmarksAdd(g->Bookmark());
-    const int32_t newKey = g->CurrentRow() >= 0 ? m_lists.KeyOfRow(list, g->Bookmark()) : 0;
-    g->SetRedraw(true);
-    m_refreshing = false;
-    if (tab == 0) {
-        m_readySummary = rs ? modPayDiversFunction::GetTotalStatusText(rs)
-                            : modPayDiversFunction::GetTotalStatusText(rs);
-        m_lists.SetCurrentPaymentId(newKey);
+    const int32_t key = m_view->RefreshList(vintList, vlngKey);
+    if (vintList == 0)
         ShowReadyPaymentsTotals();
-    } else if (newKey != 0) {
-        int32_t ordId = 0;
-        try {
-            rs->SetBookmark(g->Bookmark());
-            ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
-        } catch (const JetError&) {
-        }
-        m_lists.SelectOrder(tab, ordId, newKey);
-    } else {
-        m_lists.SelectOrder(tab, 0, 0);
-    }
-    return newKey;
+    return key;
 }
 
 void frmSendOrders::RefreshTab(int vintList, int32_t vlngKey) {
@@ -421,13 +346,13 @@ void frmSendOrders::RefreshTab(int vintList, int32_t vlngKey) {
         return;
     RefreshList(vintList, vlngKey);
     if (vintList != 0)
-        ReloadOrderPayments(vintList, 0);
+        m_view->ReloadOrderPayments(vintList, 0);
 }
 
 void frmSendOrders::RefreshAllLists() {
     auto orders = [this](int tab) {
         RefreshList(tab, CurrentSubOrderId(tab));
-        ReloadOrderPayments(tab, 0);
+        m_view->ReloadOrderPayments(tab, 0);
     };
     if (m_tab == 0) {
         orders(2);
@@ -444,54 +369,12 @@ void frmSendOrders::RefreshAllLists() {
     }
 }
 
-void frmSendOrders::ReloadOrderPayments(int tab, int32_t keepPaymentId) {
-    const int list = tab == 2 ? 4 : 2;
-    ListGrid* g = paymentsGrid(tab);
-    if (m_lists.Recordset(list) && keepPaymentId == 0 && g->CurrentRow() >= 0)
-        keepPaymentId = m_lists.KeyOfRow(list, g->Bookmark());
-    m_refreshing = true;
-    g->SetRedraw(false);
-    g->SetRecordset(OpenSubOrderPayments(tab));
-    modGlobal::DoEventsIfEnabled();
-    g->SelBookmarksRemoveAll();
-    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(list);
-    if (rs && g->Rows() > 0 && keepPaymentId != 0) {
-        try {
-            rs->FindFirst(QStringLiteral("PAY_Id = ") + QString::number(keepPaymentId));
-            if (!rs->NoMatch())
-                g->SetCurrentBookmark(rs->Bookmark());
-        } catch (const JetError&) {
-        }
-    }
-    if (orderGrid(tab)->SelBookmarks().isEmpty() && g->CurrentRow() >= 0)
-        g->SelBookmarksAdd(g->Bookmark());
-    g->SetRedraw(true);
-    m_refreshing = false;
-}
-
 void frmSendOrders::ShowReadyPaymentsTotals() {
-    ListGrid* g = m_grids[0];
-    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(0);
-    QList<Variant> selection;
-    for (const QByteArray& b : g->SelBookmarks())
-        selection.append(Variant(b));
-    QString detail;
-    QString total = m_readySummary;
-    try {
-        if (rs && rs->IsOpen() && g->CurrentRow() >= 0) {
-            rs->SetBookmark(g->Bookmark());
-            m_lists.SetCurrentPaymentId(int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong()));
-            detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), rs);
-        } else {
-            detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), nullptr);
-        }
-        if (rs && rs->IsOpen())
-            total += modPayDiversFunction::GetSelectionStatusText(selection, rs);
-    } catch (const JetError&) {
-    }
+    QString total, detail;
+    m_view->ReadyTexts(total, detail);
     m_pages->totalBox()->setText(total);
     m_pages->detailBox()->setPlainText(detail);
-    if (!m_refreshing && m_tab == 0 && isVisible())
+    if (!m_view->Refreshing() && m_tab == 0 && isVisible())
         SetCommandState(0);
 }
 
@@ -501,26 +384,6 @@ QString frmSendOrders::ReadyTotalText() const {
 
 QString frmSendOrders::ReadyDetailText() const {
     return m_pages->detailBox()->toPlainText();
-}
-
-void frmSendOrders::OrderRowChanged(int tab) {
-    if (m_refreshing)
-        return;
-    ListGrid* g = orderGrid(tab);
-    const int list = tab == 2 ? 3 : 1;
-    const int32_t sod = m_lists.KeyOfRow(list, g->Bookmark());
-    if (sod == CurrentSubOrderId(tab) && sod != 0)
-        return;
-    Hourglass wait;
-    int32_t ordId = 0;
-    try {
-        if (m_lists.Recordset(list))
-            ordId = int32_t(m_lists.Recordset(list)->Value(QStringLiteral("ORD_Id")).toLong());
-    } catch (const JetError&) {
-    }
-    m_lists.SelectOrder(tab, ordId, sod);
-    ReloadOrderPayments(tab, 0);
-    SetCommandState(tab);
 }
 
 // Command state -------------------------------------------------------------------------------
@@ -604,23 +467,18 @@ void frmSendOrders::EnableOnline(bool) {
     m_actions.value(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
 }
 
+void frmSendOrders::showFilterButton(int list) {
+    m_view->View(list)->SetFilterButton(action(QStringLiteral("Filter")),
+                                        action(QStringLiteral("mnuViewFilter")));
+}
+
 void frmSendOrders::mnuEditSelectAll_Click() {
-    if (m_tab == 0) {
-        m_views[0]->SelectAll(m_grids[0], m_lists.Recordset(0), false);
-    } else {
-        // The payments of the current sub-order; the order row gives up its selection.
-        const int list = m_tab == 2 ? 4 : 2;
-        if (m_lists.Recordset(list)) {
-            orderGrid(m_tab)->SelBookmarksRemoveAll();
-            m_views[list]->SelectAll(m_grids[list], m_lists.Recordset(list), false);
-        }
-    }
+    m_view->SelectAll(m_tab, false);
     RefreshCommands();
 }
 
 void frmSendOrders::mnuEditSelectAllDuedPayments_Click() {
-    if (m_tab == 0)
-        m_views[0]->SelectAll(m_grids[0], m_lists.Recordset(0), true);
+    m_view->SelectAll(m_tab, true);
     RefreshCommands();
 }
 
@@ -640,12 +498,10 @@ void frmSendOrders::ShowTab(int vintTab) {
                 a->setVisible(shown);
         }
     m_buttons[DispatchCommandState::DefaultButton(vintTab)]->setDefault(true);
-    QAction* filterButton = m_actions.value(QStringLiteral("Filter"));
-    QAction* filterEntry = m_actions.value(QStringLiteral("mnuViewFilter"));
     if (vintTab == 0) {
         if (!m_lists.Recordset(0) || !m_lists.Recordset(0)->IsOpen())
             RefreshList(0);
-        m_views[0]->SetFilterButton(filterButton, filterEntry);
+        showFilterButton(0);
         m_grids[0]->setFocus();
         SetCommandState(0);
         return;
@@ -653,9 +509,9 @@ void frmSendOrders::ShowTab(int vintTab) {
     const int list = vintTab == 2 ? 3 : 1;
     if (!m_lists.Recordset(list) || !m_lists.Recordset(list)->IsOpen()) {
         RefreshList(vintTab);
-        ReloadOrderPayments(vintTab, 0);
+        m_view->ReloadOrderPayments(vintTab, 0);
     }
-    m_views[vintTab == 2 ? 4 : 2]->SetFilterButton(filterButton, filterEntry);
+    showFilterButton(vintTab == 2 ? 4 : 2);
     orderGrid(vintTab)->setFocus();
     if (!paymentsGrid(vintTab)->SelBookmarks().isEmpty())
         SetPaymentsCommandState(vintTab);
@@ -664,13 +520,13 @@ void frmSendOrders::ShowTab(int vintTab) {
 }
 
 void frmSendOrders::KindOptionClicked(int tab) {
-    Hourglass wait;
+    DispatchHourglass wait;
     RefreshTab(tab);
     SetCommandState(tab);
 }
 
 void frmSendOrders::AcceptedBoxClicked(int tab) {
-    Hourglass wait;
+    DispatchHourglass wait;
     RefreshTab(tab);
     SetCommandState(tab);
 }
@@ -710,7 +566,7 @@ bool frmSendOrders::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         for (int tab : {1, 2}) {
             if (watched == orderGrid(tab) && key->key() == Qt::Key_Backtab) {
-                m_pages->option(tab, kindOf(tab))->setFocus(Qt::TabFocusReason);
+                m_pages->option(tab, m_pages->KindOf(tab))->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (watched == paymentsGrid(tab) &&
@@ -758,21 +614,19 @@ void frmSendOrders::Activate() {
         if (!m_lists.Recordset(0) || !m_lists.Recordset(0)->IsOpen())
             RefreshList(0);
         SetCommandState(0);
-        m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
-                                    action(QStringLiteral("mnuViewFilter")));
+        showFilterButton(0);
         return;
     }
     const int list = m_tab == 2 ? 3 : 1;
     if (m_lists.Recordset(list) && m_lists.Recordset(list)->IsOpen())
         return;
     RefreshList(m_tab);
-    ReloadOrderPayments(m_tab, 0);
+    m_view->ReloadOrderPayments(m_tab, 0);
     if (!paymentsGrid(m_tab)->SelBookmarks().isEmpty())
         SetPaymentsCommandState(m_tab);
     else
         SetCommandState(m_tab);
-    m_views[m_tab == 2 ? 4 : 2]->SetFilterButton(action(QStringLiteral("Filter")),
-                                                 action(QStringLiteral("mnuViewFilter")));
+    showFilterButton(m_tab == 2 ? 4 : 2);
 }
 
 void frmSendOrders::UnloadRecordset() {
@@ -797,8 +651,8 @@ void frmSendOrders::closeEvent(QCloseEvent* event) {
         m_unloaded = true;
         hide();
         UnloadRecordset();
-        for (clsGridView* v : m_views)
-            if (v)
+        for (int list = 0; list < 5; ++list)
+            if (clsGridView* v = m_view->View(list))
                 v->SetColsSize();
         event->accept();
         modGlobal::WorkWindowClosed(modGlobal::SendOrdersIndex);
@@ -910,7 +764,7 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
     frmPaymentsList picker(this);
     if (picker.Execute(kind == 0 || kind == 2 ? frmPaymentsList::DebitBank
                                               : frmPaymentsList::DebitPostal,
-                       m_views[0]) != 1)
+                       m_view->View(0)) != 1)
         return;
     std::shared_ptr<JetRecordset> listed = picker.mdsPayments();
     // The payment current in the picker is current in the order afterwards.
@@ -931,7 +785,7 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
         return;
     RefreshList(0);
     RefreshList(tab, CurrentSubOrderId(tab));
-    ReloadOrderPayments(tab, keep);
+    m_view->ReloadOrderPayments(tab, keep);
     if (ordersSelected)
         SetCommandState(m_tab);
     if (paymentsSelected)
@@ -989,7 +843,7 @@ void frmSendOrders::RemoveSelectedPayments(int tab) {
         return;
     RefreshList(0);
     RefreshList(tab);
-    ReloadOrderPayments(tab, all ? 0 : keep);
+    m_view->ReloadOrderPayments(tab, all ? 0 : keep);
     if (!all)
         SetCommandState(m_tab);
     SetPaymentsCommandState(tab);
@@ -1006,7 +860,7 @@ void frmSendOrders::ArchiveSelectedOrder(int tab) {
             OrderCommands::Outcome::Done)
         return;
     RefreshList(tab);
-    ReloadOrderPayments(tab, 0);
+    m_view->ReloadOrderPayments(tab, 0);
     SetCommandState(tab);
 }
 
@@ -1099,13 +953,12 @@ void frmSendOrders::cmdRead_Click() {
 
 void frmSendOrders::cmdView_Click() {
     if (m_tab == 0) {
-        if (m_views[0]->Customize(kindOf(0)) == 0)
+        if (m_view->View(0)->Customize(m_pages->KindOf(0)) == 0)
             return;
-        Hourglass wait;
+        DispatchHourglass wait;
         RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? m_lists.KeyOfRow(0, m_grids[0]->Bookmark())
                                                      : 0);
-        m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
-                                    action(QStringLiteral("mnuViewFilter")));
+        showFilterButton(0);
         return;
     }
     frmOptionList choice(this);
@@ -1116,18 +969,17 @@ void frmSendOrders::cmdView_Click() {
         return;
     if (option == 0) {
         const int list = m_tab == 2 ? 3 : 1;
-        if (m_views[list]->Customize() == 0)
+        if (m_view->View(list)->Customize() == 0)
             return;
         orderGrid(m_tab)->Reopen();
         return;
     }
     const int list = m_tab == 2 ? 4 : 2;
-    if (m_views[list]->Customize() != 0) {
-        Hourglass wait;
-        ReloadOrderPayments(m_tab, 0);
+    if (m_view->View(list)->Customize() != 0) {
+        DispatchHourglass wait;
+        m_view->ReloadOrderPayments(m_tab, 0);
     }
-    m_views[list]->SetFilterButton(action(QStringLiteral("Filter")),
-                                   action(QStringLiteral("mnuViewFilter")));
+    showFilterButton(list);
 }
 
 // Detail and printing -----------------------------------------------------------------------
@@ -1194,7 +1046,7 @@ void frmSendOrders::PrintList() {
         return;
     frmIoPrint print(modGlobal::Database()->Database(), this);
     clsPrintGlobal global;
-    const PrintAccountKind accounts = DispatchPrint::AccountKind(kindOf(0));
+    const PrintAccountKind accounts = DispatchPrint::AccountKind(m_pages->KindOf(0));
     if (shortForm) {
         print.SetPrintTable(QStringLiteral("PyEdPAYs"));
         global.PAY_SetReportVarsShort(print.Formulas(), accounts);

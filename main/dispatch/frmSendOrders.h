@@ -30,6 +30,7 @@ class QTabWidget;
 class QToolBar;
 class clsGridView;
 class CExternalOrders;
+class DispatchGrids;
 class DispatchTabs;
 
 class frmSendOrders : public QMainWindow, public PrintRecordExtender {
@@ -132,11 +133,9 @@ private:
     void buildBody();
     void InitGrids();
     void SetupGrid(ListGrid* grid, int filterMode);
-    std::shared_ptr<JetRecordset> OpenList(int list);
-    std::shared_ptr<JetRecordset> OpenSubOrderPayments(int tab);
-    void ReloadOrderPayments(int tab, int32_t keepPaymentId);
     void ShowReadyPaymentsTotals();
-    void OrderRowChanged(int tab);
+    // The filter button and entry show the state of the list's filter.
+    void showFilterButton(int list);
     void OrderGridFocus(int tab);
     void PaymentGridFocus(int tab);
     void KindOptionClicked(int tab);
@@ -156,22 +155,18 @@ private:
     // The command state of the shown tab: of the selected payments while there are any.
     void RefreshCommands();
     void setCommand(const QStringList& controls, bool enabled);
-    int kindOf(int tab) const;
     ListGrid* orderGrid(int tab) const;
     ListGrid* paymentsGrid(int tab) const;
-    clsGridView* view(int list) const { return m_views[list]; }
 
     // Lists: 0 ready, 1 own orders, 2 own payments, 3 imported orders, 4 imported payments.
     DispatchLists m_lists;
     ListGrid* m_grids[5] = {};
-    clsGridView* m_views[5] = {};
-    QString m_readySummary;
     int m_tab = 0;
     bool m_firstActivation = true;
-    bool m_refreshing = false;
     bool m_unloaded = false;
     QTabWidget* m_tabs = nullptr;
     std::unique_ptr<DispatchTabs> m_pages;
+    std::unique_ptr<DispatchGrids> m_view;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QPushButton*> m_buttons;
     std::unique_ptr<CExternalOrders> m_import;
