@@ -19,16 +19,11 @@
 #include "JetRecordset.h"
 #include "ListGrid.h"
 #include "MHelp.h"
-#include "MLog.h"
 #include "MQLGlobal.h"
 #include "OrderCommands.h"
 #include "OrderRoad.h"
-#include "PaymentDetail.h"
 #include "PrintDatabase.h"
 #include "ShellPictures.h"
-#include "WidgetRightsWindow.h"
-#include "WindowKeyPreview.h"
-#include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
 #include "ctlToolBar.h"
@@ -39,10 +34,8 @@
 #include "frmOptionList.h"
 #include "frmPaymentsList.h"
 #include "modGlobal.h"
-#include "modGlobalHelpers.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
-#include "modPayDiversFunction.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
@@ -53,7 +46,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -68,7 +60,6 @@
 #include <QVBoxLayout>
 
 using modResourceString::GetResText;
-using modResourceString::GetResTextArgs;
 
 namespace {
 
