@@ -57,6 +57,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using modResourceString::GetResText;
@@ -875,13 +876,9 @@ void frmSendOrders::ExportOrderToMoney(int vintTab) {
     if (vintTab != 1 && vintTab != 2)
         return;
     ListGrid* grid = orderGrid(vintTab);
-    const std::shared_ptr<JetRecordset>& orders = OrdersRecordset(vintTab);
-    if (grid->SelBookmarks().size() != 1 || !orders) {
-        QApplication::beep();
-        return;
-    }
     DispatchLists::OrderRow row;
-    if (!m_lists.ReadOrderRow(vintTab, grid->SelBookmarks().front(), row)) {
+    if (grid->SelBookmarks().size() != 1 ||
+        !m_lists.ReadOrderRow(vintTab, grid->SelBookmarks().front(), row)) {
         QApplication::beep();
         return;
     }

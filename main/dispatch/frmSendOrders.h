@@ -2,8 +2,9 @@
 // "Zahlungsaufträge übermitteln", work window 3: the ready payments (tab 0), the client's own
 // orders with the payments of the current sub-order (tab 1) and the imported orders (tab 2),
 // the commands that turn payments into orders and orders into files, and printing.
-// Lists, command state and printing follow the window's own rules; the changes to orders run
-// through OrderActions, each wholly done or not at all.
+// The window builds and connects; its pages, menus and columns, its lists and their grids, the
+// command state, the commands' questions and changes, the order road and printing live in the
+// Dispatch*, Order* and SubOrderSummaries classes beside it.
 
 #include "DispatchCommandState.h"
 #include "DispatchLists.h"
