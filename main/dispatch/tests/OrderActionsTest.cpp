@@ -188,6 +188,7 @@ TEST(OrderActions, ReuseWithAVanishedPaymentCopiesNothing) {
     const OrderActions::Result r =
         actions.ReusePayments({141, 142, 99999}, QDate(2024, 5, 31), &newIds);
     EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.problem.isEmpty());
     EXPECT_TRUE(newIds.isEmpty());
     EXPECT_EQ(everything(f), before);
 }
