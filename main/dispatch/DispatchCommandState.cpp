@@ -53,4 +53,36 @@ Commands ForPayments(const PaymentsInputs& in) {
     return c;
 }
 
+const QList<Control>& Controls() {
+    static const QList<Control> controls = {
+        {{"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, &Commands::createOrder},
+        {{"cmdTransmit", "mnuEditTransmit", "Transmit"}, &Commands::transmit},
+        {{"mnuEditDTAFloppy"}, &Commands::diskette},
+        {{"cmdArchive", "mnuEditArchive", "Archive"}, &Commands::archive},
+        {{"mnuEditMoneyExport", "Money"}, &Commands::moneyExport},
+        {{"mnuEditRemove"}, &Commands::removeOrder},
+        {{"mnuEditInsertPayment", "Add"}, &Commands::insertPayments},
+        {{"mnuEditRemovePayment"}, &Commands::removePayments},
+        {{"mnuFilePrint", "Print"}, &Commands::print},
+        {{"mnuViewDetail", "Detail"}, &Commands::detail}};
+    return controls;
+}
+
+QList<QPair<QStringList, bool>> ShownOnTab(int tab) {
+    return {
+        {{"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, tab == 0},
+        {{"cmdTransmit", "cmdArchive", "mnuEditTransmit", "Transmit", "mnuEditArchive", "Archive"},
+         tab != 0},
+        {{"cmdRead", "mnuEditRead"}, tab == 2},
+        {{"mnuEditReUsePayments"}, tab == 1}};
+}
+
+QString DefaultButton(int tab) {
+    return tab == 0 ? QStringLiteral("cmdCreateOrder") : QStringLiteral("cmdTransmit");
+}
+
+bool ReuseEnabled(int tab, bool paymentsListed, bool orderSelected, bool paymentsSelected) {
+    return tab == 1 && paymentsListed && (orderSelected || paymentsSelected);
+}
+
 } // namespace DispatchCommandState

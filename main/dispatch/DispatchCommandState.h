@@ -3,6 +3,10 @@
 // the state and type of the selected order) and while the payments grid of an order tab is in
 // use. Plain decisions; the window puts them on its buttons, menu entries and toolbar.
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
 
 namespace DispatchCommandState {
@@ -49,5 +53,20 @@ struct PaymentsInputs {
     bool printEnabled = false;
 };
 Commands ForPayments(const PaymentsInputs& in);
+
+// The buttons, menu entries and toolbar buttons that take a command's state, by name.
+struct Control {
+    QStringList names;
+    bool Commands::*state;
+};
+const QList<Control>& Controls();
+
+// Which of the tab-bound controls a tab shows; the button that is the default there.
+QList<QPair<QStringList, bool>> ShownOnTab(int tab);
+QString DefaultButton(int tab);
+
+// Re-use copies the current sub-order's payments (its row selected) or the selected payments;
+// only on the own orders' tab and while the sub-order's payments are listed.
+bool ReuseEnabled(int tab, bool paymentsListed, bool orderSelected, bool paymentsSelected);
 
 } // namespace DispatchCommandState

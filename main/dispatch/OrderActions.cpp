@@ -6,6 +6,8 @@
 #include "modGlobalArchive.h"
 
 #include "DispatchQueries.h"
+#include "JetError.h"
+#include "MCreateOrder.h"
 #include "MSQL.h"
 #include "clsGenUUID.h"
 
@@ -239,5 +241,53 @@ OrderActions::Result OrderActions::ReusePayments(const QList<int32_t>& vlngPayme
         return fail();
     if (rlngNewIds)
         *rlngNewIds = newIds;
+    return Result{true, 0, QString()};
+}
+
+OrderActions::Result OrderActions::AddPayments(int32_t vlngOrderId, int32_t vlngSubOrderId,
+                                               long vlngCount, const Currency& vcurTotal,
+                                               int16_t vintOrderType,
+                                               const std::shared_ptr<JetRecordset>& rdsPayments,
+                                               const QList<QByteArray>& vChosen) {
+    if (!m_db.BeginTrans())
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
+    std::shared_ptr<JetRecordset> subOrders;
+    try {
+        const long count = vlngCount + vChosen.size();
+        const Currency total = vcurTotal + MCreateOrder::SumSelectedCHF(rdsPayments, &vChosen);
+        // The order's new count and total go with the payments or not at all.
+        if (!exec(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, ORD_TotAmountCHF=%2, "
+                                 "ORD_Type=%3 WHERE ORD_Id=%4;")
+                      .arg(count)
+                      .arg(total.toFixed(3))
+                      .arg(vintOrderType)
+                      .arg(vlngOrderId)))
+            return fail();
+        if (!m_db.OpenRecordset(
+                subOrders,
+                QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, "
+                               "SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, "
+                               "SOD_TotAmount FROM SubOrders WHERE SOD_Id=") +
+                    QString::number(vlngSubOrderId) + u';',
+                2))
+            return fail();
+        const bool assigned = MCreateOrder::AssignPaymentsToOrder(
+            rdsPayments, &vChosen, subOrders, vlngOrderId, 4, vintOrderType);
+        subOrders->Close();
+        if (!assigned || !m_db.CommitTrans())
+            return fail();
+    } catch (const JetError& e) {
+        if (subOrders)
+            subOrders->Close();
+        return fail(e.Description);
+    }
+    return Result{true, 0, QString()};
+}
+
+OrderActions::Result OrderActions::SetAccepted(int32_t vlngOrderId, bool vblnAccepted) {
+    if (!exec(QStringLiteral("UPDATE Orders SET ORD_State=%1 WHERE ORD_Id=%2;")
+                  .arg(vblnAccepted ? 4 : 3)
+                  .arg(vlngOrderId)))
+        return Result{false, m_db.LastError(), m_db.LastErrorDescription()};
     return Result{true, 0, QString()};
 }

@@ -3,12 +3,17 @@
 // deleting an order or one of its sub-orders, taking payments out of an order and archiving
 // an order or a sub-order. The ids come from the window's lists of the current client.
 
+#include "Currency.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
+class JetRecordset;
 class clsDatabase;
 
 class OrderActions {
@@ -48,6 +53,17 @@ public:
     // The new ids come back in rlngNewIds.
     Result ReusePayments(const QList<int32_t>& vlngPaymentIds, const QDate& vdatDueDate,
                          QList<int32_t>* rlngNewIds = nullptr);
+
+    // Puts the chosen ready payments into the sub-order and sets the order's count and CHF
+    // total (vlngCount and vcurTotal before, the chosen ones added) and its type (an order for
+    // one bank becomes one for several).
+    Result AddPayments(int32_t vlngOrderId, int32_t vlngSubOrderId, long vlngCount,
+                       const Currency& vcurTotal, int16_t vintOrderType,
+                       const std::shared_ptr<JetRecordset>& rdsPayments,
+                       const QList<QByteArray>& vChosen);
+
+    // Marks the order as accepted (state 4) or takes the mark back (state 3, written).
+    Result SetAccepted(int32_t vlngOrderId, bool vblnAccepted);
 
 private:
     Result fail(const QString& problem = QString());

@@ -1,61 +1,41 @@
 #include "frmSendOrders.h"
-#include "frmToolsBankConfiguration.h"
-#include "frmToolsOptions.h"
-#include "frmToolsPostConfiguration.h"
-
-#include "FESRManager.h"
 
 #include "AppError.h"
 #include "CExternalOrders.h"
-#include "CountTexts.h"
 #include "DTASlip.h"
-#include "DispatchPictures.h"
+#include "DispatchColumns.h"
+#include "DispatchGrids.h"
+#include "DispatchHourglass.h"
+#include "DispatchLists.h"
+#include "DispatchMenus.h"
+#include "DispatchPrint.h"
 #include "DispatchQueries.h"
+#include "DispatchTabs.h"
 #include "FContract.h"
 #include "FPayFrame.h"
+#include "HomeFolder.h"
 #include "ImportDialogResolver.h"
-#include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "ListGrid.h"
-#include "MCreateOrder.h"
-#include "MDateFunctions.h"
 #include "MHelp.h"
-#include "MInternetSettings.h"
-#include "MLog.h"
-#include "MQLFile.h"
 #include "MQLGlobal.h"
-#include "MasterData.h"
-#include "OrderActions.h"
+#include "OrderCommands.h"
 #include "OrderRoad.h"
-#include "PaymentCells.h"
-#include "PaymentDetail.h"
 #include "PrintDatabase.h"
-#include "PrintTableRows.h"
 #include "ShellPictures.h"
-#include "WidgetRightsWindow.h"
-#include "WindowKeyPreview.h"
-#include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
-#include "clsPrintGlobal.h"
 #include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmArchive.h"
 #include "frmExportProgress.h"
 #include "frmIoPrint.h"
 #include "frmIoPrintListType.h"
 #include "frmOptionList.h"
 #include "frmPaymentsList.h"
-#include "modCheck.h"
-#include "modCheckZipCity.h"
 #include "modGlobal.h"
-#include "modGlobalHelpers.h"
-#include "modGlobalPayments.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
-#include "modPayDiversFunction.h"
-#include "HomeFolder.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
@@ -66,12 +46,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QUrl>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,124 +55,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextOption>
-#include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using modResourceString::GetResText;
-using modResourceString::GetResTextArgs;
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-// The hourglass of a command; the window refuses to close while one is held.
-struct Hourglass {
-    Hourglass() { clsMousePointer::Instance().Hourglass(); }
-    ~Hourglass() { clsMousePointer::Instance().Default(); }
-};
 
 // The window stays disabled while a command runs and is enabled again on every path.
 struct Disabled {
     explicit Disabled(QWidget* w) : window(w) { window->setEnabled(false); }
     ~Disabled() { window->setEnabled(true); }
     QWidget* window;
-};
-
-QString field(JetRecordset& row, const char* name) {
-    const int index = row.FieldIndex(QString::fromLatin1(name));
-    if (index < 0)
-        return QString();
-    const Variant v = row.Value(index);
-    return v.isNull() ? QString() : v.toString();
-}
-
-long number(JetRecordset& row, const char* name) {
-    const int index = row.FieldIndex(QString::fromLatin1(name));
-    if (index < 0)
-        return 0;
-    const Variant v = row.Value(index);
-    return v.isNull() ? 0 : long(v.toLong());
-}
-
-ListColumn column(const QString& name, int width, Qt::Alignment align,
-                  std::function<QString(JetRecordset&)> format, bool visible = true) {
-    ListColumn c;
-    c.name = name;
-    c.widthTwips = width;
-    c.visible = visible;
-    c.alignment = align | Qt::AlignVCenter;
-    c.format = std::move(format);
-    return c;
-}
-
-ListColumn sortColumn(const QString& name, int width, Qt::Alignment align, const QString& sort,
-                      std::function<QString(JetRecordset&)> format, bool visible = true) {
-    ListColumn c = column(name, width, align, std::move(format), visible);
-    c.sortText = sort;
-    return c;
-}
-
-ListColumn described(const QString& name, const QString& fieldName, const QString& sort, int width,
-                     Qt::Alignment align, std::function<QString(JetRecordset&)> format,
-                     bool visible, int index) {
-    ListColumn c = column(name, width, align, std::move(format), visible);
-    c.properties = std::make_shared<CGridViewProperties>();
-    c.properties->SetFieldName(fieldName);
-    c.properties->SetSort(sort);
-    c.properties->SetColumn(index);
-    return c;
-}
-
-const QString kBenefSort =
-    QStringLiteral("IIF(TRIM(PAY_Beneficiary1) = '', CRE_Name, PAY_Beneficiary1) @@ORDER_BY@@");
-const QString kCitySort =
-    QStringLiteral("IIF(TRIM(PAY_Beneficiary2) = '', CRE_City, PAY_Beneficiary2) @@ORDER_BY@@");
-const QString kAmountSort =
-    QStringLiteral("IIF(PAY_AmountInCHF, PAY_AmountCHF, PAY_AmountFC) @@ORDER_BY@@");
-
-QString currencyCell(JetRecordset& r) {
-    if (PaymentCells::IsPostal(r) && r.Value(QStringLiteral("PAY_AmountInCHF")).toBool())
-        return QStringLiteral("CHF");
-    return field(r, "PAY_CurrencyCode");
-}
-
-QString bankCell(JetRecordset& r) {
-    if (PaymentCells::IsPostal(r))
-        return GetResText(1385);
-    return field(r, "BNK_Name") + u' ' + field(r, "BNK_Address1");
-}
-
-QString countryCell(JetRecordset& r) {
-    std::shared_ptr<JetRecordset> alias(&r, [](JetRecordset*) {});
-    return modGlobal::GetPaymentCountryName(alias);
-}
-
-QString dueCell(JetRecordset& r) {
-    return MDateFunctions::FormatDate(r.Value(QStringLiteral("PAY_DueDate")));
-}
-
-// The order-state pictures in the first column of the order lists.
-class OrderStateDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QPixmap picture =
-            DispatchPictures::orderState(index.data(ListGridModel::RawValueRole).toInt());
-        if (picture.isNull())
-            return;
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->icon = QIcon(picture);
-        option->decorationSize = picture.size();
-        option->decorationAlignment = Qt::AlignCenter;
-        option->displayAlignment = Qt::AlignCenter;
-    }
 };
 
 } // namespace
@@ -209,24 +83,10 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     // The design's smallest size (9000 by 6750 twips).
     setMinimumSize(9000 / kTwipsPerPixel, 6750 / kTwipsPerPixel);
     buildMenus();
-    buildToolbar();
     buildBody();
-    buildStatusBar();
-    // Ctrl+A and Ctrl+D wherever the focus is, text boxes included.
-    new WindowKeyPreview(this, [this](QKeyEvent* key) {
-        for (const auto& [letter, name] :
-             {std::pair{int(Qt::Key_A), "mnuEditSelectAll"},
-              std::pair{int(Qt::Key_D), "mnuEditSelectAllDuedPayments"}}) {
-            if (!WindowKeyPreview::IsCtrlKey(key, letter))
-                continue;
-            QAction* entry = action(QString::fromLatin1(name));
-            if (entry->isEnabled() && entry->isVisible())
-                entry->trigger();
-            return true;
-        }
-        return false;
-    });
-    ApplyUserRights();
+    DispatchMenus::BuildStatusBar(this);
+    DispatchMenus::ForwardSelectKeys(this, m_actions);
+    DispatchMenus::ApplyUserRights(this, m_actions);
     InitGrids();
     RefreshList(0);
     LoadCaptions();
@@ -250,11 +110,11 @@ QPushButton* frmSendOrders::button(const QString& name) const {
 }
 
 QRadioButton* frmSendOrders::option(const QString& name) const {
-    return m_options.value(name);
+    return m_pages->option(name);
 }
 
 QCheckBox* frmSendOrders::acceptedBox(int tab) const {
-    return m_chkAccepted[tab == 2 ? 1 : 0];
+    return m_pages->acceptedBox(tab);
 }
 
 ListGrid* frmSendOrders::grid(const char* name) const {
@@ -273,26 +133,13 @@ ListGrid* frmSendOrders::paymentsGrid(int tab) const {
 }
 
 void frmSendOrders::buildMenus() {
-    auto add = [this](QMenu* menu, const char* name, std::function<void()> slot = {}) {
-        QAction* a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        m_actions.insert(a->objectName(), a);
-        if (slot)
-            connect(a, &QAction::triggered, this, std::move(slot));
-        else
-            a->setEnabled(false); // the command belongs to a part not in this program yet
-        return a;
+    m_actions = DispatchMenus::Build(this);
+    DispatchMenus::ConnectOtherWindows(this, m_actions);
+    auto on = [this](const char* name, auto slot) {
+        connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    auto menu = [this](const char* name) {
-        QMenu* m = menuBar()->addMenu(QString());
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        m_actions.insert(m->objectName(), m->menuAction());
-        return m;
-    };
-    QMenu* file = menu("mnuFile");
-    add(file, "mnuFilePrint", [this] { PrintList(); });
-    add(file, "mnuFileArchive", [this] {
+    on("mnuFilePrint", [this] { PrintList(); });
+    on("mnuFileArchive", [this] {
         // The archive window lists the orders of the shown tab's kind.
         static const char* const kinds[] = {"ALL", "INTERNAL", "EXTERNAL"};
         frmArchive archive(this);
@@ -300,165 +147,46 @@ void frmSendOrders::buildMenus() {
         RefreshAllLists();
         RefreshCommands();
     });
-    file->addSeparator();
-    add(file, "mnuFileExit", [this] { close(); });
-
-    QMenu* edit = menu("mnuEdit");
-    add(edit, "mnuEditCreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
-    add(edit, "mnuEditTransmit", [this] { m_buttons["cmdTransmit"]->click(); });
-    add(edit, "mnuEditDTAFloppy", [this] { m_buttons["cmdDTAFloppy"]->click(); });
-    add(edit, "mnuEditMoneyExport", [this] { ExportOrderToMoney(m_tab); });
-    add(edit, "mnuEditArchive", [this] { m_buttons["cmdArchive"]->click(); });
-    add(edit, "mnuEditMarkAsAccepted", [this] { MarkAsAccepted(); });
-    edit->addSeparator();
-    add(edit, "mnuEditRemove", [this] { m_buttons["cmdRemove"]->click(); });
-    add(edit, "mnuEditInsertPayment", [this] { m_buttons["cmdAdd"]->click(); });
-    add(edit, "mnuEditRemovePayment", [this] { m_buttons["cmdRemove"]->click(); });
-    add(edit, "mnuEditReUsePayments", [this] { ReusePayments(); });
-    edit->addSeparator();
-    add(edit, "mnuEditRead", [this] { m_buttons["cmdRead"]->click(); });
-    edit->addSeparator();
-    QAction* selectAll = add(edit, "mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
-    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    selectAll->setShortcutContext(Qt::WindowShortcut);
-    QAction* selectDue =
-        add(edit, "mnuEditSelectAllDuedPayments", [this] { mnuEditSelectAllDuedPayments_Click(); });
-    selectDue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    selectDue->setShortcutContext(Qt::WindowShortcut);
-
-    QMenu* view = menu("mnuView");
-    add(view, "mnuViewGrid", [this] { m_buttons["cmdView"]->click(); });
-    add(view, "mnuViewDetail", [this] { ShowPaymentDetail(); });
-    QAction* filter = add(view, "mnuViewFilter", [this] {
-        const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
-        clsGridView* v = m_views[list];
-        if (!v->SetFilter(v->GetFilterStatus() == 1 ? 0 : 1))
+    on("mnuFileExit", [this] { close(); });
+    // Entries and toolbar buttons that stand for a button of the window press it.
+    for (const auto& [entry, target] : {std::pair{"mnuEditCreateOrder", "cmdCreateOrder"},
+                                        {"mnuEditTransmit", "cmdTransmit"},
+                                        {"mnuEditDTAFloppy", "cmdDTAFloppy"},
+                                        {"mnuEditArchive", "cmdArchive"},
+                                        {"mnuEditRemove", "cmdRemove"},
+                                        {"mnuEditInsertPayment", "cmdAdd"},
+                                        {"mnuEditRemovePayment", "cmdRemove"},
+                                        {"mnuEditRead", "cmdRead"},
+                                        {"mnuViewGrid", "cmdView"},
+                                        {"CreateOrder", "cmdCreateOrder"},
+                                        {"Transmit", "cmdTransmit"},
+                                        {"Archive", "cmdArchive"},
+                                        {"Add", "cmdAdd"},
+                                        {"Remove", "cmdRemove"}}) {
+        const QString name = QString::fromLatin1(target);
+        on(entry, [this, name] { m_buttons[name]->click(); });
+    }
+    on("mnuEditMoneyExport", [this] { ExportOrderToMoney(m_tab); });
+    on("Money", [this] { ExportOrderToMoney(m_tab); });
+    on("mnuEditMarkAsAccepted", [this] { MarkAsAccepted(); });
+    on("mnuEditReUsePayments", [this] { ReusePayments(); });
+    on("mnuEditSelectAll", [this] { mnuEditSelectAll_Click(); });
+    on("mnuEditSelectAllDuedPayments", [this] { mnuEditSelectAllDuedPayments_Click(); });
+    on("mnuViewDetail", [this] { ShowPaymentDetail(); });
+    on("Detail", [this] { ShowPaymentDetail(); });
+    on("Print", [this] { PrintList(); });
+    on("mnuViewFilter", [this] {
+        if (!m_view->ToggleFilter(m_tab))
             return;
-        Hourglass wait;
-        if (list == 0)
+        DispatchHourglass wait;
+        if (m_tab == 0)
             RefreshList(0);
         else
-            ReloadOrderPayments(m_tab, 0);
-        v->SetFilterButton(action(QStringLiteral("Filter")),
-                           action(QStringLiteral("mnuViewFilter")));
+            m_view->ReloadOrderPayments(m_tab, 0);
+        showFilterButton(DispatchGrids::FilteredList(m_tab));
     });
-    filter->setCheckable(true);
-
-    QMenu* tools = menu("mnuTools");
-    // The master-data windows open from here as from the main window.
-    auto masterData = [this](const char* name) {
-        const QString entry = QString::fromLatin1(name);
-        return [this, entry] { masterdata::ExecuteMenuEntry(entry, this); };
-    };
-    add(tools, "mnuToolsPost", [this] {
-        frmToolsPostConfiguration post(this);
-        post.Execute();
-    });
-    add(tools, "mnuToolsBank", [this] {
-        frmToolsBankConfiguration bank(this);
-        bank.Execute();
-    });
-    QAction* contracts = add(tools, "mnuToolsContract", [this] { mnuToolsContract_Click(); });
-    contracts->setEnabled(masterdata::ContractsActivated());
-    add(tools, "mnuToolsCommunicationInternet",
-        [this] { MInternetSettings::ShowInternetSettings(this); });
-    // Nothing disconnects: the entry is hidden and follows the online flag.
-    add(tools, "mnuToolsDisconnect")->setVisible(false);
-    QMenu* data = tools->addMenu(QString());
-    data->setObjectName(QStringLiteral("mnuToolsData"));
-    data->menuAction()->setObjectName(QStringLiteral("mnuToolsData"));
-    m_actions.insert(QStringLiteral("mnuToolsData"), data->menuAction());
-    for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors", "mnuToolsDataZIP",
-                             "mnuToolsDataBookingTexts", "mnuToolsDataSortcriterias"})
-        add(data, name, masterData(name));
-    add(tools, "mnuToolsOptions", [this] {
-        frmToolsOptions options(this);
-        options.Execute(modGlobal::CurrentUserId());
-    });
-    add(tools, "mnuToolsESRManager", [this] { FESRManager::Execute(this); });
-    add(tools, "mnuToolsUpdateAccountTotals", masterData("mnuToolsUpdateAccountTotals"));
-
-    QMenu* help = menu("mnuHelp");
-    add(help, "mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    add(help, "mnuHelpTopicsorvexa", [this] {
-        MHelp::ShowHelpContents(
-            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    add(help, "mnuHelpHints", [this] {
-        MHelp::ShowHelpContext(
-            this, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    add(help, "mnuHelpFirstStep",
-        [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
-    add(help, "mnuHelpAbout", [this] {
-        frmAboutBox about(this);
-        about.exec();
-    });
-}
-
-void frmSendOrders::buildToolbar() {
-    m_toolbar = addToolBar(QString());
-    m_toolbar->setObjectName(QStringLiteral("tolToolbar"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [this](const char* key, std::function<void()> slot) {
-        QAction* a = m_toolbar->addAction(QString());
-        a->setObjectName(QString::fromLatin1(key));
-        m_actions.insert(a->objectName(), a);
-        if (slot)
-            connect(a, &QAction::triggered, this, std::move(slot));
-        return a;
-    };
-    add("CreateOrder", [this] { m_buttons["cmdCreateOrder"]->click(); });
-    add("Transmit", [this] { m_buttons["cmdTransmit"]->click(); });
-    add("Archive", [this] { m_buttons["cmdArchive"]->click(); });
-    add("Money", [this] { ExportOrderToMoney(m_tab); });
-    m_toolbar->addSeparator();
-    add("Add", [this] { m_buttons["cmdAdd"]->click(); });
-    add("Remove", [this] { m_buttons["cmdRemove"]->click(); });
-    m_toolbar->addSeparator();
-    add("Detail", [this] { ShowPaymentDetail(); });
-    add("Print", [this] { PrintList(); });
-    add("Filter", [this] {
-        action(QStringLiteral("mnuViewFilter"))->trigger();
-    })->setCheckable(true);
-    add("Online", {})->setEnabled(false);
-    auto* stretch = new QWidget(m_toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolbar->addWidget(stretch);
-    auto* navigation = new ctlToolBar(m_toolbar);
-    navigation->setObjectName(QStringLiteral("ctlToolBar"));
-    navigation->setFixedSize(navigation->size());
-    m_toolbar->addWidget(navigation);
-    auto* margin = new QWidget(m_toolbar);
-    margin->setFixedWidth(900 / kTwipsPerPixel);
-    m_toolbar->addWidget(margin);
-}
-
-void frmSendOrders::buildStatusBar() {
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("stbStatusBar"));
-    setStatusBar(bar);
-    // The user and client panels, filled and shown by the user's rights.
-    for (const char* key : {"ShortName", "Name", "Client"}) {
-        auto* panel = new QLabel(bar);
-        panel->setObjectName(QString::fromLatin1(key));
-        bar->addWidget(panel);
-    }
-}
-
-void frmSendOrders::ApplyUserRights() {
-    try {
-        WidgetRightsWindow rights(this);
-        modGlobal::ApplyUserRights(rights);
-    } catch (const AppError& e) {
-        // Without the user's row the master-data entries stay closed, never open by default.
-        MLog::WriteLog(QStringLiteral("Error in ApplyUserRights ") + QString::number(e.Number) +
-                       u' ' + e.Description);
-        for (const char* name : {"mnuToolsDataBanks", "mnuToolsDataCreditors"})
-            m_actions.value(QString::fromLatin1(name))->setEnabled(false);
-    }
+    on("Filter", [this] { action(QStringLiteral("mnuViewFilter"))->trigger(); });
+    on("mnuToolsContract", [this] { mnuToolsContract_Click(); });
 }
 
 void frmSendOrders::buildBody() {
@@ -469,109 +197,45 @@ void frmSendOrders::buildBody() {
     m_tabs->setObjectName(QStringLiteral("tabsORD"));
     layout->addWidget(m_tabs, 1);
 
-    auto makeOptions = [this](QWidget* page, QVBoxLayout* pageLayout, const char* all,
-                              const char* bank, const char* post, int tab) {
-        auto* row = new QHBoxLayout;
-        for (const char* name : {all, post, bank}) {
-            auto* o = new QRadioButton(page);
-            o->setObjectName(QString::fromLatin1(name));
-            m_options.insert(o->objectName(), o);
-            row->addWidget(o);
-            connect(o, &QRadioButton::clicked, this, [this, tab] { KindOptionClicked(tab); });
-        }
-        m_options.value(QString::fromLatin1(all))->setChecked(true);
-        row->addStretch();
-        pageLayout->addLayout(row);
-        return row;
-    };
-    auto makeGrid = [this](QWidget* parent, const char* name, int list) {
-        auto* g = new ListGrid(parent);
-        g->setObjectName(QString::fromLatin1(name));
-        m_grids[list] = g;
-        return g;
-    };
-
-    // Tab 0: the ready payments.
-    auto* ready = new QWidget(m_tabs);
-    ready->setObjectName(QStringLiteral("fraREADYPayments"));
-    auto* readyLayout = new QVBoxLayout(ready);
-    makeOptions(ready, readyLayout, "optPayAll", "optPayBank", "optPayPost", 0);
-    readyLayout->addWidget(makeGrid(ready, "grdsREADYPayments", 0), 1);
-    m_txtTotal = new QLineEdit(ready);
-    m_txtTotal->setObjectName(QStringLiteral("txtPAYReadyTotal"));
-    m_txtTotal->setReadOnly(true);
-    readyLayout->addWidget(m_txtTotal);
-    m_txtDetail = new QPlainTextEdit(ready);
-    m_txtDetail->setObjectName(QStringLiteral("txtPAYReadyDetail"));
-    m_txtDetail->setReadOnly(true);
-    m_txtDetail->setWordWrapMode(QTextOption::NoWrap);
-    m_txtDetail->setFixedHeight(885 / kTwipsPerPixel + 16);
-    readyLayout->addWidget(m_txtDetail);
-    m_tabs->addTab(ready, QString());
-
-    // Tabs 1 and 2: own and imported orders with the payments of the current sub-order.
-    auto makeOrderTab = [&](int tab) {
-        const bool own = tab == 1;
-        auto* page = new QWidget(m_tabs);
-        page->setObjectName(own ? QStringLiteral("fraOrders") : QStringLiteral("fraEXTOrders"));
-        auto* pageLayout = new QVBoxLayout(page);
-        auto* row = own ? makeOptions(page, pageLayout, "optORDAll", "optORDBank", "optORDPost", 1)
-                        : makeOptions(page, pageLayout, "optEXTAll", "optExtBank", "optExtPost", 2);
-        auto* accepted = new QCheckBox(page);
-        accepted->setObjectName(own ? QStringLiteral("chkORDViewAcceptedOrders")
-                                    : QStringLiteral("chkEXTViewAcceptedOrders"));
-        accepted->setChecked(true);
-        connect(accepted, &QCheckBox::clicked, this, [this, tab] { AcceptedBoxClicked(tab); });
-        m_chkAccepted[own ? 0 : 1] = accepted;
-        row->addWidget(accepted);
-        pageLayout->addWidget(makeGrid(page, own ? "grdsOrders" : "grdsEXTOrders", own ? 1 : 3), 1);
-        pageLayout->addWidget(makeGrid(page, own ? "grdsPayments" : "grdsEXTPayments", own ? 2 : 4),
-                              1);
-        m_tabs->addTab(page, QString());
-    };
-    makeOrderTab(1);
-    makeOrderTab(2);
+    m_pages = std::make_unique<DispatchTabs>(m_tabs);
+    m_view = std::make_unique<DispatchGrids>(*m_pages, m_lists);
+    for (int list = 0; list < 5; ++list)
+        m_grids[list] = m_pages->grid(list);
+    for (int tab = 0; tab < 3; ++tab) {
+        for (int kind :
+             {DispatchQueries::KindAll, DispatchQueries::KindBank, DispatchQueries::KindPost})
+            connect(m_pages->option(tab, kind), &QRadioButton::clicked, this,
+                    [this, tab] { KindOptionClicked(tab); });
+        if (tab != 0)
+            connect(m_pages->acceptedBox(tab), &QCheckBox::clicked, this,
+                    [this, tab] { AcceptedBoxClicked(tab); });
+    }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (!m_unloaded)
             ShowTab(tab);
     });
 
     auto* buttons = new QHBoxLayout;
-    auto makeButton = [&](const char* name, bool shown = true) {
-        auto* b = new QPushButton(body);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        m_buttons.insert(b->objectName(), b);
-        if (shown)
-            buttons->addWidget(b);
-        else
-            b->hide();
-        return b;
+    m_buttons = DispatchMenus::BuildButtons(body, buttons);
+    auto on = [this](const char* name, auto slot) {
+        connect(m_buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, slot);
     };
-    connect(makeButton("cmdTransmit"), &QPushButton::clicked, this,
-            &frmSendOrders::cmdTransmit_Click);
-    connect(makeButton("cmdCreateOrder"), &QPushButton::clicked, this,
-            &frmSendOrders::cmdCreateOrder_Click);
-    connect(makeButton("cmdArchive"), &QPushButton::clicked, this,
-            &frmSendOrders::cmdArchive_Click);
-    connect(makeButton("cmdRead"), &QPushButton::clicked, this, &frmSendOrders::cmdRead_Click);
-    buttons->addStretch();
-    connect(makeButton("cmdView"), &QPushButton::clicked, this, &frmSendOrders::cmdView_Click);
-    connect(makeButton("cmdHelp"), &QPushButton::clicked, this,
-            [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
-    buttons->addStretch();
-    QPushButton* close = makeButton("cmdClose");
-    connect(close, &QPushButton::clicked, this, [this] {
+    on("cmdTransmit", [this] { cmdTransmit_Click(); });
+    on("cmdCreateOrder", [this] { cmdCreateOrder_Click(); });
+    on("cmdArchive", [this] { cmdArchive_Click(); });
+    on("cmdRead", [this] { cmdRead_Click(); });
+    on("cmdView", [this] { cmdView_Click(); });
+    on("cmdHelp", [this] { MHelp::ShowHelpContext(this, HelpContext, QString()); });
+    QPushButton* close = m_buttons.value(QStringLiteral("cmdClose"));
+    on("cmdClose", [this] {
         if (clsMousePointer::Instance().Counter() <= 0)
             modGlobal::ShowWorkWindow(modGlobal::MainWindowIndex);
         else
             QApplication::beep();
     });
-    connect(makeButton("cmdDTAFloppy", false), &QPushButton::clicked, this,
-            &frmSendOrders::cmdDTAFloppy_Click);
-    connect(makeButton("cmdAdd", false), &QPushButton::clicked, this, &frmSendOrders::cmdAdd_Click);
-    connect(makeButton("cmdRemove", false), &QPushButton::clicked, this,
-            &frmSendOrders::cmdRemove_Click);
+    on("cmdDTAFloppy", [this] { cmdDTAFloppy_Click(); });
+    on("cmdAdd", [this] { cmdAdd_Click(); });
+    on("cmdRemove", [this] { cmdRemove_Click(); });
     layout->addLayout(buttons);
     // Escape presses the Close button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -590,7 +254,7 @@ void frmSendOrders::SetupGrid(ListGrid* g, int filterMode) {
                   g, filterMode);
     v->SetCols();
     g->setGridView(v);
-    m_views[list] = v;
+    m_view->SetView(list, v);
     g->installEventFilter(this);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& pos) {
@@ -603,176 +267,34 @@ void frmSendOrders::SetupGrid(ListGrid* g, int filterMode) {
 
 void frmSendOrders::InitGrids() {
     // Ready payments.
-    {
-        QList<ListColumn> c;
-        c << described(
-            QStringLiteral("PAY_BeneficiaryName"), QStringLiteral("PAY_BeneficiaryName"),
-            kBenefSort, 2000, Qt::AlignLeft,
-            [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true, 0);
-        c << described(
-            QStringLiteral("PAY_BeneficiaryCity"), QStringLiteral("PAY_BeneficiaryCity"), kCitySort,
-            2000, Qt::AlignLeft,
-            [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true, 1);
-        c << sortColumn(QStringLiteral("CURRENCY"), 1000, Qt::AlignRight,
-                        QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), currencyCell);
-        c << described(
-            QStringLiteral("PAY_AmountCHF"), QStringLiteral("PAY_AmountCHF"), kAmountSort, 2000,
-            Qt::AlignRight, [](JetRecordset& r) { return PaymentCells::Amount(r); }, true, 3);
-        c << sortColumn(QStringLiteral("PAY_DueDate"), 1500, Qt::AlignHCenter,
-                        QStringLiteral("PAY_DueDate"), dueCell);
-        c.last().field = QStringLiteral("PAY_DueDate");
-        c << sortColumn(QStringLiteral("BANKPOST"), 1500, Qt::AlignLeft,
-                        QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), bankCell);
-        c << sortColumn(
-            QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft, QStringLiteral("BOK_Text"),
-            [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
-        c << sortColumn(
-            QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft, QStringLiteral("SCT_Text"),
-            [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
-        c << sortColumn(
-            QStringLiteral("PAY_State"), 1500, Qt::AlignLeft, QStringLiteral("PAY_State"),
-            [](JetRecordset& r) { return PaymentCells::PaymentStateText(number(r, "PAY_State")); },
-            false);
-        c << sortColumn(
-            QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft, QStringLiteral("PAY_Type"),
-            [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
-            false);
-        c << sortColumn(
-            QStringLiteral("CRE_AccountNr"), 1500, Qt::AlignLeft,
-            QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
-            [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-        c << sortColumn(
-            QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft, QStringLiteral("USD_AccountNr"),
-            [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
-        c << sortColumn(
-            QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft,
-            QStringLiteral("USD_Description1"),
-            [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
-        c << sortColumn(QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, QStringLiteral("CTY_Name"),
-                        countryCell, false);
-        m_grids[0]->setColumns(c);
-        m_grids[0]->setKeyField(QStringLiteral("PAY_Id"));
-        // Due payments in bold while the reminder is on.
-        m_grids[0]->listModel()->setRowStyle([](JetRecordset& r) {
-            if (!modGlobal::RemindPaymentsEnabled())
-                return ListGridModel::RowStyle::Normal;
-            const Variant due = r.Value(QStringLiteral("PAY_DueDate"));
-            const QDate limit = QDate::currentDate().addDays(modGlobal::RemindPaymentDays());
-            return !due.isNull() && due.toDate().date() <= limit ? ListGridModel::RowStyle::Bold
-                                                                 : ListGridModel::RowStyle::Normal;
-        });
-        SetupGrid(m_grids[0], 2);
-        m_grids[0]->setOpener([this] { return OpenList(0); });
-        connect(m_grids[0]->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] {
-                    if (!m_refreshing)
-                        ShowReadyPaymentsTotals();
-                });
-        connect(m_grids[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-            if (!m_refreshing)
-                ShowReadyPaymentsTotals();
-        });
-        connect(m_grids[0], &QAbstractItemView::doubleClicked, this,
-                [this] { ShowPaymentDetail(); });
-    }
+    m_grids[0]->setColumns(DispatchColumns::ReadyColumns());
+    m_grids[0]->setKeyField(QStringLiteral("PAY_Id"));
+    m_grids[0]->listModel()->setRowStyle(DispatchColumns::ReadyRowStyle());
+    SetupGrid(m_grids[0], DispatchColumns::ReadyFilterMode);
+    m_grids[0]->setOpener([this] { return m_view->OpenList(0); });
+    connect(m_grids[0]->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_view->Refreshing())
+            ShowReadyPaymentsTotals();
+    });
+    connect(m_grids[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_view->Refreshing())
+            ShowReadyPaymentsTotals();
+    });
+    connect(m_grids[0], &QAbstractItemView::doubleClicked, this, [this] { ShowPaymentDetail(); });
     // Order lists.
     for (int tab : {1, 2}) {
-        const bool imported = tab == 2;
-        QList<ListColumn> c;
-        auto plain = [](const char* f) { return [f](JetRecordset& r) { return field(r, f); }; };
-        auto date = [](const char* f) {
-            return [f](JetRecordset& r) {
-                return MDateFunctions::FormatDate(r.Value(QString::fromLatin1(f)));
-            };
-        };
-        c << sortColumn(QStringLiteral("ORD_State"), 900, Qt::AlignHCenter,
-                        QStringLiteral("ORD_State"), [](JetRecordset&) { return QString(); });
-        c.last().field = QStringLiteral("ORD_State");
-        c << sortColumn(QStringLiteral("SOD_ReferenceId"), 1200, Qt::AlignLeft,
-                        QStringLiteral("SOD_ReferenceId"), [](JetRecordset& r) {
-                            const long ref = number(r, "SOD_ReferenceId");
-                            return ref != 0 ? QString::number(ref) : QString();
-                        });
-        c << sortColumn(QStringLiteral("ORD_Description"), 2000, Qt::AlignLeft,
-                        QStringLiteral("ORD_Description"), plain("ORD_Description"));
-        // A postal sub-order carries its due date, currency and account; a bank order's one
-        // sub-order does not, and its row shows what its payments have.
-        auto ofPayments = [this](JetRecordset& r, QString SubOrderSummary::*part) -> QString {
-            return summaryOf(int32_t(number(r, "SOD_Id"))).*part;
-        };
-        c << sortColumn(QStringLiteral("SOD_DueDate"), 2000, Qt::AlignLeft,
-                        QStringLiteral("SOD_DueDate"), [date, ofPayments](JetRecordset& r) {
-                            const QString own = date("SOD_DueDate")(r);
-                            return own.isEmpty()
-                                       ? ofPayments(r, &SubOrderSummary::dueDate)
-                                       : own;
-                        });
-        c << sortColumn(QStringLiteral("SOD_CurrencyCode"), 2000, Qt::AlignLeft,
-                        QStringLiteral("SOD_CurrencyCode"), [ofPayments](JetRecordset& r) {
-                            const QString own = field(r, "SOD_CurrencyCode");
-                            return own.isEmpty() ? ofPayments(r, &SubOrderSummary::currency)
-                                                 : own;
-                        });
-        // Wide enough for an IBAN.
-        c << sortColumn(QStringLiteral("USD_AccountNr"), 2700, Qt::AlignLeft,
-                        QStringLiteral("USD_AccountNr"), [ofPayments](JetRecordset& r) {
-                            const QString own = field(r, "USD_AccountNr");
-                            // A postal sub-order of an account not in the user's list stays
-                            // empty; only a sub-order without an account looks at its payments.
-                            if (!own.isEmpty() || !r.Value(QStringLiteral("SOD_DueDate")).isNull())
-                                return own;
-                            return ofPayments(r, &SubOrderSummary::account);
-                        });
-        // Count and total: an order for one bank shows its own, any other its sub-order's.
-        c << column(QStringLiteral("TotPayments"), 2000, Qt::AlignLeft, [](JetRecordset& r) {
-            return QString::number(number(r, "ORD_Type") == 0 ? number(r, "ORD_TotPayments")
-                                                              : number(r, "SOD_TotPayments"));
-        });
-        c << column(QStringLiteral("TotAmount"), 2000, Qt::AlignRight, [](JetRecordset& r) {
-            if (number(r, "ORD_Type") == 0)
-                return modCheck::FormatAmount(r.Value(QStringLiteral("ORD_TotAmountCHF")));
-            Variant total = r.Value(QStringLiteral("SOD_TotAmount"));
-            if (total.isNull())
-                total = Variant(Currency());
-            return field(r, "SOD_CurrencyCode") == QLatin1String("CHF")
-                       ? modCheck::FormatAmount(total)
-                       : modCheck::RoundToCurrency(total);
-        });
-        c << sortColumn(QStringLiteral("ORD_BuildDate"), 2000, Qt::AlignLeft,
-                        QStringLiteral("ORD_BuildDate"), date("ORD_BuildDate"));
-        c << sortColumn(QStringLiteral("ORD_TransmitDate"), 2000, Qt::AlignLeft,
-                        QStringLiteral("ORD_TransmitDate"), date("ORD_TransmitDate"));
-        c << sortColumn(QStringLiteral("ORD_ConfirmDate"), 2000, Qt::AlignLeft,
-                        QStringLiteral("ORD_ConfirmDate"), date("ORD_ConfirmDate"));
-        c << sortColumn(QStringLiteral("ORD_Type"), 1200, Qt::AlignLeft, QStringLiteral("ORD_Type"),
-                        [](JetRecordset& r) {
-                            const long kind = number(r, "ORD_Type") & ~8L;
-                            return GetResText(kind == 1 ? 1385 : kind == 2 ? 1067 : 1053);
-                        });
-        c << sortColumn(QStringLiteral("ORD_FileName"), 2000, Qt::AlignLeft,
-                        QStringLiteral("ORD_Filename"), [](JetRecordset& r) {
-                            const QString path = field(r, "ORD_FileName").trimmed();
-                            if (path.isEmpty())
-                                return QString();
-                            QString folder, file;
-                            MQLFile::SplitPath(path, folder, file);
-                            return file;
-                        });
-        if (imported)
-            c << sortColumn(QStringLiteral("ORD_OriginalFileName"), 2000, Qt::AlignLeft,
-                            QStringLiteral("ORD_OriginalFilename"), [](JetRecordset& r) {
-                                return number(r, "ORD_Type") >= 8 ? field(r, "ORD_OriginalFileName")
-                                                                  : QString();
-                            });
         ListGrid* g = orderGrid(tab);
-        g->setColumns(c);
-        g->setItemDelegateForColumn(0, new OrderStateDelegate(g));
+        g->setColumns(DispatchColumns::OrderColumns(
+            tab == 2, [this](int32_t sodId) -> const auto& { return m_lists.Summary(sodId); }));
+        g->setItemDelegateForColumn(0, DispatchTabs::OrderStateDelegate(g));
         g->setKeyField(QStringLiteral("ORD_Id"));
         g->setDebitorField(QString());
-        SetupGrid(g, 0);
-        g->setOpener([this, tab] { return OpenList(tab == 2 ? 3 : 1); });
-        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this, tab] { OrderRowChanged(tab); });
+        SetupGrid(g, DispatchColumns::OrderFilterMode);
+        g->setOpener([this, tab] { return m_view->OpenList(tab == 2 ? 3 : 1); });
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, tab] {
+            if (m_view->OrderRowChanged(tab))
+                SetCommandState(tab);
+        });
         connect(g, &QAbstractItemView::doubleClicked, this, [this] {
             if (m_buttons["cmdTransmit"]->isEnabled())
                 m_buttons["cmdTransmit"]->click();
@@ -782,78 +304,16 @@ void frmSendOrders::InitGrids() {
     }
     // Payments of the current sub-order.
     for (int tab : {1, 2}) {
-        const bool own = tab == 1;
-        QList<ListColumn> c;
-        auto add = [&c](const char* key, const char* fieldName, const QString& sort, int width,
-                        Qt::Alignment align, std::function<QString(JetRecordset&)> format,
-                        bool visible) {
-            c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width,
-                           align, std::move(format), visible, int(c.size()));
-        };
-        add(
-            "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1500,
-            Qt::AlignLeft,
-            [this, tab](JetRecordset& r) {
-                const int16_t state = Selected(tab).OrdState;
-                return state == 3 || state == 4 ? field(r, "PAY_HostId") : QString();
-            },
-            true);
-        add(
-            "BENEFNAME", "PAY_BeneficiaryName", kBenefSort, 2000, Qt::AlignLeft,
-            [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true);
-        add(
-            "BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
-            [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true);
-        add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"),
-            1000, Qt::AlignLeft, currencyCell, true);
-        add(
-            "AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
-            [](JetRecordset& r) { return PaymentCells::Amount(r); }, true);
-        add("DUEDATE", "PAY_DueDate", QStringLiteral("PAY_DueDate"), 1300, Qt::AlignLeft, dueCell,
-            true);
-        add("BANKPOST", "BNK_Name", QStringLiteral("Banks.BNK_Name, Banks.BNK_Address1"), 2500,
-            Qt::AlignLeft, bankCell, true);
-        if (own) {
-            add(
-                "BOOKINGTEXT", "BOK_Text", QStringLiteral("BOK_Text"), 2500, Qt::AlignLeft,
-                [](JetRecordset& r) { return field(r, "BOK_Text"); }, false);
-            add(
-                "SORTCRITERIA", "SCT_Text", QStringLiteral("SCT_Text"), 2500, Qt::AlignLeft,
-                [](JetRecordset& r) { return field(r, "SCT_Text"); }, false);
-        }
-        add(
-            "STATE", "PAY_State", QStringLiteral("PAY_State"), 1500, Qt::AlignLeft,
-            [](JetRecordset& r) { return PaymentCells::PaymentStateText(number(r, "PAY_State")); },
-            false);
-        add(
-            "TYPE", "PAY_Type", QStringLiteral("PAY_Type"), 1000, Qt::AlignLeft,
-            [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
-            false);
-        add(
-            "CREACCOUNTNR", "CRE_PostAccountNr",
-            QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), 1500, Qt::AlignLeft,
-            [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-        add(
-            "USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
-            [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
-        add(
-            "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
-            Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
-        add("CTYNAME", "CTY_Name", QStringLiteral("CTY_Name"), 1500, Qt::AlignLeft, countryCell,
-            false);
         ListGrid* g = paymentsGrid(tab);
-        g->setColumns(c);
+        g->setColumns(DispatchColumns::PaymentColumns(
+            tab == 1, [this, tab] { return Selected(tab).OrdState; }));
         g->setKeyField(QStringLiteral("PAY_Id"));
         g->setShiftExtends(false);
-        // Payments the bank deleted are drawn in red.
-        g->listModel()->setRowStyle([](JetRecordset& r) {
-            return number(r, "PAY_State") == 7 ? ListGridModel::RowStyle::Deleted
-                                               : ListGridModel::RowStyle::Normal;
-        });
-        SetupGrid(g, 2);
-        g->setOpener([this, tab] { return OpenSubOrderPayments(tab); });
+        g->listModel()->setRowStyle(DispatchColumns::PaymentRowStyle());
+        SetupGrid(g, DispatchColumns::PaymentFilterMode);
+        g->setOpener([this, tab] { return m_view->OpenSubOrderPayments(tab); });
         connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, tab] {
-            if (!m_refreshing && paymentsGrid(tab)->hasFocus())
+            if (!m_view->Refreshing() && paymentsGrid(tab)->hasFocus())
                 SetPaymentsCommandState(tab);
         });
         connect(g, &QAbstractItemView::doubleClicked, this, [this, tab] {
@@ -866,175 +326,11 @@ void frmSendOrders::InitGrids() {
 
 // Lists ----------------------------------------------------------------------------------------
 
-int frmSendOrders::kindOf(int tab) const {
-    static const char* const names[3][2] = {
-        {"optPayBank", "optPayPost"}, {"optORDBank", "optORDPost"}, {"optExtBank", "optExtPost"}};
-    if (tab == 0) {
-        // The ready list tests Post first.
-        if (m_options.value(QString::fromLatin1(names[0][1]))->isChecked())
-            return DispatchQueries::KindPost;
-        if (m_options.value(QString::fromLatin1(names[0][0]))->isChecked())
-            return DispatchQueries::KindBank;
-        return DispatchQueries::KindAll;
-    }
-    if (m_options.value(QString::fromLatin1(names[tab][0]))->isChecked())
-        return DispatchQueries::KindBank;
-    if (m_options.value(QString::fromLatin1(names[tab][1]))->isChecked())
-        return DispatchQueries::KindPost;
-    return DispatchQueries::KindAll;
-}
-
-const frmSendOrders::SubOrderSummary& frmSendOrders::summaryOf(int32_t sodId) {
-    auto found = m_summaries.constFind(sodId);
-    if (found != m_summaries.constEnd())
-        return *found;
-    SubOrderSummary summary;
-    clsDatabase* db = modGlobal::Database();
-    std::shared_ptr<JetRecordset> rs;
-    if (sodId != 0 && db &&
-        db->OpenRecordset(rs, DispatchQueries::SubOrderPaymentsSummaryQuery(sodId), 4)) {
-        QList<QDateTime> dates;
-        QStringList currencies, accounts;
-        try {
-            for (; !rs->IsEOF(); rs->MoveNext()) {
-                const Variant due = rs->Value(QStringLiteral("PAY_DueDate"));
-                if (!due.isNull() && !dates.contains(due.toDate()))
-                    dates.append(due.toDate());
-                for (auto [name, list] : {std::pair{"PAY_CurrencyCode", &currencies},
-                                          std::pair{"USD_AccountNr", &accounts}}) {
-                    const QString value = field(*rs, name).trimmed();
-                    if (!value.isEmpty() && !list->contains(value))
-                        list->append(value);
-                }
-            }
-        } catch (const JetError&) {
-        }
-        rs->Close();
-        std::sort(dates.begin(), dates.end());
-        currencies.sort();
-        accounts.sort();
-        // Several due dates: the first, marked as not the only one.
-        if (!dates.isEmpty())
-            summary.dueDate = MDateFunctions::FormatDate(Variant(dates.first())) +
-                              (dates.size() > 1 ? QStringLiteral(" …") : QString());
-        summary.currency = currencies.join(QStringLiteral(", "));
-        summary.account = accounts.join(QStringLiteral(", "));
-    }
-    return *m_summaries.insert(sodId, summary);
-}
-
-std::shared_ptr<JetRecordset> frmSendOrders::OpenList(int list) {
-    if (list == 1 || list == 3)
-        m_summaries.clear();
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (rs)
-        rs->Close();
-    rs.reset();
-    clsDatabase* db = modGlobal::Database();
-    if (!db)
-        return nullptr;
-    std::shared_ptr<JetRecordset> opened;
-    if (list == 0) {
-        modGlobal::OpenPaymentsRecordset(
-            opened, m_views[0]->GetSortString(),
-            DispatchQueries::ReadyPaymentsCondition(kindOf(0), m_views[0]->GetFilterString()), 2);
-    } else {
-        const int tab = list == 3 ? 2 : 1;
-        db->OpenRecordset(opened,
-                          DispatchQueries::OrdersQuery(
-                              tab == 2, kindOf(tab), m_chkAccepted[tab - 1]->isChecked(),
-                              modGlobal::CurrentClientId(), m_views[list]->GetSortString()),
-                          2);
-    }
-    m_views[list]->setSngStartKeyPressedTime(-1);
-    rs = opened;
-    return rs;
-}
-
-std::shared_ptr<JetRecordset> frmSendOrders::OpenSubOrderPayments(int tab) {
-    const int list = tab == 2 ? 4 : 2;
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (rs)
-        rs->Close();
-    rs.reset();
-    const int32_t sod = CurrentSubOrderId(tab);
-    QString filter = QStringLiteral("PAY_SubOrderId=") + QString::number(sod);
-    const QString own = m_views[list]->GetFilterString();
-    if (!own.isEmpty())
-        filter += QStringLiteral(" AND ") + own;
-    std::shared_ptr<JetRecordset> opened;
-    modGlobal::OpenOrderPaymentsRecordset(opened, m_views[list]->GetSortString(), filter,
-                                          Selected(tab).OrdId, 2);
-    m_views[list]->setSngStartKeyPressedTime(-1);
-    rs = opened;
-    return rs;
-}
-
-int32_t frmSendOrders::keyOfRow(int list, const QByteArray& bookmark) {
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (!rs || bookmark.isEmpty())
-        return 0;
-    try {
-        rs->SetBookmark(bookmark);
-        return int32_t(rs->Value(list == 0 || list == 2 || list == 4 ? QStringLiteral("PAY_Id")
-                                                                     : QStringLiteral("SOD_Id"))
-                           .toLong());
-    } catch (const JetError&) {
-        return 0;
-    }
-}
-
 int32_t frmSendOrders::RefreshList(int vintList, int32_t vlngKey) {
-    const int list = vintList == 0 ? 0 : (vintList == 1 ? 1 : 3);
-    const int tab = vintList == 0 ? 0 : (vintList == 1 ? 1 : 2);
-    ListGrid* g = m_grids[list];
-    m_refreshing = true;
-    const bool paymentsSelected = tab != 0 && !paymentsGrid(tab)->SelBookmarks().isEmpty();
-    int32_t key = 0;
-    if (m_rs[list] && m_rs[list]->IsOpen()) {
-        if (vlngKey != 0)
-            key = vlngKey;
-        else if (!g->SelBookmarks().isEmpty())
-            key = keyOfRow(list, g->SelBookmarks().first());
-        else
-            key = tab == 0 ? m_curPayId : m_curSodId[tab - 1];
-    }
-    g->SetRedraw(false);
-    g->SetRecordset(OpenList(list));
-    g->SelBookmarksRemoveAll();
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (rs && g->Rows() > 0 && key != 0) {
-        try {
-            rs->FindFirst((tab == 0 ? QStringLiteral("PAY_Id=") : QStringLiteral("SOD_Id=")) +
-                          QString::number(key));
-            if (!rs->NoMatch())
-                g->SetCurrentBookmark(rs->Bookmark());
-        } catch (const JetError&) {
-            // The row is gone: the grid stays on the row it shows.
-        }
-    }
-    if (g->CurrentRow() >= 0 && !(tab == 1 && paymentsSelected))
-        g->SelBookmarksAdd(g->Bookmark());
-    const int32_t newKey = g->CurrentRow() >= 0 ? keyOfRow(list, g->Bookmark()) : 0;
-    g->SetRedraw(true);
-    m_refreshing = false;
-    if (tab == 0) {
-        m_readySummary = rs ? modPayDiversFunction::GetTotalStatusText(rs)
-                            : modPayDiversFunction::GetTotalStatusText(rs);
-        m_curPayId = newKey;
+    const int32_t key = m_view->RefreshList(vintList, vlngKey);
+    if (vintList == 0)
         ShowReadyPaymentsTotals();
-    } else if (newKey != 0) {
-        int32_t ordId = 0;
-        try {
-            rs->SetBookmark(g->Bookmark());
-            ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
-        } catch (const JetError&) {
-        }
-        SelectOrder(tab, ordId, newKey);
-    } else {
-        SelectOrder(tab, 0, 0);
-    }
-    return newKey;
+    return key;
 }
 
 void frmSendOrders::RefreshTab(int vintList, int32_t vlngKey) {
@@ -1042,134 +338,44 @@ void frmSendOrders::RefreshTab(int vintList, int32_t vlngKey) {
         return;
     RefreshList(vintList, vlngKey);
     if (vintList != 0)
-        ReloadOrderPayments(vintList, 0);
+        m_view->ReloadOrderPayments(vintList, 0);
 }
 
 void frmSendOrders::RefreshAllLists() {
     auto orders = [this](int tab) {
         RefreshList(tab, CurrentSubOrderId(tab));
-        ReloadOrderPayments(tab, 0);
+        m_view->ReloadOrderPayments(tab, 0);
     };
     if (m_tab == 0) {
         orders(2);
         orders(1);
-        RefreshList(0, m_curPayId);
+        RefreshList(0, m_lists.CurrentPaymentId());
     } else if (m_tab == 1) {
-        RefreshList(0, m_curPayId);
+        RefreshList(0, m_lists.CurrentPaymentId());
         orders(2);
         orders(1);
     } else {
-        RefreshList(0, m_curPayId);
+        RefreshList(0, m_lists.CurrentPaymentId());
         orders(1);
         orders(2);
     }
 }
 
-void frmSendOrders::SelectOrder(int tab, int32_t ordId, int32_t sodId) {
-    SelectedOrder& s = m_sel[tab == 2 ? 1 : 0];
-    m_curSodId[tab == 2 ? 1 : 0] = sodId;
-    std::shared_ptr<JetRecordset>& rs = OrdersRecordset(tab);
-    if (!rs || !rs->IsOpen() || ordId == 0) {
-        s.Found = false;
-        return;
-    }
-    try {
-        std::shared_ptr<JetRecordset> probe = rs->Clone();
-        probe->FindFirst(QStringLiteral("ORD_Id=") + QString::number(ordId));
-        if (probe->NoMatch()) {
-            s.Found = false;
-            return;
-        }
-        s.Found = true;
-        s.OrdId = ordId;
-        s.OrdState = int16_t(probe->Value(QStringLiteral("ORD_State")).toLong());
-        s.OrdType = int16_t(probe->Value(QStringLiteral("ORD_Type")).toLong());
-        OrderActions actions(*modGlobal::Database());
-        const long count = actions.SubOrderCount(ordId);
-        if (count >= 0)
-            s.SubOrderCount = int32_t(count);
-    } catch (const JetError&) {
-        s.Found = false;
-    }
-}
-
-void frmSendOrders::ReloadOrderPayments(int tab, int32_t keepPaymentId) {
-    const int list = tab == 2 ? 4 : 2;
-    ListGrid* g = paymentsGrid(tab);
-    if (m_rs[list] && keepPaymentId == 0 && g->CurrentRow() >= 0)
-        keepPaymentId = keyOfRow(list, g->Bookmark());
-    m_refreshing = true;
-    g->SetRedraw(false);
-    g->SetRecordset(OpenSubOrderPayments(tab));
-    modGlobal::DoEventsIfEnabled();
-    g->SelBookmarksRemoveAll();
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    if (rs && g->Rows() > 0 && keepPaymentId != 0) {
-        try {
-            rs->FindFirst(QStringLiteral("PAY_Id = ") + QString::number(keepPaymentId));
-            if (!rs->NoMatch())
-                g->SetCurrentBookmark(rs->Bookmark());
-        } catch (const JetError&) {
-        }
-    }
-    if (orderGrid(tab)->SelBookmarks().isEmpty() && g->CurrentRow() >= 0)
-        g->SelBookmarksAdd(g->Bookmark());
-    g->SetRedraw(true);
-    m_refreshing = false;
-}
-
 void frmSendOrders::ShowReadyPaymentsTotals() {
-    ListGrid* g = m_grids[0];
-    std::shared_ptr<JetRecordset>& rs = m_rs[0];
-    QList<Variant> selection;
-    for (const QByteArray& b : g->SelBookmarks())
-        selection.append(Variant(b));
-    QString detail;
-    QString total = m_readySummary;
-    try {
-        if (rs && rs->IsOpen() && g->CurrentRow() >= 0) {
-            rs->SetBookmark(g->Bookmark());
-            m_curPayId = int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong());
-            detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), rs);
-        } else {
-            detail = PaymentDetail::GetPaymentDetail(*modGlobal::Database(), nullptr);
-        }
-        if (rs && rs->IsOpen())
-            total += modPayDiversFunction::GetSelectionStatusText(selection, rs);
-    } catch (const JetError&) {
-    }
-    m_txtTotal->setText(total);
-    m_txtDetail->setPlainText(detail);
-    if (!m_refreshing && m_tab == 0 && isVisible())
+    QString total, detail;
+    m_view->ReadyTexts(total, detail);
+    m_pages->totalBox()->setText(total);
+    m_pages->detailBox()->setPlainText(detail);
+    if (!m_view->Refreshing() && m_tab == 0 && isVisible())
         SetCommandState(0);
 }
 
 QString frmSendOrders::ReadyTotalText() const {
-    return m_txtTotal->text();
+    return m_pages->totalBox()->text();
 }
 
 QString frmSendOrders::ReadyDetailText() const {
-    return m_txtDetail->toPlainText();
-}
-
-void frmSendOrders::OrderRowChanged(int tab) {
-    if (m_refreshing)
-        return;
-    ListGrid* g = orderGrid(tab);
-    const int list = tab == 2 ? 3 : 1;
-    const int32_t sod = keyOfRow(list, g->Bookmark());
-    if (sod == CurrentSubOrderId(tab) && sod != 0)
-        return;
-    Hourglass wait;
-    int32_t ordId = 0;
-    try {
-        if (m_rs[list])
-            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-    } catch (const JetError&) {
-    }
-    SelectOrder(tab, ordId, sod);
-    ReloadOrderPayments(tab, 0);
-    SetCommandState(tab);
+    return m_pages->detailBox()->toPlainText();
 }
 
 // Command state -------------------------------------------------------------------------------
@@ -1184,33 +390,23 @@ void frmSendOrders::setCommand(const QStringList& controls, bool enabled) {
 }
 
 void frmSendOrders::applyCommands(const DispatchCommandState::Commands& c) {
-    setCommand({"cmdCreateOrder", "mnuEditCreateOrder", "CreateOrder"}, c.createOrder);
-    setCommand({"cmdTransmit", "mnuEditTransmit", "Transmit"}, c.transmit);
-    setCommand({"mnuEditDTAFloppy"}, c.diskette);
-    setCommand({"cmdArchive", "mnuEditArchive", "Archive"}, c.archive);
-    setCommand({"mnuEditMoneyExport", "Money"}, c.moneyExport);
-    setCommand({"mnuEditRemove"}, c.removeOrder);
-    setCommand({"mnuEditInsertPayment", "Add"}, c.insertPayments);
-    setCommand({"mnuEditRemovePayment"}, c.removePayments);
-    setCommand({"mnuFilePrint", "Print"}, c.print);
-    setCommand({"mnuViewDetail", "Detail"}, c.detail);
-    // Re-use copies the current sub-order's payments or the selected ones.
+    for (const DispatchCommandState::Control& control : DispatchCommandState::Controls())
+        setCommand(control.names, c.*control.state);
     setCommand({"mnuEditReUsePayments"},
-               m_tab == 1 && m_rs[2] && paymentsGrid(1)->Rows() > 0 &&
-                   (!orderGrid(1)->SelBookmarks().isEmpty() ||
-                    !paymentsGrid(1)->SelBookmarks().isEmpty()));
+               DispatchCommandState::ReuseEnabled(
+                   m_tab, m_lists.Recordset(2) && paymentsGrid(1)->Rows() > 0,
+                   !orderGrid(1)->SelBookmarks().isEmpty(),
+                   !paymentsGrid(1)->SelBookmarks().isEmpty()));
     QAction* mark = m_actions.value(QStringLiteral("mnuEditMarkAsAccepted"));
     mark->setEnabled(c.markEnabled);
     if (c.markCaption != 0)
         mark->setText(GetResText(c.markCaption));
     if (c.changesSelectEntries) {
         mark->setVisible(c.markVisible);
-        m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
         m_actions.value(QStringLiteral("mnuEditSelectAllDuedPayments"))
             ->setVisible(c.selectDueVisible);
-    } else {
-        m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
     }
+    m_actions.value(QStringLiteral("mnuEditSelectAll"))->setEnabled(c.selectAll);
     if (m_buttons["cmdTransmit"]->isEnabled()) {
         m_buttons["cmdTransmit"]->setDefault(true);
         m_buttons["cmdTransmit"]->update();
@@ -1222,7 +418,7 @@ void frmSendOrders::SetCommandState(int vintTab) {
     in.tab = vintTab;
     in.remindPaymentsEnabled = modGlobal::RemindPaymentsEnabled();
     if (vintTab == 0) {
-        in.hasSelection = m_curPayId != 0 && !m_grids[0]->SelBookmarks().isEmpty();
+        in.hasSelection = m_lists.CurrentPaymentId() != 0 && !m_grids[0]->SelBookmarks().isEmpty();
     } else if (vintTab == 1 || vintTab == 2) {
         in.hasSelection =
             CurrentSubOrderId(vintTab) != 0 && !orderGrid(vintTab)->SelBookmarks().isEmpty();
@@ -1263,23 +459,18 @@ void frmSendOrders::EnableOnline(bool) {
     m_actions.value(QStringLiteral("mnuToolsDisconnect"))->setEnabled(false);
 }
 
+void frmSendOrders::showFilterButton(int list) {
+    m_view->View(list)->SetFilterButton(action(QStringLiteral("Filter")),
+                                        action(QStringLiteral("mnuViewFilter")));
+}
+
 void frmSendOrders::mnuEditSelectAll_Click() {
-    if (m_tab == 0) {
-        m_views[0]->SelectAll(m_grids[0], m_rs[0], false);
-    } else {
-        // The payments of the current sub-order; the order row gives up its selection.
-        const int list = m_tab == 2 ? 4 : 2;
-        if (m_rs[list]) {
-            orderGrid(m_tab)->SelBookmarksRemoveAll();
-            m_views[list]->SelectAll(m_grids[list], m_rs[list], false);
-        }
-    }
+    m_view->SelectAll(m_tab, false);
     RefreshCommands();
 }
 
 void frmSendOrders::mnuEditSelectAllDuedPayments_Click() {
-    if (m_tab == 0)
-        m_views[0]->SelectAll(m_grids[0], m_rs[0], true);
+    m_view->SelectAll(m_tab, true);
     RefreshCommands();
 }
 
@@ -1291,33 +482,28 @@ void frmSendOrders::ShowTab(int vintTab) {
     m_tab = vintTab;
     if (m_tabs->currentIndex() != vintTab)
         m_tabs->setCurrentIndex(vintTab);
-    m_buttons["cmdCreateOrder"]->setVisible(vintTab == 0);
-    m_actions["mnuEditCreateOrder"]->setVisible(vintTab == 0);
-    m_actions["CreateOrder"]->setVisible(vintTab == 0);
-    for (const char* name : {"cmdTransmit", "cmdArchive"})
-        m_buttons[QString::fromLatin1(name)]->setVisible(vintTab != 0);
-    for (const char* name : {"mnuEditTransmit", "Transmit", "mnuEditArchive", "Archive"})
-        m_actions[QString::fromLatin1(name)]->setVisible(vintTab != 0);
-    m_buttons["cmdRead"]->setVisible(vintTab == 2);
-    m_actions["mnuEditRead"]->setVisible(vintTab == 2);
-    m_actions["mnuEditReUsePayments"]->setVisible(vintTab == 1);
-    (vintTab == 0 ? m_buttons["cmdCreateOrder"] : m_buttons["cmdTransmit"])->setDefault(true);
-    QAction* filterButton = m_actions.value(QStringLiteral("Filter"));
-    QAction* filterEntry = m_actions.value(QStringLiteral("mnuViewFilter"));
+    for (const auto& [names, shown] : DispatchCommandState::ShownOnTab(vintTab))
+        for (const QString& name : names) {
+            if (QPushButton* b = m_buttons.value(name))
+                b->setVisible(shown);
+            if (QAction* a = m_actions.value(name))
+                a->setVisible(shown);
+        }
+    m_buttons[DispatchCommandState::DefaultButton(vintTab)]->setDefault(true);
     if (vintTab == 0) {
-        if (!m_rs[0] || !m_rs[0]->IsOpen())
+        if (!m_lists.Recordset(0) || !m_lists.Recordset(0)->IsOpen())
             RefreshList(0);
-        m_views[0]->SetFilterButton(filterButton, filterEntry);
+        showFilterButton(0);
         m_grids[0]->setFocus();
         SetCommandState(0);
         return;
     }
     const int list = vintTab == 2 ? 3 : 1;
-    if (!m_rs[list] || !m_rs[list]->IsOpen()) {
+    if (!m_lists.Recordset(list) || !m_lists.Recordset(list)->IsOpen()) {
         RefreshList(vintTab);
-        ReloadOrderPayments(vintTab, 0);
+        m_view->ReloadOrderPayments(vintTab, 0);
     }
-    m_views[vintTab == 2 ? 4 : 2]->SetFilterButton(filterButton, filterEntry);
+    showFilterButton(vintTab == 2 ? 4 : 2);
     orderGrid(vintTab)->setFocus();
     if (!paymentsGrid(vintTab)->SelBookmarks().isEmpty())
         SetPaymentsCommandState(vintTab);
@@ -1326,13 +512,13 @@ void frmSendOrders::ShowTab(int vintTab) {
 }
 
 void frmSendOrders::KindOptionClicked(int tab) {
-    Hourglass wait;
+    DispatchHourglass wait;
     RefreshTab(tab);
     SetCommandState(tab);
 }
 
 void frmSendOrders::AcceptedBoxClicked(int tab) {
-    Hourglass wait;
+    DispatchHourglass wait;
     RefreshTab(tab);
     SetCommandState(tab);
 }
@@ -1372,12 +558,7 @@ bool frmSendOrders::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         for (int tab : {1, 2}) {
             if (watched == orderGrid(tab) && key->key() == Qt::Key_Backtab) {
-                const int kind = kindOf(tab);
-                const char* names[3][3] = {{"", "", ""},
-                                           {"optORDAll", "optORDBank", "optORDPost"},
-                                           {"optEXTAll", "optExtBank", "optExtPost"}};
-                m_options.value(QString::fromLatin1(names[tab][kind]))
-                    ->setFocus(Qt::TabFocusReason);
+                m_pages->option(tab, m_pages->KindOf(tab))->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (watched == paymentsGrid(tab) &&
@@ -1417,39 +598,34 @@ void frmSendOrders::Activate() {
         m_tabs->setCurrentIndex(0);
         m_tab = 0;
         ShowTab(0);
-        if (m_rs[0] && m_rs[0]->IsOpen())
+        if (m_lists.Recordset(0) && m_lists.Recordset(0)->IsOpen())
             ShowReadyPaymentsTotals();
         return;
     }
     if (m_tab == 0) {
-        if (!m_rs[0] || !m_rs[0]->IsOpen())
+        if (!m_lists.Recordset(0) || !m_lists.Recordset(0)->IsOpen())
             RefreshList(0);
         SetCommandState(0);
-        m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
-                                    action(QStringLiteral("mnuViewFilter")));
+        showFilterButton(0);
         return;
     }
     const int list = m_tab == 2 ? 3 : 1;
-    if (m_rs[list] && m_rs[list]->IsOpen())
+    if (m_lists.Recordset(list) && m_lists.Recordset(list)->IsOpen())
         return;
     RefreshList(m_tab);
-    ReloadOrderPayments(m_tab, 0);
+    m_view->ReloadOrderPayments(m_tab, 0);
     if (!paymentsGrid(m_tab)->SelBookmarks().isEmpty())
         SetPaymentsCommandState(m_tab);
     else
         SetCommandState(m_tab);
-    m_views[m_tab == 2 ? 4 : 2]->SetFilterButton(action(QStringLiteral("Filter")),
-                                                 action(QStringLiteral("mnuViewFilter")));
+    showFilterButton(m_tab == 2 ? 4 : 2);
 }
 
 void frmSendOrders::UnloadRecordset() {
-    for (int list = 0; list < 5; ++list) {
-        if (m_grids[list])
-            m_grids[list]->SetRecordset(nullptr);
-        if (m_rs[list])
-            m_rs[list]->Close();
-        m_rs[list].reset();
-    }
+    for (ListGrid* g : m_grids)
+        if (g)
+            g->SetRecordset(nullptr);
+    m_lists.CloseAll();
 }
 
 void frmSendOrders::RefreshUI() {
@@ -1467,8 +643,8 @@ void frmSendOrders::closeEvent(QCloseEvent* event) {
         m_unloaded = true;
         hide();
         UnloadRecordset();
-        for (clsGridView* v : m_views)
-            if (v)
+        for (int list = 0; list < 5; ++list)
+            if (clsGridView* v = m_view->View(list))
                 v->SetColsSize();
         event->accept();
         modGlobal::WorkWindowClosed(modGlobal::SendOrdersIndex);
@@ -1481,130 +657,8 @@ void frmSendOrders::closeEvent(QCloseEvent* event) {
 
 void frmSendOrders::LoadCaptions() {
     setWindowTitle(GetResText(668));
-    m_tabs->setTabText(0, GetResText(686));
-    m_tabs->setTabText(1, GetResText(687));
-    m_tabs->setTabText(2, GetResText(688));
-    static const struct {
-        const char* name;
-        int16_t text;
-    } options[] = {{"optORDAll", 680}, {"optORDPost", 682}, {"optORDBank", 681},
-                   {"optEXTAll", 680}, {"optExtPost", 682}, {"optExtBank", 681},
-                   {"optPayAll", 683}, {"optPayPost", 685}, {"optPayBank", 684}};
-    for (const auto& o : options)
-        m_options.value(QString::fromLatin1(o.name))->setText(GetResText(o.text));
-    static const struct {
-        const char* name;
-        int16_t text;
-    } buttons[] = {{"cmdTransmit", 666}, {"cmdCreateOrder", 662}, {"cmdArchive", 660},
-                   {"cmdView", 18},      {"cmdRead", 664},        {"cmdHelp", 14},
-                   {"cmdClose", 12},     {"cmdRemove", 665},      {"cmdAdd", 659}};
-    for (const auto& b : buttons)
-        m_buttons.value(QString::fromLatin1(b.name))->setText(GetResText(b.text));
-    for (QCheckBox* box : m_chkAccepted)
-        box->setText(GetResText(658));
-    static const struct {
-        const char* name;
-        int16_t text;
-    } menus[] = {{"mnuFile", 1002},
-                 {"mnuFilePrint", 1009},
-                 {"mnuFileArchive", 1003},
-                 {"mnuFileExit", 1007},
-                 {"mnuEdit", 984},
-                 {"mnuEditCreateOrder", 987},
-                 {"mnuEditTransmit", 1000},
-                 {"mnuEditDTAFloppy", 989},
-                 {"mnuEditMoneyExport", 994},
-                 {"mnuEditArchive", 986},
-                 // Until an order is chosen the entry shows its first caption, greyed.
-                 {"mnuEditMarkAsAccepted", 991},
-                 {"mnuEditRemove", 988},
-                 {"mnuEditRead", 995},
-                 {"mnuEditSelectAll", 998},
-                 {"mnuEditSelectAllDuedPayments", 999},
-                 {"mnuEditInsertPayment", 990},
-                 {"mnuEditRemovePayment", 997},
-                 {"mnuEditReUsePayments", 677},
-                 {"mnuView", 1043},
-                 {"mnuViewGrid", 1046},
-                 {"mnuViewDetail", 1044},
-                 {"mnuViewFilter", 1045},
-                 {"mnuTools", 1018},
-                 {"mnuToolsPost", 1031},
-                 {"mnuToolsBank", 1019},
-                 {"mnuToolsContract", 1021},
-                 {"mnuToolsCommunicationInternet", 1020},
-                 {"mnuToolsDisconnect", 1028},
-                 {"mnuToolsData", 1022},
-                 {"mnuToolsDataBanks", 1023},
-                 {"mnuToolsDataCreditors", 1025},
-                 {"mnuToolsDataZIP", 1027},
-                 {"mnuToolsDataBookingTexts", 1024},
-                 {"mnuToolsDataSortcriterias", 1026},
-                 {"mnuToolsOptions", 1030},
-                 {"mnuToolsESRManager", 1029},
-                 {"mnuToolsUpdateAccountTotals", 1042},
-                 {"mnuHelp", 1011},
-                 {"mnuHelpTopics", 1016},
-                 {"mnuHelpTopicsorvexa", 1013},
-                 {"mnuHelpHints", 1015},
-                 {"mnuHelpFirstStep", 1014},
-                 {"mnuHelpAbout", 1012}};
-    for (const auto& m : menus)
-        if (QAction* a = m_actions.value(QString::fromLatin1(m.name)))
-            a->setText(GetResText(m.text));
-    // Toolbar: the tip is also the button's text.
-    static const struct {
-        const char* key;
-        int16_t text;
-    } tips[] = {{"CreateOrder", 1404}, {"Transmit", 1419}, {"Archive", 1403}, {"Money", 1414},
-                {"Add", 1402},         {"Remove", 1418},   {"Detail", 1407},  {"Print", 1417},
-                {"Filter", 1411},      {"Online", 1415}};
-    for (const auto& t : tips) {
-        QAction* a = m_actions.value(QString::fromLatin1(t.key));
-        a->setText(GetResText(t.text));
-        a->setToolTip(GetResText(t.text));
-    }
-    // Column captions.
-    static const int16_t ready[] = {971, 970, 973, 962, 974, 963, 966,
-                                    979, 980, 981, 969, 982, 983, 972};
-    static const int16_t orders[] = {957, 955, 951, 952, 949, 945, 960,
-                                     959, 947, 961, 948, 946, 953, 954};
-    auto caption = [](ListGrid* g, const int16_t* numbers) {
-        g->SetRedraw(false);
-        for (int i = 0; i < g->Cols(); ++i)
-            g->listModel()->setHeaderData(i, Qt::Horizontal, GetResText(numbers[i]));
-        g->SetRedraw(true);
-    };
-    caption(m_grids[0], ready);
-    caption(m_grids[3], orders);
-    caption(m_grids[1], orders);
-    static const struct {
-        const char* key;
-        int16_t text;
-    } payments[] = {{"HOSTID", 976},       {"BENEFNAME", 971},      {"BENEFLOCATION", 970},
-                    {"CURRENCY", 973},     {"AMOUNT", 962},         {"DUEDATE", 974},
-                    {"BANKPOST", 963},     {"BOOKINGTEXT", 966},    {"SORTCRITERIA", 979},
-                    {"STATE", 980},        {"TYPE", 981},           {"CREACCOUNTNR", 969},
-                    {"USDACCOUNTNR", 982}, {"USDDESCRIPTION", 983}, {"CTYNAME", 972}};
-    for (int list : {4, 2}) {
-        ListGrid* g = m_grids[list];
-        g->SetRedraw(false);
-        for (const auto& p : payments) {
-            const int index = g->ColumnIndex(QString::fromLatin1(p.key));
-            if (index >= 0)
-                g->listModel()->setHeaderData(index, Qt::Horizontal, GetResText(p.text));
-        }
-        g->SetRedraw(true);
-    }
-    // The detail's two tab stops: a small indent, then past the longest label of the language.
-    const QFontMetrics metrics = m_txtDetail->fontMetrics();
-    int label = 0;
-    for (int16_t number : {int16_t(1296), int16_t(1117), int16_t(1290)})
-        label = std::max(label, metrics.horizontalAdvance(GetResText(number)));
-    QTextOption stops = m_txtDetail->document()->defaultTextOption();
-    const qreal indent = metrics.averageCharWidth();
-    stops.setTabArray({indent, indent + label + 2 * metrics.averageCharWidth()});
-    m_txtDetail->document()->setDefaultTextOption(stops);
+    m_pages->LoadCaptions();
+    DispatchMenus::LoadCaptions(m_actions, m_buttons);
     m_actions.value(QStringLiteral("mnuEditMoneyExport"))->setVisible(modGlobal::MoneyAvailable());
     m_actions.value(QStringLiteral("Money"))->setVisible(modGlobal::MoneyAvailable());
     if (auto* navigation = findChild<ctlToolBar*>())
@@ -1613,57 +667,35 @@ void frmSendOrders::LoadCaptions() {
 
 // Commands ------------------------------------------------------------------------------------
 
-void frmSendOrders::showActionFailure(const QString& problem) {
-    MQLGlobal::ShowMessage(QString(),
-                           GetResTextArgs(21400, {{QStringLiteral("%1"), Variant(problem)}}),
-                           MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+OrderCommands frmSendOrders::commands() {
+    return OrderCommands(*modGlobal::Database(), [this](bool busy) { setEnabled(!busy); });
 }
 
-QList<int32_t> frmSendOrders::selectedPaymentIds(int tab) {
-    QList<int32_t> ids;
-    const int list = tab == 2 ? 4 : 2;
-    for (const QByteArray& b : paymentsGrid(tab)->SelBookmarks()) {
-        const int32_t id = keyOfRow(list, b);
-        if (id != 0)
-            ids.append(id);
-    }
-    return ids;
+bool frmSendOrders::chooseReadyRows() {
+    // Without a choice the current row is chosen.
+    ListGrid* g = m_grids[0];
+    if (!m_lists.Recordset(0) || g->Rows() == 0 ||
+        (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+        return false;
+    if (g->SelBookmarks().isEmpty())
+        g->SelBookmarksAdd(g->Bookmark());
+    return true;
 }
 
 void frmSendOrders::cmdCreateOrder_Click() {
     Disabled off(this);
-    ListGrid* g = m_grids[0];
-    if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
+    if (!chooseReadyRows())
         return;
-    if (g->SelBookmarks().isEmpty())
-        g->SelBookmarksAdd(g->Bookmark());
-    bool transmit = false;
-    int32_t options = 0;
     const int32_t id =
-        OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), false, transmit, options, this);
+        OrderRoad::CreateAndSend(m_lists.Recordset(0), m_grids[0]->SelBookmarks(), this);
     if (id == 0)
         return;
-    if (transmit) {
-        int16_t type = 0;
-        QString file;
-        const int32_t written = OrderRoad::TransmitOrder(id, false, false, false, type, file, this);
-        if (written == 0 && (type == 0 || type == 2 || type == 1))
-            OrderRoad::SendOrder(id, file, type == 1 ? 1 : 0, this);
-    }
     // The new order becomes the current row of the orders tab, ready to be transmitted.
-    int32_t newSubOrder = 0;
-    if (clsDatabase* db = modGlobal::Database()) {
-        std::shared_ptr<JetRecordset> first;
-        if (db->OpenRecordset(first, DispatchQueries::FirstSubOrderQuery(id), 4)) {
-            if (!first->IsEOF())
-                newSubOrder = int32_t(first->Value(0).toLong());
-            first->Close();
-        }
-    }
+    const int32_t newSubOrder = DispatchLists::FirstSubOrder(id);
     if (newSubOrder != 0) {
         paymentsGrid(1)->SelBookmarksRemoveAll();
         // A list opened for the first time looks for no row: open it, then find the order.
-        if (!m_rs[1] || !m_rs[1]->IsOpen())
+        if (!m_lists.IsOpen(1))
             RefreshList(1);
     }
     RefreshTab(1, newSubOrder);
@@ -1676,62 +708,30 @@ void frmSendOrders::cmdTransmit_Click() {
     if (m_tab == 0)
         return;
     ListGrid* g = orderGrid(m_tab);
-    if (g->SelBookmarks().size() == 1) {
-        const int list = m_tab == 2 ? 3 : 1;
-        int32_t ordId = 0;
-        try {
-            m_rs[list]->SetBookmark(g->SelBookmarks().first());
-            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        } catch (const JetError&) {
-        }
-        if (ordId != 0) {
-            int16_t type = 0;
-            QString file;
-            const int32_t written =
-                OrderRoad::TransmitOrder(ordId, true, false, false, type, file, this);
-            if (written == 0 && (type == 0 || type == 1 || type == 2)) {
-                RefreshTab(m_tab, CurrentSubOrderId(m_tab));
-                OrderRoad::SendOrder(ordId, file, type == 1 ? 1 : 0, this);
-                RefreshTab(m_tab, CurrentSubOrderId(m_tab));
-            }
-        }
-    }
+    DispatchLists::OrderRow row;
+    if (g->SelBookmarks().size() == 1 &&
+        m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) && row.OrdId != 0 &&
+        OrderRoad::TransmitAndSend(
+            row.OrdId, [this] { RefreshTab(m_tab, CurrentSubOrderId(m_tab)); }, this))
+        RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
 }
 
 void frmSendOrders::cmdDTAFloppy_Click() {
     Disabled off(this);
     int32_t ordId = 0;
-    bool showDialog = true;
-    bool print = false;
     if (m_tab == 1 || m_tab == 2) {
         ListGrid* g = orderGrid(m_tab);
-        const int list = m_tab == 2 ? 3 : 1;
-        if (!m_rs[list] || g->Rows() == 0 || g->SelBookmarks().isEmpty())
+        DispatchLists::OrderRow row;
+        if (g->Rows() == 0 || g->SelBookmarks().isEmpty() ||
+            !m_lists.ReadOrderRow(m_tab, g->SelBookmarks().first(), row) || row.OrdId == 0)
             return;
-        try {
-            m_rs[list]->SetBookmark(g->SelBookmarks().first());
-            ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        } catch (const JetError&) {
-            return;
-        }
-    } else {
-        ListGrid* g = m_grids[0];
-        if (!m_rs[0] || g->Rows() == 0 || (g->SelBookmarks().isEmpty() && g->CurrentRow() < 0))
-            return;
-        if (g->SelBookmarks().isEmpty())
-            g->SelBookmarksAdd(g->Bookmark());
-        bool transmit = false;
-        int32_t options = 0;
-        ordId = OrderRoad::CreateOrder(m_rs[0], g->SelBookmarks(), true, transmit, options, this);
-        showDialog = false;
-        print = (options & 8) != 0;
+        ordId = OrderRoad::WriteDiskette(row.OrdId, nullptr, {}, this);
+    } else if (chooseReadyRows()) {
+        ordId = OrderRoad::WriteDiskette(0, m_lists.Recordset(0), m_grids[0]->SelBookmarks(), this);
     }
     if (ordId == 0)
         return;
-    int16_t type = 0;
-    QString file;
-    OrderRoad::TransmitOrder(ordId, showDialog, true, print, type, file, this);
     if (m_tab == 0)
         RefreshTab(1);
     RefreshTab(m_tab);
@@ -1749,134 +749,35 @@ void frmSendOrders::AddPaymentsToOrder(int tab) {
     ListGrid* payments = paymentsGrid(tab);
     const bool ordersSelected = !orders->SelBookmarks().isEmpty();
     const bool paymentsSelected = !payments->SelBookmarks().isEmpty();
-    const int list = tab == 2 ? 3 : 1;
-    SelectedOrder& order = m_sel[tab == 2 ? 1 : 0];
-    int32_t ordId = 0;
-    long count = 0;
-    Currency total;
-    try {
-        m_rs[list]->SetBookmark(orders->Bookmark());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        count = long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
-        const Variant chf = m_rs[list]->Value(QStringLiteral("ORD_TotAmountCHF"));
-        total = chf.isNull() ? Currency() : chf.toCurrency();
-    } catch (const JetError&) {
+    DispatchLists::OrderRow row;
+    if (!m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
         return;
-    }
-    const int16_t kind = int16_t(order.OrdType & ~8);
-    const bool bank = kind == 0 || kind == 2;
+    const int16_t kind = int16_t(Selected(tab).OrdType & ~8);
     frmPaymentsList picker(this);
-    if (picker.Execute(bank ? frmPaymentsList::DebitBank : frmPaymentsList::DebitPostal,
-                       m_views[0]) != 1)
+    if (picker.Execute(kind == 0 || kind == 2 ? frmPaymentsList::DebitBank
+                                              : frmPaymentsList::DebitPostal,
+                       m_view->View(0)) != 1)
         return;
-    const MCreateOrder::Selection chosen = picker.grdsPayments()->SelBookmarks();
     std::shared_ptr<JetRecordset> listed = picker.mdsPayments();
-    if (chosen.isEmpty() || !listed) {
-        picker.Unload();
-        return;
-    }
-    std::shared_ptr<JetRecordset>& orderPayments = m_rs[tab == 2 ? 4 : 2];
+    // The payment current in the picker is current in the order afterwards.
+    int32_t keep = 0;
     try {
-        if (bank && kind != 2) {
-            // Payments of another clearing number make an order for several banks.
-            QString orderClearing;
-            if (orderPayments && payments->Rows() > 0) {
-                orderPayments->MoveFirst();
-                orderClearing = orderPayments->Value(QStringLiteral("BNK_ClearingNr")).toString();
-            }
-            listed->SetBookmark(chosen.first());
-            const QString chosenClearing =
-                listed->Value(QStringLiteral("BNK_ClearingNr")).toString();
-            if (MCreateOrder::GetCommonBankName(listed, &chosen) == GetResText(1067) ||
-                chosenClearing != orderClearing) {
-                const QString prompt =
-                    chosen.size() == 1
-                        ? GetResText(1584)
-                        : GetResTextArgs(1583, {{QStringLiteral("%1"),
-                                                 Variant(QString::number(chosen.size()))}});
-                if (MQLGlobal::ShowMessage(GetResText(1395), prompt, MQLGlobal::vbQuestion,
-                                           MQLGlobal::vbYesNo | MQLGlobal::vbDefaultButton2) !=
-                    MQLGlobal::vbYes) {
-                    picker.Unload();
-                    return;
-                }
-                order.OrdType = tab == 2 ? 10 : 2;
-            }
-        } else if (!bank) {
-            // A postal order takes payments of its own contract only.
-            listed->SetBookmark(chosen.first());
-            const Variant chosenContract = listed->Value(QStringLiteral("USD_ContractId"));
-            Variant orderContract;
-            if (orderPayments && payments->CurrentRow() >= 0) {
-                orderPayments->SetBookmark(payments->Bookmark());
-                orderContract = orderPayments->Value(QStringLiteral("USD_ContractId"));
-            }
-            if (chosenContract.toLong() != orderContract.toLong() ||
-                MCreateOrder::HasMixedContracts(listed, &chosen)) {
-                MQLGlobal::ShowMessage(GetResText(1430), GetResText(1580), MQLGlobal::vbExclamation,
-                                       MQLGlobal::vbOKOnly);
-                picker.Unload();
-                return;
-            }
+        if (listed && picker.grdsPayments()->CurrentRow() >= 0) {
+            listed->SetBookmark(picker.grdsPayments()->Bookmark());
+            keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
         }
     } catch (const JetError&) {
-        picker.Unload();
-        return;
     }
-    clsDatabase* db = modGlobal::Database();
-    int32_t keep = 0;
-    bool done = false;
-    {
-        Hourglass wait;
-        if (db->BeginTrans()) {
-            count += chosen.size();
-            total += MCreateOrder::SumSelectedCHF(listed, &chosen);
-            // The order's new count and total go with the payments or not at all.
-            bool ok =
-                db->Execute(QStringLiteral("UPDATE Orders SET ORD_TotPayments=%1, "
-                                           "ORD_TotAmountCHF=%2, ORD_Type=%3 WHERE ORD_Id=%4;")
-                                .arg(count)
-                                .arg(total.toFixed(3))
-                                .arg(order.OrdType)
-                                .arg(ordId),
-                            128);
-            std::shared_ptr<JetRecordset> subOrders;
-            if (ok)
-                ok = db->OpenRecordset(
-                    subOrders,
-                    QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_ReferenceId, SOD_DueDate, "
-                                   "SOD_CurrencyCode, SOD_DebitorId, SOD_TaxAccountNr, "
-                                   "SOD_TotAmount FROM SubOrders WHERE SOD_Id=") +
-                        QString::number(CurrentSubOrderId(tab)) + u';',
-                    2);
-            try {
-                if (picker.grdsPayments()->CurrentRow() >= 0) {
-                    listed->SetBookmark(picker.grdsPayments()->Bookmark());
-                    keep = int32_t(listed->Value(QStringLiteral("PAY_Id")).toLong());
-                }
-                if (ok)
-                    ok = MCreateOrder::AssignPaymentsToOrder(listed, &chosen, subOrders, ordId, 4,
-                                                             order.OrdType);
-            } catch (const JetError&) {
-                ok = false;
-            }
-            if (subOrders)
-                subOrders->Close();
-            done = ok && db->CommitTrans();
-            if (!done)
-                db->Rollback();
-        }
-    }
+    const OrderCommands::Outcome outcome = commands().AddPayments(
+        row, CurrentSubOrderId(tab), m_lists.Selected(tab), tab == 2, listed,
+        picker.grdsPayments()->SelBookmarks(), PaymentsRecordset(tab), payments->Rows(),
+        payments->CurrentRow() >= 0 ? payments->Bookmark() : QByteArray());
     picker.Unload();
-    if (!done) {
-        order.OrdType = int16_t(m_rs[list] ? m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong()
-                                           : order.OrdType);
-        showActionFailure(db->LastErrorDescription());
+    if (outcome != OrderCommands::Outcome::Done)
         return;
-    }
     RefreshList(0);
     RefreshList(tab, CurrentSubOrderId(tab));
-    ReloadOrderPayments(tab, keep);
+    m_view->ReloadOrderPayments(tab, keep);
     if (ordersSelected)
         SetCommandState(m_tab);
     if (paymentsSelected)
@@ -1897,52 +798,18 @@ void frmSendOrders::cmdRemove_Click() {
         RemoveSelectedPayments(m_tab);
 }
 
-// The one order row chosen in the tab's order list: its order, sub-order and name. False when
-// not exactly one row is chosen or it cannot be read.
-bool frmSendOrders::SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId,
-                                        QString& description) {
+bool frmSendOrders::SingleSelectedOrder(int tab, DispatchLists::OrderRow& row) {
     ListGrid* g = orderGrid(tab);
-    if (g->SelBookmarks().size() != 1)
-        return false;
-    const int list = tab == 2 ? 3 : 1;
-    try {
-        m_rs[list]->SetBookmark(g->SelBookmarks().first());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
-        description = m_rs[list]->Value(QStringLiteral("ORD_Description")).toString();
-    } catch (const JetError&) {
-        return false;
-    }
-    return true;
+    return g->SelBookmarks().size() == 1 &&
+           m_lists.ReadOrderRow(tab, g->SelBookmarks().first(), row);
 }
 
 void frmSendOrders::DeleteSelectedOrder(int tab) {
-    int32_t ordId = 0, sodId = 0;
-    QString description;
-    if (!SingleSelectedOrder(tab, ordId, sodId, description))
+    DispatchLists::OrderRow row;
+    if (!SingleSelectedOrder(tab, row) ||
+        commands().DeleteOrder(row, Selected(tab).SubOrderCount, tab == 1) ==
+            OrderCommands::Outcome::Cancelled)
         return;
-    bool whole = true;
-    if (Selected(tab).SubOrderCount < 2) {
-        if (MQLGlobal::ShowMessage(
-                QString(), GetResTextArgs(1672, {{QStringLiteral("%1"), Variant(description)}}),
-                MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-            return;
-    } else {
-        const int answer = MQLGlobal::ShowMessage(
-            QString(), GetResTextArgs(1671, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
-        if (answer == MQLGlobal::vbCancel)
-            return;
-        whole = answer == MQLGlobal::vbYes;
-    }
-    OrderActions actions(*modGlobal::Database());
-    OrderActions::Result result;
-    {
-        Hourglass wait;
-        result = actions.DeleteOrder(ordId, sodId, whole, tab == 1);
-    }
-    if (!result.ok)
-        showActionFailure(result.problem);
     RefreshTab(m_tab);
     if (tab == 1)
         RefreshList(0); // the payments are back with the user
@@ -1952,56 +819,23 @@ void frmSendOrders::DeleteSelectedOrder(int tab) {
 void frmSendOrders::RemoveSelectedPayments(int tab) {
     ListGrid* orders = orderGrid(tab);
     ListGrid* payments = paymentsGrid(tab);
-    if (orders->CurrentRow() < 0)
+    DispatchLists::OrderRow row;
+    if (orders->CurrentRow() < 0 || !m_lists.ReadOrderRow(tab, orders->Bookmark(), row))
         return;
-    const int list = tab == 2 ? 3 : 1;
-    int32_t ordId = 0, sodId = 0;
-    long inSubOrder = 0;
-    try {
-        m_rs[list]->SetBookmark(orders->Bookmark());
-        ordId = int32_t(m_rs[list]->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(m_rs[list]->Value(QStringLiteral("SOD_Id")).toLong());
-        inSubOrder = m_rs[list]->Value(QStringLiteral("ORD_Type")).toLong() != 0
-                         ? long(m_rs[list]->Value(QStringLiteral("SOD_TotPayments")).toLong())
-                         : long(m_rs[list]->Value(QStringLiteral("ORD_TotPayments")).toLong());
-    } catch (const JetError&) {
-        return;
-    }
-    const QList<int32_t> ids = selectedPaymentIds(tab);
-    if (ids.isEmpty())
-        return;
-    const bool all = ids.size() == inSubOrder;
-    QString prompt;
-    if (all)
-        prompt = GetResText(1588);
-    else if (ids.size() == 1)
-        prompt = GetResText(1589);
-    else
-        prompt =
-            GetResTextArgs(1587, {{QStringLiteral("%1"), Variant(QString::number(ids.size()))}});
-    if (MQLGlobal::ShowMessage(GetResText(1113), prompt, MQLGlobal::vbQuestion,
-                               MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-        return;
+    const int list = DispatchLists::PaymentList(tab);
     // The payment in front of the current one is current afterwards.
-    int32_t keep = 0;
     const int current = payments->CurrentRow();
-    if (current >= 0)
-        keep = keyOfRow(tab == 2 ? 4 : 2,
-                        payments->listModel()->bookmark(current > 0 ? current - 1 : current));
-    OrderActions actions(*modGlobal::Database());
-    OrderActions::Result result;
-    {
-        Hourglass wait;
-        result = all ? actions.RemoveAllPayments(ordId, sodId)
-                     : actions.RemovePayments(ordId, sodId, ids);
-    }
-    if (!result.ok) {
-        showActionFailure(result.problem);
+    const int32_t keep = current < 0
+                             ? 0
+                             : m_lists.KeyOfRow(list, payments->listModel()->bookmark(
+                                                          current > 0 ? current - 1 : current));
+    bool all = false;
+    if (commands().RemovePayments(row, m_lists.KeysOfRows(list, payments->SelBookmarks()), all) !=
+        OrderCommands::Outcome::Done)
         return;
-    }
     RefreshList(0);
     RefreshList(tab);
-    ReloadOrderPayments(tab, all ? 0 : keep);
+    m_view->ReloadOrderPayments(tab, all ? 0 : keep);
     if (!all)
         SetCommandState(m_tab);
     SetPaymentsCommandState(tab);
@@ -2012,39 +846,13 @@ void frmSendOrders::cmdArchive_Click() {
 }
 
 void frmSendOrders::ArchiveSelectedOrder(int tab) {
-    int32_t ordId = 0, sodId = 0;
-    QString description;
-    if (!SingleSelectedOrder(tab, ordId, sodId, description))
+    DispatchLists::OrderRow row;
+    if (!SingleSelectedOrder(tab, row) ||
+        commands().ArchiveOrder(row, Selected(tab).SubOrderCount, paymentsGrid(tab)->Rows()) !=
+            OrderCommands::Outcome::Done)
         return;
-    bool whole = true;
-    if (Selected(tab).SubOrderCount < 2) {
-        if (MQLGlobal::ShowMessage(
-                GetResText(1111),
-                GetResTextArgs(
-                    CountTexts::Number(1560, paymentsGrid(tab)->Rows()),
-                    {{QStringLiteral("%1"), Variant(QString::number(paymentsGrid(tab)->Rows()))}}),
-                MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-            return;
-    } else {
-        const int answer = MQLGlobal::ShowMessage(
-            QString(), GetResTextArgs(1661, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
-        if (answer == MQLGlobal::vbCancel)
-            return;
-        whole = answer == MQLGlobal::vbYes;
-    }
-    Hourglass wait;
-    OrderActions actions(*modGlobal::Database());
-    const OrderActions::Result result = actions.Archive(ordId, sodId, whole);
-    if (!result.ok) {
-        MQLGlobal::ShowMessage(
-            GetResText(1111),
-            GetResTextArgs(20600, {{QStringLiteral("%1"), Variant(result.problem)}}),
-            MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        return;
-    }
     RefreshList(tab);
-    ReloadOrderPayments(tab, 0);
+    m_view->ReloadOrderPayments(tab, 0);
     SetCommandState(tab);
 }
 
@@ -2054,15 +862,8 @@ void frmSendOrders::MarkAsAccepted() {
     const SelectedOrder& s = Selected(m_tab);
     if (!s.Found)
         return;
-    clsDatabase* db = modGlobal::Database();
-    const int state = s.OrdState == 4 ? 3 : 4;
-    if (!db->Execute(QStringLiteral("UPDATE Orders SET ORD_State=%1 WHERE ORD_Id=%2;")
-                         .arg(state)
-                         .arg(s.OrdId),
-                     128)) {
-        showActionFailure(db->LastErrorDescription());
+    if (commands().ToggleAccepted(s.OrdId, s.OrdState) != OrderCommands::Outcome::Done)
         return;
-    }
     RefreshTab(m_tab, CurrentSubOrderId(m_tab));
     SetCommandState(m_tab);
 }
@@ -2075,45 +876,21 @@ void frmSendOrders::ExportOrderToMoney(int vintTab) {
     if (vintTab != 1 && vintTab != 2)
         return;
     ListGrid* grid = orderGrid(vintTab);
-    const std::shared_ptr<JetRecordset>& orders = OrdersRecordset(vintTab);
-    if (grid->SelBookmarks().size() != 1 || !orders) {
+    DispatchLists::OrderRow row;
+    if (grid->SelBookmarks().size() != 1 ||
+        !m_lists.ReadOrderRow(vintTab, grid->SelBookmarks().front(), row)) {
         QApplication::beep();
         return;
     }
-    int32_t orderId = 0;
-    int32_t count = 0;
-    try {
-        orders->SetBookmark(grid->SelBookmarks().front());
-        orderId = int32_t(orders->Value(QStringLiteral("ORD_Id")).toLong());
-        count = int32_t(orders->Value(QStringLiteral("ORD_TotPayments")).toLong());
-    } catch (const JetError&) {
-        QApplication::beep();
-        return;
-    }
-    if (MQLGlobal::ShowMessage(
-            GetResText(1298),
-            modResourceString::GetResTextArgs(CountTexts::Number(1666, count),
-                                              {{QStringLiteral("%1"), Variant(int64_t(count))}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
-        return;
     const QString file = MoneyExportFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    int16_t result = 0;
-    {
-        frmExportProgress progress(this);
-        result = progress.Execute(orderId, count, file);
-    }
-    if (result == 1) {
+    commands().ExportToMoney(
+        row.TotPayments, file,
+        [&] {
+            frmExportProgress progress(this);
+            return progress.Execute(row.OrdId, int32_t(row.TotPayments), file);
+        },
         // The desktop hands the file to the program registered for it.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            MQLGlobal::ShowMessage(
-                GetResText(1070),
-                modResourceString::GetResTextArgs(1778, {{QStringLiteral("%1"), Variant(file)}}),
-                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
-        return;
-    }
-    MQLGlobal::ShowMessage(GetResText(1070), GetResText(1667), MQLGlobal::vbQuestion,
-                           MQLGlobal::vbOKCancel);
+        [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
 }
 
 void frmSendOrders::mnuToolsContract_Click() {
@@ -2137,16 +914,7 @@ void frmSendOrders::mnuToolsContract_Click() {
 }
 
 QString frmSendOrders::ChooseImportFile() {
-    QString folder;
-    try {
-        modRegistryApp::GetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
-                                     folder);
-    } catch (const AppError&) {
-        // Not set yet: the home folder.
-    }
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    QFileDialog dialog(this, GetResText(667), folder);
+    QFileDialog dialog(this, GetResText(667), OrderRoad::ImportFolder());
     // The program's own dialog on every desktop, so that the command works the same everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -2156,12 +924,7 @@ QString frmSendOrders::ChooseImportFile() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     const QString file = dialog.selectedFiles().first();
-    try {
-        modRegistryApp::SetRegString(QStringLiteral("ExternalFiles"), QStringLiteral("FilePath"),
-                                     QFileInfo(file).absolutePath());
-    } catch (const AppError& e) {
-        MLog::WriteLog(QStringLiteral("Import path error: ") + e.Description);
-    }
+    OrderRoad::RememberImportFolder(file);
     return file;
 }
 
@@ -2178,12 +941,12 @@ void frmSendOrders::cmdRead_Click() {
 
 void frmSendOrders::cmdView_Click() {
     if (m_tab == 0) {
-        if (m_views[0]->Customize(kindOf(0)) == 0)
+        if (m_view->View(0)->Customize(m_pages->KindOf(0)) == 0)
             return;
-        Hourglass wait;
-        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? keyOfRow(0, m_grids[0]->Bookmark()) : 0);
-        m_views[0]->SetFilterButton(action(QStringLiteral("Filter")),
-                                    action(QStringLiteral("mnuViewFilter")));
+        DispatchHourglass wait;
+        RefreshList(0, m_grids[0]->CurrentRow() >= 0 ? m_lists.KeyOfRow(0, m_grids[0]->Bookmark())
+                                                     : 0);
+        showFilterButton(0);
         return;
     }
     frmOptionList choice(this);
@@ -2194,18 +957,17 @@ void frmSendOrders::cmdView_Click() {
         return;
     if (option == 0) {
         const int list = m_tab == 2 ? 3 : 1;
-        if (m_views[list]->Customize() == 0)
+        if (m_view->View(list)->Customize() == 0)
             return;
         orderGrid(m_tab)->Reopen();
         return;
     }
     const int list = m_tab == 2 ? 4 : 2;
-    if (m_views[list]->Customize() != 0) {
-        Hourglass wait;
-        ReloadOrderPayments(m_tab, 0);
+    if (m_view->View(list)->Customize() != 0) {
+        DispatchHourglass wait;
+        m_view->ReloadOrderPayments(m_tab, 0);
     }
-    m_views[list]->SetFilterButton(action(QStringLiteral("Filter")),
-                                   action(QStringLiteral("mnuViewFilter")));
+    showFilterButton(list);
 }
 
 // Detail and printing -----------------------------------------------------------------------
@@ -2214,9 +976,9 @@ void frmSendOrders::ShowPaymentDetail() {
     // The entry dialog shows the current payment of the visible list, read-only.
     const int list = m_tab == 0 ? 0 : (m_tab == 2 ? 4 : 2);
     ListGrid* g = m_grids[list];
-    if (!m_rs[list] || g->Rows() == 0 || g->CurrentRow() < 0)
+    if (!m_lists.Recordset(list) || g->Rows() == 0 || g->CurrentRow() < 0)
         return;
-    std::shared_ptr<JetRecordset> rs = m_rs[list];
+    std::shared_ptr<JetRecordset> rs = m_lists.Recordset(list);
     try {
         rs->SetBookmark(g->Bookmark());
     } catch (const JetError&) {
@@ -2228,42 +990,25 @@ void frmSendOrders::ShowPaymentDetail() {
 }
 
 void frmSendOrders::ReusePayments() {
-    if (m_tab != 1 || !m_rs[2])
+    if (m_tab != 1 || !m_lists.Recordset(2))
         return;
+    // The whole current sub-order as listed, or the chosen payments.
+    const bool whole = !orderGrid(1)->SelBookmarks().isEmpty();
     QList<int32_t> ids;
-    int question = 0;
-    if (!orderGrid(1)->SelBookmarks().isEmpty()) {
-        // The whole current sub-order as listed.
-        question = 1681;
+    if (whole) {
+        std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(2);
         try {
-            for (m_rs[2]->MoveFirst(); !m_rs[2]->IsEOF(); m_rs[2]->MoveNext())
-                ids.append(int32_t(m_rs[2]->Value(QStringLiteral("PAY_Id")).toLong()));
+            for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+                ids.append(int32_t(rs->Value(QStringLiteral("PAY_Id")).toLong()));
         } catch (const JetError& e) {
-            showActionFailure(e.Description);
+            OrderCommands::ShowFailure(e.Description);
             return;
         }
     } else {
-        question = 1680;
-        ids = selectedPaymentIds(1);
+        ids = m_lists.KeysOfRows(2, paymentsGrid(1)->SelBookmarks());
     }
-    if (ids.isEmpty())
+    if (commands().ReusePayments(ids, whole) != OrderCommands::Outcome::Done)
         return;
-    if (MQLGlobal::ShowMessage(GetResText(1430), GetResText(question), MQLGlobal::vbExclamation,
-                               MQLGlobal::vbOKCancel) != MQLGlobal::vbOK)
-        return;
-    {
-        Disabled off(this);
-        Hourglass wait;
-        OrderActions actions(*modGlobal::Database());
-        const OrderActions::Result r =
-            actions.ReusePayments(ids, modPayDiversFunction::GetDefaultDueDate());
-        if (!r.ok) {
-            showActionFailure(r.problem);
-            return;
-        }
-    }
-    MQLGlobal::ShowMessage(GetResText(1430), GetResText(1679), MQLGlobal::vbExclamation,
-                           MQLGlobal::vbOKOnly);
     // The copies are edited in the payments list of the editing window.
     if (modGlobal::ShowWorkWindow(1)) {
         if (QWidget* editing = modGlobal::GetWorkWindow(1))
@@ -2273,12 +1018,7 @@ void frmSendOrders::ReusePayments() {
 }
 
 void frmSendOrders::CopyRecordExtended(PrintTableRows& rdsDest) {
-    clsPrintGlobal global;
-    // Payment lists get their state, kind, bank and signer columns; orders their kind texts.
-    if (rdsDest.Table().startsWith(QLatin1String("PyEd"), Qt::CaseInsensitive))
-        global.PAY_CopyRecordExtended(rdsDest, modGlobal::Database()->Database()->handle());
-    else
-        global.ORD_CopyRecordExtended(rdsDest);
+    DispatchPrint::CopyRecordExtended(rdsDest, modGlobal::Database()->Database()->handle());
 }
 
 void frmSendOrders::PrintList() {
@@ -2286,7 +1026,7 @@ void frmSendOrders::PrintList() {
         PrintOrder(m_tab);
         return;
     }
-    if (!m_rs[0] || m_grids[0]->Rows() == 0)
+    if (!m_lists.Recordset(0) || m_grids[0]->Rows() == 0)
         return;
     frmIoPrintListType type(this);
     bool shortForm = false;
@@ -2294,10 +1034,7 @@ void frmSendOrders::PrintList() {
         return;
     frmIoPrint print(modGlobal::Database()->Database(), this);
     clsPrintGlobal global;
-    const int kind = kindOf(0);
-    const PrintAccountKind accounts = kind == DispatchQueries::KindPost   ? PrintAccountKind::Post
-                                      : kind == DispatchQueries::KindBank ? PrintAccountKind::Bank
-                                                                          : PrintAccountKind::All;
+    const PrintAccountKind accounts = DispatchPrint::AccountKind(m_pages->KindOf(0));
     if (shortForm) {
         print.SetPrintTable(QStringLiteral("PyEdPAYs"));
         global.PAY_SetReportVarsShort(print.Formulas(), accounts);
@@ -2305,8 +1042,8 @@ void frmSendOrders::PrintList() {
         print.SetPrintTable(QStringLiteral("PyEdPAYd"));
         global.PAY_SetReportVars(print.Formulas(), accounts);
     }
-    m_rs[0]->MoveFirst();
-    print.SetSrcRecordset(m_rs[0]);
+    m_lists.Recordset(0)->MoveFirst();
+    print.SetSrcRecordset(m_lists.Recordset(0));
     print.SetSelection(m_grids[0]->SelBookmarks());
     print.SetOwner(this);
     print.Execute();
@@ -2316,85 +1053,22 @@ void frmSendOrders::PrintOrder(int tab) {
     ListGrid* g = orderGrid(tab);
     if (g->SelBookmarks().size() != 1)
         return;
-    const int list = tab == 2 ? 3 : 1;
-    std::shared_ptr<JetRecordset>& rs = m_rs[list];
-    int32_t ordId = 0, sodId = 0;
-    QString description;
-    try {
-        rs->SetBookmark(g->SelBookmarks().first());
-        ordId = int32_t(rs->Value(QStringLiteral("ORD_Id")).toLong());
-        sodId = int32_t(rs->Value(QStringLiteral("SOD_Id")).toLong());
-        description = rs->Value(QStringLiteral("ORD_Description")).toString();
-    } catch (const JetError&) {
+    std::shared_ptr<JetRecordset>& rs = OrdersRecordset(tab);
+    DispatchLists::OrderRow row;
+    if (!SingleSelectedOrder(tab, row))
         return;
-    }
     const SelectedOrder& s = Selected(tab);
-    QString filter = QStringLiteral("ORD_ID=") + QString::number(ordId) + u' ';
-    if (s.SubOrderCount >= 2) {
-        const int answer = MQLGlobal::ShowMessage(
-            QString(), GetResTextArgs(1670, {{QStringLiteral("%1"), Variant(description)}}),
-            MQLGlobal::vbQuestion, MQLGlobal::vbYesNoCancel | MQLGlobal::vbDefaultButton2);
-        if (answer == MQLGlobal::vbCancel)
-            return;
-        if (answer == MQLGlobal::vbNo)
-            filter = QStringLiteral("SOD_Id=") + QString::number(sodId) + u' ';
-    }
-    filter += (tab == 1 ? QStringLiteral(" AND ORD_Type<") : QStringLiteral(" AND ORD_Type>=")) +
-              QStringLiteral("8 ");
+    bool whole = true;
+    if (!OrderCommands::AskPrintWholeOrder(row.Description, s.SubOrderCount, whole))
+        return;
+    const QString filter = DispatchPrint::OrderFilter(row.OrdId, row.SodId, whole, tab == 2);
     frmIoPrint print(modGlobal::Database()->Database(), this);
     print.SetPrintTable(QStringLiteral("OrdAll"));
-    // The report's labels by the order's kind and state.
-    ReportFormulas& f = print.Formulas();
-    const int type = s.OrdType & ~8;
-    if (type == 0 || type == 1 || type == 2) {
-        const bool dta = type != 1;
-        f.Set(0, QStringLiteral("OrderType"), dta ? QStringLiteral("DTA") : QStringLiteral("EZAG"));
-        const int state = s.OrdState;
-        if (state == 1 || state == 3 || state == 4) {
-            f.Set(1, QStringLiteral("OrderState"),
-                  state == 1
-                      ? QStringLiteral("BUILD")
-                      : (state == 3 ? QStringLiteral("EXECUTED") : QStringLiteral("ACCEPTED")));
-            f.Set(2, QStringLiteral("AccountType"), GetResText(dta ? 1392 : 1393));
-            f.Set(3, QStringLiteral("OrderDate"), GetResText(state == 1 ? 1252 : 1270));
-            f.Set(4, QStringLiteral("ReferenceId"), dta ? QString() : GetResText(1267));
-            f.Set(5, QStringLiteral("Title"), GetResText(1268));
-            f.Set(6, QStringLiteral("Field1"), GetResText(1260));
-            f.Set(7, QStringLiteral("Field2"), GetResText(1271));
-            f.Set(8, QStringLiteral("Field3"), GetResText(1258));
-            f.Set(9, QStringLiteral("AccountType"),
-                  GetResText(type == 0 ? 1392 : (type == 1 ? 1393 : 1391)));
-            f.Set(10, QStringLiteral("Total"), GetResText(1269));
-            f.Set(11, QStringLiteral("Payments"), GetResText(1266));
-            f.Set(12, QStringLiteral("Order"), GetResText(1263));
-            f.Set(13, QStringLiteral("FileName"), GetResText(1262));
-            f.Set(14, QStringLiteral("OrderPayments"), GetResText(1265));
-            f.Set(15, QStringLiteral("OrderAmount"), GetResText(1264));
-            f.Set(16, QStringLiteral("DebitAccount"), GetResText(1261));
-        }
-    }
+    DispatchPrint::SetOrderReportVars(print.Formulas(), s.OrdType, s.OrdState);
     rs->MoveFirst();
     print.SetSrcRecordset(rs);
     print.SetSelection(g->SelBookmarks());
-    QString path = PrintDatabase::path();
-    path.replace(QLatin1Char('\''), QLatin1String("''"));
-    print.SetSQL(
-        QStringLiteral("INSERT INTO OrdAll IN '") + path + QStringLiteral("' ") +
-        QStringLiteral("SELECT ORD_Id, ORD_Description, ORD_BuildDate, ORD_TransmitDate, "
-                       "ORD_ConfirmDate, ORD_TotPayments, ORD_TotAmountCHF, ORD_FileName, "
-                       "SOD_Id, SOD_ReferenceId, PAY_DebitorId, PAY_CountryCode, PAY_Type, "
-                       "PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, "
-                       "PAY_Beneficiary1, PAY_Beneficiary2, PAY_HostId, PAY_CurrencyCode, "
-                       "USD_BankId, USD_AccountNr, USD_Name, CTY_CurrencyCode, CRE_Name, CRE_ZIP, "
-                       "CRE_City FROM Creditors INNER JOIN (UserDebitors INNER JOIN (Currencies "
-                       "RIGHT JOIN (Countries RIGHT JOIN ((Orders INNER JOIN SubOrders ON "
-                       "Orders.ORD_Id = SubOrders.SOD_OrderId) INNER JOIN Payments ON "
-                       "SubOrders.SOD_Id = Payments.PAY_SubOrderId) ON Countries.CTY_Code = "
-                       "Payments.PAY_CountryCode) ON Currencies.CRY_Code = "
-                       "Payments.PAY_CurrencyCode) ON UserDebitors.USD_DebitorId = "
-                       "Payments.PAY_DebitorId) ON Creditors.CRE_Id = Payments.PAY_CreditorId "
-                       "WHERE ") +
-        filter);
+    print.SetSQL(DispatchPrint::OrderPrintSQL(PrintDatabase::path(), filter));
     print.SetOnlySelected(true);
     print.SetOwner(this);
     print.Execute(frmIoPrint::kFlagSelection);

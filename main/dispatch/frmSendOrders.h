@@ -2,10 +2,13 @@
 // "Zahlungsaufträge übermitteln", work window 3: the ready payments (tab 0), the client's own
 // orders with the payments of the current sub-order (tab 1) and the imported orders (tab 2),
 // the commands that turn payments into orders and orders into files, and printing.
-// Lists, command state and printing follow the window's own rules; the changes to orders run
-// through OrderActions, each wholly done or not at all.
+// The window builds and connects; its pages, menus and columns, its lists and their grids, the
+// command state, the commands' questions and changes, the order road and printing live in the
+// Dispatch*, Order* and SubOrderSummaries classes beside it.
 
 #include "DispatchCommandState.h"
+#include "DispatchLists.h"
+#include "OrderCommands.h"
 #include "PrintFill.h"
 
 #include <QDateTime>
@@ -28,18 +31,14 @@ class QTabWidget;
 class QToolBar;
 class clsGridView;
 class CExternalOrders;
+class DispatchGrids;
+class DispatchTabs;
 
 class frmSendOrders : public QMainWindow, public PrintRecordExtender {
     Q_OBJECT
 public:
     // The order picked in an order list.
-    struct SelectedOrder {
-        int32_t OrdId = 0;
-        int32_t SubOrderCount = 0;
-        bool Found = false;
-        int16_t OrdState = 0;
-        int16_t OrdType = 0;
-    };
+    using SelectedOrder = DispatchLists::SelectedOrder;
 
     // The window's own help page (Help and F1).
     static constexpr long HelpContext = 21410;
@@ -109,12 +108,16 @@ public:
 
     // Lists, for tests and the print commands.
     ListGrid* grid(const char* name) const;
-    std::shared_ptr<JetRecordset>& ReadyRecordset() { return m_rs[0]; }
-    std::shared_ptr<JetRecordset>& OrdersRecordset(int tab) { return m_rs[tab == 2 ? 3 : 1]; }
-    std::shared_ptr<JetRecordset>& PaymentsRecordset(int tab) { return m_rs[tab == 2 ? 4 : 2]; }
-    const SelectedOrder& Selected(int tab) const { return m_sel[tab == 2 ? 1 : 0]; }
-    int32_t CurrentPaymentId() const { return m_curPayId; }
-    int32_t CurrentSubOrderId(int tab) const { return m_curSodId[tab == 2 ? 1 : 0]; }
+    std::shared_ptr<JetRecordset>& ReadyRecordset() { return m_lists.Recordset(0); }
+    std::shared_ptr<JetRecordset>& OrdersRecordset(int tab) {
+        return m_lists.Recordset(DispatchLists::OrderList(tab));
+    }
+    std::shared_ptr<JetRecordset>& PaymentsRecordset(int tab) {
+        return m_lists.Recordset(DispatchLists::PaymentList(tab));
+    }
+    const SelectedOrder& Selected(int tab) const { return m_lists.Selected(tab); }
+    int32_t CurrentPaymentId() const { return m_lists.CurrentPaymentId(); }
+    int32_t CurrentSubOrderId(int tab) const { return m_lists.CurrentSubOrderId(tab); }
     QTabWidget* tabsORD() const { return m_tabs; }
     QAction* action(const QString& name) const;
     QPushButton* button(const QString& name) const;
@@ -128,25 +131,23 @@ protected:
 
 private:
     void buildMenus();
-    void buildToolbar();
     void buildBody();
-    void buildStatusBar();
-    // Menus and status-bar panels after the logged-in user's rights.
-    void ApplyUserRights();
     void InitGrids();
     void SetupGrid(ListGrid* grid, int filterMode);
-    std::shared_ptr<JetRecordset> OpenList(int list);
-    std::shared_ptr<JetRecordset> OpenSubOrderPayments(int tab);
-    void ReloadOrderPayments(int tab, int32_t keepPaymentId);
-    void SelectOrder(int tab, int32_t ordId, int32_t sodId);
     void ShowReadyPaymentsTotals();
-    void OrderRowChanged(int tab);
+    // The filter button and entry show the state of the list's filter.
+    void showFilterButton(int list);
     void OrderGridFocus(int tab);
     void PaymentGridFocus(int tab);
     void KindOptionClicked(int tab);
     void AcceptedBoxClicked(int tab);
     void AddPaymentsToOrder(int tab);
-    bool SingleSelectedOrder(int tab, int32_t& ordId, int32_t& sodId, QString& description);
+    // The chosen ready payments, the current one when none is chosen; false for none.
+    bool chooseReadyRows();
+    // The one order row chosen in the tab's order list; false when not exactly one row is
+    // chosen or it cannot be read.
+    bool SingleSelectedOrder(int tab, DispatchLists::OrderRow& row);
+    OrderCommands commands();
     void DeleteSelectedOrder(int tab);
     void RemoveSelectedPayments(int tab);
     void ArchiveSelectedOrder(int tab);
@@ -155,40 +156,19 @@ private:
     // The command state of the shown tab: of the selected payments while there are any.
     void RefreshCommands();
     void setCommand(const QStringList& controls, bool enabled);
-    void showActionFailure(const QString& problem);
-    int kindOf(int tab) const;
-    int32_t keyOfRow(int list, const QByteArray& bookmark);
     ListGrid* orderGrid(int tab) const;
     ListGrid* paymentsGrid(int tab) const;
-    clsGridView* view(int list) const { return m_views[list]; }
-    QList<int32_t> selectedPaymentIds(int tab);
-    // Due date, currency and account of a row whose sub-order does not carry them (a bank
-    // order's), taken from its payments; read once per sub-order and list opening.
-    struct SubOrderSummary {
-        QString dueDate, currency, account;
-    };
-    const SubOrderSummary& summaryOf(int32_t sodId);
-    QHash<int32_t, SubOrderSummary> m_summaries;
 
     // Lists: 0 ready, 1 own orders, 2 own payments, 3 imported orders, 4 imported payments.
-    std::shared_ptr<JetRecordset> m_rs[5];
+    DispatchLists m_lists;
     ListGrid* m_grids[5] = {};
-    clsGridView* m_views[5] = {};
-    SelectedOrder m_sel[2];
-    int32_t m_curPayId = 0;
-    int32_t m_curSodId[2] = {0, 0};
-    QString m_readySummary;
     int m_tab = 0;
     bool m_firstActivation = true;
-    bool m_refreshing = false;
     bool m_unloaded = false;
     QTabWidget* m_tabs = nullptr;
-    QLineEdit* m_txtTotal = nullptr;
-    QPlainTextEdit* m_txtDetail = nullptr;
-    QToolBar* m_toolbar = nullptr;
+    std::unique_ptr<DispatchTabs> m_pages;
+    std::unique_ptr<DispatchGrids> m_view;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QPushButton*> m_buttons;
-    QHash<QString, QRadioButton*> m_options;
-    QCheckBox* m_chkAccepted[2] = {};
     std::unique_ptr<CExternalOrders> m_import;
 };

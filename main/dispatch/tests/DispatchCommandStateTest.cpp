@@ -2,6 +2,8 @@
 
 #include "DispatchCommandState.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace DispatchCommandState;
@@ -110,4 +112,57 @@ TEST(DispatchCommandState, PaymentsGridDecisions) {
             got[7] = 'O';
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST(DispatchCommandState, EachControlFollowsOneCommand) {
+    QStringList names;
+    for (const Control& c : Controls()) {
+        Commands only;
+        only.*c.state = true;
+        // Only its own command turns it on.
+        int on = 0;
+        for (const Control& other : Controls())
+            on += only.*other.state ? 1 : 0;
+        EXPECT_EQ(on, 1) << c.names.join(' ').toStdString();
+        names += c.names;
+    }
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST(DispatchCommandState, EachTabShowsItsOwnCommands) {
+    struct Case {
+        int tab;
+        std::string shown;
+        const char* defaultButton;
+    };
+    const Case cases[] = {
+        {0, "cmdCreateOrder mnuEditCreateOrder CreateOrder", "cmdCreateOrder"},
+        {1, "cmdTransmit cmdArchive mnuEditTransmit Transmit mnuEditArchive Archive "
+            "mnuEditReUsePayments",
+         "cmdTransmit"},
+        {2, "cmdTransmit cmdArchive mnuEditTransmit Transmit mnuEditArchive Archive cmdRead "
+            "mnuEditRead",
+         "cmdTransmit"},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        for (const auto& [names, visible] : ShownOnTab(c.tab))
+            if (visible)
+                shown += names;
+        EXPECT_EQ(shown.join(' ').toStdString(), c.shown) << c.tab;
+        EXPECT_EQ(DefaultButton(c.tab).toStdString(), c.defaultButton);
+    }
+}
+
+TEST(DispatchCommandState, ReuseNeedsListedPaymentsAndAChoiceOnTheOwnTab) {
+    struct Case {
+        int tab;
+        bool listed, order, payments, enabled;
+    };
+    const Case cases[] = {{1, true, true, false, true},   {1, true, false, true, true},
+                          {1, true, false, false, false}, {1, false, true, true, false},
+                          {2, true, true, true, false},   {0, true, true, true, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ReuseEnabled(c.tab, c.listed, c.order, c.payments), c.enabled)
+            << c.tab << c.listed << c.order << c.payments;
 }

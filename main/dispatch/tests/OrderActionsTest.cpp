@@ -2,7 +2,10 @@
 // on failure, not at all.
 
 #include "OrderActions.h"
+#include "DispatchQueries.h"
 #include "DispatchTestSupport.h"
+#include "JetRecordset.h"
+#include "modGlobalPayments.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +191,76 @@ TEST(OrderActions, ReuseWithAVanishedPaymentCopiesNothing) {
     EXPECT_FALSE(r.problem.isEmpty());
     EXPECT_TRUE(newIds.isEmpty());
     EXPECT_EQ(everything(f), before);
+}
+
+namespace {
+
+// The ready payments as the window lists them, and the bookmarks of the chosen ones.
+std::shared_ptr<JetRecordset> readyPayments(const QList<int32_t>& chosen,
+                                            QList<QByteArray>& bookmarks) {
+    std::shared_ptr<JetRecordset> rs;
+    modGlobal::OpenPaymentsRecordset(
+        rs, QString(), DispatchQueries::ReadyPaymentsCondition(DispatchQueries::KindAll, QString()),
+        2);
+    for (int32_t id : chosen) {
+        rs->FindFirst(QStringLiteral("PAY_Id=") + QString::number(id));
+        EXPECT_FALSE(rs->NoMatch()) << id;
+        bookmarks << rs->Bookmark();
+    }
+    return rs;
+}
+
+} // namespace
+
+TEST(OrderActions, AddingPaymentsRaisesTheOrdersCountAndTotalWithThem) {
+    DispatchFixture f;
+    QList<QByteArray> chosen;
+    std::shared_ptr<JetRecordset> ready = readyPayments({1001, 1003}, chosen);
+    const QString added = f.column("SELECT sum(PAY_AmountCHF) + 100 FROM Payments WHERE PAY_Id "
+                                   "IN (1001, 1003)");
+    OrderActions actions(f.db);
+    // Payments of another bank make the order one for several banks (type 2).
+    const OrderActions::Result r =
+        actions.AddPayments(10, 10, 5, Currency::fromUnits(100), 2, ready, chosen);
+    ASSERT_TRUE(r.ok) << r.problem.toStdString();
+    EXPECT_EQ(f.column("SELECT ORD_TotPayments || ':' || ORD_Type || ':' || ORD_TotAmountCHF FROM "
+                       "Orders WHERE ORD_Id=10"),
+              "7:2:" + added);
+    EXPECT_EQ(f.column("SELECT group_concat(PAY_Id || ':' || PAY_State || ':' || PAY_SubOrderId) "
+                       "FROM Payments WHERE PAY_Id IN (1001, 1003)"),
+              "1001:4:10,1003:4:10");
+}
+
+TEST(OrderActions, AddingAPaymentThatIsGoneChangesNothing) {
+    DispatchFixture f;
+    QList<QByteArray> chosen;
+    std::shared_ptr<JetRecordset> ready = readyPayments({1001, 1003}, chosen);
+    // Another window deleted one of the listed payments meanwhile.
+    f.db.Execute("DELETE * FROM Payments WHERE PAY_Id=1003;");
+    const QString before = everything(f);
+    OrderActions actions(f.db);
+    const OrderActions::Result r =
+        actions.AddPayments(10, 10, 5, Currency::fromUnits(100), 0, ready, chosen);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(everything(f), before);
+}
+
+TEST(OrderActions, MarkingAsAcceptedAndBack) {
+    DispatchFixture f;
+    OrderActions actions(f.db);
+    struct Case {
+        int32_t order;
+        bool accepted;
+        const char* state;
+    };
+    const Case cases[] = {{13, true, "4"}, {13, false, "3"}, {11, false, "3"}, {11, true, "4"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(actions.SetAccepted(c.order, c.accepted).ok);
+        EXPECT_EQ(f.column("SELECT ORD_State FROM Orders WHERE ORD_Id=" + QString::number(c.order)),
+                  c.state);
+    }
+    // Only that order.
+    EXPECT_EQ(f.column("SELECT group_concat(ORD_State) FROM (SELECT ORD_State FROM Orders "
+                       "WHERE ORD_Id >= 10 ORDER BY ORD_Id)"),
+              "1,4,1,3,1,1");
 }

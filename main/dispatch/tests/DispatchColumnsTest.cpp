@@ -1,0 +1,163 @@
+// What the dispatch lists show in their cells, read from the fixture's orders and payments
+// without a window: the order rows of bank and postal orders, the summary a bank order's row
+// takes from its payments, and the payments' bank numbers by the state of their order.
+
+#include "DispatchColumns.h"
+#include "DispatchQueries.h"
+#include "DispatchTestSupport.h"
+#include "JetRecordset.h"
+#include "SubOrderSummaries.h"
+#include "modGlobalPayments.h"
+
+#include <gtest/gtest.h>
+
+using dispatchtest::DispatchFixture;
+
+namespace {
+
+// The cells of the named columns of the row whose key field has the value, joined by "|".
+std::string cells(const QList<ListColumn>& columns, JetRecordset& rs, const QString& keyField,
+                  int32_t key, const QStringList& names) {
+    rs.FindFirst(keyField + u'=' + QString::number(key));
+    EXPECT_FALSE(rs.NoMatch()) << key;
+    QStringList shown;
+    for (const QString& name : names)
+        for (const ListColumn& c : columns)
+            if (c.name == name)
+                shown << c.format(rs);
+    return shown.join(u'|').toStdString();
+}
+
+std::shared_ptr<JetRecordset> orders(clsDatabase& db, bool imported) {
+    std::shared_ptr<JetRecordset> rs;
+    EXPECT_TRUE(db.OpenRecordset(
+        rs, DispatchQueries::OrdersQuery(imported, DispatchQueries::KindAll, true, 1, QString()),
+        2));
+    return rs;
+}
+
+} // namespace
+
+TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
+    DispatchFixture f;
+    // Order 13 for several banks as the program writes it: its one sub-order carries neither
+    // due date nor currency nor account, and its row shows what its payments have.
+    f.db.Execute("UPDATE SubOrders SET SOD_DueDate=NULL, SOD_CurrencyCode=NULL, "
+                 "SOD_DebitorId=NULL WHERE SOD_Id=13;");
+    f.db.Execute("UPDATE UserDebitors SET USD_AccountNr='CH-B3' WHERE USD_DebitorId=3;");
+    SubOrderSummaries summaries;
+    int asked = 0;
+    const QList<ListColumn> columns = DispatchColumns::OrderColumns(
+        false, [&](int32_t sod) -> const auto& {
+            ++asked;
+            return summaries.Of(&f.db, sod);
+        });
+    std::shared_ptr<JetRecordset> rs = orders(f.db, false);
+    ASSERT_TRUE(rs);
+    const QStringList names = {"SOD_DueDate", "SOD_CurrencyCode", "TotPayments",    "TotAmount",
+                               "ORD_Type",    "ORD_FileName",     "SOD_ReferenceId"};
+    struct Case {
+        int32_t subOrder;
+        std::string shown;
+    };
+    const Case cases[] = {
+        // An order for one bank: its own count and CHF total.
+        {10, "20.04.2024|CHF|5|100.00|Bank||"},
+        {11, "20.03.2024|CHF|1|99.00|Bank|dta0311.dta|"},
+        // Several due dates: the first, marked; every currency once.
+        {13, "18.04.2024 …|CHF, EUR, USD|6|460.00|Banken|dta0412.dta|"},
+        // A postal sub-order: its own count and sum, and its reference.
+        {15, "24.04.2024|CHF|1|20.00|Post||2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subOrder);
+        EXPECT_EQ(cells(columns, *rs, "SOD_Id", c.subOrder, names), c.shown);
+    }
+    // Only the bank order's row needed its payments.
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(cells(columns, *rs, "SOD_Id", 13, {"USD_AccountNr"}), "CH-B3, CH2300700110012345678");
+    // A postal sub-order whose account the user may not use stays without one.
+    f.db.Execute("UPDATE SubOrders SET SOD_DebitorId=99 WHERE SOD_Id=16;");
+    rs = orders(f.db, false);
+    EXPECT_EQ(cells(columns, *rs, "SOD_Id", 16, {"USD_AccountNr"}), "");
+}
+
+TEST(DispatchColumns, ImportedOrdersShowTheFileTheyCameFrom) {
+    DispatchFixture f;
+    const QList<ListColumn> own = DispatchColumns::OrderColumns(false, {});
+    const QList<ListColumn> imported = DispatchColumns::OrderColumns(true, {});
+    EXPECT_EQ(imported.size(), own.size() + 1);
+    EXPECT_EQ(imported.size(), DispatchColumns::OrderCaptions().size());
+    EXPECT_EQ(DispatchColumns::ReadyColumns().size(), DispatchColumns::ReadyCaptions().size());
+    std::shared_ptr<JetRecordset> rs = orders(f.db, true);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(cells(imported, *rs, "SOD_Id", 12, {"ORD_OriginalFileName", "ORD_Description"}),
+              "lohn.dta|Import Lohn");
+}
+
+TEST(DispatchColumns, PaymentsShowTheBankNumberOnceTheOrderIsWritten) {
+    DispatchFixture f;
+    f.db.Execute("UPDATE Payments SET PAY_State=7 WHERE PAY_Id=132;");
+    int16_t orderState = 1;
+    const QList<ListColumn> columns =
+        DispatchColumns::PaymentColumns(true, [&orderState] { return orderState; });
+    std::shared_ptr<JetRecordset> rs;
+    modGlobal::OpenOrderPaymentsRecordset(rs, QString(), QStringLiteral("PAY_SubOrderId=13"), 13,
+                                          2);
+    ASSERT_TRUE(rs);
+    struct Case {
+        int16_t state;
+        std::string shown;
+    };
+    // Created or sent: no number yet; executed (3) and accepted (4) show the bank's.
+    const Case cases[] = {{1, "|200.00"}, {2, "|200.00"}, {3, "2|200.00"}, {4, "2|200.00"}};
+    for (const Case& c : cases) {
+        orderState = c.state;
+        EXPECT_EQ(cells(columns, *rs, "PAY_Id", 132, {"HOSTID", "AMOUNT"}), c.shown) << c.state;
+    }
+    const auto style = DispatchColumns::PaymentRowStyle();
+    rs->FindFirst("PAY_Id=132");
+    EXPECT_EQ(style(*rs), ListGridModel::RowStyle::Deleted);
+    rs->FindFirst("PAY_Id=131");
+    EXPECT_EQ(style(*rs), ListGridModel::RowStyle::Normal);
+    // The imported order's payments have no booking text or sort criterion.
+    EXPECT_EQ(DispatchColumns::PaymentColumns(false, {}).size(), columns.size() - 2);
+}
+
+TEST(DispatchColumns, DuePaymentsAreBoldOnlyWhileTheReminderIsOn) {
+    DispatchFixture f;
+    f.db.Execute("UPDATE Payments SET PAY_DueDate=#2001-01-01# WHERE PAY_Id=101;");
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(
+        f.db.OpenRecordset(rs, "SELECT PAY_Id, PAY_DueDate FROM Payments ORDER BY PAY_Id;", 2));
+    const auto style = DispatchColumns::ReadyRowStyle();
+    struct Case {
+        bool remind;
+        int32_t payment;
+        ListGridModel::RowStyle expected;
+    };
+    const Case cases[] = {{true, 101, ListGridModel::RowStyle::Bold},
+                          {false, 101, ListGridModel::RowStyle::Normal}};
+    for (const Case& c : cases) {
+        modGlobal::SetRemindPaymentsEnabled(c.remind);
+        rs->FindFirst("PAY_Id=" + QString::number(c.payment));
+        EXPECT_EQ(style(*rs), c.expected) << c.remind;
+    }
+}
+
+TEST(SubOrderSummaries, ReadOncePerSubOrderUntilCleared) {
+    DispatchFixture f;
+    SubOrderSummaries summaries;
+    EXPECT_EQ(summaries.Of(&f.db, 10).dueDate.toStdString(), "20.04.2024");
+    EXPECT_EQ(summaries.Of(&f.db, 10).currency.toStdString(), "CHF, EUR");
+    EXPECT_EQ(summaries.Of(&f.db, 13).dueDate.toStdString(), "18.04.2024 …");
+    // Nothing to read: empty, and no database is no failure.
+    EXPECT_TRUE(summaries.Of(&f.db, 0).currency.isEmpty());
+    EXPECT_TRUE(summaries.Of(nullptr, 14).dueDate.isEmpty());
+    // The list reopens with fresh summaries, never before.
+    f.db.Execute("DELETE * FROM Payments WHERE PAY_Id=105;");
+    EXPECT_EQ(summaries.Of(&f.db, 10).currency.toStdString(), "CHF, EUR");
+    summaries.Clear();
+    EXPECT_EQ(summaries.Of(&f.db, 10).currency.toStdString(), "CHF");
+    EXPECT_EQ(summaries.Of(&f.db, 14).dueDate.toStdString(), "23.04.2024");
+}
