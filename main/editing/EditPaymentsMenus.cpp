@@ -1,14 +1,9 @@
 #include "EditPaymentsMenus.h"
 
-#include "EditPaymentsLayout.h"
 #include "EditingPictures.h"
 #include "FESRManager.h"
-#include "MHelp.h"
 #include "MInternetSettings.h"
 #include "MasterData.h"
-#include "ShellPictures.h"
-#include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
 #include "frmToolsPostConfiguration.h"
@@ -16,11 +11,9 @@
 #include "modResourceString.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -110,38 +103,16 @@ QList<Button> ToolButtons() {
 }
 
 void BuildMenus(QMainWindow* rfrmWindow) {
-    auto addMenu = [rfrmWindow](QMenu* parentMenu, const char* name) {
-        QMenu* menu = parentMenu ? parentMenu->addMenu(QString::fromLatin1(name))
-                                 : rfrmWindow->menuBar()->addMenu(QString::fromLatin1(name));
-        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    auto fill = [rfrmWindow](QMenu* menu, const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            if (entries[i].name[0] == '-') {
-                menu->addSeparator();
-                continue;
-            }
-            const QString name = QString::fromLatin1(entries[i].name);
-            auto* act = new QAction(name, rfrmWindow);
-            act->setObjectName(name);
-            menu->addAction(act);
-        }
-    };
-    QMenu* file = addMenu(nullptr, "mnuFile");
-    fill(file, kFileMenu, std::size(kFileMenu));
-    QMenu* edit = addMenu(nullptr, "mnuEdit");
-    fill(edit, kEditMenu, std::size(kEditMenu));
-    QMenu* view = addMenu(nullptr, "mnuView");
-    fill(view, kViewMenu, std::size(kViewMenu));
-    QMenu* tools = addMenu(nullptr, "mnuTools");
-    fill(tools, kToolsMenu, std::size(kToolsMenu));
-    QMenu* data = addMenu(tools, "mnuToolsData");
-    fill(data, kDataEntries, std::size(kDataEntries));
-    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd));
-    QMenu* help = addMenu(nullptr, "mnuHelp");
-    fill(help, kHelpMenu, std::size(kHelpMenu));
+    using WorkWindowMenus::AddEntries;
+    using WorkWindowMenus::AddMenu;
+    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuFile"), kFileMenu);
+    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuEdit"), kEditMenu);
+    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuView"), kViewMenu);
+    QMenu* tools = AddMenu(rfrmWindow, nullptr, "mnuTools");
+    AddEntries(rfrmWindow, tools, kToolsMenu);
+    AddEntries(rfrmWindow, AddMenu(rfrmWindow, tools, "mnuToolsData"), kDataEntries);
+    AddEntries(rfrmWindow, tools, kToolsMenuEnd);
+    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuHelp"), kHelpMenu);
 
     action(rfrmWindow, "mnuEditSelectAll")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     action(rfrmWindow, "mnuEditSelectAll")->setShortcutContext(Qt::WindowShortcut);
@@ -175,21 +146,7 @@ void ConnectOtherWindows(QMainWindow* rfrmWindow) {
         frmToolsPostConfiguration post(w);
         post.Execute();
     });
-    on("mnuHelpFirstStep", [w] { MHelp::ShowHelpContext(w, MHelp::FirstStepsContext, QString()); });
-    on("mnuHelpTopics", [w] { MHelp::ShowHelpContents(w, QString()); });
-    on("mnuHelpTopicsorvexa", [w] {
-        MHelp::ShowHelpContents(
-            w, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    on("mnuHelpHints", [w] {
-        MHelp::ShowHelpContext(
-            w, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    on("mnuHelpAbout", [w] {
-        frmAboutBox about(w);
-        about.exec();
-    });
+    WorkWindowMenus::ConnectHelp(w);
 }
 
 void BuildStatusBar(QMainWindow* rfrmWindow) {
@@ -226,29 +183,11 @@ ToolBar BuildToolBar(QMainWindow* rfrmWindow) {
     action(rfrmWindow, "Filter")->setCheckable(true);
     action(rfrmWindow, "Online")->setEnabled(false);
 
+    const WorkWindowMenus::ToolBarEnd end = WorkWindowMenus::AddNavigationAndHint(toolbar);
     ToolBar built;
     built.bar = toolbar;
-    auto* stretch = new QWidget(toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(stretch);
-    built.navigation = new ctlToolBar(toolbar);
-    built.navigation->setObjectName(QStringLiteral("ctlToolBar"));
-    built.navigation->setFixedSize(built.navigation->size());
-    toolbar->addWidget(built.navigation);
-    auto* margin = new QWidget(toolbar);
-    margin->setFixedWidth(900 / EditPaymentsLayout::TwipsPerPixel);
-    auto* marginLayout = new QHBoxLayout(margin);
-    marginLayout->setContentsMargins(0, 0, 5, 0);
-    marginLayout->addStretch();
-    built.hint = new QLabel(margin);
-    built.hint->setObjectName(QStringLiteral("picHint"));
-    built.hint->setProperty("HelpContextID", 1050);
-    built.hint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
-    if (built.hint->pixmap().isNull())
-        built.hint->setText(QStringLiteral("?"));
-    built.hint->setCursor(Qt::PointingHandCursor);
-    marginLayout->addWidget(built.hint);
-    toolbar->addWidget(margin);
+    built.navigation = end.navigation;
+    built.hint = end.hint;
     return built;
 }
 
