@@ -1,4 +1,6 @@
 #include "FESRManager.h"
+#include "ESRCreditEdits.h"
+#include "ESRCreditPrint.h"
 #include "ESRCreditSums.h"
 #include "ESRReferenceSearch.h"
 
@@ -20,7 +22,6 @@
 #include "MTransmitOrder.h"
 #include "PrintTableRows.h"
 #include "RecordsetComboBox.h"
-#include "SqliteStatement.h"
 #include "clsBankEntry.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
@@ -55,8 +56,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <exception>
@@ -594,12 +593,7 @@ void FESRManager::CommitBookingText() {
     const long id = m_bookingId;
     const QString text = m_bookingText->text();
     try {
-        SqliteStatement update(
-            m_db->Database()->handle(),
-            QStringLiteral("UPDATE ESRPayments SET ESR_Comment=?1 WHERE ESR_Id=?2"));
-        update.bindText(1, text);
-        update.bind(2, Variant(int64_t(id)));
-        update.step();
+        ESRCreditEdits::SetBookingText(m_db->Database()->handle(), id, text);
     } catch (const std::exception& e) {
         MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()), MQLGlobal::vbCritical,
                                MQLGlobal::vbOKOnly);
@@ -807,35 +801,8 @@ void FESRManager::DeleteCredits() {
         ids << m_credits->Value(QStringLiteral("ESR_Id")).toLong();
     }
     // The credits and the fee rows left without credit go together or not at all.
-    bool ok = m_db->BeginTrans();
-    QString error = m_db->LastErrorDescription();
-    if (ok) {
-        try {
-            sqlite3* db = m_db->Database()->handle();
-            SqliteStatement del(db, QStringLiteral("DELETE FROM ESRPayments WHERE ESR_Id=?1 AND "
-                                                   "ESR_TransactionType IS NOT 'AC'"));
-            for (long long id : ids) {
-                del.bind(1, Variant(int64_t(id)));
-                del.step();
-                del.reset();
-            }
-            execSql(db,
-                    QStringLiteral(
-                        "DELETE FROM ESRPayments WHERE ESR_TransactionType='AC' AND NOT EXISTS "
-                        "(SELECT 1 FROM ESRPayments c WHERE c.ESR_DebitorId="
-                        "ESRPayments.ESR_DebitorId AND c.ESR_FileDate IS ESRPayments.ESR_FileDate "
-                        "AND c.ESR_TransactionType IS NOT 'AC')"));
-            ok = m_db->CommitTrans();
-            if (!ok)
-                error = m_db->LastErrorDescription();
-        } catch (const std::exception& e) {
-            ok = false;
-            error = QString::fromUtf8(e.what());
-        }
-        if (!ok)
-            m_db->Rollback();
-    }
-    if (!ok) {
+    QString error;
+    if (!ESRCreditEdits::DeleteCredits(*m_db, ids, error)) {
         MLog::WriteLog(QStringLiteral("Error deleting ESR credits: ") + error);
         MQLGlobal::ShowMessage(GetResText(1070), GetResText(1787) + u'\n' + error,
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
@@ -869,58 +836,17 @@ void FESRManager::PrintCredits(const QString& vstrPdfFile) {
     print.SetOwner(this);
     if (!vstrPdfFile.isEmpty())
         print.SetPdfOutput(vstrPdfFile);
-    QString description;
-    QString esrNumber;
-    GetAccountDetail(m_accountBox->currentText(), description, esrNumber);
-    ReportFormulas& f = print.Formulas();
-    const struct {
-        const char* name;
-        int16_t id;
-    } labels[] = {{"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
-                  {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
-                  {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
-                  {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105}};
-    int slot = 0;
-    for (const auto& l : labels)
-        f.Set(slot++, QString::fromLatin1(l.name), GetResText(l.id));
-    f.Set(slot++, QStringLiteral("BankPost"), description);
-    f.Set(slot++, QStringLiteral("ESRNr"), esrNumber);
-    f.Set(slot++, QStringLiteral("AccountNr"), m_accountBox->currentText());
-    f.Set(slot++, QStringLiteral("lblFileDate"), GetResText(1098));
-    f.Set(slot++, QStringLiteral("Payments"), GetResText(1100));
-    f.Set(slot++, QStringLiteral("TaxedPayments"), GetResText(1103));
-    f.Set(slot++, QStringLiteral("lblESRPlusCosts"), GetResText(1099));
-    f.Set(slot++, QStringLiteral("TotalCosts"), GetResText(1106));
-    f.Set(slot++, QStringLiteral("ESRPlusCode"), QStringLiteral("AC"));
-    for (int n = 0; n < 3; ++n)
-        f.Set(slot++, QStringLiteral("lblUser%1").arg(n + 1), m_fields.field[n].name);
-    f.Set(slot++, QStringLiteral("FileDate"), m_fileDateBox->currentText());
+    ESRCreditPrint::Heading heading;
+    GetAccountDetail(m_accountBox->currentText(), heading.bankPost, heading.esrNumber);
+    heading.accountNr = m_accountBox->currentText();
+    heading.fileDate = m_fileDateBox->currentText();
+    ESRCreditPrint::SetReportVars(print.Formulas(), heading, m_fields);
     print.Execute(frmIoPrint::kFlagNoSelection);
     rows->Close();
 }
 
 void FESRManager::CopyRecordExtended(PrintTableRows& rdsDest) {
-    for (rdsDest.MoveFirst(); !rdsDest.IsEOF(); rdsDest.MoveNext()) {
-        const QString type = rdsDest.Value(QStringLiteral("ESR_TransactionType")).toString();
-        if (type == QLatin1String("AC")) {
-            // The fee row adds nothing to the amount total of the report; the list names it.
-            rdsDest.SetValue(QStringLiteral("ESR_Amount"), Variant(Variant::Null));
-            rdsDest.SetValue(QStringLiteral("ESR_ESRType"), GetResText(1099));
-        } else {
-            const QString receipt = ESRCreditColumns::ReceiptTypeText(type);
-            if (!receipt.isEmpty())
-                rdsDest.SetValue(QStringLiteral("ESR_ESRType"), receipt);
-            const QString kind = ESRCreditColumns::TransactionKindText(type);
-            if (!kind.isEmpty())
-                rdsDest.SetValue(QStringLiteral("ESR_TrnType"), kind);
-            const QString reference = rdsDest.Value(QStringLiteral("ESR_ReferenceNr")).toString();
-            for (int n = 0; n < 3; ++n)
-                if (m_fields.field[n].defined())
-                    rdsDest.SetValue(QStringLiteral("ESR_Field%1").arg(n + 1),
-                                     m_fields.field[n].Value(reference));
-        }
-        rdsDest.Update();
-    }
+    ESRCreditPrint::CopyRecordExtended(rdsDest, m_fields);
 }
 
 bool FESRManager::eventFilter(QObject* watched, QEvent* event) {
