@@ -727,85 +727,33 @@ void frmGridView::SetPaymentTypeComboCaption() {
     cbosPAY_Type->setEditText(text);
 }
 
-QString frmGridView::storedFilter(const QString& name, bool* exists) {
-    const std::optional<QString> value = GridLayoutStore(*m_registry).Filter(name);
-    if (exists)
-        *exists = value.has_value();
-    return value.value_or(QString());
-}
-
-void frmGridView::writeFilter(const QString& name, const QString& value) {
-    GridLayoutStore(*m_registry).SetFilter(name, value);
-}
-
-void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name) {
-    if (combo->Rows() == 0) {
-        writeFilter(name, QString());
-        combo->setEditText(QString());
-        label->setEnabled(false);
-        combo->setEnabled(false);
-        return;
-    }
-    bool exists = false;
-    const QString value = storedFilter(name, &exists);
-    if (exists && combo->IsListed(value)) {
-        combo->setEditText(value);
-    } else {
-        writeFilter(name, QString());
-        combo->setEditText(QString());
-    }
-}
-
 void frmGridView::LoadFilterValues() {
-    loadComboValue(cbosUSD_AccountNr, lblUSD_AccountNr, QStringLiteral("FilterUSD_AccountNr"));
-
-    bool exists = false;
-    QString value = storedFilter(QStringLiteral("FilterCRE_Name"), &exists);
-    if (exists) {
-        txtCRE_Name->setText(value);
-    } else {
-        writeFilter(QStringLiteral("FilterCRE_Name"), QString());
-        txtCRE_Name->clear();
-    }
-
-    value = storedFilter(QStringLiteral("FilterPAY_Type"), &exists);
-    if (exists && !value.isEmpty()) {
-        cbosPAY_Type->setEditText(GridLayoutStore::PaymentTypeText(m_paymentTypes, value));
-    } else {
-        writeFilter(QStringLiteral("FilterPAY_Type"), QString());
-        cbosPAY_Type->setEditText(QString());
-    }
-
-    loadComboValue(cbosBOK_Text, lblBOK_Text, QStringLiteral("FilterBOK_Text"));
-    loadComboValue(cbosSCT_Text, lblSCT_Text, QStringLiteral("FilterSCT_Text"));
-
-    const auto loadAmount = [&](const QString& name, QLineEdit* box) {
-        bool found = false;
-        const QString v = storedFilter(name, &found);
-        if (!found) {
-            writeFilter(name, QString());
-            box->clear();
-        } else if (v.trimmed().isEmpty()) {
-            box->clear();
-        } else {
-            box->setText(GridLayoutStore::AmountText(v));
-        }
+    const auto listed = [](RecordsetComboBox* combo) -> GridLayoutStore::Listed {
+        if (combo->Rows() == 0)
+            return {};
+        return [combo](const QString& text) { return combo->IsListed(text); };
     };
-    loadAmount(QStringLiteral("FilterPAY_Amount_From"), txtPAY_Amount_From);
-    loadAmount(QStringLiteral("FilterPAY_Amount_To"), txtPAY_Amount_To);
-
-    const auto loadDate = [&](const QString& name, QLineEdit* box) {
-        bool found = false;
-        const QString v = storedFilter(name, &found);
-        if (!found) {
-            writeFilter(name, QString());
-            box->clear();
-            return;
+    const GridLayoutStore::FilterFields f =
+        GridLayoutStore(*m_registry)
+            .ReadFilter(m_paymentTypes, listed(cbosUSD_AccountNr), listed(cbosBOK_Text),
+                        listed(cbosSCT_Text));
+    cbosUSD_AccountNr->setEditText(f.account);
+    txtCRE_Name->setText(f.creditor);
+    cbosPAY_Type->setEditText(f.paymentType);
+    cbosBOK_Text->setEditText(f.bookingText);
+    cbosSCT_Text->setEditText(f.sortCriterion);
+    txtPAY_Amount_From->setText(f.amountFrom);
+    txtPAY_Amount_To->setText(f.amountTo);
+    txtPAY_DueDate_From->setText(f.dateFrom);
+    txtPAY_DueDate_To->setText(f.dateTo);
+    // A list without rows offers nothing to choose.
+    for (auto [combo, label] :
+         {std::pair{cbosUSD_AccountNr, lblUSD_AccountNr}, std::pair{cbosBOK_Text, lblBOK_Text},
+          std::pair{cbosSCT_Text, lblSCT_Text}})
+        if (combo->Rows() == 0) {
+            label->setEnabled(false);
+            combo->setEnabled(false);
         }
-        box->setText(GridLayoutStore::DateText(v));
-    };
-    loadDate(QStringLiteral("FilterPAY_DueDate_From"), txtPAY_DueDate_From);
-    loadDate(QStringLiteral("FilterPAY_DueDate_To"), txtPAY_DueDate_To);
 
     switch (m_gridView->GetFilterStatus()) {
     case 0:
@@ -996,20 +944,17 @@ bool frmGridView::FilterChecks() {
 }
 
 void frmGridView::WriteFilterValues() {
-    writeFilter(QStringLiteral("FilterUSD_AccountNr"), cbosUSD_AccountNr->currentText());
-    writeFilter(QStringLiteral("FilterCRE_Name"), txtCRE_Name->text());
-    writeFilter(QStringLiteral("FilterBOK_Text"), cbosBOK_Text->currentText());
-    writeFilter(QStringLiteral("FilterSCT_Text"), cbosSCT_Text->currentText());
-    writeFilter(QStringLiteral("FilterPAY_Type"),
-                GridLayoutStore::PaymentTypeCode(m_paymentTypes, cbosPAY_Type->currentText()));
-    writeFilter(QStringLiteral("FilterPAY_Amount_From"),
-                GridLayoutStore::StoredAmount(txtPAY_Amount_From->text()));
-    writeFilter(QStringLiteral("FilterPAY_Amount_To"),
-                GridLayoutStore::StoredAmount(txtPAY_Amount_To->text()));
-    writeFilter(QStringLiteral("FilterPAY_DueDate_From"),
-                GridLayoutStore::StoredDate(txtPAY_DueDate_From->text()));
-    writeFilter(QStringLiteral("FilterPAY_DueDate_To"),
-                GridLayoutStore::StoredDate(txtPAY_DueDate_To->text()));
+    GridLayoutStore::FilterFields f;
+    f.account = cbosUSD_AccountNr->currentText();
+    f.creditor = txtCRE_Name->text();
+    f.paymentType = cbosPAY_Type->currentText();
+    f.bookingText = cbosBOK_Text->currentText();
+    f.sortCriterion = cbosSCT_Text->currentText();
+    f.amountFrom = txtPAY_Amount_From->text();
+    f.amountTo = txtPAY_Amount_To->text();
+    f.dateFrom = txtPAY_DueDate_From->text();
+    f.dateTo = txtPAY_DueDate_To->text();
+    GridLayoutStore(*m_registry).WriteFilter(f, m_paymentTypes);
 
     if (btnFilter->isEnabled()) {
         if (m_gridView->GetFilterStatus() == 2) {

@@ -136,9 +136,6 @@ private:
     void onCalendar(QLineEdit* box);
     bool FilterChecks();
     void WriteFilterValues();
-    QString storedFilter(const QString& name, bool* exists = nullptr);
-    void writeFilter(const QString& name, const QString& value);
-    void loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name);
 
     clsGridView* m_gridView = nullptr;
     clsRegistry* m_registry = nullptr;
