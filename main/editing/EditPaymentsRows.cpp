@@ -30,6 +30,19 @@ long EditPaymentsRows::RowCount(int vintTab) {
     return rs && rs->IsOpen() ? rs->FullRecordCount() : 0;
 }
 
+EditPaymentsRows::EntryRows EditPaymentsRows::EntryRowsFor(int vintTab, int16_t vintMode) {
+    switch (vintTab) {
+    case 0:
+        // A modified payment may be copied into the templates.
+        return {&m_payments, vintMode == 1 ? m_ptm : Recordset(), false};
+    case 1:
+        // A template is added and modified through the payments' rows, viewed on its own.
+        return {vintMode <= 1 ? &m_payments : &m_ptm, m_ptm, true};
+    default:
+        return {&m_archive, Recordset(), false};
+    }
+}
+
 void EditPaymentsRows::ForgetTabs() {
     m_payments.reset();
     m_ptm.reset();

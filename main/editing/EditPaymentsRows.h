@@ -70,6 +70,16 @@ public:
     };
     PaymentModify CheckPaymentModify(long vlngUserId);
 
+    // What the entry dialog opens on for a tab and mode (0 add, 1 modify, 2 view, 4 view from
+    // the archive): the rows it reads or writes, the templates it is handed (none: null) and
+    // whether it works as the template dialog.
+    struct EntryRows {
+        Recordset* rows;
+        Recordset templates;
+        bool templateMode;
+    };
+    EntryRows EntryRowsFor(int vintTab, int16_t vintMode);
+
     // The ids of the debit accounts at the current row and at each selected row, in that
     // order; the accounts tab is back on the current row afterwards.
     QList<long> SelectedDebitorIds(const QByteArray& vCurrentRow,
