@@ -145,3 +145,32 @@ TEST_F(EditPaymentsRowsTest, DebitAccountsOfTheSelectionAndTheirPayments) {
     EditPaymentsRows::Recordset closed;
     EXPECT_FALSE(EditPaymentsRows::HasPaymentOf(closed, 1));
 }
+
+// Adding and modifying a template goes through the payments' rows, viewing it through its
+// own; a payment's modification may copy it into the templates; the archive is only viewed.
+TEST_F(EditPaymentsRowsTest, RowsTheEntryDialogOpensOn) {
+    openPayments();
+    EditPaymentsQueries::CreateDSPayTmpl(rows.Templates(), QString(), QString(), std::nullopt);
+    ASSERT_TRUE(rows.Templates());
+    using Recordset = EditPaymentsRows::Recordset;
+    struct Case {
+        int tab;
+        int16_t mode;
+        Recordset* rows;
+        bool templates;
+        bool templateMode;
+    };
+    const Case cases[] = {
+        {0, 0, &rows.Payments(), false, false}, {0, 1, &rows.Payments(), true, false},
+        {0, 2, &rows.Payments(), false, false}, {1, 0, &rows.Payments(), true, true},
+        {1, 1, &rows.Payments(), true, true},   {1, 2, &rows.Templates(), true, true},
+        {3, 4, &rows.Archive(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << c.tab << " mode " << c.mode);
+        const EditPaymentsRows::EntryRows on = rows.EntryRowsFor(c.tab, c.mode);
+        EXPECT_EQ(on.rows, c.rows);
+        EXPECT_EQ(on.templates, c.templates ? rows.Templates() : Recordset());
+        EXPECT_EQ(on.templateMode, c.templateMode);
+    }
+}
