@@ -66,6 +66,37 @@ void EditPaymentsRows::CloseTab(int vintTab) {
     rs.reset();
 }
 
+EditPaymentsRows::Recordset& EditPaymentsRows::OpenTab(int vintTab, AccountKind vKind,
+                                                       const QString& vstrSort,
+                                                       const QString& vstrFilter) {
+    CloseTab(vintTab);
+    switch (vintTab) {
+    case 0:
+        EditPaymentsQueries::CreateDSPayments(m_payments, vKind, vstrSort, vstrFilter);
+        break;
+    case 1:
+        EditPaymentsQueries::CreateDSPayTmpl(m_ptm, vstrSort, vstrFilter, vKind);
+        break;
+    case 2:
+        EditPaymentsQueries::CreateDSDebitors(m_debitors, vKind, vstrSort, QString());
+        break;
+    default:
+        EditPaymentsQueries::CreateDSArchive(m_archive, vKind, vstrSort, vstrFilter, 2);
+        break;
+    }
+    return recordset(vintTab);
+}
+
+bool EditPaymentsRows::PrepareToShow(int vintTab) {
+    if ((vintTab == 0 || vintTab == 2) && !m_userDebitors)
+        OpenUserDebitors();
+    if (recordset(vintTab))
+        return false;
+    if (vintTab == 0)
+        CountDebitors();
+    return true;
+}
+
 void EditPaymentsRows::CountDebitors() {
     m_debitorCount = EditPaymentsQueries::CountDebitors();
 }

@@ -45,6 +45,16 @@ public:
     // Closes and forgets one tab's rows; a failed open then leaves the tab empty.
     void CloseTab(int vintTab);
 
+    // Opens a tab's rows afresh with the sort and filter, narrowed to the account kind of its
+    // option row; closed first, so a failed open leaves the tab empty. The debit accounts take
+    // no filter.
+    Recordset& OpenTab(int vintTab, AccountKind vKind, const QString& vstrSort,
+                       const QString& vstrFilter);
+    // Before a tab is shown: payments and debit accounts need the accounts the user may pay
+    // from. True when the tab's rows are closed and want opening (for payments the debit
+    // accounts are counted again first).
+    bool PrepareToShow(int vintTab);
+
     void CountDebitors();
     long DebitorCount() const { return m_debitorCount; }
     void OpenUserDebitors();

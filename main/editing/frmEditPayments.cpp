@@ -336,27 +336,14 @@ void frmEditPayments::CreateDSArchive(Recordset& rdsArchive, const QString& rstr
 
 // Opens a tab's rows with its grid view's sort and filter in place of the ones it has.
 frmEditPayments::Recordset frmEditPayments::openTab(int vintTab) {
-    // A failed open leaves the tab empty, never on the rows it had before.
-    m_rows.CloseTab(vintTab);
-    Recordset& rs = recordset(vintTab);
     clsGridView* view = m_views[vintTab];
-    const QString sort = view ? view->GetSortString() : QString();
-    switch (vintTab) {
-    case 0:
-        CreateDSPayments(rs, sort, view ? view->GetFilterString() : QString());
-        break;
-    case 1:
-        CreateDSPayTmpl(rs, sort, view ? view->GetFilterString(0) : QString(), this);
-        break;
-    case 2:
-        EditPaymentsQueries::CreateDSDebitors(rs, kindOf(2), sort, QString());
-        if (view)
-            view->setSngStartKeyPressedTime(-1);
-        break;
-    default:
-        CreateDSArchive(rs, sort, view ? view->GetFilterString() : QString());
-        break;
-    }
+    QString filter; // the templates' filter is read in its own form
+    if (view && vintTab != 2)
+        filter = vintTab == 1 ? view->GetFilterString(0) : view->GetFilterString();
+    Recordset& rs =
+        m_rows.OpenTab(vintTab, kindOf(vintTab), view ? view->GetSortString() : QString(), filter);
+    if (view)
+        view->setSngStartKeyPressedTime(-1);
     return rs;
 }
 
@@ -459,12 +446,8 @@ void frmEditPayments::Activate() {
 // Opens the tab's rows when they are closed, and for payments and debit accounts the
 // accounts the user may pay from; true when the tab's rows were opened.
 bool frmEditPayments::openIfClosed(int vintTab) {
-    if ((vintTab == 0 || vintTab == 2) && !m_rows.UserDebitors())
-        m_rows.OpenUserDebitors();
-    if (recordset(vintTab))
+    if (!m_rows.PrepareToShow(vintTab))
         return false;
-    if (vintTab == 0)
-        m_rows.CountDebitors();
     refreshTab(vintTab, vintTab == 1 || vintTab == 3);
     return true;
 }
