@@ -1,5 +1,6 @@
 #include "frmGridView.h"
 
+#include "GridColumnLists.h"
 #include "GridLayoutStore.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -406,30 +407,26 @@ void frmGridView::addNonVisible(const QString& caption, int column, bool select)
         lstNonVisibleCols->setCurrentItem(item);
 }
 
-void frmGridView::FillColumnLists() {
-    lstNonVisibleCols->clear();
-    int shown = 0;
-    for (int c = 0; c < m_grid->Cols(); ++c) {
-        if (!m_grid->ColumnVisible(c)) {
-            if (!m_grid->ColumnCaption(c).isEmpty())
-                addNonVisible(m_grid->ColumnCaption(c), c, false);
-        } else {
-            ++shown;
-        }
-    }
-    if (lstNonVisibleCols->count() > 0)
-        lstNonVisibleCols->setCurrentRow(0);
-    lstVisibleCols->clear();
-    for (int p = 0; p < shown; ++p) {
-        const int c = m_grid->ColumnAtDisplayPosition(p);
-        if (c < 0)
+void frmGridView::addItems(QListWidget* list, const QList<GridColumnLists::Column>& columns) {
+    for (const GridColumnLists::Column& column : columns) {
+        if (list == lstNonVisibleCols) {
+            addNonVisible(column.caption, column.column, false);
             continue;
-        auto* item = new QListWidgetItem(m_grid->ColumnCaption(c));
-        item->setData(ColumnRole, c);
-        lstVisibleCols->addItem(item);
+        }
+        auto* item = new QListWidgetItem(column.caption);
+        item->setData(ColumnRole, column.column);
+        list->addItem(item);
     }
-    if (lstVisibleCols->count() > 0)
-        lstVisibleCols->setCurrentRow(0);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+void frmGridView::FillColumnLists() {
+    const GridColumnLists::Lists lists = GridColumnLists::FromGrid(*m_grid);
+    lstNonVisibleCols->clear();
+    addItems(lstNonVisibleCols, lists.hidden);
+    lstVisibleCols->clear();
+    addItems(lstVisibleCols, lists.shown);
     UpdateColumnButtons();
 }
 
@@ -437,35 +434,28 @@ void frmGridView::ResetColumnLists() {
     lstNonVisibleCols->clear();
     lstVisibleCols->clear();
     const GridLayoutStore store(*m_registry);
-    for (int c = 0; c < m_grid->Cols(); ++c) {
-        const std::optional<int32_t> def = store.DefaultVisible(c);
-        const QString caption = m_grid->ColumnCaption(c);
-        if (!caption.isEmpty() && (!def || *def != -1)) {
-            addNonVisible(caption, c, false);
-        } else if (def && *def != 0) {
-            auto* item = new QListWidgetItem(caption);
-            item->setData(ColumnRole, c);
-            lstVisibleCols->addItem(item);
-        }
-    }
-    if (lstNonVisibleCols->count() > 0)
-        lstNonVisibleCols->setCurrentRow(0);
-    if (lstVisibleCols->count() > 0)
-        lstVisibleCols->setCurrentRow(0);
+    QStringList captions;
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        captions << m_grid->ColumnCaption(c);
+    const GridColumnLists::Lists lists = GridColumnLists::FromDesign(
+        captions, [&store](int c) -> std::optional<int> { return store.DefaultVisible(c); });
+    addItems(lstNonVisibleCols, lists.hidden);
+    addItems(lstVisibleCols, lists.shown);
     UpdateColumnButtons();
 }
 
 void frmGridView::LoadSortList() {
     lstSortCols->clear();
     const GridLayoutStore store(*m_registry);
-    for (int i = 0; i < lstVisibleCols->count(); ++i) {
-        const QListWidgetItem* v = lstVisibleCols->item(i);
-        const int c = v->data(ColumnRole).toInt();
-        if (store.Sortable(c)) {
-            auto* item = new QListWidgetItem(v->text());
-            item->setData(ColumnRole, c);
-            lstSortCols->addItem(item);
-        }
+    QList<GridColumnLists::Column> shown;
+    for (int i = 0; i < lstVisibleCols->count(); ++i)
+        shown << GridColumnLists::Column{lstVisibleCols->item(i)->text(),
+                                         lstVisibleCols->item(i)->data(ColumnRole).toInt()};
+    for (const GridColumnLists::Column& column :
+         GridColumnLists::Sortable(shown, [&store](int c) { return store.Sortable(c); })) {
+        auto* item = new QListWidgetItem(column.caption);
+        item->setData(ColumnRole, column.column);
+        lstSortCols->addItem(item);
     }
     if (lstSortCols->count() == 0)
         return;
@@ -486,21 +476,10 @@ void frmGridView::LoadSortList() {
 void frmGridView::UpdateColumnButtons() {
     cmdAddCol->setEnabled(lstNonVisibleCols->count() > 0);
     cmdRemoveCol->setEnabled(lstVisibleCols->count() > 0);
-    const int count = lstVisibleCols->count();
-    const int selected = lstVisibleCols->currentRow();
-    if (count == 0) {
-        cmdColUp->setEnabled(false);
-        cmdColDown->setEnabled(false);
-    } else if (selected == 0) {
-        cmdColUp->setEnabled(false);
-        cmdColDown->setEnabled(count > 1);
-    } else if (selected == count - 1 && selected > 0) {
-        cmdColUp->setEnabled(true);
-        cmdColDown->setEnabled(false);
-    } else {
-        cmdColUp->setEnabled(true);
-        cmdColDown->setEnabled(true);
-    }
+    const GridColumnLists::MoveButtons moves =
+        GridColumnLists::Moves(lstVisibleCols->count(), lstVisibleCols->currentRow());
+    cmdColUp->setEnabled(moves.up);
+    cmdColDown->setEnabled(moves.down);
 }
 
 void frmGridView::MarkChanged(int level) {

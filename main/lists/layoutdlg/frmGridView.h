@@ -4,6 +4,8 @@
 // the grid's stored layout; the controller applies it after the dialog according to the
 // result: 0 nothing changed or cancelled, 1 columns, 2 sort, 3 filter changed.
 
+#include "GridColumnLists.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -117,6 +119,8 @@ private:
     void onResetCols();
     void onResetSort();
     void addNonVisible(const QString& caption, int column, bool select);
+    // Fills a column list and makes its first row current.
+    void addItems(QListWidget* list, const QList<GridColumnLists::Column>& columns);
 
     // Filter tab
     void InitAccountCombo();
