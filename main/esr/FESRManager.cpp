@@ -78,11 +78,6 @@ double secondsSinceMidnight() {
     return s_clock ? s_clock() : QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-// VB's Str: a leading blank for a number that is not negative.
-QString countText(long long n) {
-    return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n);
-}
-
 struct Busy {
     Busy() { clsMousePointer::Instance().Hourglass(); }
     ~Busy() { clsMousePointer::Instance().Default(); }
@@ -532,17 +527,8 @@ void FESRManager::ShowTotals() {
         MLog::WriteLog(QStringLiteral("Error in ShowTotals: ") + QString::fromUtf8(e.what()));
         return;
     }
-    const long long amount = sums.amount;
-    const long long costs = sums.costs;
-    const long long withCosts = sums.withCosts;
-    const long long esrPlus = sums.esrPlus;
-    m_esrPlusCosts = Currency::fromRaw(esrPlus);
-    const QStringList lines[3] = {{countText(rows), GetResText(1425), GetResText(1428),
-                                   modCheck::FormatAmount(Variant(Currency::fromRaw(amount)))},
-                                  {countText(withCosts), GetResText(1424), GetResText(1429),
-                                   modCheck::FormatAmount(Variant(Currency::fromRaw(costs)))},
-                                  {QString(), GetResText(1423), GetResText(1428),
-                                   modCheck::FormatAmount(Variant(m_esrPlusCosts))}};
+    m_esrPlusCosts = Currency::fromRaw(sums.esrPlus);
+    const QList<QStringList> lines = ESRCreditSums::Lines(rows, sums);
     m_totals->setRowCount(3);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -646,13 +632,9 @@ void FESRManager::ApplyReferenceFields() {
         if (f.defined()) {
             m_view->SetColVisibility(c, true);
             if (!m_grid->ColumnVisible(c) || m_grid->ColumnDisplayPosition(c) < 0) {
-                int position = 0;
-                const int p11 = m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField1);
-                const int p12 = m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField2);
-                if (n == 1)
-                    position = p11 == 0 ? 1 : 0;
-                else if (n == 2)
-                    position = (p11 == 0 && p12 == 1) ? 2 : (p11 == 0 || p12 == 0) ? 1 : 0;
+                const int position = ESRCreditColumns::SubFieldPosition(
+                    n, m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField1),
+                    m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField2));
                 m_grid->SetColumnVisible(c, true);
                 m_view->ColMove(c, position);
                 m_view->SetCols();
