@@ -34,25 +34,6 @@ const Entry kEditMenu[] = {{"mnuEditAdd", 985},
                            {"mnuEditSelectAll", 998}};
 const Entry kViewMenu[] = {
     {"mnuViewDetail", 1044}, {"-", 0}, {"mnuViewGrid", 1046}, {"-", 0}, {"mnuViewFilter", 1045}};
-const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
-                            {"mnuToolsBank", 1019},
-                            {"mnuToolsContract", 1021},
-                            {"-", 0},
-                            {"mnuToolsCommunicationInternet", 1020},
-                            {"mnuToolsDisconnect", 1028},
-                            {"-", 0}};
-const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
-                               {"-", 0},
-                               {"mnuToolsESRManager", 1029},
-                               {"mnuToolsUpdateAccountTotals", 1042}};
-const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
-                           {"mnuHelpTopics", 1016},
-                           {"mnuHelpTopicsorvexa", 1013},
-                           {"mnuHelpHints", 1015},
-                           {"-", 0},
-                           {"mnuHelpAbout", 1012}};
-const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
-                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
 const Entry kDataEntries[] = {{"mnuToolsDataBanks", 1023},
                               {"mnuToolsDataCreditors", 1025},
                               {"mnuToolsDataZIP", 1027},
@@ -71,8 +52,8 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"Online", "Online", 1415},
                                {"-", "", 0}};
 
-template <size_t N> QList<Entry> list(const Entry (&entries)[N]) {
-    return QList<Entry>(std::begin(entries), std::end(entries));
+QList<Entry> list(WorkWindowMenus::Entries entries) {
+    return QList<Entry>(entries.begin(), entries.end());
 }
 
 QAction* action(QMainWindow* window, const char* name) {
@@ -82,14 +63,15 @@ QAction* action(QMainWindow* window, const char* name) {
 } // namespace
 
 QList<Entry> Menus() {
-    return list(kMenus);
+    return list(WorkWindowMenus::Menus());
 }
 
 QList<Entry> Entries() {
     QList<Entry> all;
     for (const QList<Entry>& part :
-         {list(kFileMenu), list(kEditMenu), list(kViewMenu), list(kToolsMenu), list(kDataEntries),
-          list(kToolsMenuEnd), list(kHelpMenu)})
+         {list(kFileMenu), list(kEditMenu), list(kViewMenu), list(WorkWindowMenus::ToolsEntries()),
+          list(kDataEntries), list(WorkWindowMenus::ToolsEntriesEnd()),
+          list(WorkWindowMenus::HelpEntries())})
         all += part;
     return all;
 }
@@ -103,16 +85,7 @@ QList<Button> ToolButtons() {
 }
 
 void BuildMenus(QMainWindow* rfrmWindow) {
-    using WorkWindowMenus::AddEntries;
-    using WorkWindowMenus::AddMenu;
-    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuFile"), kFileMenu);
-    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuEdit"), kEditMenu);
-    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuView"), kViewMenu);
-    QMenu* tools = AddMenu(rfrmWindow, nullptr, "mnuTools");
-    AddEntries(rfrmWindow, tools, kToolsMenu);
-    AddEntries(rfrmWindow, AddMenu(rfrmWindow, tools, "mnuToolsData"), kDataEntries);
-    AddEntries(rfrmWindow, tools, kToolsMenuEnd);
-    AddEntries(rfrmWindow, AddMenu(rfrmWindow, nullptr, "mnuHelp"), kHelpMenu);
+    WorkWindowMenus::BuildMenus(rfrmWindow, kFileMenu, kEditMenu, kViewMenu, kDataEntries);
 
     action(rfrmWindow, "mnuEditSelectAll")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     action(rfrmWindow, "mnuEditSelectAll")->setShortcutContext(Qt::WindowShortcut);
@@ -192,12 +165,9 @@ ToolBar BuildToolBar(QMainWindow* rfrmWindow) {
 }
 
 void LoadCaptions(QMainWindow* rfrmWindow) {
-    for (const Entry& menu : kMenus)
-        if (QAction* act = action(rfrmWindow, menu.name))
-            act->setText(GetResText(menu.caption));
-    for (const Entry& entry : Entries())
-        if (entry.name[0] != '-')
-            action(rfrmWindow, entry.name)->setText(GetResText(entry.caption));
+    WorkWindowMenus::LoadCaptions(
+        rfrmWindow, {kFileMenu, kEditMenu, kViewMenu, WorkWindowMenus::ToolsEntries(), kDataEntries,
+                     WorkWindowMenus::ToolsEntriesEnd(), WorkWindowMenus::HelpEntries()});
     for (const Button& button : kToolButtons)
         if (button.key[0] != '-') {
             QAction* act = action(rfrmWindow, button.key);

@@ -45,25 +45,6 @@ using WorkWindowMenus::Entry;
 const Entry kFileMenu[] = {{"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
 const Entry kEditMenu[] = {{"mnuEditSign", 215}, {"-", 0}, {"mnuEditSelectAll", 998}};
 const Entry kViewMenu[] = {{"mnuViewDetail", 1044}, {"mnuViewGrid", 1046}};
-const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
-                            {"mnuToolsBank", 1019},
-                            {"mnuToolsContract", 1021},
-                            {"-", 0},
-                            {"mnuToolsCommunicationInternet", 1020},
-                            {"mnuToolsDisconnect", 1028},
-                            {"-", 0}};
-const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
-                               {"-", 0},
-                               {"mnuToolsESRManager", 1029},
-                               {"mnuToolsUpdateAccountTotals", 1042}};
-const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
-                           {"mnuHelpTopics", 1016},
-                           {"mnuHelpTopicsorvexa", 1013},
-                           {"mnuHelpHints", 1015},
-                           {"-", 0},
-                           {"mnuHelpAbout", 1012}};
-const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
-                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
 // The master-data entries, as the main window names them.
 const Entry kDataEntries[] = {
     {"mnuToolsDataDebitors", 20700},    {"mnuToolsDataBanks", 1023},
@@ -112,16 +93,7 @@ QAction* frmPreparePayments::action(const QString& vstrName) const {
 }
 
 void frmPreparePayments::buildMenus() {
-    using WorkWindowMenus::AddEntries;
-    using WorkWindowMenus::AddMenu;
-    AddEntries(this, AddMenu(this, nullptr, "mnuFile"), kFileMenu);
-    AddEntries(this, AddMenu(this, nullptr, "mnuEdit"), kEditMenu);
-    AddEntries(this, AddMenu(this, nullptr, "mnuView"), kViewMenu);
-    QMenu* tools = AddMenu(this, nullptr, "mnuTools");
-    AddEntries(this, tools, kToolsMenu);
-    AddEntries(this, AddMenu(this, tools, "mnuToolsData"), kDataEntries);
-    AddEntries(this, tools, kToolsMenuEnd);
-    AddEntries(this, AddMenu(this, nullptr, "mnuHelp"), kHelpMenu);
+    WorkWindowMenus::BuildMenus(this, kFileMenu, kEditMenu, kViewMenu, kDataEntries);
     action(QStringLiteral("mnuToolsDisconnect"))->setVisible(false);
 
     // The shared commands open what they open on the other work windows.
@@ -243,21 +215,9 @@ void frmPreparePayments::Load() {
 
 void frmPreparePayments::LoadCaptions() {
     setWindowTitle(GetResText(20250));
-    for (const Entry& menu : kMenus)
-        action(QString::fromLatin1(menu.name))->setText(GetResText(menu.caption));
-    const auto caption = [this](const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].name[0] != '-')
-                action(QString::fromLatin1(entries[i].name))
-                    ->setText(GetResText(entries[i].caption));
-    };
-    caption(kFileMenu, std::size(kFileMenu));
-    caption(kEditMenu, std::size(kEditMenu));
-    caption(kViewMenu, std::size(kViewMenu));
-    caption(kToolsMenu, std::size(kToolsMenu));
-    caption(kDataEntries, std::size(kDataEntries));
-    caption(kToolsMenuEnd, std::size(kToolsMenuEnd));
-    caption(kHelpMenu, std::size(kHelpMenu));
+    WorkWindowMenus::LoadCaptions(
+        this, {kFileMenu, kEditMenu, kViewMenu, WorkWindowMenus::ToolsEntries(), kDataEntries,
+               WorkWindowMenus::ToolsEntriesEnd(), WorkWindowMenus::HelpEntries()});
     for (int tab = 0; tab < 3; ++tab) {
         m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
         for (int c = 0; c < int(std::size(kColumns)); ++c)

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 class QLabel;
 class QMainWindow;
@@ -22,15 +24,27 @@ struct Entry {
     int16_t caption;
 };
 
+using Entries = std::span<const Entry>;
+
+// The menus of the menu bar and the Tools > Data submenu, in their order.
+Entries Menus();
+// The entries every work window's Tools menu has before and after its Data submenu, and the
+// Help menu's.
+Entries ToolsEntries();
+Entries ToolsEntriesEnd();
+Entries HelpEntries();
+
 // A menu of the menu bar (parentMenu null) or a submenu: its entry is named vstrName, the menu
 // vstrName + "Menu".
 QMenu* AddMenu(QMainWindow* rfrmWindow, QMenu* parentMenu, const char* vstrName);
 // Appends the entries to the menu.
-void AddEntries(QMainWindow* rfrmWindow, QMenu* menu, const Entry* entries, std::size_t count);
-template <std::size_t N>
-void AddEntries(QMainWindow* rfrmWindow, QMenu* menu, const Entry (&entries)[N]) {
-    AddEntries(rfrmWindow, menu, entries, N);
-}
+void AddEntries(QMainWindow* rfrmWindow, QMenu* menu, Entries vEntries);
+// The menu bar: File, Edit and View with the window's own entries, Tools with the window's
+// master-data entries in its Data submenu, and Help.
+void BuildMenus(QMainWindow* rfrmWindow, Entries vFile, Entries vEdit, Entries vView,
+                Entries vData);
+// Captions of the menus and of the entries in the language set.
+void LoadCaptions(QMainWindow* rfrmWindow, std::initializer_list<Entries> vEntries);
 
 // Connects mnuHelpFirstStep, mnuHelpTopics, mnuHelpTopicsorvexa, mnuHelpHints and mnuHelpAbout.
 void ConnectHelp(QMainWindow* rfrmWindow);

@@ -1,21 +1,16 @@
-// The menus, help entries and toolbar end that the work windows build alike, on a bare main
-// window.
+// The menus and toolbar end that the work windows build alike, on a bare main window (the help
+// entries are driven through the editing window's menus).
 
 #include "WorkWindowMenus.h"
-#include "MHelp.h"
-#include "TempHome.h"
 #include "ctlToolBar.h"
 #include "modResourceString.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -28,52 +23,69 @@ QStringList names(const QList<QAction*>& actions) {
     return list;
 }
 
-// Takes the pages the program hands to the desktop instead of starting a browser.
-class PageCatcher : public QObject {
-    Q_OBJECT
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList pages;
-
-public slots:
-    void take(const QUrl& url) { pages << url.toLocalFile(); }
-};
-
 const WorkWindowMenus::Entry kFile[] = {{"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
 const WorkWindowMenus::Entry kData[] = {{"mnuToolsDataBanks", 1023}, {"mnuToolsDataZIP", 1027}};
-const WorkWindowMenus::Entry kHelp[] = {{"mnuHelpFirstStep", 1014},
-                                        {"mnuHelpTopics", 1016},
-                                        {"mnuHelpTopicsorvexa", 1013},
-                                        {"mnuHelpHints", 1015},
-                                        {"-", 0},
-                                        {"mnuHelpAbout", 1012}};
 
 } // namespace
 
 TEST(WorkWindowMenus, MenusSubmenusAndEntriesByName) {
     QMainWindow window;
-    using namespace WorkWindowMenus;
-    AddEntries(&window, AddMenu(&window, nullptr, "mnuFile"), kFile);
-    QMenu* tools = AddMenu(&window, nullptr, "mnuTools");
-    AddEntries(&window, AddMenu(&window, tools, "mnuToolsData"), kData);
-    AddEntries(&window, tools, kFile + 1, 1);
-
-    EXPECT_EQ(names(window.menuBar()->actions()), QStringList({"mnuFile", "mnuTools"}));
+    const WorkWindowMenus::Entry edit[] = {{"mnuEditSelectAll", 998}};
+    WorkWindowMenus::BuildMenus(&window, kFile, edit, {}, kData);
+    EXPECT_EQ(names(window.menuBar()->actions()),
+              QStringList({"mnuFile", "mnuEdit", "mnuView", "mnuTools", "mnuHelp"}));
     auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFileMenu"));
     ASSERT_TRUE(file);
     EXPECT_EQ(names(file->actions()), QStringList({"mnuFileArchive", "-", "mnuFileExit"}));
-    EXPECT_EQ(names(tools->actions()), QStringList({"mnuToolsData", "-"}));
-    EXPECT_EQ(tools->objectName(), QStringLiteral("mnuToolsMenu"));
+    auto* tools = window.findChild<QMenu*>(QStringLiteral("mnuToolsMenu"));
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(
+        names(tools->actions()),
+        QStringList({"mnuToolsPost", "mnuToolsBank", "mnuToolsContract", "-",
+                     "mnuToolsCommunicationInternet", "mnuToolsDisconnect", "-", "mnuToolsData",
+                     "mnuToolsOptions", "-", "mnuToolsESRManager", "mnuToolsUpdateAccountTotals"}));
     auto* data = window.findChild<QMenu*>(QStringLiteral("mnuToolsDataMenu"));
     ASSERT_TRUE(data);
     EXPECT_EQ(names(data->actions()), QStringList({"mnuToolsDataBanks", "mnuToolsDataZIP"}));
+    auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelpMenu"));
+    ASSERT_TRUE(help);
+    EXPECT_EQ(names(help->actions()),
+              QStringList({"mnuHelpFirstStep", "mnuHelpTopics", "mnuHelpTopicsorvexa",
+                           "mnuHelpHints", "-", "mnuHelpAbout"}));
     // The entries belong to the window, so a lookup by name finds each exactly once.
-    for (const char* name : {"mnuFileArchive", "mnuFileExit", "mnuToolsDataBanks"}) {
+    for (const char* name :
+         {"mnuFileArchive", "mnuFileExit", "mnuToolsDataBanks", "mnuHelpAbout"}) {
         const auto found = window.findChildren<QAction*>(QString::fromLatin1(name));
         ASSERT_EQ(found.size(), 1) << name;
         EXPECT_EQ(found[0]->parent(), &window) << name;
     }
+}
+
+TEST(WorkWindowMenus, CaptionsFollowTheLanguage) {
+    QMainWindow window;
+    WorkWindowMenus::BuildMenus(&window, kFile, {}, {}, kData);
+    for (int16_t language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        SCOPED_TRACE(language);
+        modResourceString::SetLanguage(language);
+        WorkWindowMenus::LoadCaptions(&window, {kFile, WorkWindowMenus::ToolsEntries(), kData,
+                                                WorkWindowMenus::ToolsEntriesEnd(),
+                                                WorkWindowMenus::HelpEntries()});
+        for (WorkWindowMenus::Entries entries :
+             {WorkWindowMenus::Menus(), WorkWindowMenus::Entries(kFile),
+              WorkWindowMenus::ToolsEntries(), WorkWindowMenus::Entries(kData),
+              WorkWindowMenus::ToolsEntriesEnd(), WorkWindowMenus::HelpEntries()})
+            for (const WorkWindowMenus::Entry& entry : entries) {
+                if (entry.name[0] == '-')
+                    continue;
+                auto* act = window.findChild<QAction*>(QString::fromLatin1(entry.name));
+                ASSERT_TRUE(act) << entry.name;
+                EXPECT_EQ(act->text(), modResourceString::GetResText(entry.caption)) << entry.name;
+                EXPECT_FALSE(act->text().trimmed().isEmpty()) << entry.name;
+            }
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 TEST(WorkWindowMenus, NavigationAndHintAtTheToolbarsRightEnd) {
@@ -95,37 +107,3 @@ TEST(WorkWindowMenus, NavigationAndHintAtTheToolbarsRightEnd) {
     EXPECT_EQ(end.hint->property("HelpContextID").toInt(), 1050);
     EXPECT_TRUE(!end.hint->pixmap().isNull() || end.hint->text() == QStringLiteral("?"));
 }
-
-TEST(WorkWindowMenus, HelpEntriesOpenTheirPages) {
-    TempHome home;
-    modResourceString::SetLanguage(modResourceString::LanguageGerman);
-    MHelp::SetHelpFile(MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, false));
-    MHelp::SetApplicationHelpFile(
-        MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, true));
-    PageCatcher catcher;
-    QMainWindow window;
-    WorkWindowMenus::AddEntries(&window, WorkWindowMenus::AddMenu(&window, nullptr, "mnuHelp"),
-                                kHelp);
-    WorkWindowMenus::ConnectHelp(&window);
-    const struct {
-        const char* entry;
-        QString page;
-    } entries[] = {
-        {"mnuHelpTopics", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), 0)},
-        {"mnuHelpTopicsorvexa", MHelp::HelpPagePath(QStringLiteral("Q9OVD.HLP"), 0)},
-        {"mnuHelpHints", MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::HintsContext)},
-        {"mnuHelpFirstStep",
-         MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), MHelp::FirstStepsContext)},
-    };
-    for (const auto& e : entries)
-        window.findChild<QAction*>(QString::fromLatin1(e.entry))->trigger();
-    ASSERT_EQ(catcher.pages.size(), 4) << catcher.pages.join(u' ').toStdString();
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(QFileInfo(catcher.pages[i]).canonicalFilePath(),
-                  QFileInfo(entries[i].page).canonicalFilePath())
-            << entries[i].entry;
-    MHelp::SetHelpFile(QString());
-    MHelp::SetApplicationHelpFile(QString());
-}
-
-#include "WorkWindowMenusTest.moc"
