@@ -2,7 +2,6 @@
 
 #include "GridColumnLists.h"
 #include "GridLayoutStore.h"
-#include "JetError.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
 #include "ListGrid.h"
