@@ -2,6 +2,7 @@
 #include "ESRCreditEdits.h"
 #include "ESRCreditPrint.h"
 #include "ESRCreditSums.h"
+#include "ESRDownloadSource.h"
 #include "ESRReferenceSearch.h"
 
 #include "ESRQueries.h"
@@ -21,7 +22,6 @@
 #include "MQLGlobal.h"
 #include "MTransmitOrder.h"
 #include "RecordsetComboBox.h"
-#include "clsBankEntry.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
@@ -709,54 +709,15 @@ void FESRManager::DownloadESRFiles() {
     Busy busy;
     if (!m_accounts)
         return;
-    m_accounts->FindFirst(QStringLiteral("USD_DebitorId=") + QString::number(m_currentDebitorId));
-    if (m_accounts->NoMatch()) {
-        MQLGlobal::ShowMessage(QStringLiteral("Internal Error"), QStringLiteral("Wrong DebitorId"),
-                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-        return;
-    }
-    const Variant bankId = m_accounts->Value(QStringLiteral("USD_BankId"));
-    if (bankId.isNull()) {
-        // A postal account: the postal bank's page of the contract, never a plug-in.
-        Recordset contract;
-        QString url;
-        const QString sql =
-            QStringLiteral("SELECT * FROM Contracts WHERE CON_Id = ") +
-            QString::number(m_accounts->Value(QStringLiteral("USD_ContractId")).toLong());
-        if (m_db->OpenRecordset(contract, sql, 4) && !(contract->IsBOF() && contract->IsEOF())) {
-            url = MTransmitOrder::GetPostContractURL(contract);
-            contract->Close();
-        } else {
-            MQLGlobal::ShowMessage(QStringLiteral("Internal Error"),
-                                   QStringLiteral("Wrong Contract id"), MQLGlobal::vbInformation,
-                                   MQLGlobal::vbOKOnly);
-        }
-        if (!url.isEmpty())
-            openUrl(url);
-        return;
-    }
-    if (!m_banks)
-        return;
-    m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bankId.toLong()));
-    if (m_banks->NoMatch())
-        return;
-    std::shared_ptr<clsBankEntry> entry;
-    MTransmitOrder::FindBankEntry(m_banks, entry);
-    if (!entry || m_banks->IsEOF()) {
-        MQLGlobal::ShowMessage(GetResText(1676), GetResText(1675), MQLGlobal::vbInformation,
-                               MQLGlobal::vbOKOnly);
-        return;
-    }
     COrvexa* host = modGlobal::Orvexa();
-    const QString key =
-        host ? host->SearchInstitutes({m_banks->Value(QStringLiteral("BNK_Name")).toString()})
-             : QString();
-    if (key.isEmpty() || entry->ConnectionType() != 2 || !host->ESRDownloadAvailable(key)) {
-        openUrl(entry->URLName());
+    const ESRDownloadSource::Source source =
+        ESRDownloadSource::Of(*m_db, m_accounts, m_banks, m_currentDebitorId, host);
+    if (source.kind == ESRDownloadSource::Source::Kind::Page)
+        openUrl(source.url);
+    if (source.kind != ESRDownloadSource::Source::Kind::Connector)
         return;
-    }
     QString files = m_accounts->Value(QStringLiteral("USD_AccountNr")).toString();
-    if (host->ESRDownload(key, files) != 1 || files.trimmed().isEmpty())
+    if (host->ESRDownload(source.institute, files) != 1 || files.trimmed().isEmpty())
         return;
     for (const QString& item : files.split(u',')) {
         if (!OpenESRFile(item.trimmed(), true))
