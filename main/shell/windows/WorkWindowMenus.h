@@ -1,11 +1,9 @@
 #pragma once
-// What the work windows build alike around their own commands: menus of named entries (each
-// entry a QAction of the window named after it), the help menu's entries, and the toolbar's
-// right end with the navigation control and the hint picture.
+// What the work windows build alike around their own commands: the menu bar of named entries
+// (each entry a QAction of the window named after it) with the Tools and Help entries they
+// share, the Help entries' pages, and the toolbar's right end with the navigation control and
+// the hint picture.
 
-#include <QtGlobal>
-
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
