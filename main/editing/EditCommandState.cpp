@@ -40,4 +40,14 @@ Result Decide(const Input& in) {
     return r;
 }
 
+QList<std::pair<const char*, bool>> Entries(const Result& r) {
+    QList<std::pair<const char*, bool>> entries = {
+        {"mnuEditModify", r.modify}, {"Edit", r.modify},          {"mnuEditDelete", r.del},
+        {"Delete", r.del},           {"mnuViewDetail", r.detail}, {"Detail", r.detail},
+        {"mnuFilePrint", r.print},   {"Print", r.print}};
+    if (r.addEntries)
+        entries += {{"mnuEditAdd", *r.addEntries}, {"Add", *r.addEntries}};
+    return entries;
+}
+
 } // namespace EditCommandState

@@ -5,7 +5,10 @@
 // entry and a toolbar button; they are switched together, except on the templates tab, where
 // the add entry and toolbar button are only switched on when the add button was found off.
 
+#include <QList>
+
 #include <optional>
+#include <utility>
 
 namespace EditCommandState {
 
@@ -35,5 +38,8 @@ struct Result {
 };
 
 Result Decide(const Input& in);
+
+// The menu entries and toolbar buttons the result switches, each with its new state.
+QList<std::pair<const char*, bool>> Entries(const Result& r);
 
 } // namespace EditCommandState

@@ -1,6 +1,7 @@
 #include "EditPaymentsCommands.h"
 
 #include "JetRecordset.h"
+#include "MQLGlobal.h"
 #include "clsDatabase.h"
 #include "modGlobal.h"
 #include "modResourceString.h"
@@ -21,6 +22,22 @@ ModifyCheck CheckModify(long vlngUserId, long vlngRight, long vlngState) {
     }
     check.ask = vlngState > right;
     return check;
+}
+
+bool ConfirmModify(bool vblnInOrder, const ModifyCheck& vCheck) {
+    using modResourceString::GetResText;
+    if (vblnInOrder) {
+        MQLGlobal::ShowMessage(GetResText(1715), GetResText(1602), MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
+        return false;
+    }
+    if (vCheck.wrongRight)
+        MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
+                               QStringLiteral("(frmEditPayments) PAY_State is set to ENTERED."),
+                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+    return !vCheck.ask ||
+           MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
+                                  MQLGlobal::vbYesNo) == MQLGlobal::vbYes;
 }
 
 int DeleteQuestion(int vintTab, long vlngSelected) {

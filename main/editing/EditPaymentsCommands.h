@@ -15,6 +15,10 @@ struct ModifyCheck {
     bool ask = false;        // ask 1607/1608 before the dialog opens
 };
 ModifyCheck CheckModify(long vlngUserId, long vlngRight, long vlngState);
+// Whether the dialog may open on the payment: a payment in an order is changed only through
+// its order (the user is told); a wrong stored right is reported; the question of the check
+// answered No keeps the payment as it is.
+bool ConfirmModify(bool vblnInOrder, const ModifyCheck& vCheck);
 
 // The delete confirmation's text number for a tab and the number of selected rows.
 int DeleteQuestion(int vintTab, long vlngSelected);

@@ -1,14 +1,9 @@
 #include "EditPaymentsMenus.h"
 
-#include "EditPaymentsLayout.h"
 #include "EditingPictures.h"
 #include "FESRManager.h"
-#include "MHelp.h"
 #include "MInternetSettings.h"
 #include "MasterData.h"
-#include "ShellPictures.h"
-#include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
 #include "frmToolsPostConfiguration.h"
@@ -16,11 +11,9 @@
 #include "modResourceString.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -41,25 +34,6 @@ const Entry kEditMenu[] = {{"mnuEditAdd", 985},
                            {"mnuEditSelectAll", 998}};
 const Entry kViewMenu[] = {
     {"mnuViewDetail", 1044}, {"-", 0}, {"mnuViewGrid", 1046}, {"-", 0}, {"mnuViewFilter", 1045}};
-const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
-                            {"mnuToolsBank", 1019},
-                            {"mnuToolsContract", 1021},
-                            {"-", 0},
-                            {"mnuToolsCommunicationInternet", 1020},
-                            {"mnuToolsDisconnect", 1028},
-                            {"-", 0}};
-const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
-                               {"-", 0},
-                               {"mnuToolsESRManager", 1029},
-                               {"mnuToolsUpdateAccountTotals", 1042}};
-const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
-                           {"mnuHelpTopics", 1016},
-                           {"mnuHelpTopicsorvexa", 1013},
-                           {"mnuHelpHints", 1015},
-                           {"-", 0},
-                           {"mnuHelpAbout", 1012}};
-const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
-                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
 const Entry kDataEntries[] = {{"mnuToolsDataBanks", 1023},
                               {"mnuToolsDataCreditors", 1025},
                               {"mnuToolsDataZIP", 1027},
@@ -78,8 +52,8 @@ const Button kToolButtons[] = {{"-", "", 0},
                                {"Online", "Online", 1415},
                                {"-", "", 0}};
 
-template <size_t N> QList<Entry> list(const Entry (&entries)[N]) {
-    return QList<Entry>(std::begin(entries), std::end(entries));
+QList<Entry> list(WorkWindowMenus::Entries entries) {
+    return QList<Entry>(entries.begin(), entries.end());
 }
 
 QAction* action(QMainWindow* window, const char* name) {
@@ -89,14 +63,15 @@ QAction* action(QMainWindow* window, const char* name) {
 } // namespace
 
 QList<Entry> Menus() {
-    return list(kMenus);
+    return list(WorkWindowMenus::Menus());
 }
 
 QList<Entry> Entries() {
     QList<Entry> all;
     for (const QList<Entry>& part :
-         {list(kFileMenu), list(kEditMenu), list(kViewMenu), list(kToolsMenu), list(kDataEntries),
-          list(kToolsMenuEnd), list(kHelpMenu)})
+         {list(kFileMenu), list(kEditMenu), list(kViewMenu), list(WorkWindowMenus::ToolsEntries()),
+          list(kDataEntries), list(WorkWindowMenus::ToolsEntriesEnd()),
+          list(WorkWindowMenus::HelpEntries())})
         all += part;
     return all;
 }
@@ -110,38 +85,7 @@ QList<Button> ToolButtons() {
 }
 
 void BuildMenus(QMainWindow* rfrmWindow) {
-    auto addMenu = [rfrmWindow](QMenu* parentMenu, const char* name) {
-        QMenu* menu = parentMenu ? parentMenu->addMenu(QString::fromLatin1(name))
-                                 : rfrmWindow->menuBar()->addMenu(QString::fromLatin1(name));
-        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    auto fill = [rfrmWindow](QMenu* menu, const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            if (entries[i].name[0] == '-') {
-                menu->addSeparator();
-                continue;
-            }
-            const QString name = QString::fromLatin1(entries[i].name);
-            auto* act = new QAction(name, rfrmWindow);
-            act->setObjectName(name);
-            menu->addAction(act);
-        }
-    };
-    QMenu* file = addMenu(nullptr, "mnuFile");
-    fill(file, kFileMenu, std::size(kFileMenu));
-    QMenu* edit = addMenu(nullptr, "mnuEdit");
-    fill(edit, kEditMenu, std::size(kEditMenu));
-    QMenu* view = addMenu(nullptr, "mnuView");
-    fill(view, kViewMenu, std::size(kViewMenu));
-    QMenu* tools = addMenu(nullptr, "mnuTools");
-    fill(tools, kToolsMenu, std::size(kToolsMenu));
-    QMenu* data = addMenu(tools, "mnuToolsData");
-    fill(data, kDataEntries, std::size(kDataEntries));
-    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd));
-    QMenu* help = addMenu(nullptr, "mnuHelp");
-    fill(help, kHelpMenu, std::size(kHelpMenu));
+    WorkWindowMenus::BuildMenus(rfrmWindow, kFileMenu, kEditMenu, kViewMenu, kDataEntries);
 
     action(rfrmWindow, "mnuEditSelectAll")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     action(rfrmWindow, "mnuEditSelectAll")->setShortcutContext(Qt::WindowShortcut);
@@ -175,21 +119,7 @@ void ConnectOtherWindows(QMainWindow* rfrmWindow) {
         frmToolsPostConfiguration post(w);
         post.Execute();
     });
-    on("mnuHelpFirstStep", [w] { MHelp::ShowHelpContext(w, MHelp::FirstStepsContext, QString()); });
-    on("mnuHelpTopics", [w] { MHelp::ShowHelpContents(w, QString()); });
-    on("mnuHelpTopicsorvexa", [w] {
-        MHelp::ShowHelpContents(
-            w, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    on("mnuHelpHints", [w] {
-        MHelp::ShowHelpContext(
-            w, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    on("mnuHelpAbout", [w] {
-        frmAboutBox about(w);
-        about.exec();
-    });
+    WorkWindowMenus::ConnectHelp(w);
 }
 
 void BuildStatusBar(QMainWindow* rfrmWindow) {
@@ -226,39 +156,18 @@ ToolBar BuildToolBar(QMainWindow* rfrmWindow) {
     action(rfrmWindow, "Filter")->setCheckable(true);
     action(rfrmWindow, "Online")->setEnabled(false);
 
+    const WorkWindowMenus::ToolBarEnd end = WorkWindowMenus::AddNavigationAndHint(toolbar);
     ToolBar built;
     built.bar = toolbar;
-    auto* stretch = new QWidget(toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(stretch);
-    built.navigation = new ctlToolBar(toolbar);
-    built.navigation->setObjectName(QStringLiteral("ctlToolBar"));
-    built.navigation->setFixedSize(built.navigation->size());
-    toolbar->addWidget(built.navigation);
-    auto* margin = new QWidget(toolbar);
-    margin->setFixedWidth(900 / EditPaymentsLayout::TwipsPerPixel);
-    auto* marginLayout = new QHBoxLayout(margin);
-    marginLayout->setContentsMargins(0, 0, 5, 0);
-    marginLayout->addStretch();
-    built.hint = new QLabel(margin);
-    built.hint->setObjectName(QStringLiteral("picHint"));
-    built.hint->setProperty("HelpContextID", 1050);
-    built.hint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
-    if (built.hint->pixmap().isNull())
-        built.hint->setText(QStringLiteral("?"));
-    built.hint->setCursor(Qt::PointingHandCursor);
-    marginLayout->addWidget(built.hint);
-    toolbar->addWidget(margin);
+    built.navigation = end.navigation;
+    built.hint = end.hint;
     return built;
 }
 
 void LoadCaptions(QMainWindow* rfrmWindow) {
-    for (const Entry& menu : kMenus)
-        if (QAction* act = action(rfrmWindow, menu.name))
-            act->setText(GetResText(menu.caption));
-    for (const Entry& entry : Entries())
-        if (entry.name[0] != '-')
-            action(rfrmWindow, entry.name)->setText(GetResText(entry.caption));
+    WorkWindowMenus::LoadCaptions(
+        rfrmWindow, {kFileMenu, kEditMenu, kViewMenu, WorkWindowMenus::ToolsEntries(), kDataEntries,
+                     WorkWindowMenus::ToolsEntriesEnd(), WorkWindowMenus::HelpEntries()});
     for (const Button& button : kToolButtons)
         if (button.key[0] != '-') {
             QAction* act = action(rfrmWindow, button.key);

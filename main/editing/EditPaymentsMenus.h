@@ -4,6 +4,8 @@
 // QAction of the window named after it) and captioned in the language set; and the entries
 // that open other windows, which need nothing of the editing window's own state.
 
+#include "WorkWindowMenus.h"
+
 #include <QList>
 
 #include <cstdint>
@@ -16,10 +18,7 @@ class ctlToolBar;
 namespace EditPaymentsMenus {
 
 // A menu or menu entry; a name of "-" is a separator.
-struct Entry {
-    const char* name;
-    int16_t caption;
-};
+using Entry = WorkWindowMenus::Entry;
 // A toolbar button: key, picture, tooltip; a key of "-" is a separator.
 struct Button {
     const char* key;

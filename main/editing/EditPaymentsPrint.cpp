@@ -1,6 +1,12 @@
 #include "EditPaymentsPrint.h"
 
+#include "JetDatabase.h"
+#include "JetRecordset.h"
 #include "PrintTableRows.h"
+#include "clsDatabase.h"
+#include "frmIoPrint.h"
+#include "frmIoPrintListType.h"
+#include "modGlobal.h"
 #include "modResourceString.h"
 
 #include <initializer_list>
@@ -196,6 +202,40 @@ void CopyRecordExtended(PrintTableRows& rdsDest, int vintTab, sqlite3* db) {
     default:
         break; // the archive holds its texts itself
     }
+}
+
+PrintAccountKind KindOf(EditPaymentsQueries::AccountKind vKind) {
+    using EditPaymentsQueries::AccountKind;
+    return vKind == AccountKind::Post   ? PrintAccountKind::Post
+           : vKind == AccountKind::Bank ? PrintAccountKind::Bank
+                                        : PrintAccountKind::All;
+}
+
+void PrintList(QWidget* rfrmParent, PrintRecordExtender* rOwner, int vintTab,
+               EditPaymentsQueries::AccountKind vKind, std::shared_ptr<JetRecordset>& rdsRows,
+               const QList<QByteArray>& vSelection) {
+    clsDatabase* db = modGlobal::Database();
+    if (!rdsRows || !rdsRows->IsOpen() || rdsRows->FullRecordCount() < 1 || !db || !db->Database())
+        return;
+    bool shortForm = false;
+    if (HasShortForm(vintTab)) {
+        frmIoPrintListType listType(rfrmParent);
+        shortForm = true;
+        if (listType.Execute(shortForm) != 1)
+            return;
+    }
+    frmIoPrint print(db->Database(), rfrmParent);
+    if (!print.SetPrintTable(PrintTable(vintTab, shortForm)))
+        return;
+    if (shortForm)
+        SetReportVarsShort(print.Formulas(), vintTab, KindOf(vKind));
+    else
+        SetReportVars(print.Formulas(), vintTab, KindOf(vKind));
+    rdsRows->MoveFirst();
+    print.SetSrcRecordset(rdsRows);
+    print.SetSelection(vSelection);
+    print.SetOwner(rOwner);
+    print.Execute();
 }
 
 } // namespace EditPaymentsPrint

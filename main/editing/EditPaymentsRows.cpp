@@ -30,6 +30,19 @@ long EditPaymentsRows::RowCount(int vintTab) {
     return rs && rs->IsOpen() ? rs->FullRecordCount() : 0;
 }
 
+EditPaymentsRows::EntryRows EditPaymentsRows::EntryRowsFor(int vintTab, int16_t vintMode) {
+    switch (vintTab) {
+    case 0:
+        // A modified payment may be copied into the templates.
+        return {&m_payments, vintMode == 1 ? m_ptm : Recordset(), false};
+    case 1:
+        // A template is added and modified through the payments' rows, viewed on its own.
+        return {vintMode <= 1 ? &m_payments : &m_ptm, m_ptm, true};
+    default:
+        return {&m_archive, Recordset(), false};
+    }
+}
+
 void EditPaymentsRows::ForgetTabs() {
     m_payments.reset();
     m_ptm.reset();
@@ -51,6 +64,37 @@ void EditPaymentsRows::CloseTab(int vintTab) {
     if (rs)
         rs->Close();
     rs.reset();
+}
+
+EditPaymentsRows::Recordset& EditPaymentsRows::OpenTab(int vintTab, AccountKind vKind,
+                                                       const QString& vstrSort,
+                                                       const QString& vstrFilter) {
+    CloseTab(vintTab);
+    switch (vintTab) {
+    case 0:
+        EditPaymentsQueries::CreateDSPayments(m_payments, vKind, vstrSort, vstrFilter);
+        break;
+    case 1:
+        EditPaymentsQueries::CreateDSPayTmpl(m_ptm, vstrSort, vstrFilter, vKind);
+        break;
+    case 2:
+        EditPaymentsQueries::CreateDSDebitors(m_debitors, vKind, vstrSort, QString());
+        break;
+    default:
+        EditPaymentsQueries::CreateDSArchive(m_archive, vKind, vstrSort, vstrFilter, 2);
+        break;
+    }
+    return recordset(vintTab);
+}
+
+bool EditPaymentsRows::PrepareToShow(int vintTab) {
+    if ((vintTab == 0 || vintTab == 2) && !m_userDebitors)
+        OpenUserDebitors();
+    if (recordset(vintTab))
+        return false;
+    if (vintTab == 0)
+        CountDebitors();
+    return true;
 }
 
 void EditPaymentsRows::CountDebitors() {

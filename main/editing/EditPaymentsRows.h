@@ -45,6 +45,16 @@ public:
     // Closes and forgets one tab's rows; a failed open then leaves the tab empty.
     void CloseTab(int vintTab);
 
+    // Opens a tab's rows afresh with the sort and filter, narrowed to the account kind of its
+    // option row; closed first, so a failed open leaves the tab empty. The debit accounts take
+    // no filter.
+    Recordset& OpenTab(int vintTab, AccountKind vKind, const QString& vstrSort,
+                       const QString& vstrFilter);
+    // Before a tab is shown: payments and debit accounts need the accounts the user may pay
+    // from. True when the tab's rows are closed and want opening (for payments the debit
+    // accounts are counted again first).
+    bool PrepareToShow(int vintTab);
+
     void CountDebitors();
     long DebitorCount() const { return m_debitorCount; }
     void OpenUserDebitors();
@@ -69,6 +79,16 @@ public:
         EditPaymentsCommands::ModifyCheck check;
     };
     PaymentModify CheckPaymentModify(long vlngUserId);
+
+    // What the entry dialog opens on for a tab and mode (0 add, 1 modify, 2 view, 4 view from
+    // the archive): the rows it reads or writes, the templates it is handed (none: null) and
+    // whether it works as the template dialog.
+    struct EntryRows {
+        Recordset* rows;
+        Recordset templates;
+        bool templateMode;
+    };
+    EntryRows EntryRowsFor(int vintTab, int16_t vintMode);
 
     // The ids of the debit accounts at the current row and at each selected row, in that
     // order; the accounts tab is back on the current row afterwards.

@@ -3,13 +3,12 @@
 #include "AppError.h"
 #include "EditPaymentsColumns.h"
 #include "EditPaymentsCommands.h"
+#include "EditPaymentsDelete.h"
 #include "EditPaymentsLayout.h"
 #include "EditPaymentsMenus.h"
 #include "EditPaymentsPrint.h"
 #include "EditPaymentsRows.h"
 #include "EditPaymentsTabs.h"
-#include "EditPaymentsTotals.h"
-#include "EditingPictures.h"
 #include "FAccountTotalsSelectBank.h"
 #include "FContract.h"
 #include "FPayFrame.h"
@@ -27,17 +26,12 @@
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
-#include "ctlToolBar.h"
 #include "frmArchive.h"
 #include "frmDebitor.h"
-#include "frmIoPrint.h"
-#include "frmIoPrintListType.h"
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
 #include "modGlobalSession.h"
 #include "modGlobalWindows.h"
-#include "modGridView.h"
-#include "modPayDiversFunction.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
@@ -335,27 +329,14 @@ void frmEditPayments::CreateDSArchive(Recordset& rdsArchive, const QString& rstr
 
 // Opens a tab's rows with its grid view's sort and filter in place of the ones it has.
 frmEditPayments::Recordset frmEditPayments::openTab(int vintTab) {
-    // A failed open leaves the tab empty, never on the rows it had before.
-    m_rows.CloseTab(vintTab);
-    Recordset& rs = recordset(vintTab);
     clsGridView* view = m_views[vintTab];
-    const QString sort = view ? view->GetSortString() : QString();
-    switch (vintTab) {
-    case 0:
-        CreateDSPayments(rs, sort, view ? view->GetFilterString() : QString());
-        break;
-    case 1:
-        CreateDSPayTmpl(rs, sort, view ? view->GetFilterString(0) : QString(), this);
-        break;
-    case 2:
-        EditPaymentsQueries::CreateDSDebitors(rs, kindOf(2), sort, QString());
-        if (view)
-            view->setSngStartKeyPressedTime(-1);
-        break;
-    default:
-        CreateDSArchive(rs, sort, view ? view->GetFilterString() : QString());
-        break;
-    }
+    QString filter; // the templates' filter is read in its own form
+    if (view && vintTab != 2)
+        filter = vintTab == 1 ? view->GetFilterString(0) : view->GetFilterString();
+    Recordset& rs =
+        m_rows.OpenTab(vintTab, kindOf(vintTab), view ? view->GetSortString() : QString(), filter);
+    if (view)
+        view->setSngStartKeyPressedTime(-1);
     return rs;
 }
 
@@ -458,12 +439,8 @@ void frmEditPayments::Activate() {
 // Opens the tab's rows when they are closed, and for payments and debit accounts the
 // accounts the user may pay from; true when the tab's rows were opened.
 bool frmEditPayments::openIfClosed(int vintTab) {
-    if ((vintTab == 0 || vintTab == 2) && !m_rows.UserDebitors())
-        m_rows.OpenUserDebitors();
-    if (recordset(vintTab))
+    if (!m_rows.PrepareToShow(vintTab))
         return false;
-    if (vintTab == 0)
-        m_rows.CountDebitors();
     refreshTab(vintTab, vintTab == 1 || vintTab == 3);
     return true;
 }
@@ -514,14 +491,7 @@ void frmEditPayments::SetCommandState(long vlngRowCount) {
         m_cmdAdd->setEnabled(*r.addButton);
     m_cmdModify->setEnabled(r.modify);
     m_cmdDelete->setEnabled(r.del);
-    // Each command's menu entry and toolbar button.
-    QList<std::pair<const char*, bool>> entries = {
-        {"mnuEditModify", r.modify}, {"Edit", r.modify},          {"mnuEditDelete", r.del},
-        {"Delete", r.del},           {"mnuViewDetail", r.detail}, {"Detail", r.detail},
-        {"mnuFilePrint", r.print},   {"Print", r.print}};
-    if (r.addEntries)
-        entries += {{"mnuEditAdd", *r.addEntries}, {"Add", *r.addEntries}};
-    for (const auto& [name, on] : entries)
+    for (const auto& [name, on] : EditCommandState::Entries(r))
         action(QString::fromLatin1(name))->setEnabled(on);
     m_cmdModify->setDefault(r.defaultButton == EditCommandState::DefaultButton::Modify);
     m_cmdAdd->setDefault(r.defaultButton == EditCommandState::DefaultButton::Add);
@@ -625,10 +595,9 @@ void frmEditPayments::addPayment(int vintTab) {
         m_payFrame = &dialog;
         setEnabled(false);
         dialog.setEnabled(true);
-        Recordset none;
         // Modeless: the call returns when the dialog has been closed.
-        result = vintTab == 0 ? dialog.Execute(m_rows.Payments(), 0, none, false)
-                              : dialog.Execute(m_rows.Payments(), 0, m_rows.Templates(), true);
+        const EditPaymentsRows::EntryRows on = m_rows.EntryRowsFor(vintTab, 0);
+        result = dialog.Execute(*on.rows, 0, on.templates, on.templateMode);
         m_payFrame = nullptr;
     }
     if (result == 1) {
@@ -696,19 +665,7 @@ void frmEditPayments::modifyPayment(int vintTab) {
     rs->SetBookmark(current);
     if (vintTab == 0) {
         const auto modify = m_rows.CheckPaymentModify(modGlobal::CurrentUserId());
-        if (modify.inOrder) {
-            MQLGlobal::ShowMessage(GetResText(1715), GetResText(1602), MQLGlobal::vbInformation,
-                                   MQLGlobal::vbOKOnly);
-            return;
-        }
-        if (modify.check.wrongRight)
-            MQLGlobal::ShowMessage(QStringLiteral("Internal Error: Wrong User-Right"),
-                                   QStringLiteral("(frmEditPayments) PAY_State is set to "
-                                                  "ENTERED."),
-                                   MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-        if (modify.check.ask &&
-            MQLGlobal::ShowMessage(GetResText(1607), GetResText(1608), MQLGlobal::vbQuestion,
-                                   MQLGlobal::vbYesNo) != MQLGlobal::vbYes)
+        if (!EditPaymentsCommands::ConfirmModify(modify.inOrder, modify.check))
             return;
     }
     runEntryDialog(vintTab, 1);
@@ -728,22 +685,8 @@ void frmEditPayments::modifyPayment(int vintTab) {
 void frmEditPayments::runEntryDialog(int vintTab, int16_t vintMode) {
     FPayFrame dialog(this);
     m_payFrame = &dialog;
-    Recordset none;
-    switch (vintTab) {
-    case 0:
-        m_dialogResult = vintMode == 1
-                             ? dialog.Execute(m_rows.Payments(), 1, m_rows.Templates(), false)
-                             : dialog.Execute(m_rows.Payments(), vintMode, none, false);
-        break;
-    case 1:
-        m_dialogResult =
-            vintMode == 1 ? dialog.Execute(m_rows.Payments(), 1, m_rows.Templates(), true)
-                          : dialog.Execute(m_rows.Templates(), vintMode, m_rows.Templates(), true);
-        break;
-    default:
-        m_dialogResult = dialog.Execute(m_rows.Archive(), vintMode, none, false);
-        break;
-    }
+    const EditPaymentsRows::EntryRows on = m_rows.EntryRowsFor(vintTab, vintMode);
+    m_dialogResult = dialog.Execute(*on.rows, vintMode, on.templates, on.templateMode);
     m_payFrame = nullptr;
 }
 
@@ -766,20 +709,6 @@ void frmEditPayments::ShowDetail() {
     activateWindow();
 }
 
-// A delete that fails puts the pointer back and tells the user; the log names the failure.
-void frmEditPayments::runDelete(const std::function<void()>& vBody) {
-    try {
-        vBody();
-    } catch (const JetError& e) {
-        clsMousePointer::Instance().Default();
-        modGlobal::ShowError(int32_t(e.Number), GetResText(1788), MQLGlobal::vbOKOnly);
-    } catch (const std::exception& e) {
-        clsMousePointer::Instance().Default();
-        MLog::WriteLog(QStringLiteral("Error in cmdDelete_Click: ") + QString::fromUtf8(e.what()));
-        modGlobal::ShowError(0, GetResText(1788), MQLGlobal::vbOKOnly);
-    }
-}
-
 void frmEditPayments::cmdDelete_Click() {
     const int tab = m_tabs->currentIndex();
     if (tab < 0 || tab > 3)
@@ -788,21 +717,14 @@ void frmEditPayments::cmdDelete_Click() {
         deleteDebitors();
         return;
     }
-    runDelete([&] {
-        ListGrid* grid = m_grids[tab];
-        const long selected = grid->SelBookmarks().size();
-        const QString question = EditPaymentsCommands::DeleteQuestionText(tab, selected);
-        if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
-                                   MQLGlobal::vbYesNo) == MQLGlobal::vbYes) {
-            Hourglass busy;
-            // Payments in an order stay; the order check names them.
-            modGridView::DeleteSelectedRows(grid, recordset(tab), tab == 0);
-            if (RowCount(tab) < 1) {
-                m_cmdDelete->setEnabled(false);
-                action(QStringLiteral("Detail"))->setEnabled(false);
-                if (tab < 2)
-                    m_cmdModify->setEnabled(false);
-            }
+    EditPaymentsDelete::Run([&] {
+        if (EditPaymentsDelete::DeleteRows(tab, m_grids[tab], recordset(tab)) ==
+                EditPaymentsDelete::Outcome::Deleted &&
+            RowCount(tab) < 1) {
+            m_cmdDelete->setEnabled(false);
+            action(QStringLiteral("Detail"))->setEnabled(false);
+            if (tab < 2)
+                m_cmdModify->setEnabled(false);
         }
         SetCommandState(RowCount(tab));
         if (tab == 0)
@@ -813,42 +735,15 @@ void frmEditPayments::cmdDelete_Click() {
 }
 
 void frmEditPayments::deleteDebitors() {
-    runDelete([&] {
-        ListGrid* grid = m_grids[2];
-        const QByteArray current = grid->Bookmark();
-        if (m_rows.Debitors() && !current.isEmpty())
-            m_rows.Debitors()->SetBookmark(current);
-        const long selected = grid->SelBookmarks().size();
-        const QString question = EditPaymentsCommands::DeleteQuestionText(2, selected);
-        if (MQLGlobal::ShowMessage(GetResText(1113), question, MQLGlobal::vbQuestion,
-                                   MQLGlobal::vbYesNo) == MQLGlobal::vbYes &&
-            m_rows.Debitors() && !current.isEmpty()) {
-            if (!m_rows.Payments() || !m_rows.Payments()->IsOpen()) {
-                m_rows.CountDebitors();
-                RefreshPayments(false);
-            }
-            const long id = long(m_rows.Debitors()->Value(QStringLiteral("DEB_Id")).toLong());
-            if (!DebitorHasPayments(m_rows.Payments(), int32_t(id))) {
-                // Every selected account, against every payment and order of the database:
-                // an account still in use is never deleted.
-                const auto used = EditPaymentsCommands::FirstDebitorInUse(
-                    m_rows.SelectedDebitorIds(current, grid->SelBookmarks()));
-                if (used.use != EditPaymentsCommands::DebitorUse::None) {
-                    MQLGlobal::ShowMessage(
-                        GetResText(1522),
-                        GetResText(int16_t(EditPaymentsCommands::DebitorInUseText(used.use))),
-                        MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-                } else {
-                    Hourglass busy;
-                    modGridView::DeleteSelectedRows(grid, m_rows.Debitors(), false);
-                    if (RowCount(2) < 1) {
-                        m_cmdDelete->setEnabled(false);
-                        m_cmdModify->setEnabled(false);
-                        action(QStringLiteral("Detail"))->setEnabled(false);
-                    }
-                    modGlobal::RebuildUserDebitors(modGlobal::CurrentUserId());
-                }
-            }
+    EditPaymentsDelete::Run([&] {
+        const auto outcome = EditPaymentsDelete::DeleteDebitors(m_rows, m_grids[2], [this] {
+            m_rows.CountDebitors();
+            RefreshPayments(false);
+        });
+        if (outcome == EditPaymentsDelete::Outcome::Deleted && RowCount(2) < 1) {
+            m_cmdDelete->setEnabled(false);
+            m_cmdModify->setEnabled(false);
+            action(QStringLiteral("Detail"))->setEnabled(false);
         }
         m_rows.CountDebitors();
         SetCommandState(RowCount(2));
@@ -856,11 +751,7 @@ void frmEditPayments::deleteDebitors() {
 }
 
 bool frmEditPayments::DebitorHasPayments(Recordset& rdsPayments, int32_t vlngDebitorId) {
-    if (!EditPaymentsRows::HasPaymentOf(rdsPayments, vlngDebitorId))
-        return false;
-    MQLGlobal::ShowMessage(GetResText(1522), GetResText(1600), MQLGlobal::vbInformation,
-                           MQLGlobal::vbOKOnly);
-    return true;
+    return EditPaymentsDelete::DebitorHasPayments(rdsPayments, vlngDebitorId);
 }
 
 void frmEditPayments::EnableOnline(bool /*vbOnline*/) {
@@ -926,33 +817,9 @@ void frmEditPayments::PrintCurrentList() {
     const int tab = m_tabs->currentIndex();
     if (tab < 0 || tab > 3)
         return;
-    Recordset& rs = recordset(tab);
-    clsDatabase* db = modGlobal::Database();
-    if (!rs || !rs->IsOpen() || RowCount(tab) < 1 || !db || !db->Database())
-        return;
-    bool shortForm = false;
-    if (EditPaymentsPrint::HasShortForm(tab)) {
-        frmIoPrintListType listType(this);
-        shortForm = true;
-        if (listType.Execute(shortForm) != 1)
-            return;
-    }
-    const PrintAccountKind kind = kindOf(tab) == AccountKind::Post   ? PrintAccountKind::Post
-                                  : kindOf(tab) == AccountKind::Bank ? PrintAccountKind::Bank
-                                                                     : PrintAccountKind::All;
-    frmIoPrint print(db->Database(), this);
-    if (!print.SetPrintTable(EditPaymentsPrint::PrintTable(tab, shortForm)))
-        return;
-    if (shortForm)
-        EditPaymentsPrint::SetReportVarsShort(print.Formulas(), tab, kind);
-    else
-        EditPaymentsPrint::SetReportVars(print.Formulas(), tab, kind);
-    rs->MoveFirst();
-    print.SetSrcRecordset(rs);
-    print.SetSelection(m_grids[tab]->SelBookmarks());
-    print.SetOwner(this);
     m_printingTab = tab;
-    print.Execute();
+    EditPaymentsPrint::PrintList(this, this, tab, kindOf(tab), recordset(tab),
+                                 m_grids[tab]->SelBookmarks());
 }
 
 void frmEditPayments::CopyRecordExtended(PrintTableRows& rdsDest) {

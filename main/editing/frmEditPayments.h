@@ -166,7 +166,6 @@ private:
     void addPayment(int vintTab);
     void modifyPayment(int vintTab);
     void deleteDebitors();
-    void runDelete(const std::function<void()>& vBody);
     void runEntryDialog(int vintTab, int16_t vintMode);
     EditPaymentsQueries::AccountKind kindOf(int vintTab) const { return m_pages->kindOf(vintTab); }
 

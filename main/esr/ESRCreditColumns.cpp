@@ -160,4 +160,12 @@ QStringList Captions(const ESRSubFields& fields) {
     return out;
 }
 
+int SubFieldPosition(int n, int vintPos1, int vintPos2) {
+    if (n == 1)
+        return vintPos1 == 0 ? 1 : 0;
+    if (n == 2)
+        return (vintPos1 == 0 && vintPos2 == 1) ? 2 : (vintPos1 == 0 || vintPos2 == 0) ? 1 : 0;
+    return 0;
+}
+
 } // namespace ESRCreditColumns

@@ -57,6 +57,11 @@ enum Column {
 QString ReceiptTypeText(const QString& vstrTransactionType);
 QString TransactionKindText(const QString& vstrTransactionType);
 
+// The display position a sub-field column (n 0 to 2) takes when its field is defined but the
+// column is not shown: first, after those of the sub-field columns before it that lead the list
+// (vintPos1, vintPos2: display positions of the first two, -1 hidden).
+int SubFieldPosition(int n, int vintPos1, int vintPos2);
+
 // The columns, sub-field cells read through fields (which the window keeps current).
 QList<ListColumn> Columns(const ESRSubFields* fields);
 // Captions of the columns; the sub-field columns take the field's name when it has one.

@@ -1,7 +1,10 @@
 #include "ESRCreditSums.h"
 
+#include "Currency.h"
 #include "SqliteStatement.h"
 #include "Variant.h"
+#include "modCheck.h"
+#include "modResourceString.h"
 
 #include <sqlite3.h>
 
@@ -57,6 +60,20 @@ const ESRCreditSums::AllDates& ESRCreditSums::allDates(sqlite3* db, long vlngCli
     all.valid = true;
     m_all = all;
     return m_all;
+}
+
+QList<QStringList> ESRCreditSums::Lines(long vlngRows, const Sums& vSums) {
+    using modResourceString::GetResText;
+    // A leading blank for a count that is not negative, as the figures always showed.
+    const auto count = [](long long n) {
+        return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n);
+    };
+    const auto amount = [](long long raw) {
+        return modCheck::FormatAmount(Variant(Currency::fromRaw(raw)));
+    };
+    return {{count(vlngRows), GetResText(1425), GetResText(1428), amount(vSums.amount)},
+            {count(vSums.withCosts), GetResText(1424), GetResText(1429), amount(vSums.costs)},
+            {QString(), GetResText(1423), GetResText(1428), amount(vSums.esrPlus)}};
 }
 
 const QStringList& ESRCreditSums::FileDates(sqlite3* db, long vlngClientId, long vlngDebitorId) {

@@ -19,6 +19,10 @@ public:
         long long esrPlus = 0;   // costs of the "AC" rows
     };
 
+    // The three lines below the list (count, text, currency, amount): the credits of the list's
+    // vlngRows rows with their total, those with costs with the costs, the ESR+ costs.
+    static QList<QStringList> Lines(long vlngRows, const Sums& vSums);
+
     // The file dates holding credits of the account, as stored, newest first.
     const QStringList& FileDates(sqlite3* db, long vlngClientId, long vlngDebitorId);
     // The sums of one file date; an invalid date: of every date.

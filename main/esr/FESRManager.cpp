@@ -1,5 +1,8 @@
 #include "FESRManager.h"
+#include "ESRCreditEdits.h"
+#include "ESRCreditPrint.h"
 #include "ESRCreditSums.h"
+#include "ESRDownloadSource.h"
 #include "ESRReferenceSearch.h"
 
 #include "ESRQueries.h"
@@ -18,10 +21,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "MTransmitOrder.h"
-#include "PrintTableRows.h"
 #include "RecordsetComboBox.h"
-#include "SqliteStatement.h"
-#include "clsBankEntry.h"
 #include "clsDatabase.h"
 #include "clsGridView.h"
 #include "clsMousePointer.h"
@@ -30,7 +30,6 @@
 #include "modCheck.h"
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
-#include "modGlobalPayments.h"
 #include "modPayDiversFunction.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -56,8 +55,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <exception>
 
@@ -77,11 +74,6 @@ FESRManager::Clock s_clock;
 
 double secondsSinceMidnight() {
     return s_clock ? s_clock() : QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
-
-// VB's Str: a leading blank for a number that is not negative.
-QString countText(long long n) {
-    return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n);
 }
 
 struct Busy {
@@ -539,17 +531,8 @@ void FESRManager::ShowTotals() {
         MLog::WriteLog(QStringLiteral("Error in ShowTotals: ") + QString::fromUtf8(e.what()));
         return;
     }
-    const long long amount = sums.amount;
-    const long long costs = sums.costs;
-    const long long withCosts = sums.withCosts;
-    const long long esrPlus = sums.esrPlus;
-    m_esrPlusCosts = Currency::fromRaw(esrPlus);
-    const QStringList lines[3] = {{countText(rows), GetResText(1425), GetResText(1428),
-                                   modCheck::FormatAmount(Variant(Currency::fromRaw(amount)))},
-                                  {countText(withCosts), GetResText(1424), GetResText(1429),
-                                   modCheck::FormatAmount(Variant(Currency::fromRaw(costs)))},
-                                  {QString(), GetResText(1423), GetResText(1428),
-                                   modCheck::FormatAmount(Variant(m_esrPlusCosts))}};
+    m_esrPlusCosts = Currency::fromRaw(sums.esrPlus);
+    const QList<QStringList> lines = ESRCreditSums::Lines(rows, sums);
     m_totals->setRowCount(3);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -600,12 +583,7 @@ void FESRManager::CommitBookingText() {
     const long id = m_bookingId;
     const QString text = m_bookingText->text();
     try {
-        SqliteStatement update(
-            m_db->Database()->handle(),
-            QStringLiteral("UPDATE ESRPayments SET ESR_Comment=?1 WHERE ESR_Id=?2"));
-        update.bindText(1, text);
-        update.bind(2, Variant(int64_t(id)));
-        update.step();
+        ESRCreditEdits::SetBookingText(m_db->Database()->handle(), id, text);
     } catch (const std::exception& e) {
         MQLGlobal::ShowMessage(GetResText(1070), QString::fromUtf8(e.what()), MQLGlobal::vbCritical,
                                MQLGlobal::vbOKOnly);
@@ -658,13 +636,9 @@ void FESRManager::ApplyReferenceFields() {
         if (f.defined()) {
             m_view->SetColVisibility(c, true);
             if (!m_grid->ColumnVisible(c) || m_grid->ColumnDisplayPosition(c) < 0) {
-                int position = 0;
-                const int p11 = m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField1);
-                const int p12 = m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField2);
-                if (n == 1)
-                    position = p11 == 0 ? 1 : 0;
-                else if (n == 2)
-                    position = (p11 == 0 && p12 == 1) ? 2 : (p11 == 0 || p12 == 0) ? 1 : 0;
+                const int position = ESRCreditColumns::SubFieldPosition(
+                    n, m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField1),
+                    m_grid->ColumnDisplayPosition(ESRCreditColumns::ColField2));
                 m_grid->SetColumnVisible(c, true);
                 m_view->ColMove(c, position);
                 m_view->SetCols();
@@ -741,54 +715,15 @@ void FESRManager::DownloadESRFiles() {
     Busy busy;
     if (!m_accounts)
         return;
-    m_accounts->FindFirst(QStringLiteral("USD_DebitorId=") + QString::number(m_currentDebitorId));
-    if (m_accounts->NoMatch()) {
-        MQLGlobal::ShowMessage(QStringLiteral("Internal Error"), QStringLiteral("Wrong DebitorId"),
-                               MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-        return;
-    }
-    const Variant bankId = m_accounts->Value(QStringLiteral("USD_BankId"));
-    if (bankId.isNull()) {
-        // A postal account: the postal bank's page of the contract, never a plug-in.
-        Recordset contract;
-        QString url;
-        const QString sql =
-            QStringLiteral("SELECT * FROM Contracts WHERE CON_Id = ") +
-            QString::number(m_accounts->Value(QStringLiteral("USD_ContractId")).toLong());
-        if (m_db->OpenRecordset(contract, sql, 4) && !(contract->IsBOF() && contract->IsEOF())) {
-            url = MTransmitOrder::GetPostContractURL(contract);
-            contract->Close();
-        } else {
-            MQLGlobal::ShowMessage(QStringLiteral("Internal Error"),
-                                   QStringLiteral("Wrong Contract id"), MQLGlobal::vbInformation,
-                                   MQLGlobal::vbOKOnly);
-        }
-        if (!url.isEmpty())
-            openUrl(url);
-        return;
-    }
-    if (!m_banks)
-        return;
-    m_banks->FindFirst(QStringLiteral("BNK_Id = ") + QString::number(bankId.toLong()));
-    if (m_banks->NoMatch())
-        return;
-    std::shared_ptr<clsBankEntry> entry;
-    MTransmitOrder::FindBankEntry(m_banks, entry);
-    if (!entry || m_banks->IsEOF()) {
-        MQLGlobal::ShowMessage(GetResText(1676), GetResText(1675), MQLGlobal::vbInformation,
-                               MQLGlobal::vbOKOnly);
-        return;
-    }
     COrvexa* host = modGlobal::Orvexa();
-    const QString key =
-        host ? host->SearchInstitutes({m_banks->Value(QStringLiteral("BNK_Name")).toString()})
-             : QString();
-    if (key.isEmpty() || entry->ConnectionType() != 2 || !host->ESRDownloadAvailable(key)) {
-        openUrl(entry->URLName());
+    const ESRDownloadSource::Source source =
+        ESRDownloadSource::Of(*m_db, m_accounts, m_banks, m_currentDebitorId, host);
+    if (source.kind == ESRDownloadSource::Source::Kind::Page)
+        openUrl(source.url);
+    if (source.kind != ESRDownloadSource::Source::Kind::Connector)
         return;
-    }
     QString files = m_accounts->Value(QStringLiteral("USD_AccountNr")).toString();
-    if (host->ESRDownload(key, files) != 1 || files.trimmed().isEmpty())
+    if (host->ESRDownload(source.institute, files) != 1 || files.trimmed().isEmpty())
         return;
     for (const QString& item : files.split(u',')) {
         if (!OpenESRFile(item.trimmed(), true))
@@ -813,35 +748,8 @@ void FESRManager::DeleteCredits() {
         ids << m_credits->Value(QStringLiteral("ESR_Id")).toLong();
     }
     // The credits and the fee rows left without credit go together or not at all.
-    bool ok = m_db->BeginTrans();
-    QString error = m_db->LastErrorDescription();
-    if (ok) {
-        try {
-            sqlite3* db = m_db->Database()->handle();
-            SqliteStatement del(db, QStringLiteral("DELETE FROM ESRPayments WHERE ESR_Id=?1 AND "
-                                                   "ESR_TransactionType IS NOT 'AC'"));
-            for (long long id : ids) {
-                del.bind(1, Variant(int64_t(id)));
-                del.step();
-                del.reset();
-            }
-            execSql(db,
-                    QStringLiteral(
-                        "DELETE FROM ESRPayments WHERE ESR_TransactionType='AC' AND NOT EXISTS "
-                        "(SELECT 1 FROM ESRPayments c WHERE c.ESR_DebitorId="
-                        "ESRPayments.ESR_DebitorId AND c.ESR_FileDate IS ESRPayments.ESR_FileDate "
-                        "AND c.ESR_TransactionType IS NOT 'AC')"));
-            ok = m_db->CommitTrans();
-            if (!ok)
-                error = m_db->LastErrorDescription();
-        } catch (const std::exception& e) {
-            ok = false;
-            error = QString::fromUtf8(e.what());
-        }
-        if (!ok)
-            m_db->Rollback();
-    }
-    if (!ok) {
+    QString error;
+    if (!ESRCreditEdits::DeleteCredits(*m_db, ids, error)) {
         MLog::WriteLog(QStringLiteral("Error deleting ESR credits: ") + error);
         MQLGlobal::ShowMessage(GetResText(1070), GetResText(1787) + u'\n' + error,
                                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
@@ -875,58 +783,17 @@ void FESRManager::PrintCredits(const QString& vstrPdfFile) {
     print.SetOwner(this);
     if (!vstrPdfFile.isEmpty())
         print.SetPdfOutput(vstrPdfFile);
-    QString description;
-    QString esrNumber;
-    GetAccountDetail(m_accountBox->currentText(), description, esrNumber);
-    ReportFormulas& f = print.Formulas();
-    const struct {
-        const char* name;
-        int16_t id;
-    } labels[] = {{"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
-                  {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
-                  {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
-                  {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105}};
-    int slot = 0;
-    for (const auto& l : labels)
-        f.Set(slot++, QString::fromLatin1(l.name), GetResText(l.id));
-    f.Set(slot++, QStringLiteral("BankPost"), description);
-    f.Set(slot++, QStringLiteral("ESRNr"), esrNumber);
-    f.Set(slot++, QStringLiteral("AccountNr"), m_accountBox->currentText());
-    f.Set(slot++, QStringLiteral("lblFileDate"), GetResText(1098));
-    f.Set(slot++, QStringLiteral("Payments"), GetResText(1100));
-    f.Set(slot++, QStringLiteral("TaxedPayments"), GetResText(1103));
-    f.Set(slot++, QStringLiteral("lblESRPlusCosts"), GetResText(1099));
-    f.Set(slot++, QStringLiteral("TotalCosts"), GetResText(1106));
-    f.Set(slot++, QStringLiteral("ESRPlusCode"), QStringLiteral("AC"));
-    for (int n = 0; n < 3; ++n)
-        f.Set(slot++, QStringLiteral("lblUser%1").arg(n + 1), m_fields.field[n].name);
-    f.Set(slot++, QStringLiteral("FileDate"), m_fileDateBox->currentText());
+    ESRCreditPrint::Heading heading;
+    GetAccountDetail(m_accountBox->currentText(), heading.bankPost, heading.esrNumber);
+    heading.accountNr = m_accountBox->currentText();
+    heading.fileDate = m_fileDateBox->currentText();
+    ESRCreditPrint::SetReportVars(print.Formulas(), heading, m_fields);
     print.Execute(frmIoPrint::kFlagNoSelection);
     rows->Close();
 }
 
 void FESRManager::CopyRecordExtended(PrintTableRows& rdsDest) {
-    for (rdsDest.MoveFirst(); !rdsDest.IsEOF(); rdsDest.MoveNext()) {
-        const QString type = rdsDest.Value(QStringLiteral("ESR_TransactionType")).toString();
-        if (type == QLatin1String("AC")) {
-            // The fee row adds nothing to the amount total of the report; the list names it.
-            rdsDest.SetValue(QStringLiteral("ESR_Amount"), Variant(Variant::Null));
-            rdsDest.SetValue(QStringLiteral("ESR_ESRType"), GetResText(1099));
-        } else {
-            const QString receipt = ESRCreditColumns::ReceiptTypeText(type);
-            if (!receipt.isEmpty())
-                rdsDest.SetValue(QStringLiteral("ESR_ESRType"), receipt);
-            const QString kind = ESRCreditColumns::TransactionKindText(type);
-            if (!kind.isEmpty())
-                rdsDest.SetValue(QStringLiteral("ESR_TrnType"), kind);
-            const QString reference = rdsDest.Value(QStringLiteral("ESR_ReferenceNr")).toString();
-            for (int n = 0; n < 3; ++n)
-                if (m_fields.field[n].defined())
-                    rdsDest.SetValue(QStringLiteral("ESR_Field%1").arg(n + 1),
-                                     m_fields.field[n].Value(reference));
-        }
-        rdsDest.Update();
-    }
+    ESRCreditPrint::CopyRecordExtended(rdsDest, m_fields);
 }
 
 bool FESRManager::eventFilter(QObject* watched, QEvent* event) {

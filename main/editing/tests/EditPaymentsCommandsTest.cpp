@@ -514,7 +514,8 @@ TEST_F(EditPaymentsCommandTest, AccountsTabRunsTheAccountEditor) {
     EXPECT_EQ(w.DialogResult(), 1);
     EXPECT_EQ(value(description), QStringLiteral("Lohnkonto"));
     ASSERT_TRUE(selectAccount(2)) << "the saved account is still in the list";
-    EXPECT_EQ(rs->Value(QStringLiteral("DEB_Description1")).toString(), QStringLiteral("Lohnkonto"));
+    EXPECT_EQ(rs->Value(QStringLiteral("DEB_Description1")).toString(),
+              QStringLiteral("Lohnkonto"));
 
     // Detail and a cancelled add: the editor opens in view and new mode and nothing changes.
     const struct {
@@ -614,6 +615,47 @@ TEST(EditPaymentsCommandRules, ModifyQuestionAndDeleteTexts) {
         EXPECT_EQ(EditPaymentsCommands::DeleteQuestion(tab, 1), questions[tab][0]);
         EXPECT_EQ(EditPaymentsCommands::DeleteQuestion(tab, 2), questions[tab][1]);
     }
+}
+
+// What the user is told or asked before the entry dialog opens on a payment, and whether it
+// opens.
+TEST(EditPaymentsCommandRules, ModifyOpensOnlyWhenNothingStandsAgainstIt) {
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    using modResourceString::GetResText;
+    const QString wrongRight = QStringLiteral("Internal Error: Wrong User-Right");
+    struct Case {
+        bool inOrder, wrongRight, ask;
+        QList<int> answers;
+        bool opens;
+        QStringList titles; // of the messages shown, in their order
+    };
+    const Case cases[] = {
+        {false, false, false, {}, true, {}},
+        {true, false, true, {}, false, {GetResText(1715)}},
+        {false, false, true, {MQLGlobal::vbYes}, true, {GetResText(1607)}},
+        {false, false, true, {MQLGlobal::vbNo}, false, {GetResText(1607)}},
+        {false, true, false, {MQLGlobal::vbOK}, true, {wrongRight}},
+        {false,
+         true,
+         true,
+         {MQLGlobal::vbOK, MQLGlobal::vbNo},
+         false,
+         {wrongRight, GetResText(1607)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.inOrder << c.wrongRight << c.ask << " answers " << c.answers.size());
+        ScopedMessageAnswers answers(c.answers);
+        EditPaymentsCommands::ModifyCheck check;
+        check.wrongRight = c.wrongRight;
+        check.ask = c.ask;
+        EXPECT_EQ(EditPaymentsCommands::ConfirmModify(c.inOrder, check), c.opens);
+        QStringList titles;
+        for (const auto& request : answers.requests())
+            titles << request.title;
+        EXPECT_EQ(titles, c.titles);
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 } // namespace

@@ -145,3 +145,65 @@ TEST_F(EditPaymentsRowsTest, DebitAccountsOfTheSelectionAndTheirPayments) {
     EditPaymentsRows::Recordset closed;
     EXPECT_FALSE(EditPaymentsRows::HasPaymentOf(closed, 1));
 }
+
+// Adding and modifying a template goes through the payments' rows, viewing it through its
+// own; a payment's modification may copy it into the templates; the archive is only viewed.
+TEST_F(EditPaymentsRowsTest, RowsTheEntryDialogOpensOn) {
+    openPayments();
+    EditPaymentsQueries::CreateDSPayTmpl(rows.Templates(), QString(), QString(), std::nullopt);
+    ASSERT_TRUE(rows.Templates());
+    using Recordset = EditPaymentsRows::Recordset;
+    struct Case {
+        int tab;
+        int16_t mode;
+        Recordset* rows;
+        bool templates;
+        bool templateMode;
+    };
+    const Case cases[] = {
+        {0, 0, &rows.Payments(), false, false}, {0, 1, &rows.Payments(), true, false},
+        {0, 2, &rows.Payments(), false, false}, {1, 0, &rows.Payments(), true, true},
+        {1, 1, &rows.Payments(), true, true},   {1, 2, &rows.Templates(), true, true},
+        {3, 4, &rows.Archive(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << c.tab << " mode " << c.mode);
+        const EditPaymentsRows::EntryRows on = rows.EntryRowsFor(c.tab, c.mode);
+        EXPECT_EQ(on.rows, c.rows);
+        EXPECT_EQ(on.templates, c.templates ? rows.Templates() : Recordset());
+        EXPECT_EQ(on.templateMode, c.templateMode);
+    }
+}
+
+TEST_F(EditPaymentsRowsTest, TabsOpenNarrowedToTheirAccountKindAndEmptyAfterAFailedOpen) {
+    // A closed payments tab wants opening; the accounts the user may pay from come first.
+    EXPECT_TRUE(rows.PrepareToShow(0));
+    EXPECT_TRUE(rows.UserDebitors());
+    EXPECT_GT(rows.DebitorCount(), 0);
+    struct Case {
+        int tab;
+        AccountKind kind;
+        long rowCount; // -1: some
+    };
+    // Account 1 is the postal account, account 2 a bank account; three payments each.
+    const Case cases[] = {{0, AccountKind::All, 6},   {0, AccountKind::Post, 3},
+                          {0, AccountKind::Bank, 3},  {2, AccountKind::All, -1},
+                          {2, AccountKind::Post, -1}, {3, AccountKind::All, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << c.tab << " kind " << int(c.kind));
+        // The debit accounts take no filter, whatever the list's view holds.
+        EditPaymentsRows::Recordset& rs = rows.OpenTab(
+            c.tab, c.kind, QString(), c.tab == 2 ? QStringLiteral("garbage") : QString());
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(&rs, &rows.recordset(c.tab));
+        if (c.rowCount >= 0)
+            EXPECT_EQ(rows.RowCount(c.tab), c.rowCount);
+        else
+            EXPECT_GT(rows.RowCount(c.tab), 0);
+        EXPECT_FALSE(rows.PrepareToShow(c.tab));
+    }
+    // A sort the database refuses leaves the tab empty, never on the rows it had.
+    rows.OpenTab(0, AccountKind::All, QStringLiteral("NoSuchColumn Asc"), QString());
+    EXPECT_EQ(rows.RowCount(0), 0);
+    EXPECT_TRUE(rows.PrepareToShow(0));
+}

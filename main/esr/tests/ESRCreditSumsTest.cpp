@@ -2,8 +2,12 @@
 // every file date or one, the "AC" fee rows apart, and kept only while nothing changed.
 
 #include "ESRCreditSums.h"
+#include "ESRCreditColumns.h"
+#include "MLocale.h"
+#include "ScopedLocaleOverride.h"
 #include "SqliteStatement.h"
 #include "TestDatabase.h"
+#include "modResourceString.h"
 
 #include <sqlite3.h>
 
@@ -91,4 +95,35 @@ TEST_F(ESRCreditSumsTest, KeptUntilTheDatabaseChangesThroughEitherConnection) {
     sqlite3_close(other);
     EXPECT_EQ(sums.Of(db, 1, 1, QDate()).amount, 1137500);
     EXPECT_EQ(sums.FileDates(db, 1, 1).first(), QStringLiteral("2024-03-04 00:00:00"));
+}
+
+// The lines below the list, from the sums of one of the cases above, in French with Swiss
+// figures: exact amounts, counts with the leading blank they always had.
+TEST(ESRCreditSumsLines, CountsTextsAndExactAmounts) {
+    ScopedLocaleOverride locale{QLocale(QLocale::French, QLocale::Switzerland)};
+    locale.setInfo(MLocale::LOCALE_STHOUSAND, QStringLiteral("'"));
+    locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral("."));
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    const QList<QStringList> lines =
+        ESRCreditSums::Lines(3, ESRCreditSums::Sums{11375000005, -12000, 2, 28500});
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0],
+              QStringList({" 3", QStringLiteral("Paiements reçus"), "Total CHF", "1'137'500.00"}));
+    EXPECT_EQ(lines[1], QStringList({" 2", "Avec taxes", "Total taxes CHF", "-1.20"}));
+    EXPECT_EQ(lines[2],
+              QStringList({"", QStringLiteral("Traitement ultérieur BVR+"), "Total CHF", "2.85"}));
+}
+
+// Where a sub-field column comes back when its field is defined again, from the display
+// positions of the first two sub-field columns (-1: hidden).
+TEST(ESRCreditColumns, SubFieldColumnsComeBackAfterTheLeadingOnes) {
+    struct Case {
+        int n, pos1, pos2, expected;
+    };
+    const Case cases[] = {{0, 3, 4, 0}, {1, -1, -1, 0}, {1, 0, -1, 1},  {1, 2, -1, 0}, {2, 0, 1, 2},
+                          {2, 0, 3, 1}, {2, 1, 0, 1},   {2, -1, -1, 0}, {2, 2, 3, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ESRCreditColumns::SubFieldPosition(c.n, c.pos1, c.pos2), c.expected)
+            << c.n << " " << c.pos1 << " " << c.pos2;
 }

@@ -1,6 +1,7 @@
 // Downloading through the connector plug-in of the account's bank: every file of the series is
 // read in turn; Cancel in the reader or a file that cannot be opened ends the series.
 
+#include "ESRDownloadSource.h"
 #include "FESRManager.h"
 #include "FESRReadInfo.h"
 #include "TestPlugin.h"
@@ -19,6 +20,7 @@
 #include "modGlobal.h"
 #include "modGlobalHelpers.h"
 #include "modGlobalPayments.h"
+#include "modPayDiversFunction.h"
 #include "modResourceString.h"
 
 #include <QApplication>
@@ -187,6 +189,81 @@ TEST_F(ESRDownload, TheBrowserWhereNoPluginServes) {
     w.cmdDownload()->click();
     EXPECT_EQ(urls, QStringList{QStringLiteral("https://post.example/light")});
     EXPECT_FALSE(plugin.control->calls.join(u' ').contains(QStringLiteral("ESRDownload")));
+}
+
+// Where each account's files come from, without the window: the connector only where the bank
+// entry names it and the connector downloads ESR files, else the bank's or the postal bank's
+// page; a missing account or bank entry is told and nothing is fetched.
+TEST_F(ESRDownload, SourceOfTheFilesByAccountAndBankEntry) {
+    using Kind = ESRDownloadSource::Source::Kind;
+    const QString zkb = QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9");
+    modGlobal::SetURLPost(QStringLiteral("LIGHT"), QStringLiteral("https://post.example/light"));
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        long debitor;
+        Kind kind;
+        QString url;
+        QString institute;
+        QString told; // title of the message shown; empty: none
+    };
+    const QList<Case> cases = {
+        {"connector downloads", [&] { TestPlugin::bankEntry(zkb, 2, QStringLiteral("QLTEST")); }, 2,
+         Kind::Connector, QString(), QStringLiteral("QLTEST"), QString()},
+        {"connector without ESR download",
+         [&] {
+             clsRegistry registry;
+             ASSERT_TRUE(registry.Initialize(HKEY_LOCAL_MACHINE,
+                                             QStringLiteral("SOFTWARE\\vandel\\orvexa\\QLTEST")));
+             ASSERT_TRUE(registry.SetLong(QStringLiteral("ESRDownloadAvailable"), 0));
+             // The connectors' settings are read when they are loaded.
+             modGlobal::SetOrvexa(nullptr);
+             host = std::make_unique<COrvexa>();
+             modGlobal::SetOrvexa(host.get());
+         },
+         2, Kind::Page, QString(), QString(), QString()},
+        {"browser bank",
+         [&] {
+             TestPlugin::bankEntry(zkb, 1, QStringLiteral("QLTEST"),
+                                   QStringLiteral("https://ebanking.example/"));
+         },
+         2, Kind::Page, QStringLiteral("https://ebanking.example/"), QString(), QString()},
+        {"postal contract of another institute", [] {}, 1, Kind::Nothing, QString(), QString(),
+         QString()},
+        {"postal contract of the postal bank",
+         [&] {
+             execSql(db.Database()->handle(),
+                     QStringLiteral("UPDATE Contracts SET CON_Institute='CALVENSTROM' WHERE "
+                                    "CON_Id=1"));
+         },
+         1, Kind::Page, QStringLiteral("https://post.example/light"), QString(), QString()},
+        {"account not found", [] {}, 99, Kind::Nothing, QString(), QString(),
+         QStringLiteral("Internal Error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ESRDownloadSource::Recordset accounts;
+        ESRDownloadSource::Recordset banks;
+        modPayDiversFunction::CreateDSESRUserDebitors(
+            accounts, QStringLiteral("ESI_ESRNR>'' AND UserDebitors.USD_ClientId=1"));
+        modPayDiversFunction::CreateDSBanks(banks, QString(), QString());
+        ASSERT_TRUE(accounts);
+        ScopedMessageAnswers answers;
+        const ESRDownloadSource::Source source =
+            ESRDownloadSource::Of(db, accounts, banks, c.debitor, host.get());
+        EXPECT_EQ(source.kind, c.kind);
+        if (c.kind == Kind::Page && !c.url.isEmpty()) {
+            EXPECT_EQ(source.url, c.url);
+        }
+        EXPECT_EQ(source.institute, c.institute);
+        EXPECT_EQ(answers.count() ? answers.last().title : QString(), c.told);
+        if (c.kind != Kind::Nothing) {
+            EXPECT_EQ(accounts->Value(QStringLiteral("USD_DebitorId")).toLong(), c.debitor);
+        }
+    }
+    // Nothing was fetched or asked of the connector on the way.
+    EXPECT_FALSE(plugin.control->calls.join(u' ').contains(QStringLiteral("ESRDownload(")));
 }
 
 } // namespace

@@ -90,6 +90,69 @@ void GridLayoutStore::SetFilter(const QString& vstrName, const QString& vstrValu
     m_registry.SetString(vstrName, vstrValue);
 }
 
+GridLayoutStore::FilterFields
+GridLayoutStore::ReadFilter(const QList<std::pair<int16_t, int>>& rTypes, const Listed& vAccounts,
+                            const Listed& vBookingTexts, const Listed& vSortCriteria) {
+    // A value not found is written blank, so the next reading finds it.
+    const auto read = [this](const char* name) {
+        const QString key = QLatin1String(name);
+        const std::optional<QString> value = Filter(key);
+        if (!value)
+            SetFilter(key, QString());
+        return value;
+    };
+    // `shown` turns the stored value into the text the box lists.
+    const auto listed = [this](const char* name, const Listed& inList,
+                               QString (*shown)(const QString&) = nullptr) {
+        const QString key = QLatin1String(name);
+        const std::optional<QString> value = inList ? Filter(key) : std::nullopt;
+        const QString text = value && shown ? shown(*value) : value.value_or(QString());
+        if (value && inList(text))
+            return text;
+        SetFilter(key, QString());
+        return QString();
+    };
+    FilterFields f;
+    // The box lists an IBAN in groups of four.
+    f.account = listed("FilterUSD_AccountNr", vAccounts, modCheck::FormatIBAN);
+    f.creditor = read("FilterCRE_Name").value_or(QString());
+    const std::optional<QString> type = read("FilterPAY_Type");
+    if (type && !type->isEmpty())
+        f.paymentType = PaymentTypeText(rTypes, *type);
+    else if (type)
+        SetFilter(QStringLiteral("FilterPAY_Type"), QString());
+    f.bookingText = listed("FilterBOK_Text", vBookingTexts);
+    f.sortCriterion = listed("FilterSCT_Text", vSortCriteria);
+    for (auto [name, field] : {std::pair{"FilterPAY_Amount_From", &f.amountFrom},
+                               std::pair{"FilterPAY_Amount_To", &f.amountTo}}) {
+        const std::optional<QString> amount = read(name);
+        if (amount && !amount->trimmed().isEmpty())
+            *field = AmountText(*amount);
+    }
+    for (auto [name, field] : {std::pair{"FilterPAY_DueDate_From", &f.dateFrom},
+                               std::pair{"FilterPAY_DueDate_To", &f.dateTo}})
+        if (const std::optional<QString> date = read(name))
+            *field = DateText(*date);
+    return f;
+}
+
+void GridLayoutStore::WriteFilter(const FilterFields& rFields,
+                                  const QList<std::pair<int16_t, int>>& rTypes) {
+    // The statement compares the stored number: an IBAN goes without the blanks it is shown with.
+    QString account = rFields.account;
+    if (modCheck::IsIBAN(account))
+        account.remove(u' ');
+    SetFilter(QStringLiteral("FilterUSD_AccountNr"), account);
+    SetFilter(QStringLiteral("FilterCRE_Name"), rFields.creditor);
+    SetFilter(QStringLiteral("FilterBOK_Text"), rFields.bookingText);
+    SetFilter(QStringLiteral("FilterSCT_Text"), rFields.sortCriterion);
+    SetFilter(QStringLiteral("FilterPAY_Type"), PaymentTypeCode(rTypes, rFields.paymentType));
+    SetFilter(QStringLiteral("FilterPAY_Amount_From"), StoredAmount(rFields.amountFrom));
+    SetFilter(QStringLiteral("FilterPAY_Amount_To"), StoredAmount(rFields.amountTo));
+    SetFilter(QStringLiteral("FilterPAY_DueDate_From"), StoredDate(rFields.dateFrom));
+    SetFilter(QStringLiteral("FilterPAY_DueDate_To"), StoredDate(rFields.dateTo));
+}
+
 QList<std::pair<int16_t, int>> GridLayoutStore::PaymentTypes(int vnDEB_ShowType) {
     const QList<std::tuple<int16_t, int, bool>> all = {
         {1381, 2, true},  {1379, 1, true}, {1383, 3, true},  {1376, 4, true},

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -31,6 +32,27 @@ public:
     // A stored filter value; nullopt when the layout has none under the name.
     std::optional<QString> Filter(const QString& vstrName) const;
     void SetFilter(const QString& vstrName, const QString& vstrValue);
+
+    // The payment filter's fields, as the dialog shows them.
+    struct FilterFields {
+        QString account;
+        QString creditor;
+        QString paymentType;
+        QString bookingText;
+        QString sortCriterion;
+        QString amountFrom;
+        QString amountTo;
+        QString dateFrom;
+        QString dateTo;
+    };
+    // Whether a combo's list holds a text; empty when the list has no rows.
+    using Listed = std::function<bool(const QString&)>;
+    // The stored filter in its fields' forms. A value the layout lacks is stored blank, and so
+    // is a combo's value its list does not hold (or any, when the list is empty).
+    FilterFields ReadFilter(const QList<std::pair<int16_t, int>>& rTypes, const Listed& vAccounts,
+                            const Listed& vBookingTexts, const Listed& vSortCriteria);
+    // The fields as typed, each in its stored form.
+    void WriteFilter(const FilterFields& rFields, const QList<std::pair<int16_t, int>>& rTypes);
 
     // The payment kinds offered for a debit-account kind (0 all, 1 bank, 2 postal):
     // (text number, code).

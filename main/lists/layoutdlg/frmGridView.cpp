@@ -1,7 +1,7 @@
 #include "frmGridView.h"
 
+#include "GridColumnLists.h"
 #include "GridLayoutStore.h"
-#include "JetError.h"
 #include "JetRecordset.h"
 #include "LineEditKeyFilter.h"
 #include "ListGrid.h"
@@ -406,30 +406,26 @@ void frmGridView::addNonVisible(const QString& caption, int column, bool select)
         lstNonVisibleCols->setCurrentItem(item);
 }
 
-void frmGridView::FillColumnLists() {
-    lstNonVisibleCols->clear();
-    int shown = 0;
-    for (int c = 0; c < m_grid->Cols(); ++c) {
-        if (!m_grid->ColumnVisible(c)) {
-            if (!m_grid->ColumnCaption(c).isEmpty())
-                addNonVisible(m_grid->ColumnCaption(c), c, false);
-        } else {
-            ++shown;
-        }
-    }
-    if (lstNonVisibleCols->count() > 0)
-        lstNonVisibleCols->setCurrentRow(0);
-    lstVisibleCols->clear();
-    for (int p = 0; p < shown; ++p) {
-        const int c = m_grid->ColumnAtDisplayPosition(p);
-        if (c < 0)
+void frmGridView::addItems(QListWidget* list, const QList<GridColumnLists::Column>& columns) {
+    for (const GridColumnLists::Column& column : columns) {
+        if (list == lstNonVisibleCols) {
+            addNonVisible(column.caption, column.column, false);
             continue;
-        auto* item = new QListWidgetItem(m_grid->ColumnCaption(c));
-        item->setData(ColumnRole, c);
-        lstVisibleCols->addItem(item);
+        }
+        auto* item = new QListWidgetItem(column.caption);
+        item->setData(ColumnRole, column.column);
+        list->addItem(item);
     }
-    if (lstVisibleCols->count() > 0)
-        lstVisibleCols->setCurrentRow(0);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+void frmGridView::FillColumnLists() {
+    const GridColumnLists::Lists lists = GridColumnLists::FromGrid(*m_grid);
+    lstNonVisibleCols->clear();
+    addItems(lstNonVisibleCols, lists.hidden);
+    lstVisibleCols->clear();
+    addItems(lstVisibleCols, lists.shown);
     UpdateColumnButtons();
 }
 
@@ -437,35 +433,28 @@ void frmGridView::ResetColumnLists() {
     lstNonVisibleCols->clear();
     lstVisibleCols->clear();
     const GridLayoutStore store(*m_registry);
-    for (int c = 0; c < m_grid->Cols(); ++c) {
-        const std::optional<int32_t> def = store.DefaultVisible(c);
-        const QString caption = m_grid->ColumnCaption(c);
-        if (!caption.isEmpty() && (!def || *def != -1)) {
-            addNonVisible(caption, c, false);
-        } else if (def && *def != 0) {
-            auto* item = new QListWidgetItem(caption);
-            item->setData(ColumnRole, c);
-            lstVisibleCols->addItem(item);
-        }
-    }
-    if (lstNonVisibleCols->count() > 0)
-        lstNonVisibleCols->setCurrentRow(0);
-    if (lstVisibleCols->count() > 0)
-        lstVisibleCols->setCurrentRow(0);
+    QStringList captions;
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        captions << m_grid->ColumnCaption(c);
+    const GridColumnLists::Lists lists = GridColumnLists::FromDesign(
+        captions, [&store](int c) -> std::optional<int> { return store.DefaultVisible(c); });
+    addItems(lstNonVisibleCols, lists.hidden);
+    addItems(lstVisibleCols, lists.shown);
     UpdateColumnButtons();
 }
 
 void frmGridView::LoadSortList() {
     lstSortCols->clear();
     const GridLayoutStore store(*m_registry);
-    for (int i = 0; i < lstVisibleCols->count(); ++i) {
-        const QListWidgetItem* v = lstVisibleCols->item(i);
-        const int c = v->data(ColumnRole).toInt();
-        if (store.Sortable(c)) {
-            auto* item = new QListWidgetItem(v->text());
-            item->setData(ColumnRole, c);
-            lstSortCols->addItem(item);
-        }
+    QList<GridColumnLists::Column> shown;
+    for (int i = 0; i < lstVisibleCols->count(); ++i)
+        shown << GridColumnLists::Column{lstVisibleCols->item(i)->text(),
+                                         lstVisibleCols->item(i)->data(ColumnRole).toInt()};
+    for (const GridColumnLists::Column& column :
+         GridColumnLists::Sortable(shown, [&store](int c) { return store.Sortable(c); })) {
+        auto* item = new QListWidgetItem(column.caption);
+        item->setData(ColumnRole, column.column);
+        lstSortCols->addItem(item);
     }
     if (lstSortCols->count() == 0)
         return;
@@ -486,21 +475,10 @@ void frmGridView::LoadSortList() {
 void frmGridView::UpdateColumnButtons() {
     cmdAddCol->setEnabled(lstNonVisibleCols->count() > 0);
     cmdRemoveCol->setEnabled(lstVisibleCols->count() > 0);
-    const int count = lstVisibleCols->count();
-    const int selected = lstVisibleCols->currentRow();
-    if (count == 0) {
-        cmdColUp->setEnabled(false);
-        cmdColDown->setEnabled(false);
-    } else if (selected == 0) {
-        cmdColUp->setEnabled(false);
-        cmdColDown->setEnabled(count > 1);
-    } else if (selected == count - 1 && selected > 0) {
-        cmdColUp->setEnabled(true);
-        cmdColDown->setEnabled(false);
-    } else {
-        cmdColUp->setEnabled(true);
-        cmdColDown->setEnabled(true);
-    }
+    const GridColumnLists::MoveButtons moves =
+        GridColumnLists::Moves(lstVisibleCols->count(), lstVisibleCols->currentRow());
+    cmdColUp->setEnabled(moves.up);
+    cmdColDown->setEnabled(moves.down);
 }
 
 void frmGridView::MarkChanged(int level) {
@@ -664,7 +642,7 @@ void frmGridView::InitAccountCombo() {
     ListColumn account;
     account.field = QStringLiteral("USD_AccountNr");
     account.widthTwips = 1500;
-    // An IBAN in groups of four; the filter keeps the number as stored (see WriteFilterValues).
+    // An IBAN in groups of four; the filter keeps the number as stored (GridLayoutStore).
     account.format = [](JetRecordset& row) {
         const Variant v = row.Value(QStringLiteral("USD_AccountNr"));
         return modCheck::FormatIBAN(v.isNull() ? QString() : v.toString());
@@ -732,88 +710,33 @@ void frmGridView::SetPaymentTypeComboCaption() {
     cbosPAY_Type->setEditText(text);
 }
 
-QString frmGridView::storedFilter(const QString& name, bool* exists) {
-    const std::optional<QString> value = GridLayoutStore(*m_registry).Filter(name);
-    if (exists)
-        *exists = value.has_value();
-    return value.value_or(QString());
-}
-
-void frmGridView::writeFilter(const QString& name, const QString& value) {
-    GridLayoutStore(*m_registry).SetFilter(name, value);
-}
-
-void frmGridView::loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name,
-                                 QString (*shown)(const QString&)) {
-    if (combo->Rows() == 0) {
-        writeFilter(name, QString());
-        combo->setEditText(QString());
-        label->setEnabled(false);
-        combo->setEnabled(false);
-        return;
-    }
-    bool exists = false;
-    const QString stored = storedFilter(name, &exists);
-    const QString value = shown ? shown(stored) : stored;
-    if (exists && combo->IsListed(value)) {
-        combo->setEditText(value);
-    } else {
-        writeFilter(name, QString());
-        combo->setEditText(QString());
-    }
-}
-
 void frmGridView::LoadFilterValues() {
-    loadComboValue(cbosUSD_AccountNr, lblUSD_AccountNr, QStringLiteral("FilterUSD_AccountNr"),
-                   modCheck::FormatIBAN);
-
-    bool exists = false;
-    QString value = storedFilter(QStringLiteral("FilterCRE_Name"), &exists);
-    if (exists) {
-        txtCRE_Name->setText(value);
-    } else {
-        writeFilter(QStringLiteral("FilterCRE_Name"), QString());
-        txtCRE_Name->clear();
-    }
-
-    value = storedFilter(QStringLiteral("FilterPAY_Type"), &exists);
-    if (exists && !value.isEmpty()) {
-        cbosPAY_Type->setEditText(GridLayoutStore::PaymentTypeText(m_paymentTypes, value));
-    } else {
-        writeFilter(QStringLiteral("FilterPAY_Type"), QString());
-        cbosPAY_Type->setEditText(QString());
-    }
-
-    loadComboValue(cbosBOK_Text, lblBOK_Text, QStringLiteral("FilterBOK_Text"));
-    loadComboValue(cbosSCT_Text, lblSCT_Text, QStringLiteral("FilterSCT_Text"));
-
-    const auto loadAmount = [&](const QString& name, QLineEdit* box) {
-        bool found = false;
-        const QString v = storedFilter(name, &found);
-        if (!found) {
-            writeFilter(name, QString());
-            box->clear();
-        } else if (v.trimmed().isEmpty()) {
-            box->clear();
-        } else {
-            box->setText(GridLayoutStore::AmountText(v));
-        }
+    const auto listed = [](RecordsetComboBox* combo) -> GridLayoutStore::Listed {
+        if (combo->Rows() == 0)
+            return {};
+        return [combo](const QString& text) { return combo->IsListed(text); };
     };
-    loadAmount(QStringLiteral("FilterPAY_Amount_From"), txtPAY_Amount_From);
-    loadAmount(QStringLiteral("FilterPAY_Amount_To"), txtPAY_Amount_To);
-
-    const auto loadDate = [&](const QString& name, QLineEdit* box) {
-        bool found = false;
-        const QString v = storedFilter(name, &found);
-        if (!found) {
-            writeFilter(name, QString());
-            box->clear();
-            return;
+    const GridLayoutStore::FilterFields f =
+        GridLayoutStore(*m_registry)
+            .ReadFilter(m_paymentTypes, listed(cbosUSD_AccountNr), listed(cbosBOK_Text),
+                        listed(cbosSCT_Text));
+    cbosUSD_AccountNr->setEditText(f.account);
+    txtCRE_Name->setText(f.creditor);
+    cbosPAY_Type->setEditText(f.paymentType);
+    cbosBOK_Text->setEditText(f.bookingText);
+    cbosSCT_Text->setEditText(f.sortCriterion);
+    txtPAY_Amount_From->setText(f.amountFrom);
+    txtPAY_Amount_To->setText(f.amountTo);
+    txtPAY_DueDate_From->setText(f.dateFrom);
+    txtPAY_DueDate_To->setText(f.dateTo);
+    // A list without rows offers nothing to choose.
+    for (auto [combo, label] :
+         {std::pair{cbosUSD_AccountNr, lblUSD_AccountNr}, std::pair{cbosBOK_Text, lblBOK_Text},
+          std::pair{cbosSCT_Text, lblSCT_Text}})
+        if (combo->Rows() == 0) {
+            label->setEnabled(false);
+            combo->setEnabled(false);
         }
-        box->setText(GridLayoutStore::DateText(v));
-    };
-    loadDate(QStringLiteral("FilterPAY_DueDate_From"), txtPAY_DueDate_From);
-    loadDate(QStringLiteral("FilterPAY_DueDate_To"), txtPAY_DueDate_To);
 
     switch (m_gridView->GetFilterStatus()) {
     case 0:
@@ -1004,24 +927,17 @@ bool frmGridView::FilterChecks() {
 }
 
 void frmGridView::WriteFilterValues() {
-    // The statement compares the stored number: an IBAN goes without the blanks it is shown with.
-    QString account = cbosUSD_AccountNr->currentText();
-    if (modCheck::IsIBAN(account))
-        account.remove(u' ');
-    writeFilter(QStringLiteral("FilterUSD_AccountNr"), account);
-    writeFilter(QStringLiteral("FilterCRE_Name"), txtCRE_Name->text());
-    writeFilter(QStringLiteral("FilterBOK_Text"), cbosBOK_Text->currentText());
-    writeFilter(QStringLiteral("FilterSCT_Text"), cbosSCT_Text->currentText());
-    writeFilter(QStringLiteral("FilterPAY_Type"),
-                GridLayoutStore::PaymentTypeCode(m_paymentTypes, cbosPAY_Type->currentText()));
-    writeFilter(QStringLiteral("FilterPAY_Amount_From"),
-                GridLayoutStore::StoredAmount(txtPAY_Amount_From->text()));
-    writeFilter(QStringLiteral("FilterPAY_Amount_To"),
-                GridLayoutStore::StoredAmount(txtPAY_Amount_To->text()));
-    writeFilter(QStringLiteral("FilterPAY_DueDate_From"),
-                GridLayoutStore::StoredDate(txtPAY_DueDate_From->text()));
-    writeFilter(QStringLiteral("FilterPAY_DueDate_To"),
-                GridLayoutStore::StoredDate(txtPAY_DueDate_To->text()));
+    GridLayoutStore::FilterFields f;
+    f.account = cbosUSD_AccountNr->currentText();
+    f.creditor = txtCRE_Name->text();
+    f.paymentType = cbosPAY_Type->currentText();
+    f.bookingText = cbosBOK_Text->currentText();
+    f.sortCriterion = cbosSCT_Text->currentText();
+    f.amountFrom = txtPAY_Amount_From->text();
+    f.amountTo = txtPAY_Amount_To->text();
+    f.dateFrom = txtPAY_DueDate_From->text();
+    f.dateTo = txtPAY_DueDate_To->text();
+    GridLayoutStore(*m_registry).WriteFilter(f, m_paymentTypes);
 
     if (btnFilter->isEnabled()) {
         if (m_gridView->GetFilterStatus() == 2) {

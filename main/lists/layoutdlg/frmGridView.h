@@ -4,6 +4,8 @@
 // the grid's stored layout; the controller applies it after the dialog according to the
 // result: 0 nothing changed or cancelled, 1 columns, 2 sort, 3 filter changed.
 
+#include "GridColumnLists.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -117,6 +119,8 @@ private:
     void onResetCols();
     void onResetSort();
     void addNonVisible(const QString& caption, int column, bool select);
+    // Fills a column list and makes its first row current.
+    void addItems(QListWidget* list, const QList<GridColumnLists::Column>& columns);
 
     // Filter tab
     void InitAccountCombo();
@@ -136,11 +140,6 @@ private:
     void onCalendar(QLineEdit* box);
     bool FilterChecks();
     void WriteFilterValues();
-    QString storedFilter(const QString& name, bool* exists = nullptr);
-    void writeFilter(const QString& name, const QString& value);
-    // `shown` turns the stored value into the text the box lists (null: the same).
-    void loadComboValue(RecordsetComboBox* combo, QLabel* label, const QString& name,
-                        QString (*shown)(const QString&) = nullptr);
 
     clsGridView* m_gridView = nullptr;
     clsRegistry* m_registry = nullptr;

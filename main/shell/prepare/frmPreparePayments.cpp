@@ -8,9 +8,9 @@
 #include "PrepareCommandState.h"
 #include "ShellPictures.h"
 #include "WidgetRightsWindow.h"
+#include "WorkWindowMenus.h"
 #include "clsMousePointer.h"
 #include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmArchive.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -42,32 +41,10 @@ constexpr int kTwips = 15;
 
 // Menu entries with the German numbers of their captions, in the order the menus show them;
 // a name of "-" is a separator.
-struct Entry {
-    const char* name;
-    int16_t caption;
-};
+using WorkWindowMenus::Entry;
 const Entry kFileMenu[] = {{"mnuFileArchive", 1003}, {"-", 0}, {"mnuFileExit", 1007}};
 const Entry kEditMenu[] = {{"mnuEditSign", 215}, {"-", 0}, {"mnuEditSelectAll", 998}};
 const Entry kViewMenu[] = {{"mnuViewDetail", 1044}, {"mnuViewGrid", 1046}};
-const Entry kToolsMenu[] = {{"mnuToolsPost", 1031},
-                            {"mnuToolsBank", 1019},
-                            {"mnuToolsContract", 1021},
-                            {"-", 0},
-                            {"mnuToolsCommunicationInternet", 1020},
-                            {"mnuToolsDisconnect", 1028},
-                            {"-", 0}};
-const Entry kToolsMenuEnd[] = {{"mnuToolsOptions", 1030},
-                               {"-", 0},
-                               {"mnuToolsESRManager", 1029},
-                               {"mnuToolsUpdateAccountTotals", 1042}};
-const Entry kHelpMenu[] = {{"mnuHelpFirstStep", 1014},
-                           {"mnuHelpTopics", 1016},
-                           {"mnuHelpTopicsorvexa", 1013},
-                           {"mnuHelpHints", 1015},
-                           {"-", 0},
-                           {"mnuHelpAbout", 1012}};
-const Entry kMenus[] = {{"mnuFile", 1002},  {"mnuEdit", 984},       {"mnuView", 1043},
-                        {"mnuTools", 1018}, {"mnuToolsData", 1022}, {"mnuHelp", 1011}};
 // The master-data entries, as the main window names them.
 const Entry kDataEntries[] = {
     {"mnuToolsDataDebitors", 20700},    {"mnuToolsDataBanks", 1023},
@@ -91,16 +68,6 @@ const Column kColumns[] = {{"PAY_BeneficiaryName", 971, 2200, false},
                            {"PAY_DueDate", 974, 1100, false},
                            {"USD_AccountNr", 982, 1700, false}};
 
-void fill(QMenu* menu, const Entry* entries, size_t count,
-          const std::function<QAction*(QMenu*, const char*)>& add) {
-    for (size_t i = 0; i < count; ++i) {
-        if (entries[i].name[0] == '-')
-            menu->addSeparator();
-        else
-            add(menu, entries[i].name);
-    }
-}
-
 } // namespace
 
 frmPreparePayments::frmPreparePayments(QWidget* parent) : QMainWindow(parent) {
@@ -121,35 +88,12 @@ frmPreparePayments::frmPreparePayments(QWidget* parent) : QMainWindow(parent) {
         button->setEnabled(PrepareCommandState::EnabledAtLoad(button->objectName(), contracts));
 }
 
-QMenu* frmPreparePayments::addMenu(QMenu* parentMenu, const char* vstrName) {
-    const QString name = QString::fromLatin1(vstrName);
-    QMenu* menu = parentMenu ? parentMenu->addMenu(name) : menuBar()->addMenu(name);
-    menu->setObjectName(name + QStringLiteral("Menu"));
-    menu->menuAction()->setObjectName(name);
-    return menu;
-}
-
-QAction* frmPreparePayments::addEntry(QMenu* menu, const char* vstrName) {
-    auto* act = new QAction(QString::fromLatin1(vstrName), this);
-    act->setObjectName(QString::fromLatin1(vstrName));
-    menu->addAction(act);
-    return act;
-}
-
 QAction* frmPreparePayments::action(const QString& vstrName) const {
     return findChild<QAction*>(vstrName);
 }
 
 void frmPreparePayments::buildMenus() {
-    const auto add = [this](QMenu* menu, const char* name) { return addEntry(menu, name); };
-    fill(addMenu(nullptr, "mnuFile"), kFileMenu, std::size(kFileMenu), add);
-    fill(addMenu(nullptr, "mnuEdit"), kEditMenu, std::size(kEditMenu), add);
-    fill(addMenu(nullptr, "mnuView"), kViewMenu, std::size(kViewMenu), add);
-    QMenu* tools = addMenu(nullptr, "mnuTools");
-    fill(tools, kToolsMenu, std::size(kToolsMenu), add);
-    fill(addMenu(tools, "mnuToolsData"), kDataEntries, std::size(kDataEntries), add);
-    fill(tools, kToolsMenuEnd, std::size(kToolsMenuEnd), add);
-    fill(addMenu(nullptr, "mnuHelp"), kHelpMenu, std::size(kHelpMenu), add);
+    WorkWindowMenus::BuildMenus(this, kFileMenu, kEditMenu, kViewMenu, kDataEntries);
     action(QStringLiteral("mnuToolsDisconnect"))->setVisible(false);
 
     // The shared commands open what they open on the other work windows.
@@ -179,22 +123,7 @@ void frmPreparePayments::buildMenus() {
         options.Execute(modGlobal::CurrentUserId());
     });
     on("mnuToolsESRManager", [this] { FESRManager::Execute(this); });
-    on("mnuHelpFirstStep",
-       [this] { MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString()); });
-    on("mnuHelpTopics", [this] { MHelp::ShowHelpContents(this, QString()); });
-    on("mnuHelpTopicsorvexa", [this] {
-        MHelp::ShowHelpContents(
-            this, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    on("mnuHelpHints", [this] {
-        MHelp::ShowHelpContext(
-            this, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    on("mnuHelpAbout", [this] {
-        frmAboutBox about(this);
-        about.exec();
-    });
+    WorkWindowMenus::ConnectHelp(this);
 }
 
 void frmPreparePayments::buildToolBar() {
@@ -203,29 +132,10 @@ void frmPreparePayments::buildToolBar() {
     toolbar->setMovable(false);
     QAction* online = toolbar->addAction(QString());
     online->setObjectName(QStringLiteral("Online"));
-    // The navigation control at the right, 900 twips from the edge; the hint picture in that
-    // margin.
-    auto* stretch = new QWidget(toolbar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(stretch);
-    m_navigation = new ctlToolBar(toolbar);
-    m_navigation->setFixedSize(m_navigation->size());
-    toolbar->addWidget(m_navigation);
-    auto* margin = new QWidget(toolbar);
-    margin->setFixedWidth(900 / kTwips);
-    auto* marginLayout = new QHBoxLayout(margin);
-    marginLayout->setContentsMargins(0, 0, 5, 0);
-    marginLayout->addStretch();
-    m_picHint = new QLabel(margin);
-    m_picHint->setObjectName(QStringLiteral("picHint"));
-    m_picHint->setProperty("HelpContextID", 1050);
-    m_picHint->setPixmap(ShellPictures::picture(QStringLiteral("Hint")));
-    if (m_picHint->pixmap().isNull())
-        m_picHint->setText(QStringLiteral("?"));
-    m_picHint->setCursor(Qt::PointingHandCursor);
+    const WorkWindowMenus::ToolBarEnd end = WorkWindowMenus::AddNavigationAndHint(toolbar);
+    m_navigation = end.navigation;
+    m_picHint = end.hint;
     m_picHint->installEventFilter(this);
-    marginLayout->addWidget(m_picHint);
-    toolbar->addWidget(margin);
 }
 
 void frmPreparePayments::buildBody() {
@@ -305,21 +215,9 @@ void frmPreparePayments::Load() {
 
 void frmPreparePayments::LoadCaptions() {
     setWindowTitle(GetResText(20250));
-    for (const Entry& menu : kMenus)
-        action(QString::fromLatin1(menu.name))->setText(GetResText(menu.caption));
-    const auto caption = [this](const Entry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            if (entries[i].name[0] != '-')
-                action(QString::fromLatin1(entries[i].name))
-                    ->setText(GetResText(entries[i].caption));
-    };
-    caption(kFileMenu, std::size(kFileMenu));
-    caption(kEditMenu, std::size(kEditMenu));
-    caption(kViewMenu, std::size(kViewMenu));
-    caption(kToolsMenu, std::size(kToolsMenu));
-    caption(kDataEntries, std::size(kDataEntries));
-    caption(kToolsMenuEnd, std::size(kToolsMenuEnd));
-    caption(kHelpMenu, std::size(kHelpMenu));
+    WorkWindowMenus::LoadCaptions(
+        this, {kFileMenu, kEditMenu, kViewMenu, WorkWindowMenus::ToolsEntries(), kDataEntries,
+               WorkWindowMenus::ToolsEntriesEnd(), WorkWindowMenus::HelpEntries()});
     for (int tab = 0; tab < 3; ++tab) {
         m_tabs->setTabText(tab, GetResText(kTabCaptions[tab]));
         for (int c = 0; c < int(std::size(kColumns)); ++c)

@@ -57,8 +57,6 @@ private:
     void buildToolBar();
     void buildBody();
     void buildStatusBar();
-    QMenu* addMenu(QMenu* parentMenu, const char* vstrName);
-    QAction* addEntry(QMenu* menu, const char* vstrName);
     void cmdClose_Click();
     void mnuFileExit_Click();
     void beep();

@@ -155,3 +155,82 @@ TEST_F(GridLayoutStoreTest, ColumnsSortAndFilterValuesUnderTheirKeys) {
     store.SetFilter(QStringLiteral("FilterCRE_Name"), QStringLiteral("Meier"));
     EXPECT_EQ(store.Filter(QStringLiteral("FilterCRE_Name")), QStringLiteral("Meier"));
 }
+
+TEST_F(GridLayoutStoreTest, FilterFieldsFromAndToTheirStoredForms) {
+    TempHome home;
+    clsRegistry registry;
+    ASSERT_TRUE(registry.Initialize(HKEY_CURRENT_USER, QStringLiteral("Software\\Test\\Filter")));
+    GridLayoutStore store(registry);
+    const auto types = GridLayoutStore::PaymentTypes(0);
+    const auto listedAs = [](const QString& only) -> GridLayoutStore::Listed {
+        return [only](const QString& text) { return text == only; };
+    };
+    const QStringList keys = {
+        "FilterUSD_AccountNr", "FilterCRE_Name",         "FilterPAY_Type",
+        "FilterBOK_Text",      "FilterSCT_Text",         "FilterPAY_Amount_From",
+        "FilterPAY_Amount_To", "FilterPAY_DueDate_From", "FilterPAY_DueDate_To"};
+
+    // Nothing stored yet: every field blank, and each key is written blank for the next time.
+    GridLayoutStore::FilterFields f = store.ReadFilter(types, listedAs(QStringLiteral("CH01")),
+                                                       listedAs(QStringLiteral("Miete")), {});
+    for (const QString* field :
+         {&f.account, &f.creditor, &f.paymentType, &f.bookingText, &f.sortCriterion, &f.amountFrom,
+          &f.amountTo, &f.dateFrom, &f.dateTo})
+        EXPECT_TRUE(field->isEmpty());
+    for (const QString& key : keys)
+        EXPECT_EQ(store.Filter(key), QString()) << key.toStdString();
+
+    // The fields as typed travel through their stored forms.
+    f.account = QStringLiteral("CH01");
+    f.creditor = QStringLiteral("Meier");
+    f.paymentType = QStringLiteral("Banküberweisung Inland");
+    f.bookingText = QStringLiteral("Miete");
+    f.sortCriterion = QStringLiteral("A");
+    f.amountFrom = QStringLiteral("1'234.5");
+    f.amountTo = QStringLiteral("  ");
+    f.dateFrom = QStringLiteral("1.2.2024");
+    f.dateTo = QString();
+    store.WriteFilter(f, types);
+    const QList<std::pair<const char*, const char*>> stored = {
+        {"FilterUSD_AccountNr", "CH01"}, {"FilterCRE_Name", "Meier"},
+        {"FilterPAY_Type", "7"},         {"FilterBOK_Text", "Miete"},
+        {"FilterSCT_Text", "A"},         {"FilterPAY_Amount_From", "1234.500"},
+        {"FilterPAY_Amount_To", ""},     {"FilterPAY_DueDate_From", "01/02/2024"},
+        {"FilterPAY_DueDate_To", ""}};
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(store.Filter(QString::fromLatin1(key)), QString::fromUtf8(value)) << key;
+
+    // Read back: a combo value its list does not hold, or any value of an empty list, shows
+    // blank and is stored blank.
+    struct Case {
+        const char* what;
+        GridLayoutStore::Listed accounts;
+        GridLayoutStore::Listed sortCriteria;
+        const char* account;
+        const char* criterion;
+    };
+    const Case cases[] = {
+        {"both listed", listedAs(QStringLiteral("CH01")), listedAs(QStringLiteral("A")), "CH01",
+         "A"},
+        {"account no longer listed", listedAs(QStringLiteral("CH02")),
+         listedAs(QStringLiteral("A")), "", "A"},
+        {"criteria list empty", listedAs(QStringLiteral("CH01")), {}, "CH01", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.WriteFilter(f, types);
+        const GridLayoutStore::FilterFields read =
+            store.ReadFilter(types, c.accounts, listedAs(QStringLiteral("Miete")), c.sortCriteria);
+        EXPECT_EQ(read.account, QString::fromLatin1(c.account));
+        EXPECT_EQ(read.sortCriterion, QString::fromLatin1(c.criterion));
+        EXPECT_EQ(store.Filter(QStringLiteral("FilterUSD_AccountNr")), read.account);
+        EXPECT_EQ(store.Filter(QStringLiteral("FilterSCT_Text")), read.sortCriterion);
+        EXPECT_EQ(read.creditor, QStringLiteral("Meier"));
+        EXPECT_EQ(read.paymentType, QStringLiteral("Banküberweisung Inland"));
+        EXPECT_EQ(read.bookingText, QStringLiteral("Miete"));
+        EXPECT_EQ(read.amountFrom, QStringLiteral("1'234.50"));
+        EXPECT_EQ(read.amountTo, QString());
+        EXPECT_EQ(read.dateFrom, QStringLiteral("01.02.2024"));
+        EXPECT_EQ(read.dateTo, QString());
+    }
+}
