@@ -2,14 +2,13 @@
 
 #include "AppError.h"
 #include "FESRManager.h"
-#include "MHelp.h"
 #include "MInternetSettings.h"
 #include "MLog.h"
 #include "MasterData.h"
 #include "WidgetRightsWindow.h"
 #include "WindowKeyPreview.h"
+#include "WorkWindowMenus.h"
 #include "ctlToolBar.h"
-#include "frmAboutBox.h"
 #include "frmToolsBankConfiguration.h"
 #include "frmToolsOptions.h"
 #include "frmToolsPostConfiguration.h"
@@ -251,21 +250,7 @@ void ConnectOtherWindows(QMainWindow* rfrmWindow, const Actions& vActions) {
         options.Execute(modGlobal::CurrentUserId());
     });
     on("mnuToolsESRManager", [w] { FESRManager::Execute(w); });
-    on("mnuHelpTopics", [w] { MHelp::ShowHelpContents(w, QString()); });
-    on("mnuHelpTopicsorvexa", [w] {
-        MHelp::ShowHelpContents(
-            w, MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 2, false));
-    });
-    on("mnuHelpHints", [w] {
-        MHelp::ShowHelpContext(
-            w, MHelp::HintsContext,
-            MHelp::GetHelpFile(modResourceString::GetLanguage(), QString(), 0, false));
-    });
-    on("mnuHelpFirstStep", [w] { MHelp::ShowHelpContext(w, MHelp::FirstStepsContext, QString()); });
-    on("mnuHelpAbout", [w] {
-        frmAboutBox about(w);
-        about.exec();
-    });
+    WorkWindowMenus::ConnectHelp(w);
 }
 
 void ForwardSelectKeys(QMainWindow* rfrmWindow, const Actions& vActions) {
