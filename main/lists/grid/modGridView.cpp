@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include "modGlobal.h"
+#include "modGlobalHelpers.h"
 
 namespace modGridView {
 
@@ -20,6 +21,7 @@ constexpr int16_t MsgPaymentInOrder = 1601;
 constexpr int16_t MsgLinkedData = 1776;
 constexpr int16_t TitleCannotDelete = 1522;
 constexpr long ErrReferenced = 3200;
+constexpr int16_t MsgDeleteFailed = 1788;
 } // namespace
 
 void DeleteSelectedRows(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& rdsRecordset,
@@ -45,8 +47,13 @@ void DeleteSelectedRows(ListGrid* rgrdsGrid, std::shared_ptr<JetRecordset>& rdsR
             }
             rdsRecordset->Delete();
         } catch (const JetError& e) {
-            if (e.Number != ErrReferenced)
+            if (e.Number != ErrReferenced) {
+                // The rows after this one stay; the user must learn that this one did too.
+                modGlobal::ShowError(int32_t(e.Number),
+                                     modResourceString::GetResText(MsgDeleteFailed),
+                                     MQLGlobal::vbOKOnly);
                 break;
+            }
             MQLGlobal::ShowMessage(modResourceString::GetResText(TitleCannotDelete),
                                    modResourceString::GetResText(MsgLinkedData),
                                    MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);

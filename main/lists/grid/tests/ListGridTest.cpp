@@ -2,6 +2,7 @@
 // re-sorting by header click, the type-ahead search, select-all with a limit, deleting the
 // selected rows.
 
+#include "JetDatabase.h"
 #include "ListTestSupport.h"
 #include "ScopedMessageAnswers.h"
 #include "ctlSearch.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using listtest::ListFixture;
 using listtest::PaymentsWindow;
@@ -271,6 +273,34 @@ TEST_F(ListGridWindow, F3ShowsTheUsersOfTheRowsAccountOnlyWithALoggedInUser) {
 class DeleteRows : public ::testing::Test {
 protected:
     ListFixture fixture{0};
+    QWidget window;
+    ListGrid* grid = nullptr;
+    std::shared_ptr<JetRecordset> rs;
+
+    // The client's creditors by name in a shown grid.
+    void showCreditors() {
+        auto* layout = new QVBoxLayout(&window);
+        grid = new ListGrid(&window);
+        layout->addWidget(grid);
+        grid->setColumns(
+            {ListColumn::sorted(QStringLiteral("CRE_Name"), QStringLiteral("Name"), 2000)});
+        ASSERT_TRUE(fixture.db.OpenRecordset(
+            rs, QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId = 1 ORDER BY CRE_Name"),
+            2));
+        grid->SetRecordset(rs);
+        window.show();
+    }
+    int rowOf(const QString& name) const {
+        for (int r = 0; r < grid->Rows(); ++r)
+            if (grid->listModel()->index(r, 0).data().toString() == name)
+                return r;
+        return -1;
+    }
+    void select(std::initializer_list<const char*> names) {
+        grid->SelBookmarksRemoveAll();
+        for (const char* name : names)
+            grid->SelBookmarksAdd(grid->listModel()->bookmark(rowOf(QString::fromUtf8(name))));
+    }
 };
 
 TEST_F(DeleteRows, ARowOthersReferToStaysAndTheOthersGo) {
@@ -280,27 +310,9 @@ TEST_F(DeleteRows, ARowOthersReferToStaysAndTheOthersGo) {
                            "CRE_City, CRE_Foreign) VALUES (%1, 8000, 'Zürich', 0);")
                 .arg(QLatin1String(row))))
             << fixture.db.LastErrorDescription().toStdString();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* grid = new ListGrid(&window);
-    layout->addWidget(grid);
-    grid->setColumns(
-        {ListColumn::sorted(QStringLiteral("CRE_Name"), QStringLiteral("Name"), 2000)});
-    std::shared_ptr<JetRecordset> rs;
-    ASSERT_TRUE(fixture.db.OpenRecordset(
-        rs, QStringLiteral("SELECT * FROM Creditors WHERE CRE_ClientId = 1 ORDER BY CRE_Name"), 2));
-    grid->SetRecordset(rs);
-    window.show();
-    const auto rowOf = [&](const QString& name) {
-        for (int r = 0; r < grid->Rows(); ++r)
-            if (grid->listModel()->index(r, 0).data().toString() == name)
-                return r;
-        return -1;
-    };
+    showCreditors();
     ASSERT_EQ(grid->Rows(), 6);
-    grid->SelBookmarksRemoveAll();
-    for (const char* name : {"Aaa frei", "Elektrizitätswerk", "Zzz frei"})
-        grid->SelBookmarksAdd(grid->listModel()->bookmark(rowOf(QString::fromUtf8(name))));
+    select({"Aaa frei", "Elektrizitätswerk", "Zzz frei"});
     grid->SetCurrentRow(rowOf(QStringLiteral("Zzz frei")));
 
     ScopedMessageAnswers answers;
@@ -320,6 +332,33 @@ TEST_F(DeleteRows, ARowOthersReferToStaysAndTheOthersGo) {
         check, QStringLiteral("SELECT CRE_Id FROM Creditors WHERE CRE_Id IN (1, 10, 11)"), 4));
     check->MoveLast();
     EXPECT_EQ(check->RecordCount(), 1);
+}
+
+// Any other failure ends the deleting at that row and says so: the rows handled before are
+// gone, the failing one and those after it stay.
+TEST_F(DeleteRows, AnotherFailureEndsTheDeletingAndSaysSo) {
+    for (const char* row : {"10, 1, 'Aaa frei'", "11, 1, 'Mmm frei'", "12, 1, 'Zzz frei'"})
+        ASSERT_TRUE(fixture.db.Execute(
+            QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_ZIP, "
+                           "CRE_City, CRE_Foreign) VALUES (%1, 8000, 'Zürich', 0);")
+                .arg(QLatin1String(row))));
+    ASSERT_EQ(sqlite3_exec(fixture.db.Database()->handle(),
+                           "CREATE TRIGGER KeepMmm BEFORE DELETE ON Creditors WHEN OLD.CRE_Id = 11 "
+                           "BEGIN SELECT RAISE(ABORT, 'kept'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    showCreditors();
+    select({"Aaa frei", "Mmm frei", "Zzz frei"});
+    grid->SetCurrentRow(rowOf(QStringLiteral("Zzz frei")));
+    ScopedMessageAnswers answers;
+    modGridView::DeleteSelectedRows(grid, rs, false);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().title.startsWith(QStringLiteral("Fehler: ")))
+        << answers.last().title.toStdString();
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("Fehler beim Löschen"));
+    EXPECT_EQ(rowOf(QStringLiteral("Zzz frei")), -1);
+    EXPECT_GE(rowOf(QStringLiteral("Mmm frei")), 0);
+    EXPECT_GE(rowOf(QStringLiteral("Aaa frei")), 0);
 }
 
 TEST_F(DeleteRows, APaymentInAnOrderIsNamedAndKept) {
