@@ -426,6 +426,8 @@ void FESRManager::ShowAccountDetail(const QString& vstrAccountNr) {
     QString esrNumber;
     GetAccountDetail(vstrAccountNr, description, esrNumber);
     m_accountDetail->setText(description + QStringLiteral(", ") + esrNumber);
+    // A text longer than the box shows its beginning, the bank's name.
+    m_accountDetail->setCursorPosition(0);
 }
 
 void FESRManager::OpenESRInfo() {

@@ -163,6 +163,8 @@ TEST_F(ESRWindow, TotalsAndFileDates) {
     // Postal account of a "LIGHT" contract.
     EXPECT_EQ(w->txtAccountDetail()->text(),
               QStringLiteral("Citronia private, Postkonto, 01-162-8"));
+    // However narrow the box, it shows the beginning of the text.
+    EXPECT_EQ(w->txtAccountDetail()->cursorPosition(), 0);
     QComboBox* dates = w->cbosFileDate();
     ASSERT_EQ(dates->count(), 3);
     EXPECT_EQ(dates->itemText(0), QStringLiteral("ALL"));
