@@ -328,7 +328,8 @@ void FESRManager::Load() {
                                         ? 1432
                                         : 1431)
                        : GetResText(1053);
-            rows << QStringList{m_accounts->Value(QStringLiteral("USD_AccountNr")).toString(),
+            rows << QStringList{modCheck::FormatIBAN(
+                                    m_accounts->Value(QStringLiteral("USD_AccountNr")).toString()),
                                 m_accounts->Value(QStringLiteral("USD_Description1")).toString(),
                                 kind, m_accounts->Value(QStringLiteral("ESI_ESRNr")).toString()};
         }
@@ -336,7 +337,7 @@ void FESRManager::Load() {
     m_accountBox->setRows(rows);
     modPayDiversFunction::CreateDSBanks(m_banks, QString(), QString());
     const QString accountNr = modGlobal::SelectLastDebitAccount(m_accounts);
-    m_accountBox->setCurrentIndex(m_accountBox->RowOfText(accountNr));
+    m_accountBox->setCurrentIndex(m_accountBox->RowOfText(modCheck::FormatIBAN(accountNr)));
     if (m_accounts && !m_accounts->IsEOF() && !m_accounts->IsBOF())
         m_currentDebitorId = long(m_accounts->Value(QStringLiteral("USD_DebitorId")).toLong());
     ShowAccountDetail(accountNr);
@@ -603,20 +604,22 @@ void FESRManager::CommitBookingText() {
 void FESRManager::ChooseAccount(const QString& vstrAccountNr) {
     CommitBookingText();
     m_bookingId = 0;
+    // The box shows an IBAN in groups of four; the account is looked up as stored.
+    const QString accountNr = modCheck::PlainIBAN(vstrAccountNr);
     // The box shows the chosen account also when the choice comes from elsewhere.
-    const int shown = m_accountBox->findText(vstrAccountNr);
+    const int shown = m_accountBox->findText(modCheck::FormatIBAN(accountNr));
     if (shown >= 0 && shown != m_accountBox->currentIndex()) {
         const QSignalBlocker quiet(m_accountBox);
         m_accountBox->setCurrentIndex(shown);
     }
     if (m_accounts) {
-        m_accounts->FindFirst(modCheck::SqlEquals(QStringLiteral("USD_AccountNr"), vstrAccountNr));
+        m_accounts->FindFirst(modCheck::SqlEquals(QStringLiteral("USD_AccountNr"), accountNr));
         if (!m_accounts->NoMatch()) {
             modGlobal::RememberDebitAccount(m_accounts);
             m_currentDebitorId = long(m_accounts->Value(QStringLiteral("USD_DebitorId")).toLong());
         }
     }
-    ShowAccountDetail(vstrAccountNr);
+    ShowAccountDetail(accountNr);
     OpenESRInfo();
     ApplyReferenceFields();
     FillFileDates();
@@ -786,7 +789,8 @@ void FESRManager::PrintCredits(const QString& vstrPdfFile) {
     if (!vstrPdfFile.isEmpty())
         print.SetPdfOutput(vstrPdfFile);
     ESRCreditPrint::Heading heading;
-    GetAccountDetail(m_accountBox->currentText(), heading.bankPost, heading.esrNumber);
+    GetAccountDetail(modCheck::PlainIBAN(m_accountBox->currentText()), heading.bankPost,
+                     heading.esrNumber);
     heading.accountNr = m_accountBox->currentText();
     heading.fileDate = m_fileDateBox->currentText();
     ESRCreditPrint::SetReportVars(print.Formulas(), heading, m_fields);

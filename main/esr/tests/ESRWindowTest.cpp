@@ -182,6 +182,14 @@ TEST_F(ESRWindow, TotalsAndFileDates) {
     // The other account: its own credits only, the file-date box back on ALL.
     w->ChooseAccount(QStringLiteral("CH2300700110012345678"));
     EXPECT_EQ(w->CurrentDebitorId(), 2);
+    // The box shows the IBAN in groups of four; its line chosen again finds the same account.
+    EXPECT_EQ(w->cbosUserDebitors()->currentText(), QStringLiteral("CH23 0070 0110 0123 4567 8"));
+    w->ChooseAccount(QStringLiteral("80-12345-6"));
+    ASSERT_EQ(w->CurrentDebitorId(), 1);
+    w->cbosUserDebitors()->setCurrentIndex(
+        w->cbosUserDebitors()->findText(QStringLiteral("CH23 0070 0110 0123 4567 8")));
+    emit w->cbosUserDebitors()->activated(w->cbosUserDebitors()->currentIndex());
+    EXPECT_EQ(w->CurrentDebitorId(), 2);
     EXPECT_EQ(w->cbosFileDate()->currentIndex(), 0);
     EXPECT_EQ(w->txtAccountDetail()->text(),
               QStringLiteral("Zürcher Kantonalbank, Bankkonto CHF, 01-200-2"));
@@ -251,7 +259,7 @@ TEST_F(ESRWindow, ExportEntryRunsTheWizardOnTheChosenAccountsCredits) {
     poll.start();
     w->action(QStringLiteral("mnuFileExport"))->trigger();
     EXPECT_TRUE(firstStep.contains(QStringLiteral("5"))) << firstStep.toStdString();
-    EXPECT_TRUE(firstStep.contains(QStringLiteral("CH2300700110012345678")))
+    EXPECT_TRUE(firstStep.contains(QStringLiteral("CH23 0070 0110 0123 4567 8")))
         << firstStep.toStdString();
     EXPECT_EQ(answers.count(), 0);
 }

@@ -69,6 +69,9 @@ QString FormatESRReference(QString& rstrReference);
 bool IsIBAN(const QString& vstrText);
 // A valid IBAN in groups of four ("CH93 0076 2011 6238 5295 7"); any other text unchanged.
 QString FormatIBAN(const QString& vstrText);
+// A valid IBAN without the blanks it may be shown with, as it is stored; any other text
+// unchanged.
+QString PlainIBAN(const QString& vstrText);
 
 // ---- Key filters (key codes are character codes; 0 cancels the key) ----
 

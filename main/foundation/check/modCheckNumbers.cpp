@@ -196,4 +196,12 @@ QString FormatIBAN(const QString& vstrText) {
     return out;
 }
 
+QString PlainIBAN(const QString& vstrText) {
+    if (!IsIBAN(vstrText))
+        return vstrText;
+    QString iban = vstrText;
+    iban.remove(u' ');
+    return iban;
+}
+
 } // namespace modCheck

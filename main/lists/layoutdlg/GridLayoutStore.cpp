@@ -139,10 +139,7 @@ GridLayoutStore::ReadFilter(const QList<std::pair<int16_t, int>>& rTypes, const 
 void GridLayoutStore::WriteFilter(const FilterFields& rFields,
                                   const QList<std::pair<int16_t, int>>& rTypes) {
     // The statement compares the stored number: an IBAN goes without the blanks it is shown with.
-    QString account = rFields.account;
-    if (modCheck::IsIBAN(account))
-        account.remove(u' ');
-    SetFilter(QStringLiteral("FilterUSD_AccountNr"), account);
+    SetFilter(QStringLiteral("FilterUSD_AccountNr"), modCheck::PlainIBAN(rFields.account));
     SetFilter(QStringLiteral("FilterCRE_Name"), rFields.creditor);
     SetFilter(QStringLiteral("FilterBOK_Text"), rFields.bookingText);
     SetFilter(QStringLiteral("FilterSCT_Text"), rFields.sortCriterion);
