@@ -97,7 +97,8 @@ ListColumn column(const char* field, int width, std::function<QString(JetRecords
 
 QList<ListColumn> Columns(const ESRSubFields* fields) {
     QList<ListColumn> cols;
-    cols << column("ESR_DueDate", 1000, [](JetRecordset& r) { return date(r, "ESR_DueDate"); });
+    // The date columns hold a whole date in the program's font (1000 twips cut its year).
+    cols << column("ESR_DueDate", 1350, [](JetRecordset& r) { return date(r, "ESR_DueDate"); });
     cols << column("ESR_ReferenceNr", 2000, [](JetRecordset& r) {
         QString reference = text(r, "ESR_ReferenceNr");
         return modCheck::FormatESRReference(reference);
@@ -117,7 +118,7 @@ QList<ListColumn> Columns(const ESRSubFields* fields) {
     cols << kind;
     cols << column("ESR_RejectCode", 1200,
                    [](JetRecordset& r) { return text(r, "ESR_RejectCode"); });
-    cols << column("ESR_FileDate", 1000, [](JetRecordset& r) { return date(r, "ESR_FileDate"); });
+    cols << column("ESR_FileDate", 1350, [](JetRecordset& r) { return date(r, "ESR_FileDate"); });
     cols << column("ESR_TransmitDate", 1800,
                    [](JetRecordset& r) { return date(r, "ESR_TransmitDate"); });
     cols << column("ESR_ConfirmDate", 1800,

@@ -482,6 +482,17 @@ TEST_F(ESRWindow, TheDateOfTheFirstFileIsShownWhole) {
     const QRect field = dates->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                        QStyle::SC_ComboBoxEditField, dates);
     EXPECT_LE(dates->fontMetrics().horizontalAdvance(dates->currentText()), field.width());
+    // So do the list's date columns.
+    ListGrid* grid = w->grdsESR();
+    ASSERT_GT(grid->Rows(), 0);
+    for (const char* key : {"ESR_DueDate", "ESR_FileDate"}) {
+        const int column = grid->ColumnIndex(QString::fromLatin1(key));
+        ASSERT_GE(column, 0) << key;
+        const QString text = grid->listModel()->index(0, column).data().toString();
+        ASSERT_FALSE(text.isEmpty()) << key;
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 8, grid->columnWidth(column))
+            << key << " " << text.toStdString();
+    }
 }
 
 TEST_F(ESRWindow, MenuEntriesHaveMnemonicsOfTheirOwnInEveryLanguage) {
