@@ -215,13 +215,16 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
             m_stagedAbove = last->IsEOF() ? 0 : last->Value(0).toLong();
             last->Close();
             m_resolver->BeginImport();
+            // The staged rows still queued are written before the orders read them.
             if (found.layout == ImportLayout::LayoutDTA) {
                 bool converted = false;
                 if (ReadDTARecords(converted)) {
+                    mdsPayments->Flush();
                     ok = converted ? groupByContract() : groupByBank();
                 }
             } else if (found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords()
                                                                 : ReadSADRecords()) {
+                mdsPayments->Flush();
                 ok = groupByContract();
             }
             ok = ok && noneLeftStaged();

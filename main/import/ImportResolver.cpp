@@ -45,6 +45,7 @@ void ImportResolver::BeginImport() {
     m_foundBank.clear();
     m_completed.clear();
     m_beneficiaries.clear();
+    m_creditorColumns.clear();
 }
 
 bool ImportResolver::AskDTAConversion(const QString&, QString& rstrPostalAccount) {
@@ -254,7 +255,22 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                               Variant(city),
                               Variant(foreign)};
     JetDatabase& database = *m_db.Database();
-    const JetTableInfo& info = database.tableInfo(QStringLiteral("Creditors"));
+    // The columns' types and widths are looked up once per import.
+    if (m_creditorColumns.empty()) {
+        const JetTableInfo& info = database.tableInfo(QStringLiteral("Creditors"));
+        std::vector<ColumnFit> fits;
+        for (const char* name : columns) {
+            const QString column = QString::fromLatin1(name);
+            const JetColumnInfo* c = nullptr;
+            for (const JetColumnInfo& candidate : info.columns)
+                if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
+                    c = &candidate;
+            if (!c)
+                throw JetError(3265, QStringList{column});
+            fits.push_back({c->fieldType, c->size});
+        }
+        m_creditorColumns = std::move(fits);
+    }
     database.prepareForWrite();
     SqliteStatement& insert = database.cachedStatement(
         QStringLiteral("INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_PostAccountNr, "
@@ -262,14 +278,8 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                        "CRE_City, CRE_Foreign) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
         JetFailure::Context::Insert);
     for (int i = 0; i < int(std::size(columns)); ++i) {
-        const QString column = QString::fromLatin1(columns[i]);
-        const JetColumnInfo* c = nullptr;
-        for (const JetColumnInfo& candidate : info.columns)
-            if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
-                c = &candidate;
-        if (!c)
-            throw JetError(3265, QStringList{column});
-        insert.bind(i + 1, JetValue::fit(values[i], c->fieldType, c->size), c->fieldType);
+        const ColumnFit& c = m_creditorColumns[size_t(i)];
+        insert.bind(i + 1, JetValue::fit(values[i], c.fieldType, c.size), c.fieldType);
     }
     insert.step();
     insert.reset();

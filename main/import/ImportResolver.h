@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class clsDatabase;
 class JetRecordset;
@@ -129,4 +130,11 @@ private:
         QString reference, line1, line2;
     };
     QHash<int32_t, QList<BeneficiaryRow>> m_beneficiaries;
+    // The type and width of each column a new creditor is written with, in the order of the
+    // INSERT; empty until the import's first new creditor.
+    struct ColumnFit {
+        int fieldType = 0;
+        int size = 0;
+    };
+    std::vector<ColumnFit> m_creditorColumns;
 };
