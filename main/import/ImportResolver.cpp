@@ -46,6 +46,7 @@ void ImportResolver::BeginImport() {
     m_completed.clear();
     m_beneficiaries.clear();
     m_creditorColumns.clear();
+    m_missing.clear();
 }
 
 bool ImportResolver::AskDTAConversion(const QString&, QString& rstrPostalAccount) {
@@ -115,11 +116,15 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
         const auto known = m_found.constFind(sql);
         if (known != m_found.constEnd())
             return *known;
+        if (m_missing.contains(sql))
+            return 0;
     }
     Rs rs = open(sql, type);
     const int32_t id = rs->IsEOF() ? 0 : int32_t(rs->Value(QString::fromLatin1(idColumn)).toLong());
     if (id)
         m_found.insert(sql, id);
+    else if (!keep)
+        m_missing.insert(sql);
     if (keep)
         *keep = rs;
     else
@@ -320,6 +325,7 @@ void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBan
     }
     rs->Update();
     rs->Close();
+    banksChanged();
     m_completed.insert(key);
 }
 
@@ -438,6 +444,7 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
         rs->Update();
         rs->Close();
+        banksChanged();
     }
     return addCreditor(record, bankId, QString(), bankAccount, true);
 }
@@ -484,6 +491,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
             rs->Update();
             rs->Close();
+            banksChanged();
         }
         return addCreditor(record, bankId, postAccount, bankAccount, false);
     }
@@ -532,8 +540,11 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
                        record.GetCreditorAddress1(),
                        record.GetCreditorAddress2(),
                        record.GetCreditorLocation()};
-        // Nothing is added when the user does not name the bank.
-        if (!AskBank(q))
+        // Nothing is added when the user does not name the bank. The dialog's bank list may
+        // have changed the banks.
+        const bool named = AskBank(q);
+        banksChanged();
+        if (!named)
             return 0;
         Rs rs;
         bankId = firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + resolverQuoted(q.clearingNr) +
@@ -566,6 +577,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             rs->Update();
         }
         rs->Close();
+        banksChanged();
     }
     return addCreditor(record, bankId, postAccount, bankAccount, false);
 }

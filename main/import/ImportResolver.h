@@ -87,8 +87,9 @@ private:
     using Rs = std::shared_ptr<JetRecordset>;
     // A dynaset unless another type is asked for.
     Rs open(const QString& sql, long type = 2);
-    // The first row's id, or 0; positive answers are remembered for the import. A search
-    // only reads (forward-only) unless its kept result is to be edited (a dynaset, type 2).
+    // The first row's id, or 0; positive answers are remembered for the import, empty ones
+    // until the banks change. A search only reads (forward-only) unless its kept result is to
+    // be edited (a dynaset, type 2).
     int32_t firstId(const QString& sql, const char* idColumn, Rs* keep = nullptr, long type = 8);
 
     int32_t GetCreditorIdESR(const ImportRecord& record, Payment& payment);
@@ -118,8 +119,14 @@ private:
     int32_t firstCreditor(const Search& search, int32_t* bankId = nullptr);
     bool sadRule(const ImportRecord& record) const;
 
+    // A change to the banks: searches that found nothing may find something now.
+    void banksChanged() { m_missing.clear(); }
+
     int16_t m_payType = 0;
     QHash<QString, int32_t> m_found;
+    // Bank searches that found nothing since the banks last changed: a file naming one bank
+    // in a form that needs several tries (a shortened clearing number) asks once.
+    QSet<QString> m_missing;
     // The bank of a creditor found by a search, and the bank completions already made, so
     // that a file paying one creditor many times asks the database once.
     QHash<QString, int32_t> m_foundBank;
