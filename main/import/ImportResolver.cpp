@@ -32,7 +32,6 @@ bool fourDigits(const QString& text) {
     return true;
 }
 
-const QString kCreditors = QStringLiteral("SELECT * FROM Creditors WHERE ");
 const QString kBanks = QStringLiteral("SELECT * FROM Banks WHERE ");
 const QString kValidForeign = QStringLiteral(" AND BNK_Foreign AND NOT BNK_Invalid");
 const QString kValidDomestic = QStringLiteral(" AND NOT BNK_Foreign AND NOT BNK_Invalid");
@@ -135,9 +134,6 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
     return {
-        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-            QStringLiteral(" AND CRE_PostAccountNr=") + resolverQuoted(account) +
-            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
         foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
                 : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
         {Variant(client), Variant(account)}};
@@ -146,9 +142,6 @@ ImportResolver::Search ImportResolver::byPostAccount(const QString& account, boo
 ImportResolver::Search ImportResolver::byBankAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
     return {
-        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-            QStringLiteral(" AND CRE_BankAccountNr=") + resolverQuoted(account) +
-            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
         foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
                 : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
         {Variant(client), Variant(account)}};
@@ -165,22 +158,34 @@ ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) con
         name = QStringLiteral("?");
     const int64_t client = modGlobal::CurrentClientId();
     const QString address1 = record.GetCreditorAddress1(), address2 = record.GetCreditorAddress2();
-    return {kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-                QStringLiteral(" AND CRE_Name=") + resolverQuoted(name) +
-                QStringLiteral(" AND CRE_Address1=") + resolverQuoted(address1) +
-                QStringLiteral(" AND CRE_Address2=") + resolverQuoted(address2) +
-                QStringLiteral(" AND CRE_ZIP=") + resolverNum(zip) +
-                QStringLiteral(" AND CRE_City=") + resolverQuoted(city),
-            QStringLiteral("CRE_ClientId=?1 AND CRE_Name=?2 AND CRE_Address1=?3 AND "
+    return {QStringLiteral("CRE_ClientId=?1 AND CRE_Name=?2 AND CRE_Address1=?3 AND "
                            "CRE_Address2=?4 AND CRE_ZIP=?5 AND CRE_City=?6"),
             {Variant(client), Variant(name), Variant(address1), Variant(address2),
              Variant(int64_t(zip)), Variant(city)}};
 }
 
+QString ImportResolver::Search::key() const {
+    // The condition and each value with its length in front: two different searches never
+    // have the same name, whatever their values hold. A statement's text never starts so.
+    QString name;
+    name.reserve(where.size() + 16 * values.size());
+    name += u'#';
+    name += where;
+    for (const Variant& value : values) {
+        const QString text = value.toString();
+        name += u'\x1f';
+        name += QString::number(text.size());
+        name += u':';
+        name += text;
+    }
+    return name;
+}
+
 int32_t ImportResolver::firstCreditor(const Search& search, int32_t* bankId) {
-    if (const auto known = m_found.constFind(search.key); known != m_found.constEnd()) {
+    const QString key = search.key();
+    if (const auto known = m_found.constFind(key); known != m_found.constEnd()) {
         if (bankId)
-            *bankId = m_foundBank.value(search.key);
+            *bankId = m_foundBank.value(key);
         return *known;
     }
     JetDatabase& database = *m_db.Database();
@@ -196,8 +201,8 @@ int32_t ImportResolver::firstCreditor(const Search& search, int32_t* bankId) {
     }
     st.reset();
     if (id) {
-        m_found.insert(search.key, id);
-        m_foundBank.insert(search.key, bank);
+        m_found.insert(key, id);
+        m_foundBank.insert(key, bank);
     }
     if (bankId)
         *bankId = bank;
@@ -463,9 +468,6 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
         // creditor's bank: a creditor at a bank without it would make an order the writers
         // refuse, one at another postal account would send the money another way.
         if (viaBankPostAccount) {
-            search.key += QStringLiteral(" AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE "
-                                         "BNK_PostAccountNr=") +
-                          resolverQuoted(postAccount) + QStringLiteral(")");
             search.where += QStringLiteral(
                 " AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE BNK_PostAccountNr=?3)");
             search.values.append(Variant(postAccount));

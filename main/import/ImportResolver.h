@@ -102,14 +102,14 @@ private:
     int32_t addCreditor(const ImportRecord& record, int32_t bankId, const QString& postAccount,
                         const QString& bankAccount, bool foreign);
 
-    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address. key
-    // is the search as a statement of the program's SQL, which names it in the caches; the
-    // search itself runs as one prepared statement with its values bound, so that thousands
-    // of different beneficiaries are not thousands of statements to prepare.
+    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address. A
+    // search runs as one prepared statement with its values bound, so that thousands of
+    // different beneficiaries are not thousands of statements to prepare; key() names it in
+    // the caches.
     struct Search {
-        QString key;
         QString where;
         QList<Variant> values;
+        QString key() const;
     };
     Search byPostAccount(const QString& account, bool foreign) const;
     Search byBankAccount(const QString& account, bool foreign) const;
