@@ -120,6 +120,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     m_codes.clear();
     m_checkedCodes.clear();
     m_bookingTexts.clear();
+    m_checkedReferences.clear();
     QByteArray start;
     {
         QFile file(vstrFilename);
@@ -897,8 +898,15 @@ int32_t CExternalOrders::bookingTextId(const QString& vstrText) {
 
 bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
     QString field = record.GetReferenceField();
-    m_reference = modCheck::FormatESRReference(field);
     QString participant = record.GetESRParticipantNr();
+    // Many payments of a file go to the same slip: a pair already checked is not checked again.
+    const QString key = field + u'|' + participant;
+    if (const auto known = m_checkedReferences.constFind(key);
+        known != m_checkedReferences.constEnd()) {
+        m_reference = *known;
+        return true;
+    }
+    m_reference = modCheck::FormatESRReference(field);
     if (!modCheck::CheckPostAccountNr(participant, modCheck::ModeEsrSlip)) {
         showError(MsgBadParticipant, num(record.GetPaymentNumber()));
         return false;
@@ -908,6 +916,7 @@ bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
         showError(MsgBadReference, num(record.GetPaymentNumber()));
         return false;
     }
+    m_checkedReferences.insert(key, m_reference);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
@@ -19,17 +21,24 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
         const int position = int(m_columns.size());
         m_exact.insert(c.name, position);
         m_index.insert(c.name.toLower(), position);
-        m_columns.push_back(
-            {c.name, c.fieldType, c.size, c.hasDefault ? c.defaultValue : Variant(Variant::Null)});
+        Column column{c.name, c.fieldType, c.size,
+                      c.hasDefault ? c.defaultValue : Variant(Variant::Null), Variant(), false};
+        // A default that does not fit is refused where a row leaves it, as any value is.
+        try {
+            column.fitted = JetValue::fit(column.initial, column.fieldType, column.size);
+            column.fits = true;
+        } catch (const JetError&) {
+        }
+        m_columns.push_back(std::move(column));
     }
     m_values.resize(m_columns.size());
+    m_set.resize(m_columns.size());
     m_queued.reserve(m_columns.size() * RowsPerStatement);
 }
 
 void StagedPayments::Begin() {
     m_calls = 0;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_values[i] = m_columns[i].initial;
+    std::fill(m_set.begin(), m_set.end(), false);
 }
 
 void StagedPayments::SetValue(const QString& column, const Variant& value) {
@@ -54,6 +63,7 @@ void StagedPayments::SetValue(const QString& column, const Variant& value) {
     }
     ++m_calls;
     m_values[size_t(position)] = value;
+    m_set[size_t(position)] = true;
 }
 
 void StagedPayments::Insert() {
@@ -61,9 +71,15 @@ void StagedPayments::Insert() {
     // later batch.
     const size_t from = m_queued.size();
     try {
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            m_queued.push_back(
-                JetValue::fit(m_values[i], m_columns[i].fieldType, m_columns[i].size));
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            if (m_set[i])
+                m_queued.push_back(JetValue::fit(m_values[i], c.fieldType, c.size));
+            else if (c.fits)
+                m_queued.push_back(c.fitted);
+            else
+                m_queued.push_back(JetValue::fit(c.initial, c.fieldType, c.size));
+        }
     } catch (...) {
         m_queued.resize(from);
         throw;
@@ -94,13 +110,15 @@ StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
     QStringList columns, tuples;
     for (const Column& c : m_columns)
         columns << c.name;
-    int parameter = 0;
-    for (size_t r = 0; r < rows; ++r) {
-        QStringList parameters;
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            parameters << QStringLiteral("?%1").arg(++parameter);
-        tuples << u'(' + parameters.join(u',') + u')';
-    }
+    // Plain "?" parameters, numbered from left to right: numbered ones make a statement of
+    // a thousand parameters slow to prepare.
+    QStringList marks;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString tuple = u'(' + marks.join(u',') + u')';
+    for (size_t r = 0; r < rows; ++r)
+        tuples << tuple;
+    const size_t parameter = rows * m_columns.size();
     writer.statement =
         SqliteStatement(m_db.Database()->handle(),
                         QStringLiteral("INSERT INTO Payments (%1) VALUES %2")
@@ -108,7 +126,7 @@ StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
                         JetFailure::Context::Insert);
     writer.rows = rows;
     // Nothing is bound yet: every parameter is Null.
-    writer.bound.assign(size_t(parameter), Variant(Variant::Null));
+    writer.bound.assign(parameter, Variant(Variant::Null));
     return writer;
 }
 

@@ -45,6 +45,9 @@ private:
         int fieldType = 0;
         int size = 0;
         Variant initial;
+        // The default fitted once, when it fits.
+        Variant fitted;
+        bool fits = false;
     };
     // A prepared INSERT of a number of rows, and the values its parameters hold: a
     // parameter keeps its value from one execution to the next, so only what changed is
@@ -62,6 +65,7 @@ private:
     QHash<QString, int> m_exact;   // column name as the table spells it -> position
     QHash<QString, int> m_index;   // lower-case column name -> position
     std::vector<Variant> m_values;
+    std::vector<bool> m_set; // the columns this row set
     // The positions the rows set, in the order they set them, and the next step in this row.
     std::vector<int> m_order;
     size_t m_calls = 0;

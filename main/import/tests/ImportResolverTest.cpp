@@ -251,9 +251,11 @@ TEST_F(ImportResolverTest, ABankSearchThatMissedFindsTheBankTheImportAddedSince)
 
     // Named in the dialog after every shortened clearing number missed: the next payment
     // with the same shortened number finds it without asking.
-    resolver->answer = ImportResolver::BankQuestion{
-        QStringLiteral("2360"), QStringLiteral("Bank 2360"), QString(), QString(),
-        QStringLiteral("8000 Zuerich"), QString()};
+    ImportResolver::BankQuestion answer;
+    answer.clearingNr = QStringLiteral("2360");
+    answer.name = QStringLiteral("Bank 2360");
+    answer.location = QStringLiteral("8000 Zuerich");
+    resolver->answer = answer;
     const QString named = bankOf(creditor(ImportLayout::LayoutSAD, sadRedToBank("236", "CH01")));
     ASSERT_EQ(resolver->asked.size(), 1);
     resolver->answer.reset();
