@@ -133,18 +133,16 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 
 ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
-    return {
-        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
-                : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
-        {Variant(client), Variant(account)}};
+    return {foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
+                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
+            {Variant(client), Variant(account)}};
 }
 
 ImportResolver::Search ImportResolver::byBankAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
-    return {
-        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
-                : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
-        {Variant(client), Variant(account)}};
+    return {foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
+                    : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
+            {Variant(client), Variant(account)}};
 }
 
 ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) const {

@@ -21,8 +21,11 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
         const int position = int(m_columns.size());
         m_exact.insert(c.name, position);
         m_index.insert(c.name.toLower(), position);
-        Column column{c.name, c.fieldType, c.size,
-                      c.hasDefault ? c.defaultValue : Variant(Variant::Null), Variant(), false};
+        Column column;
+        column.name = c.name;
+        column.fieldType = c.fieldType;
+        column.size = c.size;
+        column.initial = c.hasDefault ? c.defaultValue : Variant(Variant::Null);
         // A default that does not fit is refused where a row leaves it, as any value is.
         try {
             column.fitted = JetValue::fit(column.initial, column.fieldType, column.size);
@@ -119,11 +122,10 @@ StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
     for (size_t r = 0; r < rows; ++r)
         tuples << tuple;
     const size_t parameter = rows * m_columns.size();
-    writer.statement =
-        SqliteStatement(m_db.Database()->handle(),
-                        QStringLiteral("INSERT INTO Payments (%1) VALUES %2")
-                            .arg(columns.join(u','), tuples.join(u',')),
-                        JetFailure::Context::Insert);
+    writer.statement = SqliteStatement(m_db.Database()->handle(),
+                                       QStringLiteral("INSERT INTO Payments (%1) VALUES %2")
+                                           .arg(columns.join(u','), tuples.join(u',')),
+                                       JetFailure::Context::Insert);
     writer.rows = rows;
     // Nothing is bound yet: every parameter is Null.
     writer.bound.assign(parameter, Variant(Variant::Null));

@@ -241,7 +241,8 @@ TEST_F(ImportResolverTest, ABankSearchThatMissedFindsTheBankTheImportAddedSince)
     // Added for a foreign payment: the next payment naming it finds it.
     const int banks = count("Banks");
     const auto bankOf = [&](int32_t creditorId) {
-        return one(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(creditorId));
+        return one(
+            QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(creditorId));
     };
     const QString added =
         bankOf(creditor(ImportLayout::LayoutSAD, sadForeign("FR76 7", "55555", "Neue Bank")));

@@ -1,6 +1,6 @@
+#include "StagedPayments.h"
 #include "ImportTestSupport.h"
 #include "JetError.h"
-#include "StagedPayments.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 
@@ -33,7 +33,8 @@ protected:
         while (sqlite3_step(st) == SQLITE_ROW) {
             QStringList cells;
             for (int i = 0; i < sqlite3_column_count(st); ++i)
-                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                cells << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
             rows << cells.join(u'|');
         }
         sqlite3_finalize(st);
