@@ -89,7 +89,8 @@ FROM n;
 
 // Bank order 50 with every payment to a beneficiary of its own: bank transfers to distinct
 // accounts at a bank found by its clearing number, postal instructions to distinct addresses
-// and foreign payments to distinct accounts at a bank named by SWIFT.
+// and foreign payments to distinct accounts at a bank named by SWIFT. The accounts are padded
+// with substr(): a printf() format such as "%017d" would be taken for a place marker of arg().
 QString dtaDistinctSql() {
     return QStringLiteral(R"sql(
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 0);
@@ -99,8 +100,8 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign)
 SELECT 1000 + i, 1, CASE i % 3 WHEN 0 THEN 1 WHEN 2 THEN 3 ELSE NULL END, '',
-       CASE i % 3 WHEN 0 THEN 'CH93' || printf('%017d', i) WHEN 2 THEN 'AT61' || printf('%016d', i)
-                  ELSE '' END,
+       CASE i % 3 WHEN 0 THEN 'CH93' || substr('00000000000000000' || i, -17)
+                  WHEN 2 THEN 'AT61' || substr('0000000000000000' || i, -16) ELSE '' END,
        'EMPFAENGER ' || i, 'STRASSE ' || i, '', 8000 + i % 900, 'ORT ' || i,
        CASE i % 3 WHEN 2 THEN -1 ELSE 0 END
 FROM n;
@@ -134,7 +135,7 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City)
 SELECT 1000 + i, 1, CASE i % 2 WHEN 0 THEN 2 ELSE NULL END, '',
-       CASE i % 2 WHEN 0 THEN 'CH93' || printf('%017d', i) ELSE '' END,
+       CASE i % 2 WHEN 0 THEN 'CH93' || substr('00000000000000000' || i, -17) ELSE '' END,
        'Empfaenger ' || i, 'Strasse ' || i, '', 8000 + i % 900, 'Ort ' || i
 FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)

@@ -121,6 +121,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     m_codes.clear();
     m_checkedCodes.clear();
     m_bookingTexts.clear();
+    m_checkedReferences.clear();
     QByteArray start;
     {
         QFile file(vstrFilename);
@@ -216,13 +217,16 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
             m_stagedAbove = last->IsEOF() ? 0 : last->Value(0).toLong();
             last->Close();
             m_resolver->BeginImport();
+            // The staged rows still queued are written before the orders read them.
             if (found.layout == ImportLayout::LayoutDTA) {
                 bool converted = false;
                 if (ReadDTARecords(converted)) {
+                    mdsPayments->Flush();
                     ok = converted ? groupByContract() : groupByBank();
                 }
             } else if (found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords()
                                                                 : ReadSADRecords()) {
+                mdsPayments->Flush();
                 ok = groupByContract();
             }
             ok = ok && noneLeftStaged();
@@ -900,8 +904,15 @@ int32_t CExternalOrders::bookingTextId(const QString& vstrText) {
 
 bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
     QString field = record.GetReferenceField();
-    m_reference = modCheck::FormatESRReference(field);
     QString participant = record.GetESRParticipantNr();
+    // Many payments of a file go to the same slip: a pair already checked is not checked again.
+    const QString key = field + u'|' + participant;
+    if (const auto known = m_checkedReferences.constFind(key);
+        known != m_checkedReferences.constEnd()) {
+        m_reference = *known;
+        return true;
+    }
+    m_reference = modCheck::FormatESRReference(field);
     if (!modCheck::CheckPostAccountNr(participant, modCheck::ModeEsrSlip)) {
         showError(MsgBadParticipant, num(record.GetPaymentNumber()));
         return false;
@@ -911,6 +922,7 @@ bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
         showError(MsgBadReference, num(record.GetPaymentNumber()));
         return false;
     }
+    m_checkedReferences.insert(key, m_reference);
     return true;
 }
 

@@ -138,6 +138,9 @@ private:
     int32_t m_recordNumber = 0;
     // PAY_ReferenceNr of the payment being staged, as CheckReferenceNr formatted it.
     QString m_reference;
+    // The reference fields and participants checked in this import, with the formatted
+    // reference.
+    QHash<QString, QString> m_checkedReferences;
     // The payments this import stages have larger ids.
     int64_t m_stagedAbove = 0;
 };

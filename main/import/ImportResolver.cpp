@@ -32,7 +32,6 @@ bool fourDigits(const QString& text) {
     return true;
 }
 
-const QString kCreditors = QStringLiteral("SELECT * FROM Creditors WHERE ");
 const QString kBanks = QStringLiteral("SELECT * FROM Banks WHERE ");
 const QString kValidForeign = QStringLiteral(" AND BNK_Foreign AND NOT BNK_Invalid");
 const QString kValidDomestic = QStringLiteral(" AND NOT BNK_Foreign AND NOT BNK_Invalid");
@@ -45,6 +44,8 @@ void ImportResolver::BeginImport() {
     m_foundBank.clear();
     m_completed.clear();
     m_beneficiaries.clear();
+    m_creditorColumns.clear();
+    m_missing.clear();
 }
 
 bool ImportResolver::AskDTAConversion(const QString&, QString& rstrPostalAccount) {
@@ -114,11 +115,15 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
         const auto known = m_found.constFind(sql);
         if (known != m_found.constEnd())
             return *known;
+        if (m_missing.contains(sql))
+            return 0;
     }
     Rs rs = open(sql, type);
     const int32_t id = rs->IsEOF() ? 0 : int32_t(rs->Value(QString::fromLatin1(idColumn)).toLong());
     if (id)
         m_found.insert(sql, id);
+    else if (!keep)
+        m_missing.insert(sql);
     if (keep)
         *keep = rs;
     else
@@ -128,24 +133,16 @@ int32_t ImportResolver::firstId(const QString& sql, const char* idColumn, Rs* ke
 
 ImportResolver::Search ImportResolver::byPostAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
-    return {
-        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-            QStringLiteral(" AND CRE_PostAccountNr=") + resolverQuoted(account) +
-            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
-        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
-                : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
-        {Variant(client), Variant(account)}};
+    return {foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign<>0")
+                    : QStringLiteral("CRE_ClientId=?1 AND CRE_PostAccountNr=?2 AND CRE_Foreign=0"),
+            {Variant(client), Variant(account)}};
 }
 
 ImportResolver::Search ImportResolver::byBankAccount(const QString& account, bool foreign) const {
     const int64_t client = modGlobal::CurrentClientId();
-    return {
-        kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-            QStringLiteral(" AND CRE_BankAccountNr=") + resolverQuoted(account) +
-            (foreign ? QStringLiteral(" AND CRE_Foreign") : QStringLiteral(" AND NOT CRE_Foreign")),
-        foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
-                : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
-        {Variant(client), Variant(account)}};
+    return {foreign ? QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign<>0")
+                    : QStringLiteral("CRE_ClientId=?1 AND CRE_BankAccountNr=?2 AND CRE_Foreign=0"),
+            {Variant(client), Variant(account)}};
 }
 
 ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) const {
@@ -159,22 +156,34 @@ ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) con
         name = QStringLiteral("?");
     const int64_t client = modGlobal::CurrentClientId();
     const QString address1 = record.GetCreditorAddress1(), address2 = record.GetCreditorAddress2();
-    return {kCreditors + QStringLiteral("CRE_ClientId=") + resolverNum(client) +
-                QStringLiteral(" AND CRE_Name=") + resolverQuoted(name) +
-                QStringLiteral(" AND CRE_Address1=") + resolverQuoted(address1) +
-                QStringLiteral(" AND CRE_Address2=") + resolverQuoted(address2) +
-                QStringLiteral(" AND CRE_ZIP=") + resolverNum(zip) +
-                QStringLiteral(" AND CRE_City=") + resolverQuoted(city),
-            QStringLiteral("CRE_ClientId=?1 AND CRE_Name=?2 AND CRE_Address1=?3 AND "
+    return {QStringLiteral("CRE_ClientId=?1 AND CRE_Name=?2 AND CRE_Address1=?3 AND "
                            "CRE_Address2=?4 AND CRE_ZIP=?5 AND CRE_City=?6"),
             {Variant(client), Variant(name), Variant(address1), Variant(address2),
              Variant(int64_t(zip)), Variant(city)}};
 }
 
+QString ImportResolver::Search::key() const {
+    // The condition and each value with its length in front: two different searches never
+    // have the same name, whatever their values hold. A statement's text never starts so.
+    QString name;
+    name.reserve(where.size() + 16 * values.size());
+    name += u'#';
+    name += where;
+    for (const Variant& value : values) {
+        const QString text = value.toString();
+        name += u'\x1f';
+        name += QString::number(text.size());
+        name += u':';
+        name += text;
+    }
+    return name;
+}
+
 int32_t ImportResolver::firstCreditor(const Search& search, int32_t* bankId) {
-    if (const auto known = m_found.constFind(search.key); known != m_found.constEnd()) {
+    const QString key = search.key();
+    if (const auto known = m_found.constFind(key); known != m_found.constEnd()) {
         if (bankId)
-            *bankId = m_foundBank.value(search.key);
+            *bankId = m_foundBank.value(key);
         return *known;
     }
     JetDatabase& database = *m_db.Database();
@@ -190,8 +199,8 @@ int32_t ImportResolver::firstCreditor(const Search& search, int32_t* bankId) {
     }
     st.reset();
     if (id) {
-        m_found.insert(search.key, id);
-        m_foundBank.insert(search.key, bank);
+        m_found.insert(key, id);
+        m_foundBank.insert(key, bank);
     }
     if (bankId)
         *bankId = bank;
@@ -254,7 +263,22 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                               Variant(city),
                               Variant(foreign)};
     JetDatabase& database = *m_db.Database();
-    const JetTableInfo& info = database.tableInfo(QStringLiteral("Creditors"));
+    // The columns' types and widths are looked up once per import.
+    if (m_creditorColumns.empty()) {
+        const JetTableInfo& info = database.tableInfo(QStringLiteral("Creditors"));
+        std::vector<ColumnFit> fits;
+        for (const char* name : columns) {
+            const QString column = QString::fromLatin1(name);
+            const JetColumnInfo* c = nullptr;
+            for (const JetColumnInfo& candidate : info.columns)
+                if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
+                    c = &candidate;
+            if (!c)
+                throw JetError(3265, QStringList{column});
+            fits.push_back({c->fieldType, c->size});
+        }
+        m_creditorColumns = std::move(fits);
+    }
     database.prepareForWrite();
     SqliteStatement& insert = database.cachedStatement(
         QStringLiteral("INSERT INTO Creditors (CRE_ClientId, CRE_BankId, CRE_PostAccountNr, "
@@ -262,14 +286,8 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                        "CRE_City, CRE_Foreign) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
         JetFailure::Context::Insert);
     for (int i = 0; i < int(std::size(columns)); ++i) {
-        const QString column = QString::fromLatin1(columns[i]);
-        const JetColumnInfo* c = nullptr;
-        for (const JetColumnInfo& candidate : info.columns)
-            if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
-                c = &candidate;
-        if (!c)
-            throw JetError(3265, QStringList{column});
-        insert.bind(i + 1, JetValue::fit(values[i], c->fieldType, c->size), c->fieldType);
+        const ColumnFit& c = m_creditorColumns[size_t(i)];
+        insert.bind(i + 1, JetValue::fit(values[i], c.fieldType, c.size), c.fieldType);
     }
     insert.step();
     insert.reset();
@@ -310,6 +328,7 @@ void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBan
     }
     rs->Update();
     rs->Close();
+    banksChanged();
     m_completed.insert(key);
 }
 
@@ -428,6 +447,7 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
         rs->Update();
         rs->Close();
+        banksChanged();
     }
     return addCreditor(record, bankId, QString(), bankAccount, true);
 }
@@ -446,9 +466,6 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
         // creditor's bank: a creditor at a bank without it would make an order the writers
         // refuse, one at another postal account would send the money another way.
         if (viaBankPostAccount) {
-            search.key += QStringLiteral(" AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE "
-                                         "BNK_PostAccountNr=") +
-                          resolverQuoted(postAccount) + QStringLiteral(")");
             search.where += QStringLiteral(
                 " AND CRE_BankId IN (SELECT BNK_Id FROM Banks WHERE BNK_PostAccountNr=?3)");
             search.values.append(Variant(postAccount));
@@ -474,6 +491,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             bankId = int32_t(rs->Value(QStringLiteral("BNK_Id")).toLong());
             rs->Update();
             rs->Close();
+            banksChanged();
         }
         return addCreditor(record, bankId, postAccount, bankAccount, false);
     }
@@ -522,8 +540,11 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
                        record.GetCreditorAddress1(),
                        record.GetCreditorAddress2(),
                        record.GetCreditorLocation()};
-        // Nothing is added when the user does not name the bank.
-        if (!AskBank(q))
+        // Nothing is added when the user does not name the bank. The dialog's bank list may
+        // have changed the banks.
+        const bool named = AskBank(q);
+        banksChanged();
+        if (!named)
             return 0;
         Rs rs;
         bankId = firstId(kBanks + QStringLiteral("BNK_ClearingNr=") + resolverQuoted(q.clearingNr) +
@@ -556,6 +577,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             rs->Update();
         }
         rs->Close();
+        banksChanged();
     }
     return addCreditor(record, bankId, postAccount, bankAccount, false);
 }

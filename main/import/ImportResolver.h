@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class clsDatabase;
 class JetRecordset;
@@ -86,8 +87,9 @@ private:
     using Rs = std::shared_ptr<JetRecordset>;
     // A dynaset unless another type is asked for.
     Rs open(const QString& sql, long type = 2);
-    // The first row's id, or 0; positive answers are remembered for the import. A search
-    // only reads (forward-only) unless its kept result is to be edited (a dynaset, type 2).
+    // The first row's id, or 0; positive answers are remembered for the import, empty ones
+    // until the banks change. A search only reads (forward-only) unless its kept result is to
+    // be edited (a dynaset, type 2).
     int32_t firstId(const QString& sql, const char* idColumn, Rs* keep = nullptr, long type = 8);
 
     int32_t GetCreditorIdESR(const ImportRecord& record, Payment& payment);
@@ -100,14 +102,14 @@ private:
     int32_t addCreditor(const ImportRecord& record, int32_t bankId, const QString& postAccount,
                         const QString& bankAccount, bool foreign);
 
-    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address. key
-    // is the search as a statement of the program's SQL, which names it in the caches; the
-    // search itself runs as one prepared statement with its values bound, so that thousands
-    // of different beneficiaries are not thousands of statements to prepare.
+    // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address. A
+    // search runs as one prepared statement with its values bound, so that thousands of
+    // different beneficiaries are not thousands of statements to prepare; key() names it in
+    // the caches.
     struct Search {
-        QString key;
         QString where;
         QList<Variant> values;
+        QString key() const;
     };
     Search byPostAccount(const QString& account, bool foreign) const;
     Search byBankAccount(const QString& account, bool foreign) const;
@@ -117,8 +119,14 @@ private:
     int32_t firstCreditor(const Search& search, int32_t* bankId = nullptr);
     bool sadRule(const ImportRecord& record) const;
 
+    // A change to the banks: searches that found nothing may find something now.
+    void banksChanged() { m_missing.clear(); }
+
     int16_t m_payType = 0;
     QHash<QString, int32_t> m_found;
+    // Bank searches that found nothing since the banks last changed: a file naming one bank
+    // in a form that needs several tries (a shortened clearing number) asks once.
+    QSet<QString> m_missing;
     // The bank of a creditor found by a search, and the bank completions already made, so
     // that a file paying one creditor many times asks the database once.
     QHash<QString, int32_t> m_foundBank;
@@ -129,4 +137,11 @@ private:
         QString reference, line1, line2;
     };
     QHash<int32_t, QList<BeneficiaryRow>> m_beneficiaries;
+    // The type and width of each column a new creditor is written with, in the order of the
+    // INSERT; empty until the import's first new creditor.
+    struct ColumnFit {
+        int fieldType = 0;
+        int size = 0;
+    };
+    std::vector<ColumnFit> m_creditorColumns;
 };

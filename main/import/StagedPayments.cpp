@@ -4,43 +4,51 @@
 #include "JetError.h"
 #include "JetTableInfo.h"
 #include "JetValue.h"
-#include "SqliteStatement.h"
 #include "clsDatabase.h"
 
 #include <QStringList>
 
+#include <algorithm>
+
+#include <sqlite3.h>
+
 StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
-    JetDatabase& database = *m_db.Database();
-    m_info = &database.tableInfo(QStringLiteral("Payments"));
-    QStringList columns, parameters;
-    for (const JetColumnInfo& c : m_info->columns) {
+    const JetTableInfo& info = m_db.Database()->tableInfo(QStringLiteral("Payments"));
+    for (const JetColumnInfo& c : info.columns) {
         // The key is numbered by the database.
         if (c.primaryKey)
             continue;
-        m_exact.insert(c.name, int(columns.size()));
-        m_names.push_back(c.name);
-        m_index.insert(c.name.toLower(), int(columns.size()));
-        columns << c.name;
-        parameters << QStringLiteral("?%1").arg(columns.size());
+        const int position = int(m_columns.size());
+        m_exact.insert(c.name, position);
+        m_index.insert(c.name.toLower(), position);
+        Column column;
+        column.name = c.name;
+        column.fieldType = c.fieldType;
+        column.size = c.size;
+        column.initial = c.hasDefault ? c.defaultValue : Variant(Variant::Null);
+        // A default that does not fit is refused where a row leaves it, as any value is.
+        try {
+            column.fitted = JetValue::fit(column.initial, column.fieldType, column.size);
+            column.fits = true;
+        } catch (const JetError&) {
+        }
+        m_columns.push_back(std::move(column));
     }
-    m_sql = QStringLiteral("INSERT INTO Payments (%1) VALUES (%2)")
-                .arg(columns.join(u','), parameters.join(u','));
-    m_values.resize(size_t(columns.size()));
+    m_values.resize(m_columns.size());
+    m_set.resize(m_columns.size());
+    m_queued.reserve(m_columns.size() * RowsPerStatement);
 }
 
 void StagedPayments::Begin() {
     m_calls = 0;
-    size_t i = 0;
-    for (const JetColumnInfo& c : m_info->columns)
-        if (!c.primaryKey)
-            m_values[i++] = c.hasDefault ? c.defaultValue : Variant(Variant::Null);
+    std::fill(m_set.begin(), m_set.end(), false);
 }
 
 void StagedPayments::SetValue(const QString& column, const Variant& value) {
     // Rows are filled column by column in the same order: the column the last row set at this
     // step is tried first.
     int position = -1;
-    if (m_calls < m_order.size() && m_names[size_t(m_order[m_calls])] == column) {
+    if (m_calls < m_order.size() && m_columns[size_t(m_order[m_calls])].name == column) {
         position = m_order[m_calls];
     } else {
         // Callers spell the names as the table does; the case-blind lookup is the fallback.
@@ -58,19 +66,92 @@ void StagedPayments::SetValue(const QString& column, const Variant& value) {
     }
     ++m_calls;
     m_values[size_t(position)] = value;
+    m_set[size_t(position)] = true;
 }
 
 void StagedPayments::Insert() {
-    JetDatabase& database = *m_db.Database();
-    database.prepareForWrite();
-    SqliteStatement& insert = database.cachedStatement(m_sql, JetFailure::Context::Insert);
-    size_t i = 0;
-    for (const JetColumnInfo& c : m_info->columns) {
-        if (c.primaryKey)
-            continue;
-        insert.bind(int(i) + 1, JetValue::fit(m_values[i], c.fieldType, c.size), c.fieldType);
-        ++i;
+    // Fitted before the row is queued: a value that does not fit refuses this row, not a
+    // later batch.
+    const size_t from = m_queued.size();
+    try {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            if (m_set[i])
+                m_queued.push_back(JetValue::fit(m_values[i], c.fieldType, c.size));
+            else if (c.fits)
+                m_queued.push_back(c.fitted);
+            else
+                m_queued.push_back(JetValue::fit(c.initial, c.fieldType, c.size));
+        }
+    } catch (...) {
+        m_queued.resize(from);
+        throw;
     }
-    insert.step();
-    insert.reset();
+    if (++m_queuedRows == RowsPerStatement)
+        Flush();
+}
+
+void StagedPayments::Flush() {
+    if (!m_queuedRows)
+        return;
+    m_db.Database()->prepareForWrite();
+    size_t row = 0;
+    while (m_queuedRows - row >= RowsPerStatement) {
+        write(writerFor(RowsPerStatement), row);
+        row += RowsPerStatement;
+    }
+    for (; row < m_queuedRows; ++row)
+        write(writerFor(1), row);
+    m_queued.clear();
+    m_queuedRows = 0;
+}
+
+StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
+    Writer& writer = rows == 1 ? m_single : m_batch;
+    if (writer.statement)
+        return writer;
+    QStringList columns, tuples;
+    for (const Column& c : m_columns)
+        columns << c.name;
+    // Plain "?" parameters, numbered from left to right: numbered ones make a statement of
+    // a thousand parameters slow to prepare.
+    QStringList marks;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString tuple = u'(' + marks.join(u',') + u')';
+    for (size_t r = 0; r < rows; ++r)
+        tuples << tuple;
+    const size_t parameter = rows * m_columns.size();
+    writer.statement = SqliteStatement(m_db.Database()->handle(),
+                                       QStringLiteral("INSERT INTO Payments (%1) VALUES %2")
+                                           .arg(columns.join(u','), tuples.join(u',')),
+                                       JetFailure::Context::Insert);
+    writer.rows = rows;
+    // Nothing is bound yet: every parameter is Null.
+    writer.bound.assign(parameter, Variant(Variant::Null));
+    return writer;
+}
+
+void StagedPayments::write(Writer& writer, size_t firstRow) {
+    const size_t width = m_columns.size();
+    for (size_t r = 0; r < writer.rows; ++r) {
+        const Variant* row = m_queued.data() + (firstRow + r) * width;
+        for (size_t i = 0; i < width; ++i) {
+            const size_t slot = r * width + i;
+            if (writer.bound[slot] == row[i])
+                continue;
+            writer.statement.bind(int(slot) + 1, row[i], m_columns[i].fieldType);
+            writer.bound[slot] = row[i];
+        }
+    }
+    try {
+        writer.statement.step();
+    } catch (...) {
+        // A failed statement's parameters are not trusted again.
+        sqlite3_clear_bindings(writer.statement.get());
+        std::fill(writer.bound.begin(), writer.bound.end(), Variant(Variant::Null));
+        throw;
+    }
+    // Reset only: the parameters keep their values for the next rows.
+    sqlite3_reset(writer.statement.get());
 }

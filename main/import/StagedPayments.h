@@ -1,9 +1,16 @@
 #pragma once
-// Writes the staged payments of an import: one prepared INSERT into Payments, every value
-// bound as a parameter after it is fitted to its column (width, range) as the recordsets fit
+// Writes the staged payments of an import: prepared INSERTs into Payments, every value bound
+// as a parameter after it is fitted to its column (width, range) as the recordsets fit
 // theirs. A column a row does not set gets the table's default. Much quicker than a row added
 // through a table recordset, which an import of thousands of payments would feel.
+//
+// Rows are written several to a statement: a statement's own work (its start and end, the
+// table's counter) is then paid once per batch instead of once per payment. A row that does
+// not fit its columns is still refused by Insert() itself; the rows queued are written by
+// Flush(), which must come before anything reads the staged payments. Rows never flushed are
+// dropped with the object.
 
+#include "SqliteStatement.h"
 #include "Variant.h"
 
 #include <QHash>
@@ -12,29 +19,58 @@
 #include <vector>
 
 class clsDatabase;
-struct JetTableInfo;
 
 class StagedPayments {
 public:
+    // Rows written by one statement.
+    static constexpr size_t RowsPerStatement = 32;
+
     explicit StagedPayments(clsDatabase& db);
 
     // A new row with every column at its default.
     void Begin();
-    // Raises JetError 3265 for a column the table does not have, or when the value does not
-    // fit the column.
+    // Raises JetError 3265 for a column the table does not have.
     void SetValue(const QString& column, const Variant& value);
-    // Writes the row; raises JetError on failure.
+    // Fits the row's values to their columns (raises JetError when one does not fit) and
+    // queues the row; a full batch is written at once. Raises JetError on failure.
     void Insert();
+    // Writes the rows still queued; raises JetError on failure.
+    void Flush();
 
 private:
+    // What the rows need of a column, copied: the table descriptions may be read again
+    // while an import runs.
+    struct Column {
+        QString name;
+        int fieldType = 0;
+        int size = 0;
+        Variant initial;
+        // The default fitted once, when it fits.
+        Variant fitted;
+        bool fits = false;
+    };
+    // A prepared INSERT of a number of rows, and the values its parameters hold: a
+    // parameter keeps its value from one execution to the next, so only what changed is
+    // bound again (most columns of most rows are the same).
+    struct Writer {
+        SqliteStatement statement;
+        size_t rows = 0;
+        std::vector<Variant> bound;
+    };
+    void write(Writer& writer, size_t firstRow);
+    Writer& writerFor(size_t rows);
+
     clsDatabase& m_db;
-    const JetTableInfo* m_info = nullptr;
-    QString m_sql;
-    QHash<QString, int> m_exact; // column name as the table spells it -> position
-    QHash<QString, int> m_index; // lower-case column name -> position
+    std::vector<Column> m_columns; // every column but the key, in the table's order
+    QHash<QString, int> m_exact;   // column name as the table spells it -> position
+    QHash<QString, int> m_index;   // lower-case column name -> position
     std::vector<Variant> m_values;
-    std::vector<QString> m_names; // by position
+    std::vector<bool> m_set; // the columns this row set
     // The positions the rows set, in the order they set them, and the next step in this row.
     std::vector<int> m_order;
     size_t m_calls = 0;
+    // Fitted rows not yet written, one after the other.
+    std::vector<Variant> m_queued;
+    size_t m_queuedRows = 0;
+    Writer m_single, m_batch;
 };

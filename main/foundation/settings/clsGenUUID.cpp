@@ -109,9 +109,19 @@ QString clsGenUUID::GenUUID() {
     const quint16 first = randomPart(m_random());
     const quint16 second = randomPart(m_random());
     const quint64 time = fileTimeOf(m_clock());
-    auto hex = [](quint64 value, int digits) {
-        return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+    // Written digit by digit: an import asks for thousands of these.
+    char16_t text[35];
+    int at = 0;
+    auto hex = [&](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            text[at++] = u"0123456789ABCDEF"[(value >> shift) & 0xF];
     };
-    return hex(counter, 8) + u'-' + hex(first, 4) + u'-' + hex(second, 4) + u'-' +
-           hex(time >> 32, 8) + hex(time & 0xFFFFFFFFu, 8);
+    hex(counter, 8);
+    text[at++] = u'-';
+    hex(first, 4);
+    text[at++] = u'-';
+    hex(second, 4);
+    text[at++] = u'-';
+    hex(time, 16);
+    return QString(reinterpret_cast<const QChar*>(text), at);
 }

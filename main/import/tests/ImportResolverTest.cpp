@@ -237,6 +237,34 @@ TEST_F(ImportResolverTest, ClearingNumberCandidatesAreTriedWithZerosUntilABankHa
     }
 }
 
+TEST_F(ImportResolverTest, ABankSearchThatMissedFindsTheBankTheImportAddedSince) {
+    // Added for a foreign payment: the next payment naming it finds it.
+    const int banks = count("Banks");
+    const auto bankOf = [&](int32_t creditorId) {
+        return one(
+            QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE CRE_Id=%1").arg(creditorId));
+    };
+    const QString added =
+        bankOf(creditor(ImportLayout::LayoutSAD, sadForeign("FR76 7", "55555", "Neue Bank")));
+    EXPECT_EQ(bankOf(creditor(ImportLayout::LayoutSAD, sadForeign("FR76 8", "55555", "Neue Bank"))),
+              added);
+    EXPECT_EQ(count("Banks"), banks + 1);
+
+    // Named in the dialog after every shortened clearing number missed: the next payment
+    // with the same shortened number finds it without asking.
+    ImportResolver::BankQuestion answer;
+    answer.clearingNr = QStringLiteral("2360");
+    answer.name = QStringLiteral("Bank 2360");
+    answer.location = QStringLiteral("8000 Zuerich");
+    resolver->answer = answer;
+    const QString named = bankOf(creditor(ImportLayout::LayoutSAD, sadRedToBank("236", "CH01")));
+    ASSERT_EQ(resolver->asked.size(), 1);
+    resolver->answer.reset();
+    EXPECT_EQ(bankOf(creditor(ImportLayout::LayoutSAD, sadRedToBank("236", "CH02"))), named);
+    EXPECT_EQ(resolver->asked.size(), 1);
+    EXPECT_EQ(count("Banks"), banks + 2);
+}
+
 TEST_F(ImportResolverTest, BankDialogAnswersFindOrAddTheBank) {
     const int creditorsBefore = count("Creditors");
     const int banksBefore = count("Banks");

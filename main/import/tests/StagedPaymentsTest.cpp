@@ -1,0 +1,111 @@
+#include "StagedPayments.h"
+#include "ImportTestSupport.h"
+#include "JetError.h"
+#include "TestDatabase.h"
+#include "clsDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class StagedPaymentsTest : public ::testing::Test {
+protected:
+    TestDatabase testDb{TestDatabase::basicFixture()};
+    clsDatabase db;
+
+    void SetUp() override { ASSERT_TRUE(openImportSession(db, testDb.path())); }
+    void TearDown() override {
+        modGlobal::ResetSession();
+        modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    }
+
+    // The staged rows as another connection reads them, one text per row.
+    QStringList stored() const {
+        sqlite3* c = testDb.openConnection();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c,
+                           "SELECT PAY_State, PAY_CreditorId, PAY_AmountCHF, PAY_Communication1, "
+                           "quote(PAY_Communication2), PAY_Beneficiary1, PAY_Salary FROM Payments "
+                           "WHERE PAY_State=12 ORDER BY PAY_Id",
+                           -1, &st, nullptr);
+        QStringList rows;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cells << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << cells.join(u'|');
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(c);
+        return rows;
+    }
+};
+
+// A row of the test: some columns set on some rows only, so that the same parameter of a
+// batch holds a value in one batch and the column's default in the next.
+void stage(StagedPayments& rows, int n) {
+    rows.Begin();
+    rows.SetValue(QStringLiteral("PAY_State"), Variant::integer(12));
+    rows.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(1 + n % 2)));
+    rows.SetValue(QStringLiteral("PAY_AmountCHF"), Variant(Currency::fromRaw(10000 * (n % 7 + 1))));
+    rows.SetValue(QStringLiteral("PAY_Communication1"), QStringLiteral("Rechnung %1").arg(n));
+    if (n % 3 == 0)
+        rows.SetValue(QStringLiteral("PAY_Communication2"), QStringLiteral("Zeile %1").arg(n));
+    if (n % 5 == 0)
+        rows.SetValue(QStringLiteral("PAY_Beneficiary1"), QStringLiteral("Anna"));
+    if (n % 4 == 0)
+        rows.SetValue(QStringLiteral("PAY_Salary"), Variant(true));
+    rows.Insert();
+}
+
+QString expected(int n) {
+    return QStringLiteral("12|%1|%2|Rechnung %3|%4|%5|%6")
+        .arg(1 + n % 2)
+        .arg(n % 7 + 1)
+        .arg(n)
+        .arg(n % 3 == 0 ? QStringLiteral("'Zeile %1'").arg(n) : QStringLiteral("NULL"))
+        .arg(n % 5 == 0 ? QStringLiteral("Anna") : QString())
+        .arg(n % 4 == 0 ? -1 : 0);
+}
+
+TEST_F(StagedPaymentsTest, EveryRowIsWrittenAsSetWhateverBatchItFallsIn) {
+    // Two full batches, a third begun, and what is left written one by one.
+    const int count = int(StagedPayments::RowsPerStatement) * 2 + 11;
+    {
+        StagedPayments rows(db);
+        for (int n = 0; n < count; ++n)
+            stage(rows, n);
+        rows.Flush();
+        // A flush with nothing queued writes nothing.
+        rows.Flush();
+    }
+    const QStringList got = stored();
+    ASSERT_EQ(got.size(), count);
+    for (int n = 0; n < count; ++n)
+        EXPECT_EQ(got[n], expected(n)) << "row " << n;
+}
+
+TEST_F(StagedPaymentsTest, ARowThatDoesNotFitIsRefusedAloneAndUnflushedRowsAreDropped) {
+    {
+        StagedPayments rows(db);
+        stage(rows, 0);
+        rows.Begin();
+        rows.SetValue(QStringLiteral("PAY_State"), Variant::integer(12));
+        rows.SetValue(QStringLiteral("PAY_Communication1"), QString(36, u'x'));
+        EXPECT_THROW(rows.Insert(), JetError);
+        stage(rows, 1);
+        rows.Flush();
+        stage(rows, 2);
+    }
+    EXPECT_EQ(stored(), (QStringList{expected(0), expected(1)}));
+}
+
+TEST_F(StagedPaymentsTest, AColumnTheTableDoesNotHaveIsRefused) {
+    StagedPayments rows(db);
+    rows.Begin();
+    EXPECT_THROW(rows.SetValue(QStringLiteral("PAY_Nothing"), Variant(int64_t(1))), JetError);
+}
+
+} // namespace
