@@ -116,9 +116,13 @@ TEST_F(ConvertProgramTest, TheProposalTakesNamesBeforeFolders) {
             touch(programDatabase + n);
         for (const QString& n : c.inB)
             touch(b.path() + u'/' + n);
+        // Only the leading "A/" or "B/" stands for a folder: a temporary folder's own name may
+        // end in either letter.
         QString expected = c.expected;
-        expected.replace(QStringLiteral("A/"), programDatabase)
-            .replace(QStringLiteral("B/"), b.path() + u'/');
+        if (expected.startsWith(QLatin1String("A/")))
+            expected = programDatabase + expected.mid(2);
+        else if (expected.startsWith(QLatin1String("B/")))
+            expected = b.path() + u'/' + expected.mid(2);
         EXPECT_EQ(FMain::FindOldDatabase(a.path(), b.path()), expected);
     }
 }
