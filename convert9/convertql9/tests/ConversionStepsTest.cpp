@@ -98,12 +98,9 @@ TEST(ConversionSteps, SettingsRowsFillAnEmptyTable) {
               (Rows{row({1, "ABCDE", "00001"})}));
 }
 
-TEST(ConversionSteps, OlderVersionsCarryOrdersPaymentsAndArchiveUnderTheNewNames) {
-    ConversionFixture f(QStringLiteral("7.0"));
-    f.exec(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description) VALUES (3, 'Neu "
-                          "AG', 'Beschreibung')"));
-    f.steps.GetClientId();
-    EXPECT_EQ(f.state.clientId, 3);
+// The steps an old version's conversion runs on banks, creditors, orders, archive and
+// payments, in their order.
+void carryOrdersPaymentsAndArchive(ConversionFixture& f) {
     f.exec(QStringLiteral("DELETE FROM Banks"));
     f.steps.ProcessTable(QStringLiteral("Banks"));
     f.steps.ProcesssTableChangeOneField(QStringLiteral("Creditors"), QString(), QString(),
@@ -119,6 +116,15 @@ TEST(ConversionSteps, OlderVersionsCarryOrdersPaymentsAndArchiveUnderTheNewNames
     f.steps.ProcesssTableChangeOneField(QStringLiteral("Payments"), QString(),
                                         QStringLiteral("PAY_OrderId"),
                                         QStringLiteral("PAY_SubOrderId"));
+}
+
+TEST(ConversionSteps, OlderVersionsCarryOrdersPaymentsAndArchiveUnderTheNewNames) {
+    ConversionFixture f(QStringLiteral("7.0"));
+    f.exec(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description) VALUES (3, 'Neu "
+                          "AG', 'Beschreibung')"));
+    f.steps.GetClientId();
+    EXPECT_EQ(f.state.clientId, 3);
+    carryOrdersPaymentsAndArchive(f);
     EXPECT_EQ(f.rows(QStringLiteral("SELECT ORD_Id, ORD_ClientId, ORD_FileName FROM Orders")),
               (Rows{row({1, 3, "DTA0001.001"})}));
     EXPECT_EQ(f.rows(QStringLiteral("SELECT SOD_Id, SOD_OrderId, SOD_TotAmount FROM SubOrders")),
@@ -152,21 +158,7 @@ TEST(ConversionSteps, TheVersion70PassesEachRunInOneTransaction) {
     f.exec(QStringLiteral("INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description) VALUES (3, 'Neu "
                           "AG', 'Beschreibung')"));
     f.steps.GetClientId();
-    f.exec(QStringLiteral("DELETE FROM Banks"));
-    f.steps.ProcessTable(QStringLiteral("Banks"));
-    f.steps.ProcesssTableChangeOneField(QStringLiteral("Creditors"), QString(), QString(),
-                                        QStringLiteral("CRE_ClientId"),
-                                        QString::number(f.state.clientId));
-    f.steps.ProcesssTableChangeOneField(QStringLiteral("Orders"), QStringLiteral("ORD_ClientId"),
-                                        QStringLiteral("ORD_DTAFileName"),
-                                        QStringLiteral("ORD_Filename"));
-    f.steps.ProcessSubOrders();
-    f.steps.ProcesssTableChangeOneField(QStringLiteral("Archive"), QStringLiteral("CLI_Id"),
-                                        QStringLiteral("ORD_DTAFileName"),
-                                        QStringLiteral("ORD_Filename"));
-    f.steps.ProcesssTableChangeOneField(QStringLiteral("Payments"), QString(),
-                                        QStringLiteral("PAY_OrderId"),
-                                        QStringLiteral("PAY_SubOrderId"));
+    carryOrdersPaymentsAndArchive(f);
     // Many rows, as a real database has them.
     f.exec(QStringLiteral("BEGIN"));
     for (const char* table : {"Payments", "Archive"}) {

@@ -13,6 +13,7 @@
 #include "MQLGlobal.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
+#include "UrlCatcher.h"
 #include "ctlIPI.h"
 #include "frmArchive.h"
 #include "frmPaymentsList.h"
@@ -26,7 +27,6 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -648,29 +648,13 @@ TEST_F(SendOrdersWindow, FileArchiveListsTheOrdersOfTheShownTabsKind) {
     }
 }
 
-namespace {
-
-// Takes the pages the program hands to the desktop instead of starting a browser.
-class PageCatcher : public QObject {
-    Q_OBJECT
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList pages;
-
-public slots:
-    void take(const QUrl& url) { pages << url.toLocalFile(); }
-};
-
-} // namespace
-
 TEST_F(SendOrdersWindow, HelpOpensTheWindowsOwnPageAndTheHelpEntriesTheirs) {
     // The help files as the program sets them at start.
     MHelp::InstallF1Help();
     MHelp::SetHelpFile(MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, false));
     MHelp::SetApplicationHelpFile(
         MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, true));
-    PageCatcher catcher;
+    UrlCatcher catcher;
     frmSendOrders w;
     w.show();
     const QString own = MHelp::HelpPagePath(QStringLiteral("Q9D.HLP"), frmSendOrders::HelpContext);
@@ -691,11 +675,12 @@ TEST_F(SendOrdersWindow, HelpOpensTheWindowsOwnPageAndTheHelpEntriesTheirs) {
     };
     for (const auto& e : entries)
         w.action(e.entry)->trigger();
-    ASSERT_EQ(catcher.pages.size(), 6) << catcher.pages.join(u' ').toStdString();
-    EXPECT_EQ(QFileInfo(catcher.pages[0]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
-    EXPECT_EQ(QFileInfo(catcher.pages[1]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    const QStringList pages = catcher.files();
+    ASSERT_EQ(pages.size(), 6) << pages.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(pages[0]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(pages[1]).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(QFileInfo(catcher.pages[2 + i]).canonicalFilePath(),
+        EXPECT_EQ(QFileInfo(pages[2 + i]).canonicalFilePath(),
                   QFileInfo(entries[i].page).canonicalFilePath())
             << entries[i].entry;
     MHelp::SetHelpFile(QString());
@@ -782,4 +767,3 @@ TEST_F(SendOrdersWindow, CtrlDSelectsTheDuePaymentsWhileTheReminderIsOn) {
     modGlobal::SetRemindPaymentsEnabled(false);
 }
 
-#include "SendOrdersWindowTest.moc"

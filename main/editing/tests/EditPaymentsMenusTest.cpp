@@ -4,11 +4,11 @@
 #include "EditPaymentsMenus.h"
 #include "MHelp.h"
 #include "TempHome.h"
+#include "UrlCatcher.h"
 #include "ctlToolBar.h"
 #include "modResourceString.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -27,18 +27,6 @@ QStringList names(const QList<QAction*>& actions) {
         list << (act->isSeparator() ? QStringLiteral("-") : act->objectName());
     return list;
 }
-
-// Takes the pages the program hands to the desktop instead of starting a browser.
-class PageCatcher : public QObject {
-    Q_OBJECT
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList pages;
-
-public slots:
-    void take(const QUrl& url) { pages << url.toLocalFile(); }
-};
 
 } // namespace
 
@@ -129,7 +117,7 @@ TEST(EditPaymentsMenus, HelpEntriesOpenTheirPages) {
     MHelp::SetHelpFile(MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, false));
     MHelp::SetApplicationHelpFile(
         MHelp::GetHelpFile(modResourceString::LanguageGerman, QString(), 0, true));
-    PageCatcher catcher;
+    UrlCatcher catcher;
     QMainWindow window;
     EditPaymentsMenus::BuildMenus(&window);
     EditPaymentsMenus::ConnectOtherWindows(&window);
@@ -145,13 +133,12 @@ TEST(EditPaymentsMenus, HelpEntriesOpenTheirPages) {
     };
     for (const auto& e : entries)
         window.findChild<QAction*>(QString::fromLatin1(e.entry))->trigger();
-    ASSERT_EQ(catcher.pages.size(), 4) << catcher.pages.join(u' ').toStdString();
+    const QStringList pages = catcher.files();
+    ASSERT_EQ(pages.size(), 4) << pages.join(u' ').toStdString();
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(QFileInfo(catcher.pages[i]).canonicalFilePath(),
+        EXPECT_EQ(QFileInfo(pages[i]).canonicalFilePath(),
                   QFileInfo(entries[i].page).canonicalFilePath())
             << entries[i].entry;
     MHelp::SetHelpFile(QString());
     MHelp::SetApplicationHelpFile(QString());
 }
-
-#include "EditPaymentsMenusTest.moc"

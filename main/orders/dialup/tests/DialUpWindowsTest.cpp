@@ -3,12 +3,12 @@
 #include "MHelp.h"
 #include "RemoteAccessServiceError.h"
 #include "RemoteAccessServiceStatus.h"
+#include "UrlCatcher.h"
 #include "frmDialupPassword.h"
 #include "frmInternetConnect.h"
 #include "frmToolsCommunicationInternet.h"
 #include "frmToolsCommunicationInternet2.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -162,17 +162,6 @@ TEST_F(DialUpFixture, CredentialsDialogResults) {
     EXPECT_LT(without.height(), with.height());
 }
 
-// Takes the pages the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls << url; }
-};
-
 TEST_F(DialUpFixture, F1OpensTheHelpPageInEveryLanguage) {
     UrlCatcher catcher;
     const struct {
@@ -257,5 +246,3 @@ TEST_F(DialUpFixture, Screenshots) {
 }
 
 } // namespace
-
-#include "DialUpWindowsTest.moc"

@@ -7,10 +7,10 @@
 #include "MQLGlobal.h"
 #include "OrdersFixture.h"
 #include "TestPlugin.h"
+#include "UrlCatcher.h"
 #include "clsRegistry.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -109,17 +109,6 @@ protected:
 };
 
 const QString kZkb = QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9");
-
-// Takes the web pages the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "take"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls << url; }
-};
 
 TEST_F(TransmitOrderTest, AnOrderThatDoesNotExistWritesNothing) {
     EXPECT_EQ(TransmitOrder(999, type, file, true, false, false), TransmitNothingWritten);
@@ -323,7 +312,7 @@ TEST_F(TransmitOrderTest, AWrittenFileWithNoConnectorAndNoAddressIsNamedToTheUse
 TEST_F(TransmitOrderTest, OpeningAPageAsksAndRefusesWhatIsNotAWebAddress) {
     // No browser of its own: the desktop's browser opens the address, after the question.
     {
-        UrlCatcher desktop;
+        UrlCatcher desktop{QStringList{QStringLiteral("https")}};
         answers.queue(MQLGlobal::vbNo);
         OpenBankURL(QStringLiteral("https://bank.example/login"));
         ASSERT_EQ(answers.count(), 1);
@@ -432,5 +421,3 @@ TEST_F(TransmitOrderTest, PostContractAddresses) {
 }
 
 } // namespace
-
-#include "TransmitOrderTest.moc"

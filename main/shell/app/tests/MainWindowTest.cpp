@@ -7,6 +7,7 @@
 #include "JetRecordset.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
+#include "UrlCatcher.h"
 #include "WidgetRightsWindow.h"
 #include "clsDatabase.h"
 #include "clsRegistry.h"
@@ -14,12 +15,11 @@
 #include "frmStartupScreen.h"
 #include "modGlobalDatabase.h"
 #include "modGlobalDocuments.h"
-#include "modGlobalWindows.h"
 #include "modGlobalSession.h"
+#include "modGlobalWindows.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -348,24 +348,6 @@ TEST(MainWindow, FileClientKeepsTheClientWhenCancelledAndRefreshesTheWindowsEith
 
 namespace {
 
-// Takes what the program hands to the desktop instead of starting a browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        for (const char* scheme : {"file", "http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "take");
-    }
-    ~UrlCatcher() override {
-        for (const char* scheme : {"file", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void take(const QUrl& url) { urls << url; }
-};
-
 } // namespace
 
 TEST(MainWindow, HelpCommandsAndTheHintPictureOpenTheirPagesInTheUsersLanguage) {
@@ -374,7 +356,8 @@ TEST(MainWindow, HelpCommandsAndTheHintPictureOpenTheirPagesInTheUsersLanguage) 
     ASSERT_TRUE(AppHome::start());
     frmMain* main = modMain::MainWindow();
     ASSERT_NE(main, nullptr);
-    UrlCatcher catcher;
+    UrlCatcher catcher{
+        QStringList{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
     const struct {
         const char* command; // an action's name, or "picHint" for a click on the hint
         QString page;
@@ -582,4 +565,3 @@ TEST(MainWindow, ReopenedWindowsKeepTheirPlaceAndStayOnTheScreen) {
     }
 }
 
-#include "MainWindowTest.moc"

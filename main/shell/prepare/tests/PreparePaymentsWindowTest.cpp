@@ -10,6 +10,7 @@
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
+#include "UrlCatcher.h"
 #include "clsDatabase.h"
 #include "ctlToolBar.h"
 #include "frmPreparePayments.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,16 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class HelpPageCatcher : public QObject {
-    Q_OBJECT
-public:
-    HelpPageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
-    ~HelpPageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls << url; }
-};
 
 const struct {
     int16_t language;
@@ -207,7 +197,7 @@ TEST_F(PreparePaymentsWindow, EveryTextIsInTheLanguageShownAndChangesWithIt) {
 TEST_F(PreparePaymentsWindow, HelpButtonAndF1OpenTheWindowsPageInTheLanguageShown) {
     modGlobal::SetCurrentUserId(1);
     MHelp::InstallF1Help();
-    HelpPageCatcher catcher;
+    UrlCatcher catcher;
     for (const auto& l : kLanguages) {
         SCOPED_TRACE(l.letter);
         modResourceString::SetLanguage(l.language);
@@ -308,5 +298,3 @@ TEST_F(PreparePaymentsWindow, ScreenshotsOfEveryTabInEveryLanguageWithNothingCut
         }
     }
 }
-
-#include "PreparePaymentsWindowTest.moc"

@@ -2,10 +2,10 @@
 #include "MBrowser.h"
 #include "MHelp.h"
 #include "TempHome.h"
+#include "UrlCatcher.h"
 #include "clsRegistry.h"
 #include "modRegistryApp.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,26 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Takes the addresses the desktop would open, so no browser starts during tests.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        for (const char* scheme : {"file", "http", "https"}) {
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "take");
-        }
-    }
-    ~UrlCatcher() override {
-        for (const char* scheme : {"file", "http", "https"}) {
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        }
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void take(const QUrl& url) { urls << url; }
-};
 
 QString readAll(const QString& path) {
     QFile file(path);
@@ -98,7 +78,8 @@ TEST(HelpTest, PageChosenByLanguageAndContext) {
 
 TEST(HelpTest, ContentsUseTheCurrentFileAndCloseForgetsIt) {
     TempHome home;
-    UrlCatcher catcher;
+    UrlCatcher catcher{
+        QStringList{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
     const QString french = MHelp::GetHelpFile(12, QString(), 0, false);
     MHelp::SetHelpFile(french);
     ASSERT_TRUE(MHelp::ShowHelpContents(nullptr, QString()));
@@ -215,5 +196,3 @@ TEST_F(BrowserTest, BrowserIsStartedWithoutAShell) {
 }
 
 } // namespace
-
-#include "HelpBrowserTest.moc"

@@ -5,6 +5,7 @@
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
+#include "UrlCatcher.h"
 #include "frmAboutBox.h"
 #include "modResourceString.h"
 
@@ -22,17 +23,7 @@
 
 namespace {
 
-class PageCatcher : public QObject {
-    Q_OBJECT
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls << url; }
-};
-
-QString readAll(const QString& path) {
+QString pageText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -53,7 +44,7 @@ QSet<long> contextIdsInSources() {
             const QString path = it.next();
             if (path.contains(QLatin1String("/tests/")))
                 continue;
-            auto matches = call.globalMatch(readAll(path));
+            auto matches = call.globalMatch(pageText(path));
             while (matches.hasNext())
                 ids.insert(matches.next().captured(1).toLong());
         }
@@ -85,7 +76,7 @@ TEST(HelpPages, F1OpensThePageOfTheActiveWindow) {
     TempHome home;
     MHelp::InstallF1Help();
     MHelp::SetApplicationHelpFile(MHelp::GetHelpFile(12, QString(), 0, true));
-    PageCatcher catcher;
+    UrlCatcher catcher;
     {
         frmAboutBox about;
         about.show();
@@ -122,7 +113,7 @@ TEST(HelpPages, EveryContextIdOfTheProgramHasARealPageInEveryLanguage) {
         QSet<QString> texts;
         for (const char* lang : kLanguages) {
             SCOPED_TRACE(std::to_string(id) + " " + lang);
-            const QString page = readAll(QStringLiteral(":/help/%1/%2.html").arg(lang).arg(id));
+            const QString page = pageText(QStringLiteral(":/help/%1/%2.html").arg(lang).arg(id));
             ASSERT_FALSE(page.isEmpty());
             EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"%1\"").arg(lang)));
             // What the window is for, its fields, its commands and the steps of a task.
@@ -147,7 +138,7 @@ TEST(HelpPages, NoPageLinksToAMissingPageAndTheContentsReachEveryPage) {
             pages << it.next().mid(folder.size());
         ASSERT_TRUE(pages.contains(QStringLiteral("index.html")));
         for (const QString& page : pages) {
-            auto links = href.globalMatch(readAll(folder + page));
+            auto links = href.globalMatch(pageText(folder + page));
             while (links.hasNext()) {
                 const QString target = links.next().captured(1);
                 if (target.startsWith(QLatin1String("https://")))
@@ -156,7 +147,7 @@ TEST(HelpPages, NoPageLinksToAMissingPageAndTheContentsReachEveryPage) {
                     << page.toStdString() << " links to " << target.toStdString();
             }
         }
-        const QString contents = readAll(folder + QStringLiteral("index.html"));
+        const QString contents = pageText(folder + QStringLiteral("index.html"));
         for (const QString& page : pages) {
             if (page != QLatin1String("index.html")) {
                 EXPECT_TRUE(contents.contains(QStringLiteral("href=\"%1\"").arg(page)))
@@ -165,5 +156,3 @@ TEST(HelpPages, NoPageLinksToAMissingPageAndTheContentsReachEveryPage) {
         }
     }
 }
-
-#include "HelpPagesTest.moc"
