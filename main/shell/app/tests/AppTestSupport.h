@@ -5,6 +5,7 @@
 #include "DbResources.h"
 #include "MLog.h"
 #include "TempHome.h"
+#include "clsRegistry.h"
 #include "frmMain.h"
 #include "modGlobal.h"
 #include "modMain.h"
@@ -15,7 +16,21 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 inline const QString kMachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+
+// A number the user's Options key holds (the shared window placement, for one); none when the
+// key or the value is missing.
+inline std::optional<qint32> storedOption(const char* name) {
+    clsRegistry registry;
+    qint32 value = 0;
+    if (!registry.RegOpen(HKEY_CURRENT_USER,
+                          modRegistryApp::GetRegistryRoot() + QStringLiteral("Options")) ||
+        !registry.GetLong(QLatin1String(name), value))
+        return std::nullopt;
+    return value;
+}
 
 class AppHome {
 public:

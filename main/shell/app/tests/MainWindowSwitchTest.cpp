@@ -35,16 +35,6 @@ void registerEditWindow() {
     });
 }
 
-std::optional<qint32> storedOption(const char* name) {
-    clsRegistry registry;
-    qint32 value = 0;
-    if (!registry.RegOpen(HKEY_CURRENT_USER,
-                          modRegistryApp::GetRegistryRoot() + QStringLiteral("Options")) ||
-        !registry.GetLong(QLatin1String(name), value))
-        return std::nullopt;
-    return value;
-}
-
 QLabel* picture(frmMain* main, const char* name) {
     return main->findChild<QLabel*>(QLatin1String(name));
 }

@@ -73,16 +73,6 @@ bool chooseLanguageInOptions(QWidget* window, int languageButton) {
     return answered;
 }
 
-std::optional<qint32> storedPlacement(const char* name) {
-    clsRegistry registry;
-    qint32 value = 0;
-    if (!registry.RegOpen(HKEY_CURRENT_USER,
-                          modRegistryApp::GetRegistryRoot() + QStringLiteral("Options")) ||
-        !registry.GetLong(QLatin1String(name), value))
-        return std::nullopt;
-    return value;
-}
-
 void clickPicture(QLabel* picture) {
     QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(5, 5));
@@ -262,11 +252,11 @@ TEST_F(PreparePaymentsRoad, ClosingItSavesItsPlacementAndEndsTheProgramOnce) {
         EXPECT_EQ(modMain::MainWindow(), nullptr) << "the main window unloaded: program end";
         EXPECT_EQ(modMain::ExitCode(), 0);
         EXPECT_EQ(modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex), nullptr);
-        EXPECT_EQ(storedPlacement("Window State"), 0);
-        EXPECT_EQ(storedPlacement("Window Left"), placed.x());
-        EXPECT_EQ(storedPlacement("Window Top"), placed.y());
-        EXPECT_EQ(storedPlacement("Window Width"), placed.width());
-        EXPECT_EQ(storedPlacement("Window Height"), placed.height());
+        EXPECT_EQ(storedOption("Window State"), 0);
+        EXPECT_EQ(storedOption("Window Left"), placed.x());
+        EXPECT_EQ(storedOption("Window Top"), placed.y());
+        EXPECT_EQ(storedOption("Window Width"), placed.width());
+        EXPECT_EQ(storedOption("Window Height"), placed.height());
         modMain::Shutdown();
     }
 }
