@@ -3,6 +3,7 @@
 #include "MLog.h"
 #include "MQLGlobal.h"
 #include "clsMousePointer.h"
+#include "modCheck.h"
 #include "modResourceString.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ void FESRReadInfo::fillGrid() {
         const ESRGroupLine& l = m_lines[row];
         const QString cells[ColCount] = {l.DateText(),
                                          l.esrNr,
-                                         l.account,
+                                         modCheck::FormatIBAN(l.account),
                                          l.PaymentsText(),
                                          QString::number(l.existant),
                                          QString::number(l.taken),

@@ -108,8 +108,9 @@ TEST_F(ReadInfoDialog, StartStoresAndReturnsTheDateOfTheCurrentAccount) {
         EXPECT_FALSE(d.cmdStart()->isEnabled());
         EXPECT_EQ(g->item(0, FESRReadInfo::ColTaken)->text(), QStringLiteral("2"));
         EXPECT_EQ(g->item(1, FESRReadInfo::ColTaken)->text(), QStringLiteral("1"));
+        // The account's IBAN in groups of four, as the credits window lists it.
         EXPECT_EQ(g->item(1, FESRReadInfo::ColAccount)->text(),
-                  QStringLiteral("CH2300700110012345678"));
+                  QStringLiteral("CH23 0070 0110 0123 4567 8"));
         d.cmdClose()->click();
     });
     EXPECT_FALSE(aborted);
