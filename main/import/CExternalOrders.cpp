@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <openssl/evp.h>
 
 namespace {
@@ -209,27 +210,26 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                                    MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         if (goOn) {
             mdsPayments = std::make_unique<StagedPayments>(*m_db);
-            // Only this import's payments become its orders: a payment left staged by an
-            // import that never ended is not paid along with them.
-            std::shared_ptr<JetRecordset> last;
-            if (!m_db->OpenRecordset(last, QStringLiteral("SELECT MAX(PAY_Id) FROM Payments"), 4))
-                throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-            m_stagedAbove = last->IsEOF() ? 0 : last->Value(0).toLong();
-            last->Close();
+            m_debitAccounts.clear();
+            m_subOrderOf.clear();
             m_resolver->BeginImport();
-            // The staged rows still queued are written before the orders read them.
-            if (found.layout == ImportLayout::LayoutDTA) {
-                bool converted = false;
-                if (ReadDTARecords(converted)) {
-                    mdsPayments->Flush();
-                    ok = converted ? groupByContract() : groupByBank();
-                }
-            } else if (found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords()
-                                                                : ReadSADRecords()) {
-                mdsPayments->Flush();
-                ok = groupByContract();
+            // The payments are kept while the file is read; their orders are made from them,
+            // and then each is written once, already in its order.
+            bool read = false;
+            bool converted = false;
+            if (found.layout == ImportLayout::LayoutDTA)
+                read = ReadDTARecords(converted);
+            else
+                read =
+                    found.layout == ImportLayout::LayoutEZAG ? ReadEZAGRecords() : ReadSADRecords();
+            if (read) {
+                m_subOrderOf.assign(mdsPayments->Rows(), 0);
+                ok = found.layout == ImportLayout::LayoutDTA && !converted ? groupByBank()
+                                                                           : groupByContract();
             }
             ok = ok && noneLeftStaged();
+            if (ok)
+                writePayments();
             // The orders keep the file's digest, so that the same bytes are known again.
             for (const int32_t orderId : std::as_const(m_createdOrders))
                 if (ok && !m_db->Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=") +
@@ -928,81 +928,131 @@ bool CExternalOrders::CheckReferenceNr(const ImportRecord& record) {
 
 // Orders --------------------------------------------------------------------------------------
 
+const CExternalOrders::DebitAccount& CExternalOrders::debitAccount(int64_t debitorId) {
+    if (const auto known = m_debitAccounts.constFind(debitorId); known != m_debitAccounts.cend())
+        return *known;
+    DebitAccount account;
+    auto open = [this](const QString& sql) {
+        std::shared_ptr<JetRecordset> rs;
+        if (!m_db->OpenRecordset(rs, sql, 4))
+            throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
+        return rs;
+    };
+    std::shared_ptr<JetRecordset> rs =
+        open(QStringLiteral("SELECT DEB_BankId, DEB_ContractId, DEB_AccountNr FROM Debitors "
+                            "WHERE DEB_Id=") +
+             num(debitorId));
+    if (!rs->IsEOF()) {
+        account.bankId = rs->Value(0);
+        account.contractId = rs->Value(1);
+        account.accountNr = rs->Value(2).toString();
+    }
+    rs->Close();
+    if (!account.contractId.isNull() && !account.contractId.isEmpty()) {
+        rs = open(QStringLiteral("SELECT CON_ContractNr FROM Contracts WHERE CON_Id=") +
+                  num(account.contractId.toLong()));
+        account.withContract = !rs->IsEOF();
+        if (account.withContract)
+            account.contractNr = rs->Value(0).toString();
+        rs->Close();
+    }
+    rs = open(QStringLiteral("SELECT USD_BankId, USD_ContractId, USD_AccountNr FROM UserDebitors "
+                             "WHERE USD_ClientId=") +
+              num(modGlobal::CurrentClientId()) + QStringLiteral(" AND USD_DebitorId=") +
+              num(debitorId));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        account.rights.append({rs->Value(0), rs->Value(1), rs->Value(2)});
+    rs->Close();
+    return *m_debitAccounts.insert(debitorId, account);
+}
+
+int64_t CExternalOrders::debitorOf(size_t row) const {
+    return mdsPayments->Value(row, QStringLiteral("PAY_DebitorId")).toLong();
+}
+
 bool CExternalOrders::orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
                                      int16_t orderType) {
-    MCreateOrder::ImportedPayments staged;
-    staged.byContract = byContract;
-    staged.groupId = groupId;
-    staged.state = StateStaged;
-    staged.aboveId = m_stagedAbove;
-    bool none = false;
-    const int32_t orderId =
-        MCreateOrder::CreateOrderFromImport(staged, mstrFilename, orderType, none);
-    if (none) {
+    // The group's payments not in an order yet, in the order they were read: those with a
+    // creditor, paid from an account of the group the user may pay from.
+    const StagedPayments& rows = *mdsPayments;
+    QList<MCreateOrder::ImportedPayment> payments;
+    for (size_t row = 0; row < rows.Rows(); ++row) {
+        if (m_subOrderOf[row] || rows.Value(row, QStringLiteral("PAY_CreditorId")).isNull())
+            continue;
+        const int64_t debitor = debitorOf(row);
+        const DebitAccount& account = debitAccount(debitor);
+        const DebitAccount::Right* right = nullptr;
+        for (const DebitAccount::Right& r : account.rights) {
+            const Variant& group = byContract ? r.contractId : r.bankId;
+            if (!group.isNull() && !group.isEmpty() && group.toLong() == groupId) {
+                right = &r;
+                break;
+            }
+        }
+        if (!right)
+            continue;
+        MCreateOrder::ImportedPayment p;
+        p.row = int64_t(row);
+        p.subType = rows.Value(row, QStringLiteral("PAY_SubType"));
+        p.amountInCHF = rows.Value(row, QStringLiteral("PAY_AmountInCHF"));
+        p.amountCHF = rows.Value(row, QStringLiteral("PAY_AmountCHF"));
+        p.dueDate = rows.Value(row, QStringLiteral("PAY_DueDate"));
+        p.currency = rows.Value(row, QStringLiteral("PAY_CurrencyCode")).toString();
+        p.debitor = Variant(debitor);
+        p.accountNr = right->accountNr;
+        payments.append(std::move(p));
+    }
+    if (payments.isEmpty()) {
         showError(MsgNoRights, accountNr);
         return false;
     }
+    QHash<int64_t, int32_t> subOrders;
+    const int32_t orderId =
+        MCreateOrder::CreateOrderFromImport(payments, mstrFilename, orderType, subOrders);
     // The order creation has told the user why it made none.
     if (!orderId)
         return false;
+    for (auto it = subOrders.cbegin(); it != subOrders.cend(); ++it)
+        m_subOrderOf[size_t(it.key())] = it.value();
     m_createdOrders.append(orderId);
     return true;
 }
 
 bool CExternalOrders::groupByBank() {
-    std::shared_ptr<JetRecordset> groups;
-    if (!m_db->OpenRecordset(
-            groups,
-            QStringLiteral("SELECT Debitors.DEB_BankId, FIRST(Debitors.DEB_AccountNr) AS "
-                           "DEB_AccountNr FROM Payments INNER JOIN Debitors ON "
-                           "Payments.PAY_DebitorId=Debitors.DEB_Id WHERE Payments.PAY_State=") +
-                num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") + num(m_stagedAbove) +
-                QStringLiteral(" GROUP BY Debitors.DEB_BankId HAVING NOT "
-                               "ISNULL(Debitors.DEB_BankId)"),
-            4))
-        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-    QList<std::pair<int64_t, QString>> rows;
-    for (; !groups->IsEOF(); groups->MoveNext())
-        rows.append({groups->Value(0).toLong(), groups->Value(1).toString()});
-    groups->Close();
-    if (rows.isEmpty())
+    // The debit banks of the payments by their keys, each with an account to name.
+    QMap<int64_t, QString> groups;
+    for (size_t row = 0; row < m_subOrderOf.size(); ++row) {
+        const DebitAccount& account = debitAccount(debitorOf(row));
+        if (!account.bankId.isNull() && !account.bankId.isEmpty() &&
+            !groups.contains(account.bankId.toLong()))
+            groups.insert(account.bankId.toLong(), account.accountNr);
+    }
+    if (groups.isEmpty())
         return noneLeftStaged() && false;
-    for (const auto& [bankId, account] : rows)
-        if (!orderFromGroup(false, bankId, account, OrderTypeBank))
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (!orderFromGroup(false, it.key(), it.value(), OrderTypeBank))
             return false;
     return true;
 }
 
 bool CExternalOrders::groupByContract() {
-    std::shared_ptr<JetRecordset> groups;
-    if (!m_db->OpenRecordset(
-            groups,
-            QStringLiteral("SELECT Debitors.DEB_ContractId, FIRST(Debitors.DEB_AccountNr) AS "
-                           "DEB_AccountNr, FIRST(Contracts.CON_ContractNr) AS CON_ContractNr "
-                           "FROM (Payments INNER JOIN Debitors ON "
-                           "Payments.PAY_DebitorId=Debitors.DEB_Id) INNER JOIN Contracts ON "
-                           "Debitors.DEB_ContractId=Contracts.CON_Id WHERE Payments.PAY_State=") +
-                num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") + num(m_stagedAbove) +
-                QStringLiteral(" GROUP BY Debitors.DEB_ContractId"),
-            4))
-        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-    struct Group {
-        int64_t contractId;
-        QString account, contractNr;
-    };
-    QList<Group> rows;
-    for (; !groups->IsEOF(); groups->MoveNext())
-        rows.append(
-            {groups->Value(0).toLong(), groups->Value(1).toString(), groups->Value(2).toString()});
-    groups->Close();
-    if (rows.isEmpty())
+    // The postal contracts of the payments by their keys, each with an account to name.
+    QMap<int64_t, int64_t> groups; // contract -> a debit account of it
+    for (size_t row = 0; row < m_subOrderOf.size(); ++row) {
+        const int64_t debitor = debitorOf(row);
+        const DebitAccount& account = debitAccount(debitor);
+        if (account.withContract && !groups.contains(account.contractId.toLong()))
+            groups.insert(account.contractId.toLong(), debitor);
+    }
+    if (groups.isEmpty())
         return noneLeftStaged() && false;
-    for (const Group& g : rows) {
-        if (g.contractNr.left(11) == QLatin1String("CALVENSTROM")) {
-            showError(MsgPlaceholderContract, g.account);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const DebitAccount account = debitAccount(*it);
+        if (account.contractNr.left(11) == QLatin1String("CALVENSTROM")) {
+            showError(MsgPlaceholderContract, account.accountNr);
             return false;
         }
-        if (!orderFromGroup(true, g.contractId, g.account, OrderTypePostal))
+        if (!orderFromGroup(true, it.key(), account.accountNr, OrderTypePostal))
             return false;
     }
     return true;
@@ -1010,22 +1060,21 @@ bool CExternalOrders::groupByContract() {
 
 bool CExternalOrders::noneLeftStaged() {
     // Payments no group took (a postal debit account in a bank file, an account without a
-    // contract) would stay behind as invisible state-12 rows: the import is refused instead.
-    std::shared_ptr<JetRecordset> left;
-    if (!m_db->OpenRecordset(left,
-                             QStringLiteral("SELECT Debitors.DEB_AccountNr FROM Payments INNER "
-                                            "JOIN Debitors ON Payments.PAY_DebitorId="
-                                            "Debitors.DEB_Id WHERE Payments.PAY_State=") +
-                                 num(StateStaged) + QStringLiteral(" AND Payments.PAY_Id>") +
-                                 num(m_stagedAbove),
-                             4))
-        throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
-    if (left->IsEOF()) {
-        left->Close();
-        return true;
+    // contract) would be lost or paid by nobody: the import is refused instead.
+    for (size_t row = 0; row < m_subOrderOf.size(); ++row)
+        if (!m_subOrderOf[row]) {
+            showError(MsgLeftWithoutOrder, debitAccount(debitorOf(row)).accountNr);
+            return false;
+        }
+    return true;
+}
+
+void CExternalOrders::writePayments() {
+    StagedPayments& rows = *mdsPayments;
+    for (size_t row = 0; row < m_subOrderOf.size(); ++row) {
+        rows.Change(row, QStringLiteral("PAY_State"),
+                    Variant::integer(MCreateOrder::PaymentStateInOrder));
+        rows.Change(row, QStringLiteral("PAY_SubOrderId"), Variant(int64_t(m_subOrderOf[row])));
     }
-    const QString account = left->Value(0).toString();
-    left->Close();
-    showError(MsgLeftWithoutOrder, account);
-    return false;
+    rows.Flush();
 }

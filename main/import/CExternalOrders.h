@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class clsDatabase;
 class frmProgress;
@@ -79,7 +80,7 @@ private:
     bool stagePayment(ImportRecord& record, int32_t debitorId, bool converted);
     bool groupByBank();
     bool groupByContract();
-    // The order of the staged payments of one debit bank or postal contract.
+    // The order of the payments read of one debit bank or postal contract.
     bool orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
                         int16_t orderType);
     bool noneLeftStaged();
@@ -127,7 +128,7 @@ private:
     std::unique_ptr<frmProgress> m_progress;
     QElapsedTimer m_sinceEvents;
     QString mstrFilename;
-    // The staged payments' writer while an import stages them.
+    // The payments read, kept until their orders are made.
     std::unique_ptr<StagedPayments> mdsPayments;
     QHash<QString, int32_t> m_debitors;
     QHash<QString, QString> m_codes;
@@ -141,6 +142,26 @@ private:
     // The reference fields and participants checked in this import, with the formatted
     // reference.
     QHash<QString, QString> m_checkedReferences;
-    // The payments this import stages have larger ids.
-    int64_t m_stagedAbove = 0;
+    // What the orders need of a debit account the payments are paid from.
+    struct DebitAccount {
+        Variant bankId;
+        Variant contractId;
+        QString accountNr;
+        bool withContract = false;
+        QString contractNr;
+        // The current client's rows of the account in UserDebitors.
+        struct Right {
+            Variant bankId;
+            Variant contractId;
+            Variant accountNr;
+        };
+        QList<Right> rights;
+    };
+    const DebitAccount& debitAccount(int64_t debitorId);
+    int64_t debitorOf(size_t row) const;
+    // The payments read, written with their orders and sub-orders.
+    void writePayments();
+    QHash<int64_t, DebitAccount> m_debitAccounts;
+    // The SOD_Id each payment read was put in, by its row; 0 while it is in none.
+    std::vector<int32_t> m_subOrderOf;
 };

@@ -36,7 +36,17 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
     }
     m_values.resize(m_columns.size());
     m_set.resize(m_columns.size());
-    m_queued.reserve(m_columns.size() * RowsPerStatement);
+}
+
+int StagedPayments::position(const QString& column) const {
+    // Callers spell the names as the table does; the case-blind lookup is the fallback.
+    auto at = m_exact.constFind(column);
+    if (at == m_exact.constEnd()) {
+        at = m_index.constFind(column.toLower());
+        if (at == m_index.constEnd())
+            throw JetError(3265, QStringList{column});
+    }
+    return *at;
 }
 
 void StagedPayments::Begin() {
@@ -51,14 +61,7 @@ void StagedPayments::SetValue(const QString& column, const Variant& value) {
     if (m_calls < m_order.size() && m_columns[size_t(m_order[m_calls])].name == column) {
         position = m_order[m_calls];
     } else {
-        // Callers spell the names as the table does; the case-blind lookup is the fallback.
-        auto at = m_exact.constFind(column);
-        if (at == m_exact.constEnd()) {
-            at = m_index.constFind(column.toLower());
-            if (at == m_index.constEnd())
-                throw JetError(3265, QStringList{column});
-        }
-        position = *at;
+        position = this->position(column);
         if (m_calls < m_order.size())
             m_order[m_calls] = position;
         else
@@ -69,9 +72,9 @@ void StagedPayments::SetValue(const QString& column, const Variant& value) {
     m_set[size_t(position)] = true;
 }
 
-void StagedPayments::Insert() {
-    // Fitted before the row is queued: a value that does not fit refuses this row, not a
-    // later batch.
+size_t StagedPayments::Insert() {
+    // Fitted before the row is kept: a value that does not fit refuses this row, not a later
+    // batch.
     const size_t from = m_queued.size();
     try {
         for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -87,8 +90,17 @@ void StagedPayments::Insert() {
         m_queued.resize(from);
         throw;
     }
-    if (++m_queuedRows == RowsPerStatement)
-        Flush();
+    return m_queuedRows++;
+}
+
+const Variant& StagedPayments::Value(size_t row, const QString& column) const {
+    return m_queued.at(row * m_columns.size() + size_t(position(column)));
+}
+
+void StagedPayments::Change(size_t row, const QString& column, const Variant& value) {
+    const size_t at = size_t(position(column));
+    const Column& c = m_columns[at];
+    m_queued.at(row * m_columns.size() + at) = JetValue::fit(value, c.fieldType, c.size);
 }
 
 void StagedPayments::Flush() {
@@ -102,7 +114,7 @@ void StagedPayments::Flush() {
     }
     for (; row < m_queuedRows; ++row)
         write(writerFor(1), row);
-    m_queued.clear();
+    std::vector<Variant>().swap(m_queued);
     m_queuedRows = 0;
 }
 

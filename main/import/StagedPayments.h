@@ -1,14 +1,15 @@
 #pragma once
-// Writes the staged payments of an import: prepared INSERTs into Payments, every value bound
-// as a parameter after it is fitted to its column (width, range) as the recordsets fit
-// theirs. A column a row does not set gets the table's default. Much quicker than a row added
-// through a table recordset, which an import of thousands of payments would feel.
+// Keeps the payments an import reads and writes them: prepared INSERTs into Payments, every
+// value bound as a parameter after it is fitted to its column (width, range) as the recordsets
+// fit theirs. A column a row does not set gets the table's default. Much quicker than a row
+// added through a table recordset, which an import of thousands of payments would feel.
 //
-// Rows are written several to a statement: a statement's own work (its start and end, the
-// table's counter) is then paid once per batch instead of once per payment. A row that does
-// not fit its columns is still refused by Insert() itself; the rows queued are written by
-// Flush(), which must come before anything reads the staged payments. Rows never flushed are
-// dropped with the object.
+// The rows are kept until Flush(): the import learns each payment's order and sub-order only
+// after the whole file is read, and a row written once with its final values costs far less
+// than one written and then moved. A row that does not fit its columns is refused by Insert()
+// itself. Rows are written several to a statement: a statement's own work (its start and end,
+// the table's counter) is then paid once per batch instead of once per payment. Rows never
+// flushed are dropped with the object.
 
 #include "SqliteStatement.h"
 #include "Variant.h"
@@ -32,9 +33,17 @@ public:
     // Raises JetError 3265 for a column the table does not have.
     void SetValue(const QString& column, const Variant& value);
     // Fits the row's values to their columns (raises JetError when one does not fit) and
-    // queues the row; a full batch is written at once. Raises JetError on failure.
-    void Insert();
-    // Writes the rows still queued; raises JetError on failure.
+    // keeps the row; returns its number, counted from 0 since the last Flush().
+    size_t Insert();
+    size_t Rows() const { return m_queuedRows; }
+    // A kept row's value as fitted: the column's default when the row left it. Raises JetError
+    // 3265 for a column the table does not have.
+    const Variant& Value(size_t row, const QString& column) const;
+    // Sets a value of a kept row; raises JetError when the column is unknown or the value does
+    // not fit it.
+    void Change(size_t row, const QString& column, const Variant& value);
+    // Writes the rows kept, in the order they came, and forgets them; raises JetError on
+    // failure.
     void Flush();
 
 private:
@@ -59,6 +68,7 @@ private:
     };
     void write(Writer& writer, size_t firstRow);
     Writer& writerFor(size_t rows);
+    int position(const QString& column) const;
 
     clsDatabase& m_db;
     std::vector<Column> m_columns; // every column but the key, in the table's order

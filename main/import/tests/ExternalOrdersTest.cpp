@@ -276,6 +276,56 @@ TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
               QStringList{QStringLiteral("2")});
 }
 
+// Payment n of the EUR bank account (bank 2).
+QByteArray dtaPaymentFromBank2(int n) {
+    return QByteArray(dtaPayment(n)).replace(69, 21, "CH1000230000123456789");
+}
+
+TEST_F(ExternalOrdersTest, AFileFromTwoBanksBecomesAnOrderPerBankWithItsPaymentsAsRead) {
+    const QString path =
+        writeFile(QStringLiteral("zwei.dta"), dtaFile(dtaPaymentFromBank2(1) + dtaPayment(2) +
+                                                      dtaPaymentFromBank2(3) + dtaPayment(4)));
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path));
+    EXPECT_EQ(answers.count(), 0);
+    // An order per debit bank, in the order of the banks; the payments keep the file's order.
+    ASSERT_EQ(import.CreatedOrders().size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT SOD_OrderId, PAY_DebitorId, PAY_State FROM Payments "
+                                  "INNER JOIN SubOrders ON PAY_SubOrderId=SOD_Id WHERE "
+                                  "SOD_OrderId IN (%1, %2) ORDER BY PAY_Id")
+                       .arg(import.CreatedOrders()[0])
+                       .arg(import.CreatedOrders()[1])),
+              (QStringList{QStringLiteral("%1|3|4").arg(import.CreatedOrders()[1]),
+                           QStringLiteral("%1|2|4").arg(import.CreatedOrders()[0]),
+                           QStringLiteral("%1|3|4").arg(import.CreatedOrders()[1]),
+                           QStringLiteral("%1|2|4").arg(import.CreatedOrders()[0])}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ORD_TotPayments, ORD_Type FROM Orders WHERE ORD_Id IN "
+                                  "(%1, %2) ORDER BY ORD_Id")
+                       .arg(import.CreatedOrders()[0])
+                       .arg(import.CreatedOrders()[1])),
+              (QStringList{QStringLiteral("2|8"), QStringLiteral("2|8")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Payments WHERE PAY_State=12")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_F(ExternalOrdersTest, AnAccountTheUserMayNotPayFromInItsBankRefusesTheWholeFile) {
+    // The user's row of the EUR account names no bank: he may not pay from it there.
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE UserDebitors SET USD_BankId=NULL WHERE USD_DebitorId=3;")));
+    const QString before = snapshot();
+    const QString path =
+        writeFile(QStringLiteral("zwei.dta"), dtaFile(dtaPayment(1) + dtaPaymentFromBank2(2)));
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    EXPECT_FALSE(import.ReadOrder(path));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.startsWith(QStringLiteral(
+        "One or more payments will be debited from an account (CH1000230000123456789)")))
+        << answers.last().prompt.toStdString();
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(ExternalOrdersTest, APaymentLeftStagedBeforeIsNotPaidWithTheImport) {
     // Payment 3 of the same bank account, as an import that never ended left it.
     ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Payments SET PAY_State=12 WHERE PAY_Id=3;")));

@@ -7,10 +7,8 @@
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
-#include "JetValue.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
-#include "SqliteStatement.h"
 #include "clsDatabase.h"
 #include "clsMousePointer.h"
 #include "modCheck.h"
@@ -25,8 +23,6 @@
 #include <QStringList>
 
 #include <functional>
-
-#include <sqlite3.h>
 
 namespace MCreateOrder {
 
@@ -422,16 +418,27 @@ int32_t GetPostSubOrder(const Recordset& rdsPayments, const Recordset& rdsSubOrd
 
 namespace {
 
+// Puts payments into a sub-order (0: into none); false when one cannot be put there.
+using Mover = std::function<bool(const QList<int64_t>& ids, int32_t subOrder)>;
+
 // Puts the payments read into the order (or takes them out): the postal sub-orders found or
-// added in the payments' order (which numbers them), then the payments moved together.
+// added in the payments' order (which numbers them), then the payments moved together, by
+// into when given (the payments are not written yet), else in the database.
 bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubOrders,
                 int32_t vlngOrderId, int16_t vintState, int32_t vlngOrderType,
-                const QDateTime& vdatDueDate) {
+                const QDateTime& vdatDueDate, const Mover* into = nullptr) {
     const bool withDueDate = vdatDueDate.isValid();
-    const QString dueDate =
-        withDueDate ? QStringLiteral(", PAY_DueDate=") + MSQL::SqlDate(Variant(vdatDueDate))
-                    : QString();
-    const QString state = QStringLiteral("PAY_State=%1").arg(vintState);
+    const QString set =
+        QStringLiteral("PAY_State=%1").arg(vintState) +
+        (withDueDate ? QStringLiteral(", PAY_DueDate=") + MSQL::SqlDate(Variant(vdatDueDate))
+                     : QString()) +
+        QStringLiteral(", PAY_SubOrderId=");
+    auto move = [&](const QList<int64_t>& ids, int32_t subOrder) {
+        if (into)
+            return (*into)(ids, subOrder);
+        return movePayments(db, ids,
+                            set + (subOrder ? QString::number(subOrder) : QStringLiteral("NULL")));
+    };
     auto ids = [&keys] {
         QList<int64_t> all;
         all.reserve(keys.size());
@@ -442,8 +449,7 @@ bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubO
 
     if ((vlngOrderType & ~OrderTypeImported) == OrderTypeEZAG) {
         if (vlngOrderId == 0)
-            return movePayments(db, ids(),
-                                state + dueDate + QStringLiteral(", PAY_SubOrderId=NULL"));
+            return move(ids(), 0);
         if (!rdsSubOrders)
             return false;
         SubOrderCache cache;
@@ -472,31 +478,28 @@ bool assignKeys(clsDatabase* db, QList<PostalKey> keys, const Recordset& rdsSubO
             it->append(p.paymentId);
         }
         for (int32_t subOrder : order)
-            if (!movePayments(db, members.value(subOrder),
-                              state + dueDate +
-                                  QStringLiteral(", PAY_SubOrderId=%1").arg(subOrder)))
+            if (!move(members.value(subOrder), subOrder))
                 return false;
         return true;
     }
 
-    QString subOrder = QStringLiteral("NULL");
+    int32_t subOrder = 0;
     if (vlngOrderId != 0) {
         if (!rdsSubOrders)
             return false;
         if (rdsSubOrders->IsBOF() && rdsSubOrders->IsEOF()) {
             rdsSubOrders->AddNew();
             rdsSubOrders->SetValue(QStringLiteral("SOD_OrderId"), Variant(vlngOrderId));
-            subOrder = QString::number(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+            subOrder = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
             rdsSubOrders->Update();
         } else {
             rdsSubOrders->FindFirst(QStringLiteral("SOD_OrderId=%1").arg(vlngOrderId));
             if (rdsSubOrders->NoMatch())
                 return false;
-            subOrder = QString::number(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
+            subOrder = int32_t(rdsSubOrders->Value(QStringLiteral("SOD_Id")).toLong());
         }
     }
-    return movePayments(db, ids(),
-                        QStringLiteral("PAY_SubOrderId=%1, ").arg(subOrder) + state + dueDate);
+    return move(ids(), subOrder);
 }
 
 bool isPostal(int32_t vlngOrderType) {
@@ -557,7 +560,7 @@ struct EveryPayment {
 int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, EveryPayment* every,
                     const QString& vstrDescription, bool& rblnTransmitNow, bool vblnDisketteMode,
                     int32_t& rlngOptions, const QString& vstrOriginalFileName,
-                    int32_t vlngOrderType, QWidget* vfrmParent);
+                    int32_t vlngOrderType, QWidget* vfrmParent, const Mover* into = nullptr);
 
 } // namespace
 
@@ -591,67 +594,41 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
                        vlngOrderType, vfrmParent);
 }
 
-int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
+int32_t CreateOrderFromImport(const QList<ImportedPayment>& vPayments,
                               const QString& vstrOriginalFileName, int32_t vlngOrderType,
-                              bool& rblnNoPayments) {
-    rblnNoPayments = false;
-    clsDatabase* db = modGlobal::Database();
-    if (!db)
+                              QHash<int64_t, int32_t>& rSubOrders) {
+    if (!modGlobal::Database() || vPayments.isEmpty())
         return 0;
     QString description;
     GetNextOrderDescription(description);
-
-    // Only the columns the order needs, straight from the tables: an import's thousands of
-    // payments are not copied through the wide rows of the payment lists.
-    static const QString byBank = QStringLiteral(
-        "SELECT Payments.PAY_Id, Payments.PAY_SubType, Payments.PAY_AmountInCHF, "
-        "Payments.PAY_AmountCHF, Payments.PAY_DueDate, Payments.PAY_CurrencyCode, "
-        "UserDebitors.USD_DebitorId, UserDebitors.USD_AccountNr FROM UserDebitors INNER JOIN "
-        "Payments ON UserDebitors.USD_DebitorId = Payments.PAY_DebitorId INNER JOIN Creditors "
-        "ON Creditors.CRE_Id = Payments.PAY_CreditorId WHERE UserDebitors.USD_ClientId = ?1 AND "
-        "UserDebitors.USD_BankId = ?2 AND Payments.PAY_State = ?3 AND Payments.PAY_Id > ?4 "
-        "ORDER BY Payments.PAY_Id");
-    static const QString byContract =
-        QString(byBank).replace(QStringLiteral("USD_BankId"), QStringLiteral("USD_ContractId"));
-    JetDatabase& database = *db->Database();
-    SqliteStatement& read = database.cachedStatement(vPayments.byContract ? byContract : byBank,
-                                                     JetFailure::Context::Read);
-    struct Reset {
-        SqliteStatement& st;
-        ~Reset() { st.reset(); }
-    } reset{read};
-    read.bind(1, Variant(int64_t(modGlobal::CurrentClientId())));
-    read.bind(2, Variant(vPayments.groupId));
-    read.bind(3, Variant(int64_t(vPayments.state)));
-    read.bind(4, Variant(vPayments.aboveId));
-    // The values as the recordsets give them, by the columns' declared types.
-    int types[8];
-    for (int i = 0; i < 8; ++i)
-        types[i] =
-            JetValue::fieldTypeFromDecl(QString::fromUtf8(sqlite3_column_decltype(read.get(), i)));
-    auto value = [&](int i) { return JetValue::read(read.get(), i, types[i]); };
     const bool withKeys = isPostal(vlngOrderType);
     EveryPayment every;
-    while (read.step()) {
+    every.keys.reserve(vPayments.size());
+    for (const ImportedPayment& payment : vPayments) {
         PostalKey p;
-        p.paymentId = value(0).toLong();
+        p.paymentId = payment.row;
         if (withKeys) {
-            p.dueDate = value(4);
-            p.currency = value(5).toString();
-            p.debitor = value(6);
-            p.accountNr = value(7);
+            p.dueDate = payment.dueDate;
+            p.currency = payment.currency;
+            p.debitor = payment.debitor;
+            p.accountNr = payment.accountNr;
         }
-        every.add(std::move(p), value(1), value(2), value(3));
+        every.add(std::move(p), payment.subType, payment.amountInCHF, payment.amountCHF);
     }
-    read.reset();
-    if (every.keys.isEmpty()) {
-        rblnNoPayments = true;
-        return 0;
-    }
+    QHash<int64_t, int32_t> placed;
+    const Mover into = [&placed](const QList<int64_t>& ids, int32_t subOrder) {
+        for (int64_t id : ids)
+            placed.insert(id, subOrder);
+        return true;
+    };
     bool transmitNow = false;
     int32_t options = 0;
-    return createOrder(nullptr, nullptr, &every, description, transmitNow, false, options,
-                       vstrOriginalFileName, vlngOrderType, nullptr);
+    const int32_t orderId =
+        createOrder(nullptr, nullptr, &every, description, transmitNow, false, options,
+                    vstrOriginalFileName, vlngOrderType, nullptr, &into);
+    if (orderId)
+        rSubOrders.insert(placed);
+    return orderId;
 }
 
 namespace {
@@ -659,7 +636,7 @@ namespace {
 int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, EveryPayment* every,
                     const QString& vstrDescription, bool& rblnTransmitNow, bool vblnDisketteMode,
                     int32_t& rlngOptions, const QString& vstrOriginalFileName,
-                    int32_t vlngOrderType, QWidget* vfrmParent) {
+                    int32_t vlngOrderType, QWidget* vfrmParent, const Mover* into) {
     clsDatabase* db = modGlobal::Database();
     QString description = vstrDescription;
     int16_t kind = 0;
@@ -804,7 +781,7 @@ int32_t createOrder(const Recordset& rdsPayments, const Selection* vSelection, E
             vSelection ? AssignPaymentsToOrder(rdsPayments, vSelection, subOrders, orderId,
                                                PaymentStateInOrder, orderType, newDueDate)
                        : assignKeys(db, std::move(every->keys), subOrders, orderId,
-                                    PaymentStateInOrder, orderType, newDueDate);
+                                    PaymentStateInOrder, orderType, newDueDate, into);
         if (!assigned)
             failure = db->LastErrorDescription().isEmpty() ? GetResText(21301)
                                                            : db->LastErrorDescription();

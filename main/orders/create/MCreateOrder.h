@@ -11,9 +11,11 @@
 // order the user made it; without one (nullptr) every row of the recordset counts.
 
 #include "Currency.h"
+#include "Variant.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -60,24 +62,28 @@ int32_t CreateOrderFromPayments(const Recordset& rdsPayments, const Selection* v
                                 const QString& vstrOriginalFileName, int32_t vlngOrderType,
                                 QWidget* vfrmParent = nullptr);
 
-// The payments an import staged for one order: the current client's payments of one debit
-// bank (USD_BankId) or one postal contract (USD_ContractId) with PAY_State vintState and
-// PAY_Id above vlngAboveId (and a creditor, as the payment lists require).
-struct ImportedPayments {
-    bool byContract = false;
-    int64_t groupId = 0;
-    int16_t state = 0;
-    int64_t aboveId = 0;
+// A payment an import has read but not yet written, with what its order needs: the import's
+// own number of the payment, and the user's debit account it is paid from (USD_DebitorId,
+// USD_AccountNr).
+struct ImportedPayment {
+    int64_t row = 0;
+    Variant subType;
+    Variant amountInCHF;
+    Variant amountCHF;
+    Variant dueDate;
+    QString currency;
+    Variant debitor;
+    Variant accountNr;
 };
 
-// The import's order of those payments, read in the order they were staged (which numbers
-// the postal sub-orders), as CreateOrderFromPayments makes one from all rows of a recordset.
-// Returns the new ORD_Id; 0 when no order was made (with its message), or when there is no
-// such payment: then rblnNoPayments is set and the caller tells the user. Database errors
-// while reading raise JetError.
-int32_t CreateOrderFromImport(const ImportedPayments& vPayments,
+// The import's order of those payments, made as CreateOrderFromPayments makes one from all
+// rows of a recordset, in the order they were read (which numbers the postal sub-orders). The
+// payments are not written here: rSubOrders receives each one's SOD_Id by its row, and the
+// caller writes them with PAY_State PaymentStateInOrder in the same transaction. Returns the
+// new ORD_Id; 0 when there is no payment or no order was made (with its message).
+int32_t CreateOrderFromImport(const QList<ImportedPayment>& vPayments,
                               const QString& vstrOriginalFileName, int32_t vlngOrderType,
-                              bool& rblnNoPayments);
+                              QHash<int64_t, int32_t>& rSubOrders);
 
 // Puts the payments into the order (vlngOrderId not 0) or takes them out (0: PAY_SubOrderId
 // Null), with the new PAY_State and, when vdatDueDate is valid, a new PAY_DueDate. The caller

@@ -168,76 +168,75 @@ TEST_F(ManyPaymentsOrderTest, AnImportPutsEveryBankPaymentIntoTheOneSubOrder) {
               QStringList{"0"});
 }
 
-TEST_F(ManyPaymentsOrderTest, AnImportTakesItsStagedPaymentsInTheOrderTheyWereStaged) {
-    // A second postal account of contract 1, and one of another client put in contract 1.
-    sqlite3* c = testDb.openConnection();
-    const char* setup = R"sql(
-INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr) VALUES
-    (6, 1, 1, '80-66666-6');
-INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_CurrencyCode, PAY_SubType,
-                      PAY_State, PAY_DueDate, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF) VALUES
-    (1990, 1, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
-    (2001, 6, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 10, 0, -1),
-    (2002, 1, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 20, 0, -1),
-    (2003, 1, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 30, 0, -1),
-    (2004, 1, 3, 'CHF', 103, 12, NULL, 40, 0, -1),
-    (2005, 1, 3, 'CHF', 103, 12, NULL, 50, 0, -1),
-    (2006, 6, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 60, 0, -1),
-    (2007, 1, 3, 'EUR', 103, 12, '2030-05-13 00:00:00', 0, 70, 0),
-    (2008, 1, 3, 'CHF', 103, 3, '2030-05-06 00:00:00', 1, 0, -1),
-    (2009, 5, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
-    (2010, 4, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
-    (2011, 1, NULL, 'CHF', 103, 12, '2030-05-06 00:00:00', 1, 0, -1),
-    (2012, 6, 3, 'CHF', 103, 12, '2030-05-06 00:00:00', 80, 0, -1);
-)sql";
-    ASSERT_EQ(sqlite3_exec(c, setup, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
-    sqlite3_close(c);
-    // The session's own list of the user's debit accounts.
-    for (const char* values : {"6, 1, 1, '80-66666-6', 3", "4, 2, 1, '30-9876-5', 3"})
-        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO UserDebitors (USD_DebitorId, "
-                                              "USD_ClientId, USD_ContractId, USD_AccountNr, "
-                                              "USD_Right) VALUES (%1);")
-                                   .arg(QLatin1String(values))))
-            << db.LastErrorDescription().toStdString();
-    const QStringList untouched = rows(QStringLiteral(
-        "SELECT * FROM Payments WHERE PAY_Id IN (1990, 2008, 2009, 2010, 2011) ORDER BY PAY_Id;"));
+TEST_F(ManyPaymentsOrderTest, AnImportPlacesThePaymentsItReadInTheOrderTheyWereRead) {
+    // A second postal account of contract 1.
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO Debitors (DEB_Id, DEB_ClientId, "
+                                          "DEB_ContractId, DEB_AccountNr) VALUES (6, 1, 1, "
+                                          "'80-66666-6');")))
+        << db.LastErrorDescription().toStdString();
+    const Variant may6th = Variant::makeDate(2030, 5, 6);
+    const Variant may13th = Variant::makeDate(2030, 5, 13);
+    const Variant none(Variant::Null);
+    struct Read {
+        int64_t row;
+        int debitor;
+        const char* currency;
+        Variant dueDate;
+        int64_t amount;
+        bool inCHF;
+    };
+    // Rows as the import numbers them; payments without a due date get a sub-order each, also
+    // right after another one.
+    const Read read[] = {{7, 6, "CHF", may6th, 10, true},   {3, 1, "CHF", may6th, 20, true},
+                         {4, 1, "CHF", may6th, 30, true},   {0, 1, "CHF", none, 40, true},
+                         {9, 1, "CHF", none, 50, true},     {2, 6, "CHF", may6th, 60, true},
+                         {5, 1, "EUR", may13th, 70, false}, {8, 6, "CHF", may6th, 80, true}};
+    QList<MCreateOrder::ImportedPayment> payments;
+    for (const Read& r : read) {
+        MCreateOrder::ImportedPayment p;
+        p.row = r.row;
+        p.subType = Variant::integer(103);
+        p.amountInCHF = Variant(r.inCHF);
+        p.amountCHF = Variant(Currency::fromRaw(r.amount * 10000));
+        p.dueDate = r.dueDate;
+        p.currency = QString::fromLatin1(r.currency);
+        p.debitor = Variant(int64_t(r.debitor));
+        p.accountNr = Variant(QString::fromLatin1(r.debitor == 6 ? "80-66666-6" : "80-12345-6"));
+        payments.append(p);
+    }
+    const QStringList payRows = rows(QStringLiteral("SELECT * FROM Payments ORDER BY PAY_Id;"));
 
-    MCreateOrder::ImportedPayments staged;
-    staged.byContract = true;
-    staged.groupId = 1;
-    staged.state = 12;
-    staged.aboveId = 2000;
-    bool none = true;
+    QHash<int64_t, int32_t> placed;
     const int32_t id =
-        MCreateOrder::CreateOrderFromImport(staged, QStringLiteral("/import/staged"), 9, none);
+        MCreateOrder::CreateOrderFromImport(payments, QStringLiteral("/import/read"), 9, placed);
     ASSERT_GT(id, 0);
-    EXPECT_FALSE(none);
     EXPECT_EQ(answers.count(), 0);
+    // The amount counts the payments in francs only.
     EXPECT_EQ(rows(QStringLiteral("SELECT ORD_TotPayments, ORD_TotAmountCHF, ORD_Type, "
                                   "ORD_OriginalFileName FROM Orders WHERE ORD_Id=%1;")
                        .arg(id)),
-              QStringList{QStringLiteral("8|290|9|/import/staged")});
-    // Numbered by first appearance; a payment without a due date has a sub-order of its own
-    // also right after another one.
+              QStringList{QStringLiteral("8|290|9|/import/read")});
     EXPECT_EQ(subOrders(id),
               (QStringList{may6 + QStringLiteral("|CHF|6|80-66666-6"), sub(may6, "CHF"),
                            sub(QString(), "CHF"), sub(QString(), "CHF"), sub(may13, "EUR")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT PAY_Id, PAY_SubOrderId - (SELECT MIN(SOD_Id) FROM "
-                                  "SubOrders WHERE SOD_OrderId=%1), PAY_State FROM Payments WHERE "
-                                  "PAY_SubOrderId IN (SELECT SOD_Id FROM SubOrders WHERE "
-                                  "SOD_OrderId=%1) ORDER BY PAY_Id;")
-                       .arg(id)),
-              (QStringList{"2001|0|4", "2002|1|4", "2003|1|4", "2004|2|4", "2005|3|4", "2006|0|4",
-                           "2007|4|4", "2012|0|4"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Payments WHERE PAY_Id IN (1990, 2008, 2009, "
-                                  "2010, 2011) ORDER BY PAY_Id;")),
-              untouched);
+    const int32_t first = rows(QStringLiteral("SELECT MIN(SOD_Id) FROM SubOrders WHERE "
+                                              "SOD_OrderId=%1;")
+                                   .arg(id))
+                              .join(QString())
+                              .toInt();
+    const QHash<int64_t, int32_t> expected{{7, first},     {3, first + 1}, {4, first + 1},
+                                           {0, first + 2}, {9, first + 3}, {2, first},
+                                           {5, first + 4}, {8, first}};
+    EXPECT_EQ(placed, expected);
+    // The payments are the caller's to write.
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Payments ORDER BY PAY_Id;")), payRows);
 
-    // Nothing left to take: no order, no message, the caller is told.
+    // Nothing to take: no order, no message.
     const QStringList before = everything();
-    EXPECT_EQ(
-        MCreateOrder::CreateOrderFromImport(staged, QStringLiteral("/import/staged"), 9, none), 0);
-    EXPECT_TRUE(none);
+    QHash<int64_t, int32_t> nothing;
+    EXPECT_EQ(MCreateOrder::CreateOrderFromImport({}, QStringLiteral("/import/read"), 9, nothing),
+              0);
+    EXPECT_TRUE(nothing.isEmpty());
     EXPECT_EQ(answers.count(), 0);
     EXPECT_EQ(everything(), before);
 }
