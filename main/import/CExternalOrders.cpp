@@ -210,6 +210,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                                    MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         if (goOn) {
             mdsPayments = std::make_unique<StagedPayments>(*m_db);
+            m_debitorColumn = mdsPayments->Column(QStringLiteral("PAY_DebitorId"));
             m_debitAccounts.clear();
             m_subOrderOf.clear();
             m_resolver->BeginImport();
@@ -967,7 +968,7 @@ const CExternalOrders::DebitAccount& CExternalOrders::debitAccount(int64_t debit
 }
 
 int64_t CExternalOrders::debitorOf(size_t row) const {
-    return mdsPayments->Value(row, QStringLiteral("PAY_DebitorId")).toLong();
+    return mdsPayments->Value(row, m_debitorColumn).toLong();
 }
 
 bool CExternalOrders::orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
@@ -975,9 +976,15 @@ bool CExternalOrders::orderFromGroup(bool byContract, int64_t groupId, const QSt
     // The group's payments not in an order yet, in the order they were read: those with a
     // creditor, paid from an account of the group the user may pay from.
     const StagedPayments& rows = *mdsPayments;
+    const int creditor = rows.Column(QStringLiteral("PAY_CreditorId"));
+    const int subType = rows.Column(QStringLiteral("PAY_SubType"));
+    const int inCHF = rows.Column(QStringLiteral("PAY_AmountInCHF"));
+    const int amount = rows.Column(QStringLiteral("PAY_AmountCHF"));
+    const int dueDate = rows.Column(QStringLiteral("PAY_DueDate"));
+    const int currency = rows.Column(QStringLiteral("PAY_CurrencyCode"));
     QList<MCreateOrder::ImportedPayment> payments;
     for (size_t row = 0; row < rows.Rows(); ++row) {
-        if (m_subOrderOf[row] || rows.Value(row, QStringLiteral("PAY_CreditorId")).isNull())
+        if (m_subOrderOf[row] || rows.Value(row, creditor).isNull())
             continue;
         const int64_t debitor = debitorOf(row);
         const DebitAccount& account = debitAccount(debitor);
@@ -993,11 +1000,11 @@ bool CExternalOrders::orderFromGroup(bool byContract, int64_t groupId, const QSt
             continue;
         MCreateOrder::ImportedPayment p;
         p.row = int64_t(row);
-        p.subType = rows.Value(row, QStringLiteral("PAY_SubType"));
-        p.amountInCHF = rows.Value(row, QStringLiteral("PAY_AmountInCHF"));
-        p.amountCHF = rows.Value(row, QStringLiteral("PAY_AmountCHF"));
-        p.dueDate = rows.Value(row, QStringLiteral("PAY_DueDate"));
-        p.currency = rows.Value(row, QStringLiteral("PAY_CurrencyCode")).toString();
+        p.subType = rows.Value(row, subType);
+        p.amountInCHF = rows.Value(row, inCHF);
+        p.amountCHF = rows.Value(row, amount);
+        p.dueDate = rows.Value(row, dueDate);
+        p.currency = rows.Value(row, currency).toString();
         p.debitor = Variant(debitor);
         p.accountNr = right->accountNr;
         payments.append(std::move(p));
@@ -1071,10 +1078,12 @@ bool CExternalOrders::noneLeftStaged() {
 
 void CExternalOrders::writePayments() {
     StagedPayments& rows = *mdsPayments;
+    const int state = rows.Column(QStringLiteral("PAY_State"));
+    const int subOrder = rows.Column(QStringLiteral("PAY_SubOrderId"));
+    const Variant inOrder = Variant::integer(MCreateOrder::PaymentStateInOrder);
     for (size_t row = 0; row < m_subOrderOf.size(); ++row) {
-        rows.Change(row, QStringLiteral("PAY_State"),
-                    Variant::integer(MCreateOrder::PaymentStateInOrder));
-        rows.Change(row, QStringLiteral("PAY_SubOrderId"), Variant(int64_t(m_subOrderOf[row])));
+        rows.Change(row, state, inOrder);
+        rows.Change(row, subOrder, Variant(int64_t(m_subOrderOf[row])));
     }
     rows.Flush();
 }

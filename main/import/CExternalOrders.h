@@ -162,6 +162,7 @@ private:
     // The payments read, written with their orders and sub-orders.
     void writePayments();
     QHash<int64_t, DebitAccount> m_debitAccounts;
+    int m_debitorColumn = 0;
     // The SOD_Id each payment read was put in, by its row; 0 while it is in none.
     std::vector<int32_t> m_subOrderOf;
 };

@@ -36,7 +36,8 @@ QString shownText(QByteArrayView bytes) {
 // units and a decimal text of any length: the value, when the decimals beyond the second are
 // all 0.
 int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amount) {
-    if (!ImportRecord::AllDigits(units) || (!decimals.isEmpty() && !ImportRecord::AllDigits(decimals)))
+    if (!ImportRecord::AllDigits(units) ||
+        (!decimals.isEmpty() && !ImportRecord::AllDigits(decimals)))
         return ImportFileCheck::MsgFieldUnreadable;
     // More digits than any amount field holds: no amount.
     if (units.size() > 13)
@@ -71,7 +72,8 @@ int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcur
 
 int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
                                     Currency& rcurAmount) {
-    return amountFrom(ImportRecord::TrimmedView(vbytUnits), ImportRecord::TrimmedView(vbytDecimals), rcurAmount);
+    return amountFrom(ImportRecord::TrimmedView(vbytUnits), ImportRecord::TrimmedView(vbytDecimals),
+                      rcurAmount);
 }
 
 bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
@@ -167,7 +169,8 @@ bool ImportFileCheck::segments(const QByteArray& record, int required, int last,
             // The segment that should come here may come later: the segments are out of order.
             for (int j = k + 1; j <= count; ++j) {
                 const QByteArrayView later = recordField(record, 128 * (j - 1) + 1, 2);
-                if (ImportRecord::AllDigits(later) && ImportRecord::NumericValue(later) == previous + 1) {
+                if (ImportRecord::AllDigits(later) &&
+                    ImportRecord::NumericValue(later) == previous + 1) {
                     const QByteArrayView before = recordField(record, 128 * (j - 2) + 1, 2);
                     return fail(MsgSegmentOrder,
                                 {decimal(m_records), segmentText(previous + 1), shownText(before)});
@@ -231,7 +234,8 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
             return amount(read, FieldTotal);
         if (m_sumOverflow || total != m_sum)
             return fail(MsgTotalAmount,
-                        {decimal(m_records), shownText(ImportRecord::TrimmedView(recordField(record, 54, 16))),
+                        {decimal(m_records),
+                         shownText(ImportRecord::TrimmedView(recordField(record, 54, 16))),
                          m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
         return true;
     }

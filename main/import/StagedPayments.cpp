@@ -21,7 +21,7 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
         const int position = int(m_columns.size());
         m_exact.insert(c.name, position);
         m_index.insert(c.name.toLower(), position);
-        Column column;
+        Field column;
         column.name = c.name;
         column.fieldType = c.fieldType;
         column.size = c.size;
@@ -38,7 +38,7 @@ StagedPayments::StagedPayments(clsDatabase& db) : m_db(db) {
     m_set.resize(m_columns.size());
 }
 
-int StagedPayments::position(const QString& column) const {
+int StagedPayments::Column(const QString& column) const {
     // Callers spell the names as the table does; the case-blind lookup is the fallback.
     auto at = m_exact.constFind(column);
     if (at == m_exact.constEnd()) {
@@ -61,7 +61,7 @@ void StagedPayments::SetValue(const QString& column, const Variant& value) {
     if (m_calls < m_order.size() && m_columns[size_t(m_order[m_calls])].name == column) {
         position = m_order[m_calls];
     } else {
-        position = this->position(column);
+        position = Column(column);
         if (m_calls < m_order.size())
             m_order[m_calls] = position;
         else
@@ -78,7 +78,7 @@ size_t StagedPayments::Insert() {
     const size_t from = m_queued.size();
     try {
         for (size_t i = 0; i < m_columns.size(); ++i) {
-            const Column& c = m_columns[i];
+            const Field& c = m_columns[i];
             if (m_set[i])
                 m_queued.push_back(JetValue::fit(m_values[i], c.fieldType, c.size));
             else if (c.fits)
@@ -93,14 +93,14 @@ size_t StagedPayments::Insert() {
     return m_queuedRows++;
 }
 
-const Variant& StagedPayments::Value(size_t row, const QString& column) const {
-    return m_queued.at(row * m_columns.size() + size_t(position(column)));
+const Variant& StagedPayments::Value(size_t row, int column) const {
+    return m_queued.at(row * m_columns.size() + size_t(column));
 }
 
-void StagedPayments::Change(size_t row, const QString& column, const Variant& value) {
-    const size_t at = size_t(position(column));
-    const Column& c = m_columns[at];
-    m_queued.at(row * m_columns.size() + at) = JetValue::fit(value, c.fieldType, c.size);
+void StagedPayments::Change(size_t row, int column, const Variant& value) {
+    const Field& c = m_columns.at(size_t(column));
+    m_queued.at(row * m_columns.size() + size_t(column)) =
+        JetValue::fit(value, c.fieldType, c.size);
 }
 
 void StagedPayments::Flush() {
@@ -123,7 +123,7 @@ StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
     if (writer.statement)
         return writer;
     QStringList columns, tuples;
-    for (const Column& c : m_columns)
+    for (const Field& c : m_columns)
         columns << c.name;
     // Plain "?" parameters, numbered from left to right: numbered ones make a statement of
     // a thousand parameters slow to prepare.

@@ -36,12 +36,13 @@ public:
     // keeps the row; returns its number, counted from 0 since the last Flush().
     size_t Insert();
     size_t Rows() const { return m_queuedRows; }
-    // A kept row's value as fitted: the column's default when the row left it. Raises JetError
-    // 3265 for a column the table does not have.
-    const Variant& Value(size_t row, const QString& column) const;
-    // Sets a value of a kept row; raises JetError when the column is unknown or the value does
-    // not fit it.
-    void Change(size_t row, const QString& column, const Variant& value);
+    // A column's position for the calls below; raises JetError 3265 for a column the table
+    // does not have.
+    int Column(const QString& column) const;
+    // A kept row's value as fitted: the column's default when the row left it.
+    const Variant& Value(size_t row, int column) const;
+    // Sets a value of a kept row; raises JetError when the value does not fit its column.
+    void Change(size_t row, int column, const Variant& value);
     // Writes the rows kept, in the order they came, and forgets them; raises JetError on
     // failure.
     void Flush();
@@ -49,7 +50,7 @@ public:
 private:
     // What the rows need of a column, copied: the table descriptions may be read again
     // while an import runs.
-    struct Column {
+    struct Field {
         QString name;
         int fieldType = 0;
         int size = 0;
@@ -68,12 +69,11 @@ private:
     };
     void write(Writer& writer, size_t firstRow);
     Writer& writerFor(size_t rows);
-    int position(const QString& column) const;
 
     clsDatabase& m_db;
-    std::vector<Column> m_columns; // every column but the key, in the table's order
-    QHash<QString, int> m_exact;   // column name as the table spells it -> position
-    QHash<QString, int> m_index;   // lower-case column name -> position
+    std::vector<Field> m_columns; // every column but the key, in the table's order
+    QHash<QString, int> m_exact;  // column name as the table spells it -> position
+    QHash<QString, int> m_index;  // lower-case column name -> position
     std::vector<Variant> m_values;
     std::vector<bool> m_set; // the columns this row set
     // The positions the rows set, in the order they set them, and the next step in this row.

@@ -45,7 +45,7 @@ protected:
 
 // A row of the test: some columns set on some rows only, so that the same parameter of a
 // batch holds a value in one batch and the column's default in the next.
-void stage(StagedPayments& rows, int n) {
+size_t stage(StagedPayments& rows, int n) {
     rows.Begin();
     rows.SetValue(QStringLiteral("PAY_State"), Variant::integer(12));
     rows.SetValue(QStringLiteral("PAY_CreditorId"), Variant(int64_t(1 + n % 2)));
@@ -57,7 +57,7 @@ void stage(StagedPayments& rows, int n) {
         rows.SetValue(QStringLiteral("PAY_Beneficiary1"), QStringLiteral("Anna"));
     if (n % 4 == 0)
         rows.SetValue(QStringLiteral("PAY_Salary"), Variant(true));
-    rows.Insert();
+    return rows.Insert();
 }
 
 QString expected(int n) {
@@ -100,6 +100,35 @@ TEST_F(StagedPaymentsTest, ARowThatDoesNotFitIsRefusedAloneAndUnflushedRowsAreDr
         stage(rows, 2);
     }
     EXPECT_EQ(stored(), (QStringList{expected(0), expected(1)}));
+}
+
+TEST_F(StagedPaymentsTest, KeptRowsAreReadAndChangedBeforeTheyAreWritten) {
+    {
+        StagedPayments rows(db);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(stage(rows, n), size_t(n));
+    }
+    // Nothing is written before Flush().
+    EXPECT_TRUE(stored().isEmpty());
+
+    StagedPayments rows(db);
+    for (int n = 0; n < 3; ++n)
+        stage(rows, n);
+    ASSERT_EQ(rows.Rows(), size_t(3));
+    const int communication = rows.Column(QStringLiteral("PAY_Communication2"));
+    const int creditor = rows.Column(QStringLiteral("PAY_CreditorId"));
+    // A value as fitted, and a column the row left at its default.
+    EXPECT_EQ(rows.Value(0, communication).toString(), QStringLiteral("Zeile 0"));
+    EXPECT_TRUE(rows.Value(1, communication).isNull());
+    rows.Change(1, creditor, Variant(int64_t(1)));
+    rows.Change(2, communication, QStringLiteral("Zeile neu"));
+    // A value that does not fit leaves the row as it was.
+    EXPECT_THROW(rows.Change(2, communication, QString(36, u'x')), JetError);
+    EXPECT_EQ(rows.Value(2, communication).toString(), QStringLiteral("Zeile neu"));
+    rows.Flush();
+    EXPECT_EQ(rows.Rows(), size_t(0));
+    EXPECT_EQ(stored(), (QStringList{expected(0), QString(expected(1)).replace(0, 4, "12|1"),
+                                     QString(expected(2)).replace("NULL", "'Zeile neu'")}));
 }
 
 TEST_F(StagedPaymentsTest, AColumnTheTableDoesNotHaveIsRefused) {
