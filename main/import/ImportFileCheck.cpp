@@ -87,8 +87,20 @@ bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText,
 }
 
 bool ImportFileCheck::controlBytes(QByteArrayView bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (uint8_t(bytes[i]) < 0x20)
+    // Records almost never hold one: blocks are tested whole (a loop the compiler vectorises),
+    // and the byte is looked for only in the block that has it.
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    constexpr qsizetype Block = 32;
+    qsizetype from = 0;
+    for (; from + Block <= bytes.size(); from += Block) {
+        unsigned any = 0;
+        for (qsizetype k = 0; k < Block; ++k)
+            any |= unsigned(data[from + k] < 0x20);
+        if (any)
+            break;
+    }
+    for (qsizetype i = from; i < bytes.size(); ++i)
+        if (data[i] < 0x20)
             return fail(MsgControlByte,
                         {decimal(m_records), decimal(uint8_t(bytes[i])), decimal(i + 1)});
     return true;

@@ -109,7 +109,7 @@ QByteArray ConvertUmlauts(const QByteArray& vbytText) {
     return out;
 }
 
-QString FromFileText(const QByteArray& vbytText) {
+QString FromFileText(QByteArrayView vbytText) {
     // 0x80 to 0x9F of Windows-1252; the five codes it leaves free stay as they are.
     static constexpr char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,

@@ -46,7 +46,7 @@ bool ReadFileContents(const QString& vstrFilename, QByteArray& rbytContents);
 QByteArray ConvertUmlauts(const QByteArray& vbytText);
 
 // Text of the file as the program holds it: one Windows-1252 character per byte.
-QString FromFileText(const QByteArray& vbytText);
+QString FromFileText(QByteArrayView vbytText);
 
 // The records of a file. DTA: one record per run of 128-character segments that begins with
 // segment "01"; a line end (CR, LF) where a segment ends is dropped, so a file written with

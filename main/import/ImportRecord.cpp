@@ -64,11 +64,11 @@ QByteArrayView ImportRecord::raw(int from, int length) const {
 }
 
 QString ImportRecord::text(int from, int length) const {
-    return ImportLayout::FromFileText(raw(from, length).toByteArray());
+    return ImportLayout::FromFileText(raw(from, length));
 }
 
 QString ImportRecord::trimmed(int from, int length) const {
-    return ImportLayout::FromFileText(TrimmedView(raw(from, length)).toByteArray());
+    return ImportLayout::FromFileText(TrimmedView(raw(from, length)));
 }
 
 QString ImportRecord::location(int zipFrom, int zipLength, int cityFrom, int cityLength) const {
