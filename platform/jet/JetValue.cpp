@@ -346,7 +346,33 @@ template <class Sink> static void store(const Variant& value, int fieldType, Sin
     }
 }
 
+namespace {
+
+// Most texts bound are plain ASCII: they are written straight into a buffer SQLite takes over,
+// instead of a UTF-8 copy that SQLite copies once more. False for any other text.
+bool bindAscii(sqlite3_stmt* stmt, int index, const QString& text) {
+    const qsizetype n = text.size();
+    const auto* from = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= from[i];
+    if (high >= 0x80)
+        return false;
+    auto* to = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(n) + 1));
+    if (!to)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = char(from[i]);
+    to[n] = 0;
+    sqlite3_bind_text64(stmt, index, to, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
+    return true;
+}
+
+} // namespace
+
 void bind(sqlite3_stmt* stmt, int index, const Variant& value, int fieldType) {
+    if (value.type() == VarType::String && bindAscii(stmt, index, value.toString()))
+        return;
     struct {
         sqlite3_stmt* stmt;
         int index;

@@ -120,3 +120,30 @@ TEST(JetValue, StoredNumbersBeyondTheFieldAreNotCut) {
     }
     sqlite3_close(db);
 }
+
+TEST(JetValue, TextsAreBoundAsTheyAre) {
+    // Plain ASCII, letters beyond it, an empty and a null text, and ASCII once more after
+    // them: the same parameter takes each in turn.
+    const QString cases[] = {QStringLiteral("Muster AG"),
+                             QStringLiteral("Zürich €"),
+                             QString(QChar(0x80)),
+                             QStringLiteral(""),
+                             QString(),
+                             QString(300, u'x'),
+                             QStringLiteral("Bern")};
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ?1, typeof(?1)", -1, &st, nullptr), SQLITE_OK);
+    for (const QString& text : cases) {
+        JetValue::bind(st, 1, Variant(text), Jet::dbText);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                    sqlite3_column_bytes(st, 0)),
+                  text);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "text");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
