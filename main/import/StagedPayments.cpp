@@ -75,47 +75,50 @@ void StagedPayments::SetValue(const QString& column, const Variant& value) {
 size_t StagedPayments::Insert() {
     // Fitted before the row is kept: a value that does not fit refuses this row, not a later
     // batch.
-    const size_t from = m_queued.size();
-    try {
-        for (size_t i = 0; i < m_columns.size(); ++i) {
-            const Field& c = m_columns[i];
-            if (m_set[i])
-                m_queued.push_back(JetValue::fit(m_values[i], c.fieldType, c.size));
-            else if (c.fits)
-                m_queued.push_back(c.fitted);
-            else
-                m_queued.push_back(JetValue::fit(c.initial, c.fieldType, c.size));
-        }
-    } catch (...) {
-        m_queued.resize(from);
-        throw;
+    std::vector<Cell> row;
+    row.reserve(m_calls);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Field& c = m_columns[i];
+        if (m_set[i])
+            row.push_back({int(i), JetValue::fit(m_values[i], c.fieldType, c.size)});
+        else if (!c.fits)
+            JetValue::fit(c.initial, c.fieldType, c.size); // raises what the default met
     }
-    return m_queuedRows++;
+    m_rows.push_back(std::move(row));
+    return m_rows.size() - 1;
 }
 
 const Variant& StagedPayments::Value(size_t row, int column) const {
-    return m_queued.at(row * m_columns.size() + size_t(column));
+    for (const Cell& cell : m_rows.at(row))
+        if (cell.column == column)
+            return cell.value;
+    return m_columns.at(size_t(column)).fitted;
 }
 
 void StagedPayments::Change(size_t row, int column, const Variant& value) {
     const Field& c = m_columns.at(size_t(column));
-    m_queued.at(row * m_columns.size() + size_t(column)) =
-        JetValue::fit(value, c.fieldType, c.size);
+    Variant fitted = JetValue::fit(value, c.fieldType, c.size);
+    std::vector<Cell>& cells = m_rows.at(row);
+    auto at = std::find_if(cells.begin(), cells.end(),
+                           [column](const Cell& cell) { return cell.column >= column; });
+    if (at != cells.end() && at->column == column)
+        at->value = std::move(fitted);
+    else
+        cells.insert(at, {column, std::move(fitted)});
 }
 
 void StagedPayments::Flush() {
-    if (!m_queuedRows)
+    if (m_rows.empty())
         return;
     m_db.Database()->prepareForWrite();
     size_t row = 0;
-    while (m_queuedRows - row >= RowsPerStatement) {
+    while (m_rows.size() - row >= RowsPerStatement) {
         write(writerFor(RowsPerStatement), row);
         row += RowsPerStatement;
     }
-    for (; row < m_queuedRows; ++row)
+    for (; row < m_rows.size(); ++row)
         write(writerFor(1), row);
-    std::vector<Variant>().swap(m_queued);
-    m_queuedRows = 0;
+    std::vector<std::vector<Cell>>().swap(m_rows);
 }
 
 StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
@@ -147,13 +150,17 @@ StagedPayments::Writer& StagedPayments::writerFor(size_t rows) {
 void StagedPayments::write(Writer& writer, size_t firstRow) {
     const size_t width = m_columns.size();
     for (size_t r = 0; r < writer.rows; ++r) {
-        const Variant* row = m_queued.data() + (firstRow + r) * width;
+        const std::vector<Cell>& cells = m_rows[firstRow + r];
+        size_t next = 0;
         for (size_t i = 0; i < width; ++i) {
+            const Variant* value = &m_columns[i].fitted;
+            if (next < cells.size() && size_t(cells[next].column) == i)
+                value = &cells[next++].value;
             const size_t slot = r * width + i;
-            if (writer.bound[slot] == row[i])
+            if (writer.bound[slot] == *value)
                 continue;
-            writer.statement.bind(int(slot) + 1, row[i], m_columns[i].fieldType);
-            writer.bound[slot] = row[i];
+            writer.statement.bind(int(slot) + 1, *value, m_columns[i].fieldType);
+            writer.bound[slot] = *value;
         }
     }
     try {

@@ -35,7 +35,7 @@ public:
     // Fits the row's values to their columns (raises JetError when one does not fit) and
     // keeps the row; returns its number, counted from 0 since the last Flush().
     size_t Insert();
-    size_t Rows() const { return m_queuedRows; }
+    size_t Rows() const { return m_rows.size(); }
     // A column's position for the calls below; raises JetError 3265 for a column the table
     // does not have.
     int Column(const QString& column) const;
@@ -79,8 +79,13 @@ private:
     // The positions the rows set, in the order they set them, and the next step in this row.
     std::vector<int> m_order;
     size_t m_calls = 0;
-    // Fitted rows not yet written, one after the other.
-    std::vector<Variant> m_queued;
-    size_t m_queuedRows = 0;
+    // A value a kept row set, fitted to its column.
+    struct Cell {
+        int column = 0;
+        Variant value;
+    };
+    // The rows kept, each with the values it set in the order of the columns; the others
+    // take the columns' defaults when written.
+    std::vector<std::vector<Cell>> m_rows;
     Writer m_single, m_batch;
 };
