@@ -2,7 +2,8 @@
 // whole file, staging, the creditors, grouping into orders, commit), also with 10,000
 // different beneficiaries, known to the database or new to it, against the program's own writer
 // producing the same file from the same order in the same run: "ratio" is the import's time over
-// the writer's.
+// the writer's, the median over the iterations (each writes, then imports); "ratio_of_totals" is
+// the summed times' ratio. The machine is shared: a median stands a single disturbed iteration.
 
 #include "CExternalOrders.h"
 #include "WriterBenchSupport.h"
@@ -14,11 +15,21 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kPayments = 10000;
+constexpr int kIterations = 7;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // Bank order 50 of the CHF bank account: red slips, ESR, postal instructions, foreign payments
 // in EUR by SWIFT and bank transfers.
@@ -199,6 +210,7 @@ void run(benchmark::State& state, const QString& sql, const QString& fileName, c
          Into into = Into::Same, const QString& freshSql = QString()) {
     modResourceString::SetLanguage(9);
     Timing writer, import;
+    std::vector<double> ratios, cpuRatios;
     // The first pass pays for the process's first use of its code and heap.
     {
         Timing w, i;
@@ -218,15 +230,18 @@ void run(benchmark::State& state, const QString& sql, const QString& fileName, c
         }
         writer += w;
         import += i;
+        ratios.push_back(i.wall / w.wall);
+        cpuRatios.push_back(i.cpu / w.cpu);
         state.SetIterationTime(i.wall);
     }
     const double n = double(state.iterations());
     state.counters["import_ms"] = import.wall / n * 1000;
     state.counters["writer_ms"] = writer.wall / n * 1000;
-    state.counters["ratio"] = import.wall / writer.wall;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_of_totals"] = import.wall / writer.wall;
     state.counters["import_cpu_ms"] = import.cpu / n * 1000;
     state.counters["writer_cpu_ms"] = writer.cpu / n * 1000;
-    state.counters["cpu_ratio"] = import.cpu / writer.cpu;
+    state.counters["cpu_ratio"] = median(cpuRatios);
     state.counters["payments_per_s"] = kPayments * n / import.wall;
 }
 
@@ -238,7 +253,7 @@ void BM_ImportDTA(benchmark::State& state) {
                                QDateTime());
     });
 }
-BENCHMARK(BM_ImportDTA)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ImportDTA)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
 
 void BM_ImportEZAG(benchmark::State& state) {
     run(state, ezagOrderSql(), QStringLiteral("order.txt"), [](clsDatabase& db, const QString& f) {
@@ -248,7 +263,7 @@ void BM_ImportEZAG(benchmark::State& state) {
                                true);
     });
 }
-BENCHMARK(BM_ImportEZAG)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ImportEZAG)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
 
 bool writeDTA(clsDatabase& db, const QString& f) {
     clsDTATransfer writer(&db);
@@ -267,13 +282,16 @@ void BM_ImportDTADistinctExisting(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportDTADistinctExisting)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(kIterations)
     ->UseManualTime();
 
 void BM_ImportDTADistinctNew(benchmark::State& state) {
     run(state, dtaDistinctSql(), QStringLiteral("order.dta"), writeDTA, Into::Fresh);
 }
-BENCHMARK(BM_ImportDTADistinctNew)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ImportDTADistinctNew)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations)
+    ->UseManualTime();
 
 // The postal account and its contract, without the beneficiaries.
 QString ezagAccountSql() {
@@ -290,13 +308,16 @@ void BM_ImportEZAGDistinctExisting(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportEZAGDistinctExisting)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(kIterations)
     ->UseManualTime();
 
 void BM_ImportEZAGDistinctNew(benchmark::State& state) {
     run(state, ezagDistinctSql(), QStringLiteral("order.txt"), writeEZAG, Into::Fresh,
         ezagAccountSql());
 }
-BENCHMARK(BM_ImportEZAGDistinctNew)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ImportEZAGDistinctNew)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations)
+    ->UseManualTime();
 
 } // namespace
