@@ -145,21 +145,26 @@ ImportResolver::Search ImportResolver::byBankAccount(const QString& account, boo
             {Variant(client), Variant(account)}};
 }
 
-ImportResolver::Search ImportResolver::byAddress(const ImportRecord& record) const {
+ImportResolver::Beneficiary ImportResolver::beneficiary(const ImportRecord& record) const {
+    Beneficiary who;
     QString location = record.GetCreditorLocation();
-    int16_t zip = 0;
-    QString city;
-    SplitEXTLocation(location, zip, city, sadRule(record));
-    // Searched as it is stored: a beneficiary without a name is added once, not per payment.
-    QString name = record.GetCreditorName();
-    if (name.isEmpty())
-        name = QStringLiteral("?");
+    SplitEXTLocation(location, who.zip, who.city, sadRule(record));
+    // Searched and kept as it is stored: a beneficiary without a name is added once, not per
+    // payment.
+    who.name = record.GetCreditorName();
+    if (who.name.isEmpty())
+        who.name = QStringLiteral("?");
+    who.address1 = record.GetCreditorAddress1();
+    who.address2 = record.GetCreditorAddress2();
+    return who;
+}
+
+ImportResolver::Search ImportResolver::byAddress(const Beneficiary& who) const {
     const int64_t client = modGlobal::CurrentClientId();
-    const QString address1 = record.GetCreditorAddress1(), address2 = record.GetCreditorAddress2();
     return {QStringLiteral("CRE_ClientId=?1 AND CRE_Name=?2 AND CRE_Address1=?3 AND "
                            "CRE_Address2=?4 AND CRE_ZIP=?5 AND CRE_City=?6"),
-            {Variant(client), Variant(name), Variant(address1), Variant(address2),
-             Variant(int64_t(zip)), Variant(city)}};
+            {Variant(client), Variant(who.name), Variant(who.address1), Variant(who.address2),
+             Variant(int64_t(who.zip)), Variant(who.city)}};
 }
 
 QString ImportResolver::Search::key() const {
@@ -243,11 +248,12 @@ void ImportResolver::FillCreditorRow(const ImportRecord& record, JetRecordset& r
 int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                                     const QString& postAccount, const QString& bankAccount,
                                     bool foreign) {
-    QString location = record.GetCreditorLocation();
-    int16_t zip = 0;
-    QString city;
-    SplitEXTLocation(location, zip, city, sadRule(record));
-    const QString name = record.GetCreditorName();
+    return addCreditor(beneficiary(record), bankId, postAccount, bankAccount, foreign);
+}
+
+int32_t ImportResolver::addCreditor(const Beneficiary& who, int32_t bankId,
+                                    const QString& postAccount, const QString& bankAccount,
+                                    bool foreign) {
     // One prepared INSERT, each value fitted to its column as a recordset fits it.
     static const char* const columns[] = {
         "CRE_ClientId", "CRE_BankId",   "CRE_PostAccountNr", "CRE_BankAccountNr", "CRE_Name",
@@ -256,11 +262,11 @@ int32_t ImportResolver::addCreditor(const ImportRecord& record, int32_t bankId,
                               bankId ? Variant(int64_t(bankId)) : Variant(Variant::Null),
                               Variant(postAccount),
                               Variant(bankAccount),
-                              Variant(name.isEmpty() ? QStringLiteral("?") : name),
-                              Variant(record.GetCreditorAddress1()),
-                              Variant(record.GetCreditorAddress2()),
-                              Variant::integer(zip),
-                              Variant(city),
+                              Variant(who.name),
+                              Variant(who.address1),
+                              Variant(who.address2),
+                              Variant::integer(who.zip),
+                              Variant(who.city),
                               Variant(foreign)};
     JetDatabase& database = *m_db.Database();
     // The columns' types and widths are looked up once per import.
@@ -364,9 +370,10 @@ int32_t ImportResolver::GetCreditorIdESR(const ImportRecord& record, Payment& pa
 }
 
 int32_t ImportResolver::GetCreditorIdPostOrder(const ImportRecord& record, bool vblnCheque) {
-    if (const int32_t id = firstCreditor(byAddress(record)))
+    const Beneficiary who = beneficiary(record);
+    if (const int32_t id = firstCreditor(byAddress(who)))
         return id;
-    return addCreditor(record, 0, QString(),
+    return addCreditor(who, 0, QString(),
                        vblnCheque ? record.GetCreditorBankAccountNr(false) : QString(), false);
 }
 
@@ -384,14 +391,15 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         return addCreditor(record, 0, fits ? account : QString(), fits ? QString() : account, true);
     }
     if (subType != 141 && subType != 144 && subType != 241 && subType != 244) {
-        if (const int32_t id = firstCreditor(byAddress(record)))
+        const Beneficiary who = beneficiary(record);
+        if (const int32_t id = firstCreditor(byAddress(who)))
             return id;
-        return addCreditor(record, 0, QString(), QString(), true);
+        return addCreditor(who, 0, QString(), QString(), true);
     }
 
     const QString bankAccount = record.GetCreditorBankAccountNr(false);
     const Search search =
-        bankAccount.isEmpty() ? byAddress(record) : byBankAccount(bankAccount, true);
+        bankAccount.isEmpty() ? byAddress(beneficiary(record)) : byBankAccount(bankAccount, true);
     int32_t creditorBank = 0;
     if (const int32_t creditorId = firstCreditor(search, &creditorBank)) {
         if (creditorBank)

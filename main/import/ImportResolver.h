@@ -99,7 +99,19 @@ private:
     void CompleteBankIds(const ImportRecord& record, int32_t vlngBankId);
     void FillBankRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign);
     void FillCreditorRow(const ImportRecord& record, JetRecordset& rs, bool vblnForeign);
+    // A beneficiary's name and address as a creditor row holds them, read from the record
+    // once for both the search and the new row.
+    struct Beneficiary {
+        QString name;
+        QString address1;
+        QString address2;
+        int16_t zip = 0;
+        QString city;
+    };
+    Beneficiary beneficiary(const ImportRecord& record) const;
     int32_t addCreditor(const ImportRecord& record, int32_t bankId, const QString& postAccount,
+                        const QString& bankAccount, bool foreign);
+    int32_t addCreditor(const Beneficiary& who, int32_t bankId, const QString& postAccount,
                         const QString& bankAccount, bool foreign);
 
     // Searches: C1/C2 by postal account, C3/C4 by bank account, C5 by name and address. A
@@ -113,7 +125,7 @@ private:
     };
     Search byPostAccount(const QString& account, bool foreign) const;
     Search byBankAccount(const QString& account, bool foreign) const;
-    Search byAddress(const ImportRecord& record) const;
+    Search byAddress(const Beneficiary& who) const;
     // CRE_Id of the first creditor the search finds (0 when none), and its bank (0 when it
     // has none) when asked for.
     int32_t firstCreditor(const Search& search, int32_t* bankId = nullptr);
