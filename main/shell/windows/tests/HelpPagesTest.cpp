@@ -80,6 +80,10 @@ TEST(HelpPages, F1OpensThePageOfTheActiveWindow) {
     {
         frmAboutBox about;
         about.show();
+        // F1 asks for the active window: on a busy machine the window system makes the new
+        // window active only a little later.
+        about.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
         QTest::keyClick(&about, Qt::Key_F1);
         ASSERT_EQ(catcher.urls.size(), 1);
         EXPECT_EQ(catcher.urls.last().toLocalFile(),
@@ -89,6 +93,8 @@ TEST(HelpPages, F1OpensThePageOfTheActiveWindow) {
     QDialog other;
     auto* field = new QLineEdit(&other);
     other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_F1);
     ASSERT_EQ(catcher.urls.size(), 2);
