@@ -228,7 +228,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                 ok = found.layout == ImportLayout::LayoutDTA && !converted ? groupByBank()
                                                                            : groupByContract();
             }
-            ok = ok && noneLeftStaged();
+            ok = ok && everyPaymentInAnOrder();
             if (ok)
                 writePayments();
             // The orders keep the file's digest, so that the same bytes are known again.
@@ -606,7 +606,7 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     StagedPayments& row = *mdsPayments;
     row.Begin();
     row.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(debitorId)));
-    row.SetValue(QStringLiteral("PAY_State"), Variant::integer(StateStaged));
+    row.SetValue(QStringLiteral("PAY_State"), Variant::integer(MCreateOrder::PaymentStateInOrder));
     row.SetValue(QStringLiteral("PAY_UUID"), clsGenUUID::instance().GenUUID());
     row.SetValue(QStringLiteral("PAY_Type"), Variant::integer(payType));
     row.SetValue(QStringLiteral("PAY_SubType"), Variant::integer(subType));
@@ -768,7 +768,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
 
     row.Begin();
     row.SetValue(QStringLiteral("PAY_DebitorId"), Variant(int64_t(debitorId)));
-    row.SetValue(QStringLiteral("PAY_State"), Variant::integer(StateStaged));
+    row.SetValue(QStringLiteral("PAY_State"), Variant::integer(MCreateOrder::PaymentStateInOrder));
     row.SetValue(QStringLiteral("PAY_UUID"), clsGenUUID::instance().GenUUID());
     row.SetValue(QStringLiteral("PAY_Type"), Variant::integer(payType));
     row.SetValue(QStringLiteral("PAY_SubType"),
@@ -1035,7 +1035,7 @@ bool CExternalOrders::groupByBank() {
             groups.insert(account.bankId.toLong(), account.accountNr);
     }
     if (groups.isEmpty())
-        return noneLeftStaged() && false;
+        return everyPaymentInAnOrder() && false;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         if (!orderFromGroup(false, it.key(), it.value(), OrderTypeBank))
             return false;
@@ -1052,7 +1052,7 @@ bool CExternalOrders::groupByContract() {
             groups.insert(account.contractId.toLong(), debitor);
     }
     if (groups.isEmpty())
-        return noneLeftStaged() && false;
+        return everyPaymentInAnOrder() && false;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const DebitAccount account = debitAccount(*it);
         if (account.contractNr.left(11) == QLatin1String("CALVENSTROM")) {
@@ -1065,7 +1065,7 @@ bool CExternalOrders::groupByContract() {
     return true;
 }
 
-bool CExternalOrders::noneLeftStaged() {
+bool CExternalOrders::everyPaymentInAnOrder() {
     // Payments no group took (a postal debit account in a bank file, an account without a
     // contract) would be lost or paid by nobody: the import is refused instead.
     for (size_t row = 0; row < m_subOrderOf.size(); ++row)
@@ -1078,12 +1078,8 @@ bool CExternalOrders::noneLeftStaged() {
 
 void CExternalOrders::writePayments() {
     StagedPayments& rows = *mdsPayments;
-    const int state = rows.Column(QStringLiteral("PAY_State"));
     const int subOrder = rows.Column(QStringLiteral("PAY_SubOrderId"));
-    const Variant inOrder = Variant::integer(MCreateOrder::PaymentStateInOrder);
-    for (size_t row = 0; row < m_subOrderOf.size(); ++row) {
-        rows.Change(row, state, inOrder);
+    for (size_t row = 0; row < m_subOrderOf.size(); ++row)
         rows.Change(row, subOrder, Variant(int64_t(m_subOrderOf[row])));
-    }
     rows.Flush();
 }

@@ -28,8 +28,6 @@ class JetRecordset;
 
 class CExternalOrders {
 public:
-    // PAY_State of a staged payment.
-    static constexpr int16_t StateStaged = 12;
     static constexpr int16_t OrderTypeBank = 8;
     static constexpr int16_t OrderTypePostal = 9;
 
@@ -83,7 +81,7 @@ private:
     // The order of the payments read of one debit bank or postal contract.
     bool orderFromGroup(bool byContract, int64_t groupId, const QString& accountNr,
                         int16_t orderType);
-    bool noneLeftStaged();
+    bool everyPaymentInAnOrder();
 
     // USD_DebitorId of the account (the record's when empty); 0 after the message.
     int32_t GetDebitorId(const ImportRecord& record, const QString& vstrAccount);
@@ -159,7 +157,7 @@ private:
     };
     const DebitAccount& debitAccount(int64_t debitorId);
     int64_t debitorOf(size_t row) const;
-    // The payments read, written with their orders and sub-orders.
+    // The payments read, written with their sub-orders (their state is set as they are read).
     void writePayments();
     QHash<int64_t, DebitAccount> m_debitAccounts;
     int m_debitorColumn = 0;
