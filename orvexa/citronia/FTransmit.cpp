@@ -137,7 +137,9 @@ FTransmit::FTransmit(const CorvexaBase& owner, QWidget* parent)
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton* b : {cmdOK, cmdCancel}) {
-        b->setStyleSheet(QStringLiteral("background-color: rgb(255, 204, 0);"));
+        // A style sheet drops the style's own margins: the text gets them back here.
+        b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255, 204, 0); "
+                                        "padding: 4px 12px; min-width: 60px; }"));
         buttons->addWidget(b);
     }
     root->addLayout(buttons);
