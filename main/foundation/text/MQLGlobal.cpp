@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace MQLGlobal {
@@ -159,18 +160,67 @@ void setRealMessageBoxesInTests(bool allowed) {
     g_realBoxesInTests = allowed;
 }
 
-void CenterForm(QWidget* form) {
-    if (!form)
-        return;
+namespace {
+
+// Where the middle of the screen puts the form, by the size given.
+QPoint centred(QWidget* form, const QSize& size) {
     QScreen* screen = form->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return form->pos();
     const QRect area = screen->availableGeometry();
-    const QSize size = form->frameGeometry().size();
-    form->move(area.x() + (area.width() - size.width()) / 2,
-               area.y() + (area.height() - size.height()) / 2);
+    return {area.x() + (area.width() - size.width()) / 2,
+            area.y() + (area.height() - size.height()) / 2};
+}
+
+// Centres a window once more when it is shown: only then is its size final (its captions are
+// often set after it was centred). A window moved meanwhile keeps its place.
+class CentreWhenShown : public QObject {
+public:
+    static constexpr const char* Name = "ql_centreWhenShown";
+    CentreWhenShown(QWidget* form, QPoint placed) : QObject(form), m_placed(placed) {
+        setObjectName(QLatin1String(Name));
+    }
+    void placed(QPoint at) { m_placed = at; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* form = static_cast<QWidget*>(watched);
+            if (form->pos() == m_placed)
+                form->move(centred(form, form->frameGeometry().size()));
+            form->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPoint m_placed;
+};
+
+} // namespace
+
+void CenterForm(QWidget* form) {
+    if (!form)
+        return;
+    // A window not shown yet takes its final size when it is shown: centred now by its
+    // present (default) size, its corner, not its middle, would sit in the middle.
+    const bool unshown = form->isWindow() && !form->isVisible();
+    const QSize size = unshown && !form->testAttribute(Qt::WA_Resized)
+                           ? form->sizeHint().expandedTo(form->minimumSize())
+                           : form->frameGeometry().size();
+    const QPoint at = centred(form, size);
+    form->move(at);
+    if (!unshown)
+        return;
+    // Found by its name: the class has no meta-object of its own to be found by.
+    if (auto* known = form->findChild<QObject*>(QLatin1String(CentreWhenShown::Name),
+                                                Qt::FindDirectChildrenOnly))
+        static_cast<CentreWhenShown*>(known)->placed(at);
+    else
+        form->installEventFilter(new CentreWhenShown(form, at));
 }
 
 void KeepOnScreen(QWidget* form) {

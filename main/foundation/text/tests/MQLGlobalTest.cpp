@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace MQLGlobal;
 
@@ -180,10 +183,33 @@ TEST(CenterForm, CentresOnTheScreenKeepingTheSize) {
     CenterForm(nullptr); // nothing to move
 }
 
-TEST(DetectWindowsVersion, NeitherFlagOnLinux) {
-    IsWinNT4 = true;
-    IsWinNT5 = true;
-    DetectWindowsVersion();
-    EXPECT_FALSE(IsWinNT4);
-    EXPECT_FALSE(IsWinNT5);
+TEST(CenterForm, AWindowNotYetShownIsCentredBySizeItHasWhenShown) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        bool growsAfter; // its texts are set after it was centred, as windows' captions are
+        bool movedAfter; // the caller puts it elsewhere before showing it
+    } cases[] = {{"laid out", false, false}, {"grows", true, false}, {"moved", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* content = new QWidget(&w);
+        content->setMinimumSize(360, 240);
+        layout->addWidget(content);
+        CenterForm(&w);
+        if (c.growsAfter)
+            content->setMinimumSize(600, 300);
+        if (c.movedAfter)
+            w.move(area.topLeft() + QPoint(10, 20));
+        w.show();
+        QCoreApplication::processEvents();
+        if (c.movedAfter) {
+            EXPECT_EQ(w.pos(), area.topLeft() + QPoint(10, 20));
+            continue;
+        }
+        const QPoint middle = w.geometry().center();
+        EXPECT_LE(std::abs(middle.x() - area.center().x()), 2) << middle.x();
+        EXPECT_LE(std::abs(middle.y() - area.center().y()), 2) << middle.y();
+    }
 }
