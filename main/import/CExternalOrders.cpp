@@ -54,6 +54,19 @@ constexpr int16_t MsgReading = 22137;
 constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
 constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
 
+// What a file that no layout takes begins with, said in place of the general message: nothing,
+// a byte-order mark, or the start of a record that ends before it can be recognised.
+int16_t unrecognisedStart(const QByteArray& start) {
+    if (start.isEmpty())
+        return ImportFileCheck::MsgEmptyFile;
+    if (start.startsWith("\xEF\xBB\xBF"))
+        return ImportFileCheck::MsgByteOrderMark;
+    if (start.size() < ImportLayout::DetectWindow &&
+        (start.startsWith("01") || start.startsWith("036")))
+        return ImportFileCheck::MsgCutInFirstRecord;
+    return MsgBadFormat;
+}
+
 // PAY_Communication1 to 4 and PAY_Instruction1 to 4 by index 0 to 3.
 const QString& communicationColumn(int k) {
     static const QString names[4] = {
@@ -136,7 +149,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     mintLayout = found.layout;
     mlngRecordLength = found.recordLength;
     if (found.layout == ImportLayout::LayoutNone) {
-        formatError();
+        showError(unrecognisedStart(start), num(start.size()));
         return false;
     }
     // DTA and EZAG files are read a window at a time as their records are staged; counting
@@ -548,10 +561,12 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
         fieldError(record, m_recordNumber, FieldCurrency);
         return false;
     }
+    int16_t amountFault = 0;
     const std::optional<ImportRecord::SADAmounts> amounts =
-        record.GetSADAmounts(recipientCurrency == QLatin1String("TND"));
+        record.GetSADAmounts(recipientCurrency == QLatin1String("TND"), &amountFault);
     if (!amounts) {
-        fieldError(record, m_recordNumber, FieldAmount);
+        fieldError(record, m_recordNumber, FieldAmount,
+                   amountFault ? amountFault : MsgFieldUnreadable);
         return false;
     }
     const bool inCHF = amounts->foreign.isZero();
@@ -576,9 +591,10 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     QString country;
     if (foreign) {
         const QString field = record.GetSADCountryField();
-        country =
-            sadCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
-                    QStringLiteral("CTY_SADCode"), ImportRecord::NumericValue(field.toLatin1()));
+        const QByteArray digits = field.toLatin1();
+        country = sadCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
+                          QStringLiteral("CTY_SADCode"),
+                          ImportRecord::AllDigits(digits) ? ImportRecord::NumericValue(digits) : 0);
         if (country.isEmpty()) {
             MQLGlobal::ShowMessage(
                 modResourceString::GetResText(MsgError),
@@ -726,12 +742,10 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
             return false;
         }
     }
-    const std::optional<Currency> amount = record.GetAmount();
-    if (!amount || amount->isZero() || amount->rounded(2) != *amount) {
-        fieldError(record, m_recordNumber, FieldAmount,
-                   !amount            ? MsgFieldUnreadable
-                   : amount->isZero() ? MsgAmountZero
-                                      : MsgDecimals);
+    // Read by the code that checked the file.
+    std::optional<Currency> amount(std::in_place);
+    if (const int16_t fault = record.ReadAmount(*amount)) {
+        fieldError(record, m_recordNumber, FieldAmount, fault);
         return false;
     }
     if (converted && payType == 5) {

@@ -20,47 +20,69 @@ QString decimal(int64_t n) {
     return QString::number(n);
 }
 
+QString layoutName(ImportLayout::Layout layout) {
+    switch (layout) {
+    case LayoutDTA:
+        return QStringLiteral("DTA");
+    case LayoutEZAG:
+        return QStringLiteral("EZAG");
+    default:
+        return QStringLiteral("SAD");
+    }
+}
+
 QString segmentText(int n) {
     return QString::number(n).rightJustified(2, u'0');
+}
+
+bool isControl(uint8_t c) {
+    return c < 0x20 || c == 0x7F;
 }
 
 // The text of a field as a message shows it: control bytes as dots.
 QString shownText(QByteArrayView bytes) {
     QByteArray out = bytes.toByteArray();
     for (char& c : out)
-        if (uint8_t(c) < 0x20)
+        if (isControl(uint8_t(c)))
             c = '.';
     return ImportLayout::FromFileText(out);
 }
 
 // units and a decimal text of any length: the value, when the decimals beyond the second are
-// all 0.
-int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amount) {
+// all 0 (a zero is given as zero, with its fault).
+int16_t amountFrom(QByteArrayView units, QByteArrayView decimals, Currency& amount,
+                   bool exact = false) {
     if (!ImportRecord::AllDigits(units) ||
         (!decimals.isEmpty() && !ImportRecord::AllDigits(decimals)))
         return ImportFileCheck::MsgFieldUnreadable;
     // More digits than any amount field holds: no amount.
     if (units.size() > 13)
         return ImportFileCheck::MsgFieldUnreadable;
-    for (qsizetype i = 2; i < decimals.size(); ++i)
+    // Kept whole, more decimals than an amount holds: no amount.
+    if (exact && decimals.size() > 4)
+        return ImportFileCheck::MsgFieldUnreadable;
+    for (qsizetype i = 2; i < decimals.size() && !exact; ++i)
         if (decimals[i] != '0')
             return ImportFileCheck::MsgDecimals;
-    const QByteArray text =
-        units.toByteArray() + '.' +
-        decimals.first(std::min<qsizetype>(2, decimals.size())).toByteArray().leftJustified(2, '0');
+    const QByteArray text = units.toByteArray() + '.' +
+                            decimals.first(std::min<qsizetype>(exact ? 4 : 2, decimals.size()))
+                                .toByteArray()
+                                .leftJustified(2, '0');
     const std::optional<Currency> value = Currency::parse(QString::fromLatin1(text));
     if (!value)
         return ImportFileCheck::MsgFieldUnreadable;
-    if (value->isZero())
-        return ImportFileCheck::MsgAmountZero;
     amount = *value;
-    return 0;
+    return value->isZero() ? ImportFileCheck::MsgAmountZero : 0;
 }
 
 } // namespace
 
 ImportFileCheck::ImportFileCheck(ImportLayout::Layout vintLayout, int32_t vlngRecordLength)
-    : m_layout(vintLayout), m_recordLength(vlngRecordLength) {}
+    : m_layout(vintLayout), m_recordLength(vlngRecordLength) {
+    // A DTA file numbers its records from 00001.
+    if (vintLayout == LayoutDTA)
+        m_lastSequence = 0;
+}
 
 int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcurAmount) {
     const QByteArrayView text = ImportRecord::TrimmedView(vbytField);
@@ -71,9 +93,15 @@ int16_t ImportFileCheck::ParseDTAAmount(QByteArrayView vbytField, Currency& rcur
 }
 
 int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
-                                    Currency& rcurAmount) {
-    return amountFrom(ImportRecord::TrimmedView(vbytUnits), ImportRecord::TrimmedView(vbytDecimals),
-                      rcurAmount);
+                                    Currency& rcurAmount, bool vblnExact) {
+    // Units are right-aligned (blanks before them only); the decimals fill their field:
+    // "5 " or " 5" could be .50 or .05 and is read as neither.
+    qsizetype blanks = 0;
+    while (blanks < vbytUnits.size() && vbytUnits[blanks] == ' ')
+        ++blanks;
+    if (vbytDecimals.isEmpty() || !ImportRecord::AllDigits(vbytDecimals))
+        return MsgFieldUnreadable;
+    return amountFrom(vbytUnits.sliced(blanks), vbytDecimals, rcurAmount, vblnExact);
 }
 
 bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
@@ -95,12 +123,12 @@ bool ImportFileCheck::controlBytes(QByteArrayView bytes) {
     for (; from + Block <= bytes.size(); from += Block) {
         unsigned any = 0;
         for (qsizetype k = 0; k < Block; ++k)
-            any |= unsigned(data[from + k] < 0x20);
+            any |= unsigned(data[from + k] < 0x20) | unsigned(data[from + k] == 0x7F);
         if (any)
             break;
     }
     for (qsizetype i = from; i < bytes.size(); ++i)
-        if (data[i] < 0x20)
+        if (isControl(data[i]))
             return fail(MsgControlByte,
                         {decimal(m_records), decimal(uint8_t(bytes[i])), decimal(i + 1)});
     return true;
@@ -205,7 +233,9 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
     utf8(record);
     if (m_totalSeen)
         return fail(MsgAfterTotal, {decimal(m_records)});
-    const int type = int(ImportRecord::NumericValue(recordField(record, 49, 3)));
+    const QByteArrayView typeField = recordField(record, 49, 3);
+    const int type =
+        ImportRecord::AllDigits(typeField) ? int(ImportRecord::NumericValue(typeField)) : -1;
     int required = 0, last = 0;
     switch (type) {
     case 826:
@@ -224,20 +254,12 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
         required = last = 1;
         break;
     default:
-        // The reader names the record type it cannot import.
-        return fail(MsgBadFormat, {});
+        return unknownType(typeField);
     }
     if (!segments(record, required, last, type))
         return false;
-    const QByteArrayView sequenceField = recordField(record, 44, 5);
-    const int64_t sequence =
-        ImportRecord::AllDigits(sequenceField) ? ImportRecord::NumericValue(sequenceField) : -1;
-    if (sequence < 0 || (m_lastSequence >= 0 && sequence != m_lastSequence + 1))
-        return fail(MsgSequence,
-                    {decimal(m_records), shownText(sequenceField),
-                     m_lastSequence >= 0 ? decimal(m_lastSequence + 1).rightJustified(5, u'0')
-                                         : QStringLiteral("00001")});
-    m_lastSequence = sequence;
+    if (!sequence(recordField(record, 44, 5), 5))
+        return false;
     if (type == 890) {
         m_totalSeen = true;
         Currency total;
@@ -251,19 +273,46 @@ bool ImportFileCheck::addDTA(const QByteArray& record) {
                          m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
         return true;
     }
-    Currency value;
-    const bool wide = type == 830 || type == 832;
-    if (!amount(ParseDTAAmount(recordField(record, 103, wide ? 15 : 12), value)))
-        return false;
-    addToSum(value);
-    ++m_groupCount;
+    return paymentFields(record);
+}
+
+bool ImportFileCheck::unknownType(QByteArrayView field) {
+    return fail(MsgUnknownType, {decimal(m_records), shownText(field), layoutName(m_layout)});
+}
+
+bool ImportFileCheck::sequence(QByteArrayView field, int width) {
+    const int64_t number = ImportRecord::AllDigits(field) ? ImportRecord::NumericValue(field) : -1;
+    if (number < 0 || m_lastSequence < 0 || number != m_lastSequence + 1)
+        return fail(MsgSequence, {decimal(m_records), shownText(field),
+                                  decimal(m_lastSequence + 1).rightJustified(width, u'0')});
+    m_lastSequence = number;
     return true;
+}
+
+bool ImportFileCheck::paymentFields(const QByteArray& record) {
+    // The amount and the fields as the reader takes them, by the reader's own code.
+    const ImportRecord payment(m_layout, record);
+    ++m_payments;
+    ++m_groupCount;
+    if (m_layout != LayoutSAD && m_layout != LayoutSAD128) {
+        Currency value;
+        if (!amount(payment.ReadAmount(value)))
+            return false;
+        addToSum(value);
+    }
+    const ImportRecord::FieldFault fault = payment.CheckFields();
+    if (!fault.message)
+        return true;
+    return fail(fault.message,
+                {decimal(m_records), QString(), fault.found, decimal(payment.GetTransactionType())},
+                fault.field, 2);
 }
 
 bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
     const bool ezag = m_layout == LayoutEZAG;
     const int header = 0;
     const int total = ezag ? 97 : 98;
+    const int at = m_layout == LayoutSAD128 ? 2 : 0; // SAD 128 fields lie two further on
     if (type == header) {
         if (ezag && m_groupOpen)
             return fail(MsgGroupWithoutTotal, {decimal(m_records)});
@@ -273,10 +322,16 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_groupCount = 0;
         m_sum = Currency();
         m_sumOverflow = false;
+        if (!ezag) {
+            // The payments follow the header's number, or are numbered from 1.
+            const QByteArrayView field = recordField(record, 38 + at, 6);
+            m_lastSequence = ImportRecord::AllDigits(field) ? ImportRecord::NumericValue(field) : 0;
+        }
         return true;
     }
     if (!m_anyHeader)
-        return fail(MsgBadFormat, {});
+        return fail(MsgNoHeader, {decimal(m_records), shownText(recordField(record, 36 + at, 2)),
+                                  layoutName(m_layout)});
     if (m_afterTotal)
         return fail(MsgAfterTotal, {decimal(m_records)});
     if (type == total) {
@@ -303,14 +358,10 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
                                          m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
         return true;
     }
-    ++m_groupCount;
-    if (ezag) {
-        Currency value;
-        if (!amount(ParseUnits(recordField(record, 54, 11), recordField(record, 65, 2), value)))
-            return false;
-        addToSum(value);
-    }
-    return true;
+    // SAD totals have no count or sum: the sequence numbers are the only guard.
+    if (!ezag && !sequence(recordField(record, 38 + at, 6), 6))
+        return false;
+    return paymentFields(record);
 }
 
 bool ImportFileCheck::addFixed(const QByteArray& record) {
@@ -328,7 +379,9 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
     if (!controlBytes(body))
         return false;
     utf8(body);
-    const int type = int(ImportRecord::NumericValue(recordField(record, 36, 2)));
+    const QByteArrayView typeField = recordField(record, 36, 2);
+    const int type =
+        ImportRecord::AllDigits(typeField) ? int(ImportRecord::NumericValue(typeField)) : -1;
     static constexpr int ezagTypes[] = {0, 22, 24, 27, 28, 32, 34, 37, 97};
     static constexpr int sadTypes[] = {0, 5, 8, 11, 12, 14, 26, 98};
     bool known = false;
@@ -340,7 +393,7 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
             known = known || t == type;
     }
     if (!known)
-        return fail(MsgBadFormat, {});
+        return unknownType(typeField);
     if (ezag) {
         const QByteArrayView sequenceField = recordField(record, 38, 6);
         const int64_t sequence =
@@ -362,7 +415,9 @@ bool ImportFileCheck::addSAD128(const QByteArray& record) {
     if (!controlBytes(record))
         return false;
     utf8(record);
-    const int type = int(ImportRecord::NumericValue(recordField(record, 38, 2)));
+    const QByteArrayView typeField = recordField(record, 38, 2);
+    const int type =
+        ImportRecord::AllDigits(typeField) ? int(ImportRecord::NumericValue(typeField)) : -1;
     int required = 0;
     switch (type) {
     case 0:
@@ -380,7 +435,7 @@ bool ImportFileCheck::addSAD128(const QByteArray& record) {
         required = 3;
         break;
     default:
-        return fail(MsgBadFormat, {});
+        return unknownType(typeField);
     }
     if (!segments(record, required, 5, type))
         return false;
@@ -390,12 +445,10 @@ bool ImportFileCheck::addSAD128(const QByteArray& record) {
 bool ImportFileCheck::Finish() {
     if (m_failed)
         return false;
-    if (m_layout == LayoutDTA) {
-        if (m_records > 0 && !m_totalSeen)
-            return fail(MsgNoTotal, {decimal(m_records)});
-        return true;
-    }
-    if (m_groupOpen)
+    if (m_layout == LayoutDTA ? m_records > 0 && !m_totalSeen : m_groupOpen)
         return fail(MsgNoTotal, {decimal(m_records)});
+    // Nothing would be imported, and the user would see nothing happen.
+    if (m_payments == 0)
+        return fail(MsgNoPayments, {});
     return true;
 }

@@ -37,10 +37,25 @@ public:
         MsgRecordShifted = 22133,
         MsgAmountZero = 22134,
         MsgGroupWithoutTotal = 22135,
+        MsgAccountCheck = 22138,
+        MsgNotCHF = 22139,
+        MsgNotAsWritten = 22140,
+        MsgEmptyFile = 22141,
+        MsgByteOrderMark = 22142,
+        MsgUnknownType = 22143,
+        MsgNoHeader = 22144,
+        MsgCutInFirstRecord = 22145,
+        MsgNoPayments = 22146,
     };
     // Field names of the string table.
     static constexpr int16_t FieldAmount = 22181;
     static constexpr int16_t FieldTotal = 22136;
+    static constexpr int16_t FieldCurrency = 22183;
+    static constexpr int16_t FieldAccount = 22147;
+    static constexpr int16_t FieldPostAccount = 22148;
+    static constexpr int16_t FieldClearing = 22149;
+    static constexpr int16_t FieldBeneficiary = 32;
+    static constexpr int16_t FieldBank = 220;
 
     struct Fault {
         int16_t message = 0;
@@ -67,9 +82,10 @@ public:
     // An amount field "units,decimals" (DTA) as a value; the fault's message when it is
     // no amount, has more than two decimals or is zero (0 when it is fine).
     static int16_t ParseDTAAmount(QByteArrayView vbytField, Currency& rcurAmount);
-    // Units and decimals fields of the fixed-length layouts.
+    // Units and decimals fields of the fixed-length layouts: the units right-aligned, the
+    // decimals all digits. vblnExact keeps every decimal (no fault for more than two).
     static int16_t ParseUnits(QByteArrayView vbytUnits, QByteArrayView vbytDecimals,
-                              Currency& rcurAmount);
+                              Currency& rcurAmount, bool vblnExact = false);
 
 private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
@@ -84,6 +100,11 @@ private:
     bool addToSum(Currency value);
     // Header, payment and total records of the postal layouts.
     bool postalRecord(int type, const QByteArray& record);
+    // A payment record's sequence number (consecutive from the first, from 1 or the header's
+    // number) and its fields as the import reads them.
+    bool sequence(QByteArrayView field, int width);
+    bool paymentFields(const QByteArray& record);
+    bool unknownType(QByteArrayView field);
 
     ImportLayout::Layout m_layout;
     int32_t m_recordLength;
@@ -92,8 +113,9 @@ private:
     bool m_failed = false;
     bool m_high = false;
     bool m_utf8 = true;
-    // DTA: sequence number of the last record, the payments read, whether the total came.
+    // Sequence number of the last record, whether the DTA total came, payments in the file.
     int64_t m_lastSequence = -1;
+    int64_t m_payments = 0;
     bool m_totalSeen = false;
     // Postal layouts: a group (header up to its total) is open.
     bool m_groupOpen = false;

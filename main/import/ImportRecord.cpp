@@ -1,5 +1,6 @@
 #include "ImportRecord.h"
 
+#include "ImportFileCheck.h"
 #include "modCheck.h"
 
 using ImportLayout::LayoutDTA;
@@ -827,32 +828,42 @@ bool ImportRecord::IsSADForeign() const {
 }
 
 int64_t ImportRecord::GetSADCurrencyNumber() const {
-    return IsSADForeign() ? NumericValue(TrimmedView(raw(sad(75, 77), 2))) : 0;
+    const QByteArrayView field = raw(sad(75, 77), 2);
+    return IsSADForeign() && AllDigits(field) ? NumericValue(field) : 0;
 }
 
 QString ImportRecord::GetSADCountryField() const {
     return IsSADForeign() ? trimmed(sad(77, 79), 3) : QString();
 }
 
-std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThreeDecimals) const {
+std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThreeDecimals,
+                                                                    int16_t* rintFault) const {
     if (!isSAD())
         return std::nullopt;
-    // Units and decimals, each all digits (blanks around them allowed).
-    const auto amount = [this](int unitsFrom, int unitsLength, int decimalsFrom,
-                               int decimals) -> std::optional<Currency> {
-        const QByteArrayView units = TrimmedView(raw(unitsFrom, unitsLength));
-        const QByteArrayView fraction = TrimmedView(raw(decimalsFrom, decimals));
-        if (!AllDigits(units) || !AllDigits(fraction))
+    int16_t fault = 0;
+    // Units and decimals read as the other layouts' amounts are; a zero is a value here.
+    const auto amount = [this, &fault](int unitsFrom, int unitsLength, int decimalsFrom,
+                                       int decimals) -> std::optional<Currency> {
+        Currency value;
+        const int16_t read = ImportFileCheck::ParseUnits(raw(unitsFrom, unitsLength),
+                                                         raw(decimalsFrom, decimals), value, true);
+        if (read && read != ImportFileCheck::MsgAmountZero) {
+            fault = read;
             return std::nullopt;
-        return Currency::parse(QString::fromLatin1(
-            units.toByteArray() + '.' + fraction.toByteArray().rightJustified(decimals, '0')));
+        }
+        return value;
+    };
+    const auto failed = [&fault, rintFault]() -> std::optional<SADAmounts> {
+        if (rintFault)
+            *rintFault = fault;
+        return std::nullopt;
     };
     SADAmounts out;
     const int16_t type = GetTransactionType();
     if (type == 8) {
         const auto chf = amount(sad(62, 64), 8, sad(70, 72), 2);
         if (!chf)
-            return std::nullopt;
+            return failed();
         out.chf = *chf;
         return out;
     }
@@ -860,38 +871,38 @@ std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThr
         const auto foreign = vblnThreeDecimals ? amount(sad(62, 64), 10, sad(72, 74), 3)
                                                : amount(sad(62, 64), 11, sad(73, 75), 2);
         if (!foreign)
-            return std::nullopt;
+            return failed();
         out.foreign = *foreign;
         if (!foreign->isZero())
             return out;
     }
     const auto chf = amount(sad(51, 53), 9, sad(60, 62), 2);
     if (!chf)
-        return std::nullopt;
+        return failed();
     out.chf = *chf;
     return out;
 }
 
-std::optional<Currency> ImportRecord::GetAmount() const {
+int16_t ImportRecord::ReadAmount(Currency& rcurAmount) const {
+    rcurAmount = Currency();
     if (m_layout == LayoutDTA) {
         // "units,decimals" whatever the user's locale writes. Foreign payments and cheques
         // have a field of 15 characters.
         const int16_t type = GetTransactionType();
-        const QByteArrayView field = TrimmedView(raw(103, type == 830 || type == 832 ? 15 : 12));
-        const qsizetype comma = field.indexOf(',');
-        if (comma <= 0 || !AllDigits(field.first(comma)) || !AllDigits(field.sliced(comma + 1)))
-            return std::nullopt;
-        return Currency::parse(QString::fromLatin1(field.toByteArray()), u',');
+        return ImportFileCheck::ParseDTAAmount(raw(103, type == 830 || type == 832 ? 15 : 12),
+                                               rcurAmount);
     }
-    if (m_layout == LayoutEZAG) {
-        const QByteArrayView units = TrimmedView(raw(54, 11));
-        const QByteArrayView hundredths = TrimmedView(raw(65, 2));
-        if (!AllDigits(units) || !AllDigits(hundredths))
-            return std::nullopt;
-        return Currency::parse(QString::fromLatin1(
-            units.toByteArray() + '.' + hundredths.toByteArray().rightJustified(2, '0')));
-    }
-    return std::nullopt;
+    if (m_layout == LayoutEZAG)
+        return ImportFileCheck::ParseUnits(raw(54, 11), raw(65, 2), rcurAmount);
+    return ImportFileCheck::MsgFieldUnreadable;
+}
+
+std::optional<Currency> ImportRecord::GetAmount() const {
+    Currency value;
+    const int16_t read = ReadAmount(value);
+    if (read && read != ImportFileCheck::MsgAmountZero)
+        return std::nullopt;
+    return value;
 }
 
 QString ImportRecord::GetDebitAccountNr(bool vblnDigitsOnly) const {
@@ -988,4 +999,165 @@ ImportRecord::Instructions ImportRecord::GetInstructions() const {
     for (int k = 0; k < 4; ++k)
         in.lines[k] = trimmed(start + 2 + 30 * k, 30);
     return in;
+}
+
+// Fields checked before anything is staged ------------------------------------------------------
+
+namespace {
+
+// Two letters and two digits first (blanks ignored): an IBAN, which must pass its check.
+bool looksLikeIBAN(const QString& account) {
+    QString plain = account;
+    plain.remove(u' ');
+    if (plain.size() < 4)
+        return false;
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return letter(plain[0]) && letter(plain[1]) && digit(plain[2]) && digit(plain[3]);
+}
+
+// "PP-N-C" as a postal account is written: digits around exactly two dashes, two before the
+// first and one after the last.
+bool looksLikePostAccount(const QString& account) {
+    const QStringList parts = account.split(u'-');
+    if (parts.size() != 3 || parts[0].size() != 2 || parts[1].isEmpty() || parts[1].size() > 6 ||
+        parts[2].size() != 1)
+        return false;
+    for (const QString& part : parts)
+        for (QChar c : part)
+            if (c < u'0' || c > u'9')
+                return false;
+    return true;
+}
+
+bool allDigitText(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A bank account passes the checks a typed one does: an IBAN its modulo 97, a postal account
+// its check digit. Other accounts carry no check the program knows.
+bool bankAccountPasses(const QString& account) {
+    if (looksLikeIBAN(account))
+        return modCheck::IsIBAN(account);
+    if (looksLikePostAccount(account)) {
+        QString copy = account;
+        return modCheck::CheckPostAccountNr(copy, modCheck::ModeGreenSlip);
+    }
+    return true;
+}
+
+// The nine digits "07", clearing number and its two check digits that stand for a clearing
+// number with a 27-digit account, as the red slip's coding line carries them.
+bool redSlipClearingPasses(const QString& field) {
+    return field.size() == 9 && allDigitText(field) && modCheck::HasValidCheckDigit(field) &&
+           modCheck::HasValidCheckDigit(field.mid(2, 6));
+}
+
+} // namespace
+
+ImportRecord::FieldFault ImportRecord::CheckFields() const {
+    FieldFault fault;
+    const auto refuse = [&fault](int16_t message, int16_t field, const QString& found) {
+        fault.message = message;
+        fault.field = field;
+        fault.found = found;
+        return fault;
+    };
+    constexpr int16_t account = ImportFileCheck::FieldAccount;
+    constexpr int16_t bad = ImportFileCheck::MsgAccountCheck;
+    constexpr int16_t notAsWritten = ImportFileCheck::MsgNotAsWritten;
+    const int16_t type = GetTransactionType();
+    if (m_layout == LayoutDTA) {
+        if (type == 826 || type == 827) {
+            // These types carry francs only; a file that names none means them.
+            const QString currency = trimmed(100, 3);
+            if (!currency.isEmpty() && currency != QLatin1String("CHF"))
+                return refuse(ImportFileCheck::MsgNotCHF, ImportFileCheck::FieldCurrency, currency);
+        }
+        if (type == 827) {
+            // Blank (a postal payment instruction), or "/C/" and the account, as written.
+            if (!isBlank(raw(259, 30))) {
+                if (raw(259, 3) != "/C/")
+                    return refuse(notAsWritten, account, trimmed(259, 30));
+                const QString number = slashCAccount();
+                QString postal = number;
+                const bool isPostal = !number.isEmpty() &&
+                                      modCheck::CheckPostAccountNr(postal, modCheck::ModeGreenSlip);
+                const QString clearing = trimmed(9, 12);
+                if (!isPostal && clearing.startsWith(QLatin1String("07")) && clearing.size() == 9 &&
+                    allDigitText(clearing)) {
+                    if (!redSlipClearingPasses(clearing))
+                        return refuse(bad, ImportFileCheck::FieldClearing, clearing);
+                    if (number.size() != 27 || !allDigitText(number) ||
+                        !modCheck::HasValidCheckDigit(number))
+                        return refuse(bad, account, number);
+                } else if (!isPostal && !bankAccountPasses(number)) {
+                    return refuse(bad, account, number);
+                }
+            }
+            const int seg5 = SegmentStart(5, 385);
+            if (seg5 && !isBlank(raw(seg5 + 2, 30))) {
+                if (raw(seg5 + 2, 3) != "/C/")
+                    return refuse(notAsWritten, account, trimmed(seg5 + 2, 30));
+                const QString final = trimmed(seg5 + 5, 27);
+                if (!bankAccountPasses(final))
+                    return refuse(bad, account, final);
+            }
+        }
+        if (type == 830) {
+            const QByteArrayView kind = raw(259, 1);
+            if (kind != "A" && kind != "D" && !isBlank(kind))
+                return refuse(notAsWritten, ImportFileCheck::FieldBank, text(259, 1));
+            if (!isBlank(raw(387, 24))) {
+                if (raw(387, 3) != "/C/")
+                    return refuse(notAsWritten, account, trimmed(387, 24));
+                const QString number = trimmed(390, 21);
+                if (!bankAccountPasses(number))
+                    return refuse(bad, account, number);
+            }
+        }
+        return fault;
+    }
+    if (m_layout == LayoutEZAG) {
+        const QString bankAccount = trimmed(88, 35);
+        if (type == 22) {
+            QString postal = trimmed(73, 9);
+            if (!modCheck::CheckPostAccountNr(postal, modCheck::ModeGreenSlip))
+                return refuse(bad, ImportFileCheck::FieldPostAccount, text(73, 9));
+            // A payment to the postal account itself leaves the bank account and the second
+            // block blank; one through a bank's postal account fills both.
+            const bool secondBlank = isBlank(raw(263, 140));
+            if (!bankAccount.isEmpty() && secondBlank)
+                return refuse(notAsWritten, account, bankAccount);
+            if (bankAccount.isEmpty() && !secondBlank)
+                return refuse(notAsWritten, ImportFileCheck::FieldBeneficiary, trimmed(263, 35));
+        }
+        if ((type == 22 || type == 27 || type == 32 || type == 37) &&
+            !bankAccountPasses(bankAccount))
+            return refuse(bad, account, bankAccount);
+        return fault;
+    }
+    if (isSAD()) {
+        if (type == 5) {
+            // A postal account, or a clearing number: "07" first, or blanks before it.
+            const QByteArrayView head = raw(sad(62, 64), 2);
+            QString postal = trimmed(sad(62, 64), 9);
+            if (!postal.isEmpty() && head != "07" && !isBlank(head) &&
+                !modCheck::CheckPostAccountNr(postal, modCheck::ModeGreenSlip))
+                return refuse(bad, ImportFileCheck::FieldPostAccount, trimmed(sad(62, 64), 9));
+        }
+        if (type == 5 || type == 26) {
+            const QString number = GetCreditorBankAccountNr(true);
+            if (!bankAccountPasses(number))
+                return refuse(bad, account, number);
+        }
+    }
+    return fault;
 }

@@ -77,22 +77,39 @@ public:
     QString GetCurrencyCandidate(bool vblnRecipient) const;
     // The country code before it is checked; null for DTA, which has no country field.
     std::optional<QString> GetCountryCandidate() const;
-    // The amount; null when the field is no amount (blank, letters, no comma in DTA).
+    // The amount; null when the field is no amount (blank, letters, no comma in DTA) or has
+    // more than two decimals.
     std::optional<Currency> GetAmount() const;
+    // The amount of a DTA or EZAG payment as the file check and the reader both take it: 0,
+    // or the message of the fault (ImportFileCheck: unreadable, more than two decimals, zero,
+    // the amount then set to zero).
+    int16_t ReadAmount(Currency& rcurAmount) const;
+
+    // A field of a payment record that the import refuses whatever the rest says: an account
+    // that fails the check a typed account must pass, a currency other than francs where the
+    // type carries only francs, a marker or a field the layout leaves blank not as written.
+    struct FieldFault {
+        int16_t message = 0; // 0: every field is as it must be
+        int16_t field = 0;   // string number of the field's name
+        QString found;       // what the field holds
+    };
+    FieldFault CheckFields() const;
 
     // SAD: a foreign payment (types 12, 14, 26), whose currency and country are numeric codes.
     bool IsSADForeign() const;
-    // SAD foreign payments: the numeric currency code, and the country field with its value.
+    // SAD foreign payments: the numeric currency code (0 unless the field is all digits), and
+    // the country field with its value.
     int64_t GetSADCurrencyNumber() const;
     QString GetSADCountryField() const;
     // SAD amounts as the file gives them: the CHF amount, and for a foreign payment the
     // foreign amount (three decimals when vblnThreeDecimals, not yet rounded). Null when a
-    // field is no number.
+    // field is no number; rintFault then says so.
     struct SADAmounts {
         Currency chf;
         Currency foreign;
     };
-    std::optional<SADAmounts> GetSADAmounts(bool vblnThreeDecimals) const;
+    std::optional<SADAmounts> GetSADAmounts(bool vblnThreeDecimals,
+                                            int16_t* rintFault = nullptr) const;
 
     // The debit account: EZAG from its header record, DTA from every record.
     QString GetDebitAccountNr(bool vblnDigitsOnly) const;

@@ -158,6 +158,43 @@ QByteArray paymentRecord(int n, const QByteArray& units = "00000000045") {
                                  {368, "8143"},
                                  {378, "Uetliberg"}});
 }
+// A record with texts put at 1-based positions.
+QByteArray withFields(QByteArray record, std::initializer_list<std::pair<int, QByteArray>> fields) {
+    for (const auto& [position, text] : fields)
+        record.replace(position - 1, text.size(), text);
+    return record;
+}
+
+// EZAG payments to an account: to a postal account (22; with a bank account, through the
+// bank's postal account), and to a bank account at home (27) or abroad (37).
+QByteArray postalPayment(int n, const QByteArray& account, const QByteArray& bankAccount = "") {
+    RecordBytes r(700);
+    r.put({{1, "036"},
+           {4, "240320"},
+           {10, "000001"},
+           {16, "800123456"},
+           {36, "22"},
+           {38, QByteArray::number(n).rightJustified(6, '0')},
+           {51, "CHF"},
+           {54, "00000000045"},
+           {65, "50"},
+           {68, "CHF"},
+           {71, "CH"},
+           {73, account},
+           {88, bankAccount},
+           {123, "Kraftwerk AG"},
+           {228, "3000"},
+           {238, "Bern"}});
+    return r;
+}
+QByteArray bankPayment(int n, const QByteArray& type, const QByteArray& account) {
+    return withFields(postalPayment(n, ""), {{36, type},
+                                             {73, "  000700       "},
+                                             {88, account},
+                                             {263, "Garage Zuerichsee"},
+                                             {368, "8800"},
+                                             {378, "Thalwil"}});
+}
 QByteArray closedGroup(std::initializer_list<QByteArray> payments) {
     QByteArray out = headerRecord();
     for (const QByteArray& p : payments)
@@ -222,45 +259,116 @@ TEST_F(DamagedFilesTest, DTA) {
     nul[300] = '\0';
     wrongTotal.replace(53, 7, "450,760");
     const QByteArray beyond = p2 + segment128(5, {}) + segment128(6, {});
-    check(sound,
-          {{"segment missing", closedDTA(p1 + reordered(p2, {1, 2, 4}) + p3),
-            QStringLiteral("Record 2 of the file: segment 03 is missing.")},
-           {"segment doubled", closedDTA(p1 + reordered(p2, {1, 2, 2, 3, 4}) + p3),
-            QStringLiteral("Record 2 of the file: segment 02 appears twice.")},
-           {"reordered out of order", closedDTA(p1 + reordered(p2, {1, 3, 2, 4}) + p3),
-            QStringLiteral("Record 2 of the file: segment 02 follows segment 03;")},
-           {"a segment the record type has not", closedDTA(p1 + beyond + p3),
-            QStringLiteral("Record 2 of the file: a record of transaction type 827 has no "
-                           "segment 06.")},
-           {"extra byte inside a segment", closedDTA(p1 + extraByte + p3),
-            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
-           {"missing byte inside a segment", closedDTA(p1 + missingByte + p3),
-            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
-           {"payment record missing", p1 + p3 + dtaTotalFor(p1 + p2 + p3),
-            QStringLiteral("Record 2 of the file has the sequence number \"00003\"; 00002 was "
-                           "expected.")},
-           {"payment record doubled", closedDTA(p1 + p2 + p2 + p3),
-            QStringLiteral("Record 3 of the file has the sequence number \"00002\"; 00003")},
-           {"cut at a record boundary", p1 + p2,
-            QStringLiteral("The file ends after record 2 without a total record")},
-           {"no total record", p1 + p2 + p3,
-            QStringLiteral("The file ends after record 3 without a total record")},
-           {"wrong total", p1 + p2 + p3 + wrongTotal,
-            QStringLiteral("The total record (record 4) gives the total 450,760; the payments of "
-                           "the file add up to 450.75.")},
-           {"payment after the total record", sound + payment827(5),
-            QStringLiteral("Record 5 of the file follows the total record")},
-           {"three decimals", closedDTA(p1 + payment827(2, "150,255") + p3),
-            QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
-                           "decimals.")},
-           {"zero after rounding", closedDTA(p1 + p2 + payment827(3, "0,004")),
-            QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
-                           "decimals.")},
-           {"zero", closedDTA(p1 + payment827(2, "0,00") + p3),
-            QStringLiteral("Record 2 of the file: the field \"Amount\" is zero.")},
-           {"NUL in a name", closedDTA(p1 + nul + p3),
-            QStringLiteral("Record 2 of the file holds a control character (code 0) at "
-                           "position 301.")}});
+    // Accounts with one digit changed; a 27-digit account behind "07", its clearing number and
+    // two check digits at 9.
+    const auto withAccount = [&p2](const QByteArray& clearing, const QByteArray& account) {
+        return withFields(p2, {{9, clearing.leftJustified(12, ' ')},
+                               {259, ("/C/" + account).leftJustified(30, ' ')}});
+    };
+    QByteArray euro = payment827(2, "100,000"), del = p2, ta836 = p2;
+    euro.replace(99, 3, "EUR");
+    del[300] = '\x7f';
+    ta836.replace(48, 3, "836");
+    const QByteArray dollar826 = dtaRecord("826", 3).put({{3, "240320"},
+                                                          {21, "00000"},
+                                                          {44, "00002"},
+                                                          {70, "CH2300700110012345678"},
+                                                          {100, "USD"},
+                                                          {103, "100,00"},
+                                                          {259, "/C/010023451"}});
+    const QByteArray foreign830 = dtaRecord("830", 4).put({{21, "00000"},
+                                                           {44, "00002"},
+                                                           {70, "CH2300700110012345678"},
+                                                           {94, "240320"},
+                                                           {100, "EUR"},
+                                                           {103, "100,00"},
+                                                           {259, "D"},
+                                                           {387, "/C/AT611904300234573202"},
+                                                           {411, "Lieferant GmbH"}});
+    check(
+        sound,
+        {{"first payment record missing", p2 + p3 + dtaTotalFor(p2 + p3),
+          QStringLiteral("Record 1 of the file has the sequence number \"00002\"; 00001 was "
+                         "expected.")},
+         {"IBAN with a digit changed",
+          closedDTA(p1 + withAccount("700", "CH9300762011623852958") + p3),
+          QStringLiteral("Record 2 of the file: the account number \"CH9300762011623852958\" in "
+                         "the field \"Account\" fails its check-digit test")},
+         {"27-digit account with a digit changed",
+          closedDTA(p1 + withAccount("070070057", "000000000000000012345678904") + p3),
+          QStringLiteral("Record 2 of the file: the account number \"000000000000000012345678904\" "
+                         "in the field \"Account\"")},
+         {"check digit of the clearing number before a 27-digit account",
+          closedDTA(p1 + withAccount("070070058", "000000000000000012345678903") + p3),
+          QStringLiteral("Record 2 of the file: the account number \"070070058\" in the field "
+                         "\"Clearing number\"")},
+         {"foreign IBAN with a digit changed", closedDTA(p1 + foreign830),
+          QStringLiteral("Record 2 of the file: the account number \"AT611904300234573202\"")},
+         {"827 in euros", closedDTA(p1 + euro + p3),
+          QStringLiteral("Record 2 of the file: the field \"Currency\" names the currency "
+                         "\"EUR\"; payments of transaction type 827 are made in Swiss francs "
+                         "only.")},
+         {"826 in dollars", closedDTA(p1 + dollar826),
+          QStringLiteral("Record 2 of the file: the field \"Currency\" names the currency "
+                         "\"USD\"; payments of transaction type 826")},
+         {"/C/ damaged to /C:",
+          closedDTA(p1 + withAccount("700", "").replace(258, 24, "/C:CH9300762011623852957") + p3),
+          QStringLiteral("Record 2 of the file: the field \"Account\" holds "
+                         "\"/C:CH9300762011623852957\", which the layout does not allow there.")},
+         {"/C/ damaged to /Cc",
+          closedDTA(p1 + withAccount("700", "").replace(258, 24, "/CcCH9300762011623852957") + p3),
+          QStringLiteral("Record 2 of the file: the field \"Account\" holds \"/CcCH93")},
+         {"unknown transaction type", closedDTA(p1 + ta836 + p3),
+          QStringLiteral("Record 2 of the file: the field \"Transaction type\" holds \"836\", a "
+                         "type that DTA files do not have.")},
+         {"only a total record", dtaTotalFor(QByteArray()),
+          QStringLiteral("The file holds no payments, only header and total records.")},
+         {"empty file", QByteArray(), QStringLiteral("The file is empty")},
+         {"UTF-8 byte order mark", "\xEF\xBB\xBF" + sound,
+          QStringLiteral("The file begins with a UTF-8 byte order mark")},
+         {"cut within the first record", sound.left(20),
+          QStringLiteral("The file ends at position 20, within or just after its first record")},
+         {"DEL in a name", closedDTA(p1 + del + p3),
+          QStringLiteral("Record 2 of the file holds a control character (code 127) at "
+                         "position 301.")},
+         {"segment missing", closedDTA(p1 + reordered(p2, {1, 2, 4}) + p3),
+          QStringLiteral("Record 2 of the file: segment 03 is missing.")},
+         {"segment doubled", closedDTA(p1 + reordered(p2, {1, 2, 2, 3, 4}) + p3),
+          QStringLiteral("Record 2 of the file: segment 02 appears twice.")},
+         {"reordered out of order", closedDTA(p1 + reordered(p2, {1, 3, 2, 4}) + p3),
+          QStringLiteral("Record 2 of the file: segment 02 follows segment 03;")},
+         {"a segment the record type has not", closedDTA(p1 + beyond + p3),
+          QStringLiteral("Record 2 of the file: a record of transaction type 827 has no "
+                         "segment 06.")},
+         {"extra byte inside a segment", closedDTA(p1 + extraByte + p3),
+          QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+         {"missing byte inside a segment", closedDTA(p1 + missingByte + p3),
+          QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+         {"payment record missing", p1 + p3 + dtaTotalFor(p1 + p2 + p3),
+          QStringLiteral("Record 2 of the file has the sequence number \"00003\"; 00002 was "
+                         "expected.")},
+         {"payment record doubled", closedDTA(p1 + p2 + p2 + p3),
+          QStringLiteral("Record 3 of the file has the sequence number \"00002\"; 00003")},
+         {"cut at a record boundary", p1 + p2,
+          QStringLiteral("The file ends after record 2 without a total record")},
+         {"no total record", p1 + p2 + p3,
+          QStringLiteral("The file ends after record 3 without a total record")},
+         {"wrong total", p1 + p2 + p3 + wrongTotal,
+          QStringLiteral("The total record (record 4) gives the total 450,760; the payments of "
+                         "the file add up to 450.75.")},
+         {"payment after the total record", sound + payment827(5),
+          QStringLiteral("Record 5 of the file follows the total record")},
+         {"three decimals", closedDTA(p1 + payment827(2, "150,255") + p3),
+          QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
+                         "decimals.")},
+         {"zero after rounding", closedDTA(p1 + p2 + payment827(3, "0,004")),
+          QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
+                         "decimals.")},
+         {"zero", closedDTA(p1 + payment827(2, "0,00") + p3),
+          QStringLiteral("Record 2 of the file: the field \"Amount\" is zero.")},
+         {"NUL in a name", closedDTA(p1 + nul + p3),
+          QStringLiteral("Record 2 of the file holds a control character (code 0) at "
+                         "position 301.")}});
 }
 
 TEST_F(DamagedFilesTest, EZAG) {
@@ -280,8 +388,43 @@ TEST_F(DamagedFilesTest, EZAG) {
         lines += r + "\r\n";
     QByteArray shiftedLine = lines;
     shiftedLine.remove(2 * 702 + 100, 1);
+    QByteArray fiveBlank = paymentRecord(1), blankFive = paymentRecord(3), del = p2, type23 = p2;
+    fiveBlank.replace(64, 2, "5 ");
+    blankFive.replace(64, 2, " 5");
+    del[130] = '\x7f';
+    type23.replace(35, 2, "23");
     check(sound,
-          {{"payment record missing", header + p2 + ezagTotalFor(header + p1 + p2),
+          {{"hundredths \"5 \"", closedGroup({fiveBlank, p2}),
+            QStringLiteral("Record 2 of the file: the field \"Amount\" cannot be read.")},
+           {"hundredths \" 5\"", closedGroup({p1, p2, blankFive}),
+            QStringLiteral("Record 4 of the file: the field \"Amount\" cannot be read.")},
+           {"postal account 80-2-6", closedGroup({p1, postalPayment(2, "800000026")}),
+            QStringLiteral("Record 3 of the file: the account number \"800000026\" in the field "
+                           "\"Postal account\" fails its check-digit test")},
+           {"IBAN with a digit changed",
+            closedGroup({p1, bankPayment(2, "27", "CH9300762011623852958")}),
+            QStringLiteral("Record 3 of the file: the account number \"CH9300762011623852958\"")},
+           {"foreign IBAN with a digit changed",
+            closedGroup({p1, bankPayment(2, "37", "FR1420041010050500013M02607")}),
+            QStringLiteral("Record 3 of the file: the account number "
+                           "\"FR1420041010050500013M02607\"")},
+           {"stray byte in the account a postal payment leaves blank",
+            closedGroup({p1, postalPayment(2, "800001514", "x")}),
+            QStringLiteral("Record 3 of the file: the field \"Account\" holds \"x\", which the "
+                           "layout does not allow there.")},
+           {"header and total without payments", header + ezagTotalFor(header),
+            QStringLiteral("The file holds no payments")},
+           {"no header record", p1 + p2 + ezagTotalFor(header + p1 + p2),
+            QStringLiteral("Record 1 of the file has the transaction type \"24\"; expected was a "
+                           "header record (type 00)")},
+           {"unknown transaction type", closedGroup({p1, type23}),
+            QStringLiteral("Record 3 of the file: the field \"Transaction type\" holds \"23\"")},
+           {"cut within the first record", header.left(400),
+            QStringLiteral("The file ends at position 400")},
+           {"DEL in a name", closedGroup({p1, del}),
+            QStringLiteral("Record 3 of the file holds a control character (code 127) at "
+                           "position 131.")},
+           {"payment record missing", header + p2 + ezagTotalFor(header + p1 + p2),
             QStringLiteral("Record 2 of the file has the sequence number \"000002\"; 000001 was "
                            "expected.")},
            {"payment record doubled", header + p1 + p1 + p2 + ezagTotalFor(header + p1 + p2),
@@ -365,38 +508,72 @@ TEST_F(DamagedFilesTest, SAD) {
                                                 {77, "788"},
                                                 {82, "37040044"},
                                                 {97, "TN5904018104004942712345"}});
-    check(h + o1 + o2 + t,
-          {{"segment missing", h + reordered(o1, {1, 3}) + o2 + t,
-            QStringLiteral("Record 2 of the file: segment 02 is missing.")},
-           {"segment doubled", h + reordered(o1, {1, 2, 2, 3}) + o2 + t,
-            QStringLiteral("Record 2 of the file: segment 02 appears twice.")},
-           {"reordered out of order", h + reordered(o1, {1, 3, 2}) + o2 + t,
-            QStringLiteral("Record 2 of the file: segment 02 follows segment 03;")},
-           {"extra byte inside a segment", h + extraByte + o2 + t,
-            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
-           {"missing byte inside a segment", h + missingByte + o2 + t,
-            QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
-           {"cut at a record boundary", h + o1,
-            QStringLiteral("The file ends after record 2 without a total record")},
-           {"no total record", h + o1 + o2,
-            QStringLiteral("The file ends after record 3 without a total record")},
-           {"payment after the total record", h + o1 + t + o2,
-            QStringLiteral("Record 4 of the file follows the total record")},
-           {"NUL in a name", h + sadOrder128(1, QByteArray("Anna\0Weber", 10)) + o2 + t,
-            QStringLiteral("Record 2 of the file holds a control character (code 0) at "
-                           "position 135.")},
-           // Records of 700 characters.
-           {"700: extra byte inside a record",
-            sadHeader700() + extra700 + sadRed700(2) + sad700("98", 3),
-            QStringLiteral("Record 3 of the file does not begin where a record must begin")},
-           {"700: no total record", sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3),
-            QStringLiteral("The file ends after record 4 without a total record")},
-           {"700: three decimals", sadHeader700() + sadRed700(1) + tnd + sad700("98", 3),
-            QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
-                           "decimals.")},
-           {"700: control byte in a name", sadHeader700() + sadRed700(1) + nul700 + sad700("98", 3),
-            QStringLiteral("Record 3 of the file holds a control character (code 1) at "
-                           "position 131.")}});
+    QByteArray badPostal = sadRed700(1), del700 = sadRed700(2), badIban = tnd;
+    badPostal.replace(61, 9, "800001515");
+    del700[130] = '\x7f';
+    badIban.replace(96 + 23, 1, "6");
+    check(
+        h + o1 + o2 + t,
+        {{"payment record missing", h + o2 + t,
+          QStringLiteral("Record 2 of the file has the sequence number \"000002\"; 000001 was "
+                         "expected.")},
+         {"payment record doubled", h + o1 + o2 + o2 + t,
+          QStringLiteral("Record 4 of the file has the sequence number \"000002\"; 000003")},
+         {"payment records swapped", h + o1 + sadOrder128(3) + o2 + t,
+          QStringLiteral("Record 3 of the file has the sequence number \"000003\"; 000002")},
+         {"sequence number given twice", h + o1 + sadOrder128(1, "Otto Muster") + t,
+          QStringLiteral("Record 3 of the file has the sequence number \"000001\"; 000002")},
+         {"700: red slip doubled",
+          sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3) + sadRed700(3) +
+              sad700("98", 5),
+          QStringLiteral("Record 5 of the file has the sequence number \"000003\"; 000004")},
+         {"700: postal account with a digit changed", sadHeader700() + badPostal + sad700("98", 2),
+          QStringLiteral("Record 2 of the file: the account number \"800001515\" in the field "
+                         "\"Postal account\"")},
+         {"700: IBAN with a digit changed",
+          sadHeader700() + sadRed700(1) + badIban + sad700("98", 3),
+          QStringLiteral("Record 3 of the file: the account number "
+                         "\"TN5904018104004942712346\"")},
+         {"700: header and total without payments", sadHeader700() + sad700("98", 1),
+          QStringLiteral("The file holds no payments")},
+         {"700: unknown transaction type",
+          sadHeader700() + sadRed700(1) + sad700("22", 2) + sad700("98", 3),
+          QStringLiteral("Record 3 of the file: the field \"Transaction type\" holds \"22\", a "
+                         "type that SAD files do not have.")},
+         {"700: DEL in a name", sadHeader700() + sadRed700(1) + del700 + sad700("98", 3),
+          QStringLiteral("Record 3 of the file holds a control character (code 127) at "
+                         "position 131.")},
+         {"segment missing", h + reordered(o1, {1, 3}) + o2 + t,
+          QStringLiteral("Record 2 of the file: segment 02 is missing.")},
+         {"segment doubled", h + reordered(o1, {1, 2, 2, 3}) + o2 + t,
+          QStringLiteral("Record 2 of the file: segment 02 appears twice.")},
+         {"reordered out of order", h + reordered(o1, {1, 3, 2}) + o2 + t,
+          QStringLiteral("Record 2 of the file: segment 02 follows segment 03;")},
+         {"extra byte inside a segment", h + extraByte + o2 + t,
+          QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+         {"missing byte inside a segment", h + missingByte + o2 + t,
+          QStringLiteral("Record 2 of the file: no segment begins after segment 02")},
+         {"cut at a record boundary", h + o1,
+          QStringLiteral("The file ends after record 2 without a total record")},
+         {"no total record", h + o1 + o2,
+          QStringLiteral("The file ends after record 3 without a total record")},
+         {"payment after the total record", h + o1 + t + o2,
+          QStringLiteral("Record 4 of the file follows the total record")},
+         {"NUL in a name", h + sadOrder128(1, QByteArray("Anna\0Weber", 10)) + o2 + t,
+          QStringLiteral("Record 2 of the file holds a control character (code 0) at "
+                         "position 135.")},
+         // Records of 700 characters.
+         {"700: extra byte inside a record",
+          sadHeader700() + extra700 + sadRed700(2) + sad700("98", 3),
+          QStringLiteral("Record 3 of the file does not begin where a record must begin")},
+         {"700: no total record", sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3),
+          QStringLiteral("The file ends after record 4 without a total record")},
+         {"700: three decimals", sadHeader700() + sadRed700(1) + tnd + sad700("98", 3),
+          QStringLiteral("Record 3 of the file: the field \"Amount\" has more than two "
+                         "decimals.")},
+         {"700: control byte in a name", sadHeader700() + sadRed700(1) + nul700 + sad700("98", 3),
+          QStringLiteral("Record 3 of the file holds a control character (code 1) at "
+                         "position 131.")}});
 }
 
 TEST_F(DamagedFilesTest, UTF8TextIsReadAsTheLayoutSaysAfterOneWarning) {

@@ -202,9 +202,10 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
         {"amount without comma", dtaFile(dtaPayment(1) + dtaPayment(2, "150")), field},
         {"impossible due date", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "241301")), field},
         {"TA 836", dtaFile(dtaPayment(1) + dtaPayment(2, "1,00", "240320", "836")),
-         QStringLiteral("The external payment order")},
-        // Nothing to import: False without a message.
-        {"only a total record", dtaFile(QByteArray()), QString()},
+         QStringLiteral("Record 2 of the file: the field \"Transaction type\" holds \"836\"")},
+        // Nothing to import: the user is told so.
+        {"only a total record", dtaFile(QByteArray()),
+         QStringLiteral("The file holds no payments")},
         {"cut off", dtaPayment(1) + dtaFile(dtaPayment(1)).right(128).left(100),
          QStringLiteral("The file ends")},
         {"unknown debit account",
@@ -215,7 +216,8 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
          dtaFile(QByteArray(dtaPayment(1)).replace(69, 21, "80-12345-6           ")),
          QStringLiteral("The payments of the debit account 80-12345-6")},
         {"EZAG without header", ezagFile(ezagPayment() + ezagHeader()),
-         QStringLiteral("The external payment order")},
+         QStringLiteral("Record 1 of the file has the transaction type \"24\"; expected was a "
+                        "header record")},
         {"EZAG unknown country", ezagFile(ezagHeader() + ezagPayment() + ezagPayment("XQ", 2)),
          field},
         {"EZAG header of an unknown account", ezagFile(ezagHeader("300987655") + ezagPayment()),

@@ -1,4 +1,5 @@
 #include "ImportRecord.h"
+#include "ImportFileCheck.h"
 #include "ImportTestSupport.h"
 
 #include <functional>
@@ -216,6 +217,15 @@ TEST(ImportRecordTest, EZAGFieldsAtTheirPositions) {
         {"amount of letters", LayoutEZAG, ezagRecord("22").put({{54, "0000000abcd"}, {65, "57"}}),
          0, amount, "<null>"},
         {"amount blank", LayoutEZAG, ezagRecord("22"), 0, amount, "<null>"},
+        // Hundredths fill their field: "5 " and " 5" are neither .50 nor .05.
+        {"amount hundredths \"5 \"", LayoutEZAG,
+         ezagRecord("22").put({{54, "00000000100"}, {65, "5 "}}), 0, amount, "<null>"},
+        {"amount hundredths \" 5\"", LayoutEZAG,
+         ezagRecord("22").put({{54, "00000000100"}, {65, " 5"}}), 0, amount, "<null>"},
+        {"amount units right-aligned", LayoutEZAG,
+         ezagRecord("22").put({{54, "        100"}, {65, "05"}}), 0, amount, "100.0500"},
+        {"amount units left-aligned", LayoutEZAG,
+         ezagRecord("22").put({{54, "100        "}, {65, "05"}}), 0, amount, "<null>"},
         {"country 71-72", LayoutEZAG, ezagRecord("32").put(71, "DE"), 0, country, "DE"},
         {"clearing 73-87", LayoutEZAG, ezagRecord("27").put(73, "AB230"), 0, clearing, "AB230"},
         {"clearing 07", LayoutEZAG, ezagRecord("27").put(73, "0700230"), 0, clearing, "230"},
@@ -617,5 +627,61 @@ TEST(ImportRecordTest, SADTransactionTypesMapToPaymentKinds) {
         int16_t subType = -1;
         EXPECT_EQ(record.MapTransactionType(subType), c.payType) << c.what;
         EXPECT_EQ(subType, c.subType) << c.what;
+    }
+}
+
+// Every account the import reads passes the check a typed one must pass; accounts that carry no
+// check the program knows, and the fields a payment leaves blank, pass as they are.
+TEST(ImportRecordTest, AccountsAreCheckedAsTypedOnes) {
+    using ImportLayout::LayoutSAD;
+    const QString none;
+    const auto fault = [](int16_t field, const char* found) {
+        return QString::number(field) + u'|' + QString::fromLatin1(found);
+    };
+    const int16_t account = ImportFileCheck::FieldAccount;
+    const int16_t postal = ImportFileCheck::FieldPostAccount;
+    const auto ezag = [](const QByteArray& type, const QByteArray& number) -> QByteArray {
+        return ezagRecord(type).put({{73, "800001514"}, {88, number}, {263, "Beneficiary"}});
+    };
+    const auto dta827 = [](const QByteArray& clearing, const QByteArray& field) -> QByteArray {
+        return dtaRecord("827", 4).put({{9, clearing}, {259, field}});
+    };
+    const struct {
+        const char* what;
+        ImportLayout::Layout layout;
+        QByteArray record;
+        QString expected; // field and text refused, or empty
+    } cases[] = {
+        {"CH IBAN", LayoutEZAG, ezag("27", "CH9300762011623852957"), none},
+        {"CH IBAN in groups", LayoutEZAG, ezag("27", "CH93 0076 2011 6238 5295 7"), none},
+        {"CH IBAN, a digit changed", LayoutEZAG, ezag("27", "CH9300762011623852958"),
+         fault(account, "CH9300762011623852958")},
+        {"AT IBAN", LayoutEZAG, ezag("37", "AT611904300234573201"), none},
+        {"DE IBAN", LayoutEZAG, ezag("37", "DE89370400440532013000"), none},
+        {"DE IBAN, two digits swapped", LayoutEZAG, ezag("37", "DE89370400440532010300"),
+         fault(account, "DE89370400440532010300")},
+        {"FR IBAN", LayoutEZAG, ezag("37", "FR1420041010050500013M02606"), none},
+        {"an account without a known check", LayoutEZAG, ezag("37", "123-4567.89"), none},
+        {"EZAG 22 to the postal account", LayoutEZAG, ezagRecord("22").put(73, "800001514"), none},
+        {"EZAG 22 to 80-2-6", LayoutEZAG, ezagRecord("22").put(73, "800000026"),
+         fault(postal, "800000026")},
+        {"EZAG 22 through a bank", LayoutEZAG, ezag("22", "CH9300762011623852957"), none},
+        {"DTA 827 postal account", LayoutDTA, dta827("", "/C/80-151-4"), none},
+        {"DTA 827 postal account, a digit changed", LayoutDTA, dta827("", "/C/80-151-5"),
+         fault(account, "80-151-5")},
+        {"DTA 827 IBAN", LayoutDTA, dta827("700", "/C/CH9300762011623852957"), none},
+        {"DTA 827 27-digit account", LayoutDTA,
+         dta827("070070057", "/C/000000000000000012345678903"), none},
+        {"DTA 827 postal payment instruction", LayoutDTA, dta827("", ""), none},
+        {"DTA 827 only /C/", LayoutDTA, dta827("", "/C/"), none},
+        {"DTA 830 AT IBAN", LayoutDTA,
+         dtaRecord("830", 4).put({{259, "D"}, {387, "/C/AT611904300234573201"}}), none},
+        {"SAD 26 DE IBAN", LayoutSAD,
+         RecordBytes(700).put({{36, "26"}, {97, "DE89370400440532013000"}}), none},
+    };
+    for (const auto& c : cases) {
+        const ImportRecord::FieldFault f = ImportRecord(c.layout, c.record).CheckFields();
+        EXPECT_EQ(f.message ? QString::number(f.field) + u'|' + f.found : QString(), c.expected)
+            << c.what;
     }
 }

@@ -282,6 +282,11 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='01-12345-3' WHERE CRE_Id=11;")));
     ASSERT_TRUE(db.Execute(
         QStringLiteral("UPDATE Creditors SET CRE_PostAccountNr='12347' WHERE CRE_Id=17;")));
+    // Postal accounts whose check digit holds: the import refuses any other.
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE Banks SET BNK_PostAccountNr='80-2-2' WHERE BNK_PostAccountNr='80-2-5';")));
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE Creditors SET CRE_PostAccountNr='80-2-2' WHERE CRE_PostAccountNr='80-2-5';")));
     const QList<int> sources = copyPayments(QStringLiteral("10, 11, 12"), GetParam());
     const QString path = testDb->home().file(QStringLiteral("order10.txt"));
     {

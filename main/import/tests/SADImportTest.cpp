@@ -285,7 +285,7 @@ TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
                     {53, "000000099"},
                     {62, "90"},
                     {64, "070070000"},
-                    {73, "CH11 0070 0000 0000 0001 1"}}) +
+                    {73, "CH93 0076 2011 6238 5295 7"}}) +
         segment(2, {{3, "Bank"}}) +
         segment(3, {{3, "Seg Drei AG"}, {33, "Gasse 4"}, {93, "800100"}, {99, "Zuerich"}}) +
         segment(4, {{11, "Mitteilung 128"}, {39, "Zeile 2"}});
@@ -313,7 +313,7 @@ TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
         rows(QString::fromLatin1(kPaymentColumns).arg(before)),
         (QStringList{
             u8("1|4|6|112|2024-03-21 00:00:00|CHF|CHF|1|99.9|0|CH|0|<null>|||Mitteilung 128|"
-               "Zeile 2|<null>|Seg Drei AG||CH11 0070 0000 0000 0001 1|Zuerich"),
+               "Zeile 2|<null>|Seg Drei AG||CH93 0076 2011 6238 5295 7|Zuerich"),
             u8("1|4|2|122|2024-03-21 00:00:00|CHF|CHF|1|42.35|0|CH|0|") +
                 formattedReference(esrReference("99000000000000000000000001")) +
                 u8("|||<null>|<null>|<null>|Elektrizitätswerk|01-2345-1||Bern"),
@@ -332,10 +332,10 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
         QStringList prompts; // their beginnings, in order
     } cases[] = {
         {"unknown country: 1457 once, then the format message",
-         joined({sadHeader(), sadRed(1), sadForeign(4, "11", "999"), sadTotal()}),
-         {QStringLiteral("Unknown country code '999' in payment no. 4!"), format}},
+         joined({sadHeader(), sadRed(1), sadForeign(2, "11", "999"), sadTotal()}),
+         {QStringLiteral("Unknown country code '999' in payment no. 2!"), format}},
         {"country field of zeros",
-         joined({sadHeader(), sadForeign(4, "11", "000"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "11", "000"), sadTotal()}),
          {QStringLiteral("Unknown country code '000'"), format}},
         {"amount 0.00",
          joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal()}),
@@ -348,18 +348,18 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
          {QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
                          "decimals.")}},
         {"unknown currency number",
-         joined({sadHeader(), sadForeign(4, "99", "054"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "99", "054"), sadTotal()}),
          {QStringLiteral("Record 2 of the file: the field \"Currency\" cannot be read.")}},
         {"currency number 0",
-         joined({sadHeader(), sadRed(1), sadForeign(4, "00", "054"), sadTotal()}),
+         joined({sadHeader(), sadRed(1), sadForeign(2, "00", "054"), sadTotal()}),
          {QStringLiteral("Record 3 of the file: the field \"Currency\" cannot be read.")}},
         {"currency not offered to the country (CH)",
-         joined({sadHeader(), sadForeign(4, "11", "001"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "11", "001"), sadTotal()}),
          {QStringLiteral("The currency 'EUR' is not accepted from the postal service "
                          "'Veltlane'!")}},
         {"cash in USD to Germany: not by Veltcash",
          joined({sadHeader(),
-                 sad("14", 5).put(
+                 sad("14", 1).put(
                      {{62, "00000000010"}, {73, "00"}, {75, "13"}, {77, "054"}, {96, "Bar"}}),
                  sadTotal()}),
          {QStringLiteral("The currency 'USD' is not accepted from the postal service "
@@ -370,10 +370,10 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
          {QStringLiteral("The debit account 30-98765-5 has")}},
         {"record type of another layout",
          joined({sadHeader(), sad("22", 1), sadTotal()}),
-         {format}},
+         {QStringLiteral("Record 2 of the file: the field \"Transaction type\" holds \"22\"")}},
         {"invalid ESR reference",
-         joined({sadHeader(), RecordBytes(sadESR(2, "x")).put(90, "7"), sadTotal()}),
-         {QStringLiteral("Invalid reference number in payment no. 2!"), format}},
+         joined({sadHeader(), RecordBytes(sadESR(1, "x")).put(90, "7"), sadTotal()}),
+         {QStringLiteral("Invalid reference number in payment no. 1!"), format}},
         {"characters after the last record",
          joined({sadHeader(), sadRed(1)}) + "036 12",
          {QStringLiteral("The file ends")}},
