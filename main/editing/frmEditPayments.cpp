@@ -169,9 +169,15 @@ void frmEditPayments::buildBody() {
             if (QMenu* edit = findChild<QMenu*>(QStringLiteral("mnuEditMenu")))
                 edit->popup(grid->viewport()->mapToGlobal(at));
         });
-        if (tab < 2)
+        if (tab < 2) {
             connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                     [this, tab] { currentRowChanged(tab); });
+            // The selected rows' total follows the selection itself: a click moves the current
+            // row before it selects, and Down, Ctrl+A and a re-sort select after the move or
+            // without one.
+            connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, tab] { showTotals(tab, false); });
+        }
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { tabPayEdit_Click(); });
 

@@ -9,6 +9,7 @@
 #include "ListGrid.h"
 #include "ProbeWindows.h"
 #include "QStringPrint.h"
+#include "ScopedMessageAnswers.h"
 #include "ScopedLocaleOverride.h"
 #include "SqliteStatement.h"
 #include "TempHome.h"
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -307,7 +309,7 @@ TEST_F(EditPaymentsWindow, ALanguageChangeReachesMenusTabsHeadingsAndTotals) {
     EXPECT_EQ(heading(w.grid(2), w.grid(2)->ColumnIndex(QStringLiteral("SALDO"))),
               QStringLiteral("Solde"));
     EXPECT_TRUE(
-        w.totalBox(0)->toPlainText().startsWith(QStringLiteral(" 5  Paiements  Total CHF")));
+        w.totalBox(0)->toPlainText().startsWith(QStringLiteral(" 5  paiements  Total CHF")));
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
@@ -410,6 +412,112 @@ TEST_F(EditPaymentsWindow, HeaderClicksKeysAndRowStylesOfTheLists) {
     w.option(0, AccountKind::All)->setChecked(true);
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), w.option(0, AccountKind::All));
+}
+
+// Count and CHF total in cents; -1 when the text has no such part.
+struct SelectedFigures {
+    long count = -1;
+    long long cents = -1;
+    bool operator==(const SelectedFigures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SelectedFigures& f) {
+    return out << f.count << " rows, " << f.cents << " cents";
+}
+
+// The selection part of a tab's total box, as the user reads it.
+SelectedFigures shownSelection(const QString& box) {
+    static const QRegularExpression part(
+        QStringLiteral(R"(selektiert\s+(\d+)\s+\S+\s+Total CHF\s+(-?[\d'.]+)\s*$)"));
+    const QRegularExpressionMatch m = part.match(box);
+    if (!m.hasMatch())
+        return {};
+    const QStringList amount = m.captured(2).remove(u'\'').split(u'.');
+    return {m.captured(1).toLong(),
+            amount.value(0).toLongLong() * 100 + amount.value(1).leftJustified(2, u'0').toLongLong()};
+}
+
+TEST_F(EditPaymentsWindow, TheSelectionTotalFollowsWhatTheGridSelects) {
+    addDemoRows();
+    frmEditPayments w;
+    w.Load();
+    w.resize(w.minimumSize() + QSize(200, 120));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // CHF amounts by id, in cents; the payment in euros adds nothing to the francs.
+    const QHash<long, long long> amounts[2] = {
+        {{1, 18435}, {2, 7990}, {3, 245000}, {4, 0}, {5, 35000}},
+        {{1, 12000}, {2, 185000}, {3, 0}}};
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        w.tabPayEdit()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        ListGrid* grid = w.grid(tab);
+        const auto rowPoint = [grid](int row) {
+            return grid->visualRect(grid->model()->index(row, grid->ColumnAtDisplayPosition(0)))
+                .center();
+        };
+        const auto click = [grid, rowPoint](int row, Qt::KeyboardModifiers mods = {}) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, rowPoint(row));
+        };
+        const auto key = [grid](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+            grid->setFocus();
+            QTest::keyClick(grid, k, mods);
+        };
+        // What the grid highlights, summed apart from the program's totals.
+        const auto highlighted = [&] {
+            SelectedFigures f{0, 0};
+            auto& rs = w.recordset(tab);
+            for (const QModelIndex& row : grid->selectionModel()->selectedRows()) {
+                rs->SetBookmark(grid->listModel()->bookmark(row.row()));
+                f.cents += amounts[tab].value(long(rs->Value(QStringLiteral("PAY_Id")).toLong()));
+                ++f.count;
+            }
+            return f;
+        };
+        ScopedMessageAnswers answers;
+        const struct {
+            const char* action;
+            std::function<void()> run;
+            long selected;
+        } steps[] = {
+            {"click on the second row", [&] { click(1); }, 1},
+            {"click on the third row", [&] { click(2); }, 1},
+            {"Ctrl+click on the first row", [&] { click(0, Qt::ControlModifier); }, 2},
+            {"Ctrl+click on the first row again", [&] { click(0, Qt::ControlModifier); }, 1},
+            {"click on the first row", [&] { click(0); }, 1},
+            {"Shift+click on the third row", [&] { click(2, Qt::ShiftModifier); }, 3},
+            {"Home", [&] { key(Qt::Key_Home); }, 1},
+            {"Down", [&] { key(Qt::Key_Down); }, 1},
+            {"Shift+Down", [&] { key(Qt::Key_Down, Qt::ShiftModifier); }, 2},
+            {"click on the amount's header",
+             [&] {
+                 QHeaderView* header = grid->horizontalHeader();
+                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                   QPoint(header->sectionViewportPosition(3) + 5,
+                                          header->height() / 2));
+             },
+             1},
+            {"Ctrl+A", [&] { key(Qt::Key_A, Qt::ControlModifier); }, grid->Rows()},
+            {"click and Ctrl+click, then Delete",
+             [&] {
+                 click(0);
+                 click(1, Qt::ControlModifier);
+                 answers.queue(MQLGlobal::vbYes);
+                 w.cmdDelete()->click();
+             },
+             1},
+        };
+        for (const auto& step : steps) {
+            step.run();
+            QApplication::processEvents();
+            const SelectedFigures grid = highlighted();
+            EXPECT_EQ(grid.count, step.selected) << step.action;
+            EXPECT_EQ(shownSelection(w.totalBox(tab)->toPlainText()), grid)
+                << step.action << ": " << w.totalBox(tab)->toPlainText().toStdString();
+        }
+        EXPECT_EQ(grid->Rows(), tab == 0 ? 3 : 1) << "two rows deleted";
+    }
 }
 
 TEST_F(EditPaymentsWindow, FirstUseLayoutsAreWrittenToTheSettings) {
