@@ -32,6 +32,45 @@ template <typename T> T readLe(const unsigned char* p) {
     return v;
 }
 
+// A memo or OLE value is a 12-byte header in the row (its length, flags, and where its
+// long-value pages begin) and, unless it is held in the row itself, one long-value page or a
+// chain of them. libmdb reads a chain until it breaks and gives what it got as the whole value;
+// here the pages are walked and what they hold must be exactly the length the header states.
+bool longValueIsWhole(MdbHandle* mdb, const unsigned char* field, int fieldLength, qint64 pageCount,
+                      qint64* stated) {
+    *stated = -1;
+    if (fieldLength < MDB_MEMO_OVERHEAD)
+        return false;
+    const uint32_t head = readLe<uint32_t>(field);
+    *stated = head & 0x3fffffffu;
+    if (head & 0x80000000u) // in the row itself
+        return (head & 0x40000000u) == 0 && *stated == fieldLength - MDB_MEMO_OVERHEAD;
+    const bool onePage = (head & 0x40000000u) != 0;
+    uint32_t next = readLe<uint32_t>(field + 4);
+    qint64 stored = 0;
+    for (qint64 n = 0; next != 0; ++n) {
+        if (n >= pageCount || qint64(next >> 8) >= pageCount)
+            return false; // a chain that loops or leaves the file
+        void* buf = nullptr;
+        int start = 0;
+        size_t length = 0;
+        if (mdb_find_pg_row(mdb, int(next), &buf, &start, &length) != 0)
+            return false;
+        const auto* page = static_cast<const unsigned char*>(buf);
+        if (page[0] != MDB_PAGE_DATA || std::memcmp(page + 4, "LVAL", 4) != 0)
+            return false; // lost or overwritten
+        if (onePage)
+            return qint64(length) == *stated;
+        if (length < 4)
+            return false;
+        stored += qint64(length) - 4;
+        if (stored > *stated)
+            return false;
+        next = readLe<uint32_t>(page + start);
+    }
+    return stored == *stated;
+}
+
 } // namespace
 
 JetFileReader::JetFileReader() = default;
@@ -168,6 +207,8 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
             QStringLiteral("The file \"%1\" is incomplete or damaged: %2").arg(m_path, what);
         return false;
     };
+    const qint64 pageCount = QFileInfo(m_path).size() / m_mdb->fmt->pg_size;
+    std::vector<qint64> stated(n, -1); // of the memos and objects of the current row
     Row row;
     row.resize(int(n));
     unsigned long fetched = 0;
@@ -181,12 +222,19 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
             const int len = col->cur_value_len;
             QVariant& v = row[int(i)];
             v = QVariant();
+            stated[i] = -1;
             if (col->col_type == MDB_BOOL) {
                 v = qint64(buffers[i][0] == '1' ? 1 : 0);
                 continue;
             }
-            if (col->col_type == MDB_MEMO && lengths[i] == 0 && len >= 12 &&
-                (readLe<uint32_t>(raw) & 0x3fffffffu) != 0)
+            if ((col->col_type == MDB_MEMO || col->col_type == MDB_OLE) && len > 0 &&
+                !longValueIsWhole(m_mdb, raw, len, pageCount, &stated[i]))
+                return damaged(QStringLiteral("%1 of the column \"%2\" in the table \"%3\" "
+                                              "cannot be read whole.")
+                                   .arg(col->col_type == MDB_MEMO ? QStringLiteral("a memo")
+                                                                  : QStringLiteral("an object"),
+                                        QString::fromUtf8(col->name), table));
+            if (col->col_type == MDB_MEMO && lengths[i] == 0 && stated[i] > 0)
                 return damaged(QStringLiteral("a memo of the column \"%1\" in the table \"%2\" "
                                               "cannot be read.")
                                    .arg(QString::fromUtf8(col->name), table));
@@ -244,6 +292,10 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 continue;
             size_t size = 0;
             void* data = mdb_ole_read_full(m_mdb, col, &size);
+            if (data && qint64(size) != stated[i]) {
+                g_free(data);
+                data = nullptr;
+            }
             if (!data)
                 return damaged(QStringLiteral("an object of the column \"%1\" in the table "
                                               "\"%2\" cannot be read.")

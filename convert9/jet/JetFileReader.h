@@ -62,8 +62,9 @@ public:
     bool Columns(const QString& table, QList<Column>& columns);
     // Calls onRow for each row in file order; a false return stops the read (the result is
     // then still true). False with LastError when the table cannot be read, a value does not
-    // fit the reader, a memo or object cannot be read, or fewer rows can be read than the
-    // table counts.
+    // fit the reader, a memo or object cannot be read whole (its long-value pages do not hold
+    // the length its header in the row states), or fewer rows can be read than the table
+    // counts.
     bool ReadRows(const QString& table, const std::function<bool(const Row&)>& onRow);
     // The user-defined properties of the database (name -> value as text).
     QMap<QString, QString> UserDefinedProperties();

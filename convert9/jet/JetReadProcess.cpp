@@ -198,6 +198,11 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
             exited = true;
             break;
         }
+        // Still reading: the caller's windows paint before a limit is looked at, so that a
+        // child stopped at a limit was waited for with at least one call back, however
+        // seldom this process was given the processor.
+        if (progress)
+            progress(QString());
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - start)
                                  .count();
@@ -217,8 +222,6 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
             }
             break;
         }
-        if (progress)
-            progress(QString());
     }
     if (exited) {
         // What the child wrote before it left.

@@ -24,7 +24,9 @@ public:
     static Limits LimitsFor(const QString& jetPath);
 
     // Called in the caller's process about every 20 ms while the child reads: with the table
-    // the child has begun, or empty. The caller lets its windows paint here.
+    // the child has begun, or empty. The caller lets its windows paint here. A call with an
+    // empty table comes only while the child is found still reading, and at least once
+    // before the child is stopped at a limit.
     using Progress = std::function<void(const QString& table)>;
 
     struct Result {

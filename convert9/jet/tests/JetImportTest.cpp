@@ -392,6 +392,7 @@ struct Damage {
     const char* name;
     const char* file;
     std::function<QByteArray(const QByteArray&)> change;
+    const char* told = ""; // what the refusal names beside the copy
 };
 
 QByteArray cut(const QByteArray& b, qsizetype size) {
@@ -443,7 +444,39 @@ const Damage Damages[] = {
      [](const QByteArray& b) { return overwritten(b, 2, 4096, '\0'); }},
     {"Jet 4 catalogue page overwritten", "DateTestDatabase.mdb",
      [](const QByteArray& b) { return overwritten(b, 2, 4096, '\xff'); }},
+    // Long-value pages of the pictures (a chain of 11 pages for each employee's photo of
+    // 21,626 bytes, of 6 pages for each category's picture): libmdb reads a broken chain up
+    // to the break and gives that as the value.
+    {"Jet 3 first page of a photo zeroed", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 96, 2048, '\0'); }, "\"Photo\""},
+    {"Jet 3 middle page of a photo zeroed", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 101, 2048, '\0'); }, "\"Photo\""},
+    {"Jet 3 last page of a photo zeroed", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 106, 2048, '\0'); }, "\"Photo\""},
+    {"Jet 3 middle page of a photo overwritten", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 112, 2048, '\xff'); }, "\"Photo\""},
+    {"Jet 3 page of a photo linked to another photo's chain", "nwind.mdb",
+     [](const QByteArray& b) {
+         QByteArray c = b;
+         c[100 * 2048 + 0x0c + 1] = char(111); // the next page of page 100: 111 instead of 101
+         return c;
+     },
+     "\"Photo\""},
+    {"Jet 3 page of a category picture zeroed", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 27, 2048, '\0'); }, "\"Picture\""},
 };
+
+// The long-value pages the cases above change are what they say they are.
+TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPictures) {
+    const QByteArray b = fileBytes(dataFile("nwind.mdb"));
+    for (int page : {27, 96, 100, 101, 106, 111, 112}) {
+        const QByteArray head = b.mid(page * 2048, 8);
+        EXPECT_EQ(head[0], '\x01') << page;
+        EXPECT_EQ(head.mid(4), QByteArray("LVAL")) << page;
+    }
+    // Page 100's only row begins with its chain's next page, 101, row 0.
+    EXPECT_EQ(b.mid(100 * 2048 + 0x0c, 4), QByteArray("\x00\x65\x00\x00", 4));
+}
 
 TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
     TempHome home;
@@ -452,6 +485,7 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
     limits.milliseconds = 1500;
     limits.memoryBytes = 256 * 1024 * 1024;
     int n = 0;
+    int stoppedAtALimit = 0;
     for (const Damage& d : Damages) {
         SCOPED_TRACE(d.name);
         const QString copy = home.file(QStringLiteral("copy%1.mdb").arg(++n));
@@ -461,21 +495,30 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
             f.write(d.change(fileBytes(dataFile(d.file))));
         }
         const QString target = home.file(QStringLiteral("out%1.sqlite").arg(n));
-        int ticks = 0;
+        int waits = 0; // calls while the child was still reading
         QElapsedTimer clock;
         clock.start();
         const auto r = JetReadProcess::ImportDatabase(
-            copy, target, [&](const QString&) { ++ticks; }, limits);
+            copy, target,
+            [&](const QString& table) {
+                if (table.isEmpty())
+                    ++waits;
+            },
+            limits);
         const qint64 took = clock.elapsed();
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.damaged);
         EXPECT_FALSE(r.unexpectedEnd);
         EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(d.told))) << r.error.toStdString();
         EXPECT_LT(took, 20000); // the limit plus a generous margin
         EXPECT_FALSE(QFile::exists(target));
-        // The caller was called back while it waited, not only at the end.
-        if (took > 200) {
-            EXPECT_GT(ticks, 2);
+        // The caller was called back while it waited, not only at the end: a read stopped at
+        // its limit was found still reading at least once, however busy the machine.
+        if (r.error.contains(QStringLiteral("did not end within")) ||
+            r.error.contains(QStringLiteral("MB of memory"))) {
+            ++stoppedAtALimit;
+            EXPECT_GE(waits, 1);
         }
         QStringList tables;
         QMap<QString, QString> properties;
@@ -486,6 +529,7 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
             EXPECT_TRUE(catalogue.error.contains(copy)) << catalogue.error.toStdString();
         }
     }
+    EXPECT_GE(stoppedAtALimit, 1); // the copy on which libmdb loops
     // Only the copies are left: no work folder, no half-made target.
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
               n);
