@@ -388,15 +388,17 @@ TEST_F(DamagedFilesTest, EZAG) {
         lines += r + "\r\n";
     QByteArray shiftedLine = lines;
     shiftedLine.remove(2 * 702 + 100, 1);
+    // Hundredths of one digit and a blank, the totals counting them as .50.
     QByteArray fiveBlank = paymentRecord(1), blankFive = paymentRecord(3), del = p2, type23 = p2;
     fiveBlank.replace(64, 2, "5 ");
     blankFive.replace(64, 2, " 5");
     del[130] = '\x7f';
     type23.replace(35, 2, "23");
     check(sound,
-          {{"hundredths \"5 \"", closedGroup({fiveBlank, p2}),
+          {{"hundredths \"5 \"", header + fiveBlank + p2 + ezagTotalFor(header + p1 + p2),
             QStringLiteral("Record 2 of the file: the field \"Amount\" cannot be read.")},
-           {"hundredths \" 5\"", closedGroup({p1, p2, blankFive}),
+           {"hundredths \" 5\"",
+            header + p1 + p2 + blankFive + ezagTotalFor(header + p1 + p2 + paymentRecord(3)),
             QStringLiteral("Record 4 of the file: the field \"Amount\" cannot be read.")},
            {"postal account 80-2-6", closedGroup({p1, postalPayment(2, "800000026")}),
             QStringLiteral("Record 3 of the file: the account number \"800000026\" in the field "
@@ -512,6 +514,7 @@ TEST_F(DamagedFilesTest, SAD) {
     badPostal.replace(61, 9, "800001515");
     del700[130] = '\x7f';
     badIban.replace(96 + 23, 1, "6");
+    badIban.replace(71, 3, "120");
     check(
         h + o1 + o2 + t,
         {{"payment record missing", h + o2 + t,
