@@ -603,8 +603,8 @@ void FPayFrame::SelectDebitAccount(const QString& vstrAccountNr) {
                                    MQLGlobal::vbOKOnly);
         } else {
             m_debPost = m_userDebitors->Value(QStringLiteral("USD_BankId")).isNull();
-            m_lblUSDAccountNr->setText(res(197) + QStringLiteral(" (") +
-                                       res(m_debPost ? 1385 : 1053) + QStringLiteral("):"));
+            m_lblUSDAccountNr->setText(modResourceString::WithColon(
+                res(197) + QStringLiteral(" (") + res(m_debPost ? 1385 : 1053) + u')'));
             enableBankOnlyKinds();
             if (isRedOrBlue() && m_payEntry) {
                 m_payEntry->ShowDebitor(m_userDebitors);

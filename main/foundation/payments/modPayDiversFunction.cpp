@@ -80,8 +80,8 @@ bool runSignatureStatement(const QString& sql, const QString& successLog,
         }
         error = db->LastError();
     }
-    MQLGlobal::ShowMessage(modResourceString::GetResText(TxtError) + QStringLiteral(": ") +
-                               QString::number(error),
+    MQLGlobal::ShowMessage(modResourceString::WithColon(modResourceString::GetResText(TxtError)) +
+                               u' ' + QString::number(error),
                            failureText, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     return false;
 }

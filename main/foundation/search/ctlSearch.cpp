@@ -127,8 +127,8 @@ void ctlSearch::Execute(int vnKeyAscii, QWidget* vfrmParent, QTableView* rgrdsGr
     // The column and the search field.
     QAbstractItemModel* model = m_grid ? m_grid->model() : nullptr;
     const auto caption = [&](int column) {
-        return QStringLiteral(" ") + model->headerData(column, Qt::Horizontal).toString() +
-               QStringLiteral(":");
+        return u' ' +
+               modResourceString::WithColon(model->headerData(column, Qt::Horizontal).toString());
     };
     QString field;
     bool fieldFromDescriptor = false;

@@ -89,6 +89,10 @@ int16_t GetOffset() {
     return int16_t(g_languageIndex * table().blockSize);
 }
 
+QString WithColon(const QString& vstrText) {
+    return vstrText + (g_language == LanguageFrench ? QStringLiteral(" :") : QStringLiteral(":"));
+}
+
 QString GetResText(int16_t vintNumber) {
     QString result;
     int number = vintNumber;

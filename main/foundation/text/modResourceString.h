@@ -34,6 +34,10 @@ int16_t GetOffset();
 // would exceed 32767.
 QString GetResText(int16_t vintNumber);
 
+// A caption followed by its colon as the current language writes it: "Konto:", and in French
+// with a space before the colon, "Compte :".
+QString WithColon(const QString& vstrText);
+
 // GetResText with (placeholder, value) pairs applied in order. Every occurrence of a
 // placeholder is replaced; inserted values are not searched again for the same placeholder,
 // but later pairs see them. A Null or Empty value inserts the empty text.

@@ -64,7 +64,8 @@ LoginResult LoginFields::attempt(bool vblnAdminCheck, LoginThrottle& throttle) {
     if (result.queryFailed) {
         // Without the user table nobody can be checked: say why instead of blaming the input.
         MQLGlobal::ShowMessage(
-            GetResText(1070) + QStringLiteral(": ") + QString::number(result.errorNumber),
+            modResourceString::WithColon(GetResText(1070)) + u' ' +
+                QString::number(result.errorNumber),
             result.errorDescription, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
     } else {
         MQLGlobal::ShowMessage(GetResText(1246), GetResText(1632), MQLGlobal::vbExclamation,

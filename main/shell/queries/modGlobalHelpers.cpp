@@ -65,7 +65,8 @@ template <typename F> void loggedStep(F&& step) {
 
 int ShowError(int32_t vlngNumber, const QString& vstrPrompt, int16_t vintButtons) {
     const QString title =
-        modResourceString::GetResText(1070) + QStringLiteral(": ") + QString::number(vlngNumber);
+        modResourceString::WithColon(modResourceString::GetResText(1070)) + u' ' +
+        QString::number(vlngNumber);
     return MQLGlobal::ShowMessage(title, vstrPrompt, MQLGlobal::vbExclamation, vintButtons);
 }
 

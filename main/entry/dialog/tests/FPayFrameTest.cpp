@@ -1,3 +1,4 @@
+#include "FrenchTypography.h"
 #include "FPayFrame.h"
 
 #include "JetRecordset.h"
@@ -367,8 +368,12 @@ TEST_F(FPayFrameTest, CaptionsFitInEveryLanguage) {
             if (!w->isVisibleTo(&f) || f.PayEntry()->isAncestorOf(w))
                 continue;
             // the caption's own width against the room the control gives it
-            if (qobject_cast<QLabel*>(w)) {
+            if (auto* label = qobject_cast<QLabel*>(w)) {
                 EXPECT_LE(w->sizeHint().width(), w->width()) << w->objectName().toStdString();
+                // Captions composed here follow French typography as the table's texts do.
+                if (c.language == modResourceString::LanguageFrench)
+                    EXPECT_TRUE(frenchtypography::Faults(label->text()).isEmpty())
+                        << w->objectName().toStdString() << ": " << label->text().toStdString();
             } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 const int box = qobject_cast<QCheckBox*>(w) ? 24 : 6;
                 EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')) + box,

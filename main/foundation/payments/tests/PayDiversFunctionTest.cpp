@@ -206,7 +206,10 @@ TEST_F(PaymentHelpers, TotalTextCountsEveryRowAndAddsOnlyChfAmounts) {
         // 200.25 + 150 + 1234.55; payment 6 is in EUR.
         {"PAY_Id IN (1, 2, 3, 6)", modResourceString::LanguageGerman,
          " 4  Zahlungen  Total CHF  1'584.80"},
-        {"PAY_Id IN (1, 5)", modResourceString::LanguageEnglish, " 2  Payments  Total CHF  200.25"},
+        // After a count the noun is written small, as mid-sentence.
+        {"PAY_Id IN (1, 5)", modResourceString::LanguageEnglish, " 2  payments  Total CHF  200.25"},
+        {"PAY_Id IN (1, 5)", modResourceString::LanguageFrench, " 2  paiements  Total CHF  200.25"},
+        {"PAY_Id = 1", modResourceString::LanguageItalian, " 1  pagamento  Totale CHF  200.25"},
         {"PAY_Id = 0", modResourceString::LanguageGerman, " 0  Zahlungen  Total CHF  0.00"},
         {"PAY_Id <= 7", modResourceString::LanguageGerman, " 7  Zahlungen  Total CHF  1'724.80"},
     };
@@ -251,6 +254,13 @@ TEST_F(PaymentHelpers, SelectionTextFollowsTheSelectedBookmarks) {
             EXPECT_EQ(rs->Value(QStringLiteral("PAY_Id")).toLong(), c.lastRow);
         }
     }
+    // French puts the noun small after its count.
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    EXPECT_EQ(GetSelectionStatusText({bookmarks[3]}, rs),
+              QStringLiteral("\t    sélectionnés   1  paiement  Total CHF  1'234.55"));
+    EXPECT_EQ(GetSelectionStatusText({}, rs),
+              QStringLiteral("\t    sélectionnés   0  paiements  Total CHF  0.00"));
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
     // Both texts side by side in one box.
     EXPECT_EQ(GetTotalStatusText(rs) +
                   GetSelectionStatusText({bookmarks[1], bookmarks[6], bookmarks[2]}, rs),

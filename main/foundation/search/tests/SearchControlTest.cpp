@@ -1,3 +1,4 @@
+#include "FrenchTypography.h"
 #include "JetRecordset.h"
 #include "RecordsetTableModel.h"
 #include "SearchGridView.h"
@@ -328,6 +329,15 @@ TEST_F(SearchWindow, CaptionFromTheSortIndicatorAndTheWindowsOwnCancelButton) {
     EXPECT_FALSE(ok->isDefault());
     search->Unload();
     EXPECT_TRUE(ok->isDefault());
+    // In French the caption's colon has its space.
+    modResourceString::SetLanguage(modResourceString::LanguageFrench);
+    search = open('m');
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->labelText().endsWith(QStringLiteral(" Name :")))
+        << search->labelText().toStdString();
+    EXPECT_TRUE(frenchtypography::Faults(search->labelText()).isEmpty());
+    search->Unload();
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
     // The plain button gains no property it did not have.
     EXPECT_FALSE(cancel->property("Cancel").isValid());
 }

@@ -1,9 +1,12 @@
 #include "AppError.h"
+#include "FrenchTypography.h"
 #include "StringTableData.h"
 #include "modResourceString.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstring>
@@ -282,17 +285,63 @@ TEST(ResourceString, FrenchTextsPutASpaceBeforeTwoPartPunctuation) {
         if (!raw)
             continue;
         const QString french = QString::fromUtf8(raw);
-        for (qsizetype k = 1; k < french.size(); ++k) {
-            if (!QStringLiteral(":;!?").contains(french[k]))
-                continue;
-            const bool endsPhrase = k + 1 == french.size() || french[k + 1].isSpace() ||
-                                    QStringLiteral(")»\"'\x1f:;!?").contains(french[k + 1]);
-            const QChar before = french[k - 1];
-            // "&?" is a caption with its mnemonic, not a sentence.
-            if (endsPhrase && !before.isSpace() && !QStringLiteral(":;!?(&").contains(before))
-                ADD_FAILURE() << id << ": " << french.toStdString();
-        }
+        if (!frenchtypography::Faults(french).isEmpty())
+            ADD_FAILURE() << id << ": " << french.toStdString();
         ++checked;
     }
     EXPECT_GT(checked, 1000);
+}
+
+TEST(ResourceString, FrenchWordsKeepTheAccentOfTheirCapital) {
+    // "Édition" in one menu and "Edition" in another: a capital keeps its accent.
+    const StringTableData& t = qlLinkedStringTable;
+    static const QRegularExpression word(QStringLiteral("\\w+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    constexpr int ownFirst = 20001;
+    QHash<QString, int> words; // word (mnemonic marks left out) -> a German number that has it
+    for (std::size_t i = 0; i < t.count; ++i) {
+        const int id = t.entries[i].id;
+        if (id >= t.blockSize && (id < ownFirst || id >= ownFirst + t.blockSize))
+            continue;
+        const char* raw = rawEntry(t, id + t.blockSize);
+        if (!raw)
+            continue;
+        for (auto it = word.globalMatch(QString::fromUtf8(raw).remove(u'&')); it.hasNext();)
+            words.insert(it.next().captured(), id);
+    }
+    ASSERT_TRUE(words.contains(QStringLiteral("Édition")));
+    for (auto it = words.cbegin(); it != words.cend(); ++it) {
+        static const QString plain = QStringLiteral("EAIOU");
+        static const QStringList accented = {QStringLiteral("ÉÈÊ"), QStringLiteral("ÀÂ"),
+                                             QStringLiteral("ÎÏ"), QStringLiteral("Ô"),
+                                             QStringLiteral("ÙÛ")};
+        const QString& w = it.key();
+        const qsizetype vowel = plain.indexOf(w.front());
+        if (vowel < 0 || w.size() < 3)
+            continue;
+        for (QChar capital : accented[vowel]) {
+            const QString other = capital + w.mid(1);
+            EXPECT_FALSE(words.contains(other))
+                << w.toStdString() << " (" << it.value() << ") beside " << other.toStdString()
+                << " (" << words.value(other) << ")";
+        }
+    }
+}
+
+TEST(ResourceString, ACaptionWithItsColonFollowsTheLanguage) {
+    const struct {
+        int16_t language;
+        const char* text;
+    } cases[] = {{LanguageGerman, "Lastkonto (Post):"},
+                 {LanguageFrench, "Compte à débiter (Poste) :"},
+                 {LanguageItalian, "Conto di addebito (Posta):"},
+                 {LanguageEnglish, "Debit account (Post office):"}};
+    for (const auto& c : cases) {
+        SetLanguage(c.language);
+        EXPECT_EQ(WithColon(GetResText(197) + QStringLiteral(" (") + GetResText(1385) + u')'),
+                  QString::fromUtf8(c.text));
+    }
+    SetLanguage(LanguageFrench);
+    EXPECT_TRUE(frenchtypography::Faults(WithColon(GetResText(1070))).isEmpty());
+    SetLanguage(LanguageGerman);
 }

@@ -45,6 +45,7 @@ TEST_F(SharedHelpers, ErrorBoxTitleNamesTheNumber) {
         {7, 0, 4, MQLGlobal::vbNo, "Fehler: 0"},
         {7, 3022, 0, MQLGlobal::vbOK, "Fehler: 3022"},
         {9, 3022, 0, MQLGlobal::vbOK, "Error: 3022"},
+        {12, 3022, 0, MQLGlobal::vbOK, "Erreur : 3022"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -1,6 +1,7 @@
 // Help as the user meets it: a message when nothing can show a page, F1 on the active window,
 // a real page for every context id the program opens, in every language, and no dead links.
 
+#include "FrenchTypography.h"
 #include "HomeFolder.h"
 #include "MHelp.h"
 #include "ScopedMessageAnswers.h"
@@ -161,4 +162,37 @@ TEST(HelpPages, NoPageLinksToAMissingPageAndTheContentsReachEveryPage) {
             }
         }
     }
+}
+
+TEST(HelpPages, FrenchPagesPutANoBreakSpaceBeforeTwoPartPunctuation) {
+    // Every French page of the sources, the slips' own pages included; a line never starts
+    // with the mark.
+    int pages = 0;
+    for (const char* folder : {QL_SOURCE_DIR "/main", QL_SOURCE_DIR "/orvexa"}) {
+        QDirIterator it(QString::fromUtf8(folder), {QStringLiteral("*.html")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QLatin1String("/help/fr/")))
+                continue;
+            ++pages;
+            const QString text = frenchtypography::PageText(pageText(path));
+            const QStringList faults = frenchtypography::Faults(text, true);
+            EXPECT_TRUE(faults.isEmpty())
+                << path.toStdString() << ": " << faults.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    EXPECT_GE(pages, 58);
+    // The reading of a page: marks inside words, program text and the "?" menu need no space.
+    const QString sample = frenchtypography::PageText(QStringLiteral(
+        "<title>Aide&nbsp;: index</title><p>Voir https://x.ch/ à 10:30, <code>[Server]:</code> "
+        "et <b>?</b>&nbsp;: les pas, <i>? &gt; Aide</i>.</p><!-- note: x -->"));
+    EXPECT_TRUE(frenchtypography::Faults(sample, true).isEmpty()) << sample.toStdString();
+    EXPECT_EQ(frenchtypography::Faults(frenchtypography::PageText(
+                                           QStringLiteral("<b>Aide</b> (F1): cette page")),
+                                       true)
+                  .size(),
+              1);
+    EXPECT_EQ(frenchtypography::Faults(QStringLiteral("Liste : ici"), true).size(), 1)
+        << "a space a line may break at";
 }
