@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char ch : r.raw.mid(12, 27))
                 if (ch != ' ' && (ch < '0' || ch > '9'))
                     fail("a reference with other than digits and blanks", r.raw);
+            for (const QString& text : {r.transmitReference, r.rejectCode})
+                for (QChar ch : text)
+                    if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+                        fail("a text field with a control character", r.raw);
             if (!r.dueDate.isValid() || !r.transmitDate.isValid() || !r.confirmDate.isValid() ||
                 r.amount > limit || r.amount < -limit || r.transactionType.size() != 3 ||
                 r.referenceNr.size() > 27 || r.microFilmNr.size() > 9)

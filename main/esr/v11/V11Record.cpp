@@ -65,6 +65,15 @@ QString participantOf(const QByteArray& digits9) {
     return lastForm;
 }
 
+// Bytes below the blank, and DEL: no text field of a record holds them; a copy or a disk that
+// damaged the file does.
+bool hasControlByte(const QByteArray& text) {
+    for (char c : text)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            return true;
+    return false;
+}
+
 bool fail(QString* why, const QString& reason) {
     if (why)
         *why = reason;
@@ -100,6 +109,8 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     out.participant = participantOf(participant);
 
     if (out.total) {
+        if (hasControlByte(cut(r, 3, 1)))
+            return fail(why, QStringLiteral("sign holds a control character"));
         if (!readAmount(r, 40, 10, out.totalAmount))
             return fail(why, QStringLiteral("total amount is not digits"));
         if (negative)
@@ -128,7 +139,10 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     out.referenceNr = QString::fromLatin1(r.mid(from, 39 - from).trimmed());
     if (!readAmount(r, 40, 8, out.amount))
         return fail(why, QStringLiteral("amount is not digits"));
-    out.transmitReference = QString::fromLatin1(cut(r, 50, 10));
+    const QByteArray transmitReference = cut(r, 50, 10);
+    if (hasControlByte(transmitReference))
+        return fail(why, QStringLiteral("transmission reference holds a control character"));
+    out.transmitReference = QString::fromLatin1(transmitReference);
     out.transmitDate = dateAt(r, 60);
     out.confirmDate = dateAt(r, 66);
     out.dueDate = dateAt(r, 72);
@@ -138,7 +152,10 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     if (!digits(r, 78, 9, microfilm))
         return fail(why, QStringLiteral("microfilm number is not digits"));
     out.microFilmNr = microfilm ? QString::number(microfilm) : QString();
-    out.rejectCode = QString::fromLatin1(cut(r, 87, 1));
+    const QByteArray rejectCode = cut(r, 87, 1);
+    if (hasControlByte(rejectCode))
+        return fail(why, QStringLiteral("reject code holds a control character"));
+    out.rejectCode = QString::fromLatin1(rejectCode);
     if (!readAmount(r, 97, 2, out.costAmount))
         return fail(why, QStringLiteral("costs are not digits"));
     if (negative) {

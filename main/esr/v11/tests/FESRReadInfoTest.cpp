@@ -145,6 +145,10 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
     changedAmount[45] = '1'; // 1.00 becomes 11.00
     QByteArray letterInReference = c;
     letterInReference[38] = 'l';
+    QByteArray nulInTransmitReference = c;
+    nulInTransmitReference[55] = '\0';
+    QByteArray nulInRejectCode = c;
+    nulInRejectCode[86] = '\0';
     const struct {
         const char* what;
         QByteArray bytes;
@@ -165,6 +169,10 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
          "Total record 6 of this file (PSR N° 01-200-2) counts 1 payment, but 2 stand before it."},
         {"bad byte in a reference", notesVector() + file({c, letterInReference, t}),
          "Record 5 of this file is not a valid PSR record."},
+        {"NUL in a transmission reference", notesVector() + file({c, nulInTransmitReference, t}),
+         "Record 5 of this file is not a valid PSR record."},
+        {"NUL in a reject code", notesVector() + file({nulInRejectCode, c, t}),
+         "Record 4 of this file is not a valid PSR record."},
         {"credit of another participant",
          notesVector() + file({c, credit("002", "010001628", "1", 100), t}),
          "Record 5 of this file carries the PSR N° 01-162-8, its total record (record 6) the PSR "
@@ -177,6 +185,13 @@ TEST_F(ReadInfoDialog, RefusedFilesShowNoDialog) {
         buffer.setData(k.bytes);
         buffer.open(QIODevice::ReadOnly);
         FESRReadInfo dialog(db);
+        // A file taken for sound would show the dialog: closed again as a failure.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog was shown";
+                dialog.reject();
+            }
+        });
         bool aborted = true;
         EXPECT_EQ(dialog.Execute(&buffer, 1, true, aborted), Variant::zeroDate());
         EXPECT_FALSE(aborted);

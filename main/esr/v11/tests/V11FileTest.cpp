@@ -156,6 +156,10 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
     cBadReference[20] = 'O'; // a letter O for a zero
     QByteArray cNulReference = c;
     cNulReference[30] = '\0';
+    QByteArray cNulTransmitReference = c;
+    cNulTransmitReference[52] = '\0';
+    QByteArray cNulRejectCode = c;
+    cNulRejectCode[86] = '\0';
     const struct {
         const char* what;
         QByteArray bytes;
@@ -170,6 +174,9 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
         {"letter in a reference", good + file({c, cBadReference, t}), V11Fault::BadRecord, 4},
         {"control byte in a reference", good + file({cNulReference, c, t}), V11Fault::BadRecord,
          3},
+        {"NUL in a transmission reference", good + file({c, cNulTransmitReference, t}),
+         V11Fault::BadRecord, 4},
+        {"NUL in a reject code", good + file({cNulRejectCode, c, t}), V11Fault::BadRecord, 3},
         {"cut at a record boundary", good + file({c, c}), V11Fault::NoTotal, 3},
         {"cut after a total record", file({c, c, t, c, c}), V11Fault::NoTotal, 4},
         {"no total record at all", file({c, c, c}), V11Fault::NoTotal, 1},
@@ -199,6 +206,65 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
     ASSERT_TRUE(blanks.Read(file({credit("002", "010001628", "  12 34", 100),
                                   total("010001628", 100, 1, "240304")})));
     EXPECT_EQ(blanks.Records()[0].referenceNr, QStringLiteral("12 34"));
+}
+
+// A control byte in any field a record is read for refuses the file, naming the record and
+// the field; the positions no field is read from are left as they are.
+TEST(V11File, ControlBytesInAnyFieldRefuseTheFile) {
+    const QByteArray c = credit("002", "010001628", "1", 100);
+    const QByteArray t = total("010001628", 200, 2, "240304");
+    const struct {
+        const char* field;
+        bool inTotal; // else in the second credit
+        int first;    // 1-based positions of the layout
+        int last;
+        const char* reason; // a word of the reason given, when the field says it itself
+    } fields[] = {
+        {"transaction type", false, 1, 3, "type"},
+        {"participant", false, 4, 12, "participant"},
+        {"reference number", false, 13, 39, "reference number"},
+        {"amount", false, 40, 49, "amount"},
+        {"transmission reference", false, 50, 59, "transmission reference"},
+        {"dates", false, 60, 77, "date"},
+        {"microfilm number", false, 78, 86, "microfilm"},
+        {"reject code", false, 87, 87, "reject code"},
+        {"fee", false, 97, 100, "costs"},
+        {"total sign", true, 3, 3, "sign"},
+        {"total participant", true, 4, 12, "participant"},
+        {"total amount", true, 40, 51, "total amount"},
+        {"count", true, 52, 63, "count"},
+        {"file date", true, 64, 69, "file date"},
+        {"ESR+ costs", true, 79, 87, "costs"},
+    };
+    for (const auto& f : fields) {
+        for (int at = f.first; at <= f.last; ++at) {
+            for (const char byte : {'\0', '\x01', '\t', '\x1b', '\x1f', '\x7f'}) {
+                SCOPED_TRACE(QStringLiteral("%1 position %2 byte %3")
+                                 .arg(QString::fromLatin1(f.field))
+                                 .arg(at)
+                                 .arg(int(byte))
+                                 .toStdString());
+                QByteArray credit2 = c;
+                QByteArray totalRecord = t;
+                (f.inTotal ? totalRecord : credit2)[at - 1] = byte;
+                V11File read;
+                EXPECT_FALSE(read.Read(file({c, credit2, totalRecord})));
+                EXPECT_EQ(read.Fault().kind, V11Fault::BadRecord);
+                EXPECT_EQ(read.BadRecord(), f.inTotal ? 3 : 2);
+                EXPECT_TRUE(read.BadReason().contains(QLatin1String(f.reason)))
+                    << read.BadReason().toStdString();
+                EXPECT_TRUE(read.Records().isEmpty());
+            }
+        }
+    }
+    // Bytes past the blank in the text fields are read as they are.
+    QByteArray latin = c;
+    latin[51] = char(0xE9);
+    latin[86] = 'X';
+    V11File read;
+    ASSERT_TRUE(read.Read(file({c, latin, t})));
+    EXPECT_EQ(read.Records()[1].transmitReference.at(2), QChar(0xE9));
+    EXPECT_EQ(read.Records()[1].rejectCode, QStringLiteral("X"));
 }
 
 } // namespace
