@@ -180,7 +180,9 @@ QString FMain::GetDatabaseVersion() {
     const auto check = OldDatabaseCheck::Inspect(path, reading.Progress());
     reading.hide();
     if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen) {
-        critical(66);
+        MLog::WriteLog(QStringLiteral("Old database cannot be opened: ") + path +
+                       QStringLiteral(": ") + check.why);
+        critical(105, path);
         return {};
     }
     if (check.outcome == OldDatabaseCheck::Outcome::Damaged) {

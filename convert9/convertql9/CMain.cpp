@@ -28,15 +28,20 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString MachineRoot = QStringLiteral("SOFTWARE\\vandel\\Quillora\\9.0\\");
+
+void (*convertStepHook)(CMain::Step) = nullptr;
 
 // Two hexadecimal digits per character of the program's code page, read as the program
 // reads them.
@@ -52,6 +57,43 @@ long scalar(clsDatabase& db, const QString& sql) {
     if (!st.step() || sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
         return 0;
     return long(sqlite3_column_int64(st.get(), 0));
+}
+
+// The lock file beside the old database as a run makes it: "convert <process id>".
+const QRegularExpression RunLockText(QStringLiteral("^convert ([1-9][0-9]{0,9})\n$"));
+
+void writeRunLock(const QString& lockPath) {
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+    if (fd < 0)
+        return; // the database's open makes it, or says why it cannot
+    const QByteArray text = "convert " + QByteArray::number(qint64(::getpid())) + '\n';
+    [[maybe_unused]] const ssize_t n = ::write(fd, text.constData(), size_t(text.size()));
+    ::close(fd);
+}
+
+// A lock file that a run made and left when it was killed: its process is gone and nobody
+// holds the lock. A lock file of anything else stays.
+void removeLockOfEndedRun(const QString& lockPath) {
+    const QByteArray path = QFile::encodeName(lockPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    bool left = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 32) {
+        char text[32] = {};
+        const ssize_t n = ::read(fd, text, sizeof text);
+        const auto match = RunLockText.match(QString::fromLatin1(text, n > 0 ? int(n) : 0));
+        if (match.hasMatch()) {
+            const qint64 pid = match.captured(1).toLongLong();
+            left = pid <= std::numeric_limits<pid_t>::max() && ::kill(pid_t(pid), 0) != 0 &&
+                   errno == ESRCH && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        }
+    }
+    if (left)
+        ::unlink(path.constData());
+    ::close(fd);
 }
 
 // Jet 3 and Jet 4 files name their engine at byte 4.
@@ -101,6 +143,10 @@ bool GetDbPassword(std::unique_ptr<clsDatabase>& rdb, const QString& vstrDatabas
     return rdb->Initialize(
         path, modRegistryApp::GetSystemDatabase(QString(), MachineRoot, HKEY_LOCAL_MACHINE), user,
         password, true, false);
+}
+
+void CMain::SetStepHookForTesting(void (*hook)(Step)) {
+    convertStepHook = hook;
 }
 
 CMain::CMain(Run run) : m_run(std::move(run)) {}
@@ -160,6 +206,9 @@ int CMain::execute(const QString& vstrVersion, const QString& vstrDatabaseName, 
     if (logging)
         MLog::WriteLog(QStringLiteral("Logging activated"));
 
+    // What runs killed before their end left in the temporary folder.
+    MQLFile::RemoveFilesOfEndedRuns();
+
     m_state = ConversionState();
     m_state.restoreMode = vstrVersion.contains(QStringLiteral("RESTORE"));
     m_state.versionTag = VersionTag::FromVersionText(vstrVersion);
@@ -206,7 +255,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
         MLog::WriteLog(QStringLiteral("Old database refused: ") + check.why);
         if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen)
-            return failWith(66);
+            return failWith(105, vstrDatabaseName);
         if (check.outcome == OldDatabaseCheck::Outcome::Damaged)
             return failWith(102, vstrDatabaseName);
         clsMousePointer::Instance().Default();
@@ -259,13 +308,13 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         m_importPath = MQLFile::NewTempFileName();
         QFile::remove(m_importPath);
         if (m_importPath.isEmpty())
-            return failWith(66);
+            return failWith(105, vstrDatabaseName);
         const auto read =
             JetReadProcess::ImportDatabase(m_old->DatabaseName(), m_importPath, reading.Progress());
         reading.hide();
         if (!read.ok) {
             MLog::WriteLog(read.error);
-            return read.damaged ? failWith(102, vstrDatabaseName) : failWith(66);
+            return failWith(read.damaged ? 102 : 105, vstrDatabaseName);
         }
         const QString system = m_old->SystemDataBaseName();
         m_old = std::make_unique<clsDatabase>();
@@ -273,15 +322,19 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
             return failWith(65);
     }
     // The old database: read-only, whatever the caller's version asks. Its open makes a lock
-    // file beside it, which goes again with the run.
+    // file beside it, which goes again with the run; the run names itself in it, so that the
+    // next run can remove one that a killed run left.
     const QString oldLock = m_old->DatabaseName() + QStringLiteral(".lock");
-    if (!QFileInfo::exists(oldLock))
+    removeLockOfEndedRun(oldLock);
+    if (!QFileInfo::exists(oldLock)) {
         m_oldLockPath = oldLock;
+        writeRunLock(oldLock);
+    }
     if (!m_old->OpenDatabase(true, true, false))
-        return failWith(66);
+        return failWith(105, vstrDatabaseName);
     QString error;
     if (!ConversionSteps::AttachOld(*m_new, m_old->DatabaseName(), &error))
-        return failWith(66);
+        return failWith(105, vstrDatabaseName);
     m_state.newDatabase = m_new.get();
     m_state.oldDatabase = m_old.get();
 
@@ -368,6 +421,8 @@ bool CMain::ReplaceCurrent() {
     }
     syncPathToDisk(QFileInfo(m_currentPath).absolutePath());
     m_replaced = true;
+    if (convertStepHook)
+        convertStepHook(Step::Replaced);
     m_current->CloseDataBase();
     m_current.reset();
     // N goes on as the current database itself: what follows the announcement (the migration

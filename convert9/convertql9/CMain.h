@@ -36,6 +36,11 @@ public:
     // initialise or open, is damaged, or the user declined. Without a run the result is 2.
     int Execute(const QString& vstrVersion, const QString& vstrDatabaseName);
 
+    // Moments of a run at which crash tests stop the process: right after the converted
+    // database took the current one's place.
+    enum class Step { Replaced };
+    static void SetStepHookForTesting(void (*hook)(Step));
+
     // What the last Execute worked out (for the run and its tests).
     QString VersionTag() const { return m_state.versionTag; }
     bool RestoreMode() const { return m_state.restoreMode; }

@@ -298,6 +298,14 @@ const std::map<int, Texts>& table() {
         {104,
          {"Lese alte Datenbank:", "Lecture de l'ancienne banque de données:",
           "Lettura della vecchia banca dati:", "Reading the old database:"}},
+        {105,
+         {"Die Datei \"%1\" kann nicht geöffnet werden oder ist keine Datenbank. Es wurde nichts "
+          "verändert.",
+          "Le fichier \"%1\" ne peut pas être ouvert ou n'est pas une banque de données. Rien "
+          "n'a été modifié.",
+          "Il file \"%1\" non può essere aperto o non è una banca dati. Non è stato modificato "
+          "nulla.",
+          "The file \"%1\" cannot be opened or is not a database. Nothing has been changed."}},
     };
     return texts;
 }

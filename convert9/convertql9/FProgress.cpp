@@ -431,6 +431,11 @@ void FProgress::commonEnding() {
         success.mlUpdated = update.UpdatedClearingNumber();
         success.mlInvalidated = update.InvalidedClearingNumber();
     }
+    // The postal contracts are migrated in the working copy, before it takes the current
+    // database's place: the current database is converted with its migration or not at all,
+    // however the process ends. Its report follows the announcement of success.
+    if (m_migrate && m_state.newDatabase && m_state.newDatabase->Database())
+        MigrateToCitronia();
     // Success is announced only once the converted database has taken the current one's
     // place; a replacement that failed has told so and ends the run as stopped.
     if (m_state.replaceCurrent && !m_state.replaceCurrent()) {
@@ -439,15 +444,15 @@ void FProgress::commonEnding() {
         done(0);
         return;
     }
-    if (m_migrate)
-        aniCopy->hide();
-    else
-        hide();
+    hide();
     clsMousePointer::Instance().Default();
     m_running = false;
     success.Execute(m_state.versionTag);
-    if (m_migrate && m_state.newDatabase && m_state.newDatabase->Database())
-        MigrateToCitronia();
+    if (!m_migrationReport.isEmpty()) {
+        MQLGlobal::ShowMessage(text(33), m_migrationReport, MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
+        m_migrationReport.clear();
+    }
     if (m_result != 3)
         m_result = 1;
     clsMousePointer::Instance().Default();
@@ -513,11 +518,9 @@ bool FProgress::MigrateToCitronia() {
     }
     hide();
     clsMousePointer::Instance().Default();
-    MQLGlobal::ShowMessage(
-        text(33),
+    m_migrationReport =
         MigrationReport({migrate.Total(0), migrate.Deleted(0), migrate.Modified(0)},
-                        {migrate.Total(1), migrate.Deleted(1), migrate.Modified(1)}),
-        MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+                        {migrate.Total(1), migrate.Deleted(1), migrate.Modified(1)});
     return true;
 }
 

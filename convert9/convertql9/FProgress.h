@@ -53,6 +53,7 @@ protected:
 private:
     void RunConversion();
     bool EmptyNewDatabase();
+    // Migrates the working copy; its report is kept for after the announcement of success.
     bool MigrateToCitronia();
     void olderBranch();
     void clientBranch();
@@ -70,6 +71,7 @@ private:
     bool m_firstActivation = true;
     bool m_running = false;
     long m_contractOffset = 0;
+    QString m_migrationReport;
 };
 
 } // namespace ConvertQL9

@@ -6,7 +6,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <unistd.h>
 
 namespace MQLFile {
@@ -22,12 +28,40 @@ QString NewTempFileName() {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QDir(folder).exists())
         return {};
-    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("QLXXXXXX")));
+    // The name carries the process: what a killed run leaves is known by it and removed.
+    QByteArray name = QFile::encodeName(
+        QDir(folder).filePath(QStringLiteral("QL%1-XXXXXX").arg(qint64(::getpid()))));
     const int fd = ::mkstemp(name.data()); // creates the file, so the name is ours
     if (fd < 0)
         return {};
     ::close(fd);
     return QFile::decodeName(name);
+}
+
+void RemoveFilesOfEndedRuns() {
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        return;
+    // A temporary file, its side files ("….lock", "…-journal") and the folder a Jet file is
+    // read into ("QL<pid>-abcdef.Xyz123").
+    static const QRegularExpression left(
+        QStringLiteral("^QL([1-9][0-9]{0,9})-[A-Za-z0-9]{6}([.-].*)?$"));
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const auto match = left.match(entry.fileName());
+        if (!match.hasMatch() || entry.ownerId() != ::getuid())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // its process still runs
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 } // namespace MQLFile

@@ -10,8 +10,12 @@ namespace MQLFile {
 // an id the library does not hold.
 QByteArray LoadUserData(long id);
 
-// Path of a newly created, empty, uniquely named file "QL…" in the user's temporary folder;
-// empty when none can be made.
+// Path of a newly created, empty, uniquely named file "QL<process id>-…" in the user's
+// temporary folder; empty when none can be made.
 QString NewTempFileName();
+
+// Removes from the temporary folder what runs of processes that are gone (killed) left: the
+// files and folders named as NewTempFileName names them. Those of running processes stay.
+void RemoveFilesOfEndedRuns();
 
 } // namespace MQLFile

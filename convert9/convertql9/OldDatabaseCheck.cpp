@@ -10,6 +10,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Tables every earlier version has and the conversion copies by name.
@@ -103,13 +109,31 @@ OldDatabaseCheck::Result
 OldDatabaseCheck::Inspect(const QString& path,
                           const std::function<void(const QString&)>& progress) {
     Result r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.why = f.errorString();
+    // Only a regular file is read: the open of a FIFO would wait for a writer for ever, and a
+    // device or a folder is no database. The open itself never waits.
+    const int fd = path.isEmpty() ? -1
+                                  : ::open(QFile::encodeName(path).constData(),
+                                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.why = path.isEmpty() ? QStringLiteral("no file named")
+                               : QString::fromLocal8Bit(std::strerror(errno));
         return r;
     }
-    const QByteArray head = f.read(32);
-    f.close();
+    struct stat st {};
+    QByteArray head;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.why = QStringLiteral("not a regular file");
+    } else {
+        head.resize(32);
+        ssize_t n;
+        do {
+            n = ::read(fd, head.data(), size_t(head.size()));
+        } while (n < 0 && errno == EINTR);
+        head.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+    if (!r.why.isEmpty())
+        return r;
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return inspectSqlite(path);
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")

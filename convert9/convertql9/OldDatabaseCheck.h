@@ -12,7 +12,7 @@ namespace OldDatabaseCheck {
 
 enum class Outcome {
     Ok,
-    CannotOpen,     // missing, unreadable or no database file at all
+    CannotOpen,     // missing, unreadable, no regular file or no database file at all
     NotOldDatabase, // a readable database, but not one of the earlier versions
     Damaged,        // a Jet file that is incomplete or damaged
 };

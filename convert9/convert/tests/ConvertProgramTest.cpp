@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -193,7 +194,8 @@ TEST_F(ConvertProgramTest, TheVersionIsReadConfirmedOrRefused) {
     ScopedMessageAnswers missing;
     w.txtFile->setText(QStringLiteral("*.mdb"));
     EXPECT_EQ(w.GetDatabaseVersion(), QString());
-    EXPECT_EQ(missing.last().prompt, ConvertText::GetText(66));
+    EXPECT_EQ(missing.last().prompt,
+              ConvertText::GetText(105).replace(QStringLiteral("%1"), QStringLiteral("*.mdb")));
 }
 
 TEST_F(ConvertProgramTest, RealJetFilesOfOtherProgramsAreRefusedAndNothingIsWritten) {
@@ -226,6 +228,32 @@ TEST_F(ConvertProgramTest, RealJetFilesOfOtherProgramsAreRefusedAndNothingIsWrit
     }
 }
 
+// Watches the window shown while an old database is read: whether it appeared, and whether
+// the program handled its events while it was shown (a call posted when it appears runs
+// while it is still on screen), however seldom the machine let the program run.
+class ProgramReadWindowWatch : public QObject {
+public:
+    ProgramReadWindowWatch() { qApp->installEventFilter(this); }
+    ~ProgramReadWindowWatch() override { qApp->removeEventFilter(this); }
+    bool shown = false;
+    bool handledWhileShown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits("OldDatabaseReadWindow")) {
+            shown = true;
+            QPointer<QWidget> window(static_cast<QWidget*>(watched));
+            QMetaObject::invokeMethod(
+                this,
+                [this, window] {
+                    handledWhileShown = handledWhileShown || (window && window->isVisible());
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 // A damaged copy of a real Jet file (cut short, or cut and padded so that libmdb loops on
 // it): Start refuses it by name within seconds, the window keeps handling its events while
 // the file is read, and nothing is written.
@@ -251,11 +279,7 @@ TEST_F(ConvertProgramTest, DamagedJetCopiesAreRefusedByNameAndTheWindowStaysResp
         TestFMain w;
         w.show();
         w.txtFile->setText(copy);
-        int ticks = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-        timer.start();
+        ProgramReadWindowWatch reading;
         QElapsedTimer clock;
         clock.start();
         w.Start();
@@ -264,8 +288,9 @@ TEST_F(ConvertProgramTest, DamagedJetCopiesAreRefusedByNameAndTheWindowStaysResp
         EXPECT_EQ(answers.last().prompt,
                   ConvertText::GetText(102).replace(QStringLiteral("%1"), copy));
         EXPECT_LT(took, 30000);
-        if (took > 1000) {
-            EXPECT_GT(ticks, 10); // the event loop ran while the child read
+        if (n == 2) { // libmdb loops on it: the read is stopped at its limit
+            EXPECT_TRUE(reading.shown);
+            EXPECT_TRUE(reading.handledWhileShown); // the event loop ran while the child read
         }
         EXPECT_TRUE(w.cmdStart->isEnabled());
         EXPECT_TRUE(w.isVisible());

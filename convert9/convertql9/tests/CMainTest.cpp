@@ -8,8 +8,10 @@
 #include "ConvertText.h"
 #include "JetDatabase.h"
 #include "JetError.h"
+#include "JetReadProcess.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFileData.h"
 #include "OldDatabaseBuilder.h"
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
@@ -22,16 +24,26 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -197,8 +209,8 @@ TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
         {"blank setting", QStringLiteral("   "), old, 41},
         {"current database missing", current.home().file(QStringLiteral("missing.mdb")), old, 42},
         {"old database missing", current.path(), current.home().file(QStringLiteral("gone.mdb")),
-         66},
-        {"old file no database", current.path(), notADatabase, 66},
+         105},
+        {"old file no database", current.path(), notADatabase, 105},
     };
     const QByteArray before = fileDigest(current.path());
     for (const auto& c : cases) {
@@ -212,7 +224,8 @@ TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
         EXPECT_EQ(calls, 0);
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().title, QStringLiteral("Datenbankfehler"));
-        EXPECT_EQ(answers.last().prompt, ConvertText::GetText(c.message));
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(c.message).replace(QStringLiteral("%1"), c.oldPath));
         EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
         EXPECT_TRUE(leftovers().isEmpty());
     }
@@ -537,6 +550,32 @@ TEST_F(CMainTest, NoLockFileStaysBesideTheOldDatabase) {
     EXPECT_TRUE(QFile::exists(lock));
 }
 
+// Watches the window shown while an old database is read: whether it appeared, and whether
+// the program handled its events while it was shown (a call posted when it appears runs
+// while it is still on screen), however seldom the machine let the program run.
+class ReadWindowWatch : public QObject {
+public:
+    ReadWindowWatch() { qApp->installEventFilter(this); }
+    ~ReadWindowWatch() override { qApp->removeEventFilter(this); }
+    bool shown = false;
+    bool handledWhileShown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits("OldDatabaseReadWindow")) {
+            shown = true;
+            QPointer<QWidget> window(static_cast<QWidget*>(watched));
+            QMetaObject::invokeMethod(
+                this,
+                [this, window] {
+                    handledWhileShown = handledWhileShown || (window && window->isVisible());
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 QByteArray jetFile(const char* name) {
     QFile f(QStringLiteral(QL_JETDATA_DIR "/") + QString::fromUtf8(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -573,23 +612,13 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
             f.write(c.bytes);
         }
         ScopedMessageAnswers answers;
-        int ticks = 0;
-        bool windowShown = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            ++ticks;
-            if (QWidget* w = QApplication::activeModalWidget())
-                windowShown = windowShown || w->inherits("OldDatabaseReadWindow");
-        });
-        timer.start();
+        ReadWindowWatch reading;
         int calls = 0;
         CMain main(addingBank(1, &calls));
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(main.Execute(QStringLiteral("8.1"), copy), 10);
         const qint64 took = clock.elapsed();
-        timer.stop();
         EXPECT_EQ(calls, 0);
         ASSERT_EQ(answers.count(), 1);
         EXPECT_EQ(answers.last().prompt,
@@ -600,8 +629,8 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
         EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".lock")));
         EXPECT_TRUE(leftovers().isEmpty());
         if (c.slow) {
-            EXPECT_GT(ticks, 10);
-            EXPECT_TRUE(windowShown);
+            EXPECT_TRUE(reading.shown);
+            EXPECT_TRUE(reading.handledWhileShown);
         }
     }
     EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);
@@ -648,6 +677,152 @@ TEST_F(CMainTest, EveryInputEndsWithAResult) {
             EXPECT_TRUE(leftovers().isEmpty());
         }
     }
+}
+
+// Whatever is given as the old database, its refusal names it; what is not a regular file is
+// refused at once, without waiting on it (a FIFO's open waits for a writer for ever).
+TEST_F(CMainTest, OddFilesAreRefusedAtOnceAndByName) {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = current.home().file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString folder = current.home().file(QStringLiteral("folder.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = current.home().file(QStringLiteral("fifo.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString loop = current.home().file(QStringLiteral("loop.mdb"));
+    const QString loopBack = current.home().file(QStringLiteral("loop2.mdb"));
+    ASSERT_TRUE(QFile::link(loopBack, loop));
+    ASSERT_TRUE(QFile::link(loop, loopBack));
+    QByteArray random(8192, '\0');
+    QRandomGenerator bytes(20261215);
+    for (char& c : random)
+        c = char(bytes.bounded(256));
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"zero-length file", write("empty.mdb", {})},
+        {"folder", folder},
+        {"FIFO", fifo},
+        {"device", QStringLiteral("/dev/zero")},
+        {"symbolic-link loop", loop},
+        {"empty path", QString()},
+        {"missing file", current.home().file(QStringLiteral("missing.mdb"))},
+        {"random bytes", write("random.mdb", random)},
+    };
+    const QByteArray before = fileDigest(current.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Should the open wait after all, a writer comes after a minute and ends the wait.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false, waited = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
+                return;
+            waited = true;
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        ScopedMessageAnswers answers;
+        int calls = 0;
+        CMain main(addingBank(1, &calls));
+        const int result = main.Execute(QStringLiteral("8.1"), c.path);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        watchdog.join();
+        EXPECT_FALSE(waited);
+        EXPECT_EQ(result, 10);
+        EXPECT_EQ(calls, 0);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(105).replace(QStringLiteral("%1"), c.path));
+        EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
+        EXPECT_EQ(fileDigest(current.path()), before);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
+// The child of the crash tests below: a conversion, or the read of a Jet file as the conversion
+// makes it, that kills itself with SIGKILL halfway.
+TEST(CMainKilledRun, DISABLED_Child) {
+    const QByteArray what = qgetenv("QL_CONVERT_CHILD");
+    if (what == "run") {
+        CMain main([](ConversionState&, bool) -> int {
+            ::raise(SIGKILL);
+            return 2;
+        });
+        main.Execute(QStringLiteral("8.0"), qEnvironmentVariable("QL_CONVERT_OLD"));
+    } else if (what == "jet-read") {
+        const QString target = MQLFile::NewTempFileName();
+        QFile::remove(target);
+        JetReadProcess::ImportDatabase(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"), target,
+                                       [](const QString& table) {
+                                           if (!table.isEmpty())
+                                               ::raise(SIGKILL); // while its child reads
+                                       });
+    }
+    ADD_FAILURE() << "not killed";
+}
+
+// A run killed with SIGKILL leaves the lock file beside the old database and its files in the
+// temporary folder; the next run removes them, and nothing that is not a killed run's.
+TEST_F(CMainTest, WhatAKilledRunLeftIsRemovedByTheNextRunAndNothingElse) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    const QString lock = old + QStringLiteral(".lock");
+    const auto inTemp = [&] {
+        QStringList names =
+            QDir(m_temp.path())
+                .entryList({QStringLiteral("QL*"), QStringLiteral("other*")},
+                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+    const TestChildEnd run =
+        runTestChild("CMainKilledRun.DISABLED_Child",
+                     {{"QL_CONVERT_CHILD", "run"}, {"QL_CONVERT_OLD", QFile::encodeName(old)}});
+    ASSERT_TRUE(run.killed) << run.exitCode;
+    ASSERT_TRUE(QFile::exists(lock));
+    const TestChildEnd read =
+        runTestChild("CMainKilledRun.DISABLED_Child", {{"QL_CONVERT_CHILD", "jet-read"}});
+    ASSERT_TRUE(read.killed) << read.exitCode;
+    ASSERT_FALSE(inTemp().isEmpty()); // the folder the Jet file was being read into
+    // Not a killed run's: files of a running process (pid 1) and of other names.
+    const QStringList others = {QStringLiteral("QL1-abcdef"), QStringLiteral("QL1-abcdef.lock"),
+                                QStringLiteral("QLabcdef"), QStringLiteral("other.txt")};
+    for (const QString& name : others) {
+        QFile f(QDir(m_temp.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray before = fileDigest(current.path());
+
+    CMain next(addingBank(2));
+    EXPECT_EQ(next.Execute(QStringLiteral("8.0"), old), 2);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_EQ(inTemp(), others);
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(fileDigest(current.path()), before);
+
+    // A lock file of a run that still goes on (here: of process 1) stays.
+    {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("convert 1\n");
+    }
+    CMain another(addingBank(2));
+    EXPECT_EQ(another.Execute(QStringLiteral("8.0"), old), 2);
+    QFile kept(lock);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("convert 1\n"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ConversionTestSupport.h"
 #include "ConvertText.h"
 #include "FProgress.h"
+#include "JetRecordset.h"
 #include "OldDatabaseBuilder.h"
 #include "OldDatabaseReadWindow.h"
 #include "ScopedMessageAnswers.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <numeric>
 
@@ -707,6 +709,48 @@ TEST_F(ConversionRunTest, SuccessIsAnnouncedOnlyAfterTheReplacement) {
     EXPECT_EQ(fileDigest(current.path()), converted);
     EXPECT_TRUE(QDir(current.home().path())
                     .entryList({QStringLiteral("*.converting*")}, QDir::Files)
+                    .isEmpty());
+}
+
+// The child of the crash test below: a conversion with the postal migration that kills itself
+// with SIGKILL right after the converted database took the current one's place.
+TEST(ConversionRunKilled, DISABLED_Child) {
+    CMain::SetStepHookForTesting(+[](CMain::Step step) {
+        if (step == CMain::Step::Replaced)
+            ::raise(SIGKILL);
+    });
+    ScopedMessageAnswers answers;
+    WindowAnswers windows;
+    CMain main(WindowRun());
+    main.Execute(QStringLiteral("7.6"), qEnvironmentVariable("QL_CONVERT_OLD"));
+    CMain::SetStepHookForTesting(nullptr);
+    ADD_FAILURE() << "not killed";
+}
+
+// A process killed at any moment leaves the current database converted with the migration of
+// its postal contracts, or as it was; here right after the replacement.
+TEST_F(ConversionRunTest, AKillRightAfterTheReplacementLeavesTheMigrationDone) {
+    const QString old = oldDatabase(QStringLiteral("7.6"), {QStringLiteral("videotex")});
+    const QByteArray before = fileDigest(current.path());
+    const TestChildEnd end = runTestChild("ConversionRunKilled.DISABLED_Child",
+                                          {{"QL_CONVERT_OLD", QFile::encodeName(old)}});
+    ASSERT_TRUE(end.killed) << end.exitCode;
+    ASSERT_NE(fileDigest(current.path()), before); // converted
+    clsDatabase db;
+    db.Initialize(current.path(), QString(), QString(), QString(), false, true);
+    ASSERT_TRUE(db.OpenDatabase(false, true, false));
+    EXPECT_EQ(db.UserDefined(QStringLiteral("KR_QLContractPOST")), QStringLiteral("INTERNET"));
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(db.OpenRecordset(rs,
+                                 QStringLiteral("SELECT CON_Type FROM Contracts WHERE "
+                                                "CON_Institute = 'CALVENSTROM'"),
+                                 4));
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(rs->Value(0).toString(), QStringLiteral("LIGHT"));
+    rs->Close();
+    db.CloseDataBase();
+    EXPECT_TRUE(QDir(current.home().path())
+                    .entryList({QStringLiteral("*.converting")}, QDir::Files)
                     .isEmpty());
 }
 

@@ -8,7 +8,16 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 ConversionFixture::ConversionFixture(const QString& version, const QStringList& scenarios,
                                      const QString& newDatabaseSql)
@@ -91,4 +100,45 @@ QByteArray fileDigest(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TestChildEnd runTestChild(const char* test, const QList<QPair<QByteArray, QByteArray>>& env) {
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const auto& [name, value] : env)
+            replaced = replaced || entry.rfind(name.toStdString() + '=', 0) == 0;
+        if (!replaced)
+            entries.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+        entries.push_back(name.toStdString() + '=' + value.toStdString());
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string filter = std::string("--gtest_filter=") + test;
+    const char* argv[] = {"conversion-child", filter.c_str(), "--gtest_also_run_disabled_tests",
+                          nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        ::execve("/proc/self/exe", const_cast<char* const*>(argv), envp.data());
+        ::_exit(127);
+    }
+    TestChildEnd end;
+    if (pid < 0)
+        return end;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
 }

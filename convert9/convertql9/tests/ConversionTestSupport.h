@@ -8,6 +8,9 @@
 #include "TestDatabase.h"
 #include "clsDatabase.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,3 +45,12 @@ private:
 QByteArray fileDigest(const QString& path);
 
 #include <sqlite3.h>
+
+// Runs one disabled test of this program in a new process (the program started again), with
+// the environment of this one plus the given variables; returns how it ended. Crash tests
+// use it for a conversion that kills itself with SIGKILL at a chosen moment.
+struct TestChildEnd {
+    bool killed = false; // by SIGKILL
+    int exitCode = -1;   // when it ended by itself
+};
+TestChildEnd runTestChild(const char* test, const QList<QPair<QByteArray, QByteArray>>& env);
