@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     BcMemory* memory = BcBaseMemory::instance();
     HttpResponse response;
+    // Its lowest bit: a GIOP reply is awaited (a response without length carries it).
+    response.reply_expected = (data[0] & 1) != 0;
     std::string received;
     std::size_t offset = 0;
     try {

@@ -22,7 +22,7 @@ namespace {
 
 // A system exception of the ORB as the caller sees it, with how far the call went.
 SaragonException systemFailure(const CORBA_SystemException& e, const RWCString& position) {
-    SaragonException failure(79999, RWCString(e.description()), position, e.minor(),
+    SaragonException failure(79999, RWCString(e.text().c_str()), position, e.minor(),
                              RWCString(e._rep_id()));
     failure.setCompletion(SaragonException::completionOf(e.completed()));
     return failure;
@@ -240,7 +240,7 @@ void SessionHandler::prepareLogin(const RWCString& userId, const RWCString& pass
         namingRef = mOrb->resolve_initial_references("NamingService");
     } catch (const CORBA_COMM_FAILURE& e) {
         // The transport knows the cause (a host name that cannot be resolved): its words.
-        throw SaragonException(79999, RWCString(e.description()), SRG_POS, e.minor(),
+        throw SaragonException(79999, RWCString(e.text().c_str()), SRG_POS, e.minor(),
                                RWCString(e._rep_id()));
     } catch (const CORBA_SystemException& e) {
         throw SaragonException(70018, RWCString("Probably wrong proxy URL or proxy unreachable."),

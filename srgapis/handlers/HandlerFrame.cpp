@@ -34,10 +34,10 @@ void srgRaiseCaught(HandlerCatchList list, const char* file, int line) {
         const SaragonException::Completion completion =
             SaragonException::completionOf(e.completed());
         if (custody)
-            raiseWith(SaragonException(79999, RWCString(e.description()), position, 0xFFFFFFFFu,
+            raiseWith(SaragonException(79999, RWCString(e.text().c_str()), position, 0xFFFFFFFFu,
                                        RWCString()),
                       completion);
-        raiseWith(SaragonException(79999, RWCString(e.description()), position, e.minor(),
+        raiseWith(SaragonException(79999, RWCString(e.text().c_str()), position, e.minor(),
                                    RWCString(e._rep_id())),
                   completion);
     } catch (const CORBA_Exception& e) {

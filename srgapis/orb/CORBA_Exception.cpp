@@ -91,6 +91,26 @@ const char* CORBA_SystemException::description() const {
     return text ? text : CANT_DESCRIBE;
 }
 
+std::string CORBA_SystemException::text() const {
+    const char* known = description();
+    if (known != CANT_DESCRIBE)
+        return known;
+    const char* completion = "maybe";
+    if (m_completed == COMPLETED_YES)
+        completion = "yes";
+    else if (m_completed == COMPLETED_NO)
+        completion = "no";
+    std::string name = sectionOf(_rep_id());
+    if (name.rfind("CORBA_", 0) == 0)
+        name.erase(0, 6);
+    if (name.empty())
+        name = _rep_id();
+    char rest[80];
+    std::snprintf(rest, sizeof rest, " (minor code 0x%x, completed: %s)",
+                  static_cast<unsigned>(m_minor), completion);
+    return "system exception " + name + rest;
+}
+
 std::uint32_t CORBA_SystemException::_to_legacy_minor() {
     m_minor = ci_minor_to_legacy(m_minor, m_legacy);
     return m_minor;

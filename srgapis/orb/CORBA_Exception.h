@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 enum CORBA_CompletionStatus : std::uint32_t {
     COMPLETED_YES = 0,
@@ -39,6 +40,9 @@ public:
     std::uint32_t completed() const { return m_completed; }
     // The text of the minor code from the installed minor-code files; never fails.
     const char* description() const;
+    // What a caller is shown: the description, or, for a minor code no text describes, the
+    // exception's name, its minor code and its completion.
+    std::string text() const;
     std::uint32_t _to_legacy_minor();
     std::uint32_t _from_legacy_minor();
     const CiMinorRange* legacy_table() const { return m_legacy; }

@@ -5,6 +5,7 @@
 #include "CiCDR.h"
 #include "CiCurrent.h"
 #include "CiGiopCtrlData.h"
+#include "CiMinorCodes.h"
 #include "CiObject.h"
 #include "CiPrincipal.h"
 #include "CiProperties.h"
@@ -16,6 +17,7 @@
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
 #include "IoTraceGroups.h"
+#include "IopTypes.h"
 
 #include <cctype>
 #include <cstring>
@@ -23,6 +25,8 @@
 
 namespace {
 const char COMM_FAILURE_ID[] = "IDL:omg.org/CORBA/COMM_FAILURE:1.0";
+// The GIOP message type by which a server ends a connection before answering.
+constexpr std::uint32_t kGiopCloseConnection = 5;
 
 BcHtWord keyOf(std::uint32_t id) {
     return reinterpret_cast<BcHtWord>(static_cast<std::uintptr_t>(id));
@@ -201,17 +205,31 @@ CiRequest* CiGiopProtoMod::_handleReplyUp(CiCurrent*, CiCDR* codec) {
             CORBA_String_mgr_1_0 id(codec->get_string(0));
             std::uint32_t values[2] = {0, 0};
             codec->get_ulong(values, 2);
-            request->set_system_exception(id.in(), values[0], values[1]);
+            // Only a completion the gateway states plainly is taken from it.
+            std::uint32_t completed = values[1] <= COMPLETED_MAYBE ? values[1] : COMPLETED_MAYBE;
+            request->set_system_exception(id.in(), values[0], completed);
         } catch (const CORBA_SystemException& e) {
-            request->set_system_exception(e._rep_id(), e.minor(), e.completed());
+            // An exception that cannot be read says nothing about how far the request went.
+            request->set_system_exception(e._rep_id(), e.minor(), COMPLETED_MAYBE);
         }
         break;
-    default:
-        // A forward to another object is not followed: the server has not carried out the
-        // request there.
+    default: {
+        // A forward to another object is not followed: a readable one says that the server
+        // has not carried out the request here. One that cannot be read says nothing.
         call.tracer()->trace(ioTraceUp(), TRACE_WARN, "LOCATION_FORWARD is not supported");
-        request->set_system_exception(COMM_FAILURE_ID, 0x5145000B, COMPLETED_NO);
+        std::uint32_t completed = COMPLETED_NO;
+        try {
+            IOP_IOR forward;
+            forward._get(*codec);
+            if (forward.profiles.length() == 0)
+                completed = COMPLETED_MAYBE;
+        } catch (const CORBA_SystemException&) {
+            completed = COMPLETED_MAYBE;
+        }
+        request->set_system_exception(COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE,
+                                      completed);
         break;
+    }
     }
     call.leave(" = %p", static_cast<void*>(request));
     return request;
@@ -244,6 +262,32 @@ void CiGiopProtoMod::failPendingBy(const char* repositoryId, std::uint32_t minor
         request->fail_by_exception(repositoryId, minor, completed);
         request->remove_ref();
     }
+}
+
+std::uint32_t CiGiopProtoMod::failPendingAfterAnswer(const char* repositoryId,
+                                                     std::uint32_t minor) {
+    std::vector<std::pair<BcHtWord, CiRequest*>> failed;
+    BcHtWord key = nullptr, value = nullptr;
+    for (bool more = m_pending->first(key, value); more; more = m_pending->next(key, value))
+        failed.emplace_back(key, static_cast<CiRequest*>(value));
+    std::uint32_t worst = COMPLETED_NO;
+    for (auto& [k, request] : failed) {
+        m_pending->remove(k);
+        std::uint32_t completed = request->written() ? COMPLETED_MAYBE : COMPLETED_NO;
+        if (completed == COMPLETED_MAYBE)
+            worst = COMPLETED_MAYBE;
+        request->fail_by_exception(repositoryId, minor, completed);
+        request->remove_ref();
+    }
+    return worst;
+}
+
+void CiGiopProtoMod::refuseAnswer(IoQueue* q, const char* repositoryId, std::uint32_t minor) {
+    std::uint32_t completed = failPendingAfterAnswer(repositoryId, minor);
+    putnext(q, new (memory())
+                   IoExceptMsg(1, static_cast<std::int32_t>(minor),
+                               static_cast<std::int32_t>(completed), repositoryId, memory()));
+    discardConnection();
 }
 
 void CiGiopProtoMod::discardConnection() {
@@ -301,11 +345,17 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
         call.tracer()->trace(ioTraceUp(), TRACE_WARN, "GIOP message of type %lu refused",
                              static_cast<unsigned long>(type));
         IoMsg::delete_unreferenced(msg);
-        failPendingBy(COMM_FAILURE_ID, 0x5145000B, COMPLETED_NO);
-        auto* failure =
-            new (memory()) IoExceptMsg(1, 0x5145000B, COMPLETED_NO, COMM_FAILURE_ID, memory());
-        putnext(q, failure);
-        discardConnection();
+        if (type == kGiopCloseConnection) {
+            // The gateway's own word that it ran none of them.
+            failPendingBy(COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE, COMPLETED_NO);
+            putnext(q, new (memory()) IoExceptMsg(
+                           1, static_cast<std::int32_t>(CiTransportMinor::BAD_GIOP_MESSAGE),
+                           COMPLETED_NO, COMM_FAILURE_ID, memory()));
+            discardConnection();
+        } else {
+            // Not an answer to what was written: the gateway may have run it all the same.
+            refuseAnswer(q, COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE);
+        }
         return;
     }
     msg->seek(control->body_offset);
@@ -317,19 +367,24 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
     } catch (const CORBA_SystemException& e) {
         delete codec;
         IoMsg::delete_unreferenced(msg);
-        // The reply cannot be matched: no pending request can count on its answer.
-        failPendingBy(e._rep_id(), e.minor(), e.completed());
-        auto* failure = new (memory())
-            IoExceptMsg(1, static_cast<std::int32_t>(e.minor()),
-                        static_cast<std::int32_t>(e.completed()), e._rep_id(), memory());
-        putnext(q, failure);
-        discardConnection();
+        // The reply cannot be matched: no pending request can count on its answer, and the
+        // one written may have been run.
+        refuseAnswer(q, e._rep_id(), e.minor());
         return;
     }
     if (!request) {
-        call.tracer()->trace(ioTraceUp(), TRACE_WARN, "discard unexpected reply");
         delete codec;
         IoMsg::delete_unreferenced(msg);
+        if (m_pending->entry_count() == 0) {
+            call.tracer()->trace(ioTraceUp(), TRACE_WARN, "unexpected reply: connection ended");
+            discardConnection();
+            return;
+        }
+        // Nobody waits for that id: the connection does not answer what was asked, and the
+        // answer awaited will not come on it.
+        call.tracer()->trace(ioTraceUp(), TRACE_WARN,
+                             "reply for another request: connection ended");
+        refuseAnswer(q, COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE);
         return;
     }
     control->set_request(request);

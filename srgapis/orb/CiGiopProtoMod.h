@@ -44,6 +44,11 @@ private:
     // Every pending request fails with the failure that goes up the stream; none stays
     // registered (and keeps its object alive) for a reply that cannot come.
     void failPendingBy(const char* repositoryId, std::uint32_t minor, std::uint32_t completed);
+    // After an answer that answers nothing asked: every pending request fails, MAYBE once
+    // written (the gateway may have run it), NO otherwise; returns MAYBE when any was written.
+    std::uint32_t failPendingAfterAnswer(const char* repositoryId, std::uint32_t minor);
+    // Fails the pending requests so, sends the failure up and ends the connection.
+    void refuseAnswer(IoQueue* q, const char* repositoryId, std::uint32_t minor);
 
     CiCurrent* m_current;
     BcHtEhUlong* m_keys;

@@ -35,15 +35,15 @@ std::int32_t headerLine(IoMsg* msg, char* buffer) {
     return n;
 }
 
-// A number at the start of text (white space skipped); no digits give 0. A negative number
-// or one beyond the largest length is refused.
+// A number at the start of text (white space skipped); no digits give 0. A signed number or
+// one beyond the largest length is refused.
 std::int32_t lengthValue(const char* text, int base, const char* what) {
     while (*text == ' ' || *text == '\t')
         ++text;
     if (*text == '-' && std::isxdigit(static_cast<unsigned char>(text[1])))
         refuse("negative %s", what);
     if (*text == '+')
-        ++text;
+        refuse("signed %s", what);
     std::int64_t value = 0;
     for (; *text; ++text) {
         int digit;
@@ -61,6 +61,48 @@ std::int32_t lengthValue(const char* text, int base, const char* what) {
             refuse("%s too large", what);
     }
     return static_cast<std::int32_t>(value);
+}
+
+// A Content-Length value: digits only, blanks around them. A sign, a list or anything else
+// is refused: two readings of one response must not be possible.
+std::int32_t contentLengthValue(const char* text) {
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '-')
+        refuse("negative %s", "Content-length");
+    const char* end = text;
+    std::int64_t value = 0;
+    while (*end >= '0' && *end <= '9') {
+        value = value * 10 + (*end - '0');
+        if (value > HttpResponse::MAX_LENGTH)
+            refuse("%s too large", "Content-length");
+        ++end;
+    }
+    const char* rest = end;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    if (end == text || *rest)
+        refuse("unreadable Content-Length: '%s'", text);
+    return static_cast<std::int32_t>(value);
+}
+
+// The header's comma-separated tokens contain the word (without regard to case).
+bool hasToken(const char* value, const char* word) {
+    std::size_t length = std::strlen(word);
+    const char* p = value;
+    while (*p) {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+            ++p;
+        const char* start = p;
+        while (*p && *p != ',')
+            ++p;
+        const char* end = p;
+        while (end > start && (end[-1] == ' ' || end[-1] == '\t'))
+            --end;
+        if (std::size_t(end - start) == length && ::strncasecmp(start, word, length) == 0)
+            return true;
+    }
+    return false;
 }
 
 const char* skipBlanks(const char* text) {
@@ -118,6 +160,24 @@ std::int32_t HttpResponse::message_length(IoMsg* msg) {
     try {
         if (header_length == 0 && !parse_header(msg))
             return -1;
+        if (until_close && body_length < 0) {
+            // The body's GIOP header tells its size.
+            const std::uint32_t at = static_cast<std::uint32_t>(header_length);
+            if (msg->size() < at + 12)
+                return -1;
+            const unsigned char* h = msg->contiguous(at, 12);
+            if (!h || std::memcmp(h, "GIOP", 4) != 0)
+                refuse("response without length whose body is no GIOP message%s", "");
+            bool little = h[5] == 0 ? h[6] != 0 : (h[6] & 1) != 0;
+            std::uint32_t size = little
+                                     ? std::uint32_t(h[8]) | std::uint32_t(h[9]) << 8 |
+                                           std::uint32_t(h[10]) << 16 | std::uint32_t(h[11]) << 24
+                                     : std::uint32_t(h[11]) | std::uint32_t(h[10]) << 8 |
+                                           std::uint32_t(h[9]) << 16 | std::uint32_t(h[8]) << 24;
+            if (size > std::uint32_t(MAX_LENGTH) - 12)
+                refuse("GIOP size of a response without length too large%s", "");
+            body_length = static_cast<std::int32_t>(size + 12);
+        }
     } catch (...) {
         IoMsg::delete_unreferenced(msg);
         throw;
@@ -144,7 +204,10 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
     responseTracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
 
     bool hasLength = false, isChunked = false, authRefused = false;
+    bool closes = false, keepAlive = false;
     std::int32_t contentLength = 0;
+    close_after = false;
+    until_close = false;
     for (;;) {
         std::uint32_t before = msg->position();
         std::int32_t n = headerLine(msg, line);
@@ -161,12 +224,23 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
                 ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
             }
             status = static_cast<std::uint16_t>(code);
+            // HTTP/1.0 keeps the connection only when asked to.
+            bool oldVersion = major < 1 || (major == 1 && minor == 0);
+            close_after = closes || (oldVersion && !keepAlive);
             if (isChunked) {
                 msg->seek(before);
                 return parse_chunk_header(msg);
             }
             header_length = static_cast<std::int32_t>(msg->position());
             body_length = hasLength ? contentLength : 0;
+            if (!hasLength && code >= 200 && code != 204 && code != 304) {
+                // The body ends with the connection.
+                close_after = true;
+                if (code == 200 && reply_expected) {
+                    until_close = true;
+                    body_length = -1;
+                }
+            }
             in_chunk = 0;
             chunked = 0;
             return 1;
@@ -179,9 +253,16 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
                 isChunked = true;
             }
         } else if (header_is("Content-length:", line)) {
-            contentLength =
-                lengthValue(line + std::strlen("Content-length:"), 10, "Content-length");
+            std::int32_t value = contentLengthValue(line + std::strlen("Content-length:"));
+            // Two different lengths leave the response's end in doubt.
+            if (hasLength && value != contentLength)
+                refuse("two different Content-Length headers%s", "");
+            contentLength = value;
             hasLength = true;
+        } else if (header_is("Connection:", line)) {
+            const char* value = line + std::strlen("Connection:");
+            closes = closes || hasToken(value, "close");
+            keepAlive = keepAlive || hasToken(value, "keep-alive");
         } else if (header_is("Content-type:", line)) {
             const char* value = skipBlanks(line + std::strlen("Content-type:"));
             if (std::strncmp(value, "application/x-http-giop", 23) == 0) {
@@ -193,7 +274,7 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
             CiTransportConfig::qel_set_value("", "Authentication-Info", info.c_str());
         } else if (header_is("Set-Cookie:", line)) {
             CiTransportConfig::qel_set_value("", "Cookie-In",
-                                     skipBlanks(line + std::strlen("Set-Cookie:")));
+                                             skipBlanks(line + std::strlen("Set-Cookie:")));
         }
     }
 }

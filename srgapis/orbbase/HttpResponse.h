@@ -22,12 +22,23 @@ public:
     std::int32_t body_length = 0;
     std::uint16_t status = 0;
     std::int32_t in_chunk = 0; // the current piece is a chunk
+    // The gateway ends the connection after this response ("Connection: close", HTTP/1.0
+    // without keep-alive, or a body that only the connection's end delimits).
+    bool close_after = false;
+    // A 200 response without length: its body is the GIOP message that follows the header,
+    // whose own size delimits it (body_length stays -1 until its header is in).
+    bool until_close = false;
+    // Set by the tunnel for a request that awaits a GIOP reply: only then is a 200 response
+    // without length read as the GIOP message it carries.
+    bool reply_expected = false;
 
     void clear_piece() { header_length = body_length = in_chunk = 0; }
     void clear() {
         clear_piece();
         status = 0;
         chunked = 0;
+        close_after = false;
+        until_close = false;
     }
 
     // The length of the current piece, or -1 while its header is incomplete. A refusal

@@ -2,8 +2,8 @@
 
 #include "CORBA_Exception.h"
 #include "CiGiopCtrlData.h"
-#include "CiRequest.h"
 #include "CiMinorCodes.h"
+#include "CiRequest.h"
 #include "CiTransportConfig.h"
 #include "HttpRequest.h"
 #include "IoCtrlMsgs.h"
@@ -13,6 +13,7 @@
 #include "IoTraceGroups.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -93,7 +94,34 @@ void HttpTunnelMod::handle_timeout() {
     if (!m_awaitingReply)
         return;
     // The request went out completely before the wait began: the gateway may have run it.
-    fail_connection(CiTransportMinor::TIMEOUT, 2, "no response within the time limit");
+    fail_connection(CiTransportMinor::TIMEOUT, 2,
+                    std::chrono::steady_clock::now() >= m_replyDeadline
+                        ? "response not complete within ReplyTotalTimeout"
+                        : "no response within the time limit");
+}
+
+void HttpTunnelMod::arm_reply_timer() {
+    if (!scheduler())
+        return;
+    // Silence may last ReplyTimeout, the whole response no longer than ReplyTotalTimeout.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    m_replyDeadline - std::chrono::steady_clock::now())
+                    .count();
+    std::uint32_t ms = m_replyTimeout;
+    if (left < std::int64_t(ms))
+        ms = left > 0 ? static_cast<std::uint32_t>(left) : 0;
+    set_timeout(ms);
+}
+
+void HttpTunnelMod::close_after_response() {
+    BcTracer::global()->trace(httpTraceUp(), TRACE_INFO,
+                              "the gateway ends the connection after this response: closed here");
+    m_response.clear();
+    // The answer to the Close, coming back up, resets the modules on the way; the next
+    // request opens a new connection instead of going into one that is ending.
+    auto* close = new (memory()) IoCloseMsg(memory());
+    close->request_confirm();
+    putnext(downq(), close);
 }
 
 void HttpTunnelMod::confirm_pending() {
@@ -199,6 +227,8 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         m_giopExpected = -1;
         m_giopSeen = 0;
         m_replyTimeout = CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_REPLY_TIMEOUT_MS);
+        m_replyTotal =
+            CiTransportConfig::timeout_ms("ReplyTotalTimeout", DEFAULT_REPLY_TOTAL_TIMEOUT_MS);
         m_replyExpected = control->request() && control->request()->response_expected();
         IoDataMsg* sent = outgoing;
         outgoing = nullptr;
@@ -234,17 +264,19 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::putup");
     switch (msg->type()) {
     case IoMsg::DATA:
-        // The limit is one of silence: a response that keeps coming is not cut.
-        if (m_awaitingReply && scheduler())
-            set_timeout(m_replyTimeout);
+        // Silence has its limit again: a response that keeps coming is cut only by the
+        // limit on the whole.
+        if (m_awaitingReply)
+            arm_reply_timer();
         break;
     case IoMsg::CONFIRMED_DATA:
         if (msg->num() == m_outgoingNum) {
             m_requestWritten = true;
             // Written completely: the wait for the response begins.
             m_awaitingReply = true;
-            if (scheduler())
-                set_timeout(m_replyTimeout);
+            m_replyDeadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(m_replyTotal);
+            arm_reply_timer();
             IoMsg::delete_unreferenced(msg);
             return;
         }
@@ -311,7 +343,7 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
     m_refusedUnit = nullptr;
     try {
         IoAquiMod::putup(q, msg);
-    } catch (const CORBA_COMM_FAILURE&) {
+    } catch (const CORBA_COMM_FAILURE& e) {
         if (!m_framingRefused)
             throw;
         // A response that cannot be read: the units read so far are deleted, and the
@@ -320,13 +352,17 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
             IoMsg::delete_unreferenced(msg);
         m_refusedUnit = nullptr;
         m_framingRefused = false;
-        fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2, "response not readable");
+        fail_connection(e.minor() == CiTransportMinor::BAD_HTTP_REPLY
+                            ? CiTransportMinor::BAD_HTTP_REPLY
+                            : CiTransportMinor::BAD_GIOP_MESSAGE,
+                        2, "response not readable");
     }
 }
 
 std::int32_t HttpTunnelMod::message_length(IoMsg* msg) {
     IoTraceCall call(httpTraceUp(), this, "HttpTunnelMod::message_length");
     std::int32_t length;
+    m_response.reply_expected = m_replyExpected;
     try {
         length = m_response.message_length(msg);
     } catch (const CORBA_COMM_FAILURE&) {
@@ -400,6 +436,8 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
             return;
         }
         stop_waiting();
+        if (m_response.close_after)
+            close_after_response();
         return;
     }
     if (m_response.status >= 100 && m_response.status <= 199) {
@@ -414,12 +452,15 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         // The request has its answer: the next one must not wait for ever behind it. A
         // server error came after the gateway took the request, which it may have run.
         std::uint32_t completion = m_response.status >= 500 ? COMPLETED_MAYBE : COMPLETED_NO;
+        bool closes = m_response.close_after;
         IoMsg::delete_unreferenced(msg);
         m_response.clear();
         m_requestWritten = false;
         stop_waiting();
         confirm_pending();
         downq()->enable();
+        if (closes)
+            close_after_response();
         ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::HTTP_ERROR_STATUS, completion);
     }
     m_requestWritten = false;
@@ -438,12 +479,15 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         if (last)
             stop_waiting();
         putnext(q, msg);
+        if (last && m_response.close_after)
+            close_after_response();
         return;
     }
     if (m_replyExpected && !m_response.in_chunk) {
         // Nothing more comes for this request: its caller must not wait for ever.
         IoMsg::delete_unreferenced(msg);
-        fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2, "empty response to a two-way request");
+        fail_connection(CiTransportMinor::BAD_GIOP_MESSAGE, 2,
+                        "empty response to a two-way request");
         return;
     }
     tracer->trace(httpTraceUp(), TRACE_DBG_HI,
@@ -452,6 +496,9 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
     bool chunk = m_response.in_chunk != 0;
     IoMsg::delete_unreferenced(msg);
     m_response.clear_piece();
-    if (!chunk)
+    if (!chunk) {
         stop_waiting();
+        if (m_response.close_after)
+            close_after_response();
+    }
 }

@@ -5,6 +5,7 @@
 #include "HttpUrl.h"
 #include "IoAquiMod.h"
 
+#include <chrono>
 #include <string>
 
 // Carries each GIOP message to the bank's gateway as one HTTP/1.1 POST (the target's
@@ -14,8 +15,10 @@
 // as Confirmed-Data; when the connection ends after it was written completely, the call
 // fails with COMM_FAILURE, completion MAYBE, and the request is not written again.
 // The wait for a response has a limit of silence ("ReplyTimeout", milliseconds): every piece
-// that arrives starts it again. A time-out, a broken or unexpected response, or a response cut
-// short ends the connection; the modules above learn of it by an exception message.
+// that arrives starts it again; the whole response has a limit of its own ("ReplyTotalTimeout").
+// After a response with which the gateway ends the connection, the connection is closed here. A
+// time-out, a broken or unexpected response, or a response cut short ends the connection; the
+// modules above learn of it by an exception message.
 class HttpTunnelMod : public IoAquiMod {
 public:
     HttpTunnelMod(const char* url, IoScheduler* scheduler, BcMemory* memory);
@@ -32,6 +35,8 @@ public:
     void handle_timeout() override;
 
     static constexpr std::uint32_t DEFAULT_REPLY_TIMEOUT_MS = 120000;
+    // The limit on a whole response ("ReplyTotalTimeout"), however steadily it trickles in.
+    static constexpr std::uint32_t DEFAULT_REPLY_TOTAL_TIMEOUT_MS = 600000;
     // A GIOP message larger than this is not taken, whatever its framing says.
     static constexpr std::uint32_t MAX_GIOP_SIZE = 0x10000000;
 
@@ -46,6 +51,10 @@ private:
     // Closes the connection below, forgets the request in flight and sends the failure up.
     void fail_connection(std::uint32_t minor, std::int32_t completion, const char* why);
     void stop_waiting();
+    // Sets the module's time-out to the nearer of the silence limit and the whole's end.
+    void arm_reply_timer();
+    // The gateway ends the connection after the response just passed up: it is closed here.
+    void close_after_response();
     // Reads the GIOP header at the front of the response body; the reason to refuse the
     // response, or null.
     const char* check_giop(IoMsg* msg, std::uint32_t from, bool complete);
@@ -63,6 +72,8 @@ private:
     // The request in flight waits for a GIOP reply (not a oneway call).
     bool m_replyExpected = false;
     std::uint32_t m_replyTimeout = DEFAULT_REPLY_TIMEOUT_MS;
+    std::uint32_t m_replyTotal = DEFAULT_REPLY_TOTAL_TIMEOUT_MS;
+    std::chrono::steady_clock::time_point m_replyDeadline;
     // The GIOP message the response carries: its first octets and how much of it came.
     std::string m_giopHead;
     std::int64_t m_giopExpected = -1;

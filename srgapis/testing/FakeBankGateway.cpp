@@ -267,8 +267,10 @@ void FakeBankGateway::serve(int socket, int number) {
                 m_pieces = 1;
                 After after = m_after;
                 m_after = After::Keep;
-                if (after == After::Close)
+                if (after == After::Close) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(m_closeDelayMs));
                     return;
+                }
                 if (after == After::Stall) {
                     // Silent until the client gives the connection up.
                     while (!m_stop && connection.read(buffer, sizeof buffer) >= 0) {
@@ -333,6 +335,7 @@ std::string FakeBankGateway::respond(const std::string& head, const std::string&
     m_after = answer.after;
     m_pieces = answer.pieces;
     m_pauseMs = answer.pauseMs;
+    m_closeDelayMs = answer.closeDelayMs;
     std::string response =
         framed(request.responseExpected ? giopReply(request, answer) : "", answer.framing);
     return answer.shape ? answer.shape(response) : response;

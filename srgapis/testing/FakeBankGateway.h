@@ -48,6 +48,9 @@ public:
         // transfer).
         int pieces = 1;
         int pauseMs = 0;
+        // With After::Close: the pause between the response and the close, in which the
+        // client's next request may arrive and is not read.
+        int closeDelayMs = 0;
     };
 
     struct Request {
@@ -120,4 +123,5 @@ private:
     After m_after = After::Keep; // set by respond from the answer
     int m_pieces = 1;
     int m_pauseMs = 0;
+    int m_closeDelayMs = 0;
 };

@@ -555,7 +555,7 @@ TEST_F(AccountHandlerTest, StatementRefusesBadOptionsBeforeAnythingIsSent) {
 }
 
 TEST_F(AccountHandlerTest, EveryMethodMapsTheServersFailuresByTheCatchList) {
-    const std::string description = CORBA_COMM_FAILURE(2, 1).description();
+    const std::string description = CORBA_COMM_FAILURE(2, 1).text();
     struct Method {
         const char* operation;
         std::function<void()> call;

@@ -416,7 +416,7 @@ TEST_F(AssetReportHandlerTest, EachMethodAsksForItsReportAndFillsTheCallersObjec
 }
 
 TEST_F(AssetReportHandlerTest, EveryMethodMapsFailuresWithoutPassingItsOwnErrors) {
-    const std::string description = CORBA_COMM_FAILURE(2, 1).description();
+    const std::string description = CORBA_COMM_FAILURE(2, 1).text();
     AssetList list;
     list.addAssetListItem(AssetListItem(1, "vorher", Currency(), ""));
     SingleReport single;

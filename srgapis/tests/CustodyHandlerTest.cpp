@@ -315,7 +315,7 @@ template <class E> Gateway::Answer serverError(std::int32_t code) {
 
 TEST_F(CustodyHandlerTest, EveryMethodMapsEveryFailureByTheCustodyCatchList) {
     const std::string position = "File: srgapis/handlers/CustodyAccountHandler.cpp line: ";
-    const std::string commDescription = CORBA_COMM_FAILURE(2, 1).description();
+    const std::string commDescription = CORBA_COMM_FAILURE(2, 1).text();
     struct Row {
         const char* what;
         Gateway::Answer answer;

@@ -113,14 +113,13 @@ TEST(GiopReply, RepliesMatchedByIdWhateverTheirOrder) {
     second->remove_ref();
 }
 
-TEST(GiopReply, HeaderInPiecesAndUnknownIdDropped) {
+TEST(GiopReply, HeaderInPiecesAndUnknownIdEndsTheConnection) {
     GiopStack stack;
     CiRequest* request = stack.request("op", 5);
     request->send_deferred(stack.current);
-    std::string stray = giop::reply(999, 0);
     std::string answer = giop::reply(5, 0, le32(77));
-    // A reply nobody waits for, then the answer with its header cut after 5 and 12 octets.
-    stack.driver->after(1, stray + answer.substr(0, 5));
+    // The answer with its header cut after 5 and 12 octets.
+    stack.driver->after(1, answer.substr(0, 5));
     stack.driver->after(1, answer.substr(5, 7));
     stack.driver->after(1, answer.substr(12));
     request->get_response(stack.current);
@@ -128,6 +127,16 @@ TEST(GiopReply, HeaderInPiecesAndUnknownIdDropped) {
     request->codec()->get_ulong(&got, 1);
     EXPECT_EQ(got, 77u);
     request->remove_ref();
+
+    // A reply nobody waits for, even with the answer behind it: the connection does not
+    // answer what was asked. The request went out, so the server may have run it.
+    CiRequest* next = stack.request("op", 6);
+    stack.driver->after(2, giop::reply(999, 0) + giop::reply(6, 0, le32(78)));
+    next->send_deferred(stack.current);
+    orbtest::expectSystem<CORBA_COMM_FAILURE>([&] { next->get_response(stack.current); },
+                                              0x5145000B, COMPLETED_MAYBE);
+    EXPECT_EQ(stack.proto->pending_count(), 0u);
+    next->remove_ref();
 }
 
 TEST(GiopReply, SystemAndUserExceptions) {
@@ -183,12 +192,13 @@ TEST(GiopReply, BrokenRepliesRaiseInTheCaller) {
         CiRequest* request = stack.request("op", 3);
         request->send_deferred(stack.current);
         stack.driver->after(1, c.reply);
+        // The request went out: an answer that cannot be read leaves open whether it ran.
         if (c.marshal)
             orbtest::expectSystem<CORBA_MARSHAL>([&] { request->get_response(stack.current); },
-                                                 c.minor);
+                                                 c.minor, COMPLETED_MAYBE);
         else
             orbtest::expectSystem<CORBA_BAD_PARAM>([&] { request->get_response(stack.current); },
-                                                   c.minor);
+                                                   c.minor, COMPLETED_MAYBE);
         request->remove_ref();
     }
 }
@@ -262,10 +272,10 @@ TEST(GiopReply, LostConnectionFailsWrittenRequestsWithoutResending) {
     request->remove_ref();
 
     // The stream serves the next request over a new connection; the failed one is not sent
-    // again, and a late reply for it is dropped as unknown.
+    // again.
     CiRequest* next = stack.request("op", 13);
     next->send_deferred(stack.current);
-    stack.driver->after(2, giop::reply(12, 0) + giop::reply(13, 0));
+    stack.driver->after(2, giop::reply(13, 0));
     next->get_response(stack.current);
     EXPECT_EQ(stack.driver->connects, 2);
     std::string again = stack.driver->sent.substr(written);

@@ -50,7 +50,7 @@ using srgtest::ApiTest;
 // One row per clause: the stub throws, the row says what reaches the caller.
 TEST_F(ApiTest, CatchListsMapEveryClause) {
     const CORBA_COMM_FAILURE commFailure(2, 1);
-    const std::string commDescription = commFailure.description();
+    const std::string commDescription = commFailure.text();
     struct Row {
         const char* what;
         L list;

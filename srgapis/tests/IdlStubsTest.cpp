@@ -914,13 +914,14 @@ TEST(IdlStubs, OutValuesAreFreedWhenAReplyDoesNotDecode) {
     EXPECT_EQ(totals, nullptr);
     EXPECT_EQ(total, nullptr);
 
-    // An enumeration out value at its bound: BAD_PARAM from the codec.
+    // An enumeration out value at its bound: BAD_PARAM from the codec. The server answered
+    // that it ran the call: completed.
     s.gateway.answer("requestOrderCancellation!10eb74e312b27b8ee20",
                      Gateway::result([](QEL_Codec& c) { c.put_enum(5, 6); }));
     StockExchangeService_OrderKey key;
     Global_Enum5 outcome = 0;
     orbtest::expectSystem<CORBA_BAD_PARAM>(
-        [&] { s.service->requestOrderCancellation(key, outcome); }, 0x51450034);
+        [&] { s.service->requestOrderCancellation(key, outcome); }, 0x51450034, COMPLETED_YES);
 
     // A string longer than its bound in a reply.
     s.gateway.answer("getAssetList!4f5f1198127b795d2a0", Gateway::result([](QEL_Codec& c) {
@@ -930,7 +931,7 @@ TEST(IdlStubs, OutValuesAreFreedWhenAReplyDoesNotDecode) {
                      }));
     AssetReportService_AssetList* assets = nullptr;
     orbtest::expectSystem<CORBA_BAD_PARAM>(
-        [&] { s.service->getAssetList(makeCustomerId(), assets); }, 0x51450035);
+        [&] { s.service->getAssetList(makeCustomerId(), assets); }, 0x51450035, COMPLETED_YES);
     EXPECT_EQ(assets, nullptr);
 
     // Marshalling failures send nothing: 257 characters into a string of 256.
@@ -1198,7 +1199,8 @@ TEST(IdlStubs, NamingListsIteratorsAndTheContextOfCannotProceed) {
                        c.put_enum(2, 3);
                    }));
     binding = reinterpret_cast<CosNaming_Binding*>(1);
-    orbtest::expectSystem<CORBA_BAD_PARAM>([&] { bindings->next_one(binding); }, 0x51450034);
+    orbtest::expectSystem<CORBA_BAD_PARAM>([&] { bindings->next_one(binding); }, 0x51450034,
+                                           COMPLETED_YES);
     EXPECT_EQ(binding, nullptr);
 
     // A name component without its kind cannot be sent: nothing goes out.

@@ -389,7 +389,7 @@ TEST_F(QuotesHandlerTest, FailuresByTheDefaultCatchList) {
         SaragonException e = saragonFailure([&] { handler->getSecurityInfoList(options, list); });
         EXPECT_EQ(e.getErrorCode(), row.code);
         EXPECT_EQ(e.getMessage(),
-                  row.message ? row.message : CORBA_COMM_FAILURE(2, 1).description());
+                  row.message ? row.message : CORBA_COMM_FAILURE(2, 1).text());
         EXPECT_EQ(e.getMinor(), row.minor);
         if (row.code >= 79996)
             EXPECT_EQ(e.getInternalMessage().rfind(position, 0), 0u) << e.getInternalMessage();

@@ -47,8 +47,8 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_login(const char* 
 
 void SessionService_SessionService_async::_receive_login(CORBA_Request_1_0* ciRequest, SessionService_ClientInfo_1_2*& info) {
     info = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_login_raises, 2);
@@ -57,7 +57,7 @@ void SessionService_SessionService_async::_receive_login(CORBA_Request_1_0* ciRe
     } catch (const CORBA_Exception&) {
         delete info;
         info = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -85,13 +85,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_addOneTimePassword
 }
 
 void SessionService_SessionService_async::_receive_addOneTimePassword(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_addOneTimePassword_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -117,13 +117,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_logout() {
 }
 
 void SessionService_SessionService_async::_receive_logout(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_logout_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -152,13 +152,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_changePassword(con
 }
 
 void SessionService_SessionService_async::_receive_changePassword(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_changePassword_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -185,8 +185,8 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_getCustomerList() 
 
 void SessionService_SessionService_async::_receive_getCustomerList(CORBA_Request_1_0* ciRequest, SessionService_CustomerList*& customers) {
     customers = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_getCustomerList_raises, 2);
@@ -195,7 +195,7 @@ void SessionService_SessionService_async::_receive_getCustomerList(CORBA_Request
     } catch (const CORBA_Exception&) {
         delete customers;
         customers = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -223,13 +223,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_setCustomers(const
 }
 
 void SessionService_SessionService_async::_receive_setCustomers(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_setCustomers_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -256,8 +256,8 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_getLanguageList() 
 
 void SessionService_SessionService_async::_receive_getLanguageList(CORBA_Request_1_0* ciRequest, SessionService_LanguageList*& languages) {
     languages = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_getLanguageList_raises, 2);
@@ -266,7 +266,7 @@ void SessionService_SessionService_async::_receive_getLanguageList(CORBA_Request
     } catch (const CORBA_Exception&) {
         delete languages;
         languages = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -294,13 +294,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_setLanguage(Sessio
 }
 
 void SessionService_SessionService_async::_receive_setLanguage(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_setLanguage_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -327,8 +327,8 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_getCurrencyList() 
 
 void SessionService_SessionService_async::_receive_getCurrencyList(CORBA_Request_1_0* ciRequest, SessionService_CurrencyInfoList*& currencies) {
     currencies = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_getCurrencyList_raises, 2);
@@ -337,7 +337,7 @@ void SessionService_SessionService_async::_receive_getCurrencyList(CORBA_Request
     } catch (const CORBA_Exception&) {
         delete currencies;
         currencies = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -365,13 +365,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_updateDisclaimer(s
 }
 
 void SessionService_SessionService_async::_receive_updateDisclaimer(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_updateDisclaimer_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -400,13 +400,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_updateDisclaimer_1
 }
 
 void SessionService_SessionService_async::_receive_updateDisclaimer_1_1(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_updateDisclaimer_1_1_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -434,13 +434,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_messageToTheBank(c
 }
 
 void SessionService_SessionService_async::_receive_messageToTheBank(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_messageToTheBank_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -467,8 +467,8 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_getChallenge() {
 
 void SessionService_SessionService_async::_receive_getChallenge(CORBA_Request_1_0* ciRequest, SessionService_Challenge*& result) {
     result = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_getChallenge_raises, 2);
@@ -477,7 +477,7 @@ void SessionService_SessionService_async::_receive_getChallenge(CORBA_Request_1_
     } catch (const CORBA_Exception&) {
         delete result;
         result = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -510,8 +510,8 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_loginWithCertifica
 
 void SessionService_SessionService_async::_receive_loginWithCertificate(CORBA_Request_1_0* ciRequest, SessionService_ClientInfo_1_2*& info) {
     info = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_loginWithCertificate_raises, 2);
@@ -520,7 +520,7 @@ void SessionService_SessionService_async::_receive_loginWithCertificate(CORBA_Re
     } catch (const CORBA_Exception&) {
         delete info;
         info = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -549,13 +549,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_registerCertificat
 }
 
 void SessionService_SessionService_async::_receive_registerCertificate(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_registerCertificate_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -583,13 +583,13 @@ CORBA_Request_1_0* SessionService_SessionService_async::_send_setClientType(std:
 }
 
 void SessionService_SessionService_async::_receive_setClientType(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SessionService_SessionService_setClientType_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -636,8 +636,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getAccountList() {
 
 void AccountService_AccountService_async::_receive_getAccountList(CORBA_Request_1_0* ciRequest, AccountService_AccountList*& accounts) {
     accounts = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getAccountList_raises, 2);
@@ -646,7 +646,7 @@ void AccountService_AccountService_async::_receive_getAccountList(CORBA_Request_
     } catch (const CORBA_Exception&) {
         delete accounts;
         accounts = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -673,8 +673,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getAccountList_1_1
 
 void AccountService_AccountService_async::_receive_getAccountList_1_1(CORBA_Request_1_0* ciRequest, AccountService_AccountList_1_1*& accounts) {
     accounts = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getAccountList_1_1_raises, 2);
@@ -683,7 +683,7 @@ void AccountService_AccountService_async::_receive_getAccountList_1_1(CORBA_Requ
     } catch (const CORBA_Exception&) {
         delete accounts;
         accounts = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -712,8 +712,8 @@ void AccountService_AccountService_async::_receive_getBalanceOverview(CORBA_Requ
     overview = nullptr;
     totals = nullptr;
     grandTotal = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getBalanceOverview_raises, 2);
@@ -730,7 +730,7 @@ void AccountService_AccountService_async::_receive_getBalanceOverview(CORBA_Requ
         totals = nullptr;
         delete grandTotal;
         grandTotal = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -759,8 +759,8 @@ void AccountService_AccountService_async::_receive_getBalanceOverview_1_1(CORBA_
     overview = nullptr;
     totals = nullptr;
     grandTotal = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getBalanceOverview_1_1_raises, 2);
@@ -777,7 +777,7 @@ void AccountService_AccountService_async::_receive_getBalanceOverview_1_1(CORBA_
         totals = nullptr;
         delete grandTotal;
         grandTotal = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -811,8 +811,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getAccountStatemen
 
 void AccountService_AccountService_async::_receive_getAccountStatementList(CORBA_Request_1_0* ciRequest, AccountService_Statement*& items) {
     items = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getAccountStatementList_raises, 2);
@@ -821,7 +821,7 @@ void AccountService_AccountService_async::_receive_getAccountStatementList(CORBA
     } catch (const CORBA_Exception&) {
         delete items;
         items = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -858,8 +858,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getAccountStatemen
 std::int32_t AccountService_AccountService_async::_receive_getAccountStatementList_1_1(CORBA_Request_1_0* ciRequest, std::uint16_t& position, AccountService_Statement*& items) {
     items = nullptr;
     std::int32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getAccountStatementList_1_1_raises, 2);
@@ -870,7 +870,7 @@ std::int32_t AccountService_AccountService_async::_receive_getAccountStatementLi
     } catch (const CORBA_Exception&) {
         delete items;
         items = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -902,8 +902,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getNextAccountStat
 std::int32_t AccountService_AccountService_async::_receive_getNextAccountStatements(CORBA_Request_1_0* ciRequest, std::uint16_t& position, AccountService_Statement*& items) {
     items = nullptr;
     std::int32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getNextAccountStatements_raises, 2);
@@ -914,7 +914,7 @@ std::int32_t AccountService_AccountService_async::_receive_getNextAccountStateme
     } catch (const CORBA_Exception&) {
         delete items;
         items = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -945,13 +945,13 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_configureBESR(cons
 }
 
 void AccountService_AccountService_async::_receive_configureBESR(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_configureBESR_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -979,14 +979,14 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getBESROptions(con
 }
 
 void AccountService_AccountService_async::_receive_getBESROptions(CORBA_Request_1_0* ciRequest, AccountService_BESROptions& options) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getBESROptions_raises, 2);
         options._get(ciCodec);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1015,8 +1015,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getFundsAccount(co
 
 void AccountService_AccountService_async::_receive_getFundsAccount(CORBA_Request_1_0* ciRequest, AccountService_FundsAccount*& funds) {
     funds = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getFundsAccount_raises, 2);
@@ -1025,7 +1025,7 @@ void AccountService_AccountService_async::_receive_getFundsAccount(CORBA_Request
     } catch (const CORBA_Exception&) {
         delete funds;
         funds = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1056,8 +1056,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getValutaSeries(co
 
 void AccountService_AccountService_async::_receive_getValutaSeries(CORBA_Request_1_0* ciRequest, AccountService_ValutaSeries*& series) {
     series = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getValutaSeries_raises, 2);
@@ -1066,7 +1066,7 @@ void AccountService_AccountService_async::_receive_getValutaSeries(CORBA_Request
     } catch (const CORBA_Exception&) {
         delete series;
         series = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1093,8 +1093,8 @@ CORBA_Request_1_0* AccountService_AccountService_async::_send_getCashOnDepositLi
 
 void AccountService_AccountService_async::_receive_getCashOnDepositList(CORBA_Request_1_0* ciRequest, Global_DateInterval& period, AccountService_CashOnDepositList*& deposits) {
     deposits = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AccountService_AccountService_getCashOnDepositList_raises, 2);
@@ -1104,7 +1104,7 @@ void AccountService_AccountService_async::_receive_getCashOnDepositList(CORBA_Re
     } catch (const CORBA_Exception&) {
         delete deposits;
         deposits = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1154,8 +1154,8 @@ CORBA_Request_1_0* AssetReportService_AssetReportService_async::_send_getAssetAn
 
 void AssetReportService_AssetReportService_async::_receive_getAssetAndLiabilitiesReport(CORBA_Request_1_0* ciRequest, AssetReportService_AssetAndLiabilitiesReport*& report) {
     report = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AssetReportService_AssetReportService_getAssetAndLiabilitiesReport_raises, 2);
@@ -1164,7 +1164,7 @@ void AssetReportService_AssetReportService_async::_receive_getAssetAndLiabilitie
     } catch (const CORBA_Exception&) {
         delete report;
         report = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1194,8 +1194,8 @@ CORBA_Request_1_0* AssetReportService_AssetReportService_async::_send_getInvestm
 
 void AssetReportService_AssetReportService_async::_receive_getInvestmentCategoriesReport(CORBA_Request_1_0* ciRequest, AssetReportService_InvestmentCategoriesReport*& report) {
     report = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AssetReportService_AssetReportService_getInvestmentCategoriesReport_raises, 2);
@@ -1204,7 +1204,7 @@ void AssetReportService_AssetReportService_async::_receive_getInvestmentCategori
     } catch (const CORBA_Exception&) {
         delete report;
         report = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1234,8 +1234,8 @@ CORBA_Request_1_0* AssetReportService_AssetReportService_async::_send_getCurrenc
 
 void AssetReportService_AssetReportService_async::_receive_getCurrencyOverviewReport(CORBA_Request_1_0* ciRequest, AssetReportService_CurrencyOverviewReport*& report) {
     report = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AssetReportService_AssetReportService_getCurrencyOverviewReport_raises, 2);
@@ -1244,7 +1244,7 @@ void AssetReportService_AssetReportService_async::_receive_getCurrencyOverviewRe
     } catch (const CORBA_Exception&) {
         delete report;
         report = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1274,8 +1274,8 @@ CORBA_Request_1_0* AssetReportService_AssetReportService_async::_send_getIncomeA
 
 void AssetReportService_AssetReportService_async::_receive_getIncomeAndCapitalMaturitiesReport(CORBA_Request_1_0* ciRequest, AssetReportService_IncomeAndCapitalMaturitiesReport*& report) {
     report = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AssetReportService_AssetReportService_getIncomeAndCapitalMaturitiesReport_raises, 2);
@@ -1284,7 +1284,7 @@ void AssetReportService_AssetReportService_async::_receive_getIncomeAndCapitalMa
     } catch (const CORBA_Exception&) {
         delete report;
         report = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1313,8 +1313,8 @@ CORBA_Request_1_0* AssetReportService_AssetReportService_async::_send_getAssetLi
 
 void AssetReportService_AssetReportService_async::_receive_getAssetList(CORBA_Request_1_0* ciRequest, AssetReportService_AssetList*& assets) {
     assets = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, AssetReportService_AssetReportService_getAssetList_raises, 2);
@@ -1323,7 +1323,7 @@ void AssetReportService_AssetReportService_async::_receive_getAssetList(CORBA_Re
     } catch (const CORBA_Exception&) {
         delete assets;
         assets = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1370,8 +1370,8 @@ CORBA_Request_1_0* CustodyAccountService_CustodyAccountService_async::_send_getC
 
 void CustodyAccountService_CustodyAccountService_async::_receive_getCustodyAccountList(CORBA_Request_1_0* ciRequest, CustodyAccountService_CustodyAccountDetailList*& accounts) {
     accounts = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CustodyAccountService_CustodyAccountService_getCustodyAccountList_raises, 2);
@@ -1380,7 +1380,7 @@ void CustodyAccountService_CustodyAccountService_async::_receive_getCustodyAccou
     } catch (const CORBA_Exception&) {
         delete accounts;
         accounts = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1413,8 +1413,8 @@ CORBA_Request_1_0* CustodyAccountService_CustodyAccountService_async::_send_getP
 
 void CustodyAccountService_CustodyAccountService_async::_receive_getPositions(CORBA_Request_1_0* ciRequest, CustodyAccountService_PositionsByCustodyAccount*& positions) {
     positions = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CustodyAccountService_CustodyAccountService_getPositions_raises, 2);
@@ -1423,7 +1423,7 @@ void CustodyAccountService_CustodyAccountService_async::_receive_getPositions(CO
     } catch (const CORBA_Exception&) {
         delete positions;
         positions = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1455,8 +1455,8 @@ CORBA_Request_1_0* CustodyAccountService_CustodyAccountService_async::_send_getH
 
 void CustodyAccountService_CustodyAccountService_async::_receive_getHoldingsBySecurity(CORBA_Request_1_0* ciRequest, CustodyAccountService_PositionsBySecurity*& holdings) {
     holdings = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CustodyAccountService_CustodyAccountService_getHoldingsBySecurity_raises, 2);
@@ -1465,7 +1465,7 @@ void CustodyAccountService_CustodyAccountService_async::_receive_getHoldingsBySe
     } catch (const CORBA_Exception&) {
         delete holdings;
         holdings = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1496,8 +1496,8 @@ CORBA_Request_1_0* CustodyAccountService_CustodyAccountService_async::_send_getV
 
 void CustodyAccountService_CustodyAccountService_async::_receive_getValuation(CORBA_Request_1_0* ciRequest, CustodyAccountService_ValuationReport*& report) {
     report = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CustodyAccountService_CustodyAccountService_getValuation_raises, 2);
@@ -1506,7 +1506,7 @@ void CustodyAccountService_CustodyAccountService_async::_receive_getValuation(CO
     } catch (const CORBA_Exception&) {
         delete report;
         report = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1540,8 +1540,8 @@ CORBA_Request_1_0* CustodyAccountService_CustodyAccountService_async::_send_getM
 
 void CustodyAccountService_CustodyAccountService_async::_receive_getMovements(CORBA_Request_1_0* ciRequest, CustodyAccountService_MovementsByCustodyAccount*& movements) {
     movements = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CustodyAccountService_CustodyAccountService_getMovements_raises, 2);
@@ -1550,7 +1550,7 @@ void CustodyAccountService_CustodyAccountService_async::_receive_getMovements(CO
     } catch (const CORBA_Exception&) {
         delete movements;
         movements = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1599,8 +1599,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_validateNewPayment
 
 void PaymentService_PaymentService_async::_receive_validateNewPayment(CORBA_Request_1_0* ciRequest, PaymentHeader_Payment& payment, PaymentService_PaymentErrList*& errors) {
     errors = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_validateNewPayment_raises, 2);
@@ -1610,7 +1610,7 @@ void PaymentService_PaymentService_async::_receive_validateNewPayment(CORBA_Requ
     } catch (const CORBA_Exception&) {
         delete errors;
         errors = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1639,8 +1639,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_validateChangedPay
 
 void PaymentService_PaymentService_async::_receive_validateChangedPayment(CORBA_Request_1_0* ciRequest, PaymentHeader_Payment& payment, PaymentService_PaymentErrList*& errors) {
     errors = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_validateChangedPayment_raises, 2);
@@ -1650,7 +1650,7 @@ void PaymentService_PaymentService_async::_receive_validateChangedPayment(CORBA_
     } catch (const CORBA_Exception&) {
         delete errors;
         errors = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1677,8 +1677,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_submitPayment() {
 
 void PaymentService_PaymentService_async::_receive_submitPayment(CORBA_Request_1_0* ciRequest, PaymentHeader_SubmitData*& result) {
     result = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_submitPayment_raises, 2);
@@ -1687,7 +1687,7 @@ void PaymentService_PaymentService_async::_receive_submitPayment(CORBA_Request_1
     } catch (const CORBA_Exception&) {
         delete result;
         result = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1716,8 +1716,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_getPaymentList(con
 
 void PaymentService_PaymentService_async::_receive_getPaymentList(CORBA_Request_1_0* ciRequest, PaymentHeader_PaymentList*& payments) {
     payments = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_getPaymentList_raises, 2);
@@ -1726,7 +1726,7 @@ void PaymentService_PaymentService_async::_receive_getPaymentList(CORBA_Request_
     } catch (const CORBA_Exception&) {
         delete payments;
         payments = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1755,15 +1755,15 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_initialPayment(con
 }
 
 void PaymentService_PaymentService_async::_receive_initialPayment(CORBA_Request_1_0* ciRequest, Global_Date& executionDate, std::int32_t& changed) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_initialPayment_raises, 2);
         executionDate._get(ciCodec);
         ciCodec.get_boolean(&changed, 1);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1791,13 +1791,13 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_deletePayment(cons
 }
 
 void PaymentService_PaymentService_async::_receive_deletePayment(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_deletePayment_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1826,13 +1826,13 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_blockStandingOrder
 }
 
 void PaymentService_PaymentService_async::_receive_blockStandingOrder(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_blockStandingOrder_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1865,8 +1865,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_getNationalBankLis
 
 void PaymentService_PaymentService_async::_receive_getNationalBankList(CORBA_Request_1_0* ciRequest, PaymentService_NationalBankList*& banks) {
     banks = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_getNationalBankList_raises, 2);
@@ -1875,7 +1875,7 @@ void PaymentService_PaymentService_async::_receive_getNationalBankList(CORBA_Req
     } catch (const CORBA_Exception&) {
         delete banks;
         banks = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1909,8 +1909,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_getInternationalBa
 
 void PaymentService_PaymentService_async::_receive_getInternationalBankList(CORBA_Request_1_0* ciRequest, PaymentService_InternationalBankList*& banks) {
     banks = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_getInternationalBankList_raises, 2);
@@ -1919,7 +1919,7 @@ void PaymentService_PaymentService_async::_receive_getInternationalBankList(CORB
     } catch (const CORBA_Exception&) {
         delete banks;
         banks = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1946,8 +1946,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_getISOCountryList(
 
 void PaymentService_PaymentService_async::_receive_getISOCountryList(CORBA_Request_1_0* ciRequest, PaymentService_CountryList*& countries) {
     countries = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_getISOCountryList_raises, 2);
@@ -1956,7 +1956,7 @@ void PaymentService_PaymentService_async::_receive_getISOCountryList(CORBA_Reque
     } catch (const CORBA_Exception&) {
         delete countries;
         countries = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -1984,14 +1984,14 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_enterDirectDebit(c
 }
 
 void PaymentService_PaymentService_async::_receive_enterDirectDebit(CORBA_Request_1_0* ciRequest, PaymentService_DirectDebit& debit) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_enterDirectDebit_raises, 2);
         debit._get(ciCodec);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2021,8 +2021,8 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_getDirectDebit(std
 std::int16_t PaymentService_PaymentService_async::_receive_getDirectDebit(CORBA_Request_1_0* ciRequest, PaymentService_DirectDebit*& debit) {
     debit = nullptr;
     std::int16_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_getDirectDebit_raises, 2);
@@ -2032,7 +2032,7 @@ std::int16_t PaymentService_PaymentService_async::_receive_getDirectDebit(CORBA_
     } catch (const CORBA_Exception&) {
         delete debit;
         debit = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -2059,13 +2059,13 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_initialDirectDebit
 }
 
 void PaymentService_PaymentService_async::_receive_initialDirectDebit(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_initialDirectDebit_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2091,13 +2091,13 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_deleteDirectDebit(
 }
 
 void PaymentService_PaymentService_async::_receive_deleteDirectDebit(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_deleteDirectDebit_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2123,13 +2123,13 @@ CORBA_Request_1_0* PaymentService_PaymentService_async::_send_submitDirectDebit(
 }
 
 void PaymentService_PaymentService_async::_receive_submitDirectDebit(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, PaymentService_PaymentService_submitDirectDebit_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2179,14 +2179,14 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_uploadFi
 }
 
 void FileTransferService_FileTransferService_async::_receive_uploadFile(CORBA_Request_1_0* ciRequest, FileTransferService_UploadResult& result) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_uploadFile_raises, 2);
         result._get(ciCodec);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2216,14 +2216,14 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_uploadFi
 }
 
 void FileTransferService_FileTransferService_async::_receive_uploadFileOctet(CORBA_Request_1_0* ciRequest, FileTransferService_UploadResult& result) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_uploadFileOctet_raises, 2);
         result._get(ciCodec);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2252,8 +2252,8 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_getDTAFi
 
 void FileTransferService_FileTransferService_async::_receive_getDTAFileList(CORBA_Request_1_0* ciRequest, FileTransferService_DTAFileList*& files) {
     files = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_getDTAFileList_raises, 2);
@@ -2262,7 +2262,7 @@ void FileTransferService_FileTransferService_async::_receive_getDTAFileList(CORB
     } catch (const CORBA_Exception&) {
         delete files;
         files = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2290,13 +2290,13 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_initialF
 }
 
 void FileTransferService_FileTransferService_async::_receive_initialFile(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_initialFile_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2324,13 +2324,13 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_deleteFi
 }
 
 void FileTransferService_FileTransferService_async::_receive_deleteFile(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_deleteFile_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2360,8 +2360,8 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_getFileD
 
 void FileTransferService_FileTransferService_async::_receive_getFileDetails(CORBA_Request_1_0* ciRequest, PaymentHeader_PaymentList*& payments) {
     payments = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_getFileDetails_raises, 2);
@@ -2370,7 +2370,7 @@ void FileTransferService_FileTransferService_async::_receive_getFileDetails(CORB
     } catch (const CORBA_Exception&) {
         delete payments;
         payments = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2399,8 +2399,8 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_getBESRF
 
 void FileTransferService_FileTransferService_async::_receive_getBESRFileList(CORBA_Request_1_0* ciRequest, FileTransferService_BESRFileList*& files) {
     files = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_getBESRFileList_raises, 2);
@@ -2409,7 +2409,7 @@ void FileTransferService_FileTransferService_async::_receive_getBESRFileList(COR
     } catch (const CORBA_Exception&) {
         delete files;
         files = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2438,8 +2438,8 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_download
 
 void FileTransferService_FileTransferService_async::_receive_downloadFile(CORBA_Request_1_0* ciRequest, FileTransferService_FileText*& content) {
     content = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_downloadFile_raises, 2);
@@ -2448,7 +2448,7 @@ void FileTransferService_FileTransferService_async::_receive_downloadFile(CORBA_
     } catch (const CORBA_Exception&) {
         delete content;
         content = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2476,14 +2476,14 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_enterDTA
 }
 
 void FileTransferService_FileTransferService_async::_receive_enterDTABankPaymentOrder(CORBA_Request_1_0* ciRequest, FileTransferService_DTAOrder& order) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_enterDTABankPaymentOrder_raises, 2);
         order._get(ciCodec);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2513,8 +2513,8 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_getDTABa
 std::int16_t FileTransferService_FileTransferService_async::_receive_getDTABankPaymentOrder(CORBA_Request_1_0* ciRequest, FileTransferService_DTAOrder*& order) {
     order = nullptr;
     std::int16_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_getDTABankPaymentOrder_raises, 2);
@@ -2524,7 +2524,7 @@ std::int16_t FileTransferService_FileTransferService_async::_receive_getDTABankP
     } catch (const CORBA_Exception&) {
         delete order;
         order = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -2551,13 +2551,13 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_initialD
 }
 
 void FileTransferService_FileTransferService_async::_receive_initialDTABankPaymentOrder(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_initialDTABankPaymentOrder_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2583,13 +2583,13 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_deleteDT
 }
 
 void FileTransferService_FileTransferService_async::_receive_deleteDTABankPaymentOrder(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_deleteDTABankPaymentOrder_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2615,13 +2615,13 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_submitDT
 }
 
 void FileTransferService_FileTransferService_async::_receive_submitDTABankPaymentOrder(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_submitDTABankPaymentOrder_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2648,8 +2648,8 @@ CORBA_Request_1_0* FileTransferService_FileTransferService_async::_send_getWIZAL
 
 void FileTransferService_FileTransferService_async::_receive_getWIZAL(CORBA_Request_1_0* ciRequest, FileTransferService_FileData*& data) {
     data = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FileTransferService_FileTransferService_getWIZAL_raises, 2);
@@ -2658,7 +2658,7 @@ void FileTransferService_FileTransferService_async::_receive_getWIZAL(CORBA_Requ
     } catch (const CORBA_Exception&) {
         delete data;
         data = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2704,8 +2704,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesCurrencyLis
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesCurrencyList(CORBA_Request_1_0* ciRequest, Quotes2Module_CodeTextList*& currencies) {
     currencies = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesCurrencyList_raises, 1);
@@ -2714,7 +2714,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesCurrencyList(CORBA_Req
     } catch (const CORBA_Exception&) {
         delete currencies;
         currencies = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2740,8 +2740,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesTradingPlac
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesTradingPlaceList(CORBA_Request_1_0* ciRequest, Quotes2Module_TradingPlaceList*& places) {
     places = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesTradingPlaceList_raises, 1);
@@ -2750,7 +2750,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesTradingPlaceList(CORBA
     } catch (const CORBA_Exception&) {
         delete places;
         places = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2779,8 +2779,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesSecurityInf
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesSecurityInfo(CORBA_Request_1_0* ciRequest, Quotes2Module_SecurityInfoList*& securities, Quotes2Module_ResultSetInfo& info) {
     securities = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesSecurityInfo_raises, 1);
@@ -2790,7 +2790,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesSecurityInfo(CORBA_Req
     } catch (const CORBA_Exception&) {
         delete securities;
         securities = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2819,8 +2819,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesXRBFundsLis
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesXRBFundsList(CORBA_Request_1_0* ciRequest, Quotes2Module_SecurityInfoList*& securities, Quotes2Module_ResultSetInfo& info) {
     securities = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesXRBFundsList_raises, 1);
@@ -2830,7 +2830,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesXRBFundsList(CORBA_Req
     } catch (const CORBA_Exception&) {
         delete securities;
         securities = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2858,8 +2858,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesUserInfo(co
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesUserInfo(CORBA_Request_1_0* ciRequest, Quotes2Module_StringList*& lines) {
     lines = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesUserInfo_raises, 1);
@@ -2868,7 +2868,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesUserInfo(CORBA_Request
     } catch (const CORBA_Exception&) {
         delete lines;
         lines = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2897,8 +2897,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesPersonalLis
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesPersonalList(CORBA_Request_1_0* ciRequest, Quotes2Module_SecurityInfoList*& securities, Quotes2Module_ResultSetInfo& info) {
     securities = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesPersonalList_raises, 1);
@@ -2908,7 +2908,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesPersonalList(CORBA_Req
     } catch (const CORBA_Exception&) {
         delete securities;
         securities = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2936,8 +2936,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesChart(const
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesChart(CORBA_Request_1_0* ciRequest, Quotes2Module_Chart*& chart) {
     chart = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesChart_raises, 1);
@@ -2946,7 +2946,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesChart(CORBA_Request_1_
     } catch (const CORBA_Exception&) {
         delete chart;
         chart = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -2974,8 +2974,8 @@ CORBA_Request_1_0* Quotes2Module_Quotes2Module_async::_send_getQuotesPriceInfo(c
 
 void Quotes2Module_Quotes2Module_async::_receive_getQuotesPriceInfo(CORBA_Request_1_0* ciRequest, Quotes2Module_PriceInfo*& price) {
     price = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, Quotes2Module_Quotes2Module_getQuotesPriceInfo_raises, 1);
@@ -2984,7 +2984,7 @@ void Quotes2Module_Quotes2Module_async::_receive_getQuotesPriceInfo(CORBA_Reques
     } catch (const CORBA_Exception&) {
         delete price;
         price = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3033,8 +3033,8 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_getOrd
 
 void StockExchangeService_StockExchangeService_async::_receive_getOrderList(CORBA_Request_1_0* ciRequest, StockExchangeService_OrderList*& orders) {
     orders = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_getOrderList_raises, 2);
@@ -3043,7 +3043,7 @@ void StockExchangeService_StockExchangeService_async::_receive_getOrderList(CORB
     } catch (const CORBA_Exception&) {
         delete orders;
         orders = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3072,8 +3072,8 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_getOrd
 
 void StockExchangeService_StockExchangeService_async::_receive_getOrderDetails(CORBA_Request_1_0* ciRequest, StockExchangeService_OrderDetailsResult*& details) {
     details = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_getOrderDetails_raises, 2);
@@ -3082,7 +3082,7 @@ void StockExchangeService_StockExchangeService_async::_receive_getOrderDetails(C
     } catch (const CORBA_Exception&) {
         delete details;
         details = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3110,14 +3110,14 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_reques
 }
 
 void StockExchangeService_StockExchangeService_async::_receive_requestOrderCancellation(CORBA_Request_1_0* ciRequest, Global_Enum5& outcome) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_requestOrderCancellation_raises, 2);
         outcome = ciCodec.get_enum(5);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3146,8 +3146,8 @@ void StockExchangeService_StockExchangeService_async::_receive_getCancellationOp
     countries = nullptr;
     list1 = nullptr;
     list2 = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_getCancellationOptions_raises, 2);
@@ -3164,7 +3164,7 @@ void StockExchangeService_StockExchangeService_async::_receive_getCancellationOp
         list1 = nullptr;
         delete list2;
         list2 = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3193,8 +3193,8 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_setNew
 
 void StockExchangeService_StockExchangeService_async::_receive_setNewOrder(CORBA_Request_1_0* ciRequest, StockExchangeService_NewOrderOptions*& options) {
     options = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_setNewOrder_raises, 2);
@@ -3203,7 +3203,7 @@ void StockExchangeService_StockExchangeService_async::_receive_setNewOrder(CORBA
     } catch (const CORBA_Exception&) {
         delete options;
         options = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3232,8 +3232,8 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_verify
 
 void StockExchangeService_StockExchangeService_async::_receive_verifyOrder(CORBA_Request_1_0* ciRequest, StockExchangeService_OrderCosts*& costs) {
     costs = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_verifyOrder_raises, 2);
@@ -3242,7 +3242,7 @@ void StockExchangeService_StockExchangeService_async::_receive_verifyOrder(CORBA
     } catch (const CORBA_Exception&) {
         delete costs;
         costs = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3271,8 +3271,8 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_submit
 
 void StockExchangeService_StockExchangeService_async::_receive_submitOrder(CORBA_Request_1_0* ciRequest, StockExchangeService_SubmitResult*& result) {
     result = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_submitOrder_raises, 2);
@@ -3281,7 +3281,7 @@ void StockExchangeService_StockExchangeService_async::_receive_submitOrder(CORBA
     } catch (const CORBA_Exception&) {
         delete result;
         result = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3309,13 +3309,13 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_setSub
 }
 
 void StockExchangeService_StockExchangeService_async::_receive_setSubposition(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, StockExchangeService_StockExchangeService_setSubposition_raises, 2);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3337,8 +3337,8 @@ CORBA_Request_1_0* StockExchangeService_StockExchangeService_async::_send_getCou
 
 void StockExchangeService_StockExchangeService_async::_receive_getCountryList(CORBA_Request_1_0* ciRequest, StockExchangeService_CountryCodeList*& countries) {
     countries = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
@@ -3347,7 +3347,7 @@ void StockExchangeService_StockExchangeService_async::_receive_getCountryList(CO
     } catch (const CORBA_Exception&) {
         delete countries;
         countries = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3396,8 +3396,8 @@ CORBA_Request_1_0* FinancialInfoService_FinancialInfoService_async::_send_getEmi
 
 void FinancialInfoService_FinancialInfoService_async::_receive_getEmissionCalendar(CORBA_Request_1_0* ciRequest, FinancialInfoService_EmissionList*& emissions) {
     emissions = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FinancialInfoService_FinancialInfoService_getEmissionCalendar_raises, 2);
@@ -3406,7 +3406,7 @@ void FinancialInfoService_FinancialInfoService_async::_receive_getEmissionCalend
     } catch (const CORBA_Exception&) {
         delete emissions;
         emissions = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3435,8 +3435,8 @@ CORBA_Request_1_0* FinancialInfoService_FinancialInfoService_async::_send_getEmi
 
 void FinancialInfoService_FinancialInfoService_async::_receive_getEmittedInstrumentDetails(CORBA_Request_1_0* ciRequest, FinancialInfoService_InstrumentDetails*& details) {
     details = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FinancialInfoService_FinancialInfoService_getEmittedInstrumentDetails_raises, 2);
@@ -3445,7 +3445,7 @@ void FinancialInfoService_FinancialInfoService_async::_receive_getEmittedInstrum
     } catch (const CORBA_Exception&) {
         delete details;
         details = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3474,8 +3474,8 @@ CORBA_Request_1_0* FinancialInfoService_FinancialInfoService_async::_send_getEmi
 
 void FinancialInfoService_FinancialInfoService_async::_receive_getEmissionDetails(CORBA_Request_1_0* ciRequest, FinancialInfoService_EmissionDetails*& details) {
     details = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, FinancialInfoService_FinancialInfoService_getEmissionDetails_raises, 2);
@@ -3484,7 +3484,7 @@ void FinancialInfoService_FinancialInfoService_async::_receive_getEmissionDetail
     } catch (const CORBA_Exception&) {
         delete details;
         details = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3574,8 +3574,8 @@ SaragonService_SaragonService_0_0* SrgFactory_SrgEntry_1_0_async::_receive_login
     info = nullptr;
     values = nullptr;
     SaragonService_SaragonService_0_0* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SrgFactory_SrgEntry_1_0_login_raises, 1);
@@ -3599,7 +3599,7 @@ SaragonService_SaragonService_0_0* SrgFactory_SrgEntry_1_0_async::_receive_login
         info = nullptr;
         delete values;
         values = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -3628,8 +3628,8 @@ char* SrgFactory_SrgEntry_1_0_async::_receive_javaLogin(CORBA_Request_1_0* ciReq
     info = nullptr;
     values = nullptr;
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SrgFactory_SrgEntry_1_0_javaLogin_raises, 1);
@@ -3644,7 +3644,7 @@ char* SrgFactory_SrgEntry_1_0_async::_receive_javaLogin(CORBA_Request_1_0* ciReq
         info = nullptr;
         delete values;
         values = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -3673,8 +3673,8 @@ char* SrgFactory_SrgEntry_1_0_async::_receive_phoneBankingLogin(CORBA_Request_1_
     info = nullptr;
     values = nullptr;
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SrgFactory_SrgEntry_1_0_phoneBankingLogin_raises, 1);
@@ -3689,7 +3689,7 @@ char* SrgFactory_SrgEntry_1_0_async::_receive_phoneBankingLogin(CORBA_Request_1_
         info = nullptr;
         delete values;
         values = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -3720,8 +3720,8 @@ char* SrgFactory_SrgEntry_1_0_async::_receive_login_1_2(CORBA_Request_1_0* ciReq
     info = nullptr;
     values = nullptr;
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SrgFactory_SrgEntry_1_0_login_1_2_raises, 1);
@@ -3736,7 +3736,7 @@ char* SrgFactory_SrgEntry_1_0_async::_receive_login_1_2(CORBA_Request_1_0* ciReq
         info = nullptr;
         delete values;
         values = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -3765,8 +3765,8 @@ SaragonService_SaragonService_0_0* SrgFactory_SrgEntry_1_0_async::_receive_htmlL
     info = nullptr;
     values = nullptr;
     SaragonService_SaragonService_0_0* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, SrgFactory_SrgEntry_1_0_htmlLogin_1_2_raises, 1);
@@ -3790,7 +3790,7 @@ SaragonService_SaragonService_0_0* SrgFactory_SrgEntry_1_0_async::_receive_htmlL
         info = nullptr;
         delete values;
         values = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -3842,13 +3842,13 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_bind(const CosNaming_Nam
 }
 
 void CosNaming_NamingContext_async::_receive_bind(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_bind_raises, 4);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3878,13 +3878,13 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_rebind(const CosNaming_N
 }
 
 void CosNaming_NamingContext_async::_receive_rebind(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_rebind_raises, 3);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3915,13 +3915,13 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_bind_context(const CosNa
 }
 
 void CosNaming_NamingContext_async::_receive_bind_context(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_bind_context_raises, 4);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3951,13 +3951,13 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_rebind_context(const Cos
 }
 
 void CosNaming_NamingContext_async::_receive_rebind_context(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_rebind_context_raises, 3);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -3987,15 +3987,15 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_resolve(const CosNaming_
 
 CORBA_Object_1_0* CosNaming_NamingContext_async::_receive_resolve(CORBA_Request_1_0* ciRequest) {
     CORBA_Object_1_0* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_resolve_raises, 3);
         ciResult = ciCodec.get_object();
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4025,13 +4025,13 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_unbind(const CosNaming_N
 }
 
 void CosNaming_NamingContext_async::_receive_unbind(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_unbind_raises, 3);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4053,8 +4053,8 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_new_context() {
 
 CosNaming_NamingContext* CosNaming_NamingContext_async::_receive_new_context(CORBA_Request_1_0* ciRequest) {
     CosNaming_NamingContext* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
@@ -4070,7 +4070,7 @@ CosNaming_NamingContext* CosNaming_NamingContext_async::_receive_new_context(COR
         }
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4102,8 +4102,8 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_bind_new_context(const C
 
 CosNaming_NamingContext* CosNaming_NamingContext_async::_receive_bind_new_context(CORBA_Request_1_0* ciRequest) {
     CosNaming_NamingContext* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_bind_new_context_raises, 4);
@@ -4119,7 +4119,7 @@ CosNaming_NamingContext* CosNaming_NamingContext_async::_receive_bind_new_contex
         }
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4145,13 +4145,13 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_destroy() {
 }
 
 void CosNaming_NamingContext_async::_receive_destroy(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContext_destroy_raises, 1);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4176,8 +4176,8 @@ CORBA_Request_1_0* CosNaming_NamingContext_async::_send_list(std::uint32_t how_m
 void CosNaming_NamingContext_async::_receive_list(CORBA_Request_1_0* ciRequest, CosNaming_BindingList*& bl, CosNaming_BindingIterator*& bi) {
     bl = nullptr;
     bi = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
@@ -4198,7 +4198,7 @@ void CosNaming_NamingContext_async::_receive_list(CORBA_Request_1_0* ciRequest, 
         bl = nullptr;
         CORBA_release(bi);
         bi = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4241,8 +4241,8 @@ CORBA_Request_1_0* CosNaming_BindingIterator_async::_send_next_one() {
 std::int32_t CosNaming_BindingIterator_async::_receive_next_one(CORBA_Request_1_0* ciRequest, CosNaming_Binding*& b) {
     b = nullptr;
     std::int32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
@@ -4252,7 +4252,7 @@ std::int32_t CosNaming_BindingIterator_async::_receive_next_one(CORBA_Request_1_
     } catch (const CORBA_Exception&) {
         delete b;
         b = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4278,8 +4278,8 @@ CORBA_Request_1_0* CosNaming_BindingIterator_async::_send_next_n(std::uint32_t h
 std::int32_t CosNaming_BindingIterator_async::_receive_next_n(CORBA_Request_1_0* ciRequest, CosNaming_BindingList*& bl) {
     bl = nullptr;
     std::int32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
@@ -4289,7 +4289,7 @@ std::int32_t CosNaming_BindingIterator_async::_receive_next_n(CORBA_Request_1_0*
     } catch (const CORBA_Exception&) {
         delete bl;
         bl = nullptr;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4311,13 +4311,13 @@ CORBA_Request_1_0* CosNaming_BindingIterator_async::_send_destroy() {
 }
 
 void CosNaming_BindingIterator_async::_receive_destroy(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4363,15 +4363,15 @@ CORBA_Request_1_0* CosNaming_LNameComponent_async::_send_get_id() {
 
 char* CosNaming_LNameComponent_async::_receive_get_id(CORBA_Request_1_0* ciRequest) {
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_LNameComponent_get_id_raises, 1);
         ciResult = ciCodec.get_string(0);
     } catch (const CORBA_Exception&) {
         CORBA_string_free(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4395,13 +4395,13 @@ CORBA_Request_1_0* CosNaming_LNameComponent_async::_send_set_id(const char* i) {
 }
 
 void CosNaming_LNameComponent_async::_receive_set_id(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4427,15 +4427,15 @@ CORBA_Request_1_0* CosNaming_LNameComponent_async::_send_get_kind() {
 
 char* CosNaming_LNameComponent_async::_receive_get_kind(CORBA_Request_1_0* ciRequest) {
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_LNameComponent_get_kind_raises, 1);
         ciResult = ciCodec.get_string(0);
     } catch (const CORBA_Exception&) {
         CORBA_string_free(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4459,13 +4459,13 @@ CORBA_Request_1_0* CosNaming_LNameComponent_async::_send_set_kind(const char* k)
 }
 
 void CosNaming_LNameComponent_async::_receive_set_kind(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4486,13 +4486,13 @@ CORBA_Request_1_0* CosNaming_LNameComponent_async::_send_destroy() {
 }
 
 void CosNaming_LNameComponent_async::_receive_destroy(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4542,8 +4542,8 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_insert_component(std::uint32_t i
 
 CosNaming_LName* CosNaming_LName_async::_receive_insert_component(CORBA_Request_1_0* ciRequest) {
     CosNaming_LName* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_LName_insert_component_raises, 2);
@@ -4559,7 +4559,7 @@ CosNaming_LName* CosNaming_LName_async::_receive_insert_component(CORBA_Request_
         }
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4588,8 +4588,8 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_get_component(std::uint32_t i) {
 
 CosNaming_LNameComponent* CosNaming_LName_async::_receive_get_component(CORBA_Request_1_0* ciRequest) {
     CosNaming_LNameComponent* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_LName_get_component_raises, 1);
@@ -4605,7 +4605,7 @@ CosNaming_LNameComponent* CosNaming_LName_async::_receive_get_component(CORBA_Re
         }
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4634,8 +4634,8 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_delete_component(std::uint32_t i
 
 CosNaming_LNameComponent* CosNaming_LName_async::_receive_delete_component(CORBA_Request_1_0* ciRequest) {
     CosNaming_LNameComponent* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_LName_delete_component_raises, 1);
@@ -4651,7 +4651,7 @@ CosNaming_LNameComponent* CosNaming_LName_async::_receive_delete_component(CORBA
         }
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4674,14 +4674,14 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_num_components() {
 
 std::uint32_t CosNaming_LName_async::_receive_num_components(CORBA_Request_1_0* ciRequest) {
     std::uint32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
         ciCodec.get_ulong(&ciResult, 1);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4706,14 +4706,14 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_equal(CosNaming_LName* ln) {
 
 std::int32_t CosNaming_LName_async::_receive_equal(CORBA_Request_1_0* ciRequest) {
     std::int32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
         ciCodec.get_boolean(&ciResult, 1);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4738,14 +4738,14 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_less_than(CosNaming_LName* ln) {
 
 std::int32_t CosNaming_LName_async::_receive_less_than(CORBA_Request_1_0* ciRequest) {
     std::int32_t ciResult = 0;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
         ciCodec.get_boolean(&ciResult, 1);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4772,8 +4772,8 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_to_idl_form() {
 
 CosNaming_Name* CosNaming_LName_async::_receive_to_idl_form(CORBA_Request_1_0* ciRequest) {
     CosNaming_Name* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_LName_to_idl_form_raises, 1);
@@ -4781,7 +4781,7 @@ CosNaming_Name* CosNaming_LName_async::_receive_to_idl_form(CORBA_Request_1_0* c
         ciResult->_get(ciCodec);
     } catch (const CORBA_Exception&) {
         delete ciResult;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4805,13 +4805,13 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_from_idl_form(const CosNaming_Na
 }
 
 void CosNaming_LName_async::_receive_from_idl_form(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4832,13 +4832,13 @@ CORBA_Request_1_0* CosNaming_LName_async::_send_destroy() {
 }
 
 void CosNaming_LName_async::_receive_destroy(CORBA_Request_1_0* ciRequest) {
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, nullptr, 0);
     } catch (const CORBA_Exception&) {
-        throw;
+        ci_raise_reply_failure();
     }
 }
 
@@ -4886,15 +4886,15 @@ CORBA_Request_1_0* CosNaming_NamingContextExt_async::_send_to_string(const CosNa
 
 char* CosNaming_NamingContextExt_async::_receive_to_string(CORBA_Request_1_0* ciRequest) {
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContextExt_to_string_raises, 1);
         ciResult = ciCodec.get_string(0);
     } catch (const CORBA_Exception&) {
         CORBA_string_free(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4923,8 +4923,8 @@ CORBA_Request_1_0* CosNaming_NamingContextExt_async::_send_to_name(const char* s
 
 CosNaming_Name* CosNaming_NamingContextExt_async::_receive_to_name(CORBA_Request_1_0* ciRequest) {
     CosNaming_Name* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContextExt_to_name_raises, 1);
@@ -4932,7 +4932,7 @@ CosNaming_Name* CosNaming_NamingContextExt_async::_receive_to_name(CORBA_Request
         ciResult->_get(ciCodec);
     } catch (const CORBA_Exception&) {
         delete ciResult;
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -4963,15 +4963,15 @@ CORBA_Request_1_0* CosNaming_NamingContextExt_async::_send_to_url(const char* ad
 
 char* CosNaming_NamingContextExt_async::_receive_to_url(CORBA_Request_1_0* ciRequest) {
     char* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContextExt_to_url_raises, 2);
         ciResult = ciCodec.get_string(0);
     } catch (const CORBA_Exception&) {
         CORBA_string_free(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }
@@ -5003,15 +5003,15 @@ CORBA_Request_1_0* CosNaming_NamingContextExt_async::_send_resolve_str(const cha
 
 CORBA_Object_1_0* CosNaming_NamingContextExt_async::_receive_resolve_str(CORBA_Request_1_0* ciRequest) {
     CORBA_Object_1_0* ciResult = nullptr;
+    ciRequest->get_response();
     try {
-        ciRequest->get_response();
         QEL_Codec& ciCodec = ciRequest->codec();
         if (ciRequest->_is_user_exception())
             ci_raise_user_exception(ciCodec, CosNaming_NamingContextExt_resolve_str_raises, 4);
         ciResult = ciCodec.get_object();
     } catch (const CORBA_Exception&) {
         CORBA_release(ciResult);
-        throw;
+        ci_raise_reply_failure();
     }
     return ciResult;
 }

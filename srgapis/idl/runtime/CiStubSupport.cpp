@@ -14,6 +14,15 @@ void ci_raise_user_exception(QEL_Codec& codec, const CiUserExceptionType* const*
     throw CORBA_UnknownUserException();
 }
 
+void ci_raise_reply_failure() {
+    try {
+        throw;
+    } catch (const CORBA_SystemException& e) {
+        e._trace();
+        ci_raise_system_exception(e._rep_id(), e.minor(), COMPLETED_YES, false);
+    }
+}
+
 void ci_raise_union_branch() {
     ci_raise<CORBA_BAD_PARAM>(0x51450038, COMPLETED_NO);
 }

@@ -23,6 +23,11 @@ struct CiUserExceptionType {
 [[noreturn]] void ci_raise_user_exception(QEL_Codec& codec, const CiUserExceptionType* const* types,
                                           std::size_t count);
 
+// Called in the handler of an exception raised while a reply was read: the server answered,
+// so the call has run there. A system exception (results that cannot be read) is raised again
+// with COMPLETED_YES; a user exception goes on as it is.
+[[noreturn]] void ci_raise_reply_failure();
+
 // BAD_PARAM 0x51450038, traced: a union branch that is not the selected one, or an unset
 // union marshalled.
 [[noreturn]] void ci_raise_union_branch();

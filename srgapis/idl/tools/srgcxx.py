@@ -754,8 +754,8 @@ class Generator:
                     cleanup.insert(0, 'CORBA_release(ciResult);')
                 else:
                     cleanup.insert(0, 'delete ciResult;')
+        s('ciRequest->get_response();', 1)
         s('try {', 1)
-        s('ciRequest->get_response();', 2)
         s('QEL_Codec& ciCodec = ciRequest->codec();', 2)
         s('if (ciRequest->_is_user_exception())', 2)
         if raises:
@@ -772,7 +772,7 @@ class Generator:
         s('} catch (const CORBA_Exception&) {', 1)
         for line in cleanup:
             s(line, 2)
-        s('throw;', 2)
+        s('ci_raise_reply_failure();', 2)
         s('}', 1)
         if rk.kind != 'void':
             s('return ciResult;', 1)

@@ -1,0 +1,522 @@
+// What the library makes of a gateway's answer once the request was written: a reply for
+// another request, replies that cannot be read, the gateway ending its connection after a
+// reply, responses whose framing has two readings, exceptions without a text of their own and a
+// reply that trickles in. Each call ends within its limits, tells truly how far the server got,
+// and the next call of the session goes through.
+
+#include "HandlerTestSupport.h"
+
+#include "CiMinorCodes.h"
+#include "IopTypes.h"
+#include "PaymentOrderHandler.h"
+#include "TestPki.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Gateway = FakeBankGateway;
+using AnswerClock = std::chrono::steady_clock;
+using Shape = std::function<std::string(const std::string&)>;
+
+const char SUBMIT_OPERATION[] = "submitPayment!8e5137e912f87728de0";
+// Far beyond every short limit the tests set, far below the defaults.
+constexpr auto LIMIT_MARGIN = std::chrono::seconds(20);
+
+// Ends the test program when a call has not ended long after every limit: a wait without a
+// limit is a failure, not a test run that never ends.
+class CallWatchdog {
+public:
+    explicit CallWatchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "a call has not ended after %lld s\n",
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~CallWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// A gateway (plain or TLS), the process's ORB pointed at it and the payment handler.
+struct AnsweringBank {
+    std::unique_ptr<Gateway> gateway;
+    orbsupport::OrbSession session;
+    CORBA_Object_1_0* reference = nullptr;
+    SaragonService_SaragonService_0_0* service = nullptr;
+    std::unique_ptr<PaymentOrderHandler> handler;
+
+    explicit AnsweringBank(bool tls) {
+        const srgtest::TestPki& pki = srgtest::TestPki::instance();
+        gateway = tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
+                      : std::make_unique<Gateway>();
+        session.set("ServerProxyURL", gateway->url(tls ? "localhost" : "127.0.0.1").c_str());
+        if (tls) {
+            session.set("SuppressSystemCertDir", "yes");
+            session.set("CACert", pki.text("ca.pem").c_str());
+        } else {
+            session.set("AllowPlainHttp", "yes");
+        }
+        std::string ior = orbsupport::iiopIor("srg.example", 2809, "Service",
+                                              "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
+        reference = session.orb->string_to_object(ior.c_str());
+        service = SaragonService_SaragonService_0_0::_narrow(reference);
+        handler = std::make_unique<PaymentOrderHandler>(service);
+    }
+    ~AnsweringBank() {
+        handler.reset();
+        SaragonService_SaragonService_0_0::_release(service);
+        CORBA_release(reference);
+    }
+
+    std::size_t submits() {
+        std::size_t n = 0;
+        for (const Gateway::Request& r : gateway->requests())
+            n += r.operation == SUBMIT_OPERATION;
+        return n;
+    }
+
+    // A healthy submit on the same session: its payment id arrives, written once.
+    void submitsAgain(const std::string& paymentId) {
+        gateway->answer(SUBMIT_OPERATION, submittedAs(paymentId));
+        std::size_t before = submits();
+        NormalSubmitData data;
+        EXPECT_NO_THROW(handler->submitPayment(data));
+        EXPECT_EQ(std::string(data.getPaymentID()), paymentId);
+        EXPECT_EQ(submits(), before + 1);
+    }
+
+    // The submit's failure as the caller sees it, and how long the call took.
+    SaragonException submitFailure(AnswerClock::duration& took) {
+        CallWatchdog watchdog(std::chrono::seconds(90));
+        NormalSubmitData data;
+        AnswerClock::time_point start = AnswerClock::now();
+        SaragonException e = handlertest::saragonFailure([&] { handler->submitPayment(data); });
+        took = AnswerClock::now() - start;
+        return e;
+    }
+
+    static Gateway::Answer submittedAs(const std::string& id) {
+        return Gateway::result([id](QEL_Codec& codec) {
+            PaymentHeader_GeneralSubmitData g;
+            g.paymentId.id = CORBA_string_dup(id.c_str());
+            PaymentHeader_SubmitData d;
+            d.general(g);
+            d._put(codec);
+        });
+    }
+};
+
+// The 32-bit word of the GIOP message at `at` (from "GIOP"), in the message's byte order,
+// replaced by what change makes of it.
+Shape giopWord(std::size_t at, std::function<std::uint32_t(std::uint32_t)> change) {
+    return [=](std::string r) {
+        std::size_t giop = r.find("GIOP");
+        bool little = (r[giop + 6] & 1) != 0;
+        auto* word = reinterpret_cast<unsigned char*>(&r[giop + at]);
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= std::uint32_t(word[i]) << (little ? 8 * i : 8 * (3 - i));
+        value = change(value);
+        for (int i = 0; i < 4; ++i)
+            word[i] = static_cast<unsigned char>(value >> (little ? 8 * i : 8 * (3 - i)));
+        return r;
+    };
+}
+
+Shape setWord(std::size_t at, std::uint32_t value) {
+    return giopWord(at, [value](std::uint32_t) { return value; });
+}
+
+// Offsets in a GIOP 1.0 reply without service contexts.
+constexpr std::size_t REPLY_ID_AT = 16;
+constexpr std::size_t REPLY_STATUS_AT = 20;
+
+Shape messageType(char type) {
+    return [type](std::string r) {
+        r[r.find("GIOP") + 7] = type;
+        return r;
+    };
+}
+
+// The HTTP header's lines with `from` replaced by `to` (the first time it occurs).
+Shape inHeader(const std::string& from, const std::string& to) {
+    return [=](std::string r) {
+        std::size_t end = r.find("\r\n\r\n");
+        std::size_t at = r.find(from);
+        if (at == std::string::npos || at > end) {
+            ADD_FAILURE() << "no '" << from << "' in the response's header";
+            return r;
+        }
+        return r.replace(at, from.size(), to);
+    };
+}
+
+std::string contentLengthOf(const std::string& response) {
+    std::size_t at = response.find("Content-Length: ") + 16;
+    return response.substr(at, response.find("\r\n", at) - at);
+}
+
+// The Content-Length line replaced by what line makes of its value.
+Shape lengthLine(std::function<std::string(const std::string&)> line) {
+    return [=](const std::string& r) {
+        std::string value = contentLengthOf(r);
+        return inHeader("Content-Length: " + value + "\r\n", line(value))(r);
+    };
+}
+
+Shape both(Shape first, Shape second) {
+    return [=](const std::string& r) { return second(first(r)); };
+}
+
+TEST(GatewayAnswers, ReplyForAnotherRequestEndsTheCallMaybe) {
+    srgtest::ApiLogFolder log("7");
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        AnsweringBank bank(tls);
+        // Only the handling of the reply can end the call early.
+        bank.session.set("ReplyTimeout", "60000");
+        int id = 0;
+        for (Gateway::After after : {Gateway::After::Stall, Gateway::After::Keep}) {
+            SCOPED_TRACE(after == Gateway::After::Stall ? "then silent" : "connection kept");
+            Gateway::Answer other = AnsweringBank::submittedAs("OTHER");
+            other.shape = giopWord(REPLY_ID_AT, [](std::uint32_t v) { return v + 1000; });
+            other.after = after;
+            bank.gateway->answer(SUBMIT_OPERATION, other);
+            std::size_t before = bank.submits();
+
+            AnswerClock::duration took{};
+            SaragonException e = bank.submitFailure(took);
+            int connections = bank.gateway->connections();
+            EXPECT_LT(took, LIMIT_MARGIN);
+            EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
+            EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+            EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_GIOP_MESSAGE) << std::hex << e.getMinor();
+            EXPECT_EQ(bank.submits(), before + 1);
+
+            // The connection that answered wrongly is not used again.
+            bank.submitsAgain("AFTER-" + std::to_string(++id));
+            EXPECT_EQ(bank.gateway->connections(), connections + 1);
+        }
+    }
+}
+
+TEST(GatewayAnswers, FailureAfterTheRequestWasWrittenTellsHowFarTheServerGot) {
+    srgtest::ApiLogFolder log("7");
+    using C = SaragonException::Completion;
+    const C yes = SaragonException::COMPLETED, no = SaragonException::NOT_COMPLETED,
+            maybe = SaragonException::MAYBE_COMPLETED;
+    auto result = [](std::function<void(QEL_Codec&)> body) { return Gateway::result(body); };
+    auto reshaped = [](Gateway::Answer a, Shape shape) {
+        a.shape = std::move(shape);
+        return a;
+    };
+    const std::string paymentException = PaymentService_PaymentServiceException::_static_rep_id();
+    IOP_IOR forward;
+    forward.type_id = CORBA_string_dup("IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
+    forward.profiles.length(1);
+    forward.profiles[0].tag = TAG_INTERNET_IOP;
+    forward.profiles[0].profile_data.length(4);
+    std::memset(forward.profiles[0].profile_data.get_buffer(), 0, 4);
+    auto putForward = [&forward](QEL_Codec& c) { forward._put(c); };
+    struct Row {
+        const char* what;
+        Gateway::Answer answer;
+        C completion;
+    } rows[] = {
+        // The reply says the server ran the call; its results cannot be read.
+        {"results: enum out of range", result([](QEL_Codec& c) {
+             std::uint32_t kind = 9;
+             c.put_ulong(&kind, 1);
+         }),
+         yes},
+        {"results: string longer than the message", result([](QEL_Codec& c) {
+             const std::uint32_t words[2] = {0, 200};
+             c.put_ulong(words, 2);
+             c.put_octet(reinterpret_cast<const unsigned char*>("abc"), 3);
+         }),
+         yes},
+        {"results cut inside the body", result([](QEL_Codec& c) {
+             std::uint32_t kind = 0;
+             c.put_ulong(&kind, 1);
+             c.put_string("CUT", 0);
+         }),
+         yes},
+        {"empty results", result(nullptr), yes},
+        {"user exception cut",
+         Gateway::userException(paymentException,
+                                [](QEL_Codec& c) {
+                                    std::int32_t code = 4711;
+                                    c.put_long(&code, 1);
+                                }),
+         yes},
+        // Nothing in the answer says how far the server got.
+        {"reply status 77", reshaped(AnsweringBank::submittedAs("X"), setWord(REPLY_STATUS_AT, 77)),
+         maybe},
+        {"LocateReply", reshaped(AnsweringBank::submittedAs("X"), messageType(4)), maybe},
+        {"Request", reshaped(AnsweringBank::submittedAs("X"), messageType(0)), maybe},
+        {"CancelRequest", reshaped(AnsweringBank::submittedAs("X"), messageType(2)), maybe},
+        {"MessageError", reshaped(AnsweringBank::submittedAs("X"), messageType(6)), maybe},
+        {"LOCATION_FORWARD without a reference",
+         reshaped(result(nullptr), setWord(REPLY_STATUS_AT, 3)), maybe},
+        {"system exception cut",
+         reshaped(result([](QEL_Codec& c) { c.put_string("IDL:omg.org/CORBA/TRANSIENT:1.0", 0); }),
+                  setWord(REPLY_STATUS_AT, 2)),
+         maybe},
+        {"system exception with completion 7",
+         Gateway::systemException("IDL:omg.org/CORBA/TRANSIENT:1.0", 0x51450002, 7), maybe},
+        // The gateway's own word that the call did not run.
+        {"LOCATION_FORWARD", reshaped(result(putForward), setWord(REPLY_STATUS_AT, 3)), no},
+        {"system exception completed no",
+         Gateway::systemException("IDL:omg.org/CORBA/TRANSIENT:1.0", 0x51450002, 1), no},
+        {"system exception completed yes",
+         Gateway::systemException("IDL:omg.org/CORBA/TRANSIENT:1.0", 0x51450002, 0), yes},
+    };
+    AnsweringBank bank(false);
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        bank.gateway->answer(SUBMIT_OPERATION, row.answer);
+        std::size_t before = bank.submits();
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_EQ(e.getCompletion(), row.completion) << e.getCompletionText();
+        EXPECT_EQ(e.getErrorCode(), 79999);
+        EXPECT_FALSE(e.getMessage().empty());
+        EXPECT_EQ(e.getMessage().find("can't describe"), std::string::npos) << e.getMessage();
+        EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+}
+
+TEST(GatewayAnswers, ConnectionTheGatewayEndsAfterItsReplyIsNotUsedAgain) {
+    srgtest::ApiLogFolder log("7");
+    struct Row {
+        const char* what;
+        Shape shape;
+        bool gatewayCloses;
+    } rows[] = {
+        {"Connection: close", inHeader("\r\n", "\r\nConnection: close\r\n"), true},
+        {"Connection: Keep-Alive, Close", inHeader("\r\n", "\r\nConnection: Keep-Alive, Close\r\n"),
+         true},
+        {"HTTP/1.0", inHeader("HTTP/1.1 ", "HTTP/1.0 "), true},
+        {"HTTP/1.0 with keep-alive",
+         inHeader("HTTP/1.1 200 OK\r\n", "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\n"), false},
+    };
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        AnsweringBank bank(tls);
+        bank.session.set("ReplyTimeout", "60000");
+        int id = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            int connections = bank.gateway->connections();
+            const int calls = 4;
+            for (int i = 0; i < calls; ++i) {
+                std::string paymentId = "P-" + std::to_string(++id);
+                Gateway::Answer answer = AnsweringBank::submittedAs(paymentId);
+                answer.shape = row.shape;
+                if (row.gatewayCloses) {
+                    // The next request arrives before the close and is never read.
+                    answer.after = Gateway::After::Close;
+                    answer.closeDelayMs = 50;
+                }
+                bank.gateway->answer(SUBMIT_OPERATION, answer);
+                std::size_t before = bank.submits();
+                NormalSubmitData data;
+                try {
+                    bank.handler->submitPayment(data);
+                } catch (const SaragonException& e) {
+                    ADD_FAILURE() << "call " << i << ": " << e.getMessage() << " ("
+                                  << e.getCompletionText() << ")";
+                }
+                EXPECT_EQ(std::string(data.getPaymentID()), paymentId);
+                EXPECT_EQ(bank.submits(), before + 1);
+            }
+            if (row.gatewayCloses)
+                EXPECT_EQ(bank.gateway->connections(), connections + calls);
+            else
+                EXPECT_LE(bank.gateway->connections(), connections + 1);
+        }
+    }
+}
+
+TEST(GatewayAnswers, ResponseWithTwoReadingsOfItsLengthIsRefusedAtOnce) {
+    srgtest::ApiLogFolder log("7");
+    const std::uint32_t badHttp = CiTransportMinor::BAD_HTTP_REPLY;
+    struct Row {
+        const char* what;
+        Shape shape;
+    } rows[] = {
+        {"larger length last", lengthLine([](const std::string& n) {
+             return "Content-Length: " + n + "\r\nContent-Length: 100000\r\n";
+         })},
+        {"smaller length first", lengthLine([](const std::string& n) {
+             return "Content-Length: 4\r\nContent-Length: " + n + "\r\n";
+         })},
+        {"a list of lengths",
+         lengthLine([](const std::string& n) { return "Content-Length: " + n + ", 100000\r\n"; })},
+        {"a list of the same length", lengthLine([](const std::string& n) {
+             return "Content-Length: " + n + ", " + n + "\r\n";
+         })},
+        {"a signed length",
+         lengthLine([](const std::string& n) { return "Content-Length: +" + n + "\r\n"; })},
+    };
+    AnsweringBank bank(false);
+    bank.session.set("ReplyTimeout", "60000");
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Gateway::Answer answer = AnsweringBank::submittedAs("TWO");
+        answer.shape = row.shape;
+        bank.gateway->answer(SUBMIT_OPERATION, answer);
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_LT(took, LIMIT_MARGIN);
+        EXPECT_EQ(e.getMinor(), badHttp) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+
+    // The same length twice leaves no doubt.
+    Gateway::Answer twice = AnsweringBank::submittedAs("TWICE");
+    twice.shape = lengthLine([](const std::string& n) {
+        return "Content-Length: " + n + "\r\nContent-length: " + n + "\r\n";
+    });
+    bank.gateway->answer(SUBMIT_OPERATION, twice);
+    NormalSubmitData data;
+    EXPECT_NO_THROW(bank.handler->submitPayment(data));
+    EXPECT_EQ(std::string(data.getPaymentID()), "TWICE");
+}
+
+// A response without a length ends with the connection: it is taken when its GIOP message is
+// whole, and the connection, which can carry nothing more, is not used again.
+TEST(GatewayAnswers, ResponseEndedByTheConnectionIsTakenWhenItsMessageIsWhole) {
+    srgtest::ApiLogFolder log("7");
+    const Shape noLength = lengthLine([](const std::string&) { return std::string(); });
+    struct Row {
+        const char* what;
+        Shape shape;
+        Gateway::After after;
+        bool taken;
+    } rows[] = {
+        {"closed after the message", noLength, Gateway::After::Close, true},
+        {"left open after the message", noLength, Gateway::After::Stall, true},
+        {"closed inside the message",
+         both(noLength, [](const std::string& r) { return r.substr(0, r.size() - 5); }),
+         Gateway::After::Close, false},
+    };
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        AnsweringBank bank(tls);
+        bank.session.set("ReplyTimeout", "60000");
+        int id = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            std::string paymentId = "OPEN-" + std::to_string(++id);
+            Gateway::Answer answer = AnsweringBank::submittedAs(paymentId);
+            answer.shape = row.shape;
+            answer.after = row.after;
+            bank.gateway->answer(SUBMIT_OPERATION, answer);
+            if (row.taken) {
+                CallWatchdog watchdog(std::chrono::seconds(90));
+                NormalSubmitData data;
+                EXPECT_NO_THROW(bank.handler->submitPayment(data));
+                EXPECT_EQ(std::string(data.getPaymentID()), paymentId);
+            } else {
+                AnswerClock::duration took{};
+                SaragonException e = bank.submitFailure(took);
+                EXPECT_LT(took, LIMIT_MARGIN);
+                EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
+            }
+            int connections = bank.gateway->connections();
+            bank.submitsAgain("NEXT-" + std::to_string(id));
+            EXPECT_EQ(bank.gateway->connections(), connections + 1);
+        }
+    }
+}
+
+// Exceptions whose minor code no text describes still tell the caller what they are and how
+// far the call went.
+TEST(GatewayAnswers, EveryExceptionTheCallerSeesHasWords) {
+    srgtest::ApiLogFolder log("7");
+    struct Row {
+        const char* id;
+        std::uint32_t minor;
+        std::uint32_t completed;
+        const char* name;
+        const char* completion;
+    } rows[] = {
+        {"IDL:omg.org/CORBA/TRANSIENT:1.0", 0x4F4D0001, COMPLETED_NO, "TRANSIENT", "no"},
+        {"IDL:omg.org/CORBA/COMM_FAILURE:1.0", 0, COMPLETED_YES, "COMM_FAILURE", "yes"},
+        {"IDL:omg.org/CORBA/BAD_PARAM:1.0", 0x51450FFF, COMPLETED_NO, "BAD_PARAM", "no"},
+        {"IDL:omg.org/CORBA/NO_SUCH_THING:1.0", 0, COMPLETED_NO, "UNKNOWN", "no"},
+    };
+    AnsweringBank bank(false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        bank.gateway->answer(SUBMIT_OPERATION,
+                             Gateway::systemException(row.id, row.minor, row.completed));
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        std::string message = e.getMessage();
+        EXPECT_EQ(message.find("can't describe"), std::string::npos) << message;
+        EXPECT_NE(message.find(row.name), std::string::npos) << message;
+        EXPECT_NE(message.find(std::string("completed: ") + row.completion), std::string::npos)
+            << message;
+    }
+}
+
+// A reply that keeps trickling in is cut by the limit on the whole reply, though no silence
+// between its pieces reaches the limit of silence.
+TEST(GatewayAnswers, TrickleIsCutByTheLimitOnTheWholeReply) {
+    srgtest::ApiLogFolder log("7");
+    AnsweringBank bank(false);
+    bank.session.set("ReplyTimeout", "2000");
+    bank.session.set("ReplyTotalTimeout", "500");
+    Gateway::Answer trickle = AnsweringBank::submittedAs("TRICKLE");
+    trickle.pieces = 25;
+    trickle.pauseMs = 100; // two and a half seconds in all
+    bank.gateway->answer(SUBMIT_OPERATION, trickle);
+    AnswerClock::duration took{};
+    SaragonException e = bank.submitFailure(took);
+    EXPECT_LT(took, LIMIT_MARGIN);
+    EXPECT_EQ(e.getMinor(), CiTransportMinor::TIMEOUT) << std::hex << e.getMinor();
+    EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED);
+    EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+
+    // A reply within both limits goes through.
+    bank.session.set("ReplyTotalTimeout", "20000");
+    Gateway::Answer flowing = AnsweringBank::submittedAs("FLOWING");
+    flowing.pieces = 5;
+    flowing.pauseMs = 100;
+    bank.gateway->answer(SUBMIT_OPERATION, flowing);
+    NormalSubmitData data;
+    EXPECT_NO_THROW(bank.handler->submitPayment(data));
+    EXPECT_EQ(std::string(data.getPaymentID()), "FLOWING");
+}
+
+} // namespace
