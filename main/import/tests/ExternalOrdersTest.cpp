@@ -191,6 +191,50 @@ TEST_F(ExternalOrdersTest, EZAGFileBecomesAPostalOrderOfTypeNine) {
               QStringList{QStringLiteral("1")});
 }
 
+// A postal account with only the private placeholder contract, as a new postal account gets
+// it: its EZAG file is refused with the account, the contract it lacks and the menu that gives
+// it one, in the user's language; nothing is kept.
+TEST_F(ExternalOrdersTest, AnAccountWithoutAPostalContractIsToldWhereToGetOne) {
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE Contracts SET CON_ContractNr='CALVENSTROM_LIGHT' WHERE CON_Id=1;")));
+    const QByteArray file = ezagFile(ezagHeader() + ezagPayment());
+    const struct {
+        int16_t language;
+        const char* account;
+        const char* menu;
+    } cases[] = {
+        {modResourceString::LanguageGerman,
+         "Das Postkonto 80-12345-6 ist noch keinem "
+         "Citronia-Vertrag zugeordnet.",
+         "Extras | Verträge"},
+        {modResourceString::LanguageFrench,
+         "Le compte postal de débit 80-12345-6 n'est pas "
+         "encore attribué à un contrat Citronia.",
+         "Outils | Contrats"},
+        {modResourceString::LanguageItalian,
+         "Il conto postale di addebito 80-12345-6 non è "
+         "ancora assegnato a un contratto Citronia.",
+         "Strumenti | Contratti"},
+        {modResourceString::LanguageEnglish,
+         "The postal debit account 80-12345-6 is not yet assigned to a Citronia contract.",
+         "Tools | Contracts"},
+    };
+    const QString before = snapshot();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        modResourceString::SetLanguage(c.language);
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(writeFile(QStringLiteral("post%1.txt").arg(++n), file)));
+        ASSERT_EQ(answers.count(), 1);
+        const QString prompt = answers.last().prompt;
+        EXPECT_TRUE(prompt.startsWith(QString::fromUtf8(c.account))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8(c.menu))) << prompt.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
     const QString field = modResourceString::GetResText(22180).left(6);
     struct Case {
