@@ -387,7 +387,8 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
         put(foreign, 94, "240320");
         put(foreign, 100, "EUR");
         put(foreign, 259, "                              ");
-        put(foreign, 390, "DE8937040044053201");
+        // The beneficiary's account after its "/C/", an IBAN whose check digits hold.
+        put(foreign, 387, "/C/AT611904300234573201");
         put(foreign, 411, "Lieferant GmbH");
         CExternalOrders import(&db, std::make_unique<ImportDialogResolver>(db, nullptr));
         DialogAnswer<FExtOrdDTAToEZAG> convert([](FExtOrdDTAToEZAG& d) {
@@ -435,7 +436,7 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
     put(red, 51, "000000010");
     put(red, 60, "00");
     put(red, 62, "070083900");
-    put(red, 71, "CH66 8390");
+    put(red, 71, "CH93 0076 2011 6238 5295 7");
     put(red, 126, "Bank im File");
     put(red, 246, "Hans Muster");
     {
@@ -469,7 +470,7 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
                                                     "MAX(PAY_Id) FROM Payments)"),
                                      4));
         EXPECT_EQ(rs->Value(0).toString() + u'|' + rs->Value(1).toString(),
-                  QStringLiteral("Hans Muster|CH66 8390"));
+                  QStringLiteral("Hans Muster|CH93 0076 2011 6238 5295 7"));
     }
 }
 
