@@ -7,6 +7,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -114,15 +115,34 @@ QByteArray ExportTextWriter::Encode(const QString& text, bool codePage850) {
     return out;
 }
 
+QString ExportTextWriter::FixedText(const QString& text, int width, QChar quote) {
+    width = std::max(width, 0);
+    QString out;
+    out.reserve(width);
+    int used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool doubled = !quote.isNull() && text[i] == quote;
+        const int places = doubled ? 2 : 1;
+        if (used + places > width)
+            break;
+        out += text[i];
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            out += text[++i];
+        if (doubled)
+            out += quote;
+        used += places;
+    }
+    out += QString(width - used, u' ');
+    return out;
+}
+
 QString ExportTextWriter::FormatValue(ExportFieldKind kind, const Variant& value,
                                       const QString& text, int width,
                                       const ExportOptions& options) {
     const bool fixed = options.fixedLength;
     switch (kind) {
     case ExportFieldKind::Text:
-        if (fixed && text.size() < width)
-            return text + QString(width - text.size(), u' ');
-        return text;
+        return fixed ? FixedText(text, width) : text;
     case ExportFieldKind::Integer: {
         if (value.isNull() || value.isEmpty())
             return fixed ? QString(5, u' ') : QString();
@@ -162,7 +182,8 @@ ExportResult ExportTextWriter::Write(const QString& fileName, ExportRows& rows,
     const bool pc8 = options.fileType == ExportFileType::TextPc8;
     const char quote = quoteByte(options.textDelimiter);
     const char delimiter = delimiterByte(options.fieldDelimiter);
-    const QString quoteText = quote ? QString(QChar(quote)) : QString();
+    const QChar quoteChar = quote ? QChar(quote) : QChar();
+    const QString quoteText = quote ? QString(quoteChar) : QString();
     const QString doubledQuote = quoteText + quoteText;
     const CodeTable& codeTable = table(pc8);
 
@@ -183,15 +204,15 @@ ExportResult ExportTextWriter::Write(const QString& fileName, ExportRows& rows,
                 const ExportFieldKind kind = fields.Kind(i);
                 if (quote)
                     buffer += quote;
-                if (kind == ExportFieldKind::Text) {
-                    // Doubled before the blanks are counted, so a fixed-length field keeps
-                    // its width with a delimiter inside.
+                if (kind == ExportFieldKind::Text && options.fixedLength) {
+                    // Doubled within the width, so the field keeps it with a delimiter inside.
+                    appendEncoded(buffer, FixedText(fields.Text(i), fields.Width(i), quoteChar),
+                                  codeTable);
+                } else if (kind == ExportFieldKind::Text) {
                     QString text = fields.Text(i);
                     if (quote && text.contains(quoteText))
                         text.replace(quoteText, doubledQuote);
-                    appendEncoded(buffer,
-                                  FormatValue(kind, Variant(), text, fields.Width(i), options),
-                                  codeTable);
+                    appendEncoded(buffer, text, codeTable);
                 } else {
                     buffer +=
                         FormatValue(kind, fields.Value(i), QString(), fields.Width(i), options)

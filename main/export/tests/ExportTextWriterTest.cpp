@@ -60,7 +60,11 @@ TEST(ExportTextValues, ByKindInBothLayouts) {
         const char* freeResult;
     } cases[] = {
         {K::Text, {}, "Anna", 6, "Anna  ", "Anna"},
-        {K::Text, {}, "Zu lang", 3, "Zu lang", "Zu lang"},
+        // In the fixed layout a longer text loses its end; a character outside the basic
+        // plane takes one place, as it is written as one byte.
+        {K::Text, {}, "Zu lang", 3, "Zu ", "Zu lang"},
+        {K::Text, {}, "A😀B", 5, "A😀B  ", "A😀B"},
+        {K::Text, {}, "😀🎂x", 2, "😀🎂", "😀🎂x"},
         {K::Integer, Variant::integer(42), "", 0, "   42", "42"},
         {K::Integer, Variant::integer(-7), "", 0, "   -7", "-7"},
         {K::Integer, null, "", 0, "     ", ""},
@@ -92,6 +96,35 @@ TEST(ExportTextValues, ByKindInBothLayouts) {
         EXPECT_EQ(ExportTextWriter::FormatValue(c.kind, c.value, QString::fromUtf8(c.text), c.width,
                                                 freeLayout),
                   QString::fromUtf8(c.freeResult));
+    }
+}
+
+// A text delimiter inside a fixed-length text is doubled within the field's width: the field
+// keeps its width, and a delimiter whose double no longer fits goes with the rest of the text.
+TEST(ExportTextValues, FixedTextsDoubleTheDelimiterWithinTheirWidth) {
+    const struct {
+        const char* text;
+        int width;
+        char quote;
+        const char* result;
+    } cases[] = {
+        {"ab\"c", 6, '"', "ab\"\"c "},
+        {"ab\"c", 5, '"', "ab\"\"c"},
+        {"ab\"c", 4, '"', "ab\"\""},
+        {"ab\"c", 3, '"', "ab "},
+        {"\"\"\"", 5, '"', "\"\"\"\" "},
+        {"it's", 4, '\'', "it''"},
+        {"it's", 4, '"', "it's"},
+        {"😀\"", 3, '"', "😀\"\""},
+        {"😀\"", 2, '"', "😀 "},
+        {"", 3, '"', "   "},
+        {"abc", 0, '"', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(ExportTextWriter::FixedText(QString::fromUtf8(c.text), c.width, QChar(c.quote)),
+                  QString::fromUtf8(c.result));
     }
 }
 
@@ -252,6 +285,115 @@ TEST_F(ExportTextFile, FailureLeavesNoFile) {
 } // namespace
 
 namespace {
+
+// A fixed-length line taken apart by byte positions from the widths alone: each field between
+// its delimiters, doubled delimiters made single again. An empty list when the line is not
+// laid out that way (a delimiter missing or misplaced, a lone delimiter inside a field, a
+// line longer or shorter than the layout).
+QList<QByteArray> splitFixedLine(const QByteArray& line, const QList<int>& widths, char quote,
+                                 char delimiter) {
+    QList<QByteArray> fields;
+    qsizetype at = 0;
+    for (qsizetype f = 0; f < widths.size(); ++f) {
+        if (quote && line.mid(at++, 1) != QByteArray(1, quote))
+            return {};
+        const QByteArray raw = line.mid(at, widths[f]);
+        at += widths[f];
+        if (quote && line.mid(at++, 1) != QByteArray(1, quote))
+            return {};
+        if (f + 1 < widths.size() && delimiter && line.mid(at++, 1) != QByteArray(1, delimiter))
+            return {};
+        QByteArray value;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (quote && raw[i] == quote) {
+                if (i + 1 >= raw.size() || raw[i + 1] != quote)
+                    return {};
+                ++i;
+            }
+            value += raw[i];
+        }
+        fields.append(value);
+    }
+    return at == line.size() ? fields : QList<QByteArray>{};
+}
+
+// Booking texts with characters outside the basic plane and with text delimiters, at and past
+// the field's width: every line of the fixed-length layout has the layout's length and every
+// field its place, read back by byte positions.
+TEST(ExportTextFixedLayout, EveryFieldKeepsItsPlaceWhateverTheText) {
+    exporttest::ExportFixture fixture;
+    // 35 characters, the width of a communication line, two of them quotes.
+    const QString twoQuotes = QStringLiteral(R"(Rechnung "Mai" Nr. 4711, Kunde 0815)");
+    ASSERT_EQ(twoQuotes.size(), 35);
+    const struct {
+        int id;
+        QString communication;
+        QString beneficiary;
+        QByteArray communicationRead;        // without the double quote as text delimiter
+        QByteArray communicationReadDoubled; // with it (its 35 places hold the doubles)
+        QByteArray beneficiaryRead;
+    } rows[] = {
+        {501, twoQuotes, QString::fromUtf8("Geburtstag 🎂 Anna 😀"),
+         R"(Rechnung "Mai" Nr. 4711, Kunde 0815)", R"(Rechnung "Mai" Nr. 4711, Kunde 08)",
+         "Geburtstag ? Anna ?                "},
+        // A quote in the last place, and a text of 40 characters outside the basic plane.
+        {502, QString(34, u'x') + u'"', QString::fromUtf8("😀").repeated(40),
+         QByteArray(34, 'x') + '"', QByteArray(34, 'x') + ' ', QByteArray(35, '?')},
+    };
+    for (const auto& r : rows)
+        ASSERT_TRUE(fixture.db.Execute(
+            QStringLiteral("UPDATE Archive SET PAY_Communication1 = '%1', PAY_Beneficiary1 = '%2' "
+                           "WHERE PAY_Id = %3")
+                .arg(QString(r.communication).replace(u'\'', QStringLiteral("''")), r.beneficiary)
+                .arg(r.id)));
+    std::shared_ptr<JetRecordset> rs;
+    ASSERT_TRUE(fixture.db.OpenRecordset(
+        rs, MExportQueries::ArchivedPaymentsQuery(0, QStringLiteral("PAY_Id"), {}, 1), 2));
+    // Communication 1, beneficiary 1, amount in francs, creditor's name.
+    const QList<int> fields = {32, 41, 29, 12};
+    const QList<int> widths = {35, 35, 12, 50};
+    const QByteArray amounts[] = {"000000120.50", "000000080.00"};
+    const QByteArray names[] = {"Garage Z\xFCrichsee", "Anna Weber"};
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("payments.txt"));
+    const struct {
+        int textDelimiter;
+        int fieldDelimiter;
+        char quote;
+        char delimiter;
+    } layouts[] = {{1, 4, '"', ';'}, {2, 3, '\'', ','}, {0, 0, 0, 0}, {1, 0, '"', 0}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.textDelimiter * 10 + l.fieldDelimiter);
+        ExportOptions o;
+        o.textDelimiter = l.textDelimiter;
+        o.fieldDelimiter = l.fieldDelimiter;
+        o.fixedLength = true;
+        ExportFieldReader reader(*rs, ExportTypePayments, true, fields,
+                                 InitPaymentExportFields(true));
+        rs->MoveFirst();
+        ExportRows exportRows(*rs, {});
+        ExportTextWriter writer;
+        CountingProgress progress;
+        QString error;
+        ASSERT_EQ(writer.Write(target, exportRows, reader, o, progress, error), ExportResult::Done)
+            << error.toStdString();
+        QList<QByteArray> lines = readFile(target).split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines.takeLast().isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(rows[i].id);
+            ASSERT_TRUE(lines[i].endsWith('\r'));
+            lines[i].chop(1);
+            const QList<QByteArray> read = splitFixedLine(lines[i], widths, l.quote, l.delimiter);
+            ASSERT_EQ(read.size(), 4) << lines[i].constData();
+            EXPECT_EQ(read[0], l.quote == '"' ? rows[i].communicationReadDoubled
+                                              : rows[i].communicationRead);
+            EXPECT_EQ(read[1], rows[i].beneficiaryRead);
+            EXPECT_EQ(read[2], amounts[i]);
+            EXPECT_EQ(read[3], names[i].leftJustified(50, ' '));
+        }
+    }
+}
 
 // The code page 850 bytes turned back into text by iconv, which shares no table with the writer.
 QString fromCp850(const QByteArray& bytes) {
