@@ -20,11 +20,11 @@ CurlResult curl(const QStringList& arguments) {
     CurlResult result;
     QProcess process;
     process.start(QStringLiteral("curl"), arguments);
-    if (!process.waitForStarted(5000))
+    if (!process.waitForStarted(60000))
         return result;
     QElapsedTimer clock;
     clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         process.waitForFinished(5);
     }

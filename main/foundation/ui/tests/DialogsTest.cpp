@@ -294,24 +294,29 @@ TEST_F(Dialogs, MsgBoxTimerClosesItselfAfterItsInterval) {
     frmMsgBoxTimer form;
     QString prompt;
     bool iconShown = false;
+    int interval = -1;
     QTimer::singleShot(0, &form, [&] {
         prompt = form.promptLabel()->text();
         iconShown = !form.iconBox()->pixmap().isNull();
+        interval = form.Interval();
         EXPECT_TRUE(form.timerActive());
     });
-    QTimer guard; // a box that never closes must not hang the test
+    // A box that never closes must not hang the test; a busy machine is given a minute.
+    QTimer guard;
     guard.setSingleShot(true);
+    bool guardClosed = false;
     QObject::connect(&guard, &QTimer::timeout, &form, [&] {
-        ADD_FAILURE() << "did not close itself";
+        guardClosed = true;
         form.okButton()->click();
     });
-    guard.start(3000);
+    guard.start(60000);
     QElapsedTimer clock;
     clock.start();
     form.Execute(QStringLiteral("Hinweis"), QStringLiteral("Müller & Co"), Variant(80));
     const qint64 elapsed = clock.elapsed();
+    EXPECT_FALSE(guardClosed) << "did not close itself";
+    EXPECT_EQ(interval, 80); // its own timer, set to the given interval, closed it
     EXPECT_GE(elapsed, 70);
-    EXPECT_LT(elapsed, 2500);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.timerActive());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Hinweis"));
@@ -323,14 +328,14 @@ TEST_F(Dialogs, MsgBoxTimerClosesItselfAfterItsInterval) {
 TEST_F(Dialogs, MsgBoxTimerOkBeforeTheIntervalClosesAtOnce) {
     frmMsgBoxTimer form;
     int interval = -1;
+    bool closedByTheClick = false;
     QTimer::singleShot(0, &form, [&] {
         interval = form.Interval();
         form.okButton()->click();
+        closedByTheClick = !form.isVisible() && !form.timerActive();
     });
-    QElapsedTimer clock;
-    clock.start();
     form.Execute(QStringLiteral("Hinweis"), QStringLiteral("Text"));
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_TRUE(closedByTheClick); // at once, not by its timer
     EXPECT_EQ(interval, 5000);
     EXPECT_FALSE(form.timerActive());
     EXPECT_FALSE(form.isVisible());

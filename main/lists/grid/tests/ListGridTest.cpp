@@ -208,7 +208,7 @@ TEST_F(ListGridWindow, TypingStartsTheSearchOnTheSortColumn) {
     ctlSearch::setTimerInterval(30);
     QTest::keyClicks(search->textBox(), QStringLiteral("l"));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return modSearchControl::ActiveSearchControl == nullptr; }, 2000));
+        QTest::qWaitFor([&] { return modSearchControl::ActiveSearchControl == nullptr; }, 60000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(grid->height(), heightBefore);

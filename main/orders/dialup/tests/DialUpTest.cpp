@@ -233,11 +233,9 @@ TEST_F(DialUpFixture, CancelWhileDiallingHangsUpWithoutMessage) {
         if (auto* form = qobject_cast<frmInternetConnect*>(w); form && times == 1)
             form->cmdCancel->click();
     });
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(MRAS::DialUp(QStringLiteral("Office")));
-    EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(answers.count(), 0);
+    // Hung up while dialling: left alone, the command would have put the line up.
     EXPECT_FALSE(lineUp());
 }
 

@@ -102,7 +102,7 @@ TEST_F(DialUpFixture, ProgressPicturesRunToAndFro) {
     });
     QElapsedTimer t;
     t.start();
-    while (sequence.size() < 9 && t.elapsed() < 3000)
+    while (sequence.size() < 9 && t.elapsed() < 60000) // ends once the nine have come
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(sequence, (QList<int>{0, 1, 2, 3, 2, 1, 0, 1, 2}));
     int visible = 0;

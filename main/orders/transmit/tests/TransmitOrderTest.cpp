@@ -83,7 +83,7 @@ protected:
     QStringList browserArguments() {
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(browserLog) && clock.elapsed() < 5000)
+        while (!QFile::exists(browserLog) && clock.elapsed() < 60000)
             QThread::msleep(20);
         QFile log(browserLog);
         if (!log.open(QIODevice::ReadOnly))

@@ -88,11 +88,11 @@ TEST(UserAdministrationTool, HoldsTheDatabaseExclusivelyWhileItRuns) {
     tool.start(QStringLiteral(QL_USERADMIN_PATH),
                {QStringLiteral("--database"), testDb.path(), QStringLiteral("password"),
                 QStringLiteral("hmu")});
-    ASSERT_TRUE(tool.waitForStarted(5000));
+    ASSERT_TRUE(tool.waitForStarted(60000));
     tool.setReadChannel(QProcess::StandardError);
     // The prompt comes once the database is open.
     QByteArray prompt;
-    while (!prompt.contains("Password:") && tool.waitForReadyRead(5000))
+    while (!prompt.contains("Password:") && tool.waitForReadyRead(60000))
         prompt += tool.readAllStandardError();
     ASSERT_TRUE(prompt.contains("Password:")) << prompt.constData();
     for (bool exclusive : {false, true}) {

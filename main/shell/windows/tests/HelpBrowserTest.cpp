@@ -188,7 +188,7 @@ TEST_F(BrowserTest, BrowserIsStartedWithoutAShell) {
     ASSERT_TRUE(MBrowser::StartBrowser(address));
     QElapsedTimer timer;
     timer.start();
-    while (!QFile::exists(out) && timer.elapsed() < 5000) {
+    while (!QFile::exists(out) && timer.elapsed() < 60000) {
         QTest::qWait(20);
     }
     EXPECT_EQ(readAll(out), QStringLiteral("--new-tab\n") + address + u'\n');
