@@ -6,9 +6,13 @@
 
 #include "HandlerTestSupport.h"
 
+#include "CiContext.h"
+#include "CiCurrent.h"
+#include "CiIOR.h"
 #include "CiMinorCodes.h"
 #include "IopTypes.h"
 #include "PaymentOrderHandler.h"
+#include "SessionHandler.h"
 #include "TestPki.h"
 
 #include <chrono>
@@ -362,6 +366,76 @@ TEST(GatewayAnswers, ConnectionTheGatewayEndsAfterItsReplyIsNotUsedAgain) {
                 EXPECT_LE(bank.gateway->connections(), connections + 1);
         }
     }
+}
+
+// Logins against a gateway that answers every request with "Connection: close" and closes the
+// connection 50 ms later: each login and logout goes out on a connection of its own.
+TEST(GatewayAnswers, LoginsGoThroughAGatewayThatClosesAfterEveryReply) {
+    srgtest::ApiLogFolder log("7");
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    Gateway gateway(pki.path("server.pem"), pki.path("server.key"));
+    const char resolveStr[] = "resolve_str!3ca25a25122322ace60";
+    const char javaLogin[] = "javaLogin!57d63a8112d114ad440";
+    const char logout[] = "logout!eb0dce7b12a436d1100";
+    const std::string entry =
+        orbsupport::iiopIor("srg.example", 2809, "SrgEntry", "IDL:SrgFactory/SrgEntry_1_0:1.0");
+    const std::string service = orbsupport::iiopIor("srg.example", 2809, "Service",
+                                                    "IDL:SaragonService/SaragonService_0_0:1.0");
+    auto closing = [](Gateway::Answer a) {
+        a.shape = inHeader("\r\n", "\r\nConnection: close\r\n");
+        a.after = Gateway::After::Close;
+        a.closeDelayMs = 50;
+        return a;
+    };
+    gateway.answer(resolveStr, closing(Gateway::result([entry](QEL_Codec& c) {
+                       CiIOR ior(entry.c_str());
+                       IOP_IOR record;
+                       record.type_id = CORBA_string_dup(ior.type_id());
+                       record.profiles = ior.profiles();
+                       record._put(c);
+                   })));
+    gateway.answer(javaLogin, closing(Gateway::result([service](QEL_Codec& c) {
+                       c.put_string(service.c_str(), 0);
+                       SessionService_ClientInfo info;
+                       info.formOfAddress = CORBA_string_dup("Frau");
+                       info.name = CORBA_string_dup("Anna Muster");
+                       info.address = CORBA_string_dup("Gasse 1");
+                       info.language.name = CORBA_string_dup("Deutsch");
+                       info.clientType = 1;
+                       info.loginTime = {{14, 12, 2026}, {10, 5, 0}};
+                       info.infoText = CORBA_string_dup("");
+                       info._put(c);
+                       QELWEB_NameValueList values;
+                       values._put(c);
+                   })));
+    gateway.answer(logout, closing(Gateway::result(nullptr)));
+    static char program[] = "srgapis_tests";
+    static char* arguments[] = {program, nullptr};
+    const int logins = 5;
+    for (int i = 0; i < logins; ++i) {
+        SCOPED_TRACE(i);
+        SessionHandler session(1, arguments, SessionHandler::GATEWAY, SessionHandler::NO_PROXY, "",
+                               nullptr);
+        session.setNewServerAddress(gateway.url("localhost"));
+        CiCurrent* current = CiCurrent::instance();
+        current->context()->qel_set_value(current, "", "SuppressSystemCertDir", "yes");
+        current->context()->qel_set_value(current, "", "SubjectCN", "localhost");
+        current->context()->qel_set_value(current, "", "CACert", pki.text("ca.pem").c_str());
+        current->context()->qel_set_value(current, "", "ReplyTimeout", "60000");
+        current->remove_ref();
+        try {
+            LoginInfo info =
+                session.doLogin("anna", "T0p&secret", "947113", DE, LoginInfo::APPLICATION_0);
+            EXPECT_EQ(info.getClientInfo().getAddress().getName(), "Anna Muster");
+            session.doLogout();
+        } catch (const SaragonException& e) {
+            ADD_FAILURE() << e.getMessage() << " (" << e.getCompletionText() << ")";
+        }
+    }
+    // Three requests a session, each read once, each on a connection of its own.
+    std::vector<Gateway::Request> requests = gateway.requests();
+    EXPECT_EQ(requests.size(), std::size_t(3 * logins));
+    EXPECT_EQ(gateway.connections(), 3 * logins);
 }
 
 TEST(GatewayAnswers, ResponseWithTwoReadingsOfItsLengthIsRefusedAtOnce) {
