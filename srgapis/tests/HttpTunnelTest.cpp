@@ -561,7 +561,7 @@ TEST(HttpTunnel, IdleCloseReconnectsAndAWrittenRequestIsNeverSentTwice) {
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(gateway.port()),
                                   tunnel(gateway.url().c_str()));
     EXPECT_EQ(stack.call("1"), "first");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the gateway has closed
+    ASSERT_TRUE(gateway.waitForClosedConnections(1)); // the gateway has closed (loopback: at once)
     EXPECT_EQ(stack.call("2"), "second");
     EXPECT_EQ(gateway.connections(), 2);
     try {

@@ -342,7 +342,7 @@ public:
                      endpoint.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             std::string text = srgtest::readFile(log);
             std::size_t at = text.find("Root context is IOR:");

@@ -204,7 +204,18 @@ void StubGateway::run() {
         while (!m_stop && serve(connection)) {
         }
         ::close(connection);
+        ++m_closed;
     }
+}
+
+bool StubGateway::waitForClosedConnections(int count, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_closed < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 // One request and its scripted reply; false when the connection is to end.

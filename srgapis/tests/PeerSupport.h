@@ -76,6 +76,9 @@ public:
     void script(const std::vector<StubReply>& replies);
     std::vector<std::string> requests();
     int connections() const { return m_connections; }
+    // Connections this side has closed; a test that needs the close to have come waits for it.
+    int closedConnections() const { return m_closed; }
+    bool waitForClosedConnections(int count, int timeoutMs = 60000) const;
 
 private:
     void run();
@@ -85,6 +88,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_closed{0};
     std::mutex m_mutex;
     std::vector<StubReply> m_script;
     std::size_t m_next = 0;
