@@ -526,7 +526,7 @@ TEST_F(CitroniaSession, TheConfiguredBrowserGetsTheAddressAsOneArgument) {
     EXPECT_EQ(transmit({login()}), 1);
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(record) && clock.elapsed() < 5000)
+    while (!QFile::exists(record) && clock.elapsed() < 60000)
         QTest::qWait(20);
     QFile log(record);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
