@@ -61,8 +61,9 @@ FROM n;
         .arg(kPayments);
 }
 
-// Postal order 50 of a postal account of contract 50: red slips, ESR, postal instructions,
-// foreign payments by SWIFT and bank transfers.
+// Postal order 50 of a postal account of contract 50: red slips (to a postal account, not to
+// the ESR participant number of the others), ESR, postal instructions, foreign payments by
+// SWIFT and bank transfers.
 QString ezagOrderSql() {
     return QStringLiteral(R"sql(
 INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) VALUES
@@ -77,7 +78,9 @@ INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_N
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
     (50, 1, 50, '01-12345-3', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050,
-     'Zürich');
+     'Zürich'),
+    (51, 1, NULL, '80-151-4', '', 'Gemeinde Küsnacht', 'Obere Dorfstrasse 12', '', 8700,
+     'Küsnacht ZH');
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 1);
 INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
     (50, 50, 50, '2024-03-15 00:00:00', 'CHF'), (51, 50, 50, '2024-03-22 00:00:00', 'CHF');
@@ -87,7 +90,8 @@ INSERT INTO Payments (PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY_Country
                       PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF, PAY_ReferenceNr,
                       PAY_Communication1, PAY_Communication2, PAY_Communication3, PAY_Communication4,
                       PAY_Beneficiary1, PAY_Beneficiary2)
-SELECT 50, 50, CASE WHEN i <= %1 / 2 THEN 50 ELSE 51 END, 'CH', 'CHF', 'CHF',
+SELECT 50, CASE i % 5 WHEN 0 THEN 51 ELSE 50 END, CASE WHEN i <= %1 / 2 THEN 50 ELSE 51 END,
+       'CH', 'CHF', 'CHF',
        CASE i % 5 WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 3 WHEN 3 THEN 4 ELSE 7 END,
        CASE i % 5 WHEN 0 THEN 111 WHEN 3 THEN 144 ELSE 200 END, 5,
        CASE WHEN i <= %1 / 2 THEN '2024-03-15 00:00:00' ELSE '2024-03-22 00:00:00' END,
@@ -102,6 +106,9 @@ FROM n;
 // accounts at a bank found by its clearing number, postal instructions to distinct addresses
 // and foreign payments to distinct accounts at a bank named by SWIFT. The accounts are padded
 // with substr(): a printf() format such as "%017d" would be taken for a place marker of arg().
+// Each is an IBAN whose check digits hold (the import refuses any other): 98 less the
+// account number followed by the country's letters as digits and "00", modulo 97, which for a
+// number i is (i mod 97) * (10^6 mod 97 = 27) + ("121700" or "102900" mod 97 = 62 or 80).
 QString dtaDistinctSql() {
     return QStringLiteral(R"sql(
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 0);
@@ -111,8 +118,10 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign)
 SELECT 1000 + i, 1, CASE i % 3 WHEN 0 THEN 1 WHEN 2 THEN 3 ELSE NULL END, '',
-       CASE i % 3 WHEN 0 THEN 'CH93' || substr('00000000000000000' || i, -17)
-                  WHEN 2 THEN 'AT61' || substr('0000000000000000' || i, -16) ELSE '' END,
+       CASE i % 3 WHEN 0 THEN 'CH' || substr('0' || (98 - ((i % 97) * 27 + 62) % 97), -2) ||
+                      substr('00000000000000000' || i, -17)
+                  WHEN 2 THEN 'AT' || substr('0' || (98 - ((i % 97) * 27 + 80) % 97), -2) ||
+                      substr('0000000000000000' || i, -16) ELSE '' END,
        'EMPFAENGER ' || i, 'STRASSE ' || i, '', 8000 + i % 900, 'ORT ' || i,
        CASE i % 3 WHEN 2 THEN -1 ELSE 0 END
 FROM n;
@@ -146,7 +155,8 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City)
 SELECT 1000 + i, 1, CASE i % 2 WHEN 0 THEN 2 ELSE NULL END, '',
-       CASE i % 2 WHEN 0 THEN 'CH93' || substr('00000000000000000' || i, -17) ELSE '' END,
+       CASE i % 2 WHEN 0 THEN 'CH' || substr('0' || (98 - ((i % 97) * 27 + 62) % 97), -2) ||
+                      substr('00000000000000000' || i, -17) ELSE '' END,
        'Empfaenger ' || i, 'Strasse ' || i, '', 8000 + i % 900, 'Ort ' || i
 FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)

@@ -1,11 +1,12 @@
 #pragma once
 // The whole file checked before any payment of it is staged: every record complete and where
 // it should be (DTA and SAD 128 segments in order, fixed-length records beginning where a
-// record begins), sequence numbers in order, totals and counts as the total records give them,
-// amounts as written (no more than two decimals, not zero), and no control bytes. A file that
-// passes can still be refused by the readers for its values (an unknown debit account, a
-// currency the program does not know); a file that fails is refused before anything changes.
-// Pure logic over the records' bytes.
+// record begins), sequence numbers consecutive from the first, totals and counts as the total
+// records give them, amounts as written (no more than two decimals, not zero), the fields of
+// every payment as ImportRecord::CheckFields wants them, at least one payment, and no control
+// bytes. A file that passes can still be refused by the readers for its values (an unknown debit
+// account, a currency the program does not know); a file that fails is refused before anything
+// changes. Pure logic over the records' bytes.
 
 #include "Currency.h"
 #include "ImportLayout.h"

@@ -1139,8 +1139,10 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
             if (bankAccount.isEmpty() && !secondBlank)
                 return refuse(notAsWritten, ImportFileCheck::FieldBeneficiary, trimmed(263, 35));
         }
-        if ((type == 22 || type == 27 || type == 32 || type == 37) &&
-            !bankAccountPasses(bankAccount))
+        if ((type == 22 || type == 27 || type == 37) && !bankAccountPasses(bankAccount))
+            return refuse(bad, account, bankAccount);
+        // A foreign postal account has no Swiss form; an IBAN has its check.
+        if (type == 32 && looksLikeIBAN(bankAccount) && !modCheck::IsIBAN(bankAccount))
             return refuse(bad, account, bankAccount);
         return fault;
     }
