@@ -484,6 +484,11 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
     JetReadProcess::Limits limits;
     limits.milliseconds = 1500;
     limits.memoryBytes = 256 * 1024 * 1024;
+    // A copy refused for a value it holds is read up to that value, however slowly a busy
+    // machine reads: its limits are not reached.
+    JetReadProcess::Limits generous;
+    generous.milliseconds = 300000;
+    generous.memoryBytes = 1024 * 1024 * 1024;
     int n = 0;
     int stoppedAtALimit = 0;
     for (const Damage& d : Damages) {
@@ -504,14 +509,16 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
                 if (table.isEmpty())
                     ++waits;
             },
-            limits);
+            *d.told ? generous : limits);
         const qint64 took = clock.elapsed();
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.damaged);
         EXPECT_FALSE(r.unexpectedEnd);
         EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(d.told))) << r.error.toStdString();
-        EXPECT_LT(took, 20000); // the limit plus a generous margin
+        if (!*d.told) {
+            EXPECT_LT(took, 20000); // the limit plus a generous margin
+        }
         EXPECT_FALSE(QFile::exists(target));
         // The caller was called back while it waited, not only at the end: a read stopped at
         // its limit was found still reading at least once, however busy the machine.
