@@ -243,7 +243,8 @@ void frmArchive::SetPaymentsGridColumns() {
         QStringLiteral("CRE_AccountNr"), 969, 1500,
         QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-    c << plain("USD_AccountNr", 982, 1500, false);
+    c << column(QStringLiteral("USD_AccountNr"), 982, 1500, QStringLiteral("USD_AccountNr"),
+                PaymentCells::DebitAccountNr, false);
     c << plain("USD_Description1", 983, 1500, false);
     c << column(
         QStringLiteral("CTY_Name"), 972, 1500, QStringLiteral("CTY_Name"),

@@ -200,7 +200,7 @@ QList<ListColumn> PaymentsColumns() {
     c << column(10, QStringLiteral("10"), 1500, false, Left, QString(),
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), creditorAccount);
     c << column(11, QStringLiteral("11"), 1500, false, Left, QString(),
-                QStringLiteral("USD_AccountNr"), field("USD_AccountNr"));
+                QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr);
     c << column(12, QStringLiteral("12"), 1500, false, Left, QString(),
                 QStringLiteral("USD_Description1"), field("USD_Description1"));
     c << column(13, QStringLiteral("13"), 1500, false, Left, QString(), QStringLiteral("CTY_Name"),
@@ -251,8 +251,11 @@ QList<ListColumn> TemplatesColumns() {
 
 QList<ListColumn> DebitorsColumns() {
     QList<ListColumn> c;
-    c << column(0, QStringLiteral("ACCOUNTNR"), 2000, true, Left, QStringLiteral("DEB_AccountNr"),
-                QStringLiteral("DEB_AccountNr"), field("DEB_AccountNr"));
+    // Wide enough for an IBAN in groups of four.
+    c << column(0, QStringLiteral("ACCOUNTNR"), 2700, true, Left, QStringLiteral("DEB_AccountNr"),
+                QStringLiteral("DEB_AccountNr"), [](JetRecordset& r) {
+                    return modCheck::FormatIBAN(text(r, QStringLiteral("DEB_AccountNr")));
+                });
     c << column(1, QStringLiteral("DESCRIPTION"), 2500, true, Left,
                 QStringLiteral("DEB_Description1"), QStringLiteral("DEB_Description1"),
                 field("DEB_Description1"));
@@ -359,7 +362,7 @@ QList<ListColumn> ArchiveColumns(bool vblnClientColumns) {
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), creditorAccount);
     c << column(14, QStringLiteral("USDACCOUNTNR"), 1500, false, Left,
                 QStringLiteral("USD_AccountNr"), QStringLiteral("USD_AccountNr"),
-                field("USD_AccountNr"));
+                PaymentCells::DebitAccountNr);
     c << column(15, QStringLiteral("USDDESCRIPTION1"), 1500, false, Left,
                 QStringLiteral("USD_Description1"), QStringLiteral("USD_Description1"),
                 field("USD_Description1"));

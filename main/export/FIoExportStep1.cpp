@@ -207,7 +207,7 @@ void FIoExportStep1::InitPaymentsGrid() {
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
                 [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); });
     c << column(QStringLiteral("USD_AccountNr"), 1500, false, QStringLiteral("USD_AccountNr"),
-                [](JetRecordset& r) { return text(r, "USD_AccountNr"); });
+                PaymentCells::DebitAccountNr);
     c << column(QStringLiteral("USD_Description1"), 1500, false, QStringLiteral("USD_Description1"),
                 [](JetRecordset& r) { return text(r, "USD_Description1"); });
     c << column(QStringLiteral("ORD_Description"), 2000, false, QStringLiteral("ORD_Description"),

@@ -100,6 +100,7 @@ ReportOptions Options() {
     options.yes = QStringLiteral("x");
     options.spaceBeforeColon =
         modResourceString::GetLanguage() == modResourceString::LanguageFrench;
+    options.account = [](const QString& number) { return modCheck::FormatIBAN(number); };
     return options;
 }
 

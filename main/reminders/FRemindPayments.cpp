@@ -136,7 +136,7 @@ QList<ListColumn> reminderColumns() {
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
                 [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); });
     c << column("USD_AccountNr", 1500, false, QStringLiteral("USD_AccountNr"),
-                [](JetRecordset& r) { return field(r, "USD_AccountNr"); });
+                PaymentCells::DebitAccountNr);
     c << column("USD_Description1", 1500, false, QStringLiteral("USD_Description1"),
                 [](JetRecordset& r) { return field(r, "USD_Description1"); });
     c << column("CTY_Name", 1500, false, QStringLiteral("CTY_Name"), [](JetRecordset& r) {

@@ -162,6 +162,10 @@ QString ReportRenderer::format(const QVariant& v, const QString& fmt) const {
         const qint64 n = isEmptyValue(v) ? 0 : qint64(std::llround(v.toDouble()));
         return n == 0 ? QString() : QString::number(n);
     }
+    if (fmt == QLatin1String("account")) {
+        const QString text = plainText(v);
+        return m_options.account ? m_options.account(text) : text;
+    }
     if (fmt == QLatin1String("yesno"))
         return truthy(v) ? m_options.yes : m_options.no;
     return plainText(v);

@@ -17,6 +17,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -36,6 +38,9 @@ struct ReportOptions {
     QDate today = QDate::currentDate();
     // French typography: a label followed by ':' in a layout gets a space before it.
     bool spaceBeforeColon = false;
+    // The "account" format: how an account number is printed (an IBAN in groups of four);
+    // without it the number prints as stored.
+    std::function<QString(const QString&)> account;
 };
 
 class ReportRenderer {

@@ -44,6 +44,12 @@ QString CreditorAccountNr(JetRecordset& row) {
     return modCheck::FormatIBAN(text(row, "CRE_BankAccountNr"));
 }
 
+QString DebitAccountNr(JetRecordset& row) {
+    if (row.FieldIndex(QStringLiteral("USD_AccountNr")) < 0)
+        return QString();
+    return modCheck::FormatIBAN(text(row, "USD_AccountNr"));
+}
+
 QString PaymentTypeText(long type) {
     static const int16_t numbers[] = {1372, 1374, 1384, 1361, 1362, 1373, 1363, 1375};
     if (type < 1 || type > 8)

@@ -17,6 +17,9 @@ QString Amount(JetRecordset& row);
 // The creditor's postal account number, else its bank account number (an IBAN in groups of
 // four), else "".
 QString CreditorAccountNr(JetRecordset& row);
+// The debit account's number (USD_AccountNr), an IBAN in groups of four; "" when Null or when
+// the row has no such field.
+QString DebitAccountNr(JetRecordset& row);
 // Name of a payment kind (1 to 8), "" for any other value.
 QString PaymentTypeText(long type);
 // Name of a payment state (1 to 8), "" for any other value.

@@ -109,7 +109,7 @@ QList<ListColumn> pickerColumns() {
                     [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); });
     c << textColumn(QStringLiteral("USD_AccountNr"), 982, 1500, false,
                     QStringLiteral("USD_AccountNr"),
-                    [](JetRecordset& r) { return field(r, "USD_AccountNr"); });
+                    PaymentCells::DebitAccountNr);
     c << textColumn(QStringLiteral("USD_Description1"), 983, 1500, false,
                     QStringLiteral("USD_Description1"),
                     [](JetRecordset& r) { return field(r, "USD_Description1"); });

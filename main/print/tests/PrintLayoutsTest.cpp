@@ -174,10 +174,18 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
                                    {"Field3", 1132},
                                    {"AccountType", 1341}};
             const Labels options = {{"Title", 1336}, {"Field1", 1335}};
+            // The labels the ESR credits window hands its list.
+            const Labels credited = {
+                {"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
+                {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
+                {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
+                {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105},
+                {"lblFileDate", 1098}};
             const Labels none = {};
             const Labels& texts = report == QLatin1String("TolDCred")  ? credits
                                   : report == QLatin1String("PyEdDEB") ? debits
                                   : report == QLatin1String("TolOpt")  ? options
+                                  : report == QLatin1String("ESRAvis") ? credited
                                                                        : none;
             for (const auto& [name, text] : texts)
                 formulas.Append(QString::fromLatin1(name),
@@ -351,7 +359,7 @@ TEST_F(PrintOutput, DetailedPaymentsListWithSignersAndTotalsPerAccountAndCurrenc
                          "Total EUR",
                          "13'500.49",
                          "Seite: 1 / 2",
-                         "Lastkonto: CH2300700110012345678",
+                         "Lastkonto: CH23 0070 0110 0123 4567 8",
                          "Garage Zürichsee",
                          "Banküberweisung Inland",
                          "1'234.55",
@@ -425,7 +433,7 @@ TEST_F(PrintOutput, CreditorListAndClientLines) {
                                  "Crédit Genève SA",
                                  "Rue du Rhône 8",
                                  "1204 Genève",
-                                 "CH5604835012345678009",
+                                 "CH56 0483 5012 3456 7800 9",
                                  "Case postale",
                                  "Elektrizitätswerk",
                                  "01-2345-1",
@@ -433,7 +441,7 @@ TEST_F(PrintOutput, CreditorListAndClientLines) {
                                  "Lieferant GmbH",
                                  "Hauptstraße 1",
                                  "München",
-                                 "DE89370400440532013000",
+                                 "DE89 3704 0044 0532 0130 00",
                                  "Müller & Söhne \"Bau\"",
                                  "3011 Bern",
                                  "30-3456-7",

@@ -261,7 +261,7 @@ TEST_F(ReminderWindow, CellsOfTheLists) {
         EXPECT_EQ(cell(w, 2, 101, 8), res(1374));
         EXPECT_EQ(cell(w, 2, 104, 9), QStringLiteral("CH93 0076 2011 6238 5295 7"));
         EXPECT_EQ(cell(w, 2, 101, 9), QStringLiteral("01-2345-1"));
-        EXPECT_EQ(cell(w, 2, 104, 10), QStringLiteral("CH2300700110012345678"));
+        EXPECT_EQ(cell(w, 2, 104, 10), QStringLiteral("CH23 0070 0110 0123 4567 8"));
         EXPECT_EQ(cell(w, 2, 101, 12), QStringLiteral("Schweiz"));
         EXPECT_EQ(cell(w, 2, 104, 12), QString()) << "no country for a bank debit account";
         // A header click re-sorts and keeps the current payment.

@@ -165,7 +165,7 @@ TEST_F(EditPaymentsEndToEnd, TwoPaymentsEnteredListedAndPrinted) {
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = pdfText(pdf);
     for (const char* expected :
-         {"Turnverein Bern", "85-4444-2", "Garage Zürichsee", "CH9300762011623852957"})
+         {"Turnverein Bern", "85-4444-2", "Garage Zürichsee", "CH93 0076 2011 6238 5295 7"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1'234.05"))) << text.toStdString();
