@@ -197,6 +197,13 @@ void HttpsTestServer::send(QSslSocket* socket, const ScriptedReply& reply) {
         socket->disconnectFromHost();
         return;
     }
+    if (reply.interimEveryMs > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket,
+                [socket] { socket->write("HTTP/1.1 100 Continue\r\n\r\n"); });
+        timer->start(reply.interimEveryMs);
+        return;
+    }
     QByteArray out = reply.statusLine + "\r\n";
     bool hasLength = false;
     for (const auto& [name, value] : reply.headers) {
@@ -215,7 +222,9 @@ void HttpsTestServer::send(QSslSocket* socket, const ScriptedReply& reply) {
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     }
     out += "Connection: close\r\n\r\n";
-    if (reply.misbehave == ScriptedReply::Misbehave::CloseInBody)
+    if (reply.misbehave == ScriptedReply::Misbehave::CloseInBody ||
+        reply.misbehave == ScriptedReply::Misbehave::CutInBody ||
+        reply.misbehave == ScriptedReply::Misbehave::StallInBody)
         body = body.left(body.size() / 2);
     if (reply.trickleMs > 0) {
         socket->write(out);
@@ -236,7 +245,10 @@ void HttpsTestServer::send(QSslSocket* socket, const ScriptedReply& reply) {
         return;
     }
     socket->write(out + body);
-    if (reply.misbehave == ScriptedReply::Misbehave::DropWithoutCloseNotify) {
+    if (reply.misbehave == ScriptedReply::Misbehave::StallInBody)
+        return;
+    if (reply.misbehave == ScriptedReply::Misbehave::DropWithoutCloseNotify ||
+        reply.misbehave == ScriptedReply::Misbehave::CutInBody) {
         // Dropped only once every byte has reached the system, so the reply itself is whole.
         // Queued: the socket must not go while it is still inside its own write.
         auto drop = [socket] {

@@ -37,6 +37,11 @@ struct ScriptedReply {
         None,
         CloseWithoutReply, // reads the request and closes the connection
         CloseInBody,       // sends the head and half of the body, then closes
+        // sends the head and half of the body, then drops the connection without the TLS
+        // closing message, as a cut on the way would
+        CutInBody,
+        // sends the head and half of the body, then nothing more; the connection stays open
+        StallInBody,
         // sends the whole reply, then drops the connection without the TLS closing message
         // (close_notify), as a cut on the way would
         DropWithoutCloseNotify,
@@ -53,6 +58,9 @@ struct ScriptedReply {
     // When above 0, the body goes out in pieces of tricklePiece bytes, one every trickleMs.
     int trickleMs = 0;
     int tricklePiece = 64;
+    // When above 0, nothing but interim replies ("100 Continue"), one every interimEveryMs,
+    // for as long as the connection lasts.
+    int interimEveryMs = 0;
     Misbehave misbehave = Misbehave::None;
 
     static ScriptedReply text(const QByteArray& body,

@@ -2,9 +2,11 @@
 // for the tests: every operation is one HTTPS request to a telebanking server named in
 // "XRBLink.ini" in the home folder ([Server] Url=https://host:port, CAFile= the PEM file of the
 // certificates that server's certificate must chain to). Status 200 is success, with the data
-// as the body; any other status is a failure whose body is the error description. The password
-// goes only to an https address, and a redirect to another host, port or scheme ends the
-// operation with an error: nothing is sent there.
+// as the body, which must state its length (Content-Length or chunks); any other status is a
+// failure whose body is the error description. A reply that was cut, that does not state its
+// length, or that went silent (no bytes for [Server] RequestTimeout= seconds, 60 by default) is
+// a failure whatever its status. The password goes only to an https address, and a redirect to
+// another host, port or scheme ends the operation with an error: nothing is sent there.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
 //   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
@@ -46,6 +48,10 @@ public:
         m_ssl = QSslConfiguration::defaultConfiguration();
         if (!caFile.isEmpty())
             m_ssl.setCaCertificates(QSslCertificate::fromPath(caFile));
+        bool numeric = false;
+        const int timeout = ini.value(QStringLiteral("Server/RequestTimeout")).toInt(&numeric);
+        if (numeric && timeout >= 1 && timeout <= 3600)
+            m_timeoutMs = timeout * 1000;
     }
 
     bool Login(const std::string& contract, const std::string& password,
@@ -96,8 +102,8 @@ public:
         query.addQueryItem(QStringLiteral("name"), name);
         if (!request("GET", QStringLiteral("/xrb/esrfile"), query, {}))
             return false;
-        // Written beside the target and renamed when whole: an earlier file survives a
-        // failed download.
+        // Only a whole body gets here. It is written beside the target, synced and renamed:
+        // an earlier file survives a failed download or write.
         QSaveFile file(QString::fromStdString(folder) + name);
         if (!file.open(QIODevice::WriteOnly) || file.write(m_reply) != m_reply.size() ||
             !file.commit())
@@ -139,9 +145,10 @@ private:
         QString joined;
         for (int id = number + language * table.blockSize;; ++id) {
             const StringTableEntry* end = table.entries + table.count;
-            const StringTableEntry* at = std::lower_bound(
-                table.entries, end, id,
-                [](const StringTableEntry& e, int wanted) { return e.id < wanted; });
+            const StringTableEntry* at =
+                std::lower_bound(table.entries, end, id, [](const StringTableEntry& e, int wanted) {
+                    return e.id < wanted;
+                });
             if (at == end || at->id != id)
                 return joined;
             const QString piece = QString::fromUtf8(at->utf8);
@@ -172,7 +179,7 @@ private:
         request.setSslConfiguration(m_ssl);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QStringLiteral("application/x-www-form-urlencoded"));
-        request.setTransferTimeout(60000);
+        request.setTransferTimeout(m_timeoutMs); // silence, restarted by every byte
         // Each redirect is looked at before it is followed: the form (the password) goes
         // nowhere but to the configured server.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -199,17 +206,36 @@ private:
         reply->deleteLater();
         if (!leftOrigin.isEmpty())
             return fail(text(3).arg(leftOrigin));
-        m_reply = reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QNetworkReply::NetworkError error = reply->error();
+        // The status says what the bank meant; the transfer's own error says whether all of
+        // it arrived. An HTTP error status alone is no transfer error.
+        const bool transferFailed = (error != QNetworkReply::NoError && status == 200) ||
+                                    (error > QNetworkReply::NoError &&
+                                     error < QNetworkReply::ProxyConnectionRefusedError) ||
+                                    (error >= QNetworkReply::ProtocolUnknownError &&
+                                     error <= QNetworkReply::ProtocolFailure);
+        if (status == 0 || transferFailed) {
+            const bool reached = status != 0 || error == QNetworkReply::RemoteHostClosedError ||
+                                 error == QNetworkReply::TimeoutError ||
+                                 error == QNetworkReply::OperationCanceledError;
+            return fail(reached ? text(8) : text(4).arg(reply->errorString()));
+        }
+        // A body that runs to the end of the connection cannot be told from one cut on the
+        // way (the client does not say whether the server closed the secure channel itself).
+        const bool framed = reply->hasRawHeader("Content-Length") ||
+                            reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+        if (status == 200 && !framed)
+            return fail(text(8));
+        m_reply = reply->readAll();
         if (status == 200)
             return true;
-        if (status == 0)
-            return fail(text(4).arg(reply->errorString()));
         return fail(QString::fromUtf8(m_reply));
     }
 
     QString m_iniPath;
     int m_language = 2;
+    int m_timeoutMs = 60000;
     QString m_base;
     QSslConfiguration m_ssl;
     QNetworkAccessManager m_network;

@@ -512,3 +512,109 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
         }
     }
 }
+
+TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlierFile) {
+    IniFile link(home(QStringLiteral("XRBLink.ini")));
+    ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("RequestTimeout"),
+                                 QStringLiteral("1")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString earlierPath = folder + QStringLiteral("c.v11");
+    // 560 bytes each: every cut reply delivers the first 280 of them.
+    const QByteArray list =
+        QByteArray("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n").leftJustified(560);
+    const QByteArray balances =
+        QByteArray("CH00\t12-345678-9\t1'234.56-\t2024-03-04\r\n").leftJustified(560);
+    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(20).left(560);
+    using M = ScriptedReply::Misbehave;
+    auto cut = [](const QByteArray& body, M how, bool chunked = false, bool untilClose = false) {
+        ScriptedReply reply = ok(body);
+        reply.misbehave = how;
+        reply.chunked = chunked;
+        reply.untilClose = untilClose;
+        return reply;
+    };
+    const QString english = QStringLiteral(
+        "XRBLink: the connection with the bank's server was interrupted or the server did not "
+        "answer in time. Nothing was saved. If a file was being sent, check in your e-banking "
+        "whether it arrived.");
+    const QString german = QStringLiteral(
+        "XRBLink: Die Verbindung mit dem Server der Bank wurde unterbrochen, oder der Server hat "
+        "nicht rechtzeitig geantwortet. Es wurde nichts gespeichert. Wurde eine Datei gesendet, "
+        "prüfen Sie im E-Banking, ob sie angekommen ist.");
+    const QString french = QStringLiteral(
+        "XRBLink\u00a0: la connexion avec le serveur de la banque a été interrompue ou le serveur "
+        "n'a pas répondu à temps. Rien n'a été enregistré. Si un fichier était envoyé, vérifiez "
+        "dans votre e-banking s'il est arrivé.");
+    enum class Step { File, List, Balances };
+    const struct {
+        const char* name;
+        Step step;
+        ScriptedReply reply;
+        qint16 language;
+        const QString& message;
+    } cases[] = {
+        {"length, then close_notify early", Step::File, cut(esr, M::CloseInBody), 9, english},
+        {"length, then a cut", Step::File, cut(esr, M::CutInBody), 9, english},
+        {"no length, then a cut", Step::File, cut(esr, M::CutInBody, false, true), 7, german},
+        {"chunked, then a cut", Step::File, cut(esr, M::CutInBody, true), 9, english},
+        {"chunked, then close_notify", Step::File, cut(esr, M::CloseInBody, true), 9, english},
+        {"silent after 280 bytes", Step::File, cut(esr, M::StallInBody), 12, french},
+        {"file list cut", Step::List, cut(list, M::CutInBody, false, true), 9, english},
+        {"file list silent", Step::List, cut(list, M::StallInBody), 9, english},
+        {"balances cut", Step::Balances, cut(balances, M::CutInBody, false, true), 12, french},
+        {"balances silent", Step::Balances, cut(balances, M::StallInBody), 9, english},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile earlier(earlierPath);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+        earlier.close();
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
+        const qsizetype before = server.requests().size();
+        scripts.clear();
+        if (c.step == Step::List) {
+            scripts["/xrb/esrfiles"].enqueue(c.reply);
+        } else {
+            scripts["/xrb/esrfiles"].enqueue(ok(list.trimmed() + "\r\n"));
+            scripts["/xrb/esrfile"].enqueue(c.reply);
+            scripts["/xrb/balances"].enqueue(c.reply);
+        }
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        if (c.step == Step::Balances) {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(f.db.OpenRecordset(
+                accounts, QStringLiteral("SELECT * FROM UserDebitors ORDER BY USD_DebitorId"), 2));
+            // The result is 1 whatever became of the balances; the message tells.
+            EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                             CallType::Method, {QVariant::fromValue(accounts)})
+                          .toInt(),
+                      1);
+            std::shared_ptr<JetRecordset> check;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(check, QStringLiteral("SELECT USD_Saldo FROM UserDebitors"), 4));
+            EXPECT_TRUE(check->Value(0).toString().isEmpty())
+                << check->Value(0).toString().toStdString();
+        } else {
+            QString files;
+            EXPECT_EQ(esrDownload(files), 0);
+            EXPECT_TRUE(files.isEmpty()) << files.toStdString();
+            EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.message);
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+        earlier.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
+        // The session still ended with a logout.
+        EXPECT_EQ(paths().mid(before).last(), QStringLiteral("logout"));
+    }
+}
