@@ -858,7 +858,8 @@ void frmEditPayments::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmEditPayments::cmdHelp_Click() {
-    MHelp::ShowHelpContext(this, MHelp::FirstStepsContext, QString());
+    // The window's own page, as F1 opens it; the first steps stay in the Help menu.
+    MHelp::ShowHelpContext(this, property("HelpContextID").toLongLong(), QString());
 }
 
 void frmEditPayments::cmdClose_Click() {

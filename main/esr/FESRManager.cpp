@@ -144,6 +144,8 @@ void FESRManager::Execute(QWidget* rfrmParentForm) {
 
 FESRManager::FESRManager(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FESRManager"));
+    // F1 anywhere in the window opens the page its Help button opens.
+    setProperty("HelpContextID", qlonglong(HelpContext));
     static const bool helpRegistered = [] {
         initESRHelp();
         return true;

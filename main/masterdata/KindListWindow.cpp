@@ -40,6 +40,8 @@ KindListWindow::KindListWindow(QWidget* parent, const QString& name, const QStri
                                const Texts& texts, bool withPrint)
     : QDialog(parent), m_texts(texts) {
     setObjectName(name);
+    // F1 anywhere in the window opens the page its Help button opens.
+    setProperty("HelpContextID", qlonglong(m_texts.helpContext));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);

@@ -19,6 +19,8 @@ using modResourceString::GetResText;
 frmDialupPassword::frmDialupPassword(QWidget* parent) : QDialog(parent) {
     DialUpHelp::RegisterPages();
     setObjectName(QStringLiteral("frmDialupPassword"));
+    // The program's F1 reads the page from the window.
+    setProperty("HelpContextID", qlonglong(HelpContextId));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);

@@ -68,6 +68,8 @@ QPixmap progressPicture(int n) {
 frmInternetConnect::frmInternetConnect(QWidget* parent) : QDialog(parent) {
     DialUpHelp::RegisterPages();
     setObjectName(QStringLiteral("frmInternetConnect"));
+    // The program's F1 reads the page from the window.
+    setProperty("HelpContextID", qlonglong(HelpContextId));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);

@@ -51,6 +51,8 @@ frmInternetSettingsBase::FileChooser frmInternetSettingsBase::setFileChooser(Fil
 
 frmInternetSettingsBase::frmInternetSettingsBase(QWidget* parent) : QDialog(parent) {
     DialUpHelp::RegisterPages();
+    // The program's F1 reads the page from the window.
+    setProperty("HelpContextID", qlonglong(HelpContextId));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
