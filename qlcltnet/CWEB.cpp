@@ -368,9 +368,8 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
     }
     case 12: {
         log(QStringLiteral("INet Read Data"));
-        m_data.clear();
-        for (QString piece = m_inet->GetChunk(512); !piece.isEmpty(); piece = m_inet->GetChunk(512))
-            m_data += piece;
+        // Taken whole rather than copied piece by piece: a large body is held once.
+        m_data = m_inet->TakeText();
         ParseStatusLine();
         emit StateChanged(12);
         if (!alive)

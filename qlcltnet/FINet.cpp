@@ -8,11 +8,11 @@
 #include <QNetworkCookieJar>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,6 +29,19 @@ QByteArray requestTarget(const QString& path) {
             out += ch;
     }
     return out.isEmpty() ? QByteArray("/") : out;
+}
+
+// Where a UTF-8 sequence that the bytes end in before it is complete begins; the size when
+// they end on a whole character (or on bytes that are no UTF-8 at all).
+qsizetype wholeUtf8End(const QByteArray& bytes) {
+    for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 4; --i) {
+        const uchar c = uchar(bytes.at(i));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return bytes.size() - i < need ? i : bytes.size();
+    }
+    return bytes.size();
 }
 
 } // namespace
@@ -138,10 +151,13 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_responseInfo.clear();
     m_headers.clear();
     m_text.clear();
+    m_utf8Rest.clear();
     m_chunkAt = 0;
     m_executing = true;
 
     m_socket = new QSslSocket(this);
+    // What the server sends faster than it is read waits in the system, not in our memory.
+    m_socket->setReadBufferSize(256 * 1024);
     connect(m_socket, &QSslSocket::readyRead, this, &FINet::onReadyRead);
     connect(m_socket, &QSslSocket::errorOccurred, this, &FINet::onSocketError);
     connect(m_socket, &QSslSocket::disconnected, this, &FINet::onClosed);
@@ -215,14 +231,36 @@ void FINet::onConnected() {
 void FINet::onReadyRead() {
     if (!m_executing || !m_socket)
         return;
-    touch();
     if (!m_receiving) {
         m_receiving = true;
         emit StateChanged(7);
         if (!m_executing || !m_socket)
             return;
     }
-    handle(m_reader.feed(m_socket->readAll()));
+    // Only bytes of the real response are a sign of life: a server that sends nothing but
+    // interim replies must not hold the request for ever.
+    const qint64 progress = m_reader.progress();
+    const HttpResponseReader::Result result = m_reader.feed(m_socket->readAll());
+    if (m_reader.progress() > progress)
+        touch();
+    takeText();
+    handle(result);
+}
+
+void FINet::takeText() {
+    // The body becomes text as it comes, so it is never held as bytes and as text at once.
+    QByteArray bytes = m_reader.takeBody();
+    if (bytes.isEmpty())
+        return;
+    if (!m_reader.utf8()) {
+        m_text += AnsiText::decode(bytes);
+        return;
+    }
+    if (!m_utf8Rest.isEmpty())
+        bytes.prepend(std::exchange(m_utf8Rest, QByteArray()));
+    const qsizetype end = wholeUtf8End(bytes);
+    m_utf8Rest = bytes.mid(end);
+    m_text += QString::fromUtf8(bytes.constData(), end);
 }
 
 void FINet::handle(HttpResponseReader::Result result) {
@@ -271,7 +309,9 @@ void FINet::onSocketError() {
 void FINet::onClosed() {
     if (!m_executing || !m_socket)
         return;
-    handle(m_reader.feed(m_socket->readAll()));
+    const HttpResponseReader::Result last = m_reader.feed(m_socket->readAll());
+    takeText();
+    handle(last);
     if (!m_executing)
         return;
     const HttpResponseReader::Result end = m_reader.closed(Protocol != icHTTPS || m_closeNotify);
@@ -320,23 +360,29 @@ void FINet::finish(qint16 state, long code, const QString& info) {
     dropSocket();
     if (state == 12) {
         m_headers = AnsiText::decode(m_reader.head());
-        if (m_reader.utf8()) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            m_text = decoder(m_reader.body());
-        } else {
-            m_text = AnsiText::decode(m_reader.body());
-        }
+        takeText();
+        if (!m_utf8Rest.isEmpty()) // a character cut at the end of the body
+            m_text += QString::fromUtf8(std::exchange(m_utf8Rest, QByteArray()));
         m_chunkAt = 0;
         m_responseCode = 0;
         m_responseInfo.clear();
         m_statusNumber = m_reader.status();
         emit StateChanged(8);
     } else {
+        m_text.clear(); // what came of a failed response is no response
+        m_utf8Rest.clear();
         m_responseCode = code;
         m_responseInfo = info;
     }
     // The client may start the next request from its handler.
     emit StateChanged(state);
+}
+
+QString FINet::TakeText() {
+    QString rest = m_chunkAt == 0 ? std::exchange(m_text, QString()) : m_text.mid(m_chunkAt);
+    m_text.clear();
+    m_chunkAt = 0;
+    return rest;
 }
 
 QString FINet::GetChunk(int maxChars) {

@@ -13,7 +13,8 @@
 // A body without a length or chunks runs to the end of the connection; over TLS it counts as
 // complete only when the server ended the channel with its closing message (close_notify), as a
 // connection that just stops may have been cut on the way. A response that names its length
-// twice is refused.
+// twice is refused. Interim replies (1xx) are no sign of life for the time-out. The body is
+// turned into text as it arrives, so it is held once, not as bytes and text besides.
 //
 // Cookies the server sets are kept for the life of the engine and sent back to it, so a bank
 // session that ties its requests by a cookie works as it did with the original engine.
@@ -72,6 +73,8 @@ public:
 
     // The next piece of the body as text, at most maxChars characters; "" when all is read.
     QString GetChunk(int maxChars);
+    // The rest of the body as text, all at once, without keeping a copy.
+    QString TakeText();
     // The named header's value (letter case ignored, the first one), or all headers (the status
     // line first, each line ended by CR LF) for an empty name.
     QString GetHeader(const QString& name = QString()) const;
@@ -94,6 +97,7 @@ private:
     void finish(qint16 state, long code = 0, const QString& info = QString());
     void fail(long code, const QString& info) { finish(11, code, info); }
     void dropSocket();
+    void takeText();
 
     QSslSocket* m_socket = nullptr;
     QTimer* m_timer = nullptr;
@@ -113,6 +117,7 @@ private:
     // the last response, as the members above return it
     QString m_headers;
     QString m_text;
+    QByteArray m_utf8Rest; // the start of a character whose other bytes are still to come
     qsizetype m_chunkAt = 0;
     long m_responseCode = 0;
     QString m_responseInfo;

@@ -19,7 +19,18 @@ HttpResponseReader::Result HttpResponseReader::feed(const QByteArray& bytes) {
     if (m_phase == Phase::Done)
         return Result::Complete;
     m_in += bytes;
-    return parse();
+    m_fed += bytes.size();
+    const Result result = parse();
+    m_progress = qMax(m_progress, m_fed - m_interim);
+    return result;
+}
+
+bool HttpResponseReader::addBody(const QByteArray& bytes) {
+    m_bodySize += bytes.size();
+    if (m_bodySize > kMaxBody)
+        return false;
+    m_body += bytes;
+    return true;
 }
 
 HttpResponseReader::Result HttpResponseReader::closed(bool cleanEnd) {
@@ -49,8 +60,10 @@ bool HttpResponseReader::parseHead(bool& more) {
     const QList<QByteArray> parts = statusLine.split(' ');
     bool numeric = false;
     const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
-    if (numeric && code >= 100 && code < 200 && code != 101)
+    if (numeric && code >= 100 && code < 200 && code != 101) {
+        m_interim += end + 4;
         return true; // an interim reply; the real one follows
+    }
     m_head = head;
     m_status = numeric ? code : 0;
     qint64 length = -1;
@@ -108,16 +121,14 @@ HttpResponseReader::Result HttpResponseReader::parse() {
         }
         case Phase::Body:
             if (m_remaining < 0) {
-                m_body += m_in;
-                m_in.clear();
-                if (m_body.size() > kMaxBody) {
+                if (!addBody(std::exchange(m_in, QByteArray()))) {
                     m_phase = Phase::Failed;
                     return Result::Invalid;
                 }
                 return Result::NeedMore; // until the server closes
             } else {
                 const qint64 take = qMin<qint64>(m_remaining, m_in.size());
-                m_body += m_in.left(take);
+                addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
                 m_in.remove(0, take);
                 m_remaining -= take;
                 if (m_remaining > 0)
@@ -141,7 +152,7 @@ HttpResponseReader::Result HttpResponseReader::parse() {
             sizeText = sizeText.trimmed();
             bool ok = !sizeText.isEmpty() && !sizeText.startsWith('-') && !sizeText.startsWith('+');
             const qint64 size = ok ? sizeText.toLongLong(&ok, 16) : 0;
-            if (!ok || size < 0 || size > kMaxBody - m_body.size()) {
+            if (!ok || size < 0 || size > kMaxBody - m_bodySize) {
                 m_phase = Phase::Failed;
                 return Result::Invalid;
             }
@@ -149,15 +160,25 @@ HttpResponseReader::Result HttpResponseReader::parse() {
             m_phase = size == 0 ? Phase::ChunkTrailer : Phase::ChunkData;
             continue;
         }
-        case Phase::ChunkData:
-            if (m_in.size() < m_remaining + 2)
+        case Phase::ChunkData: {
+            // Taken as it comes: a large chunk is never held twice.
+            const qint64 take = qMin<qint64>(m_remaining, m_in.size());
+            addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
+            m_in.remove(0, take);
+            m_remaining -= take;
+            if (m_remaining > 0)
                 return Result::NeedMore;
-            if (m_in.mid(m_remaining, 2) != "\r\n") {
+            m_phase = Phase::ChunkEnd;
+            continue;
+        }
+        case Phase::ChunkEnd:
+            if (m_in.size() < 2 && QByteArrayView("\r\n").startsWith(m_in))
+                return Result::NeedMore;
+            if (!m_in.startsWith("\r\n")) {
                 m_phase = Phase::Failed;
                 return Result::Invalid;
             }
-            m_body += m_in.left(m_remaining);
-            m_in.remove(0, m_remaining + 2);
+            m_in.remove(0, 2);
             m_phase = Phase::ChunkSize;
             continue;
         case Phase::ChunkTrailer: {

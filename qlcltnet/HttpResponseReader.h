@@ -3,10 +3,12 @@
 // and header lines), the body framed by Content-Length, chunks or the end of the connection.
 // Interim replies (1xx) are passed over. Heads over 64 KiB, bodies over 256 MiB, lengths or
 // chunk sizes that are no numbers, and a Content-Length given more than once are refused,
-// never allocated.
+// never allocated. The body is kept once: a caller that takes it piece by piece as it comes
+// (takeBody) holds the only copy.
 
 #include <QByteArray>
 #include <QList>
+#include <utility>
 
 class HttpResponseReader {
 public:
@@ -22,16 +24,23 @@ public:
     Result closed(bool cleanEnd = true);
 
     const QByteArray& head() const { return m_head; }
+    // The body bytes read and not yet taken.
     const QByteArray& body() const { return m_body; }
+    QByteArray takeBody() { return std::exchange(m_body, QByteArray()); }
+    // Bytes of the real response seen so far (interim replies not counted); it never goes
+    // down, so a server that sends only interim replies shows no progress.
+    qint64 progress() const { return m_progress; }
     // The status code of the status line; 0 when it has none.
     int status() const { return m_status; }
     bool utf8() const { return m_utf8; }
     const QList<QByteArray>& setCookies() const { return m_cookies; }
 
 private:
-    enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkTrailer, Done, Failed };
+    enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkEnd, ChunkTrailer, Done, Failed };
     Result parse();
     bool parseHead(bool& more);
+    // Appends to the body; false past the limit.
+    bool addBody(const QByteArray& bytes);
 
     QByteArray m_in;
     Phase m_phase = Phase::Head;
@@ -39,6 +48,10 @@ private:
     bool m_headRequest = false;
     QByteArray m_head;
     QByteArray m_body;
+    qint64 m_bodySize = 0; // taken or not
+    qint64 m_fed = 0;
+    qint64 m_interim = 0;
+    qint64 m_progress = 0;
     int m_status = 0;
     bool m_utf8 = false;
     QList<QByteArray> m_cookies;

@@ -11,9 +11,11 @@
 #include "TempHome.h"
 #include "clsRegistry.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -410,10 +412,62 @@ TEST_F(CWEBTest, TheTimeOutCountsSilenceNotTheWholeTransfer) {
     EXPECT_EQ(wait(0), QList<qint16>{11});
     EXPECT_EQ(web->ResponseCode(), 12002);
     EXPECT_EQ(messages.count(), 1);
+    // Interim replies, however many, are no answer: they do not hold the request open.
+    ScriptedReply continues = ScriptedReply::text("never");
+    continues.interimEveryMs = 300;
+    server.route("POST", "/continues", continues);
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/continues")), QStringLiteral("POST"),
+                            QStringLiteral("a=1")),
+              0);
+    EXPECT_EQ(wait(0), QList<qint16>{11});
+    EXPECT_EQ(web->ResponseCode(), 12002);
+    EXPECT_EQ(messages.count(), 2);
     // Outside the range, or no number: the default.
     for (const char* value : {"0", "abc", "99999"}) {
         writeIni(QStringLiteral("RequestTimeout"), QString::fromLatin1(value));
         EXPECT_EQ(makeClient()->RequestTimeout(), 60) << value;
+    }
+}
+
+TEST_F(CWEBTest, ALargeBodyIsHeldOnceAsText) {
+    // The client runs in a process of its own, whose peak memory is its alone. A body of
+    // 64 MiB may add its text (two bytes a character) and the read buffers, no copies of it.
+    constexpr qsizetype size = 64 * 1024 * 1024;
+    const QByteArray line = "Zahlung \xE4\xF6\xFC \x80 1'234.50\r\n";
+    const QByteArray body = line.repeated(size / line.size() + 1).left(size);
+    ASSERT_EQ(body.size(), size);
+    ScriptedReply oneChunk =
+        ScriptedReply::text(QByteArray::number(size, 16) + "\r\n" + body + "\r\n0\r\n\r\n");
+    oneChunk.headers = {{"Transfer-Encoding", "chunked"}};
+    oneChunk.untilClose = true; // the chunks are written out here
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+    } cases[] = {
+        {"length", ScriptedReply::text(body)},
+        {"one chunk", oneChunk},
+    };
+    server.route("GET", "/small", ScriptedReply::text("small"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("GET", "/large", c.reply);
+        QProcess probe;
+        probe.start(QStringLiteral(QL_BODY_PROBE),
+                    {url(QStringLiteral("/small")), url(QStringLiteral("/large"))});
+        ASSERT_TRUE(probe.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        while (probe.state() != QProcess::NotRunning && clock.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(probe.state(), QProcess::NotRunning);
+        const QByteArray output = probe.readAllStandardOutput().trimmed();
+        ASSERT_EQ(probe.exitCode(), 0) << output.toStdString();
+        const QList<QByteArray> numbers = output.split(' ');
+        ASSERT_EQ(numbers.size(), 3) << output.toStdString();
+        const qint64 grownBytes = (numbers[1].toLongLong() - numbers[0].toLongLong()) * 1024;
+        EXPECT_EQ(numbers[2].toLongLong(), size);
+        EXPECT_LE(grownBytes, 2 * size + 24 * 1024 * 1024)
+            << "peak grew by " << double(grownBytes) / size << " times the body";
     }
 }
 

@@ -55,7 +55,7 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
         {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", false, R::NeedMore,
          "half", 200},
         {"short chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", false,
-         R::NeedMore, "", 200},
+         R::NeedMore, "hel", 200},
         {"no head", "HTTP/1.1 200 OK\r\nContent-Le", false, R::NeedMore, "", 0},
         // Refused, never allocated.
         {"no status line", "<html>x</html>\r\n\r\n", false, R::Invalid, "", 0},
