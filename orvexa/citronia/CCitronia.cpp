@@ -214,8 +214,16 @@ void CCitronia::StepLogin() {
     // The password and the cancellation-list number go in the query: only over verified TLS.
     if (!isHttps(m_loginUrl) || !isHttps(m_uploadUrl)) {
         m_progress->Display(false);
-        WriteLog(QStringLiteral("Login refused: the addresses are not HTTPS"));
-        show(kTitle, res(79), MQLGlobal::vbCritical);
+        const bool login = !isHttps(m_loginUrl);
+        const QString address = (login ? m_loginUrl : m_uploadUrl).trimmed();
+        // An https address that is no valid address (its port) is told as such.
+        if (address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) {
+            WriteLog(QStringLiteral("Login refused: an address is not valid"));
+            show(kTitle, invalidAddressText(address, login), MQLGlobal::vbCritical);
+        } else {
+            WriteLog(QStringLiteral("Login refused: the addresses are not HTTPS"));
+            show(kTitle, res(79), MQLGlobal::vbCritical);
+        }
         m_continue = false;
         return;
     }
@@ -228,6 +236,9 @@ QString CCitronia::ConnectionErrorText(qint32 number) const {
         const QString host = QUrl(m_loginUrl.trimmed()).host();
         return res(20001).arg(host.isEmpty() ? QStringLiteral("-") : host, kSettingsKey);
     }
+    case ConnectionError::Kind::InvalidAddress:
+        return m_uploading ? invalidAddressText(m_uploadUrl.trimmed(), false)
+                           : invalidAddressText(m_loginUrl.trimmed(), true);
     case ConnectionError::Kind::Interrupted:
         return res(20011).arg(number);
     case ConnectionError::Kind::Certificate:
@@ -236,6 +247,11 @@ QString CCitronia::ConnectionErrorText(qint32 number) const {
         break;
     }
     return QString();
+}
+
+QString CCitronia::invalidAddressText(const QString& address, bool login) const {
+    return res(20031).arg(
+        address, login ? QStringLiteral("URL Login") : QStringLiteral("URL Upload"), kSettingsKey);
 }
 
 void CCitronia::ShowNotStarted(qint32 started) {
@@ -254,6 +270,7 @@ bool CCitronia::Connect() {
 qint32 CCitronia::SendLogin() {
     m_done = false;
     m_replyReceived = false;
+    m_uploading = false;
     CitroniaReply::LoginQuery q;
     q.contractNr = m_contractNr;
     q.userId = m_userId;
@@ -314,6 +331,7 @@ qint32 CCitronia::SendUpload() {
     const QString body = CitroniaReply::BuildUploadBody(f, content);
     m_done = false;
     m_replyReceived = false;
+    m_uploading = true;
     const qint32 started = m_web->Navigate(m_uploadUrl, QStringLiteral("POST"), body,
                                            QStringLiteral("Connection: Keep-Alive\r\n"));
     WriteLog(QStringLiteral("Upload #") + QString::number(started));

@@ -45,6 +45,8 @@ private:
     // The user's wording of a failed request, by the HTTP client's error number; empty for a
     // number without one.
     QString ConnectionErrorText(qint32 number) const;
+    // The address is not valid: which one, and the setting that holds it.
+    QString invalidAddressText(const QString& address, bool login) const;
     void ShowNotStarted(qint32 started);
     void setError(const QString& message);
 
@@ -56,6 +58,7 @@ private:
     QString m_loginUrl;
     QString m_uploadUrl;
     QString m_sessionUrl;
+    bool m_uploading = false; // the request under way is the upload
     qint32 m_delay = 500;
     QString m_softwareId = QStringLiteral("501");
     QString m_contractNr;

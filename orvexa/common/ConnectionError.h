@@ -7,14 +7,18 @@
 namespace ConnectionError {
 
 enum class Kind {
-    Other,       // the client's own text stays
-    Address,     // the server's name is not set, not known, or nobody answers there
-    Interrupted, // the connection broke or went silent: a request may have reached the bank
-    Certificate, // the server could not be verified: nothing was sent
+    Other,          // the client's own text stays
+    Address,        // the server's name is not set, not known, or nobody answers there
+    InvalidAddress, // the address itself is wrong (its port): nothing was sent
+    Interrupted,    // the connection broke or went silent: a request may have reached the bank
+    Certificate,    // the server could not be verified: nothing was sent
 };
 
 inline Kind kindOf(qint32 number) {
     switch (number) {
+    case 6:  // the port is out of range
+    case 13: // the port is not a number
+        return Kind::InvalidAddress;
     case 12006: // the address is no http or https address
     case 12007: // the name could not be resolved (or is empty)
     case 12029: // no connection could be made

@@ -222,6 +222,8 @@ QString CTalvex::ConnectionErrorText(qint32 number) const {
     case ConnectionError::Kind::Address:
         return text(20001).arg(m_hostName.isEmpty() ? QStringLiteral("-") : m_hostName,
                                m_settingsKey);
+    case ConnectionError::Kind::InvalidAddress:
+        return text(20031).arg(m_hostName, m_settingsKey);
     case ConnectionError::Kind::Interrupted:
         return text(20011).arg(number);
     case ConnectionError::Kind::Certificate:

@@ -503,6 +503,42 @@ TEST_F(CitroniaSession, ConnectionFailuresAreExplainedInTheUsersLanguage) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(CitroniaSession, AnAddressWithABadPortIsNamedWithItsSetting) {
+    const struct {
+        QString base;
+        int language;
+        QString expected; // %1: the login address
+    } cases[] = {
+        {QStringLiteral("https://127.0.0.1:99999"), 7,
+         QStringLiteral(
+             "Die Adresse des E-Banking-Servers der Postbank ist nicht gültig.\nAdresse: "
+             "%1\nKorrigieren Sie die Maschineneinstellung \"URL Login\" unter "
+             "SOFTWARE\\vandel\\orvexa\\Citronia; sie enthält diese Adresse. Es wurde "
+             "nichts gesendet.")},
+        {QStringLiteral("https://127.0.0.1:abc"), 12,
+         QStringLiteral("L'adresse du serveur e-banking de la banque postale n'est pas valable.\n"
+                        "Adresse\u00a0: %1\nCorrigez le paramètre machine \"URL Login\" sous "
+                        "SOFTWARE\\vandel\\orvexa\\Citronia\u00a0; il contient cette adresse. Rien "
+                        "n'a été envoyé.")},
+        // A port the address check lets through, which the client refuses.
+        {QStringLiteral("https://127.0.0.1:0"), 9,
+         QStringLiteral("The address of the postal bank's e-banking server is not valid.\nAddress: "
+                        "%1\nCorrect the machine setting \"URL Login\" under "
+                        "SOFTWARE\\vandel\\orvexa\\Citronia; it holds this address. Nothing was "
+                        "sent.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base.toStdString());
+        setAddresses(c.base);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit({login()}, c.language), 10);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.expected.arg(c.base + QString::fromLatin1(kLoginPath)));
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_F(CitroniaSession, TheConfiguredBrowserGetsTheAddressAsOneArgument) {
     // A browser that writes its arguments, one per line.
     const QString browser = testDb.home().file(QStringLiteral("browser.sh"));

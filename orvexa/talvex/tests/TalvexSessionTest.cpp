@@ -516,6 +516,45 @@ TEST_F(TalvexSessionTest, AnUnreachableOrMissingBankAddressIsExplainedInTheUsers
     EXPECT_TRUE(bank.steps().isEmpty());
 }
 
+TEST_F(TalvexSessionTest, ABankAddressWithABadPortIsNamedWithItsSetting) {
+    const struct {
+        QString host;
+        qint16 language;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1:99999"), 7,
+         QStringLiteral("Die Adresse des E-Banking-Servers der Bank ist nicht gültig.\nAdresse: "
+                        "127.0.0.1:99999\nKorrigieren Sie die Maschineneinstellung \"Fully "
+                        "Qualified Domain Name\" unter SOFTWARE\\vandel\\orvexa\\dorn; sie "
+                        "enthält die Adresse des Servers. Es wurde nichts gesendet.")},
+        {QStringLiteral("127.0.0.1:abc"), 12,
+         QStringLiteral(
+             "L'adresse du serveur e-banking de la banque n'est pas valable.\nAdresse\u00a0: "
+             "127.0.0.1:abc\nCorrigez le paramètre machine \"Fully Qualified Domain "
+             "Name\" sous SOFTWARE\\vandel\\orvexa\\dorn\u00a0; il contient l'adresse du "
+             "serveur. Rien n'a été envoyé.")},
+        {QStringLiteral("127.0.0.1:0"), 9,
+         QStringLiteral("The address of the bank's e-banking server is not valid.\nAddress: "
+                        "127.0.0.1:0\nCorrect the machine setting \"Fully Qualified Domain Name\" "
+                        "under SOFTWARE\\vandel\\orvexa\\dorn; it holds the server's address. "
+                        "Nothing was sent.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("LanguageId"), CallType::Let,
+                               {c.language});
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), c.host}});
+        Operator op({kGood}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 10);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, c.expected);
+        EXPECT_EQ(boxes.last().style & 0xF0, 16);
+    }
+    EXPECT_TRUE(bank.steps().isEmpty());
+}
+
 TEST_F(TalvexSessionTest, BalancesAreWrittenIntoTheAccountsAndAMissingOneIsReported) {
     ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")))
         << f.db.LastErrorDescription().toStdString();
