@@ -583,6 +583,36 @@ TEST_F(ESRWindow, PrintsTheCreditsOfTheDateWithTheirFees) {
     EXPECT_FALSE(feeLine.contains(QStringLiteral("113.45"))) << text.toStdString();
 }
 
+TEST_F(ESRWindow, EveryColumnHeadingShowsWholeInEveryLanguage) {
+    // One home through the four languages, as a user who changes the language: each window
+    // starts from the layout the one before stored.
+    for (auto language : {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+                          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        SCOPED_TRACE(language);
+        modResourceString::SetLanguage(language);
+        ScopedMessageAnswers answers;
+        auto w = open();
+        w->resize(1000, 520);
+        QApplication::processEvents();
+        ListGrid* grid = w->grdsESR();
+        QHeaderView* header = grid->horizontalHeader();
+        const int room = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                         header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        int shown = 0;
+        for (int c = 0; c < grid->Cols(); ++c) {
+            if (!grid->ColumnVisible(c))
+                continue;
+            ++shown;
+            const QString heading = grid->ColumnCaption(c);
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(heading) + room,
+                      header->sectionSize(c))
+                << heading.toStdString();
+        }
+        EXPECT_GE(shown, 8);
+        w->close();
+    }
+}
+
 TEST_F(ESRWindow, Screenshots) {
     QDir().mkpath(QStringLiteral(QL_SCREENSHOT_DIR));
     execSql(db.Database()->handle(),

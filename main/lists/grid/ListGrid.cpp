@@ -79,6 +79,19 @@ void ListGrid::fitCaption(int index) {
     }
 }
 
+void ListGrid::KeepFittingCaption(int index) {
+    if (index < 0 || index >= Cols())
+        return;
+    m_fittedWidths.insert(index, int(std::lround(ColumnWidthTwips(index) * logicalDpiX() / 1440.0)));
+    fitCaption(index);
+}
+
+bool ListGrid::CaptionFitted(int index) const {
+    return m_fittedWidths.contains(index) &&
+           m_fittedWidths.value(index) ==
+               int(std::lround(ColumnWidthTwips(index) * logicalDpiX() / 1440.0));
+}
+
 ListGrid::~ListGrid() = default;
 
 // Columns ------------------------------------------------------------------------------------

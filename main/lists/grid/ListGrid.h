@@ -55,6 +55,11 @@ public:
     QString HeaderStyle(int index) const;
     void SetHeaderStyle(int index, const QString& style);
     void ScrollToLeft();
+    // The width a column has now is the program's, not the user's (a stored first-use width):
+    // it follows the heading, also of another language, as the design width does.
+    void KeepFittingCaption(int index);
+    // True while a column has the width the program fitted to its heading.
+    bool CaptionFitted(int index) const;
 
     // Binds the list to a recordset (the window's; null: no rows) and shows it from the top;
     // the current row is added to the selection.

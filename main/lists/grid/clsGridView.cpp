@@ -198,8 +198,13 @@ void clsGridView::SetCols() {
             m_grid->SetColumnVisible(c, *visible != 0);
         if (!m_grid->ColumnVisible(c))
             continue;
-        if (const auto size = readLong(n("ColSize", c)); size && *size >= 0)
+        if (const auto size = readLong(n("ColSize", c)); size && *size >= 0) {
             m_grid->SetColumnWidthTwips(c, *size);
+            // The width first use chose for the heading, never changed since: it follows the
+            // heading of the language shown now.
+            if (const auto byDefault = readLong(n("DefColSize", c)); byDefault && *byDefault == *size)
+                m_grid->KeepFittingCaption(c);
+        }
         const auto position = readLong(n("ColPosition", c));
         if (position && *position >= 0)
             placed << std::pair<int, int>(*position, c);
@@ -223,8 +228,13 @@ void clsGridView::SetCols() {
 void clsGridView::SetColsSize() {
     if (!m_grid || !m_registry)
         return;
-    for (int c = 0; c < m_grid->Cols(); ++c)
-        m_registry->SetLong(n("ColSize", c), qint32(std::lround(m_grid->ColumnWidthTwips(c))));
+    for (int c = 0; c < m_grid->Cols(); ++c) {
+        const qint32 width = qint32(std::lround(m_grid->ColumnWidthTwips(c)));
+        m_registry->SetLong(n("ColSize", c), width);
+        // A width fitted to the heading stays the default, so the next language fits it again.
+        if (m_grid->CaptionFitted(c))
+            m_registry->SetLong(n("DefColSize", c), width);
+    }
 }
 
 void clsGridView::ColMove(int vnColIndex, int vnNewPos) {

@@ -345,3 +345,34 @@ TEST_F(GridViewController, WidthsAreStoredInTwips) {
 }
 
 } // namespace
+
+TEST_F(GridViewController, AStoredFirstUseWidthFollowsTheHeadingOfAnotherLanguage) {
+    const auto fits = [](ListGrid* grid, int c) {
+        const QString heading = grid->ColumnCaption(c);
+        return grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading) <
+               grid->horizontalHeader()->sectionSize(c);
+    };
+    const QString longer = QStringLiteral("Une en-tête bien plus longue que la colonne");
+    { PaymentsWindow first; } // first use stores widths for its headings
+    const auto firstDefault2 = storedLong(key, QStringLiteral("DefColSize2"));
+    ASSERT_TRUE(firstDefault2.has_value());
+    // The user narrowed column 2; column 1 keeps the width first use gave it.
+    store(key, QStringLiteral("ColSize2"), 600);
+    {
+        PaymentsWindow w;
+        // The headings of another language, as LoadCaptions sets them.
+        for (int c : {1, 2})
+            w.grid->listModel()->setHeaderData(c, Qt::Horizontal, longer);
+        EXPECT_TRUE(fits(w.grid, 1)) << w.grid->horizontalHeader()->sectionSize(1);
+        EXPECT_NEAR(w.grid->ColumnWidthTwips(2), 600, 15) << "the user's width stays";
+        w.view->SetColsSize();
+    }
+    // Stored as the default again: the next language fits it anew, also a shorter one.
+    EXPECT_EQ(storedLong(key, QStringLiteral("ColSize1")),
+              storedLong(key, QStringLiteral("DefColSize1")));
+    EXPECT_GT(*storedLong(key, QStringLiteral("ColSize1")), 1500);
+    EXPECT_EQ(storedLong(key, QStringLiteral("DefColSize2")), firstDefault2);
+    PaymentsWindow again;
+    EXPECT_NEAR(again.grid->ColumnWidthTwips(1), 1500, 15) << "back to the design width";
+    EXPECT_NEAR(again.grid->ColumnWidthTwips(2), 600, 15);
+}
