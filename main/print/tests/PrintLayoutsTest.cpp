@@ -174,10 +174,18 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
                                    {"Field3", 1132},
                                    {"AccountType", 1341}};
             const Labels options = {{"Title", 1336}, {"Field1", 1335}};
+            // The labels the ESR credits window hands its list.
+            const Labels credited = {
+                {"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
+                {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
+                {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
+                {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105},
+                {"lblFileDate", 1098}};
             const Labels none = {};
             const Labels& texts = report == QLatin1String("TolDCred")  ? credits
                                   : report == QLatin1String("PyEdDEB") ? debits
                                   : report == QLatin1String("TolOpt")  ? options
+                                  : report == QLatin1String("ESRAvis") ? credited
                                                                        : none;
             for (const auto& [name, text] : texts)
                 formulas.Append(QString::fromLatin1(name),
