@@ -132,9 +132,8 @@ QList<ListColumn> ReadyColumns() {
         QStringLiteral("CRE_AccountNr"), 1500, Qt::AlignLeft,
         QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-    c << sortColumn(
-        QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft, QStringLiteral("USD_AccountNr"),
-        [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
+    c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+                    QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr, false);
     c << sortColumn(
         QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft, QStringLiteral("USD_Description1"),
         [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);
@@ -196,7 +195,7 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
                         // A postal sub-order of an account not in the user's list stays
                         // empty; only a sub-order without an account looks at its payments.
                         if (!own.isEmpty() || !r.Value(QStringLiteral("SOD_DueDate")).isNull())
-                            return own;
+                            return modCheck::FormatIBAN(own);
                         return ofPayments(r, &Summary::account);
                     });
     // Count and total: an order for one bank shows its own, any other its sub-order's.
@@ -252,23 +251,25 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
         c << described(QString::fromLatin1(key), QString::fromLatin1(fieldName), sort, width, align,
                        std::move(format), visible, int(c.size()));
     };
+    // The first columns are narrow enough to keep the amount in view at the window's first
+    // size; a heading wider than its column widens it.
     add(
-        "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 1500, Qt::AlignLeft,
+        "HOSTID", "PAY_HostId", QStringLiteral("PAY_HostId, SOD_ReferenceId"), 800, Qt::AlignLeft,
         [vOrderState](JetRecordset& r) {
             const int16_t state = vOrderState();
             return state == 3 || state == 4 ? field(r, "PAY_HostId") : QString();
         },
         true);
     add(
-        "BENEFNAME", "PAY_BeneficiaryName", kBenefSort, 2000, Qt::AlignLeft,
+        "BENEFNAME", "PAY_BeneficiaryName", kBenefSort, 1500, Qt::AlignLeft,
         [](JetRecordset& r) { return field(r, "PAY_BeneficiaryName"); }, true);
     add(
-        "BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 2000, Qt::AlignLeft,
+        "BENEFLOCATION", "PAY_BeneficiaryCity", kCitySort, 1500, Qt::AlignLeft,
         [](JetRecordset& r) { return PaymentCells::BeneficiaryZipCity(r); }, true);
-    add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), 1000,
+    add("CURRENCY", "PAY_CurrencyCode", QStringLiteral("CTY_CurrencyCode, PAY_CurrencyCode"), 800,
         Qt::AlignLeft, currencyCell, true);
     add(
-        "AMOUNT", "PAY_AmountCHF", kAmountSort, 2000, Qt::AlignRight,
+        "AMOUNT", "PAY_AmountCHF", kAmountSort, 1400, Qt::AlignRight,
         [](JetRecordset& r) { return PaymentCells::Amount(r); }, true);
     add("DUEDATE", "PAY_DueDate", QStringLiteral("PAY_DueDate"), 1300, Qt::AlignLeft, dueCell,
         true);
@@ -294,9 +295,8 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
         "CREACCOUNTNR", "CRE_PostAccountNr", QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         1500, Qt::AlignLeft, [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
         false);
-    add(
-        "USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
-        [](JetRecordset& r) { return field(r, "USD_AccountNr"); }, false);
+    add("USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+        PaymentCells::DebitAccountNr, false);
     add(
         "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,
         Qt::AlignLeft, [](JetRecordset& r) { return field(r, "USD_Description1"); }, false);

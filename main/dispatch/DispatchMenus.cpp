@@ -1,6 +1,7 @@
 #include "DispatchMenus.h"
 
 #include "AppError.h"
+#include "DispatchPictures.h"
 #include "FESRManager.h"
 #include "MInternetSettings.h"
 #include "MLog.h"
@@ -190,12 +191,17 @@ Actions Build(QMainWindow* rfrmWindow) {
     QToolBar* toolbar = rfrmWindow->addToolBar(QString());
     toolbar->setObjectName(QStringLiteral("tolToolbar"));
     toolbar->setMovable(false);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Pictures with their tips, as on the other work windows: with texts the buttons and the
+    // navigation control did not fit the window's first width.
+    toolbar->setIconSize(QSize(16, 16));
     for (const Entry& button : kToolButtons) {
         if (button.name[0] == '-')
             toolbar->addSeparator();
         else
-            named(toolbar->addAction(QString()), button.name);
+            named(
+                toolbar->addAction(
+                    DispatchPictures::toolbarPicture(QString::fromLatin1(button.name)), QString()),
+                button.name);
     }
     actions.value(QStringLiteral("Filter"))->setCheckable(true);
     actions.value(QStringLiteral("Online"))->setEnabled(false);

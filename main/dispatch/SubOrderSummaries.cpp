@@ -5,6 +5,7 @@
 #include "JetRecordset.h"
 #include "MDateFunctions.h"
 #include "clsDatabase.h"
+#include "modCheck.h"
 
 #include <QDateTime>
 #include <QList>
@@ -49,6 +50,8 @@ const SubOrderSummaries::Summary& SubOrderSummaries::Of(clsDatabase* rdbDatabase
             summary.dueDate = MDateFunctions::FormatDate(Variant(dates.first())) +
                               (dates.size() > 1 ? QStringLiteral(" …") : QString());
         summary.currency = currencies.join(QStringLiteral(", "));
+        for (QString& account : accounts)
+            account = modCheck::FormatIBAN(account);
         summary.account = accounts.join(QStringLiteral(", "));
     }
     return *m_summaries.insert(vlngSubOrderId, summary);

@@ -14,7 +14,8 @@ class SubOrderSummaries {
 public:
     struct Summary {
         // The earliest due date, followed by " …" when there are several; the currencies and
-        // the debit accounts in the user's list, sorted and joined by ", ".
+        // the debit accounts in the user's list (an IBAN in groups of four), sorted and joined by
+        // ", ".
         QString dueDate, currency, account;
     };
 

@@ -1,10 +1,12 @@
 // What the dispatch lists show in their cells, read from the fixture's orders and payments
 // without a window: the order rows of bank and postal orders, the summary a bank order's row
-// takes from its payments, and the payments' bank numbers by the state of their order.
+// takes from its payments, the payments' bank numbers by the state of their order, and the
+// debit accounts of these and the payment editing window's lists.
 
 #include "DispatchColumns.h"
 #include "DispatchQueries.h"
 #include "DispatchTestSupport.h"
+#include "EditPaymentsColumns.h"
 #include "JetRecordset.h"
 #include "SubOrderSummaries.h"
 #include "modGlobalPayments.h"
@@ -75,7 +77,8 @@ TEST(DispatchColumns, OrderRowsShowTheOrdersOrTheSubOrdersFigures) {
     }
     // Only the bank order's row needed its payments.
     EXPECT_GT(asked, 0);
-    EXPECT_EQ(cells(columns, *rs, "SOD_Id", 13, {"USD_AccountNr"}), "CH-B3, CH2300700110012345678");
+    EXPECT_EQ(cells(columns, *rs, "SOD_Id", 13, {"USD_AccountNr"}),
+              "CH-B3, CH23 0070 0110 0123 4567 8");
     // A postal sub-order whose account the user may not use stays without one.
     f.db.Execute("UPDATE SubOrders SET SOD_DebitorId=99 WHERE SOD_Id=16;");
     rs = orders(f.db, false);
@@ -160,4 +163,54 @@ TEST(SubOrderSummaries, ReadOncePerSubOrderUntilCleared) {
     summaries.Clear();
     EXPECT_EQ(summaries.Of(&f.db, 10).currency.toStdString(), "CHF");
     EXPECT_EQ(summaries.Of(&f.db, 14).dueDate.toStdString(), "23.04.2024");
+}
+
+TEST(DispatchColumns, DebitAccountsShowAnIbanInGroupsOfFourWhereverListed) {
+    DispatchFixture f;
+    const QString oneOf2 = f.column("SELECT MIN(PAY_Id) FROM Payments WHERE PAY_DebitorId=2");
+    const QString oneOf1 = f.column("SELECT MIN(PAY_Id) FROM Payments WHERE PAY_DebitorId=1");
+    ASSERT_FALSE(oneOf2.isEmpty());
+    ASSERT_FALSE(oneOf1.isEmpty());
+    const QString payments = QStringLiteral(
+        "SELECT * FROM Payments INNER JOIN UserDebitors ON PAY_DebitorId = USD_DebitorId");
+    struct Case {
+        const char* list;
+        QList<ListColumn> columns;
+        const char* column;
+        QString sql;
+        const char* key;
+        QString id;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"dispatch, ready", DispatchColumns::ReadyColumns(), "USD_AccountNr", payments, "PAY_Id",
+         oneOf2, "CH23 0070 0110 0123 4567 8"},
+        {"dispatch, ready, postal", DispatchColumns::ReadyColumns(), "USD_AccountNr", payments,
+         "PAY_Id", oneOf1, "80-12345-6"},
+        {"dispatch, order's payments", DispatchColumns::PaymentColumns(true, [] { return 0; }),
+         "USDACCOUNTNR", payments, "PAY_Id", oneOf2, "CH23 0070 0110 0123 4567 8"},
+        {"dispatch, imported order's payments",
+         DispatchColumns::PaymentColumns(false, [] { return 0; }), "USDACCOUNTNR", payments,
+         "PAY_Id", oneOf2, "CH23 0070 0110 0123 4567 8"},
+        {"editing, payments", EditPaymentsColumns::PaymentsColumns(), "11", payments, "PAY_Id",
+         oneOf2, "CH23 0070 0110 0123 4567 8"},
+        {"editing, archive", EditPaymentsColumns::ArchiveColumns(false), "USDACCOUNTNR", payments,
+         "PAY_Id", oneOf2, "CH23 0070 0110 0123 4567 8"},
+        {"editing, accounts", EditPaymentsColumns::DebitorsColumns(), "ACCOUNTNR",
+         QStringLiteral("SELECT * FROM Debitors"), "DEB_Id", QStringLiteral("2"),
+         "CH23 0070 0110 0123 4567 8"},
+        {"editing, accounts, postal", EditPaymentsColumns::DebitorsColumns(), "ACCOUNTNR",
+         QStringLiteral("SELECT * FROM Debitors"), "DEB_Id", QStringLiteral("1"), "80-12345-6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(f.db.OpenRecordset(rs, c.sql, 2));
+        EXPECT_EQ(cells(c.columns, *rs, QString::fromLatin1(c.key), c.id.toInt(),
+                        {QString::fromLatin1(c.column)}),
+                  c.shown);
+    }
+    // The stored number stays as it was: the lists only show it grouped.
+    EXPECT_EQ(f.column("SELECT USD_AccountNr FROM UserDebitors WHERE USD_DebitorId=2"),
+              "CH2300700110012345678");
 }

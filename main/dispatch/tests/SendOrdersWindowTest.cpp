@@ -15,11 +15,14 @@
 #include "ScopedMessageAnswers.h"
 #include "UrlCatcher.h"
 #include "ctlIPI.h"
+#include "ctlToolBar.h"
 #include "frmArchive.h"
 #include "frmPaymentsList.h"
 #include "frmSendOrders.h"
 #include "modGlobal.h"
+#include "modCheck.h"
 #include "modGlobalPayments.h"
+#include "modRegistryApp.h"
 #include "modResourceString.h"
 
 #include <QAction>
@@ -42,6 +45,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -328,6 +333,77 @@ TEST_F(SendOrdersWindow, ArchivingAnAcceptedOrderAsksWithItsPaymentCount) {
     EXPECT_FALSE(keysOf(w, "grdsOrders", "SOD_Id").contains("11"));
 }
 
+TEST_F(SendOrdersWindow, AtItsFirstSizeEveryToolbarButtonAndTheAmountsAreInView) {
+    // A user without a stored placement: the work windows open at the shared default size.
+    const QSize first(modRegistryApp::GetWindowWidth(), modRegistryApp::GetWindowHeight());
+    const struct {
+        int16_t language;
+        const char* letter;
+    } cases[] = {{modResourceString::LanguageGerman, "D"},
+                 {modResourceString::LanguageFrench, "F"},
+                 {modResourceString::LanguageItalian, "I"},
+                 {modResourceString::LanguageEnglish, "E"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        modResourceString::SetLanguage(c.language);
+        modGlobal::BuildPaymentQuery();
+        frmSendOrders w;
+        w.resize(first);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_LE(w.width(), 600);
+        auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("tolToolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        // Nothing goes behind the overflow button.
+        for (QToolButton* b : toolbar->findChildren<QToolButton*>()) {
+            if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+                EXPECT_FALSE(b->isVisible()) << "the overflow button";
+            }
+        }
+        for (QAction* a : toolbar->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            QWidget* shown = toolbar->widgetForAction(a);
+            ASSERT_NE(shown, nullptr) << a->objectName().toStdString();
+            EXPECT_TRUE(shown->isVisible()) << a->objectName().toStdString();
+            EXPECT_TRUE(toolbar->rect().contains(shown->geometry()))
+                << a->objectName().toStdString();
+        }
+        auto* navigation = toolbar->findChild<ctlToolBar*>(QStringLiteral("ctlToolBar"));
+        ASSERT_NE(navigation, nullptr);
+        EXPECT_TRUE(navigation->isVisible());
+        EXPECT_TRUE(toolbar->rect().contains(navigation->geometry()));
+        const QString dir = QStringLiteral(QL_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        w.grab().save(dir + "/frmSendOrders-first-size-ready-" + c.letter + ".png");
+
+        // The amounts of the ready list and of an order's payments, whole.
+        auto amountInView = [](ListGrid* g, const QString& key) {
+            int column = -1;
+            const QList<ListColumn>& columns = g->listModel()->columns();
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].name == key ||
+                    (columns[i].properties && columns[i].properties->FieldName() == key))
+                    column = i;
+            EXPECT_GE(column, 0) << key.toStdString();
+            if (column < 0)
+                return;
+            const int right = g->columnViewportPosition(column) + g->columnWidth(column);
+            EXPECT_LE(right, g->viewport()->width())
+                << g->objectName().toStdString() << " " << key.toStdString();
+        };
+        amountInView(w.grid("grdsREADYPayments"), QStringLiteral("PAY_AmountCHF"));
+        w.ShowTab(1);
+        pick(w, "grdsOrders", "SOD_Id", 13);
+        w.RefreshTab(1);
+        QApplication::processEvents();
+        amountInView(w.grid("grdsPayments"), QStringLiteral("AMOUNT"));
+        w.grab().save(dir + "/frmSendOrders-first-size-orders-" + c.letter + ".png");
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    modGlobal::BuildPaymentQuery();
+}
+
 TEST_F(SendOrdersWindow, ScreenshotsOfTheTabsInGermanAndFrench) {
     // Order 10 as order creation leaves a bank order: its sub-order carries only the order.
     f.db.Execute("UPDATE SubOrders SET SOD_DueDate=NULL, SOD_CurrencyCode=NULL, "
@@ -470,10 +546,14 @@ TEST_F(SendOrdersWindow, CreatesAnOrderFromThreeReadyPayments) {
     EXPECT_EQ(cell(4), f.column("SELECT DISTINCT PAY_CurrencyCode FROM Payments WHERE "
                                 "PAY_SubOrderId=" + sod + " ORDER BY 1")
                            .replace(u',', QStringLiteral(", ")));
-    EXPECT_EQ(cell(5), f.column("SELECT DISTINCT USD_AccountNr FROM Payments JOIN UserDebitors ON "
-                                "PAY_DebitorId=USD_DebitorId WHERE PAY_SubOrderId=" + sod +
-                                " ORDER BY 1")
-                           .replace(u',', QStringLiteral(", ")));
+    // The accounts the payments share, an IBAN in groups of four.
+    QStringList accounts = f.column("SELECT DISTINCT USD_AccountNr FROM Payments JOIN UserDebitors "
+                                    "ON PAY_DebitorId=USD_DebitorId WHERE PAY_SubOrderId=" +
+                                    sod + " ORDER BY 1")
+                               .split(u',');
+    for (QString& account : accounts)
+        account = modCheck::FormatIBAN(account);
+    EXPECT_EQ(cell(5), accounts.join(QStringLiteral(", ")));
     EXPECT_FALSE(cell(5).isEmpty());
 }
 
