@@ -462,14 +462,22 @@ const Damage Damages[] = {
          return c;
      },
      "\"Photo\""},
+    // A misdirected write: the page of some employees' notes holds another such page.
+    {"Jet 3 page of memos replaced by another one", "nwind.mdb",
+     [](const QByteArray& b) {
+         QByteArray c = b;
+         c.replace(175 * 2048, 2048, b.mid(107 * 2048, 2048));
+         return c;
+     },
+     "\"Notes\""},
     {"Jet 3 page of a category picture zeroed", "nwind.mdb",
      [](const QByteArray& b) { return overwritten(b, 27, 2048, '\0'); }, "\"Picture\""},
 };
 
 // The long-value pages the cases above change are what they say they are.
-TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPictures) {
+TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPicturesAndNotes) {
     const QByteArray b = fileBytes(dataFile("nwind.mdb"));
-    for (int page : {27, 96, 100, 101, 106, 111, 112}) {
+    for (int page : {27, 96, 100, 101, 106, 107, 111, 112, 175}) {
         const QByteArray head = b.mid(page * 2048, 8);
         EXPECT_EQ(head[0], '\x01') << page;
         EXPECT_EQ(head.mid(4), QByteArray("LVAL")) << page;
