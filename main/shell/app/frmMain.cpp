@@ -130,7 +130,10 @@ QString res(int16_t number) {
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_dlgCommon(std::make_unique<CommonDialog>()) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    // A fixed single border with the close box only: without the customize hint the window
+    // system adds its default minimise and maximise buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
     buildBody();

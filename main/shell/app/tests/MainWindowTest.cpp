@@ -83,6 +83,30 @@ TEST(MainWindow, ScreenshotsAndCaptionsInGermanAndFrench) {
     }
 }
 
+TEST(MainWindow, FixedSingleBorderWithTheCloseBoxOnly) {
+    AppHome home;
+    ASSERT_TRUE(AppHome::start());
+    frmMain* main = modMain::MainWindow();
+    ASSERT_NE(main, nullptr);
+    const Qt::WindowFlags flags = main->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    // Without the customize hint the window system puts its default buttons on the frame.
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    for (const auto& [flag, wanted] :
+         {std::pair{Qt::WindowTitleHint, true}, std::pair{Qt::WindowSystemMenuHint, true},
+          std::pair{Qt::WindowCloseButtonHint, true},
+          std::pair{Qt::WindowMinimizeButtonHint, false},
+          std::pair{Qt::WindowMaximizeButtonHint, false},
+          std::pair{Qt::WindowFullscreenButtonHint, false},
+          std::pair{Qt::MSWindowsFixedSizeDialogHint, true},
+          std::pair{Qt::FramelessWindowHint, false}})
+        EXPECT_EQ(flags.testFlag(flag), wanted) << std::hex << int(flag);
+    // The size cannot be changed.
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());
+    EXPECT_EQ(main->size(), main->minimumSize());
+    modMain::Shutdown();
+}
+
 TEST(MainWindow, PaymentReceiptsWithoutAnESRAccountOnlySaySo) {
     // The demo without the participant number of its bank account.
     AppHome home(DbResources::demoDataSql() + QStringLiteral("\nUPDATE ESRInfo SET ESI_ESRNr = NULL;"),
