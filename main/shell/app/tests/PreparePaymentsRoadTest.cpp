@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -294,4 +295,49 @@ TEST_F(PreparePaymentsRoad, TheRemindersSignatureButtonLeadsThere) {
     ASSERT_NE(prepare, nullptr);
     EXPECT_TRUE(prepare->isVisible());
     EXPECT_FALSE(modMain::MainWindow()->isVisible());
+}
+
+TEST_F(PreparePaymentsRoad, TheFirstEscapeAfterASwitchGoesBackToTheMainWindow) {
+    // Escape as the user presses it: through the window system to the window that has the
+    // keyboard, right after the switch, without a click into the window first.
+    const struct {
+        const char* name;
+        bool fromEditing;
+    } cases[] = {{"main window's navigation", false}, {"editing window's navigation", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHome home(TestDatabase::basicFixture(), false);
+        AppHome::setUser(QStringLiteral("LastUsedClient"), 1);
+        AppHome::setUser(QStringLiteral("ShowClientSelection"), 0);
+        ASSERT_TRUE(startLoggedIn());
+        frmMain* main = modMain::MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        auto* navigation = main->findChild<ctlToolBar*>(QStringLiteral("ctlToolBar"));
+        if (c.fromEditing) {
+            QTest::mouseClick(navigation->chkZ(), Qt::LeftButton);
+            QWidget* edit = modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex);
+            ASSERT_NE(edit, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(edit));
+            navigation = edit->findChild<ctlToolBar*>(QStringLiteral("ctlToolBar"));
+        }
+        ASSERT_TRUE(navigation->chkU()->isVisible());
+        QTest::mouseClick(navigation->chkU(), Qt::LeftButton);
+        auto* prepare = qobject_cast<frmPreparePayments*>(
+            modGlobal::GetWorkWindow(modGlobal::PreparePaymentsIndex));
+        ASSERT_NE(prepare, nullptr);
+        ASSERT_EQ(modGlobal::CurrentWindowIndex(), modGlobal::PreparePaymentsIndex);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prepare));
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        ASSERT_EQ(keyboard, prepare->windowHandle());
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+        EXPECT_EQ(modGlobal::CurrentWindowIndex(), modGlobal::MainWindowIndex)
+            << "focus on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString() +
+                          QApplication::focusWidget()->metaObject()->className()
+                    : std::string("nothing"));
+        EXPECT_TRUE(main->isVisible());
+        modMain::Shutdown();
+    }
 }
