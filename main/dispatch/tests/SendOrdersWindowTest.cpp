@@ -13,6 +13,7 @@
 #include "MQLGlobal.h"
 #include "PostalSlips.h"
 #include "ScopedMessageAnswers.h"
+#include "SelectedFigures.h"
 #include "UrlCatcher.h"
 #include "ctlIPI.h"
 #include "ctlToolBar.h"
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -775,6 +777,68 @@ TEST_F(SendOrdersWindow, DisconnectIsHiddenAndStaysOff) {
     w.EnableOnline(true);
     EXPECT_FALSE(disconnectEntry->isEnabled());
     EXPECT_FALSE(w.action("Online")->isEnabled());
+}
+
+// The ready payments' total follows the selection, whatever changed it.
+TEST_F(SendOrdersWindow, TheReadyPaymentsSelectionTotalFollowsWhatTheGridSelects) {
+    frmSendOrders w;
+    w.resize(1000, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ListGrid* grid = w.grid("grdsREADYPayments");
+    ASSERT_GE(grid->Rows(), 4);
+    const auto click = [grid](int row, Qt::KeyboardModifiers mods = {}) {
+        const QModelIndex at = grid->model()->index(row, grid->ColumnAtDisplayPosition(0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, grid->visualRect(at).center());
+    };
+    const auto key = [grid](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        grid->setFocus();
+        QTest::keyClick(grid, k, mods);
+    };
+    // What the grid highlights, summed from the rows' own fields.
+    const auto highlighted = [grid] {
+        SelectedFigures f{0, 0};
+        std::shared_ptr<JetRecordset> rs = grid->Recordset();
+        for (const QModelIndex& row : grid->selectionModel()->selectedRows()) {
+            rs->SetBookmark(grid->listModel()->bookmark(row.row()));
+            if (rs->Value(QStringLiteral("PAY_AmountInCHF")).toBool())
+                f.cents += rs->Value(QStringLiteral("PAY_AmountCHF")).toCurrency().raw() / 100;
+            ++f.count;
+        }
+        return f;
+    };
+    const struct {
+        const char* action;
+        std::function<void()> run;
+        long selected;
+    } steps[] = {
+        {"click on the second row", [&] { click(1); }, 1},
+        {"click on the third row", [&] { click(2); }, 1},
+        {"Ctrl+click on the first row", [&] { click(0, Qt::ControlModifier); }, 2},
+        {"click on the first row", [&] { click(0); }, 1},
+        {"Shift+click on the third row", [&] { click(2, Qt::ShiftModifier); }, 3},
+        {"Home", [&] { key(Qt::Key_Home); }, 1},
+        {"Down", [&] { key(Qt::Key_Down); }, 1},
+        {"Shift+Down", [&] { key(Qt::Key_Down, Qt::ShiftModifier); }, 2},
+        {"click on the second column's header",
+         [&] {
+             QHeaderView* header = grid->horizontalHeader();
+             const int column = grid->ColumnAtDisplayPosition(1);
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(column) + 5,
+                                      header->height() / 2));
+         },
+         1},
+        {"Ctrl+A", [&] { key(Qt::Key_A, Qt::ControlModifier); }, grid->Rows()},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        QApplication::processEvents();
+        const SelectedFigures inGrid = highlighted();
+        EXPECT_EQ(inGrid.count, step.selected) << step.action;
+        EXPECT_EQ(shownSelection(w.ReadyTotalText()), inGrid)
+            << step.action << ": " << w.ReadyTotalText().toStdString();
+    }
 }
 
 TEST_F(SendOrdersWindow, CtrlASelectsTheShownTabsPaymentsWhereverTheFocusIs) {

@@ -10,6 +10,7 @@
 #include "ProbeWindows.h"
 #include "QStringPrint.h"
 #include "ScopedMessageAnswers.h"
+#include "SelectedFigures.h"
 #include "ScopedLocaleOverride.h"
 #include "SqliteStatement.h"
 #include "TempHome.h"
@@ -30,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -412,29 +412,6 @@ TEST_F(EditPaymentsWindow, HeaderClicksKeysAndRowStylesOfTheLists) {
     w.option(0, AccountKind::All)->setChecked(true);
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), w.option(0, AccountKind::All));
-}
-
-// Count and CHF total in cents; -1 when the text has no such part.
-struct SelectedFigures {
-    long count = -1;
-    long long cents = -1;
-    bool operator==(const SelectedFigures&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SelectedFigures& f) {
-    return out << f.count << " rows, " << f.cents << " cents";
-}
-
-// The selection part of a tab's total box, as the user reads it.
-SelectedFigures shownSelection(const QString& box) {
-    static const QRegularExpression part(
-        QStringLiteral(R"(selektiert\s+(\d+)\s+\S+\s+Total CHF\s+(-?[\d'.]+)\s*$)"));
-    const QRegularExpressionMatch m = part.match(box);
-    if (!m.hasMatch())
-        return {};
-    const QStringList amount = m.captured(2).remove(u'\'').split(u'.');
-    return {m.captured(1).toLong(),
-            amount.value(0).toLongLong() * 100 + amount.value(1).leftJustified(2, u'0').toLongLong()};
 }
 
 TEST_F(EditPaymentsWindow, TheSelectionTotalFollowsWhatTheGridSelects) {
