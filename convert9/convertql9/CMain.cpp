@@ -253,7 +253,8 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     const auto check = OldDatabaseCheck::Inspect(vstrDatabaseName, reading.Progress());
     reading.hide();
     if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
-        MLog::WriteLog(QStringLiteral("Old database refused: ") + check.why);
+        MLog::WriteLog(QStringLiteral("Old database refused: ") + vstrDatabaseName +
+                       QStringLiteral(": ") + check.why);
         if (check.outcome == OldDatabaseCheck::Outcome::CannotOpen)
             return failWith(105, vstrDatabaseName);
         if (check.outcome == OldDatabaseCheck::Outcome::Damaged)
@@ -425,8 +426,8 @@ bool CMain::ReplaceCurrent() {
         convertStepHook(Step::Replaced);
     m_current->CloseDataBase();
     m_current.reset();
-    // N goes on as the current database itself: what follows the announcement (the migration
-    // of the postal contracts) writes there.
+    // N goes on as the current database itself for what follows the announcement (the
+    // postal contracts were migrated in the working copy before).
     auto reopened = std::make_unique<clsDatabase>();
     QString why;
     if (reopened->Initialize(m_currentPath, system, m_user, m_password, true, false) &&
