@@ -414,6 +414,10 @@ TEST_F(DamagedFilesTest, EZAG) {
             closedGroup({p1, postalPayment(2, "800001514", "x")}),
             QStringLiteral("Record 3 of the file: the field \"Account\" holds \"x\", which the "
                            "layout does not allow there.")},
+           {"beneficiary of a bank account whose account is blank",
+            closedGroup({p1, withFields(postalPayment(2, "800001514"), {{263, "Anna Weber"}})}),
+            QStringLiteral("Record 3 of the file: the field \"Beneficiary\" holds \"Anna "
+                           "Weber\", which the layout does not allow there.")},
            {"header and total without payments", header + ezagTotalFor(header),
             QStringLiteral("The file holds no payments")},
            {"no header record", p1 + p2 + ezagTotalFor(header + p1 + p2),
