@@ -515,8 +515,9 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
 
 TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlierFile) {
     IniFile link(home(QStringLiteral("XRBLink.ini")));
+    // A short silence limit: the stalled replies end after it, not after a minute.
     ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("RequestTimeout"),
-                                 QStringLiteral("1")));
+                                 QStringLiteral("2")));
     ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
     ASSERT_TRUE(f.db.Execute(QStringLiteral(
         "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
