@@ -317,33 +317,52 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
     return true;
 }
 
-QMap<QString, QString> JetFileReader::UserDefinedProperties() {
-    QMap<QString, QString> result;
-    if (!m_mdb)
-        return result;
+bool JetFileReader::UserDefinedProperties(QMap<QString, QString>* properties) {
+    properties->clear();
+    if (!m_mdb) {
+        m_lastError = QStringLiteral("No Jet database is open.");
+        return false;
+    }
+    const auto damaged = [&] {
+        m_lastError = QStringLiteral("The file \"%1\" is incomplete or damaged: the properties "
+                                     "of the database cannot be read whole.")
+                          .arg(m_path);
+        properties->clear();
+        return false;
+    };
     char sysObjects[] = "MSysObjects";
     TablePtr t(mdb_read_table_by_name(m_mdb, sysObjects, MDB_ANY));
     if (!t || !mdb_read_columns(t.get()))
-        return result;
+        return damaged();
     mdb_rewind_table(t.get());
     std::vector<char> name(BindSize), prop(BindSize);
     char nameCol[] = "Name", propCol[] = "LvProp";
     mdb_bind_column_by_name(t.get(), nameCol, name.data(), nullptr);
     const int propNum = mdb_bind_column_by_name(t.get(), propCol, prop.data(), nullptr);
     if (propNum < 1)
-        return result;
+        return true;
+    const qint64 pageCount = QFileInfo(m_path).size() / m_mdb->fmt->pg_size;
     while (mdb_fetch_row(t.get())) {
         if (std::strcmp(name.data(), "UserDefined") != 0)
             continue;
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, propNum - 1));
+        if (col->cur_value_len == 0)
+            break; // none
+        // Read as the rows' objects are: a broken chain would lose properties without a word.
+        qint64 stated = -1;
+        if (!longValueIsWhole(m_mdb, m_mdb->pg_buf + col->cur_value_start, col->cur_value_len,
+                              pageCount, &stated))
+            return damaged();
         size_t size = 0;
         void* kkd = mdb_ole_read_full(m_mdb, col, &size);
-        if (!kkd)
-            break;
+        if (!kkd || qint64(size) != stated) {
+            g_free(kkd);
+            return damaged();
+        }
         GPtrArray* blocks = mdb_kkd_to_props(m_mdb, kkd, size);
         g_free(kkd);
         if (!blocks)
-            break;
+            return damaged();
         for (unsigned b = 0; b < blocks->len; ++b) {
             auto* props = static_cast<MdbProperties*>(g_ptr_array_index(blocks, b));
             if (props->name || !props->hash)
@@ -352,15 +371,15 @@ QMap<QString, QString> JetFileReader::UserDefinedProperties() {
             gpointer key, value;
             g_hash_table_iter_init(&it, props->hash);
             while (g_hash_table_iter_next(&it, &key, &value))
-                result.insert(QString::fromUtf8(static_cast<const char*>(key)),
-                              QString::fromUtf8(static_cast<const char*>(value)));
+                properties->insert(QString::fromUtf8(static_cast<const char*>(key)),
+                                   QString::fromUtf8(static_cast<const char*>(value)));
         }
         for (unsigned b = 0; b < blocks->len; ++b)
             mdb_free_props(static_cast<MdbProperties*>(g_ptr_array_index(blocks, b)));
         g_ptr_array_free(blocks, TRUE);
         break;
     }
-    return result;
+    return true;
 }
 
 QString JetFileReader::DateText(double jetDate) {

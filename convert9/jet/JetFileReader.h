@@ -66,8 +66,9 @@ public:
     // the length its header in the row states), or fewer rows can be read than the table
     // counts.
     bool ReadRows(const QString& table, const std::function<bool(const Row&)>& onRow);
-    // The user-defined properties of the database (name -> value as text).
-    QMap<QString, QString> UserDefinedProperties();
+    // The user-defined properties of the database (name -> value as text); false with
+    // LastError (and none) when they cannot be read whole.
+    bool UserDefinedProperties(QMap<QString, QString>* properties);
 
     // Days since 30 December 1899 as Jet stores them (a negative value counts the date back
     // and the time forward) to "YYYY-MM-DD HH:MM:SS"; empty when out of Jet's range.

@@ -176,7 +176,11 @@ bool JetImport::ImportDatabase(const QString& jetPath, const QString& sqlitePath
                                      "COLLATE JETTEXT)"),
                       why))
                 return false;
-            const auto props = reader.UserDefinedProperties();
+            QMap<QString, QString> props;
+            if (!reader.UserDefinedProperties(&props)) {
+                *why = reader.LastError();
+                return false;
+            }
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(db,
                                    "INSERT INTO QL_DatabaseProperties (Name, Type, Value) "

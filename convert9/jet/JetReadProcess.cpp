@@ -323,7 +323,11 @@ JetReadProcess::Result JetReadProcess::ReadCatalog(const QString& jetPath, QStri
             }
             for (const QString& table : reader.TableNames())
                 channel.send(NameTag, table);
-            const auto props = reader.UserDefinedProperties();
+            QMap<QString, QString> props;
+            if (!reader.UserDefinedProperties(&props)) {
+                channel.send(ErrorTag, reader.LastError());
+                return false;
+            }
             for (auto it = props.begin(); it != props.end(); ++it)
                 channel.send(PropertyTag, it.key().toUtf8().toPercentEncoding() + ' ' +
                                               it.value().toUtf8().toPercentEncoding());

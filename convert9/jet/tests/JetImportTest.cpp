@@ -470,6 +470,9 @@ const Damage Damages[] = {
          return c;
      },
      "\"Notes\""},
+    // The database's own properties (its version among them) are a long value as well.
+    {"Jet 3 page of the database's properties zeroed", "nwind.mdb",
+     [](const QByteArray& b) { return overwritten(b, 598, 2048, '\0'); }, "properties"},
     {"Jet 3 page of a category picture zeroed", "nwind.mdb",
      [](const QByteArray& b) { return overwritten(b, 27, 2048, '\0'); }, "\"Picture\""},
 };
@@ -477,7 +480,7 @@ const Damage Damages[] = {
 // The long-value pages the cases above change are what they say they are.
 TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPicturesAndNotes) {
     const QByteArray b = fileBytes(dataFile("nwind.mdb"));
-    for (int page : {27, 96, 100, 101, 106, 107, 111, 112, 175}) {
+    for (int page : {27, 96, 100, 101, 106, 107, 111, 112, 175, 598}) {
         const QByteArray head = b.mid(page * 2048, 8);
         EXPECT_EQ(head[0], '\x01') << page;
         EXPECT_EQ(head.mid(4), QByteArray("LVAL")) << page;
