@@ -1,7 +1,8 @@
 // Backup sets restored over a real database file, as the Restore command does. The first byte
 // chooses the set: 0 the rest of the input is the set file itself; 1 and 2 the rest is a list
 // of changes (a four-byte position and a byte to mix in) to a set that a backup of this
-// version wrote (1) or to the same database under an older set's header without a digest (2).
+// version wrote (1) or to the same database under an older set's header without a digest (2);
+// the bytes after the last whole change are added to the set's end.
 // A set is restored exactly, or it is refused and the database is byte for byte as it was.
 
 #include "BackupVolumes.h"
@@ -183,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 continue;
             set[qsizetype(at % quint32(set.size()))] ^= mix;
         }
+        set += input.right(input.size() % 5);
         changed = set != (mode == 1 ? h.currentSet : h.olderSet);
     }
     const bool ok = h.restore(set);

@@ -470,6 +470,8 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
     m_length = 0;
     m_lastError = 0;
     m_foundVolume = 0;
+    m_volume = 0;
+    m_bytesPastEnd = 0;
     m_hadDigest = false;
     QByteArray setDigest;
     SetDigest digest;
@@ -480,6 +482,7 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
     QByteArray buffers[kBuffers];
     qint64 blocks = 0;
     for (int volume = 1;;) {
+        m_volume = volume;
         std::unique_ptr<VolumeSource> source = openVolume(volume);
         if (!source)
             return kRefused;
@@ -507,9 +510,10 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
             m_setHeader = head.set;
             m_hadDigest = head.hasDigest;
             setDigest = head.digest;
-        } else if (head.set != m_setHeader || head.hasDigest != m_hadDigest ||
-                   head.digest != setDigest) {
+        } else if (head.set != m_setHeader) {
             return 1649;
+        } else if (head.hasDigest != m_hadDigest || head.digest != setDigest) {
+            return kOtherSet;
         }
         if (head.volume != volume) {
             m_foundVolume = head.volume;
@@ -527,7 +531,7 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
             if (m_hadDigest && !worker)
                 worker.emplace(digest);
         } else if (head.length != m_length) {
-            return 1649; // a volume of another set
+            return kOtherSet;
         }
         qint64 position = head.Length();
         // The chunks only matter to the writer: on a volume the bytes lie one after the other,
@@ -557,8 +561,16 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
             if (progress)
                 progress(int(restored * 100 / std::max<qint64>(m_length, 1)));
         }
-        if (restored >= m_length)
+        if (restored >= m_length) {
+            // A set with a digest ends where its length says: its volumes are written as new
+            // files. Older writers wrote over an existing file without shortening it, so the
+            // rest of a longer set may follow theirs.
+            if (m_hadDigest && position < source->size()) {
+                m_bytesPastEnd = source->size() - position;
+                return kDamaged;
+            }
             return worker && worker->result() != setDigest ? kDamaged : 0;
+        }
         // A single file on a hard disk that ends early is a damaged set, not a next volume.
         if (!wrongVolume)
             return 1565;

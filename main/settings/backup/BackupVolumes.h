@@ -30,8 +30,11 @@ inline constexpr int kDigestLength = 32;
 inline constexpr quint32 kDigestFlag = 0x80000000u;
 // Result of a writer or reader whose volume could not be had (the caller has said why).
 inline constexpr int kRefused = -1;
-// Result of a reader whose set does not match its digest (the message number).
+// Result of a reader whose set does not match its digest, or a set with a digest followed by
+// bytes past its stated length (the message number).
 inline constexpr int kDamaged = 22165;
+// Result of a reader given a later volume of another set of the same kind (the message number).
+inline constexpr int kOtherSet = 22166;
 
 // Error numbers the way the file operations report them.
 inline constexpr int kDiskFull = 61;
@@ -207,12 +210,14 @@ public:
     using WrongVolume = std::function<bool(int found, int expected)>;
     using Progress = std::function<void(int percent)>;
 
-    // 0 on success, else the message number: 1649 not a set of this kind (or a volume of
-    // another set), 1565 reading the set (a set that ends too early included), 1658 a single
+    // 0 on success, else the message number: 1649 not a set of this kind (or a later volume of
+    // another version), kOtherSet a later volume of another set (Volume() tells which volume
+    // was asked for), 1565 reading the set (a set that ends too early included), 1658 a single
     // file that is not volume 1 (FoundVolume tells which it is), 1651 receiving file full, 1567
-    // another write error, kDamaged when the bytes do not match the set's digest, kRefused when
-    // a volume could not be had. The sink holds what was read in every case: the caller
-    // discards it unless the result is 0.
+    // another write error, kDamaged when the bytes do not match the set's digest or a set with
+    // a digest has bytes after its end (BytesPastEnd tells how many), kRefused when a volume
+    // could not be had. The sink holds what was read in every case: the caller discards it
+    // unless the result is 0.
     int Read(const OpenVolume& openVolume, PayloadSink& sink, const WrongVolume& wrongVolume = {},
              const Progress& progress = {});
     // The header of the first volume ("QUILLORA9.0" for a current set).
@@ -220,6 +225,10 @@ public:
     qint32 Length() const { return m_length; }
     int LastError() const { return m_lastError; }
     int FoundVolume() const { return m_foundVolume; }
+    // The volume asked for last.
+    int Volume() const { return m_volume; }
+    // Bytes that follow the set's end on its last volume.
+    qint64 BytesPastEnd() const { return m_bytesPastEnd; }
     // The set carried a digest (and, with result 0, its bytes matched it).
     bool HadDigest() const { return m_hadDigest; }
 
@@ -227,6 +236,8 @@ private:
     QByteArray m_setHeader;
     bool m_hadDigest = false;
     int m_foundVolume = 0;
+    int m_volume = 0;
+    qint64 m_bytesPastEnd = 0;
     qint32 m_length = 0;
     int m_lastError = 0;
 };

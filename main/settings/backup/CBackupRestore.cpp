@@ -765,8 +765,18 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
     case 1658:
         message(22161, MQLGlobal::vbExclamation, QString::number(reader.FoundVolume()));
         return false;
+    case kOtherSet:
+        MLog::WriteLog(QStringLiteral("Backup set volume %1 belongs to another set: ")
+                           .arg(reader.Volume()) +
+                       setPath);
+        message(kOtherSet, MQLGlobal::vbExclamation, QString::number(reader.Volume()));
+        return false;
     case kDamaged:
-        MLog::WriteLog(QStringLiteral("Backup set does not match its digest: ") + setPath);
+        MLog::WriteLog(reader.BytesPastEnd() > 0
+                           ? QStringLiteral("Backup set has %1 bytes after its end: ")
+                                     .arg(reader.BytesPastEnd()) +
+                                 setPath
+                           : QStringLiteral("Backup set does not match its digest: ") + setPath);
         message(kDamaged, MQLGlobal::vbExclamation);
         return false;
     case 1565:

@@ -134,6 +134,30 @@ void answerClientChoice(std::function<void(frmSelectClient*)> answer) {
     poll->start();
 }
 
+// While it lives, answers a client choice that should not come (a refused set has nothing to
+// choose from) and notes that it came, so that a wrongly accepted set fails the test instead
+// of waiting for the user.
+class UnexpectedClientChoice {
+public:
+    UnexpectedClientChoice() {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* choice = qobject_cast<frmSelectClient*>(w);
+                if (choice && choice->isVisible()) {
+                    shown = true;
+                    choice->cmdOK_Click();
+                }
+            }
+        });
+        m_poll.start();
+    }
+    bool shown = false;
+
+private:
+    QTimer m_poll;
+};
+
 // A set file holding the given payload bytes under the given set header.
 QByteArray setOf(const QByteArray& payload, const QByteArray& setHeader = kSetHeader) {
     return header(setHeader, 1, qint32(payload.size())) + payload;
@@ -355,6 +379,11 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         {"a damaged set with bytes after its end", setOf(damaged) + "tail", 22162},
         {"a lone second volume", secondVolume, 22161},
         {"a set of another kind of file", setOf(QByteArray(5000, 'x')), 1649},
+        // A set of this version ends where its length says; whatever follows is damage.
+        {"a set followed by one NUL", goodSet + QByteArray(1, '\0'), 22165},
+        {"a set followed by 700 bytes of text", goodSet + QByteArray(700, 't'), 22165},
+        {"a set written twice", goodSet + goodSet, 22165},
+        {"a set followed by 4 KiB of zeros", goodSet + QByteArray(4096, '\0'), 22165},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,8 +397,11 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         ScriptedDialog open;
         open.answer = path;
         ScopedMessageAnswers answers;
+        UnexpectedClientChoice choice;
         CBackupRestore restore;
         EXPECT_FALSE(restore.Restore(open));
+        EXPECT_FALSE(choice.shown);
+        CBackupRestore::WaitForBackgroundWork();
         ASSERT_GE(answers.count(), 3);
         QString why = answers.requests()[1].prompt;
         EXPECT_TRUE(why.startsWith(modResourceString::GetResText(int16_t(c.message)).left(20)))
@@ -385,6 +417,105 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         EXPECT_EQ(one("SELECT COUNT(*) FROM Users"), QStringLiteral("3"));
         QFile::remove(path);
         EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
+    }
+}
+
+// A set on three disks: the user is asked for each disk after the first. Bytes after the end
+// of the last disk, or a disk of another set of the same size, refuse the set before anything
+// is replaced, each with its own message; the sound set restores.
+TEST_F(BackupRestoreTest, ASetOnThreeDisksIsRestoredOnlyWhole) {
+    const QByteArray payload = fileBytes(backup()).mid(kHeaderLength + kDigestLength);
+    auto threeVolumes = [](const QByteArray& bytes) {
+        MemoryPayload source(bytes);
+        QList<QByteArray> volumes;
+        SetWriter writer;
+        const int written = writer.Write(source, bytes.size(), [&](int) {
+            volumes.append(QByteArray());
+            return std::make_unique<MemoryVolume>(volumes.last(), bytes.size() / 3 + 4096);
+        });
+        EXPECT_EQ(written, 0);
+        return volumes;
+    };
+    const QList<QByteArray> volumes = threeVolumes(payload);
+    ASSERT_EQ(volumes.size(), 3);
+    // Another database of the same size: one byte of free space changed.
+    QByteArray otherPayload = payload;
+    otherPayload[otherPayload.size() - 1] = char(otherPayload[otherPayload.size() - 1] ^ 0x01);
+    const QList<QByteArray> other = threeVolumes(otherPayload);
+    ASSERT_EQ(other.size(), 3);
+
+    const QString floppy = home(QStringLiteral("floppy"));
+    ASSERT_TRUE(QDir().mkpath(floppy));
+    modRegistryApp::SetRegString(QStringLiteral("Drives"), QStringLiteral("A"), floppy, QString(),
+                                 HKEY_LOCAL_MACHINE);
+    const QString onDisk = QDir(floppy).filePath(QStringLiteral("Quillora.ql9"));
+    struct Case {
+        const char* name;
+        QList<QByteArray> disks;
+        int message; // the message that says why, 0 when the set restores
+    };
+    const Case cases[] = {
+        {"one NUL after the last disk",
+         {volumes[0], volumes[1], volumes[2] + QByteArray(1, '\0')},
+         22165},
+        {"700 bytes of text after the last disk",
+         {volumes[0], volumes[1], volumes[2] + QByteArray(700, 't')},
+         22165},
+        {"the last disk's set twice", {volumes[0], volumes[1], volumes[2] + volumes[2]}, 22165},
+        {"4 KiB of zeros after the last disk",
+         {volumes[0], volumes[1], volumes[2] + QByteArray(4096, '\0')},
+         22165},
+        {"a second disk of another set of the same size",
+         {volumes[0], other[1], volumes[2]},
+         22166},
+        {"the whole set", volumes, 0},
+    };
+    ASSERT_TRUE(exec(QStringLiteral("UPDATE Clients SET CLI_Name = 'Vorher' WHERE CLI_Id = 1")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.CloseDataBase();
+        const QByteArray before = fileBytes(testDb.path());
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        writeFile(onDisk, c.disks[0]);
+        // The user puts in the disk asked for and says OK.
+        QStringList prompts;
+        const auto previous = MQLGlobal::setMessageHandler([&](const MQLGlobal::MessageRequest& r) {
+            prompts << r.prompt;
+            for (int disk = 2; disk <= c.disks.size(); ++disk)
+                if (r.prompt == modResourceString::GetResText(1569).replace(QStringLiteral("%1"),
+                                                                            QString::number(disk)))
+                    writeFile(onDisk, c.disks[disk - 1]);
+            return MQLGlobal::defaultButtonOfStyle(r.style);
+        });
+        UnexpectedClientChoice choice;
+        ScriptedDialog open;
+        open.answer = QStringLiteral("A:\\Quillora.ql9");
+        CBackupRestore restore;
+        const bool restored = restore.Restore(open);
+        MQLGlobal::setMessageHandler(previous);
+        CBackupRestore::WaitForBackgroundWork();
+        EXPECT_EQ(restored, c.message == 0);
+        EXPECT_EQ(choice.shown, c.message == 0);
+        const QString asked = modResourceString::GetResText(1569);
+        EXPECT_TRUE(
+            prompts.contains(QString(asked).replace(QStringLiteral("%1"), QStringLiteral("2"))))
+            << prompts.join(u'|').toStdString();
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        if (c.message == 0) {
+            EXPECT_EQ(prompts.last(), modResourceString::GetResText(1653));
+            EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"),
+                      QStringLiteral("Muster AG"));
+            continue;
+        }
+        QString why = modResourceString::GetResText(int16_t(c.message));
+        why.replace(QStringLiteral("%1"), QStringLiteral("2"));
+        EXPECT_TRUE(prompts.contains(why)) << prompts.join(u'|').toStdString();
+        EXPECT_EQ(prompts.last(), modResourceString::GetResText(1652) + QStringLiteral("\n") +
+                                      modResourceString::GetResText(22164));
+        db.CloseDataBase();
+        EXPECT_EQ(fileBytes(testDb.path()), before);
+        ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        EXPECT_EQ(one("SELECT CLI_Name FROM Clients WHERE CLI_Id = 1"), QStringLiteral("Vorher"));
     }
 }
 

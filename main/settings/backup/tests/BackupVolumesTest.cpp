@@ -240,8 +240,21 @@ TEST(BackupVolumes, DamagedForeignAndMixedSetsAreRefused) {
     const WrittenSet set = writeSet(payload, 40000);
     ASSERT_EQ(set.volumes.size(), 3);
     const WrittenSet other = writeSet(patternBytes(size + 1), 40000);
+    // Another set of the same size: another database of as many bytes.
+    QByteArray otherPayload = payload;
+    otherPayload[size / 2] = char(otherPayload[size / 2] ^ 0x20);
+    const WrittenSet sameSize = writeSet(otherPayload, 40000);
+    ASSERT_EQ(sameSize.volumes.size(), 3);
     QByteArray oldHeader = set.volumes[1];
     oldHeader.replace(8, 3, "8.0");
+    const WrittenSet single = writeSet(payload, qint64(1) << 20, true);
+    ASSERT_EQ(single.volumes.size(), 1);
+    const QByteArray text(700, 'z');
+    const QByteArray zeros(4096, '\0');
+    const QByteArray one(1, '\0');
+    auto lastWith = [&](const QByteArray& tail) {
+        return QList<QByteArray>{set.volumes[0], set.volumes[1], set.volumes[2] + tail};
+    };
 
     struct Case {
         const char* name;
@@ -260,7 +273,24 @@ TEST(BackupVolumes, DamagedForeignAndMixedSetsAreRefused) {
         {"a volume of another set of the same version",
          {set.volumes[0], other.volumes[1]},
          true,
-         1649},
+         kOtherSet},
+        {"a volume of another set of the same size",
+         {set.volumes[0], sameSize.volumes[1]},
+         true,
+         kOtherSet},
+        {"the last volume of another set of the same size",
+         {set.volumes[0], set.volumes[1], sameSize.volumes[2]},
+         true,
+         kOtherSet},
+        // Bytes after the set's end: on its one file, or on the last of three volumes.
+        {"one NUL after the set", {single.volumes[0] + one}, false, kDamaged},
+        {"700 bytes of text after the set", {single.volumes[0] + text}, false, kDamaged},
+        {"the set twice", {single.volumes[0] + single.volumes[0]}, false, kDamaged},
+        {"4 KiB of zeros after the set", {single.volumes[0] + zeros}, false, kDamaged},
+        {"one NUL after the last volume", lastWith(one), true, kDamaged},
+        {"700 bytes of text after the last volume", lastWith(text), true, kDamaged},
+        {"the last volume twice", lastWith(set.volumes[2]), true, kDamaged},
+        {"4 KiB of zeros after the last volume", lastWith(zeros), true, kDamaged},
         {"a later volume of another version", {set.volumes[0], oldHeader}, true, 1649},
         {"volumes out of order, the user gives up",
          {set.volumes[0], set.volumes[2]},
@@ -272,7 +302,11 @@ TEST(BackupVolumes, DamagedForeignAndMixedSetsAreRefused) {
         SCOPED_TRACE(c.name);
         QByteArray restored;
         QList<QPair<int, int>> wrong;
-        EXPECT_EQ(readSet(c.volumes, restored, c.diskette, nullptr, &wrong), c.result);
+        SetReader reader;
+        EXPECT_EQ(readSet(c.volumes, restored, c.diskette, &reader, &wrong), c.result);
+        if (c.result == kOtherSet) {
+            EXPECT_EQ(reader.Volume(), c.volumes.size());
+        }
         if (c.result == kRefused && QByteArray(c.name).startsWith("volumes out")) {
             EXPECT_EQ(wrong, (QList<QPair<int, int>>{{3, 2}}));
         }
@@ -288,6 +322,10 @@ TEST(BackupVolumes, AnOlderSetNamesItsVersion) {
         ASSERT_EQ(readSet({olderSet(version, payload)}, restored, false, &reader), 0);
         EXPECT_EQ(reader.SetHeader(), QByteArray(version));
         EXPECT_FALSE(reader.HadDigest());
+        EXPECT_EQ(restored, payload);
+        // Older versions wrote a set over an existing file without shortening it: the rest of
+        // an earlier, longer set may follow, and the set is read as it was.
+        ASSERT_EQ(readSet({olderSet(version, payload) + patternBytes(3000)}, restored, false), 0);
         EXPECT_EQ(restored, payload);
     }
 }
