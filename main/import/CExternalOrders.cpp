@@ -743,8 +743,8 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         }
     }
     // Read by the code that checked the file.
-    std::optional<Currency> amount(std::in_place);
-    if (const int16_t fault = record.ReadAmount(*amount)) {
+    Currency amount;
+    if (const int16_t fault = record.ReadAmount(amount)) {
         fieldError(record, m_recordNumber, FieldAmount, fault);
         return false;
     }
@@ -769,7 +769,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
         question.currency = currency;
         question.recipientCurrency = currency;
         question.amountInCHF = currency == QLatin1String("CHF");
-        (question.amountInCHF ? question.amountCHF : question.amountFC) = *amount;
+        (question.amountInCHF ? question.amountCHF : question.amountFC) = amount;
         question.creditorId = creditorId;
         question.debitorId = debitorId;
         question.paymentNumber = record.GetPaymentNumber();
@@ -794,7 +794,7 @@ bool CExternalOrders::stagePayment(ImportRecord& record, int32_t debitorId, bool
     const bool inCHF = currency == QLatin1String("CHF");
     row.SetValue(QStringLiteral("PAY_AmountInCHF"), Variant(inCHF));
     row.SetValue(inCHF ? QStringLiteral("PAY_AmountCHF") : QStringLiteral("PAY_AmountFC"),
-                 Variant(*amount));
+                 Variant(amount));
     if (ezag) {
         row.SetValue(QStringLiteral("PAY_CurrencyCodeRecipient"), recipientCurrency);
         row.SetValue(QStringLiteral("PAY_CountryCode"), country);
