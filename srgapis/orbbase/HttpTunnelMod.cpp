@@ -385,8 +385,11 @@ const char* HttpTunnelMod::check_giop(IoMsg* msg, std::uint32_t from, bool compl
     std::uint32_t size = msg && msg->size() > from ? msg->size() - from : 0;
     const unsigned char* bytes =
         size ? static_cast<const unsigned char*>(msg->data()) + from : nullptr;
-    if (m_giopExpected >= 0 && m_giopSeen >= m_giopExpected)
-        return nullptr; // the message is complete; what follows is the framer's business
+    m_giopExcess = 0;
+    if (m_giopExpected >= 0 && m_giopSeen >= m_giopExpected) {
+        m_giopExcess = size; // the message is complete: nothing more of the body belongs to it
+        return nullptr;
+    }
     std::uint32_t used = 0;
     while (m_giopHead.size() < 12 && used < size)
         m_giopHead += static_cast<char>(bytes[used++]);
@@ -411,6 +414,9 @@ const char* HttpTunnelMod::check_giop(IoMsg* msg, std::uint32_t from, bool compl
         }
         // Anything else is refused by the GIOP framer above.
     }
+    if (m_giopExpected >= 0 && m_giopSeen > m_giopExpected)
+        m_giopExcess =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(size, m_giopSeen - m_giopExpected));
     if (complete && m_giopExpected >= 0 && m_giopSeen < m_giopExpected)
         return "GIOP message larger than the HTTP body carrying it";
     if (complete && m_giopExpected < 0 && m_giopSeen > 0 && m_giopHead.size() < 12 &&
@@ -476,9 +482,20 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
         }
         msg->remove(0, static_cast<std::uint32_t>(m_response.header_length));
         m_response.clear_piece();
+        if (m_giopExcess > 0) {
+            // Octets after the GIOP message would be taken for the start of the next reply,
+            // which then could wait for octets that never come: they are dropped.
+            tracer->trace(httpTraceUp(), TRACE_WARN, "%lu octets after the GIOP message dropped",
+                          static_cast<unsigned long>(m_giopExcess));
+            std::uint32_t keep = msg->size() > m_giopExcess ? msg->size() - m_giopExcess : 0;
+            msg->remove(keep, msg->size() - keep);
+        }
         if (last)
             stop_waiting();
-        putnext(q, msg);
+        if (msg->size() > 0)
+            putnext(q, msg);
+        else
+            IoMsg::delete_unreferenced(msg);
         if (last && m_response.close_after)
             close_after_response();
         return;

@@ -228,6 +228,30 @@ TEST(GatewayAnswers, ReplyForAnotherRequestEndsTheCallMaybe) {
     }
 }
 
+// Octets after the GIOP reply inside its HTTP body (here the start of another message that
+// announces a megabyte) are not taken for the start of the next reply, which would then wait
+// for them without a limit.
+TEST(GatewayAnswers, OctetsAfterTheReplyInItsBodyDoNotHoldTheNextCall) {
+    srgtest::ApiLogFolder log("7");
+    const std::string tail = std::string("GIOP\x01\x00\x01\x01\x00\x00\x10\x00", 12);
+    const Shape longer =
+        both(lengthLine([](const std::string& n) {
+                 return "Content-Length: " + std::to_string(std::stoul(n) + 12) + "\r\n";
+             }),
+             [tail](const std::string& r) { return r + tail; });
+    AnsweringBank bank(false);
+    bank.session.set("ReplyTimeout", "60000");
+    Gateway::Answer tailed = AnsweringBank::submittedAs("TAILED");
+    tailed.shape = longer;
+    bank.gateway->answer(SUBMIT_OPERATION, tailed);
+    CallWatchdog watchdog(std::chrono::seconds(90));
+    NormalSubmitData data;
+    EXPECT_NO_THROW(bank.handler->submitPayment(data));
+    EXPECT_EQ(std::string(data.getPaymentID()), "TAILED");
+    bank.submitsAgain("NEXT");
+    EXPECT_EQ(bank.gateway->connections(), 1);
+}
+
 TEST(GatewayAnswers, FailureAfterTheRequestWasWrittenTellsHowFarTheServerGot) {
     srgtest::ApiLogFolder log("7");
     using C = SaragonException::Completion;
