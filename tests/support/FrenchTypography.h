@@ -23,8 +23,8 @@ inline QStringList Faults(const QString& french, bool noBreak = false) {
         // "&?" is a caption with its mnemonic, not a sentence.
         if (!endsPhrase || QStringLiteral(":;!?(&").contains(before))
             continue;
-        const bool spaced = noBreak ? (before == QChar(0x00A0) || before == QChar(0x202F))
-                                    : before.isSpace();
+        const bool spaced =
+            noBreak ? (before == QChar(0x00A0) || before == QChar(0x202F)) : before.isSpace();
         if (!spaced)
             faults << french.mid(qMax<qsizetype>(0, k - 30), qMin<qsizetype>(k, 30) + 1);
     }

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,7 +48,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QHeaderView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -824,9 +824,9 @@ TEST_F(SendOrdersWindow, TheReadyPaymentsSelectionTotalFollowsWhatTheGridSelects
          [&] {
              QHeaderView* header = grid->horizontalHeader();
              const int column = grid->ColumnAtDisplayPosition(1);
-             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                               QPoint(header->sectionViewportPosition(column) + 5,
-                                      header->height() / 2));
+             QTest::mouseClick(
+                 header->viewport(), Qt::LeftButton, {},
+                 QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
          },
          1},
         {"Ctrl+A", [&] { key(Qt::Key_A, Qt::ControlModifier); }, grid->Rows()},

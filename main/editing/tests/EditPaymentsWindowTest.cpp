@@ -9,9 +9,9 @@
 #include "ListGrid.h"
 #include "ProbeWindows.h"
 #include "QStringPrint.h"
+#include "ScopedLocaleOverride.h"
 #include "ScopedMessageAnswers.h"
 #include "SelectedFigures.h"
-#include "ScopedLocaleOverride.h"
 #include "SqliteStatement.h"
 #include "TempHome.h"
 #include "clsDatabase.h"
@@ -470,9 +470,9 @@ TEST_F(EditPaymentsWindow, TheSelectionTotalFollowsWhatTheGridSelects) {
             {"click on the amount's header",
              [&] {
                  QHeaderView* header = grid->horizontalHeader();
-                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                                   QPoint(header->sectionViewportPosition(3) + 5,
-                                          header->height() / 2));
+                 QTest::mouseClick(
+                     header->viewport(), Qt::LeftButton, {},
+                     QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
              },
              1},
             {"Ctrl+A", [&] { key(Qt::Key_A, Qt::ControlModifier); }, grid->Rows()},

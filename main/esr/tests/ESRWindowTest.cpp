@@ -596,8 +596,9 @@ TEST_F(ESRWindow, EveryColumnHeadingShowsWholeInEveryLanguage) {
         QApplication::processEvents();
         ListGrid* grid = w->grdsESR();
         QHeaderView* header = grid->horizontalHeader();
-        const int room = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
-                         header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        const int room =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+            header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
         int shown = 0;
         for (int c = 0; c < grid->Cols(); ++c) {
             if (!grid->ColumnVisible(c))

@@ -82,7 +82,8 @@ void ListGrid::fitCaption(int index) {
 void ListGrid::KeepFittingCaption(int index) {
     if (index < 0 || index >= Cols())
         return;
-    m_fittedWidths.insert(index, int(std::lround(ColumnWidthTwips(index) * logicalDpiX() / 1440.0)));
+    m_fittedWidths.insert(index,
+                          int(std::lround(ColumnWidthTwips(index) * logicalDpiX() / 1440.0)));
     fitCaption(index);
 }
 

@@ -202,7 +202,8 @@ void clsGridView::SetCols() {
             m_grid->SetColumnWidthTwips(c, *size);
             // The width first use chose for the heading, never changed since: it follows the
             // heading of the language shown now.
-            if (const auto byDefault = readLong(n("DefColSize", c)); byDefault && *byDefault == *size)
+            if (const auto byDefault = readLong(n("DefColSize", c));
+                byDefault && *byDefault == *size)
                 m_grid->KeepFittingCaption(c);
         }
         const auto position = readLong(n("ColPosition", c));

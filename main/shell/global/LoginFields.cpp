@@ -63,10 +63,10 @@ LoginResult LoginFields::attempt(bool vblnAdminCheck, LoginThrottle& throttle) {
     window->setEnabled(true);
     if (result.queryFailed) {
         // Without the user table nobody can be checked: say why instead of blaming the input.
-        MQLGlobal::ShowMessage(
-            modResourceString::WithColon(GetResText(1070)) + u' ' +
-                QString::number(result.errorNumber),
-            result.errorDescription, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(modResourceString::WithColon(GetResText(1070)) + u' ' +
+                                   QString::number(result.errorNumber),
+                               result.errorDescription, MQLGlobal::vbExclamation,
+                               MQLGlobal::vbOKOnly);
     } else {
         MQLGlobal::ShowMessage(GetResText(1246), GetResText(1632), MQLGlobal::vbExclamation,
                                MQLGlobal::vbOKOnly);

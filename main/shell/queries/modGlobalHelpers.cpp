@@ -64,9 +64,8 @@ template <typename F> void loggedStep(F&& step) {
 } // namespace
 
 int ShowError(int32_t vlngNumber, const QString& vstrPrompt, int16_t vintButtons) {
-    const QString title =
-        modResourceString::WithColon(modResourceString::GetResText(1070)) + u' ' +
-        QString::number(vlngNumber);
+    const QString title = modResourceString::WithColon(modResourceString::GetResText(1070)) + u' ' +
+                          QString::number(vlngNumber);
     return MQLGlobal::ShowMessage(title, vstrPrompt, MQLGlobal::vbExclamation, vintButtons);
 }
 

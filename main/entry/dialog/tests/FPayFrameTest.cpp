@@ -1,5 +1,5 @@
-#include "FrenchTypography.h"
 #include "FPayFrame.h"
+#include "FrenchTypography.h"
 
 #include "JetRecordset.h"
 #include "MHelp.h"

@@ -60,10 +60,10 @@ bool PostalSlip::runChecks(const std::function<void()>& checks,
 
 bool PostalSlip::reportSaveFailure(long number) {
     QApplication::restoreOverrideCursor();
-    MQLGlobal::ShowMessage(
-        modResourceString::WithColon(modResourceString::GetResText(1070)) + u' ' +
-            QString::number(number),
-        modResourceString::GetResText(1872), MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(modResourceString::WithColon(modResourceString::GetResText(1070)) +
+                               u' ' + QString::number(number),
+                           modResourceString::GetResText(1872), MQLGlobal::vbExclamation,
+                           MQLGlobal::vbOKOnly);
     return false;
 }
 

@@ -32,8 +32,9 @@ struct HelpSeen {
 };
 
 QString lastPage(UrlCatcher& catcher) {
-    const QString page =
-        catcher.urls.isEmpty() ? QString() : QFileInfo(catcher.urls.last().toLocalFile()).fileName();
+    const QString page = catcher.urls.isEmpty()
+                             ? QString()
+                             : QFileInfo(catcher.urls.last().toLocalFile()).fileName();
     catcher.urls.clear();
     return page;
 }
@@ -137,8 +138,8 @@ TEST(WindowHelp, F1AndTheHelpButtonOpenTheWindowsOwnPageOnEveryWindow) {
         {"frmDebitor", 20700, menu("mnuToolsDataDebitors"), closeDialog, false},
         {"frmToolsBankConfiguration", 21700, menu("mnuToolsBank"), closeDialog, false},
         {"frmToolsPostConfiguration", 21701, menu("mnuToolsPost"), closeDialog, false},
-        {"frmToolsCommunicationInternet", 20450, menu("mnuToolsCommunicationInternet"),
-         closeDialog, false},
+        {"frmToolsCommunicationInternet", 20450, menu("mnuToolsCommunicationInternet"), closeDialog,
+         false},
         {"frmAboutBox", 20214, menu("mnuHelpAbout"), closeDialog, false},
         // Asked for while a connection is dialled.
         {"frmDialupPassword", 20451,

@@ -188,9 +188,8 @@ TEST(HelpPages, FrenchPagesPutANoBreakSpaceBeforeTwoPartPunctuation) {
         "<title>Aide&nbsp;: index</title><p>Voir https://x.ch/ à 10:30, <code>[Server]:</code> "
         "et <b>?</b>&nbsp;: les pas, <i>? &gt; Aide</i>.</p><!-- note: x -->"));
     EXPECT_TRUE(frenchtypography::Faults(sample, true).isEmpty()) << sample.toStdString();
-    EXPECT_EQ(frenchtypography::Faults(frenchtypography::PageText(
-                                           QStringLiteral("<b>Aide</b> (F1): cette page")),
-                                       true)
+    EXPECT_EQ(frenchtypography::Faults(
+                  frenchtypography::PageText(QStringLiteral("<b>Aide</b> (F1): cette page")), true)
                   .size(),
               1);
     EXPECT_EQ(frenchtypography::Faults(QStringLiteral("Liste : ici"), true).size(), 1)
