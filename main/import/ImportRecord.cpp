@@ -1159,6 +1159,10 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
             const QString number = GetCreditorBankAccountNr(true);
             if (!bankAccountPasses(number))
                 return refuse(bad, account, number);
+            // The 27 digits of a red slip's bank account end with their check digit.
+            if (type == 5 && number.size() == 27 && allDigitText(number) &&
+                !modCheck::HasValidCheckDigit(number))
+                return refuse(bad, account, number);
         }
     }
     return fault;

@@ -541,6 +541,12 @@ TEST_F(DamagedFilesTest, SAD) {
           sadHeader700() + sadRed700(1) + badIban + sad700("98", 3),
           QStringLiteral("Record 3 of the file: the account number "
                          "\"TN5904018104004942712346\"")},
+         {"700: 27-digit account with a digit changed",
+          sadHeader700() +
+              withFields(sadRed700(1), {{62, "070070057"}, {71, "000000000000000012345678904"}}) +
+              sad700("98", 2),
+          QStringLiteral("Record 2 of the file: the account number "
+                         "\"000000000000000012345678904\" in the field \"Account\"")},
          {"700: header and total without payments", sadHeader700() + sad700("98", 1),
           QStringLiteral("The file holds no payments")},
          {"700: unknown transaction type",

@@ -676,6 +676,9 @@ TEST(ImportRecordTest, AccountsAreCheckedAsTypedOnes) {
         {"DTA 827 only /C/", LayoutDTA, dta827("", "/C/"), none},
         {"DTA 830 AT IBAN", LayoutDTA,
          dtaRecord("830", 4).put({{259, "D"}, {387, "/C/AT611904300234573201"}}), none},
+        {"SAD 5 27-digit account", LayoutSAD,
+         RecordBytes(700).put({{36, "05"}, {62, "070070057"}, {71, "000000000000000012345678903"}}),
+         none},
         {"SAD 26 DE IBAN", LayoutSAD,
          RecordBytes(700).put({{36, "26"}, {97, "DE89370400440532013000"}}), none},
     };
