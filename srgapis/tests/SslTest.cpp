@@ -17,6 +17,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <thread>
 
 using srgtest::mem;
@@ -233,6 +238,8 @@ public:
         SSL_CTX_free(m_ctx);
     }
     int port() const { return m_port; }
+    // Close alerts sent; once one is, it lies in the client's socket (loopback).
+    int alertsSent() const { return m_alerts; }
 
 private:
     void run() {
@@ -272,6 +279,7 @@ private:
                         // Late enough that the client has read the reply before.
                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
                         SSL_shutdown(ssl);
+                        ++m_alerts;
                         std::this_thread::sleep_for(std::chrono::seconds(1));
                         break;
                     }
@@ -289,8 +297,38 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_alerts{0};
     std::thread m_thread;
 };
+
+// Waits up to a minute for done(), which a busy machine may take long to bring about.
+bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Whether this machine holds an established TCP connection to the loopback port: once the
+// peer's close has come, the client's end of it is established no more.
+bool establishedTo(int port) {
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line); // the header
+    while (std::getline(tcp, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const std::size_t colon = remote.find(':');
+        if (colon != std::string::npos && state == "01" &&
+            std::strtol(remote.c_str() + colon + 1, nullptr, 16) == port)
+            return true;
+    }
+    return false;
+}
 
 srgtest::TransportStack::Modules tlsTunnel(const std::string& url) {
     return [url](IoScheduler* scheduler) {
@@ -324,7 +362,7 @@ TEST(SslModule, WholeTunnelOverTls) {
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), tlsTunnel(url));
     EXPECT_EQ(stack.call("0"), "zero");
     // The gateway closed the idle connection: the next request goes over a new connection.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(waitUntil([&] { return !establishedTo(port); })); // the close has come
     EXPECT_EQ(stack.call("1"), "one");
     try {
         stack.call("2");
@@ -355,7 +393,7 @@ TEST(SslModule, CloseAlertOnAnIdleConnectionLeadsToANewConnection) {
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(front.port()),
                                   tlsTunnel(url));
     EXPECT_EQ(stack.call("1"), "first");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the alert has come
+    ASSERT_TRUE(waitUntil([&] { return front.alertsSent() == 1; })); // the alert has come
     EXPECT_EQ(stack.call("2"), "second");
     EXPECT_EQ(gateway.connections(), 2);
     EXPECT_EQ(gateway.requests().size(), 2u);
