@@ -188,6 +188,18 @@ void BankSlipBase::reportChanges(QLineEdit* box) {
     connect(box, &QLineEdit::textChanged, this, [this] { SetDataEntered(true); });
 }
 
+void BankSlipBase::showAccountNr(QLineEdit* box, const QString& number) {
+    const QString grouped = modCheck::FormatIBAN(number);
+    // A box too short for the groups keeps the number whole.
+    const QString shown = grouped.size() <= box->maxLength() ? grouped : number;
+    if (box->text() != shown)
+        box->setText(shown);
+}
+
+QString BankSlipBase::accountNr(const QLineEdit* box) {
+    return modCheck::PlainIBAN(box->text().trimmed());
+}
+
 void BankSlipBase::onLeave(QLineEdit* box, std::function<void()> handler) {
     m_leaveHandlers[box] = std::move(handler);
 }

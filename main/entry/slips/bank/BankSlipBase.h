@@ -76,6 +76,10 @@ protected:
 
     // Every change of the box reports typing to the dialog.
     void reportChanges(QLineEdit* box);
+    // An account box shows an IBAN in groups of four when that fits the box; the number is
+    // read, looked up and stored without the blanks.
+    static void showAccountNr(QLineEdit* box, const QString& number);
+    static QString accountNr(const QLineEdit* box);
     // Focus-out handler of a box.
     void onLeave(QLineEdit* box, std::function<void()> handler);
     // Keys of the amount box go through the amount filter with these limits.

@@ -125,6 +125,7 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
         txtPAY_Amount, [] { return 9; }, [] { return 2; });
     onLeave(txtPAY_Amount, [this] { FormatAmountBox(); });
     onLeave(txtCRE_AccountNr, [this] {
+        showAccountNr(txtCRE_AccountNr, accountNr(txtCRE_AccountNr));
         if (!txtCRE_AccountNr->text().trimmed().isEmpty() && m_creditors)
             LookupCreditor(true);
     });
@@ -550,8 +551,8 @@ bool ctlAUS::creditorBlockEmpty() const {
 bool ctlAUS::LookupCreditor(bool vblnWithBank) {
     if (!m_creditors)
         return false;
-    m_creditors->FindFirst(modBankSlips::ForeignLookupCriterion(m_subType, txtCRE_AccountNr->text(),
-                                                                txtCRE_Name->text()));
+    m_creditors->FindFirst(modBankSlips::ForeignLookupCriterion(
+        m_subType, accountNr(txtCRE_AccountNr), txtCRE_Name->text()));
     if (m_creditors->NoMatch())
         return false;
     ShowCreditor();
@@ -567,7 +568,7 @@ bool ctlAUS::LookupCreditor(bool vblnWithBank) {
 void ctlAUS::ShowCreditor() {
     JetRecordset& c = *m_creditors;
     if (modBankSlips::IsForeignBankKind(m_subType))
-        txtCRE_AccountNr->setText(FieldText(c, QStringLiteral("CRE_BankAccountNr")));
+        showAccountNr(txtCRE_AccountNr, FieldText(c, QStringLiteral("CRE_BankAccountNr")));
     else if (m_subType == 143)
         txtCRE_AccountNr->setText(FieldText(c, QStringLiteral("CRE_PostAccountNr")));
     else
@@ -607,7 +608,7 @@ bool ctlAUS::ValidatePayment() {
         if (modBankSlips::AmountMissingOrWrong(txtPAY_Amount->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
         const bool empty = creditorBlockEmpty();
-        const QString account = txtCRE_AccountNr->text().trimmed();
+        const QString account = accountNr(txtCRE_AccountNr);
         if (postal()) {
             if (cbosCountry->currentText().trimmed().isEmpty())
                 throw AppError(modBankSlips::ErrCountry);
@@ -688,7 +689,7 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
         modCheck::SplitZipCity(txtCRE_Location->text(), zip, city);
         JetRecordset& creditors = *m_creditors;
         creditors.FindFirst(modBankSlips::ForeignCreditorCriterion(
-            m_subType, txtCRE_AccountNr->text(), txtCRE_Name->text(), txtCRE_Address1->text(),
+            m_subType, accountNr(txtCRE_AccountNr), txtCRE_Name->text(), txtCRE_Address1->text(),
             txtCRE_Address2->text(), zip, city));
         const bool found = !creditors.NoMatch();
         const QByteArray mark = found ? creditors.Bookmark() : QByteArray();
@@ -724,7 +725,7 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
         } else {
             creditors.AddNew();
         }
-        const QString account = txtCRE_AccountNr->text().trimmed();
+        const QString account = accountNr(txtCRE_AccountNr);
         const bool bankKind = modBankSlips::IsForeignBankKind(m_subType);
         creditors.SetValue(QStringLiteral("CRE_BankAccountNr"),
                            Variant(bankKind ? account : QString()));
@@ -800,7 +801,7 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
             recipient.isNull() ? FieldText(rdsPAY, QStringLiteral("CTY_CurrencyCode"))
                                : recipient.toString());
         if (stored == 141 || stored == 144) {
-            txtCRE_AccountNr->setText(FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr")));
+            showAccountNr(txtCRE_AccountNr, FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr")));
             txtBNK_ClearingNr->setText(
                 FieldText(rdsPAY, stored == 144 ? QStringLiteral("BNKCRE_SWIFT")
                                                 : QStringLiteral("BNKCRE_ClearingNr")));
@@ -816,7 +817,7 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
             serviceChosen(u'C');
         }
     } else {
-        txtCRE_AccountNr->setText(FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr")));
+        showAccountNr(txtCRE_AccountNr, FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr")));
         txtBNK_ClearingNr->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_ClearingNr")));
         bankBlock();
         txtBNK_SWIFT->setText(FieldText(rdsPAY, QStringLiteral("BNKCRE_SWIFT")));

@@ -214,7 +214,7 @@ void ctlBANK::ShowBank(JetRecordset& banks) {
 
 void ctlBANK::ShowCreditor() {
     JetRecordset& c = *m_creditors;
-    txtCRE_BankAccountNr->setText(FieldText(c, QStringLiteral("CRE_BankAccountNr")));
+    showAccountNr(txtCRE_BankAccountNr, FieldText(c, QStringLiteral("CRE_BankAccountNr")));
     txtCRE_Name->setText(FieldText(c, QStringLiteral("CRE_Name")));
     txtCRE_Address1->setText(FieldText(c, QStringLiteral("CRE_Address1")));
     txtCRE_Address2->setText(FieldText(c, QStringLiteral("CRE_Address2")));
@@ -273,9 +273,10 @@ bool ctlBANK::LookUpCreditor(const QString& criterion) {
 }
 
 void ctlBANK::leaveAccountNr() {
-    const QString account = txtCRE_BankAccountNr->text().trimmed();
+    const QString account = accountNr(txtCRE_BankAccountNr);
     if (account.isEmpty())
         return;
+    showAccountNr(txtCRE_BankAccountNr, account);
     LookUpCreditor(modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account));
 }
 
@@ -348,7 +349,7 @@ bool ctlBANK::ValidatePayment() {
         }
         if (modBankSlips::AmountMissingOrWrong(txtPAY_AmountCHF->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
-        const QString account = txtCRE_BankAccountNr->text().trimmed();
+        const QString account = accountNr(txtCRE_BankAccountNr);
         if (account.isEmpty())
             throw AppError(modBankSlips::ErrAccountOrService);
         if (txtCRE_Name->text().trimmed().isEmpty() &&
@@ -397,7 +398,7 @@ bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
         if (!m_creditors || !m_allBanks)
             throw AppError(91);
         setCursor(Qt::WaitCursor);
-        const QString account = txtCRE_BankAccountNr->text().trimmed();
+        const QString account = accountNr(txtCRE_BankAccountNr);
         const QString clearing = txtBNK_ClearingNr->text().trimmed();
         JetRecordset& creditors = *m_creditors;
         JetRecordset& banks = *m_allBanks;
@@ -494,7 +495,7 @@ void ctlBANK::loadRow(JetRecordset& rdsPAY) {
     txtPAY_AmountCHF->setText(
         modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));
     const QString account = FieldText(rdsPAY, QStringLiteral("CRE_BankAccountNr"));
-    txtCRE_BankAccountNr->setText(account);
+    showAccountNr(txtCRE_BankAccountNr, account);
     const QString location =
         FieldLocation(rdsPAY, QStringLiteral("CRE_ZIP"), QStringLiteral("CRE_City"));
     if (account.isEmpty()) {

@@ -26,6 +26,19 @@ using SlipKit::twRect;
 
 namespace {
 
+// The beneficiary's bank account shows an IBAN in groups of four when that fits the box; the
+// number is read, looked up and stored without the blanks.
+void showRedSlipBankAccount(QLineEdit* box, const QString& number) {
+    const QString grouped = modCheck::FormatIBAN(number);
+    const QString shown = grouped.size() <= box->maxLength() ? grouped : number;
+    if (box->text() != shown)
+        box->setText(shown);
+}
+
+QString redSlipBankAccount(const QLineEdit* box) {
+    return modCheck::PlainIBAN(box->text().trimmed());
+}
+
 const QColor kLightRed(255, 240, 240);
 const QColor kRed(200, 0, 0);
 
@@ -281,6 +294,7 @@ void ctlPaybillRed::wireHandlers() {
     SlipKit::onFocus(txtCRE_BankAccountNr, [this](bool in) {
         if (in)
             return;
+        showRedSlipBankAccount(txtCRE_BankAccountNr, redSlipBankAccount(txtCRE_BankAccountNr));
         if (!txtCRE_BankAccountNr->text().trimmed().isEmpty())
             FindCreditorByAccount(true);
         for (ParkedBox* p : m_parked)
@@ -402,7 +416,7 @@ void ctlPaybillRed::LoadPayment(Recordset& rdsPAY) {
     const Recordset& rs = rdsPAY;
     showAmount(rs->Value(QStringLiteral("PAY_AmountCHF")).toCurrency());
     txtCRE_PostAccountNr->setText(field(rs, "CRE_PostAccountNr"));
-    txtCRE_BankAccountNr->setText(field(rs, "CRE_BankAccountNr"));
+    showRedSlipBankAccount(txtCRE_BankAccountNr, field(rs, "CRE_BankAccountNr"));
     const QString location =
         composeZipCity(rs->Value(QStringLiteral("CRE_ZIP")), rs->Value(QStringLiteral("CRE_City")));
     if (field(rs, "CRE_BankAccountNr").isEmpty()) {
@@ -538,7 +552,7 @@ bool ctlPaybillRed::SavePayment(Recordset& rrecPayment) {
             throw AppError(91);
         PostalPayees::RedSlipValues v;
         v.postAccountNr = txtCRE_PostAccountNr->text();
-        v.bankAccountNr = txtCRE_BankAccountNr->text();
+        v.bankAccountNr = redSlipBankAccount(txtCRE_BankAccountNr);
         v.clearingNr = txtBNK_ClearingNr->text();
         v.bnkName = txtBNK_Name->text();
         v.bnkAddress1 = txtBNK_Address1->text();
@@ -621,7 +635,7 @@ bool ctlPaybillRed::FindCreditorByAccount(bool vblnBankAccount) {
     const QString noForeign = QStringLiteral(" AND CRE_Foreign = False");
     if (vblnBankAccount) {
         mdsCreditors->FindFirst(modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"),
-                                                    txtCRE_BankAccountNr->text().trimmed()) +
+                                                    redSlipBankAccount(txtCRE_BankAccountNr)) +
                                 noForeign);
         if (mdsCreditors->NoMatch())
             return false;
@@ -657,7 +671,7 @@ void ctlPaybillRed::ShowCreditor(bool vblnFoundByBankAccount) {
     // account or clearing number typed on the slip stays until the creditor's bank replaces it.
     if (!vblnFoundByBankAccount || bankAccount.isEmpty())
         txtCRE_PostAccountNr->setText(field(rs, "CRE_PostAccountNr"));
-    txtCRE_BankAccountNr->setText(bankAccount);
+    showRedSlipBankAccount(txtCRE_BankAccountNr, bankAccount);
     const QString location =
         composeZipCity(rs->Value(QStringLiteral("CRE_ZIP")), rs->Value(QStringLiteral("CRE_City")));
     if (bankAccount.isEmpty()) {
@@ -708,6 +722,7 @@ void ctlPaybillRed::codeLineEnded() {
         mblnKeepCodeLine = true;
         return;
     }
+    showRedSlipBankAccount(txtCRE_BankAccountNr, redSlipBankAccount(txtCRE_BankAccountNr));
     if (txtCRE_PostAccountNr->text().isEmpty()) {
         if (FindCreditorByAccount(true))
             untickPtm();

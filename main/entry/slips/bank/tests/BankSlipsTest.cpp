@@ -306,6 +306,43 @@ TEST(BankTransferSlipTest, BeneficiaryFoundByBankAccount) {
     EXPECT_EQ(text(*other, "txtCRE_Name"), QString());
 }
 
+TEST(BankTransferSlipTest, TheBeneficiarysIbanShowsInGroupsOfFourAndIsKeptWithoutThem) {
+    SlipSession s;
+    const QString grouped = QStringLiteral("CH93 0076 2011 6238 5295 7");
+    const QString stored = QStringLiteral("CH9300762011623852957");
+    // Typed as printed on an invoice, in groups or lower case: the known beneficiary is found.
+    for (const QString& typed : {grouped, QStringLiteral("ch93 0076 2011 6238 5295 7"), stored}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto slip = newTransfer();
+        type(*slip, "txtCRE_BankAccountNr", typed);
+        leave(*slip, "txtCRE_BankAccountNr");
+        EXPECT_EQ(text(*slip, "txtCRE_Name"), QStringLiteral("Garage Zürichsee"));
+        EXPECT_EQ(text(*slip, "txtCRE_BankAccountNr"), grouped);
+    }
+    // Saved: the creditor it found, its number stored without the blanks.
+    const long creditors = s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
+    auto slip = newTransfer();
+    type(*slip, "txtPAY_AmountCHF", QStringLiteral("80.00"));
+    type(*slip, "txtCRE_BankAccountNr", grouped);
+    leave(*slip, "txtCRE_BankAccountNr");
+    auto pay = s.newPayment(2);
+    ASSERT_TRUE(save(*slip, pay));
+    const long id = s.store(*pay);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors")), creditors);
+    auto row = s.paymentRow(id);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 2);
+    EXPECT_EQ(row->Value(QStringLiteral("CRE_BankAccountNr")).toString(), stored);
+    // Opened again: in groups.
+    auto again = newTransfer();
+    load(*again, row);
+    EXPECT_EQ(text(*again, "txtCRE_BankAccountNr"), grouped);
+    // What is no IBAN stays as typed.
+    auto other = newTransfer();
+    type(*other, "txtCRE_BankAccountNr", QStringLiteral("16 8.123.456.7"));
+    leave(*other, "txtCRE_BankAccountNr");
+    EXPECT_EQ(text(*other, "txtCRE_BankAccountNr"), QStringLiteral("16 8.123.456.7"));
+}
+
 TEST(BankTransferSlipTest, ChecksRunInOrder) {
     SlipSession s;
     const struct {

@@ -292,6 +292,47 @@ TEST(RedSlipTest, BankAccountOfAKnownCreditorFillsBothBlocksAndKeepsTypedBankDat
     EXPECT_EQ(h.box("txtBNK_Name")->text(), QStringLiteral("Postbank Nord"));
 }
 
+TEST(RedSlipTest, TheBeneficiarysIbanShowsInGroupsOfFourAndIsKeptWithoutThem) {
+    PostalSession s(modResourceString::LanguageGerman,
+                    QString::fromUtf8(kExtraCreditors) +
+                        QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, "
+                                       "CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name, "
+                                       "CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, "
+                                       "CRE_Foreign) VALUES (9, 1, 1, '', "
+                                       "'CH9300762011623852957', 'Garage Zürichsee', "
+                                       "'Seestrasse 5', '', 8800, 'Thalwil', 0);"));
+    const QString grouped = QStringLiteral("CH93 0076 2011 6238 5295 7");
+    const QString stored = QStringLiteral("CH9300762011623852957");
+    const QString creditors = s.value(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
+    long id = 0;
+    // Typed in groups or as one word: the known beneficiary is found and shown in groups.
+    for (const QString& typed : {stored, grouped}) {
+        SCOPED_TRACE(typed.toStdString());
+        Hosted<ctlPaybillRed> h;
+        h.type("txtCRE_BankAccountNr", typed);
+        h.leaveTo(h.box("txtPAY_AmountCHF"));
+        EXPECT_EQ(h.box("txtCRE_Name")->text(), QStringLiteral("Garage Zürichsee"));
+        EXPECT_EQ(h.box("txtCRE_BankAccountNr")->text(), grouped);
+        h.box("txtPAY_AmountCHF")->setText(QStringLiteral("80"));
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(h.slip->ValidatePayment());
+        OpenPayment open(s);
+        ASSERT_TRUE(h.slip->SavePayment(open.rs));
+        id = open.commit();
+    }
+    // Saved to the creditor it found, whose number stays without blanks.
+    EXPECT_EQ(s.value(QStringLiteral("SELECT COUNT(*) FROM Creditors")), creditors);
+    EXPECT_EQ(
+        s.value(QStringLiteral("SELECT PAY_CreditorId FROM Payments WHERE PAY_Id = %1").arg(id)),
+        QStringLiteral("9"));
+    EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Id = 9")),
+              stored);
+    Hosted<ctlPaybillRed> shown(true, 1);
+    auto row = paymentWithCreditor(s, id);
+    shown.slip->LoadPayment(row);
+    EXPECT_EQ(shown.box("txtCRE_BankAccountNr")->text(), grouped);
+}
+
 // Presses a button of the bank picker once it is open and returns when it was pressed and the
 // picker has handed the focus back. Polls, since a loaded machine opens the picker late.
 void answerBankPicker(const char* button, const std::function<void()>& open) {
