@@ -188,8 +188,8 @@ QList<ListColumn> OrderColumns(bool vblnImported, SummaryFunction vSummary) {
                         const QString own = field(r, "SOD_CurrencyCode");
                         return own.isEmpty() ? ofPayments(r, &Summary::currency) : own;
                     });
-    // Wide enough for an IBAN.
-    c << sortColumn(QStringLiteral("USD_AccountNr"), 2700, Qt::AlignLeft,
+    // Wide enough for an IBAN in groups of four.
+    c << sortColumn(QStringLiteral("USD_AccountNr"), 3100, Qt::AlignLeft,
                     QStringLiteral("USD_AccountNr"), [ofPayments](JetRecordset& r) {
                         const QString own = field(r, "USD_AccountNr");
                         // A postal sub-order of an account not in the user's list stays

@@ -252,7 +252,7 @@ QList<ListColumn> TemplatesColumns() {
 QList<ListColumn> DebitorsColumns() {
     QList<ListColumn> c;
     // Wide enough for an IBAN in groups of four.
-    c << column(0, QStringLiteral("ACCOUNTNR"), 2700, true, Left, QStringLiteral("DEB_AccountNr"),
+    c << column(0, QStringLiteral("ACCOUNTNR"), 3100, true, Left, QStringLiteral("DEB_AccountNr"),
                 QStringLiteral("DEB_AccountNr"), [](JetRecordset& r) {
                     return modCheck::FormatIBAN(text(r, QStringLiteral("DEB_AccountNr")));
                 });
