@@ -382,8 +382,8 @@ TEST(AutoConnect, SecondLossBeforeAnyConfirmationFailsTheData) {
     EXPECT_TRUE(failed);
     EXPECT_EQ(pair.recorder->down,
               (std::vector<std::string>{"Connect", "Data:u1", "Connect", "Data:u1"}));
-    for (IoMsg* kept : pair.recorder->unconfirmed)
-        IoMsg::delete_unreferenced(kept);
+    // The data the recorder kept unconfirmed was deleted when it was failed: nothing to free.
+    pair.recorder->unconfirmed.clear();
 }
 
 TEST(AutoConnect, FailedConnectWaitsForNewDataAndAddressIsKept) {
