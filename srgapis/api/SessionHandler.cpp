@@ -9,6 +9,7 @@
 #include "CORBA_StringSeq.h"
 #include "CiContext.h"
 #include "CiCurrent.h"
+#include "CiORB.h"
 #include "CustomerValues.h"
 #include "SrgException.h"
 #include "saragon.h"
@@ -221,6 +222,8 @@ void SessionHandler::prepareLogin(const RWCString& userId, const RWCString& pass
         mCurrent->remove_ref();
     mCurrent = current;
     mContext = current->context();
+    // A gateway address or proxy set since the last login holds for this one.
+    ci_renew_transport(current);
 
     // An answer left by an earlier refusal must not be taken for this login's.
     setValue("", "Authentication-Info", "");

@@ -4,6 +4,9 @@
 #include "BcDynLib.h"
 #include "BcSystem.h"
 #include "BcTracer.h"
+#include "CiMinorCodes.h"
+
+#include <string>
 
 namespace {
 BcTraceGroup s_minorTextsBase("CiBase");
@@ -146,6 +149,13 @@ BcContext* CiMinorTexts::store(std::uint32_t block) {
         // A folder chosen with set_directory gets exactly its own files.
         for (const BuiltinText& text : BUILTIN)
             store->set_value(text.section, text.key, text.text);
+        // A proxy's refusal of CONNECT, with the status it answered.
+        for (int status = 100; status <= 599; ++status)
+            store->set_value(
+                "CORBA_COMM_FAILURE",
+                std::to_string(CiTransportMinor::proxy_refused(status) & 0xFFFu).c_str(),
+                bcFormat("the proxy refused the connection to the gateway (HTTP status %d)", status)
+                    .c_str());
     }
     entry.store = store;
     return store;

@@ -1,5 +1,6 @@
 #include "CiORB.h"
 
+#include "BcBaseMemory.h"
 #include "BcTracer.h"
 #include "CORBA_Exception.h"
 #include "CORBA_String.h"
@@ -15,6 +16,7 @@
 #include "ConnectProtoMod.h"
 #include "HttpTunnelMod.h"
 #include "IoAutoConnMod.h"
+#include "IoCtrlMsgs.h"
 #include "IoDriver.h"
 #include "IoException.h"
 #include "IoModuleSeq.h"
@@ -33,6 +35,9 @@ BcTraceGroup s_orb("CiOrb");
 
 CiTransport* s_singleSession = nullptr;
 CiTransport* s_multiSession = nullptr;
+// The gateway and proxy settings each slot's transport was made for.
+std::string s_singleSessionSettings;
+std::string s_multiSessionSettings;
 
 void setSlot(CiTransport*& slot, CiTransport* transport) {
     if (transport)
@@ -53,20 +58,29 @@ const char* text(CiCurrent* current, const char* name) {
     return value && *value ? value : nullptr;
 }
 
+// What a transport is made from: the gateway's URL and the proxies.
+std::string transportSettings(CiCurrent* current) {
+    std::string settings;
+    for (const char* name : {"ServerProxyURL", "WebProxyAddr", "SocksAddr", "ProxyPath"}) {
+        const char* value = text(current, name);
+        settings += value ? value : "";
+        settings += '\n';
+    }
+    return settings;
+}
+
 bool sameOctets(const CORBA_OctetSeq& a, const CORBA_OctetSeq& b) {
     return a.length() == b.length() &&
            (a.length() == 0 || std::memcmp(a.get_buffer(), b.get_buffer(), a.length()) == 0);
 }
 
-// The modules made for a new transport until the stack takes them over.
+// The modules made for a new transport until the stack takes them over. The proxies'
+// sequence deletes the modules it still holds itself.
 struct NewModules {
     std::unique_ptr<IoModuleSeq> proxies;
     IoSSLMod* ssl = nullptr;
     HttpTunnelMod* tunnel = nullptr;
     ~NewModules() {
-        if (proxies)
-            for (std::uint32_t i = 0; i < proxies->length(); ++i)
-                delete (*proxies)[i];
         delete ssl;
         delete tunnel;
     }
@@ -76,6 +90,30 @@ struct NewModules {
 void ci_clear_transport_slots() {
     setSlot(s_multiSession, nullptr);
     setSlot(s_singleSession, nullptr);
+}
+
+namespace {
+// The old gateway's connection ends now, not when the last object of the old session goes;
+// the transport itself stays for the objects that still hold it.
+void letGo(CiTransport*& slot) {
+    BcTracer::global()->trace(s_orb, TRACE_INFO,
+                              "ci_renew_transport: gateway or proxy changed, new connection");
+    try {
+        slot->putdown(slot->downq(),
+                      new (BcBaseMemory::instance()) IoCloseMsg(BcBaseMemory::instance()));
+    } catch (...) {
+        // A connection that cannot even be closed is let go all the same.
+    }
+    setSlot(slot, nullptr);
+}
+} // namespace
+
+void ci_renew_transport(CiCurrent* current) {
+    std::string settings = transportSettings(current);
+    if (s_singleSession && settings != s_singleSessionSettings)
+        letGo(s_singleSession);
+    if (s_multiSession && settings != s_multiSessionSettings)
+        letGo(s_multiSession);
 }
 
 CiTransport* ci_single_session_transport() {
@@ -249,6 +287,9 @@ CiObject* CiORB::ci_lookup_cl_object(CiCurrent* current, CiIOR* ior, CiPropertie
     CiObject* found = nullptr;
     CiObject* candidateObject = nullptr;
     for (CiObject* object = m_objects; object; object = object->next) {
+        // An object on a transport let go for other settings stays with the old gateway.
+        if (object->transport() && object->transport() != s_singleSession)
+            continue;
         int candidate = 0;
         if (ci_match_object(current, ior, properties, object, candidate)) {
             found = object;
@@ -444,6 +485,8 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
         transport->push(new (m_memory) CiGiopMsgMod(scheduler, m_memory));
         transport->push(new (m_memory) CiGiopProtoMod(scheduler, m_memory));
         setSlot(multisession ? s_multiSession : s_singleSession, transport);
+        (multisession ? s_multiSessionSettings : s_singleSessionSettings) =
+            transportSettings(current);
     }
     object->set_transport(transport);
     object->add_ref();

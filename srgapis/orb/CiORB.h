@@ -74,5 +74,8 @@ public:
 // The process's transport slots: the single-session transport, and the transport of the
 // current session when objects are not shared. Both hold a count; clearing releases them.
 void ci_clear_transport_slots();
+// Lets the transports go that were made for another gateway URL or other proxies than the
+// configuration names now, so that the next object gets a connection to the new ones.
+void ci_renew_transport(CiCurrent* current);
 CiTransport* ci_single_session_transport();
 CiTransport* ci_multi_session_transport();

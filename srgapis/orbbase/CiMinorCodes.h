@@ -66,4 +66,15 @@ constexpr std::uint32_t BAD_HTTP_REPLY = 0x51450079;
 constexpr std::uint32_t BAD_GATEWAY_URL = 0x5145007A;
 // BAD_PARAM
 constexpr std::uint32_t PLAIN_HTTP_REFUSED = 0x5145007B;
+// COMM_FAILURE: a proxy answered CONNECT with an HTTP status other than 200, 401 and 407; the code
+// carries the status (PROXY_STATUS + status, for statuses 100 to 599).
+constexpr std::uint32_t PROXY_STATUS = 0x51450400;
+constexpr std::uint32_t proxy_refused(long status) {
+    return status >= 100 && status <= 599 ? PROXY_STATUS + std::uint32_t(status) : PROXY_REFUSED;
+}
+// The HTTP status a refusal's code carries, or 0.
+constexpr int proxy_status(std::uint32_t minor) {
+    return minor >= PROXY_STATUS + 100 && minor <= PROXY_STATUS + 599 ? int(minor - PROXY_STATUS)
+                                                                      : 0;
+}
 } // namespace CiTransportMinor

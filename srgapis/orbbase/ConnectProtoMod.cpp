@@ -110,6 +110,7 @@ ConnectProtoMod::~ConnectProtoMod() {
     connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "ConnectProtoMod::~ConnectProtoMod");
     while (IoMsg* msg = downq()->get())
         IoMsg::delete_unreferenced(msg);
+    IoMsg::delete_unreferenced(m_heldConnect);
     release(m_addr);
     release(m_prot);
     release(m_host);
@@ -241,12 +242,13 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
             connectTracer()->trace(
                 proxTraceDown(), TRACE_DBG_LO,
                 "ConnectProtoMod: oops, another connect msg while a-waiting proxy ack");
-            while (IoMsg* held = q->get())
-                IoMsg::delete_unreferenced(held);
-            q->enable();
+            abandonHandshake();
             upq()->flush();
-            m_awaitingAck = 0;
-            stopClock();
+        } else if (msg->type() == IoMsg::CLOSE) {
+            // A module above gave the connection up (its own time-out): this handshake's
+            // clock must not fail the next connection's request.
+            abandonHandshake();
+            upq()->flush();
         }
     }
     bool connect = msg->type() == IoMsg::CONNECT;
@@ -254,27 +256,28 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
     if (connect) {
         try {
             retarget(transparent);
+            if (!transparent && (!m_remoteHost || !m_remotePort)) {
+                connectTracer()->trace(proxTraceDown(), TRACE_WARN,
+                                       "ConnectProtoMod: missing remote host or remote port");
+                ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
+            }
         } catch (...) {
             IoMsg::delete_unreferenced(msg);
             throw;
         }
+        if (transparent)
+            connectTracer()->trace(proxTraceDown(), TRACE_DBG_LO,
+                                   "ConnectProtoMod: still being transparent");
+        // The handshake goes out once the driver reports the connection up; a connect that
+        // fails reports only its own failure.
+        m_holdConnect = !transparent;
+        IoMsg::delete_unreferenced(m_heldConnect);
+        m_heldConnect = nullptr;
     }
-    m_exceptionCount = 0;
     putnext(q, msg);
-    if (!connect)
-        return;
-    if (transparent) {
-        connectTracer()->trace(proxTraceDown(), TRACE_DBG_LO,
-                               "ConnectProtoMod: still being transparent");
-        return;
-    }
-    if (m_exceptionCount != 0)
-        return;
-    if (!m_remoteHost || !m_remotePort) {
-        connectTracer()->trace(proxTraceDown(), TRACE_WARN,
-                               "ConnectProtoMod: missing remote host or remote port");
-        ci_raise<CORBA_BAD_PARAM>(0, COMPLETED_NO);
-    }
+}
+
+void ConnectProtoMod::sendHandshake() {
     char* block = nullptr;
     std::int32_t n = generate_header(block);
     BcMemory* base = BcBaseMemory::instance();
@@ -287,12 +290,24 @@ void ConnectProtoMod::putdown(IoQueue* q, IoMsg* msg) {
     if (scheduler())
         set_timeout(
             CiTransportConfig::timeout_ms("ProxyHandshakeTimeout", DEFAULT_HANDSHAKE_TIMEOUT_MS));
-    putnext(q, handshake);
+    putnext(downq(), handshake);
 }
 
 void ConnectProtoMod::stopClock() {
     if (scheduler() && timeout() != NO_TIMEOUT)
         set_timeout(NO_TIMEOUT);
+}
+
+void ConnectProtoMod::abandonHandshake() {
+    stopClock();
+    m_awaitingAck = 0;
+    m_ackLength = 0;
+    m_holdConnect = false;
+    IoMsg::delete_unreferenced(m_heldConnect);
+    m_heldConnect = nullptr;
+    while (IoMsg* held = downq()->get())
+        IoMsg::delete_unreferenced(held);
+    downq()->enable();
 }
 
 void ConnectProtoMod::handle_timeout() {
@@ -301,12 +316,7 @@ void ConnectProtoMod::handle_timeout() {
         return;
     connectTracer()->trace(proxTraceUp(), TRACE_WARN,
                            "ConnectProtoMod: no proxy answer within the time limit");
-    stopClock();
-    m_awaitingAck = 0;
-    m_ackLength = 0;
-    while (IoMsg* held = downq()->get())
-        IoMsg::delete_unreferenced(held);
-    downq()->enable();
+    abandonHandshake();
     upq()->flush();
     IoMsg* close = new (m_memory) IoCloseMsg(m_memory);
     close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
@@ -318,11 +328,32 @@ void ConnectProtoMod::handle_timeout() {
 
 void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(proxTraceUp(), this, "ConnectProtoMod::putup");
-    if (msg->type() == IoMsg::EXCEPTION)
-        ++m_exceptionCount;
-    if (m_awaitingAck && msg->type() == IoMsg::DISCONNECT)
-        connectTracer()->trace(proxTraceUp(), TRACE_INFO,
+    if (m_holdConnect && msg->type() == IoMsg::CONNECT) {
+        // The way to the proxy is open: the modules above learn of it once the proxy has
+        // opened the way on to the gateway.
+        m_holdConnect = false;
+        q->flush();
+        m_heldConnect = msg;
+        sendHandshake();
+        return;
+    }
+    if (msg->type() == IoMsg::EXCEPTION || msg->type() == IoMsg::DISCONNECT ||
+        msg->type() == IoMsg::CLOSE)
+        m_holdConnect = false;
+    if (m_awaitingAck && msg->type() == IoMsg::DISCONNECT) {
+        // The proxy ended the connection instead of answering: nothing reached the gateway,
+        // and waiting on would only end in the time-out.
+        connectTracer()->trace(proxTraceUp(), TRACE_WARN,
                                "ConnectProtoMod: disconnect during handshake -- wrong proxy type?");
+        abandonHandshake();
+        q->flush();
+        IoMsg::delete_unreferenced(msg);
+        msg = new (m_memory)
+            IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::CONNECTION_LOST), 1,
+                        "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory);
+    } else if (m_awaitingAck && msg->type() == IoMsg::EXCEPTION) {
+        abandonHandshake();
+    }
     try {
         IoAquiMod::putup(q, msg);
     } catch (...) {
@@ -348,12 +379,7 @@ std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
         } catch (...) {
             // The proxy refused: nothing held goes out, and the connection is closed.
             m_refusedUnit = msg;
-            m_awaitingAck = 0;
-            m_ackLength = 0;
-            stopClock();
-            while (IoMsg* held = downq()->get())
-                IoMsg::delete_unreferenced(held);
-            downq()->enable();
+            abandonHandshake();
             upq()->flush();
             auto* close = new (m_memory) IoCloseMsg(m_memory);
             close->request_confirm();
@@ -377,6 +403,10 @@ void ConnectProtoMod::passup(IoQueue* q, IoMsg* msg) {
         msg->remove(0, std::uint32_t(m_ackLength));
         m_ackLength = 0;
         downq()->enable();
+        if (IoMsg* connect = m_heldConnect) {
+            m_heldConnect = nullptr;
+            putnext(q, connect);
+        }
     }
     msg->seek(0);
     putnext(q, msg);

@@ -7,10 +7,11 @@
 
 class IoDriver;
 
-// Base of the proxy modules. After a Connect has gone down it sends the proxy handshake,
-// holds downbound data until the proxy's reply is accepted, cuts the reply from the upbound
-// data and is transparent from then on. A refusal drops the held data, closes the connection
-// and raises the subclass's exception.
+// Base of the proxy modules. Once the driver reports the connection up it sends the proxy
+// handshake, holds that Connect and downbound data until the proxy's reply is accepted, cuts
+// the reply from the upbound data and is transparent from then on. A refusal drops the held
+// data, closes the connection and raises the subclass's exception; a proxy that ends the
+// connection instead of answering fails it at once as lost.
 class ConnectProtoMod : public IoAquiMod {
 public:
     ConnectProtoMod(IoScheduler* scheduler, BcMemory* memory, const char* addr);
@@ -71,12 +72,19 @@ protected:
     char* m_remotePort = nullptr;
     std::int32_t m_awaitingAck = 0;
     std::int32_t m_ackLength = 0;
-    std::int32_t m_exceptionCount = 0;
 
 private:
     void retarget(bool& transparent);
     void stopClock();
+    // The handshake ends without the proxy's answer: the clock stops and nothing held goes
+    // out, so that no failure of this connection is reported twice.
+    void abandonHandshake();
+    void sendHandshake();
     IoMsg* m_refusedUnit = nullptr;
+    // The driver's Connect, held from the modules above until the proxy has accepted: their
+    // own clocks (the TLS handshake's) start only when the way to the gateway is open.
+    bool m_holdConnect = false;
+    IoMsg* m_heldConnect = nullptr;
 };
 
 // A proxy reached with an HTTP CONNECT request.

@@ -201,9 +201,11 @@ std::int32_t parse_connect_reply(IoMsg* msg) {
     if (status == 200)
         return std::int32_t(msg->position() - base);
     tracer()->trace(proxTraceUp(), TRACE_WARN, "unexpected HTTP status %d", int(status));
-    if (status == 401 || status == 403 || status == 407)
+    // 407 asks for the proxy's credentials, and so does 401, which some proxies answer to
+    // wrong ones; any other status refuses the way to the gateway.
+    if (status == 401 || status == 407)
         ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
-    ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
+    ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::proxy_refused(status), COMPLETED_NO);
 }
 
 std::string socks_method_offer(bool credentials) {

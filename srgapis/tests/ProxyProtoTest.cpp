@@ -108,6 +108,7 @@ TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
         std::string bytes;
         Outcome outcome;
         std::int32_t length;
+        std::uint32_t minor = CiTransportMinor::PROXY_REFUSED;
     } cases[] = {
         {"HTTP/1.0 200 Connection established\r\n\r\nGIOP", ACCEPT, 39},
         {"HTTP/1.1 200 OK\r\nProxy-agent: x\r\nVia: y\r\n\r\n", ACCEPT, 43},
@@ -122,9 +123,13 @@ TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
         {"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n\r\n",
          NO_PERMISSION, 0},
         {"HTTP/1.1 401 No\r\n\r\n", NO_PERMISSION, 0},
-        {"HTTP/1.1 403 Filtered\r\n\r\n", NO_PERMISSION, 0},
-        {"HTTP/1.0 502 Bad Gateway\r\n\r\n", COMM_FAILURE, 0},
-        {"HTTP/1.0 500 Unable to connect\r\n\r\n", COMM_FAILURE, 0},
+        // Every other status refuses the way to the gateway, with its status in the code.
+        {"HTTP/1.1 403 Filtered\r\n\r\n", COMM_FAILURE, 0, CiTransportMinor::PROXY_STATUS + 403},
+        {"HTTP/1.0 502 Bad Gateway\r\n\r\n", COMM_FAILURE, 0, CiTransportMinor::PROXY_STATUS + 502},
+        {"HTTP/1.0 500 Unable to connect\r\n\r\n", COMM_FAILURE, 0,
+         CiTransportMinor::PROXY_STATUS + 500},
+        {"HTTP/1.0 302 Found\r\n\r\n", COMM_FAILURE, 0, CiTransportMinor::PROXY_STATUS + 302},
+        {"HTTP/1.0 999 Odd\r\n\r\n", COMM_FAILURE, 0},
         {std::string("\x05\x00\x05\x00\x00\x01\n", 7), COMM_FAILURE, 0},
         {"HTTP/1.0\r\n", COMM_FAILURE, 0},
         {"HTTP/x.0 200\r\n", COMM_FAILURE, 0},
@@ -152,7 +157,7 @@ TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
                 parse_connect_reply(msg.get());
                 ADD_FAILURE();
             } catch (const CORBA_COMM_FAILURE& e) {
-                EXPECT_EQ(e.minor(), CiTransportMinor::PROXY_REFUSED);
+                EXPECT_EQ(e.minor(), c.minor) << std::hex << e.minor();
             }
             break;
         }

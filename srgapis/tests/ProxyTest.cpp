@@ -207,11 +207,17 @@ TEST(ProxyPeers, HttpConnectThroughTinyproxy) {
         EXPECT_THROW(stack->call("five"), CORBA_COMM_FAILURE);
     }
     {
-        // A proxy that lets CONNECT through to port 443 only refuses the gateway's port.
+        // A proxy that lets CONNECT through to port 443 only refuses the gateway's port: a
+        // refusal with its status, not a question for credentials.
         int portsOnly = srgtest::freePort();
         auto limited = startTinyproxy(dir, portsOnly, false, "ConnectPort 443\n");
         ProxiedStack p("http://127.0.0.1:" + std::to_string(portsOnly), portsOnly, gateway);
-        EXPECT_THROW(p.stack->call("six"), CORBA_NO_PERMISSION);
+        try {
+            p.stack->call("six");
+            ADD_FAILURE() << "no refusal";
+        } catch (const CORBA_COMM_FAILURE& e) {
+            EXPECT_EQ(e.minor(), CiTransportMinor::proxy_refused(403)) << std::hex << e.minor();
+        }
     }
     EXPECT_EQ(gateway.requests().size(), 2u);
 }

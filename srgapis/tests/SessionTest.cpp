@@ -649,8 +649,8 @@ TEST_F(SessionTest, EachTransportFailureHasItsOwnMessage) {
          "the connection was refused: nothing answers at the gateway's or the proxy's address"},
         {"not resolved", "https://gateway.invalid/adn", ca, "", HOST_NOT_RESOLVED,
          "the gateway's or the proxy's host name could not be resolved"},
-        {"proxy refused", gateway.url("localhost"), ca, proxy, PROXY_REFUSED,
-         "the proxy refused the connection to the gateway"},
+        {"proxy refused", gateway.url("localhost"), ca, proxy, proxy_refused(502),
+         "the proxy refused the connection to the gateway (HTTP status 502)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -757,7 +757,7 @@ TEST_F(SessionTest, AProxyNamedAtStartUpAfterASessionWithoutOne) {
         "http://127.0.0.1:" + std::to_string(refusingProxy.port()), nullptr);
     session->setNewServerAddress(gateway.url("localhost"));
     SaragonException e = loginFailure(*session);
-    EXPECT_EQ(e.getMinor(), CiTransportMinor::PROXY_REFUSED) << e.getMessage();
+    EXPECT_EQ(e.getMinor(), CiTransportMinor::proxy_refused(502)) << e.getMessage();
     ASSERT_EQ(refusingProxy.requests().size(), 1u);
     EXPECT_EQ(refusingProxy.requests()[0].rfind("CONNECT localhost:", 0), 0u);
     session.reset();

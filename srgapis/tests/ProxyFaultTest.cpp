@@ -1,0 +1,331 @@
+// Sessions through HTTP CONNECT and SOCKS 5 proxies that stall, close, refuse or cannot be
+// reached, and gateways or proxies changed between logins: every failure ends its call with
+// its own words, and the next call goes where the configuration says.
+
+#include "ApiTestSupport.h"
+
+#include "AccountHandler.h"
+#include "CiMinorCodes.h"
+#include "FakeBankGateway.h"
+#include "PeerSupport.h"
+#include "QEL_Codec.h"
+#include "ScriptedProxy.h"
+#include "ServerApi.h"
+#include "SrgCliSupport.h"
+#include "SrgException.h"
+#include "TestPki.h"
+#include "saragon.h"
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using Gateway = FakeBankGateway;
+using Proxy = srgtest::ScriptedProxy;
+using Clock = std::chrono::steady_clock;
+
+const char ACCOUNTS[] = "getAccountList_1_1!8a325a3b12a4faada80";
+const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
+// Far beyond the short limits the tests set, far below the long ones.
+constexpr auto MARGIN = std::chrono::seconds(20);
+const char NOT_RESOLVED[] = "the gateway's or the proxy's host name could not be resolved";
+
+char proxyProgram[] = "srgapis_tests";
+char* proxyArguments[] = {proxyProgram, nullptr};
+
+Gateway::Answer accountList(const char* holder) {
+    std::string name = holder;
+    return Gateway::result([name](QEL_Codec& c) {
+        AccountService_AccountList_1_1 list;
+        list.length(1);
+        AccountService_Account_1_1& a = list[0];
+        std::memcpy(a.accountNr.clearingNr, "700\0", 4);
+        a.accountNr.formatted = CORBA_string_dup("700-123456-01");
+        a.accountHolder = CORBA_string_dup(name.c_str());
+        a.accountCategory = CORBA_string_dup("Kontokorrent");
+        std::memcpy(a.prevDayBalance.currency.code, "CHF\0", 4);
+        a.prevDayBalance.formatted = CORBA_string_dup("1.00");
+        a.prevDayBalance.amount.formatted = CORBA_string_dup("");
+        a.nextWorkingDay = {15, 12, 2026};
+        list._put(c);
+    });
+}
+
+// A TLS gateway ready for whole sessions: entry, login, accounts of "Muster AG", logout.
+void answerSession(Gateway& gateway, const char* holder = "Muster AG") {
+    srgcli_test::answerEntryAndLogin(gateway);
+    gateway.answer(ACCOUNTS, accountList(holder));
+    gateway.answer("logout!eb0dce7b12a436d1100", Gateway::result(nullptr));
+}
+
+int countOf(Gateway& gateway, const char* operation) {
+    int n = 0;
+    for (const Gateway::Request& r : gateway.requests())
+        n += r.operation == operation;
+    return n;
+}
+
+SaragonException failureOf(const std::function<void()>& call, Clock::duration& took) {
+    Clock::time_point start = Clock::now();
+    try {
+        call();
+    } catch (const SaragonException& e) {
+        took = Clock::now() - start;
+        return e;
+    }
+    took = Clock::now() - start;
+    ADD_FAILURE() << "the call went through";
+    return SaragonException();
+}
+
+class ProxyFaultTest : public srgtest::ApiTest {
+protected:
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
+
+    ProxyFaultTest() { answerSession(gateway); }
+    ~ProxyFaultTest() override {
+        for (const char* name : {"WebProxyAddr", "SocksAddr", "DynamicProxyAddress",
+                                 "ProxyHandshakeTimeout", "SSLHandshakeTimeout"})
+            srgcli_test::setContextValue("", name, "");
+    }
+
+    // A session to the gateway, through the proxy when one is named.
+    std::unique_ptr<ServerApi> newApi(const std::string& proxy = "", bool socks = false) {
+        int argc = 1;
+        auto api = std::make_unique<ServerApi>(argc, proxyArguments, SessionHandler::GATEWAY);
+        api->setNewProxy(SessionHandler::NO_PROXY, ""); // none left by an earlier session
+        api->setNewServerAddress(gateway.url("localhost").c_str());
+        srgcli_test::trustTestGateway(pki);
+        if (!proxy.empty())
+            api->setNewProxy(socks ? SessionHandler::SOCKS_PROXY : SessionHandler::WEB_PROXY,
+                             proxy.c_str());
+        return api;
+    }
+
+    static void login(ServerApi& api) {
+        api.doLogin("anna", "Geheim&77", "583920", DE, LoginInfo::APPLICATION_0);
+    }
+
+    static std::string holder(ServerApi& api) {
+        AccountList list;
+        api.getAccountHandler()->getAccountList(list);
+        return list.size() == 1 ? list.accountAt(0).getAccountHolder().c_str() : "";
+    }
+};
+
+// A proxy that falls silent, closes or refuses ends the call that meets it, at the login and
+// in the middle of a session, with its own words; nothing of the call reaches the gateway, and
+// the next call opens a new connection through the proxy and goes through.
+TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThroughIt) {
+    using namespace CiTransportMinor;
+    const char* const timedOut = "the gateway did not answer in time";
+    const char* const lost = "the connection to the gateway was lost";
+    struct Row {
+        const char* what;
+        bool socks;
+        Proxy::Step step;
+        bool stalls; // only the handshake's limit ends the wait
+        std::uint32_t minor;
+        const char* message;
+    } rows[] = {
+        {"HTTP proxy silent", false, Proxy::stall(), true, TIMEOUT, timedOut},
+        {"SOCKS proxy silent", true, Proxy::stall(), true, TIMEOUT, timedOut},
+        {"HTTP proxy silent inside its answer", false,
+         Proxy::partial("HTTP/1.0 200 Connection established\r\n"), true, TIMEOUT, timedOut},
+        {"SOCKS proxy silent inside its answer", true, Proxy::partial(std::string("\x05", 1)), true,
+         TIMEOUT, timedOut},
+        {"HTTP proxy closes after the CONNECT", false, Proxy::close(), false, CONNECTION_LOST,
+         lost},
+        {"SOCKS proxy closes after the method offer", true, Proxy::close(), false, CONNECTION_LOST,
+         lost},
+        {"HTTP proxy refuses with 403", false, Proxy::status(403), false, proxy_refused(403),
+         "the proxy refused the connection to the gateway (HTTP status 403)"},
+        {"HTTP proxy refuses with 503", false, Proxy::status(503), false, proxy_refused(503),
+         "the proxy refused the connection to the gateway (HTTP status 503)"},
+        {"HTTP proxy lets something else than TLS through", false,
+         Proxy::answer("HTTP/1.0 200 Connection established\r\n\r\nno TLS here\r\n"), false,
+         TLS_HANDSHAKE_FAILED, "the secure (TLS) connection to the gateway failed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Proxy proxy(row.socks ? Proxy::Kind::Socks5 : Proxy::Kind::Http);
+        proxy.script(
+            {row.step, row.step, Proxy::relay(), row.step, Proxy::relay(), Proxy::relay()});
+        std::unique_ptr<ServerApi> api = newApi(proxy.url(), row.socks);
+        // Both limits alike, as their defaults are; long where the proxy's answer must end
+        // the wait.
+        for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout"})
+            srgcli_test::setContextValue("", limit, row.stalls ? "300" : "60000");
+        auto expectRowFailure = [&](const std::function<void()>& call) {
+            Clock::duration took{};
+            SaragonException e = failureOf(call, took);
+            EXPECT_LT(took, MARGIN);
+            EXPECT_EQ(e.getErrorCode(), 79999);
+            EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor() << " " << e.getMessage();
+            EXPECT_EQ(e.getMessage(), row.message);
+            EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+        };
+        // Twice at the login: the second meets the proxy again, nothing the first left.
+        const int logins = countOf(gateway, LOGIN);
+        expectRowFailure([&] { login(*api); });
+        expectRowFailure([&] { login(*api); });
+        EXPECT_EQ(proxy.connections(), 2);
+        EXPECT_EQ(countOf(gateway, LOGIN), logins);
+        ASSERT_NO_THROW(login(*api));
+        EXPECT_EQ(holder(*api), "Muster AG");
+
+        // In the session: the gateway drops the connection instead of answering, and the new
+        // connection meets the proxy's fault.
+        gateway.answer(ACCOUNTS, Gateway::disconnect());
+        Clock::duration took{};
+        EXPECT_EQ(failureOf([&] { holder(*api); }, took).getCompletion(),
+                  SaragonException::MAYBE_COMPLETED);
+        gateway.answer(ACCOUNTS, accountList("Muster AG"));
+        int accountCalls = countOf(gateway, ACCOUNTS);
+        expectRowFailure([&] { holder(*api); });
+        EXPECT_EQ(countOf(gateway, ACCOUNTS), accountCalls);
+        EXPECT_EQ(holder(*api), "Muster AG");
+        EXPECT_EQ(holder(*api), "Muster AG");
+        EXPECT_EQ(proxy.connections(), 5);
+        api.reset();
+        gateway.answer(ACCOUNTS, accountList("Muster AG"));
+    }
+}
+
+// A proxy address that cannot be used ends the login with words that name the proxy; the
+// program goes on, and a usable proxy set afterwards takes the next login to the gateway.
+TEST_F(ProxyFaultTest, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) {
+    struct Row {
+        std::string address;
+        int code;
+        std::uint32_t minor;
+        std::string message;
+    } rows[] = {
+        {"http://no-such-proxy.invalid:8080", 79999, CiTransportMinor::HOST_NOT_RESOLVED,
+         NOT_RESOLVED},
+        {"socks5://no-such-proxy.invalid:1080", 79999, CiTransportMinor::HOST_NOT_RESOLVED,
+         NOT_RESOLVED},
+        {"http://bad host:80", 79999, CiTransportMinor::HOST_NOT_RESOLVED, NOT_RESOLVED},
+        {"http://:8080", 79999, CiTransportMinor::HOST_NOT_RESOLVED, NOT_RESOLVED},
+        {"ftp://proxy.example:21", 70018, 0, "Probably wrong proxy URL or proxy unreachable."},
+    };
+    Proxy usable(Proxy::Kind::Http);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address);
+        std::unique_ptr<ServerApi> api = newApi(row.address);
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_EQ(e.getErrorCode(), row.code);
+        EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), row.message.c_str());
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+        api->setNewProxy(SessionHandler::WEB_PROXY, usable.url().c_str());
+        ASSERT_NO_THROW(login(*api));
+        EXPECT_EQ(holder(*api), "Muster AG");
+    }
+    EXPECT_EQ(usable.connections(), static_cast<int>(std::size(rows)));
+
+    // Nothing listens at the proxy's address yet; once it does, the next login goes through.
+    int port = srgtest::freePort();
+    std::unique_ptr<ServerApi> api = newApi("http://127.0.0.1:" + std::to_string(port));
+    Clock::duration took{};
+    SaragonException e = failureOf([&] { login(*api); }, took);
+    EXPECT_EQ(e.getMinor(), CiTransportMinor::CONNECTION_REFUSED) << e.getMessage();
+    Proxy late(Proxy::Kind::Http, port);
+    ASSERT_NO_THROW(login(*api));
+    EXPECT_EQ(holder(*api), "Muster AG");
+    EXPECT_EQ(late.connections(), 1);
+}
+
+// srgcli with such a proxy: the login ends with its message and status 1, no crash.
+TEST(ProxyFaultCli, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) {
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
+    answerSession(gateway);
+    srgtest::TempDir dir;
+    srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
+    for (const char* proxy :
+         {"http://no-such-proxy.invalid:8080", "socks5://no-such-proxy.invalid:1080",
+          "'http://bad host:80'", "http://:8080"}) {
+        SCOPED_TRACE(proxy);
+        std::string out, err;
+        int status = srgcli_test::runCommand(dir,
+                                             "--gateway " + gateway.url("localhost") +
+                                                 " --ca ca.pem --user anna --proxy " + proxy +
+                                                 " login accounts",
+                                             out, err);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(err, std::string("srgcli: ") + NOT_RESOLVED + " (79999, not completed)\n");
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(countOf(gateway, LOGIN), 0);
+}
+
+// The gateway address or the proxy set between two logins of one session holds for the
+// second, after a logout as after a failed login.
+TEST_F(ProxyFaultTest, TheGatewayOrProxySetBetweenLoginsHoldsForTheNextLogin) {
+    Gateway other{pki.path("server.pem"), pki.path("server.key")};
+    answerSession(other, "Andere AG");
+    Proxy proxy(Proxy::Kind::Http);
+    const std::string refused = "https://localhost:" + std::to_string(srgtest::freePort()) + "/x";
+    struct Row {
+        const char* what;
+        std::function<void(ServerApi&)> before; // ends with the session logged out
+        bool toProxy;                           // else to the other gateway
+    } rows[] = {
+        {"after a logout",
+         [&](ServerApi& api) {
+             login(api);
+             api.getSessionHandler()->doLogout();
+         },
+         false},
+        {"after a login the gateway refused",
+         [&](ServerApi& api) {
+             gateway.answer(LOGIN, Gateway::refusal("qelwebapperror=Gesperrt&qelweberrorcode=12&"));
+             EXPECT_THROW(login(api), SaragonException);
+             srgcli_test::answerEntryAndLogin(gateway);
+         },
+         false},
+        {"after a login nobody answered",
+         [&](ServerApi& api) {
+             api.setNewServerAddress(refused.c_str());
+             EXPECT_THROW(login(api), SaragonException);
+         },
+         false},
+        {"a proxy after a logout",
+         [&](ServerApi& api) {
+             login(api);
+             api.getSessionHandler()->doLogout();
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<ServerApi> api = newApi();
+        row.before(*api);
+        int atOther = countOf(other, LOGIN);
+        int atFirst = countOf(gateway, LOGIN);
+        if (row.toProxy)
+            api->setNewProxy(SessionHandler::WEB_PROXY, proxy.url().c_str());
+        else
+            api->setNewServerAddress(other.url("localhost").c_str());
+        ASSERT_NO_THROW(login(*api));
+        EXPECT_EQ(holder(*api), row.toProxy ? "Muster AG" : "Andere AG");
+        EXPECT_EQ(countOf(other, LOGIN), atOther + (row.toProxy ? 0 : 1));
+        EXPECT_EQ(countOf(gateway, LOGIN), atFirst + (row.toProxy ? 1 : 0));
+        if (row.toProxy) {
+            EXPECT_EQ(proxy.targets(),
+                      std::vector<std::string>{"localhost:" + std::to_string(gateway.port())});
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace srgtest {
+
+// A proxy on 127.0.0.1 written for the tests, speaking HTTP CONNECT or SOCKS 5 (without
+// authentication). Each connection it accepts takes the next step of its script (relay once
+// the script is used up). Every step but relay acts once the first part of the handshake is
+// read (the CONNECT request, the SOCKS method offer): fall silent, close, answer and close,
+// or answer a beginning and fall silent.
+class ScriptedProxy {
+public:
+    enum class Kind { Http, Socks5 };
+    struct Step {
+        enum What { Relay, Stall, Close, Answer, Partial } what = Relay;
+        std::string bytes; // what Answer and Partial send
+    };
+    static Step relay() { return {Step::Relay, ""}; }
+    static Step stall() { return {Step::Stall, ""}; }
+    static Step close() { return {Step::Close, ""}; }
+    static Step answer(const std::string& bytes) { return {Step::Answer, bytes}; }
+    static Step partial(const std::string& bytes) { return {Step::Partial, bytes}; }
+    // An HTTP CONNECT refused with the status.
+    static Step status(int code) {
+        return answer("HTTP/1.0 " + std::to_string(code) + " Refused\r\n\r\n");
+    }
+
+    // Listens on the port given, or on one the system chooses (0).
+    explicit ScriptedProxy(Kind kind, int port = 0);
+    ~ScriptedProxy();
+    ScriptedProxy(const ScriptedProxy&) = delete;
+    ScriptedProxy& operator=(const ScriptedProxy&) = delete;
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" or "socks5://127.0.0.1:<port>".
+    std::string url() const;
+    void script(const std::vector<Step>& steps);
+    int connections() const { return m_connections; }
+    // The targets relayed to, "host:port".
+    std::vector<std::string> targets();
+
+private:
+    void run();
+    void serve(int client, const Step& step);
+    // Reads the rest of the handshake up to the target: false when the client went away.
+    bool readTarget(int client, const std::string& first, std::string& host, int& port);
+
+    Kind m_kind;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::mutex m_mutex;
+    std::vector<Step> m_script;
+    std::size_t m_next = 0;
+    std::vector<std::string> m_targets;
+    std::vector<std::thread> m_workers;
+    std::thread m_thread;
+};
+
+} // namespace srgtest
