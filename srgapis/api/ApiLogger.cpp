@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 ApiLogger* ApiLogger::mInstance = nullptr;
 
@@ -61,15 +62,15 @@ RWCString ApiLogger::maskSecrets(const RWCString& entry) {
     return result;
 }
 
-void ApiLogger::writeToLog(int level, const RWCString& entry) {
-    std::FILE* file = std::fopen("SrgApi.log", "a");
-    if (!file)
-        return;
+bool ApiLogger::isWritten(int level) {
     const char* maskText = std::getenv("SRGLOGLEVEL");
-    if (!maskText || (level & std::atoi(maskText)) == 0) {
-        std::fclose(file);
-        return;
-    }
+    return maskText && (level & std::atoi(maskText)) != 0;
+}
+
+namespace {
+
+// One entry as it goes into the file: a line feed, the time, the level word and the text.
+std::string entryLine(int level, const RWCString& entry) {
     std::string line = "\n";
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -78,20 +79,34 @@ void ApiLogger::writeToLog(int level, const RWCString& entry) {
         std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &tm))
         line += stamp;
     switch (level) {
-    case WARNING:
+    case ApiLogger::WARNING:
         line += " WARNING:";
         break;
-    case TRACE:
+    case ApiLogger::TRACE:
         line += " TRACE:";
         break;
-    case ERROR:
+    case ApiLogger::ERROR:
         line += " ERROR:";
         break;
     default:
         break;
     }
     line += " ";
-    line += maskSecrets(entry);
+    line += ApiLogger::maskSecrets(entry);
+    return line;
+}
+
+} // namespace
+
+void ApiLogger::writeToLog(int level, const RWCString& entry) {
+    std::FILE* file = std::fopen("SrgApi.log", "a");
+    if (!file)
+        return;
+    if (!isWritten(level)) {
+        std::fclose(file);
+        return;
+    }
+    std::string line = entryLine(level, entry);
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
 }
@@ -101,21 +116,35 @@ void ApiLogger::writeToLog(int level, const RWCString& entry, int value) {
 }
 
 void ApiLogger::writeDump(int level, const void* data, int length) {
+    if (length <= 0)
+        return;
+    std::FILE* file = std::fopen("SrgApi.log", "a");
+    if (!file)
+        return;
+    // A dump line costs far more than its eight octets: none is formatted unless written.
+    if (!isWritten(level)) {
+        std::fclose(file);
+        return;
+    }
     static const char HEX[] = "0123456789ABCDEF";
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     RWCString chars, hex;
+    auto writeLine = [&] {
+        std::string line = entryLine(level, "[Dump: ]" + chars + "     " + hex);
+        std::fwrite(line.data(), 1, line.size(), file);
+        chars.clear();
+        hex.clear();
+    };
     for (int i = 0; i < length; ++i) {
         unsigned char b = bytes[i];
         chars += (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.';
         hex += HEX[b >> 4];
         hex += HEX[b & 0xF];
         hex += ' ';
-        if ((i + 1) % 8 == 0) {
-            writeToLog(level, "[Dump: ]" + chars + "     " + hex);
-            chars.clear();
-            hex.clear();
-        }
+        if ((i + 1) % 8 == 0)
+            writeLine();
     }
     if (!chars.empty())
-        writeToLog(level, "[Dump: ]" + chars + "     " + hex);
+        writeLine();
+    std::fclose(file);
 }

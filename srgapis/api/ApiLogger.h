@@ -14,7 +14,11 @@ public:
 
     void writeToLog(int level, const RWCString& entry);
     void writeToLog(int level, const RWCString& entry, int value);
+    // Eight octets a line; the whole dump goes into the file at once, and nothing of it is
+    // formatted when the level is not written.
     void writeDump(int level, const void* data, int length);
+    // Whether SRGLOGLEVEL asks for entries of the level now.
+    static bool isWritten(int level);
 
     // The entry as it is written: the values of secret pairs (name=value with a password,
     // session or authentication name) are masked.

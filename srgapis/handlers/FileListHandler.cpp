@@ -165,7 +165,9 @@ void FileListHandler::downloadBESRFile(const BESRFileInfo& info, BESRFile& file)
         while (n < length && data[n] != '\0')
             ++n;
         const RWCString content(data, n);
-        log->writeToLog(ApiLogger::TRACE, RWCString("Received File: {") + content + "}");
+        // A whole file is not copied into an entry that is not written.
+        if (ApiLogger::isWritten(ApiLogger::TRACE))
+            log->writeToLog(ApiLogger::TRACE, RWCString("Received File: {") + content + "}");
         reply.reset();
         srgTraceLeave("FileListHandler::downloadBESRFile");
         file = BESRFile(info.getName(), content);

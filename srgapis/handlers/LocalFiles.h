@@ -10,6 +10,9 @@ public:
     BESRFile(const RWCString& fileName, const RWCString& content);
     BESRFile(const BESRFile&) = default;
     BESRFile& operator=(const BESRFile&) = default;
+    // A downloaded file of megabytes is handed over, not copied.
+    BESRFile(BESRFile&&) = default;
+    BESRFile& operator=(BESRFile&&) = default;
     ~BESRFile();
 
     RWCString getContent() const { return mContent; }
