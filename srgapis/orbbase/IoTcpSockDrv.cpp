@@ -351,7 +351,21 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
     int sendFlags = MSG_NOSIGNAL | ((flags & 2) ? MSG_OOB : 0);
     const auto* p = static_cast<const unsigned char*>(bytes);
     std::uint32_t rest = length;
+    // A peer that reads a trickle is never silent long enough for the write's time-out: the
+    // whole write has the limit of a whole reply.
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::milliseconds limit{-1};
     while (rest > 0) {
+        if (rest < length && limit.count() < 0)
+            limit = std::chrono::milliseconds(
+                CiTransportConfig::timeout_ms("ReplyTotalTimeout", DEFAULT_WRITE_TOTAL_MS));
+        if (rest < length && std::chrono::steady_clock::now() - start > limit) {
+            tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
+                               "send() not done within ReplyTotalTimeout");
+            close();
+            do_disconnect();
+            throw IoDisconnectMsg(memory());
+        }
         tcpTracer()->trace(ioTraceDown(), TRACE_DBG_HI, "send(%d)", static_cast<int>(rest));
         ssize_t n = ::send(m_socket, p, rest, sendFlags);
         if (n < 0) {

@@ -44,6 +44,8 @@ public:
     static constexpr std::uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 30000;
     // A write waits for room at most as long as a reply may stay silent ("ReplyTimeout").
     static constexpr std::uint32_t DEFAULT_SEND_TIMEOUT_MS = 120000;
+    // The limit on a whole write ("ReplyTotalTimeout"), however steadily the peer reads.
+    static constexpr std::uint32_t DEFAULT_WRITE_TOTAL_MS = 600000;
 
 private:
     // Waits until the connect begun on the non-blocking socket ends; its error, 0 when it

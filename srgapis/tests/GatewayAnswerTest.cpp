@@ -10,11 +10,18 @@
 #include "CiCurrent.h"
 #include "CiIOR.h"
 #include "CiMinorCodes.h"
+#include "IoCtrlMsgs.h"
+#include "IoSockAddr.h"
+#include "IoStScheduler.h"
+#include "IoTcpSockDrv.h"
+#include "IoTestSupport.h"
 #include "IopTypes.h"
 #include "PaymentOrderHandler.h"
+#include "PeerSupport.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,7 +31,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -615,6 +624,43 @@ TEST(GatewayAnswers, TrickleIsCutByTheLimitOnTheWholeReply) {
     NormalSubmitData data;
     EXPECT_NO_THROW(bank.handler->submitPayment(data));
     EXPECT_EQ(std::string(data.getPaymentID()), "FLOWING");
+}
+
+// A peer that reads a trickle is never silent for long: the whole write has its limit too.
+TEST(GatewayAnswers, WriteToAPeerThatReadsATrickleEndsWithinTheWholeLimit) {
+    srgtest::ScopedConfig config;
+    config.set("ReplyTimeout", "1000");
+    config.set("ReplyTotalTimeout", "500");
+    int port = 0;
+    int listener = srgtest::listenLoopback(port);
+    IoStScheduler scheduler(srgtest::mem());
+    IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(), srgtest::mem());
+    IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
+    driver.connect(nullptr);
+    int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char buffer[1024];
+        while (!stop) {
+            if (::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT) == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::string request(64u << 20, 'x');
+    {
+        CallWatchdog watchdog(std::chrono::seconds(90));
+        AnswerClock::time_point start = AnswerClock::now();
+        EXPECT_THROW(driver.send(request.data(), static_cast<std::uint32_t>(request.size()), 0),
+                     IoDisconnectMsg);
+        EXPECT_LT(AnswerClock::now() - start, LIMIT_MARGIN);
+    }
+    EXPECT_FALSE(driver.is_open());
+    stop = true;
+    reader.join();
+    ::close(peer);
+    ::close(listener);
 }
 
 } // namespace
