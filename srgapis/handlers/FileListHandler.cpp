@@ -33,8 +33,9 @@ void FileListHandler::RWCString2DTAFileName(const RWCString& text, char (&name)[
         ++n;
     if (n > 12)
         n = 12;
+    // All 13 octets go on the wire: none after the name may carry what the stack held.
+    std::memset(name, 0, sizeof name);
     std::memcpy(name, text.data(), n);
-    name[n] = '\0';
     srgTraceLeave("FileListHandler::RWCString2DTAFileName");
 }
 
