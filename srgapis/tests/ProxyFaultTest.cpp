@@ -199,6 +199,22 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
     }
 }
 
+// Each limit counts its own stage: a proxy that takes its time within its limit leaves the
+// TLS handshake its whole limit, after the way to the gateway is open.
+TEST_F(ProxyFaultTest, TheTlsHandshakeLimitStartsOnceTheProxyHasOpenedTheWay) {
+    for (bool socks : {false, true}) {
+        SCOPED_TRACE(socks ? "SOCKS 5" : "HTTP CONNECT");
+        Proxy proxy(socks ? Proxy::Kind::Socks5 : Proxy::Kind::Http);
+        proxy.script({Proxy::slowRelay(4000)});
+        std::unique_ptr<ServerApi> api = newApi(proxy.url(), socks);
+        srgcli_test::setContextValue("", "ProxyHandshakeTimeout", "60000");
+        srgcli_test::setContextValue("", "SSLHandshakeTimeout", "2000");
+        ASSERT_NO_THROW(login(*api));
+        EXPECT_EQ(holder(*api), "Muster AG");
+        EXPECT_EQ(proxy.connections(), 1);
+    }
+}
+
 // A proxy address that cannot be used ends the login with words that name the proxy; the
 // program goes on, and a usable proxy set afterwards takes the next login to the gateway.
 TEST_F(ProxyFaultTest, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) {

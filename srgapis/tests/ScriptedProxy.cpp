@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
@@ -188,6 +189,8 @@ void ScriptedProxy::serve(int client, const Step& step) {
     }
     }
     const bool http = m_kind == Kind::Http;
+    for (int waited = 0; waited < step.pauseMs && !m_stop; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!http)
         proxySend(client, std::string("\x05\x00", 2));
     std::string host;

@@ -20,12 +20,15 @@ public:
     struct Step {
         enum What { Relay, Stall, Close, Answer, Partial } what = Relay;
         std::string bytes; // what Answer and Partial send
+        int pauseMs = 0;   // before a relay answers
     };
-    static Step relay() { return {Step::Relay, ""}; }
-    static Step stall() { return {Step::Stall, ""}; }
-    static Step close() { return {Step::Close, ""}; }
-    static Step answer(const std::string& bytes) { return {Step::Answer, bytes}; }
-    static Step partial(const std::string& bytes) { return {Step::Partial, bytes}; }
+    static Step relay() { return {Step::Relay, "", 0}; }
+    // A relay that answers the handshake only after the pause.
+    static Step slowRelay(int pauseMs) { return {Step::Relay, "", pauseMs}; }
+    static Step stall() { return {Step::Stall, "", 0}; }
+    static Step close() { return {Step::Close, "", 0}; }
+    static Step answer(const std::string& bytes) { return {Step::Answer, bytes, 0}; }
+    static Step partial(const std::string& bytes) { return {Step::Partial, bytes, 0}; }
     // An HTTP CONNECT refused with the status.
     static Step status(int code) {
         return answer("HTTP/1.0 " + std::to_string(code) + " Refused\r\n\r\n");
