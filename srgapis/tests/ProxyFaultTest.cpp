@@ -205,10 +205,10 @@ TEST_F(ProxyFaultTest, TheTlsHandshakeLimitStartsOnceTheProxyHasOpenedTheWay) {
     for (bool socks : {false, true}) {
         SCOPED_TRACE(socks ? "SOCKS 5" : "HTTP CONNECT");
         Proxy proxy(socks ? Proxy::Kind::Socks5 : Proxy::Kind::Http);
-        proxy.script({Proxy::slowRelay(4000)});
+        proxy.script({Proxy::slowRelay(2500)});
         std::unique_ptr<ServerApi> api = newApi(proxy.url(), socks);
         srgcli_test::setContextValue("", "ProxyHandshakeTimeout", "60000");
-        srgcli_test::setContextValue("", "SSLHandshakeTimeout", "2000");
+        srgcli_test::setContextValue("", "SSLHandshakeTimeout", "1000");
         ASSERT_NO_THROW(login(*api));
         EXPECT_EQ(holder(*api), "Muster AG");
         EXPECT_EQ(proxy.connections(), 1);
