@@ -31,6 +31,24 @@ struct HelpSeen {
     QString button; // the page the Help button opened; empty without a button
 };
 
+// The shown window of that name, or null.
+QWidget* shownWindow(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == name && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// Runs `act` on the window named `name` once it shows (a wait of at most 15 s).
+void whenShown(const QString& name, const std::function<void(QWidget*)>& act, int tries = 750) {
+    QTimer::singleShot(20, [name, act, tries] {
+        if (QWidget* window = shownWindow(name))
+            act(window);
+        else if (tries > 0)
+            whenShown(name, act, tries - 1);
+    });
+}
+
 QString lastPage(UrlCatcher& catcher) {
     const QString page = catcher.urls.isEmpty()
                              ? QString()
@@ -51,22 +69,21 @@ HelpSeen helpOf(const QString& name, const std::function<void()>& open,
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (done)
             return;
-        QWidget* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == name && top->isVisible())
-                window = top;
+        QWidget* window = shownWindow(name);
         if (!window) {
-            // Never found: end a modal loop that would otherwise wait for ever.
+            // Never found: end the dialogs' loops that would otherwise wait for ever.
             if (++waited > 750) {
                 done = true;
-                if (QWidget* modal = QApplication::activeModalWidget())
-                    modal->close();
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+                        dialog->reject();
             }
             return;
         }
         done = true;
         poll.stop();
         seen.shown = true;
+
         // On a busy machine the window system makes the new window active only a little later.
         if (QTest::qWaitFor([window] {
                 window->activateWindow();
@@ -158,6 +175,25 @@ TEST(WindowHelp, F1AndTheHelpButtonOpenTheWindowsOwnPageOnEveryWindow) {
              add->click();
          },
          closeDialog, true},
+        // The templates beside a new payment's entry dialog.
+        {"FPaymentTemplates", 1010,
+         [] {
+             ASSERT_TRUE(modGlobal::ShowWorkWindow(modGlobal::EditPaymentsIndex));
+             whenShown(QStringLiteral("FPayFrame"), [](QWidget* entry) {
+                 if (auto* templates =
+                         entry->findChild<QAbstractButton*>(QStringLiteral("chkTemplates")))
+                     templates->click();
+             });
+             modGlobal::GetWorkWindow(modGlobal::EditPaymentsIndex)
+                 ->findChild<QPushButton*>(QStringLiteral("cmdAdd"))
+                 ->click();
+         },
+         [](QWidget* window) {
+             window->close();
+             if (auto* entry = qobject_cast<QDialog*>(shownWindow(QStringLiteral("FPayFrame"))))
+                 entry->reject();
+         },
+         true},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
