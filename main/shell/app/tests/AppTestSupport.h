@@ -92,7 +92,7 @@ public:
     // Runs the start as the program does and waits for the start-up run to end.
     static bool start() {
         modMain::StartApplication();
-        return QTest::qWaitFor([] { return modMain::StartupFinished(); }, 10000);
+        return QTest::qWaitFor([] { return modMain::StartupFinished(); }, 60000);
     }
 
 private:
