@@ -24,8 +24,10 @@ $(BUILD_DIR)/build.ninja: $(DEPS_STAMP)
 		-DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	@touch $@
 
+# Ninja itself, not through `cmake --build`: the folder is always a Ninja one, and the wrapper
+# added up to a third of a second to every `make run` with nothing to build.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@ninja -C $(BUILD_DIR) -j $(JOBS)
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
