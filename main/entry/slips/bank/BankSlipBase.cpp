@@ -192,8 +192,12 @@ void BankSlipBase::showAccountNr(QLineEdit* box, const QString& number) {
     const QString grouped = modCheck::FormatIBAN(number);
     // A box too short for the groups keeps the number whole.
     const QString shown = grouped.size() <= box->maxLength() ? grouped : number;
-    if (box->text() != shown)
-        box->setText(shown);
+    if (box->text() == shown)
+        return;
+    box->setText(shown);
+    // A number longer than the box shows its beginning, the country and check digits.
+    if (!box->hasFocus())
+        box->setCursorPosition(0);
 }
 
 QString BankSlipBase::accountNr(const QLineEdit* box) {

@@ -645,6 +645,7 @@ TEST(BankSlipScreenshots, FilledSlipsInGermanAndFrench) {
         foreignBank->SetSwift(true);
         type(*foreignBank, "txtPAY_Amount", QStringLiteral("980.00"));
         type(*foreignBank, "txtCRE_AccountNr", QStringLiteral("FR7630006000011234567890189"));
+        leave(*foreignBank, "txtCRE_AccountNr");
         type(*foreignBank, "txtCRE_Name", QStringLiteral("Jean Blanc"));
         type(*foreignBank, "txtCRE_Location", QStringLiteral("Lyon"));
         type(*foreignBank, "txtBNK_SWIFT", QStringLiteral("BDLYFRPP"));
