@@ -26,7 +26,15 @@
 
 #include "ComRuntime.h"
 
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -196,6 +204,63 @@ TEST_F(ConvertProgramTest, TheVersionIsReadConfirmedOrRefused) {
     EXPECT_EQ(w.GetDatabaseVersion(), QString());
     EXPECT_EQ(missing.last().prompt,
               ConvertText::GetText(105).replace(QStringLiteral("%1"), QStringLiteral("*.mdb")));
+}
+
+// Whatever file is chosen, its refusal names it; what is not a regular file is refused at
+// once, without waiting on it (a FIFO's open would wait for a writer for ever).
+TEST_F(ConvertProgramTest, OddFilesAreRefusedAtOnceAndByName) {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = current.home().file(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString folder = current.home().file(QStringLiteral("folder.mdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = current.home().file(QStringLiteral("fifo.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString loop = current.home().file(QStringLiteral("loop.mdb"));
+    ASSERT_TRUE(QFile::link(current.home().file(QStringLiteral("loop2.mdb")), loop));
+    ASSERT_TRUE(QFile::link(loop, current.home().file(QStringLiteral("loop2.mdb"))));
+    QByteArray random(8192, '\0');
+    QRandomGenerator bytes(20261215);
+    for (char& c : random)
+        c = char(bytes.bounded(256));
+    const QStringList paths = {write("empty.mdb", {}),
+                               folder,
+                               fifo,
+                               QStringLiteral("/dev/zero"),
+                               loop,
+                               QString(),
+                               current.home().file(QStringLiteral("missing.mdb")),
+                               write("random.mdb", random)};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        // Should the open wait after all, a writer comes after a minute and ends the wait.
+        std::atomic<bool> done{false}, waited{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 6000 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done)
+                return;
+            waited = true;
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        ScopedMessageAnswers answers;
+        TestFMain w;
+        w.txtFile->setText(path);
+        const QString version = w.GetDatabaseVersion();
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(waited);
+        EXPECT_EQ(version, QString());
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(105).replace(QStringLiteral("%1"), path));
+    }
 }
 
 TEST_F(ConvertProgramTest, RealJetFilesOfOtherProgramsAreRefusedAndNothingIsWritten) {
