@@ -278,6 +278,8 @@ void frmMain::buildBody() {
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stbStatusBar"));
+    // The window has a fixed size: a grip would promise a resize it cannot do.
+    bar->setSizeGripEnabled(false);
     setStatusBar(bar);
     for (const char* key : {"ShortName", "Name", "Client", "Bookkeeping", "PaymentReminder"}) {
         auto* panel = new QLabel(bar);

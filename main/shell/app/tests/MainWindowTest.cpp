@@ -104,6 +104,7 @@ TEST(MainWindow, FixedSingleBorderWithTheCloseBoxOnly) {
     // The size cannot be changed.
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
     EXPECT_EQ(main->size(), main->minimumSize());
+    EXPECT_FALSE(main->statusBar()->isSizeGripEnabled());
     modMain::Shutdown();
 }
 
