@@ -7,6 +7,7 @@
 #include "DbResources.h"
 #include "FMain.h"
 #include "OldDatabaseBuilder.h"
+#include "ReadWindowWatch.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "modRegistryApp.h"
@@ -293,32 +294,6 @@ TEST_F(ConvertProgramTest, RealJetFilesOfOtherProgramsAreRefusedAndNothingIsWrit
     }
 }
 
-// Watches the window shown while an old database is read: whether it appeared, and whether
-// the program handled its events while it was shown (a call posted when it appears runs
-// while it is still on screen), however seldom the machine let the program run.
-class ProgramReadWindowWatch : public QObject {
-public:
-    ProgramReadWindowWatch() { qApp->installEventFilter(this); }
-    ~ProgramReadWindowWatch() override { qApp->removeEventFilter(this); }
-    bool shown = false;
-    bool handledWhileShown = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->inherits("OldDatabaseReadWindow")) {
-            shown = true;
-            QPointer<QWidget> window(static_cast<QWidget*>(watched));
-            QMetaObject::invokeMethod(
-                this,
-                [this, window] {
-                    handledWhileShown = handledWhileShown || (window && window->isVisible());
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
 // A damaged copy of a real Jet file (cut short, or cut and padded so that libmdb loops on
 // it): Start refuses it by name within seconds, the window keeps handling its events while
 // the file is read, and nothing is written.
@@ -344,7 +319,7 @@ TEST_F(ConvertProgramTest, DamagedJetCopiesAreRefusedByNameAndTheWindowStaysResp
         TestFMain w;
         w.show();
         w.txtFile->setText(copy);
-        ProgramReadWindowWatch reading;
+        ReadWindowWatch reading;
         QElapsedTimer clock;
         clock.start();
         w.Start();
