@@ -33,6 +33,15 @@ bool HttpResponseReader::addBody(const QByteArray& bytes) {
     return true;
 }
 
+bool HttpResponseReader::takeOwed() {
+    // Taken as it comes: a large body or chunk is never held twice.
+    const qint64 take = qMin<qint64>(m_remaining, m_in.size());
+    addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
+    m_in.remove(0, take);
+    m_remaining -= take;
+    return m_remaining == 0;
+}
+
 HttpResponseReader::Result HttpResponseReader::closed(bool cleanEnd) {
     if (m_phase == Phase::Failed)
         return Result::Invalid;
@@ -127,11 +136,7 @@ HttpResponseReader::Result HttpResponseReader::parse() {
                 }
                 return Result::NeedMore; // until the server closes
             } else {
-                const qint64 take = qMin<qint64>(m_remaining, m_in.size());
-                addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
-                m_in.remove(0, take);
-                m_remaining -= take;
-                if (m_remaining > 0)
+                if (!takeOwed())
                     return Result::NeedMore;
                 m_phase = Phase::Done;
                 continue;
@@ -161,12 +166,7 @@ HttpResponseReader::Result HttpResponseReader::parse() {
             continue;
         }
         case Phase::ChunkData: {
-            // Taken as it comes: a large chunk is never held twice.
-            const qint64 take = qMin<qint64>(m_remaining, m_in.size());
-            addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
-            m_in.remove(0, take);
-            m_remaining -= take;
-            if (m_remaining > 0)
+            if (!takeOwed())
                 return Result::NeedMore;
             m_phase = Phase::ChunkEnd;
             continue;

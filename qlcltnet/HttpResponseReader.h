@@ -41,6 +41,8 @@ private:
     bool parseHead(bool& more);
     // Appends to the body; false past the limit.
     bool addBody(const QByteArray& bytes);
+    // Takes what has come of the m_remaining octets owed; true once all of them are in.
+    bool takeOwed();
 
     QByteArray m_in;
     Phase m_phase = Phase::Head;
