@@ -223,8 +223,11 @@ private:
         }
         // A body that runs to the end of the connection cannot be told from one cut on the
         // way (the client does not say whether the server closed the secure channel itself).
-        const bool framed = reply->hasRawHeader("Content-Length") ||
-                            reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+        // HTTP/2 marks the end of every reply itself.
+        const bool framed =
+            reply->hasRawHeader("Content-Length") ||
+            reply->rawHeader("Transfer-Encoding").toLower().contains("chunked") ||
+            reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
         if (status == 200 && !framed)
             return fail(text(8));
         m_reply = reply->readAll();
