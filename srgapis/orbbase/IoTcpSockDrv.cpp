@@ -194,6 +194,7 @@ void IoTcpSockDrv::close() {
                            std::strerror(error), error);
     }
     m_socket = INVALID_SOCKET;
+    m_writeStart.reset();
 }
 
 int IoTcpSockDrv::waitConnected(std::uint32_t limitMs) {
@@ -352,14 +353,17 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
     const auto* p = static_cast<const unsigned char*>(bytes);
     std::uint32_t rest = length;
     // A peer that reads a trickle is never silent long enough for the write's time-out: the
-    // whole write has the limit of a whole reply.
-    const auto start = std::chrono::steady_clock::now();
+    // whole write, all its pieces, has the limit of a whole reply.
+    const bool continuing = m_writeStart.has_value();
+    if (!continuing)
+        m_writeStart = std::chrono::steady_clock::now();
     std::chrono::milliseconds limit{-1};
     while (rest > 0) {
-        if (rest < length && limit.count() < 0)
+        const bool checked = continuing || rest < length;
+        if (checked && limit.count() < 0)
             limit = std::chrono::milliseconds(
                 CiTransportConfig::timeout_ms("ReplyTotalTimeout", DEFAULT_WRITE_TOTAL_MS));
-        if (rest < length && std::chrono::steady_clock::now() - start > limit) {
+        if (checked && std::chrono::steady_clock::now() - *m_writeStart > limit) {
             tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
                                "send() not done within ReplyTotalTimeout");
             close();
@@ -421,6 +425,8 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
             throw IoException(102, 4, "recv(): disconnect");
         }
         tcpTracer()->trace(ioTraceUp(), TRACE_DBG_HI, "received %d", static_cast<int>(n));
+        // The peer answers: the write before this is over.
+        m_writeStart.reset();
         got += static_cast<std::uint32_t>(n);
         if (m_singleReceive)
             break;

@@ -3,6 +3,8 @@
 #include "IoDriverBase.h"
 
 #include <netinet/in.h>
+#include <chrono>
+#include <optional>
 #include <string>
 
 // The TCP driver: one blocking socket, watched by the scheduler for input. Addresses are
@@ -65,4 +67,7 @@ private:
     int m_fixedAddress = 0;
     int m_singleReceive = 1;
     std::int32_t m_maxReceive = 0;
+    // When the write now going on began: a request passed down in pieces (TLS records) is
+    // one write until the peer answers or the connection ends.
+    std::optional<std::chrono::steady_clock::time_point> m_writeStart;
 };

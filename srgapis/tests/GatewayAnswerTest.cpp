@@ -33,6 +33,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -628,39 +629,50 @@ TEST(GatewayAnswers, TrickleIsCutByTheLimitOnTheWholeReply) {
 
 // A peer that reads a trickle is never silent for long: the whole write has its limit too.
 TEST(GatewayAnswers, WriteToAPeerThatReadsATrickleEndsWithinTheWholeLimit) {
-    srgtest::ScopedConfig config;
-    config.set("ReplyTimeout", "1000");
-    config.set("ReplyTotalTimeout", "500");
-    int port = 0;
-    int listener = srgtest::listenLoopback(port);
-    IoStScheduler scheduler(srgtest::mem());
-    IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(), srgtest::mem());
-    IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
-    driver.connect(nullptr);
-    int peer = ::accept(listener, nullptr, nullptr);
-    ASSERT_GE(peer, 0);
-    std::atomic<bool> stop{false};
-    std::thread reader([&] {
-        char buffer[1024];
-        while (!stop) {
-            if (::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT) == 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // One write, and a request passed down in pieces as TLS passes its records: the limit
+    // counts from the first piece, not again with each.
+    for (const std::uint32_t piece : {64u << 20, 16u << 10}) {
+        SCOPED_TRACE(piece);
+        srgtest::ScopedConfig config;
+        config.set("ReplyTimeout", "1000");
+        config.set("ReplyTotalTimeout", "500");
+        int port = 0;
+        int listener = srgtest::listenLoopback(port);
+        IoStScheduler scheduler(srgtest::mem());
+        IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(),
+                           srgtest::mem());
+        IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
+        driver.connect(nullptr);
+        int peer = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(peer, 0);
+        std::atomic<bool> stop{false};
+        // Steady enough that no piece waits long for room, too slow for the whole in time.
+        std::thread reader([&] {
+            std::vector<char> buffer(64u << 10);
+            while (!stop) {
+                if (::recv(peer, buffer.data(), buffer.size(), MSG_DONTWAIT) == 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        std::string request(64u << 20, 'x');
+        {
+            CallWatchdog watchdog(std::chrono::seconds(90));
+            AnswerClock::time_point start = AnswerClock::now();
+            EXPECT_THROW(
+                for (std::size_t at = 0; at < request.size(); at += piece) driver.send(
+                    request.data() + at,
+                    static_cast<std::uint32_t>(std::min<std::size_t>(piece, request.size() - at)),
+                    0),
+                IoDisconnectMsg);
+            EXPECT_LT(AnswerClock::now() - start, LIMIT_MARGIN);
         }
-    });
-    std::string request(64u << 20, 'x');
-    {
-        CallWatchdog watchdog(std::chrono::seconds(90));
-        AnswerClock::time_point start = AnswerClock::now();
-        EXPECT_THROW(driver.send(request.data(), static_cast<std::uint32_t>(request.size()), 0),
-                     IoDisconnectMsg);
-        EXPECT_LT(AnswerClock::now() - start, LIMIT_MARGIN);
+        EXPECT_FALSE(driver.is_open());
+        stop = true;
+        reader.join();
+        ::close(peer);
+        ::close(listener);
     }
-    EXPECT_FALSE(driver.is_open());
-    stop = true;
-    reader.join();
-    ::close(peer);
-    ::close(listener);
 }
 
 } // namespace
