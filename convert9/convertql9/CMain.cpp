@@ -87,8 +87,7 @@ void removeLockOfEndedRun(const QString& lockPath) {
         const auto match = RunLockText.match(QString::fromLatin1(text, n > 0 ? int(n) : 0));
         if (match.hasMatch()) {
             const qint64 pid = match.captured(1).toLongLong();
-            left = pid <= std::numeric_limits<pid_t>::max() && ::kill(pid_t(pid), 0) != 0 &&
-                   errno == ESRCH && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            left = MQLFile::ProcessEnded(pid) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         }
     }
     if (left)

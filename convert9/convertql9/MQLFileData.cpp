@@ -38,6 +38,11 @@ QString NewTempFileName() {
     return QFile::decodeName(name);
 }
 
+bool ProcessEnded(qint64 pid) {
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(pid_t(pid), 0) != 0 &&
+           errno == ESRCH;
+}
+
 void RemoveFilesOfEndedRuns() {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty())
@@ -53,10 +58,8 @@ void RemoveFilesOfEndedRuns() {
         if (!match.hasMatch() || entry.ownerId() != ::getuid())
             continue;
         const qint64 pid = match.captured(1).toLongLong();
-        if (pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+        if (pid == ::getpid() || !ProcessEnded(pid))
             continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue; // its process still runs
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else

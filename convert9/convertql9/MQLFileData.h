@@ -18,4 +18,7 @@ QString NewTempFileName();
 // files and folders named as NewTempFileName names them. Those of running processes stay.
 void RemoveFilesOfEndedRuns();
 
+// True when no process with that id runs any more (a run that was killed).
+bool ProcessEnded(qint64 pid);
+
 } // namespace MQLFile
