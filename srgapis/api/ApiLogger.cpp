@@ -96,16 +96,23 @@ std::string entryLine(int level, const RWCString& entry) {
     return line;
 }
 
+// The log opened for an entry of that level; null when it cannot be opened or the level is
+// not written. The file is made either way.
+std::FILE* openLogFor(int level) {
+    std::FILE* file = std::fopen("SrgApi.log", "a");
+    if (file && !ApiLogger::isWritten(level)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 void ApiLogger::writeToLog(int level, const RWCString& entry) {
-    std::FILE* file = std::fopen("SrgApi.log", "a");
+    std::FILE* file = openLogFor(level);
     if (!file)
         return;
-    if (!isWritten(level)) {
-        std::fclose(file);
-        return;
-    }
     std::string line = entryLine(level, entry);
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
@@ -118,14 +125,10 @@ void ApiLogger::writeToLog(int level, const RWCString& entry, int value) {
 void ApiLogger::writeDump(int level, const void* data, int length) {
     if (length <= 0)
         return;
-    std::FILE* file = std::fopen("SrgApi.log", "a");
+    // A dump line costs far more than its eight octets: none is formatted unless written.
+    std::FILE* file = openLogFor(level);
     if (!file)
         return;
-    // A dump line costs far more than its eight octets: none is formatted unless written.
-    if (!isWritten(level)) {
-        std::fclose(file);
-        return;
-    }
     static const char HEX[] = "0123456789ABCDEF";
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     RWCString chars, hex;
