@@ -14,6 +14,7 @@
 #include "FileListHandler.h"
 #include "IopTypes.h"
 #include "LocalFiles.h"
+#include "OrbSupport.h"
 #include "QEL_Codec.h"
 #include "saragon.h"
 
@@ -43,24 +44,6 @@ std::string esrText() {
     }
     text.resize(FILE_SIZE);
     return text;
-}
-
-std::string serviceIor() {
-    IIOP_ProfileBody body;
-    body.host = CORBA_string_dup("srg.example");
-    body.port = 2809;
-    const std::string key = "Service";
-    body.object_key.length(static_cast<std::uint32_t>(key.size()));
-    std::memcpy(body.object_key.get_buffer(), key.data(), key.size());
-    CiIOR ior;
-    ior.type_id("IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-    ior.profiles().length(1);
-    ior.profiles()[0].tag = TAG_INTERNET_IOP;
-    ci_encode_encapsulation(body, ior.profiles()[0].profile_data);
-    char* text = ior.to_string();
-    std::string result = text;
-    CORBA_string_free(text);
-    return result;
 }
 
 struct Peers {
@@ -95,7 +78,10 @@ struct Peers {
         current->context()->qel_set_value(current, "", "ServerProxyURL", gateway.url().c_str());
         current->context()->qel_set_value(current, "", "AllowPlainHttp", "yes");
         current->remove_ref();
-        reference = orb->string_to_object(serviceIor().c_str());
+        reference = orb->string_to_object(
+            orbsupport::iiopIor("srg.example", 2809, "Service",
+                                "IDL:Saragon3/SaragonService/SaragonService_0_0:1.0")
+                .c_str());
         service = SaragonService_SaragonService_0_0::_narrow(reference);
         handler = new FileListHandler(service);
     }
