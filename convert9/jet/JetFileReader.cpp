@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <mdbtools.h>
@@ -32,12 +34,59 @@ template <typename T> T readLe(const unsigned char* p) {
     return v;
 }
 
+// The long-value rows the values of one table use, page by page: each live row of such a page
+// belongs to exactly one value. A row that two values use, or that none uses, means a value
+// was pointed at another's data (of the same length, else the length check tells) or lost.
+class LongValueRows {
+public:
+    // False when the row is not a live row of its page or another value already uses it.
+    bool use(const unsigned char* page, int pageSize, int rowCountOffset, uint32_t pointer,
+             int column) {
+        const uint32_t pageNumber = pointer >> 8;
+        const unsigned row = pointer & 0xffu;
+        auto [it, added] = m_pages.try_emplace(pageNumber);
+        Rows& rows = it->second;
+        if (added) {
+            rows.column = column;
+            const unsigned count = readLe<uint16_t>(page + rowCountOffset);
+            if (rowCountOffset + 2 + 2 * qint64(count) > pageSize)
+                return false;
+            rows.extra = count > Limit;
+            for (unsigned r = 0; r < count && r < Limit; ++r)
+                if (!(readLe<uint16_t>(page + rowCountOffset + 2 + 2 * r) & DeletedRow))
+                    rows.live.set(r);
+        }
+        if (!rows.live.test(row) || rows.used.test(row))
+            return false;
+        rows.used.set(row);
+        return true;
+    }
+    // The column of a value on a page with a live row no value uses; -1 when there is none.
+    int columnWithUnusedRow() const {
+        for (const auto& [page, rows] : m_pages)
+            if (rows.extra || rows.used != rows.live)
+                return rows.column;
+        return -1;
+    }
+
+private:
+    static constexpr unsigned Limit = 256; // a pointer names a row in one byte
+    static constexpr uint16_t DeletedRow = 0x8000;
+    struct Rows {
+        std::bitset<Limit> live, used;
+        int column = -1;    // of the first value found on the page
+        bool extra = false; // rows beyond what a pointer can name
+    };
+    std::unordered_map<uint32_t, Rows> m_pages;
+};
+
 // A memo or OLE value is a 12-byte header in the row (its length, flags, and where its
 // long-value pages begin) and, unless it is held in the row itself, one long-value page or a
 // chain of them. libmdb reads a chain until it breaks and gives what it got as the whole value;
-// here the pages are walked and what they hold must be exactly the length the header states.
+// here the pages are walked and what they hold must be exactly the length the header states,
+// and each row of them must be one no other value of the table uses.
 bool longValueIsWhole(MdbHandle* mdb, const unsigned char* field, int fieldLength, qint64 pageCount,
-                      qint64* stated) {
+                      qint64* stated, LongValueRows& rows, int column) {
     *stated = -1;
     if (fieldLength < MDB_MEMO_OVERHEAD)
         return false;
@@ -59,6 +108,8 @@ bool longValueIsWhole(MdbHandle* mdb, const unsigned char* field, int fieldLengt
         const auto* page = static_cast<const unsigned char*>(buf);
         if (page[0] != MDB_PAGE_DATA || std::memcmp(page + 4, "LVAL", 4) != 0)
             return false; // lost or overwritten
+        if (!rows.use(page, mdb->fmt->pg_size, mdb->fmt->row_count_offset, next, column))
+            return false;
         if (onePage)
             return qint64(length) == *stated;
         if (length < 4)
@@ -66,9 +117,71 @@ bool longValueIsWhole(MdbHandle* mdb, const unsigned char* field, int fieldLengt
         stored += qint64(length) - 4;
         if (stored > *stated)
             return false;
-        next = readLe<uint32_t>(page + start);
+        next = readLe<uint32_t>(page + (start & 0x1fff)); // without the row's flags
     }
     return stored == *stated;
+}
+
+// The database's properties are one long value: "KKD\0" (Jet 3) or "MR2\0" (Jet 4), then
+// chunks of a 32-bit length (its 6-byte head included) and a type: 0x80 the list of property
+// names (each a 16-bit length and the name), 0x00 to 0x02 a block of properties (a 32-bit
+// length and a 16-bit length of the block's name, the name, then entries of a 16-bit length
+// (8 + the value's), a flag byte, the type, the index of the name and the value's length).
+// libmdb stops quietly at a chunk it cannot make sense of and gives what it read before; here
+// every byte must belong to a chunk, every entry to its block and name an existing property
+// once.
+bool propertyBlocksAreWhole(const unsigned char* kkd, qint64 size) {
+    if (size < 4 || (std::memcmp(kkd, "KKD\0", 4) != 0 && std::memcmp(kkd, "MR2\0", 4) != 0))
+        return false;
+    qint64 names = -1;
+    for (qint64 pos = 4; pos < size;) {
+        if (size - pos < 6)
+            return false;
+        const qint64 length = readLe<uint32_t>(kkd + pos);
+        const uint16_t type = readLe<uint16_t>(kkd + pos + 4);
+        if (length < 6 || length > size - pos)
+            return false;
+        const unsigned char* chunk = kkd + pos + 6;
+        const qint64 end = length - 6;
+        if (type == 0x80) {
+            names = 0;
+            for (qint64 at = 0; at < end; ++names) {
+                if (end - at < 2 || readLe<uint16_t>(chunk + at) > end - at - 2)
+                    return false;
+                at += 2 + readLe<uint16_t>(chunk + at);
+            }
+        } else if (type <= 0x02) {
+            if (names < 0 || end < 6)
+                return false;
+            const qint64 nameLength = readLe<uint16_t>(chunk + 4);
+            if (readLe<uint32_t>(chunk) != 6 + nameLength || nameLength > end - 6)
+                return false;
+            std::vector<bool> named(size_t(names), false);
+            for (qint64 at = 6 + nameLength; at < end;) {
+                if (end - at < 8)
+                    return false;
+                const qint64 entry = readLe<uint16_t>(chunk + at);
+                const unsigned valueType = chunk[at + 3];
+                const qint64 name = readLe<uint16_t>(chunk + at + 4);
+                const qint64 valueLength = readLe<uint16_t>(chunk + at + 6);
+                if (entry != 8 + valueLength || entry > end - at || name >= names ||
+                    named[size_t(name)])
+                    return false;
+                static constexpr int least[] = {0, 1, 1, 2, 4, 8, 4, 8, 8, 0, 0, 0, 0, 0, 0, 16};
+                const bool known = valueType >= MDB_BOOL && valueType <= MDB_REPID &&
+                                   valueType != 0x0d && valueType != 0x0e;
+                if (!known || valueLength < least[valueType] ||
+                    (valueType == MDB_DATETIME && valueLength != 8))
+                    return false;
+                named[size_t(name)] = true;
+                at += entry;
+            }
+        } else {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
 }
 
 } // namespace
@@ -207,8 +320,17 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
             QStringLiteral("The file \"%1\" is incomplete or damaged: %2").arg(m_path, what);
         return false;
     };
+    const auto notWhole = [&](unsigned column) {
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, column));
+        return damaged(QStringLiteral("%1 of the column \"%2\" in the table \"%3\" "
+                                      "cannot be read whole.")
+                           .arg(col->col_type == MDB_MEMO ? QStringLiteral("a memo")
+                                                          : QStringLiteral("an object"),
+                                QString::fromUtf8(col->name), table));
+    };
     const qint64 pageCount = QFileInfo(m_path).size() / m_mdb->fmt->pg_size;
     std::vector<qint64> stated(n, -1); // of the memos and objects of the current row
+    LongValueRows longValueRows;
     Row row;
     row.resize(int(n));
     unsigned long fetched = 0;
@@ -228,12 +350,8 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 continue;
             }
             if ((col->col_type == MDB_MEMO || col->col_type == MDB_OLE) && len > 0 &&
-                !longValueIsWhole(m_mdb, raw, len, pageCount, &stated[i]))
-                return damaged(QStringLiteral("%1 of the column \"%2\" in the table \"%3\" "
-                                              "cannot be read whole.")
-                                   .arg(col->col_type == MDB_MEMO ? QStringLiteral("a memo")
-                                                                  : QStringLiteral("an object"),
-                                        QString::fromUtf8(col->name), table));
+                !longValueIsWhole(m_mdb, raw, len, pageCount, &stated[i], longValueRows, int(i)))
+                return notWhole(i);
             if (col->col_type == MDB_MEMO && lengths[i] == 0 && stated[i] > 0)
                 return damaged(QStringLiteral("a memo of the column \"%1\" in the table \"%2\" "
                                               "cannot be read.")
@@ -314,6 +432,8 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                            .arg(fetched)
                            .arg(t->num_rows)
                            .arg(table));
+    if (const int column = longValueRows.columnWithUnusedRow(); !stopped && column >= 0)
+        return notWhole(unsigned(column));
     return true;
 }
 
@@ -350,8 +470,9 @@ bool JetFileReader::UserDefinedProperties(QMap<QString, QString>* properties) {
             break; // none
         // Read as the rows' objects are: a broken chain would lose properties without a word.
         qint64 stated = -1;
+        LongValueRows rows; // the page holds other objects' properties as well
         if (!longValueIsWhole(m_mdb, m_mdb->pg_buf + col->cur_value_start, col->cur_value_len,
-                              pageCount, &stated))
+                              pageCount, &stated, rows, propNum - 1))
             return damaged();
         size_t size = 0;
         void* kkd = mdb_ole_read_full(m_mdb, col, &size);
@@ -359,7 +480,8 @@ bool JetFileReader::UserDefinedProperties(QMap<QString, QString>* properties) {
             g_free(kkd);
             return damaged();
         }
-        GPtrArray* blocks = mdb_kkd_to_props(m_mdb, kkd, size);
+        const bool whole = propertyBlocksAreWhole(static_cast<const unsigned char*>(kkd), stated);
+        GPtrArray* blocks = whole ? mdb_kkd_to_props(m_mdb, kkd, size) : nullptr;
         g_free(kkd);
         if (!blocks)
             return damaged();

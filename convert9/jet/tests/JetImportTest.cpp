@@ -470,6 +470,34 @@ const Damage Damages[] = {
          return c;
      },
      "\"Notes\""},
+    // A value pointed at another value's long-value rows of the same length: the length
+    // agrees, but a row then has two values and another none.
+    {"Jet 3 photo relinked to the next photo's pages of the same length", "nwind.mdb",
+     [](const QByteArray& b) {
+         QByteArray c = b;
+         c[100 * 2048 + 0x0c + 1] = char(114); // employee 1's chain goes on in employee 2's
+         return c;
+     },
+     "\"Photo\""},
+    {"Jet 3 memo relinked to another memo of the same length", "nwind.mdb",
+     [](const QByteArray& b) {
+         QByteArray c = b;
+         c[223042] = char(4); // employee 2's notes: row 4 of page 107 instead of row 1
+         return c;
+     },
+     "\"Notes\""},
+    // A row that no value uses: one more row counted on the page of the notes, in its free
+    // space.
+    {"Jet 3 page of memos with a row no value uses", "nwind.mdb",
+     [](const QByteArray& b) {
+         QByteArray c = b;
+         const qsizetype page = 107 * 2048;
+         c[page + 8] = char(7);            // the row count: 7 instead of 6
+         c[page + 10 + 2 * 6] = char(150); // row 6 from byte 150 to row 5's start
+         c[page + 10 + 2 * 6 + 1] = char(0);
+         return c;
+     },
+     "\"Notes\""},
     // The database's own properties (its version among them) are a long value as well.
     {"Jet 3 page of the database's properties zeroed", "nwind.mdb",
      [](const QByteArray& b) { return overwritten(b, 598, 2048, '\0'); }, "properties"},
@@ -487,6 +515,25 @@ TEST(JetReadProcess, TheLongValuePagesOfTheDamagedCopiesHoldPicturesAndNotes) {
     }
     // Page 100's only row begins with its chain's next page, 101, row 0.
     EXPECT_EQ(b.mid(100 * 2048 + 0x0c, 4), QByteArray("\x00\x65\x00\x00", 4));
+    // Employee 1's photo is pages 96 to 106, employee 2's 109 to 119, one row each: pages 96
+    // to 100 and 114 to 119 are as long a chain as employee 1's.
+    EXPECT_EQ(b.mid(113 * 2048 + 0x0c, 4), QByteArray("\x00\x72\x00\x00", 4));
+    for (int page : {106, 119}) {
+        EXPECT_EQ(b.mid(page * 2048 + 8, 4), QByteArray("\x01\x00\xe2\x02", 4)) << page;
+        EXPECT_EQ(b.mid(page * 2048 + 738, 4), QByteArray(4, '\0')) << page; // the chain's end
+    }
+    // Employee 2's notes are row 1 of page 107 (a memo of one page, 448 bytes); employee 5's,
+    // row 4, are as long. The page has 6 rows, the last from byte 196, and free space
+    // before it.
+    EXPECT_EQ(b.mid(223042 - 4, 8), QByteArray("\xc0\x01\x00\x40\x01\x6b\x00\x00", 8));
+    const auto rowStart = [&](int row) {
+        return int(uchar(b[107 * 2048 + 10 + 2 * row])) | int(uchar(b[107 * 2048 + 11 + 2 * row]))
+                                                              << 8;
+    };
+    EXPECT_EQ(b.mid(107 * 2048 + 8, 2), QByteArray("\x06\x00", 2));
+    EXPECT_EQ(rowStart(0) - rowStart(1), 448);
+    EXPECT_EQ(rowStart(3) - rowStart(4), 448);
+    EXPECT_EQ(rowStart(5), 196);
 }
 
 TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
@@ -551,6 +598,67 @@ TEST(JetReadProcess, DamagedCopiesOfRealFilesAreRefusedWithinTheirLimits) {
     // Only the copies are left: no work folder, no half-made target.
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
               n);
+}
+
+// The database's own properties (the version of a database of the earlier versions among
+// them) are a block of chunks in a long value; a block changed inside, its long value whole,
+// is refused as damaged, never read as a database without those properties.
+TEST(JetReadProcess, APropertyBlockThatCannotBeReadWholeIsRefused) {
+    const QByteArray sound = fileBytes(dataFile("nwind.mdb"));
+    // The properties of "UserDefined": row 3 of page 598, 44 bytes.
+    const qsizetype at = 598 * 2048 + 0x719;
+    ASSERT_EQ(sound.mid(at, 44), QByteArray("KKD\0"
+                                            "\x11\0\0\0\x80\0"         // the names, 17 bytes
+                                            "\x09\0NWVersion"          // one name
+                                            "\x17\0\0\0\0\0"           // a block, 23 bytes
+                                            "\x06\0\0\0\0\0"           // without a name
+                                            "\x0b\0\x01\x0a\0\0\x03\0" // text, name 0, 3 bytes
+                                            "8.0",
+                                            44));
+    struct Case {
+        const char* name;
+        int offset; // in the block
+        char value;
+    } cases[] = {
+        {"not a block of properties", 2, 'X'},
+        {"the names' chunk one byte shorter", 4, '\x10'},
+        {"the names' chunk of an unknown type", 8, '\x81'},
+        {"a name one byte shorter", 10, '\x08'},
+        {"a name longer than its chunk", 10, '\x0a'},
+        {"the block one byte shorter", 21, '\x16'},
+        {"the block of an unknown type", 25, '\x03'},
+        {"the block's head one byte longer", 27, '\x07'},
+        {"the block's name longer than the block", 31, '\x11'},
+        {"an entry one byte shorter", 33, '\x0a'},
+        {"an entry of an unknown type", 36, '\x20'},
+        {"an entry naming no property", 37, '\x01'},
+        {"a value one byte shorter", 39, '\x02'},
+    };
+    TempHome home;
+    JetReadProcess::Limits generous;
+    generous.milliseconds = 120000;
+    generous.memoryBytes = 1024 * 1024 * 1024;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = sound;
+        ASSERT_NE(bytes[at + c.offset], c.value);
+        bytes[at + c.offset] = c.value;
+        const QString copy = home.file(QStringLiteral("properties%1.mdb").arg(++n));
+        {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QStringList tables;
+        QMap<QString, QString> properties;
+        const auto r = JetReadProcess::ReadCatalog(copy, &tables, &properties, {}, generous);
+        EXPECT_FALSE(r.ok) << properties.keys().join(u',').toStdString();
+        EXPECT_TRUE(r.damaged);
+        EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("properties"))) << r.error.toStdString();
+        EXPECT_TRUE(properties.isEmpty());
+    }
 }
 
 TEST(JetReadProcess, WholeFilesImportAsInProcessAndNameTheirTables) {
