@@ -190,26 +190,40 @@ QString FMain::GetDatabaseVersion() {
         critical(102, path);
         return {};
     }
+    if (check.outcome == OldDatabaseCheck::Outcome::InUse) {
+        MLog::WriteLog(QStringLiteral("Old database in use: ") + path + QStringLiteral(": ") +
+                       check.why);
+        critical(108, path);
+        return {};
+    }
     if (check.outcome == OldDatabaseCheck::Outcome::NotOldDatabase) {
         MLog::WriteLog(QStringLiteral("Not an old database: ") + path + QStringLiteral(": ") +
                        check.why);
         critical(100, path);
         return {};
     }
-    if (check.dataVersion == u"090000") {
+    using Kind = OldDatabaseCheck::DataVersionReading::Kind;
+    const auto version = OldDatabaseCheck::ReadDataVersion(check.dataVersion);
+    if (version.kind == Kind::Current) {
         MQLGlobal::ShowMessage(text(30), text(67), MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return {};
     }
-    const QString version = OldDatabaseCheck::VersionText(check.dataVersion);
-    if (version.isEmpty()) {
-        critical(100, path);
+    if (version.kind == Kind::Unknown) {
+        MLog::WriteLog(
+            QStringLiteral("Unknown data version %1 of %2").arg(check.dataVersion, path));
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(text(30), text(106).arg(path, check.dataVersion),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return {};
     }
-    const int answer = MQLGlobal::ShowMessage(
-        windowTitle(),
-        text(38).replace(QStringLiteral("%1"), version).replace(QStringLiteral("%2"), path),
-        MQLGlobal::vbInformation, MQLGlobal::vbOKCancel);
-    return answer == MQLGlobal::vbOK ? version : QString();
+    // A version between two known ones: the user learns which it is converted as.
+    QString question = text(38).arg(version.versionText, path);
+    if (version.kind == Kind::Between)
+        question = text(107).arg(path, check.dataVersion, version.versionText) +
+                   QStringLiteral("\n\n") + question;
+    const int answer = MQLGlobal::ShowMessage(windowTitle(), question, MQLGlobal::vbInformation,
+                                              MQLGlobal::vbOKCancel);
+    return answer == MQLGlobal::vbOK ? version.versionText : QString();
 }
 
 bool FMain::CountRecords() {

@@ -258,6 +258,8 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
             return failWith(105, vstrDatabaseName);
         if (check.outcome == OldDatabaseCheck::Outcome::Damaged)
             return failWith(102, vstrDatabaseName);
+        if (check.outcome == OldDatabaseCheck::Outcome::InUse)
+            return failWith(108, vstrDatabaseName);
         clsMousePointer::Instance().Default();
         MQLGlobal::ShowMessage(
             ConvertText::GetText(30),
@@ -265,6 +267,24 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
             MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return false;
     }
+    // Whoever calls, a data version the conversion does not know is not guessed; one between
+    // two known ones is told as what it is converted (the program told it before it called).
+    using Kind = OldDatabaseCheck::DataVersionReading::Kind;
+    const auto version = OldDatabaseCheck::ReadDataVersion(check.dataVersion);
+    if (version.kind == Kind::Unknown) {
+        MLog::WriteLog(QStringLiteral("Old database refused: ") + vstrDatabaseName +
+                       QStringLiteral(": unknown data version ") + check.dataVersion);
+        clsMousePointer::Instance().Default();
+        MQLGlobal::ShowMessage(ConvertText::GetText(30),
+                               ConvertText::GetText(106).arg(vstrDatabaseName, check.dataVersion),
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        return false;
+    }
+    if (version.kind == Kind::Between && m_state.restoreMode)
+        MQLGlobal::ShowMessage(
+            ConvertText::GetText(9),
+            ConvertText::GetText(107).arg(vstrDatabaseName, check.dataVersion, version.versionText),
+            MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     if (!GetDbPassword(m_old, vstrDatabaseName))
         return failWith(65);
     // The current database stays locked for the whole run; the run fills a copy of it.
@@ -331,7 +351,7 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         writeRunLock(oldLock);
     }
     if (!m_old->OpenDatabase(true, true, false))
-        return failWith(105, vstrDatabaseName);
+        return failWith(m_old->LastError() == 3356 ? 108 : 105, vstrDatabaseName);
     QString error;
     if (!ConversionSteps::AttachOld(*m_new, m_old->DatabaseName(), &error))
         return failWith(105, vstrDatabaseName);

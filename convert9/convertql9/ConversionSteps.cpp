@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -179,13 +180,21 @@ QString VersionTag::FromVersionText(const QString& text) {
     // "/opt/quillora-7.0/" must not choose the version.
     const qsizetype restore = text.lastIndexOf(QStringLiteral("RESTORE"));
     const QString v = restore >= 0 ? text.mid(restore) : text;
-    if (v.contains(u"7.0") || v.contains(u"3.0"))
+    // The versions the text names, each whole: "17.0" or "7.05" is not 7.0.
+    static const QRegularExpression number(
+        QStringLiteral("(?<![0-9.])([0-9]+)\\.([0-9]+)(?![0-9])"));
+    QStringList named;
+    for (auto it = number.globalMatch(v); it.hasNext();) {
+        const auto m = it.next();
+        named << QString::number(m.captured(1).toInt()) + u'.' + m.captured(2);
+    }
+    if (named.contains(u"7.0") || named.contains(u"3.0"))
         return V70;
-    if (v.contains(u"7.5"))
+    if (named.contains(u"7.5"))
         return V75;
-    if (v.contains(u"7.6"))
+    if (named.contains(u"7.6"))
         return V76;
-    if (v.contains(u"8.0"))
+    if (named.contains(u"8.0"))
         return V80;
     return V81;
 }

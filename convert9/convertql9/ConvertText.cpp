@@ -306,6 +306,33 @@ const std::map<int, Texts>& table() {
           "Il file \"%1\" non può essere aperto o non è una banca dati. Non è stato modificato "
           "nulla.",
           "The file \"%1\" cannot be opened or is not a database. Nothing has been changed."}},
+        {106,
+         {"Die Datei %1 hat die Datenversion %2, die die Datenkonversion nicht kennt. Sie kann "
+          "nicht konvertiert werden. Es wurde nichts verändert.",
+          "Le fichier %1 a la version de données %2, que la conversion ne connaît pas. Il ne "
+          "peut pas être converti. Rien n'a été modifié.",
+          "Il file %1 ha la versione dati %2, che la conversione non conosce. Non può essere "
+          "convertito. Non è stato modificato nulla.",
+          "The file %1 has the data version %2, which the conversion does not know. It cannot be "
+          "converted. Nothing has been changed."}},
+        {107,
+         {"Die Datei %1 hat die Datenversion %2, die die Datenkonversion nicht kennt. Sie wird "
+          "wie eine Datenbank der Version %3 konvertiert.",
+          "Le fichier %1 a la version de données %2, que la conversion ne connaît pas. Il est "
+          "converti comme une banque de données de la version %3.",
+          "Il file %1 ha la versione dati %2, che la conversione non conosce. Viene convertito "
+          "come una banca dati della versione %3.",
+          "The file %1 has the data version %2, which the conversion does not know. It is "
+          "converted as a database of version %3."}},
+        {108,
+         {"Die Datei \"%1\" wird von einem anderen Programm verwendet. Beenden Sie dieses "
+          "Programm und versuchen Sie es erneut. Es wurde nichts verändert.",
+          "Le fichier \"%1\" est utilisé par un autre programme. Fermez ce programme et "
+          "réessayez. Rien n'a été modifié.",
+          "Il file \"%1\" è utilizzato da un altro programma. Chiudete questo programma e "
+          "riprovate. Non è stato modificato nulla.",
+          "The file \"%1\" is in use by another program. Close that program and try again. "
+          "Nothing has been changed."}},
     };
     return texts;
 }

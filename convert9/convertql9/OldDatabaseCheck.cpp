@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,26 @@ OldDatabaseCheck::Result checkTables(const QStringList& tables, const QString& v
     return r;
 }
 
+// Whether another program holds the lock beside the database ("<database>.lock"), as the
+// program and the conversion take it. The side file is only looked at, never made.
+bool lockHeldElsewhere(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool held = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_SH | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        held = rc != 0 && errno == EWOULDBLOCK;
+    }
+    ::close(fd); // drops the probe's own lock
+    return held;
+}
+
 OldDatabaseCheck::Result inspectSqlite(const QString& path) {
     OldDatabaseCheck::Result r;
     sqlite3* db = nullptr;
@@ -57,10 +78,10 @@ OldDatabaseCheck::Result inspectSqlite(const QString& path) {
     registerDatabaseFunctions(db);
     QStringList tables;
     bool readable = true;
+    int rc = SQLITE_OK;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
-                           nullptr) == SQLITE_OK) {
-        int rc;
+    if ((rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                                 nullptr)) == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         readable = rc == SQLITE_DONE;
@@ -70,16 +91,21 @@ OldDatabaseCheck::Result inspectSqlite(const QString& path) {
     sqlite3_finalize(st);
     QString version;
     if (readable && tables.contains(QStringLiteral("QL_DatabaseProperties"))) {
+        // A version that cannot be read is not taken for a missing one.
         st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT Value FROM QL_DatabaseProperties WHERE Name = "
-                               "'KR_QLVersion'",
-                               -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT Value FROM QL_DatabaseProperties WHERE Name = "
+                                "'KR_QLVersion'",
+                                -1, &st, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
             version = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        readable = rc == SQLITE_ROW || rc == SQLITE_DONE;
         sqlite3_finalize(st);
     }
     if (!readable) {
+        // Another program writing it holds SQLite's own lock.
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            r.outcome = OldDatabaseCheck::Outcome::InUse;
         r.why = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         return r;
@@ -134,11 +160,40 @@ OldDatabaseCheck::Inspect(const QString& path,
     ::close(fd);
     if (!r.why.isEmpty())
         return r;
+    if (lockHeldElsewhere(path)) {
+        r.outcome = Outcome::InUse;
+        r.why = QStringLiteral("its lock is held by another program");
+        return r;
+    }
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return inspectSqlite(path);
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return inspectJet(path, progress);
     r.why = QStringLiteral("neither a Jet nor an SQLite database file");
+    return r;
+}
+
+OldDatabaseCheck::DataVersionReading OldDatabaseCheck::ReadDataVersion(const QString& dataVersion) {
+    // Major and minor version of the earlier versions the conversion knows, oldest first.
+    static constexpr int Known[] = {700, 705, 706, 800, 801};
+    static constexpr int Current = 900;
+    DataVersionReading r;
+    const QString text = VersionText(dataVersion);
+    if (text.isEmpty())
+        return r;
+    const int value = dataVersion.left(4).toInt();
+    if (value == Current) {
+        r.kind = DataVersionReading::Kind::Current;
+        return r;
+    }
+    if (value < Known[0] || value > Current)
+        return r;
+    int below = Known[0];
+    for (int known : Known)
+        if (known <= value)
+            below = known;
+    r.kind = below == value ? DataVersionReading::Kind::Known : DataVersionReading::Kind::Between;
+    r.versionText = QStringLiteral("%1.%2").arg(below / 100).arg(below % 100);
     return r;
 }
 

@@ -15,6 +15,7 @@ enum class Outcome {
     CannotOpen,     // missing, unreadable, no regular file or no database file at all
     NotOldDatabase, // a readable database, but not one of the earlier versions
     Damaged,        // a Jet file that is incomplete or damaged
+    InUse,          // another program holds the file (its lock or a write on it)
 };
 
 struct Result {
@@ -29,5 +30,16 @@ Result Inspect(const QString& path, const std::function<void(const QString&)>& p
 
 // "070500" -> "7.5", "080100" -> "8.1"; empty for a text that is not six digits.
 QString VersionText(const QString& dataVersion);
+
+// What the conversion makes of a data version, by its value (two digits of major version,
+// two of minor version, two that are ignored): one of the earlier versions it knows (7.0, 7.5,
+// 7.6, 8.0, 8.1), the current format (9.0), one between two known ones, converted as the known
+// one below it, or one it does not know (not six digits, below 7.0 or above 9.0).
+struct DataVersionReading {
+    enum class Kind { Known, Between, Current, Unknown };
+    Kind kind = Kind::Unknown;
+    QString versionText; // the version it is converted as ("8.1"); empty when it is not
+};
+DataVersionReading ReadDataVersion(const QString& dataVersion);
 
 } // namespace OldDatabaseCheck

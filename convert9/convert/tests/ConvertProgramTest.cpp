@@ -33,6 +33,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -164,11 +165,31 @@ TEST_F(ConvertProgramTest, TheVersionIsReadConfirmedOrRefused) {
     struct Case {
         QString dataVersion; // written into KR_QLVersion; "-" removes the property
         QString expected;    // the version text handed on, empty when refused
-        int message;         // the text shown (38 asks to confirm)
+        int message; // the text shown (38 asks to confirm, 107 tells the version taken first)
     };
     const QList<Case> cases = {
-        {"080100", "8.1", 38}, {"070500", "7.5", 38}, {"070000", "7.0", 38},
-        {"-", "7.0", 38},      {"", "7.0", 38},       {"090000", "", 67},
+        {"080100", "8.1", 38},
+        {"070500", "7.5", 38},
+        {"070000", "7.0", 38},
+        {"-", "7.0", 38},
+        {"", "7.0", 38},
+        {"090000", "", 67},
+        // 8.0 is not 8.1 (their currencies are converted differently); the last two digits
+        // do not count.
+        {"080000", "8.0", 38},
+        {"080099", "8.0", 38},
+        {"070600", "7.6", 38},
+        // Read by value: none of these is 7.0, nor any version the conversion knows.
+        {"170000", "", 106},
+        {"060000", "", 106},
+        {"100000", "", 106},
+        {"090100", "", 106},
+        {"8.1", "", 106},
+        {"0801000", "", 106},
+        // Between two known versions: converted as the one below, and the user told so.
+        {"080500", "8.1", 107},
+        {"070200", "7.0", 107},
+        {"070700", "7.6", 107},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataVersion.toStdString());
@@ -187,10 +208,17 @@ TEST_F(ConvertProgramTest, TheVersionIsReadConfirmedOrRefused) {
         w.txtFile->setText(old);
         EXPECT_EQ(w.GetDatabaseVersion(), c.expected);
         ASSERT_EQ(answers.count(), 1);
+        const QString confirm = ConvertText::GetText(38)
+                                    .replace(QStringLiteral("%1"), c.expected)
+                                    .replace(QStringLiteral("%2"), old);
         if (c.message == 38)
-            EXPECT_EQ(answers.last().prompt, ConvertText::GetText(38)
-                                                 .replace(QStringLiteral("%1"), c.expected)
-                                                 .replace(QStringLiteral("%2"), old));
+            EXPECT_EQ(answers.last().prompt, confirm);
+        else if (c.message == 107)
+            EXPECT_EQ(answers.last().prompt,
+                      ConvertText::GetText(107).arg(old, c.dataVersion, c.expected) +
+                          QStringLiteral("\n\n") + confirm);
+        else if (c.message == 106)
+            EXPECT_EQ(answers.last().prompt, ConvertText::GetText(106).arg(old, c.dataVersion));
         else
             EXPECT_EQ(answers.last().prompt, ConvertText::GetText(c.message));
     }
@@ -205,6 +233,29 @@ TEST_F(ConvertProgramTest, TheVersionIsReadConfirmedOrRefused) {
     EXPECT_EQ(w.GetDatabaseVersion(), QString());
     EXPECT_EQ(missing.last().prompt,
               ConvertText::GetText(105).replace(QStringLiteral("%1"), QStringLiteral("*.mdb")));
+}
+
+// An old database whose lock another program holds is told as in use, in the window too.
+TEST_F(ConvertProgramTest, AnOldDatabaseInUseIsToldSo) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    const int fd = ::open(QFile::encodeName(old + QStringLiteral(".lock")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        ScopedMessageAnswers answers;
+        TestFMain w;
+        w.txtFile->setText(old);
+        EXPECT_EQ(w.GetDatabaseVersion(), QString());
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(108).replace(QStringLiteral("%1"), old));
+    }
+    ::close(fd);
+    ScopedMessageAnswers answers;
+    TestFMain w;
+    w.txtFile->setText(old);
+    EXPECT_EQ(w.GetDatabaseVersion(), QStringLiteral("8.0"));
 }
 
 // Whatever file is chosen, its refusal names it; what is not a regular file is refused at

@@ -5,15 +5,16 @@
 #include "AppError.h"
 #include "ConversionError.h"
 #include "ConversionTestSupport.h"
-#include "ReadWindowWatch.h"
 #include "ConvertText.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetReadProcess.h"
 #include "JetRecordset.h"
+#include "JetSqlFunctions.h"
 #include "MLog.h"
 #include "MQLFileData.h"
 #include "OldDatabaseBuilder.h"
+#include "ReadWindowWatch.h"
 #include "ScopedMessageAnswers.h"
 #include "SqliteStatement.h"
 #include "WorkgroupFile.h"
@@ -42,11 +43,13 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -235,6 +238,118 @@ TEST_F(CMainTest, DatabasesThatCannotBeOpenedEndWithTheirMessageAndResult10) {
     clsDatabase again;
     again.Initialize(current.path(), QString(), QString(), QString(), true, false);
     EXPECT_TRUE(again.OpenDatabase(true, false, false));
+}
+
+// An old database that another program holds (its lock, or a write in progress on it) is told
+// as in use, not as a file that cannot be opened; once it is free it converts.
+TEST_F(CMainTest, AnOldDatabaseInUseByAnotherProgramIsToldSo) {
+    const QString old = oldDatabase(QStringLiteral("8.0"));
+    const QByteArray before = fileDigest(current.path());
+    struct Holder {
+        const char* name;
+        std::function<std::function<void()>()> hold; // gives what releases it
+    } holders[] = {
+        {"the lock beside it",
+         [&] {
+             const int fd = ::open(QFile::encodeName(old + QStringLiteral(".lock")).constData(),
+                                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+             EXPECT_GE(fd, 0);
+             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+             return std::function<void()>([fd, lock = old + QStringLiteral(".lock")] {
+                 ::close(fd);
+                 QFile::remove(lock);
+             });
+         }},
+        {"a write in progress",
+         [&] {
+             sqlite3* db = nullptr;
+             EXPECT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+             return std::function<void()>([db] {
+                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+             });
+         }},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.name);
+        const auto release = h.hold();
+        {
+            ScopedMessageAnswers answers;
+            int calls = 0;
+            CMain main(addingBank(1, &calls));
+            EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), 10);
+            EXPECT_EQ(calls, 0);
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      ConvertText::GetText(108).replace(QStringLiteral("%1"), old));
+            EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbCritical));
+        }
+        EXPECT_EQ(fileDigest(current.path()), before);
+        EXPECT_TRUE(leftovers().isEmpty());
+        release();
+        CMain main(addingBank(2));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.0"), old), 2);
+    }
+    // In each of the conversion's languages.
+    const char* texts[] = {"von einem anderen Programm verwendet", "utilisé par un autre programme",
+                           "utilizzato da un altro programma", "in use by another program"};
+    int i = 0;
+    for (int language : {7, 12, 16, 9}) {
+        modResourceString::SetLanguage(language);
+        EXPECT_TRUE(ConvertText::GetText(108).contains(QString::fromUtf8(texts[i++])));
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
+// Whoever calls the conversion, a data version it does not know is refused naming it, and one
+// between two known ones is converted as the one below it, in restore mode with a word.
+TEST_F(CMainTest, AnUnknownDataVersionIsRefusedAndOneBetweenIsTold) {
+    const auto withVersion = [&](const QString& dataVersion) {
+        const QString path = oldDatabase(QStringLiteral("8.1"));
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        registerJetFunctions(db); // the old schema's texts carry the Jet collation
+        const QString sql = QStringLiteral("UPDATE QL_DatabaseProperties SET Value = '%1' WHERE "
+                                           "Name = 'KR_QLVersion'")
+                                .arg(dataVersion);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        return path;
+    };
+    const QByteArray before = fileDigest(current.path());
+    for (const char* version : {"170000", "060000", "100000", "090100", "0801", "8.1"}) {
+        SCOPED_TRACE(version);
+        const QString old = withVersion(QString::fromUtf8(version));
+        for (const char* text : {"8.1", "RESTORE8.1"}) {
+            ScopedMessageAnswers answers;
+            int calls = 0;
+            CMain main(addingBank(1, &calls));
+            EXPECT_EQ(main.Execute(QString::fromUtf8(text), old), 10);
+            EXPECT_EQ(calls, 0);
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt,
+                      ConvertText::GetText(106).arg(old, QString::fromUtf8(version)));
+        }
+    }
+    EXPECT_EQ(fileDigest(current.path()), before);
+    const QString between = withVersion(QStringLiteral("080500"));
+    {
+        ScopedMessageAnswers answers;
+        CMain main(addingBank(2));
+        EXPECT_EQ(main.Execute(QStringLiteral("RESTORE8.1"), between), 2);
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt,
+                  ConvertText::GetText(107).arg(between, QStringLiteral("080500"),
+                                                QStringLiteral("8.1")));
+        EXPECT_EQ(answers.last().style & 0xF0, int(MQLGlobal::vbInformation));
+    }
+    {
+        ScopedMessageAnswers answers; // the conversion program told it before it called
+        CMain main(addingBank(2));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), between), 2);
+        EXPECT_EQ(answers.count(), 0);
+    }
 }
 
 // Open postal telebanking payments of older versions: counted (only those in an order) and

@@ -38,6 +38,13 @@ TEST(ConversionVersionTag, VersionTextsSelectTheirTags) {
         // The program's folder before the word does not count.
         {"/opt/quillora-7.0/CONVERT.EXE RESTORE8.0", VersionTag::V80},
         {"/home/u/ql8.1/CONVERT.EXE RESTORE7.6", VersionTag::V76},
+        // A version is named whole, by its value: these name none of the rules' versions.
+        {"17.0", VersionTag::V81},
+        {"RESTORE17.0", VersionTag::V81},
+        {"7.05", VersionTag::V81},
+        {"13.0", VersionTag::V81},
+        {"RESTORE 17.0 8.0", VersionTag::V80},
+        {"RESTORE 07.5", VersionTag::V75},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionTag::FromVersionText(QString::fromUtf8(c.text)), c.tag) << c.text;
