@@ -681,6 +681,10 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
     padded.append(QByteArray(2048 - 1500000 % 2048, '\0'));
     QByteArray noCatalogue = whole;
     noCatalogue.replace(2 * 2048, 2048, QByteArray(2048, '\0'));
+    // The database's properties (where the version is) with a name one byte shorter: their
+    // long value whole, their block not.
+    QByteArray properties = whole;
+    properties[598 * 2048 + 0x719 + 10] = '\x08';
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -689,6 +693,7 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
         {"cut inside a page at 1.6 MB", whole.left(1600000), false},
         {"cut at 1.5 MB and padded to whole pages", padded, true},
         {"catalogue page zeroed", noCatalogue, false},
+        {"block of the properties changed inside", properties, false},
     };
     const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files);
     const QByteArray before = fileDigest(current.path());
