@@ -6,6 +6,23 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
 constexpr qsizetype kMaxLine = 1024;
 
+// Whether a Content-Type names UTF-8 as its charset, in any of the forms the standard allows
+// (quoted, blanks around "=", any letter case) or the common "utf8".
+bool isUtf8(const QByteArray& contentType) {
+    const QList<QByteArray> parameters = contentType.split(';');
+    for (qsizetype i = 1; i < parameters.size(); ++i) {
+        const qsizetype eq = parameters[i].indexOf('=');
+        if (eq < 0 || parameters[i].left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameters[i].mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2).trimmed();
+        value = value.toLower();
+        return value == "utf-8" || value == "utf8";
+    }
+    return false;
+}
+
 } // namespace
 
 void HttpResponseReader::reset(bool headRequest) {
@@ -97,9 +114,13 @@ bool HttpResponseReader::parseHead(bool& more) {
             if (!ok || length < 0 || length > kMaxBody)
                 return false;
         } else if (name == "transfer-encoding") {
-            chunked = value.toLower().contains("chunked");
+            // Chunks are the only coding read here; any other (or a second header) leaves
+            // the body's end unknown.
+            if (chunked || value.compare("chunked", Qt::CaseInsensitive) != 0)
+                return false;
+            chunked = true;
         } else if (name == "content-type") {
-            m_utf8 = value.toLower().contains("charset=utf-8");
+            m_utf8 = isUtf8(value);
         } else if (name == "set-cookie") {
             m_cookies.append(value);
         }
@@ -110,6 +131,7 @@ bool HttpResponseReader::parseHead(bool& more) {
         m_phase = Phase::ChunkSize;
     } else {
         m_remaining = length;
+        m_runsToClose = length < 0;
         m_phase = length == 0 ? Phase::Done : Phase::Body;
     }
     return true;
@@ -190,6 +212,12 @@ HttpResponseReader::Result HttpResponseReader::parse() {
                 return Result::Invalid;
             }
             m_in.remove(0, end + 2);
+            // Trailer lines are a second head: capped like one.
+            m_trailerSize += end + 2;
+            if (m_trailerSize > kMaxHead) {
+                m_phase = Phase::Failed;
+                return Result::Invalid;
+            }
             if (end == 0)
                 m_phase = Phase::Done;
             continue;

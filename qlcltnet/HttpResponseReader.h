@@ -1,10 +1,12 @@
 #pragma once
 // Reads one HTTP/1.1 response from the bytes a server sends: the head as it came (status line
 // and header lines), the body framed by Content-Length, chunks or the end of the connection.
-// Interim replies (1xx) are passed over. Heads over 64 KiB, bodies over 256 MiB, lengths or
-// chunk sizes that are no numbers, and a Content-Length given more than once are refused,
-// never allocated. The body is kept once: a caller that takes it piece by piece as it comes
-// (takeBody) holds the only copy.
+// Interim replies (1xx) are passed over. Heads or chunk trailers over 64 KiB, bodies over
+// 256 MiB, lengths or chunk sizes that are no numbers, a Content-Length given more than once
+// and a Transfer-Encoding other than one "chunked" are refused, never allocated. This is the
+// one judge of whether a response is whole: its bytes must be exactly what its framing says. The
+// body is kept once: a caller that takes it piece by piece as it comes (takeBody) holds the only
+// copy.
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +35,8 @@ public:
     // The status code of the status line; 0 when it has none.
     int status() const { return m_status; }
     bool utf8() const { return m_utf8; }
+    // The body had no length and no chunks: it ran to the end of the connection.
+    bool runsToClose() const { return m_runsToClose; }
     const QList<QByteArray>& setCookies() const { return m_cookies; }
 
 private:
@@ -54,7 +58,9 @@ private:
     qint64 m_fed = 0;
     qint64 m_interim = 0;
     qint64 m_progress = 0;
+    qsizetype m_trailerSize = 0;
     int m_status = 0;
     bool m_utf8 = false;
+    bool m_runsToClose = false;
     QList<QByteArray> m_cookies;
 };

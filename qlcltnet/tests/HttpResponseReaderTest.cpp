@@ -77,6 +77,38 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
          200},
         {"head too long", "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'a') + "\r\n\r\n", false,
          R::Invalid, "", 0},
+        {"length in hex", "HTTP/1.1 200 OK\r\nContent-Length: 0x2\r\n\r\nok", false, R::Invalid, "",
+         200},
+        {"length a word", "HTTP/1.1 200 OK\r\nContent-Length: lots\r\n\r\nok", false, R::Invalid,
+         "", 200},
+        {"chunk size past 64 bits",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000000\r\nx", false,
+         R::Invalid, "", 200},
+        // A coding other than one "chunked" leaves the end of the body unknown.
+        {"unknown coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: xchunkedx\r\n\r\n2\r\nok", false,
+         R::Invalid, "", 200},
+        {"unknown coding with length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: xchunkedx\r\n\r\nok", false,
+         R::Invalid, "", 200},
+        {"compressed chunks",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", false, R::Invalid,
+         "", 200},
+        {"chunked twice",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\n",
+         false, R::Invalid, "", 200},
+        {"chunked in capitals",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding:  Chunked \r\n\r\n2\r\nok\r\n0\r\n\r\n", false,
+         R::Complete, "ok", 200},
+        // Trailer lines are capped like a head, in total, not only each line.
+        {"trailers too long",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" +
+             QByteArray("T: " + QByteArray(1000, 'a') + "\r\n").repeated(70) + "\r\n",
+         false, R::Invalid, "", 200},
+        {"trailers within the cap",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" +
+             QByteArray("T: " + QByteArray(1000, 'a') + "\r\n").repeated(60) + "\r\n",
+         false, R::Complete, "ok", 200},
     };
     for (const Case& c : cases) {
         for (qsizetype piece : {qsizetype(1), qsizetype(7), c.bytes.size()}) {
@@ -119,4 +151,31 @@ TEST(HttpResponseReaderTest, HeadAsSentAndCookies) {
                          "charset=UTF-8\r\nSet-Cookie: B=2; Path=/\r\nContent-Length: 0\r\n"));
     EXPECT_TRUE(reader.utf8());
     EXPECT_EQ(reader.setCookies(), (QList<QByteArray>{"A=1", "B=2; Path=/"}));
+}
+
+TEST(HttpResponseReaderTest, CharsetUtf8InEveryFormTheStandardAllows) {
+    const struct {
+        const char* contentType;
+        bool utf8;
+    } cases[] = {
+        {"text/plain; charset=utf-8", true},
+        {"text/plain; charset=UTF-8", true},
+        {"text/plain; charset=\"utf-8\"", true},
+        {"text/plain; charset=UTF8", true},
+        {"text/plain; charset = utf-8", true},
+        {"text/plain;format=flowed;CHARSET=\"UTF-8\"", true},
+        {"text/plain; charset=iso-8859-1", false},
+        {"text/plain", false},
+        {"text/plain; name=\"charset=utf-8\"", false},
+        {"text/plain; charset=utf-16", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        HttpResponseReader reader;
+        reader.reset(false);
+        ASSERT_EQ(reader.feed("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(c.contentType) +
+                              "\r\nContent-Length: 0\r\n\r\n"),
+                  R::Complete);
+        EXPECT_EQ(reader.utf8(), c.utf8);
+    }
 }
