@@ -99,7 +99,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     // The caller's headers, read once. Its own User-Agent or Accept replaces ours: a header
     // sent twice is one a server may refuse.
     QByteArray callerHeaders;
-    bool hasContentType = false, callerAgent = false, callerAccept = false;
+    bool hasContentType = false, callerAgent = false, callerAccept = false, callerEncoding = false;
     for (const QString& line : headers.split(QStringLiteral("\r\n"))) {
         const qsizetype colon = line.indexOf(u':');
         if (colon <= 0 || line.contains(u'\n') || line.contains(u'\r'))
@@ -114,12 +114,17 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         hasContentType |= is("Content-Type");
         callerAgent |= is("User-Agent");
         callerAccept |= is("Accept");
+        callerEncoding |= is("Accept-Encoding");
         callerHeaders += AnsiText::encode(line) + "\r\n";
     }
     if (!callerAgent)
         request += "User-Agent: Quillora\r\n";
     if (!callerAccept)
         request += "Accept: */*\r\n";
+    // Without it a server may compress, and a compressed body's length says nothing about
+    // what it holds; the body is taken as it is sent.
+    if (!callerEncoding)
+        request += "Accept-Encoding: identity\r\n";
     request += "Connection: close\r\n";
     const QUrl cookieUrl(FullURL());
     const QList<QNetworkCookie> cookies = m_cookies->cookiesForUrl(cookieUrl);
@@ -151,6 +156,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_responseInfo.clear();
     m_headers.clear();
     m_text.clear();
+    m_bytes.clear();
     m_utf8Rest.clear();
     m_chunkAt = 0;
     m_executing = true;
@@ -252,6 +258,10 @@ void FINet::takeText() {
     QByteArray bytes = m_reader.takeBody();
     if (bytes.isEmpty())
         return;
+    if (KeepBytes) {
+        m_bytes += bytes;
+        return;
+    }
     if (!m_reader.utf8()) {
         m_text += AnsiText::decode(bytes);
         return;
@@ -370,6 +380,7 @@ void FINet::finish(qint16 state, long code, const QString& info) {
         emit StateChanged(8);
     } else {
         m_text.clear(); // what came of a failed response is no response
+        m_bytes.clear();
         m_utf8Rest.clear();
         m_responseCode = code;
         m_responseInfo = info;
@@ -383,6 +394,10 @@ QString FINet::TakeText() {
     m_text.clear();
     m_chunkAt = 0;
     return rest;
+}
+
+QByteArray FINet::TakeBytes() {
+    return std::exchange(m_bytes, QByteArray());
 }
 
 QString FINet::GetChunk(int maxChars) {

@@ -14,7 +14,8 @@
 // complete only when the server ended the channel with its closing message (close_notify), as a
 // connection that just stops may have been cut on the way. A response that names its length
 // twice is refused. Interim replies (1xx) are no sign of life for the time-out. The body is
-// turned into text as it arrives, so it is held once, not as bytes and text besides.
+// turned into text as it arrives, so it is held once, not as bytes and text besides. Requests
+// ask for the body uncompressed ("Accept-Encoding: identity") unless the caller asks otherwise.
 //
 // Cookies the server sets are kept for the life of the engine and sent back to it, so a bank
 // session that ties its requests by a cookie works as it did with the original engine.
@@ -54,6 +55,8 @@ public:
     // Seconds the request may go without any sign of life (connecting, bytes sent or
     // received); a slow transfer that keeps moving is never cut.
     long RequestTimeout = 60;
+    // The body is kept as the bytes sent (TakeBytes) instead of text.
+    bool KeepBytes = false;
 
     // The complete address of the request as the parts above give it.
     QString FullURL() const;
@@ -75,6 +78,8 @@ public:
     QString GetChunk(int maxChars);
     // The rest of the body as text, all at once, without keeping a copy.
     QString TakeText();
+    // The body as bytes when KeepBytes was set, without keeping a copy.
+    QByteArray TakeBytes();
     // The named header's value (letter case ignored, the first one), or all headers (the status
     // line first, each line ended by CR LF) for an empty name.
     QString GetHeader(const QString& name = QString()) const;
@@ -82,6 +87,9 @@ public:
     // The status code of the last completed response's status line (0 when it has none).
     int StatusNumber() const { return m_statusNumber; }
     QString ResponseInfo() const { return m_responseInfo; }
+    // The last completed response's body ran to the end of the connection (no length, no
+    // chunks): whole only as far as the connection's end can tell.
+    bool BodyRanToClose() const { return m_reader.runsToClose(); }
 
 signals:
     void StateChanged(qint16 State);
@@ -117,6 +125,7 @@ private:
     // the last response, as the members above return it
     QString m_headers;
     QString m_text;
+    QByteArray m_bytes;
     QByteArray m_utf8Rest; // the start of a character whose other bytes are still to come
     qsizetype m_chunkAt = 0;
     long m_responseCode = 0;

@@ -1,12 +1,15 @@
 // A stand-in for the bank's XRBLink component, for a computer without the bank's software and
 // for the tests: every operation is one HTTPS request to a telebanking server named in
 // "XRBLink.ini" in the home folder ([Server] Url=https://host:port, CAFile= the PEM file of the
-// certificates that server's certificate must chain to). Status 200 is success, with the data
-// as the body, which must state its length (Content-Length or chunks); any other status is a
-// failure whose body is the error description. A reply that was cut, that does not state its
-// length, or that went silent (no bytes for [Server] RequestTimeout= seconds, 60 by default) is
-// a failure whatever its status. The password goes only to an https address, and a redirect to
-// another host, port or scheme ends the operation with an error: nothing is sent there.
+// certificates that server's certificate must chain to). It speaks HTTP/1.1 through the HTTP
+// client's engine, whose reader judges every reply: status 200 is success, with the data as
+// the body, which must state its length (one valid Content-Length, or well-formed chunks) and
+// arrive exactly so, uncompressed (requests ask for "identity"), at most 256 MiB; any other
+// status is a failure whose body is the error description. A reply that was cut, that does not
+// state its length, that is malformed or too large, or that went silent (no bytes for [Server]
+// RequestTimeout= seconds, 60 by default) is a failure whatever its status. The password goes
+// only to an https address; a redirect to another host, port or scheme ends the operation with
+// an error (nothing is sent there), one on the same server is followed.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
 //   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
@@ -14,21 +17,21 @@
 //   GET  /xrb/esrfile?name=<file name>                 body: the ESR file
 //   GET  /xrb/balances   lines "prefix TAB account TAB balance TAB yyyy-mm-dd"
 // Its messages come in the language that Login was given (German until then).
+#include "AppError.h"
+#include "FINet.h"
 #include "IXRBLink.h"
 #include "StringTableData.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
+#include <iterator>
 
 extern const StringTableData xrbLinkStringTable;
 
@@ -45,13 +48,17 @@ public:
         QSettings ini(m_iniPath, QSettings::IniFormat);
         m_base = ini.value(QStringLiteral("Server/Url")).toString();
         const QString caFile = ini.value(QStringLiteral("Server/CAFile")).toString();
-        m_ssl = QSslConfiguration::defaultConfiguration();
-        if (!caFile.isEmpty())
-            m_ssl.setCaCertificates(QSslCertificate::fromPath(caFile));
+        if (!caFile.isEmpty()) {
+            const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caFile);
+            // A file without certificates trusts no server, not the system's whole store.
+            m_engine.setCaCertificates(certificates.isEmpty() ? QList{QSslCertificate()}
+                                                              : certificates);
+        }
         bool numeric = false;
         const int timeout = ini.value(QStringLiteral("Server/RequestTimeout")).toInt(&numeric);
         if (numeric && timeout >= 1 && timeout <= 3600)
-            m_timeoutMs = timeout * 1000;
+            m_engine.RequestTimeout = timeout; // silence, restarted by every byte
+        m_engine.KeepBytes = true;
     }
 
     bool Login(const std::string& contract, const std::string& password,
@@ -163,7 +170,14 @@ private:
         return false;
     }
 
+    // Whether a redirect's status asks for the same request again elsewhere.
+    static bool isRedirect(int status) {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
     // One request, waited for in an event loop so that a server on this thread is served too.
+    // Same-origin redirects are followed: 307 and 308 repeat the request with its body, the
+    // others go on as a GET.
     bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
                  const QByteArray& body) {
         m_reply.clear();
@@ -175,73 +189,82 @@ private:
             return fail(text(2));
         QUrl url(m_base + path);
         url.setQuery(query);
-        QNetworkRequest request(url);
-        request.setSslConfiguration(m_ssl);
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QStringLiteral("application/x-www-form-urlencoded"));
-        request.setTransferTimeout(m_timeoutMs); // silence, restarted by every byte
-        // Each redirect is looked at before it is followed: the form (the password) goes
-        // nowhere but to the configured server.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::UserVerifiedRedirectPolicy);
-        QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
-        QString leftOrigin;
-        QObject scope; // ends the connection below with this call
-        QObject::connect(reply, &QNetworkReply::redirected, &scope,
-                         [reply, &origin, &leftOrigin](const QUrl& target) {
-                             const QUrl to = origin.resolved(target);
-                             if (to.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0 &&
-                                 to.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
-                                 to.port(443) == origin.port(443)) {
-                                 emit reply->redirectAllowed();
-                                 return;
-                             }
-                             leftOrigin = to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
-                             reply->abort();
-                         });
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        reply->deleteLater();
-        if (!leftOrigin.isEmpty())
-            return fail(text(3).arg(leftOrigin));
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QNetworkReply::NetworkError error = reply->error();
-        // The status says what the bank meant; the transfer's own error says whether all of
-        // it arrived. An HTTP error status alone is no transfer error.
-        const bool transferFailed = (error != QNetworkReply::NoError && status == 200) ||
-                                    (error > QNetworkReply::NoError &&
-                                     error < QNetworkReply::ProxyConnectionRefusedError) ||
-                                    (error >= QNetworkReply::ProtocolUnknownError &&
-                                     error <= QNetworkReply::ProtocolFailure);
-        if (status == 0 || transferFailed) {
-            const bool reached = status != 0 || error == QNetworkReply::RemoteHostClosedError ||
-                                 error == QNetworkReply::TimeoutError ||
-                                 error == QNetworkReply::OperationCanceledError;
-            return fail(reached ? text(8) : text(4).arg(reply->errorString()));
+        QByteArray verb = method;
+        for (int redirects = 0;; ++redirects) {
+            if (!exchange(verb, url, verb == "POST" ? &body : nullptr))
+                return false;
+            const int status = m_engine.StatusNumber();
+            const QString location = m_engine.GetHeader(QStringLiteral("Location"));
+            if (!isRedirect(status) || location.isEmpty())
+                break;
+            // The form (the password) goes nowhere but to the configured server.
+            const QUrl to = url.resolved(QUrl(location));
+            if (to.scheme().compare(origin.scheme(), Qt::CaseInsensitive) != 0 ||
+                to.host().compare(origin.host(), Qt::CaseInsensitive) != 0 ||
+                to.port(443) != origin.port(443))
+                return fail(text(3).arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+            if (redirects >= kMaxRedirects)
+                return fail(text(8));
+            if (status == 303 || ((status == 301 || status == 302) && verb == "POST"))
+                verb = "GET";
+            url = to;
         }
+        const int status = m_engine.StatusNumber();
+        // The body counts only as it was sent: a compressed one is no file.
+        const QString encoding = m_engine.GetHeader(QStringLiteral("Content-Encoding"));
+        if (!encoding.isEmpty() && encoding.compare(u"identity", Qt::CaseInsensitive) != 0)
+            return fail(text(9).arg(encoding));
         // A body that runs to the end of the connection cannot be told from one cut on the
-        // way (the client does not say whether the server closed the secure channel itself).
-        // HTTP/2 marks the end of every reply itself.
-        const bool framed =
-            reply->hasRawHeader("Content-Length") ||
-            reply->rawHeader("Transfer-Encoding").toLower().contains("chunked") ||
-            reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
-        if (status == 200 && !framed)
+        // way: the data the bank sends must state its length.
+        if (status == 200 && m_engine.BodyRanToClose())
             return fail(text(8));
-        m_reply = reply->readAll();
+        m_reply = m_engine.TakeBytes();
         if (status == 200)
             return true;
         return fail(QString::fromUtf8(m_reply));
     }
 
+    // Sends one request and waits for its whole response; false (with the message) when none
+    // came whole. The engine's reader is the judge: the bytes received must be exactly what
+    // the response's length or chunks say, within its size limit.
+    bool exchange(const QByteArray& method, const QUrl& url, const QByteArray* body) {
+        m_engine.Protocol = FINet::icHTTPS;
+        m_engine.RemoteHost = url.host();
+        m_engine.RemotePort = url.port(-1);
+        m_engine.URL = QString::fromLatin1(
+            url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment));
+        qint16 end = 0;
+        QEventLoop loop;
+        QObject scope; // ends the connection below with this call
+        QObject::connect(&m_engine, &FINet::StateChanged, &scope, [&end, &loop](qint16 state) {
+            if (state >= 10) {
+                end = state;
+                loop.quit();
+            }
+        });
+        try {
+            m_engine.Execute(QString::fromLatin1(method), body);
+        } catch (const AppError& e) {
+            return fail(text(4).arg(e.Description));
+        }
+        if (end == 0)
+            loop.exec();
+        if (end == 12)
+            return true;
+        // The server was not found, not reached or not trusted: the request never left.
+        static constexpr long notSent[] = {12007, 12029, 12037, 12038, 12045, 12157};
+        if (std::find(std::begin(notSent), std::end(notSent), m_engine.ResponseCode()) !=
+            std::end(notSent))
+            return fail(text(4).arg(m_engine.ResponseInfo()));
+        return fail(text(8));
+    }
+
+    static constexpr int kMaxRedirects = 20;
+
     QString m_iniPath;
     int m_language = 2;
-    int m_timeoutMs = 60000;
     QString m_base;
-    QSslConfiguration m_ssl;
-    QNetworkAccessManager m_network;
+    FINet m_engine;
     QByteArray m_reply;
     QString m_error;
 };

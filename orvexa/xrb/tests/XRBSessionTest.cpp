@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QQueue>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,6 +89,76 @@ ScriptedReply ok(const QByteArray& body = QByteArray()) {
 ScriptedReply refused(const QByteArray& description) {
     return ScriptedReply::text(description, "HTTP/1.1 409 Conflict");
 }
+
+// The stand-in's message for a reply that did not come whole, in English.
+QString interrupted() {
+    return QStringLiteral(
+        "XRBLink: the connection with the bank's server was interrupted or the server did not "
+        "answer in time. Nothing was saved. If a file was being sent, check in your e-banking "
+        "whether it arrived.");
+}
+
+// The bytes in gzip's format, as one stored (uncompressed) deflate block: enough for a client
+// that decodes what it is sent.
+QByteArray gzip(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    auto little = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const quint32 size = quint32(data.size()); // one block: at most 65,535 bytes
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + '\x01' + little(size, 2) +
+           little(~size & 0xFFFF, 2) + data + little(crc, 4) + little(size, 4);
+}
+
+// The HTTP/2 test server (tests/servers/http2_server.py) in a process of its own, ended with
+// this object.
+class Http2Server {
+public:
+    ~Http2Server() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    // Starts it with the shared test certificates; false with the reason in error.
+    bool start(const QStringList& arguments, QString& error) {
+        const TestCertificates& certs = TestCertificates::shared();
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        QStringList{QStringLiteral(QL_HTTP2_SERVER), certs.serverCertificateFile(),
+                                    certs.serverKeyFile()} +
+                            arguments);
+        while (m_process.waitForReadyRead(20000) && !m_process.canReadLine()) {
+        }
+        bool ok = false;
+        m_port = m_process.readLine().trimmed().toInt(&ok);
+        error = QString::fromLocal8Bit(m_process.readAllStandardError());
+        return ok;
+    }
+    QString baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_port); }
+    // The requests it read whole since the last call, "METHOD PATH BODY-SIZE" each. It notes
+    // a request before it answers, so every request answered so far is there.
+    QStringList takeRequests() {
+        while (m_process.waitForReadyRead(0)) {
+        }
+        QStringList lines;
+        while (m_process.canReadLine())
+            lines << QString::fromLatin1(m_process.readLine().trimmed());
+        return lines;
+    }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
 
 class XRBSessionTest : public ::testing::Test {
 protected:
@@ -537,10 +609,16 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
         reply.untilClose = untilClose;
         return reply;
     };
-    const QString english = QStringLiteral(
-        "XRBLink: the connection with the bank's server was interrupted or the server did not "
-        "answer in time. Nothing was saved. If a file was being sent, check in your e-banking "
-        "whether it arrived.");
+    // The head as given, the body as it stands, then the end of the connection (cleanly).
+    auto framed = [](const HeaderList& headers, const QByteArray& body) {
+        ScriptedReply reply = ok(body);
+        reply.headers = headers;
+        reply.untilClose = true;
+        return reply;
+    };
+    const QByteArray short4266 =
+        QByteArray("0020000000000000000000000000\r\n").repeated(150).left(4266);
+    const QString english = interrupted();
     const QString german = QStringLiteral(
         "XRBLink: Die Verbindung mit dem Server der Bank wurde unterbrochen, oder der Server hat "
         "nicht rechtzeitig geantwortet. Es wurde nichts gespeichert. Wurde eine Datei gesendet, "
@@ -567,6 +645,26 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
         {"file list silent", Step::List, cut(list, M::StallInBody), 9, english},
         {"balances cut", Step::Balances, cut(balances, M::CutInBody, false, true), 12, french},
         {"balances silent", Step::Balances, cut(balances, M::StallInBody), 9, english},
+        // A malformed length or coding is no framing, whatever came after it.
+        {"length given twice in one line", Step::File,
+         framed({{"Content-Length", "12800, 12800"}}, short4266), 9, english},
+        {"length in hex", Step::File, framed({{"Content-Length", "0x3200"}}, short4266), 9,
+         english},
+        {"length -1", Step::File, framed({{"Content-Length", "-1"}}, short4266), 7, german},
+        {"length a word", Step::File, framed({{"Content-Length", "lots"}}, short4266), 9, english},
+        {"chunk size past 64 bits", Step::File,
+         framed({{"Transfer-Encoding", "chunked"}},
+                "10000000000000000\r\n" + esr + "\r\n0\r\n\r\n"),
+         12, french},
+        {"unknown coding on a whole reply", Step::File,
+         framed({{"Transfer-Encoding", "xchunkedx"},
+                 {"Content-Length", QByteArray::number(esr.size())}},
+                esr),
+         9, english},
+        {"file list with a word as length", Step::List, framed({{"Content-Length", "lots"}}, list),
+         9, english},
+        {"balances with an unknown coding", Step::Balances,
+         framed({{"Transfer-Encoding", "xchunkedx"}}, balances), 9, english},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -618,4 +716,222 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
         // The session still ended with a logout.
         EXPECT_EQ(paths().mid(before).last(), QStringLiteral("logout"));
     }
+}
+
+TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
+    // The server states 12,800 bytes and ends or resets the stream after 4,000 of them. The
+    // stand-in speaks HTTP/1.1, whose framing it checks byte by byte: a server that offers
+    // HTTP/1.1 too sends it the whole file, one that speaks nothing but HTTP/2 gets no file.
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString earlierPath = folder + QStringLiteral("c.v11");
+    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(450).left(12800);
+    QTemporaryDir replies;
+    ASSERT_TRUE(replies.isValid());
+    const QString listFile = replies.filePath(QStringLiteral("list"));
+    const QString esrFile = replies.filePath(QStringLiteral("esr"));
+    const QString emptyFile = replies.filePath(QStringLiteral("empty"));
+    for (const auto& [path, bytes] :
+         {std::pair{listFile, QByteArray("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n")},
+          std::pair{esrFile, esr}, std::pair{emptyFile, QByteArray()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const struct {
+        const char* name;
+        const char* how;
+        bool h2Only;
+    } cases[] = {
+        {"END_STREAM early, HTTP/1.1 offered too", "end", false},
+        {"RST_STREAM(NO_ERROR) early, HTTP/1.1 offered too", "rst", false},
+        {"END_STREAM early, HTTP/2 only", "end", true},
+        {"RST_STREAM(NO_ERROR) early, HTTP/2 only", "rst", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile earlier(earlierPath);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\r\n");
+        earlier.close();
+        QStringList arguments{
+            QStringLiteral("--reply"), QStringLiteral("/xrb/login"),    emptyFile,
+            QStringLiteral("--reply"), QStringLiteral("/xrb/logout"),   emptyFile,
+            QStringLiteral("--reply"), QStringLiteral("/xrb/esrfiles"), listFile,
+            QStringLiteral("--reply"), QStringLiteral("/xrb/esrfile"),  esrFile,
+            QStringLiteral("--cut"),   QStringLiteral("/xrb/esrfile"),  QString::fromLatin1(c.how),
+            QStringLiteral("12800"),   QStringLiteral("4000")};
+        if (c.h2Only)
+            arguments << QStringLiteral("--h2-only");
+        Http2Server h2;
+        QString error;
+        ASSERT_TRUE(h2.start(arguments, error)) << error.toStdString();
+        IniFile link(home(QStringLiteral("XRBLink.ini")));
+        ASSERT_TRUE(
+            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), h2.baseUrl()));
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        esrDownload(files);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        const QByteArray saved = earlier.readAll();
+        earlier.close();
+        if (c.h2Only) {
+            EXPECT_EQ(saved, QByteArray("earlier\r\n"));
+            EXPECT_TRUE(files.isEmpty()) << files.toStdString();
+            EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
+            EXPECT_EQ(prompts(boxes), QStringList({interrupted()}));
+        } else {
+            EXPECT_EQ(saved.size(), esr.size());
+            EXPECT_EQ(saved, esr);
+            EXPECT_EQ(op.successList, earlierPath + u'\n');
+            EXPECT_EQ(boxes.count(), 0) << prompts(boxes).join(u'|').toStdString();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
+    }
+}
+
+TEST_F(XRBSessionTest, AServerThatCompressesWhenAskedIsAskedForThePlainBody) {
+    // Every reply is compressed, with its right length, when the request allows gzip; a
+    // server that compresses whatever it is asked gets no login.
+    bool always = false;
+    for (const char* path : {"/xrb/login", "/xrb/upload", "/xrb/logout"}) {
+        server.route("", path, [&always](const RecordedRequest& request) {
+            ScriptedReply reply = ok("welcome, " + request.path);
+            if (always || request.header("Accept-Encoding").contains("gzip")) {
+                reply.body = gzip(reply.body);
+                reply.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+            }
+            return reply;
+        });
+    }
+    {
+        Operator op({kGood});
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+                .toInt(),
+            1);
+        EXPECT_EQ(prompts(boxes),
+                  QStringList({QStringLiteral("Transmission of the payments file '%1' successfull.")
+                                   .arg(payFile)}));
+        EXPECT_EQ(paths(), QStringList({"login", "upload", "logout"}));
+        for (const RecordedRequest& r : server.requests())
+            EXPECT_EQ(r.header("Accept-Encoding"), QByteArray("identity")) << r.path.data();
+    }
+    always = true;
+    Operator op({kGood}); // the second window is cancelled
+    ScopedMessageAnswers boxes;
+    EXPECT_EQ(
+        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
+            .toInt(),
+        2);
+    EXPECT_EQ(prompts(boxes),
+              QStringList({QStringLiteral(
+                  "XRBLink: the bank's server answered compressed (gzip) although an "
+                  "uncompressed reply was asked for; the reply cannot be checked. Nothing was "
+                  "saved. If a file was being sent, check in your e-banking whether it "
+                  "arrived.")}));
+    EXPECT_EQ(paths().mid(3), QStringList({"login"}));
+}
+
+TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo) {
+    server.route("POST", "/xrb/upload2", ok("taken"));
+    QFile file(payFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray payments = file.readAll();
+    // The same exchange on a server that offers HTTP/2, scripted in its own process.
+    QTemporaryDir replies;
+    ASSERT_TRUE(replies.isValid());
+    const QString emptyFile = replies.filePath(QStringLiteral("empty"));
+    QFile empty(emptyFile);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    auto h2Arguments = [&emptyFile](const char* status, const char* location) {
+        QStringList arguments{QStringLiteral("--redirect"), QStringLiteral("/xrb/upload"),
+                              QString::fromLatin1(status), QString::fromLatin1(location)};
+        for (const char* path : {"/xrb/login", "/xrb/upload2", "/xrb/logout"})
+            arguments << QStringLiteral("--reply") << QString::fromLatin1(path) << emptyFile;
+        return arguments;
+    };
+    const struct {
+        const char* name;
+        const char* statusLine;
+        QString location;
+        bool h2; // the HTTP/2 server, with the status and location given
+    } cases[] = {
+        {"307, absolute", "HTTP/1.1 307 Temporary Redirect",
+         server.baseUrl() + QStringLiteral("/xrb/upload2"), false},
+        {"308, relative", "HTTP/1.1 308 Permanent Redirect", QStringLiteral("/xrb/upload2?again=1"),
+         false},
+        {"307 on a server that offers HTTP/2", "307", QStringLiteral("/xrb/upload2"), true},
+        {"308 on a server that offers HTTP/2", "308", QStringLiteral("/xrb/upload2"), true},
+    };
+    // Several times each: the result must not depend on how the connections happen to end.
+    for (const auto& c : cases) {
+        Http2Server h2;
+        if (c.h2) {
+            QString error;
+            ASSERT_TRUE(
+                h2.start(h2Arguments(c.statusLine, c.location.toLatin1().constData()), error))
+                << error.toStdString();
+        }
+        IniFile link(home(QStringLiteral("XRBLink.ini")));
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"),
+                                     c.h2 ? h2.baseUrl() : server.baseUrl()));
+        for (int run = 0; run < 5; ++run) {
+            SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+            ScriptedReply moved = ScriptedReply::text("moved", c.statusLine);
+            moved.headers.append(qMakePair(QByteArray("Location"), c.location.toLatin1()));
+            scripts["/xrb/upload"].enqueue(moved);
+            const qsizetype before = server.requests().size();
+            Operator op({kGood});
+            ScopedMessageAnswers boxes;
+            EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"),
+                                             CallType::Method, {10})
+                          .toInt(),
+                      1);
+            EXPECT_EQ(
+                prompts(boxes),
+                QStringList({QStringLiteral("Transmission of the payments file '%1' successfull.")
+                                 .arg(payFile)}));
+            if (c.h2) {
+                const QString size = QString::number(payments.size());
+                EXPECT_EQ(h2.takeRequests().join(u'|').toStdString(),
+                          QStringList({"POST /xrb/login 70", "POST /xrb/upload " + size,
+                                       "POST /xrb/upload2 " + size, "POST /xrb/logout 0"})
+                              .join(u'|')
+                              .toStdString());
+                continue;
+            }
+            const QList<RecordedRequest> seen = server.requests().mid(before);
+            ASSERT_EQ(seen.size(), 4);
+            EXPECT_EQ(seen[1].path, QByteArray("/xrb/upload"));
+            EXPECT_EQ(seen[2].method, QByteArray("POST"));
+            EXPECT_EQ(seen[2].path, QByteArray("/xrb/upload2"));
+            EXPECT_EQ(seen[2].body, payments);
+            EXPECT_EQ(seen[3].path, QByteArray("/xrb/logout"));
+        }
+    }
+}
+
+TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile) {
+    // 256 MiB, as the HTTP client takes; one byte more is refused from its stated length,
+    // before any of the body is held.
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    QFile earlier(folder + QStringLiteral("c.v11"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier\r\n");
+    earlier.close();
+    scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok(QByteArray(256 * 1024 * 1024 + 1, '0')));
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    QString files;
+    EXPECT_EQ(esrDownload(files), 0);
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(op.successList.isEmpty());
+    EXPECT_EQ(prompts(boxes), QStringList({interrupted()}));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
 }

@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""An HTTPS server on 127.0.0.1 that speaks HTTP/2 (Debian's python3-h2) for the tests of a
+client against a server that ends an HTTP/2 reply early.
+
+    http2_server.py CERT KEY [--h2-only] [--reply PATH FILE]... [--cut PATH HOW STATED SENT]...
+
+--reply answers GET or POST on PATH (without query) with status 200 and the bytes of FILE.
+--cut makes the reply on PATH state STATED bytes as its content-length and send only SENT of
+them, then end the stream (HOW "end": END_STREAM on the last DATA) or reset it (HOW "rst":
+RST_STREAM with NO_ERROR). Any other path gets 404.
+
+A client that does not offer HTTP/2 (ALPN) is served HTTP/1.1, whole replies with their
+length, unless --h2-only: then it is spoken to in HTTP/2 all the same, as a server that knows
+nothing else would. The server prints its port on a line of its own and serves until its
+standard input closes.
+"""
+
+import argparse
+import os
+import socket
+import ssl
+import sys
+import threading
+
+import h2.config
+import h2.connection
+import h2.errors
+import h2.events
+import h2.exceptions
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("cert")
+    parser.add_argument("key")
+    parser.add_argument("--h2-only", action="store_true")
+    parser.add_argument("--reply", nargs=2, action="append", default=[],
+                        metavar=("PATH", "FILE"))
+    parser.add_argument("--cut", nargs=4, action="append", default=[],
+                        metavar=("PATH", "HOW", "STATED", "SENT"))
+    parser.add_argument("--redirect", nargs=3, action="append", default=[],
+                        metavar=("PATH", "STATUS", "LOCATION"))
+    return parser.parse_args()
+
+
+ARGS = parse_args()
+REPLIES = {}
+for path, name in ARGS.reply:
+    with open(name, "rb") as f:
+        REPLIES[path.encode()] = f.read()
+CUTS = {path.encode(): (how, int(stated), int(sent)) for path, how, stated, sent in ARGS.cut}
+REDIRECTS = {path.encode(): (status.encode(), location.encode())
+             for path, status, location in ARGS.redirect}
+LOCK = threading.Lock()
+
+
+def note(method, path, body):
+    """Tells the test, on standard output, of every request read whole."""
+    with LOCK:
+        print("%s %s %d" % (method.decode(), path.decode(), len(body)), flush=True)
+
+
+def body_for(path):
+    """The whole body of a path, or None for 404."""
+    if path in CUTS:
+        how, stated, _ = CUTS[path]
+        return REPLIES.get(path, b"x" * stated)[:stated].ljust(stated, b"x")
+    return REPLIES.get(path)
+
+
+def serve_h2(conn):
+    h2conn = h2.connection.H2Connection(
+        config=h2.config.H2Configuration(client_side=False, header_encoding=None))
+    h2conn.initiate_connection()
+    conn.sendall(h2conn.data_to_send())
+    paths = {}
+    bodies = {}
+    while True:
+        data = conn.recv(65536)
+        if not data:
+            return
+        try:
+            events = h2conn.receive_data(data)
+        except h2.exceptions.ProtocolError:
+            conn.sendall(h2conn.data_to_send())  # GOAWAY
+            return
+        for event in events:
+            if isinstance(event, h2.events.RequestReceived):
+                headers = dict(event.headers)
+                paths[event.stream_id] = (headers.get(b":method", b"GET"),
+                                          headers.get(b":path", b"/").split(b"?")[0])
+                bodies[event.stream_id] = b""
+            elif isinstance(event, h2.events.DataReceived):
+                bodies[event.stream_id] = bodies.get(event.stream_id, b"") + event.data
+                h2conn.acknowledge_received_data(event.flow_controlled_length, event.stream_id)
+            elif isinstance(event, h2.events.StreamEnded):
+                method, path = paths.pop(event.stream_id, (b"GET", b"/"))
+                note(method, path, bodies.pop(event.stream_id, b""))
+                answer_h2(h2conn, event.stream_id, path)
+        conn.sendall(h2conn.data_to_send())
+
+
+def answer_h2(h2conn, stream, path):
+    if path in REDIRECTS:
+        status, location = REDIRECTS[path]
+        h2conn.send_headers(stream, [(b":status", status), (b"location", location),
+                                     (b"content-length", b"0")], end_stream=True)
+        return
+    body = body_for(path)
+    if body is None:
+        h2conn.send_headers(stream, [(b":status", b"404"), (b"content-length", b"0")],
+                            end_stream=True)
+        return
+    h2conn.send_headers(stream, [(b":status", b"200"),
+                                 (b"content-length", str(len(body)).encode()),
+                                 (b"content-type", b"application/octet-stream")])
+    if path not in CUTS:
+        h2conn.send_data(stream, body, end_stream=True)
+        return
+    how, _, sent = CUTS[path]
+    h2conn.send_data(stream, body[:sent], end_stream=how == "end")
+    if how == "rst":
+        h2conn.reset_stream(stream, error_code=h2.errors.ErrorCodes.NO_ERROR)
+
+
+def serve_http1(conn):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        more = conn.recv(65536)
+        if not more:
+            return
+        data += more
+    head, _, rest = data.partition(b"\r\n\r\n")
+    lines = head.split(b"\r\n")
+    length = 0
+    for line in lines[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value.strip())
+    while len(rest) < length:
+        more = conn.recv(65536)
+        if not more:
+            return
+        rest += more
+    method, target = lines[0].split(b" ")[:2]
+    path = target.split(b"?")[0]
+    note(method, path, rest[:length])
+    if path in REDIRECTS:
+        status, location = REDIRECTS[path]
+        conn.sendall(b"HTTP/1.1 " + status + b" Moved\r\nLocation: " + location +
+                     b"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+        return
+    body = body_for(path)
+    status = b"200 OK" if body is not None else b"404 Not Found"
+    body = body or b""
+    conn.sendall(b"HTTP/1.1 " + status + b"\r\nContent-Length: " + str(len(body)).encode() +
+                 b"\r\nConnection: close\r\n\r\n" + body)
+
+
+def handle(raw, context):
+    try:
+        with context.wrap_socket(raw, server_side=True) as conn:
+            if conn.selected_alpn_protocol() == "h2" or ARGS.h2_only:
+                serve_h2(conn)
+            else:
+                serve_http1(conn)
+    except (OSError, ssl.SSLError):
+        pass
+
+
+def main():
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(ARGS.cert, ARGS.key)
+    context.set_alpn_protocols(["h2"] if ARGS.h2_only else ["h2", "http/1.1"])
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    print(listener.getsockname()[1], flush=True)
+
+    def accept():
+        while True:
+            raw, _ = listener.accept()
+            threading.Thread(target=handle, args=(raw, context), daemon=True).start()
+
+    threading.Thread(target=accept, daemon=True).start()
+    sys.stdin.read()  # until the test closes it (or ends)
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()
