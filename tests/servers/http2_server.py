@@ -2,16 +2,22 @@
 """An HTTPS server on 127.0.0.1 that speaks HTTP/2 (Debian's python3-h2) for the tests of a
 client against a server that ends an HTTP/2 reply early.
 
-    http2_server.py CERT KEY [--h2-only] [--reply PATH FILE]... [--cut PATH HOW STATED SENT]...
+    http2_server.py CERT KEY [--h2-only | --http1-only] [--reply PATH FILE]...
+                    [--zeros PATH BYTES]... [--redirect PATH STATUS LOCATION]...
+                    [--cut PATH HOW STATED SENT]...
 
 --reply answers GET or POST on PATH (without query) with status 200 and the bytes of FILE.
+--zeros answers PATH with BYTES "0"s, written out in pieces (over HTTP/1.1 only).
+--redirect answers PATH with STATUS and a Location header.
 --cut makes the reply on PATH state STATED bytes as its content-length and send only SENT of
 them, then end the stream (HOW "end": END_STREAM on the last DATA) or reset it (HOW "rst":
 RST_STREAM with NO_ERROR). Any other path gets 404.
 
 A client that does not offer HTTP/2 (ALPN) is served HTTP/1.1, whole replies with their
-length, unless --h2-only: then it is spoken to in HTTP/2 all the same, as a server that knows
-nothing else would. The server prints its port on a line of its own and serves until its
+length, on one connection for as long as the client keeps it, unless --h2-only: then it is
+spoken to in HTTP/2 all the same, as a server that knows nothing else would. --http1-only offers
+HTTP/1.1 alone. The server prints its port on a line of its own, then a line "METHOD PATH
+BODY-SIZE" for every request it has read whole (before it answers), and serves until its
 standard input closes.
 """
 
@@ -34,12 +40,15 @@ def parse_args():
     parser.add_argument("cert")
     parser.add_argument("key")
     parser.add_argument("--h2-only", action="store_true")
+    parser.add_argument("--http1-only", action="store_true")
     parser.add_argument("--reply", nargs=2, action="append", default=[],
                         metavar=("PATH", "FILE"))
     parser.add_argument("--cut", nargs=4, action="append", default=[],
                         metavar=("PATH", "HOW", "STATED", "SENT"))
     parser.add_argument("--redirect", nargs=3, action="append", default=[],
                         metavar=("PATH", "STATUS", "LOCATION"))
+    parser.add_argument("--zeros", nargs=2, action="append", default=[],
+                        metavar=("PATH", "BYTES"))
     return parser.parse_args()
 
 
@@ -48,6 +57,8 @@ REPLIES = {}
 for path, name in ARGS.reply:
     with open(name, "rb") as f:
         REPLIES[path.encode()] = f.read()
+# Bodies of "0"s, written out in pieces as they go (HTTP/1.1): a large one is never held.
+ZEROS = {path.encode(): int(size) for path, size in ARGS.zeros}
 CUTS = {path.encode(): (how, int(stated), int(sent)) for path, how, stated, sent in ARGS.cut}
 REDIRECTS = {path.encode(): (status.encode(), location.encode())
              for path, status, location in ARGS.redirect}
@@ -124,37 +135,53 @@ def answer_h2(h2conn, stream, path):
 
 
 def serve_http1(conn):
+    """Requests in turn on one connection, as long as the client keeps it."""
     data = b""
-    while b"\r\n\r\n" not in data:
-        more = conn.recv(65536)
-        if not more:
+    while True:
+        while b"\r\n\r\n" not in data:
+            more = conn.recv(65536)
+            if not more:
+                return
+            data += more
+        head, _, data = data.partition(b"\r\n\r\n")
+        lines = head.split(b"\r\n")
+        length = 0
+        close = False
+        for line in lines[1:]:
+            name, _, value = line.partition(b":")
+            name = name.strip().lower()
+            if name == b"content-length":
+                length = int(value.strip())
+            elif name == b"connection":
+                close = value.strip().lower() == b"close"
+        while len(data) < length:
+            more = conn.recv(65536)
+            if not more:
+                return
+            data += more
+        body, data = data[:length], data[length:]
+        method, target = lines[0].split(b" ")[:2]
+        path = target.split(b"?")[0]
+        note(method, path, body)
+        ending = b"Connection: close\r\n\r\n" if close else b"\r\n"
+        if path in REDIRECTS:
+            status, location = REDIRECTS[path]
+            conn.sendall(b"HTTP/1.1 " + status + b" Moved\r\nLocation: " + location +
+                         b"\r\nContent-Length: 0\r\n" + ending)
+        elif path in ZEROS:
+            conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: " + str(ZEROS[path]).encode() +
+                         b"\r\n" + ending)
+            piece = b"0" * 65536
+            for at in range(0, ZEROS[path], len(piece)):
+                conn.sendall(piece[:ZEROS[path] - at])
+        else:
+            reply = body_for(path)
+            status = b"200 OK" if reply is not None else b"404 Not Found"
+            reply = reply or b""
+            conn.sendall(b"HTTP/1.1 " + status + b"\r\nContent-Length: " +
+                         str(len(reply)).encode() + b"\r\n" + ending + reply)
+        if close:
             return
-        data += more
-    head, _, rest = data.partition(b"\r\n\r\n")
-    lines = head.split(b"\r\n")
-    length = 0
-    for line in lines[1:]:
-        name, _, value = line.partition(b":")
-        if name.strip().lower() == b"content-length":
-            length = int(value.strip())
-    while len(rest) < length:
-        more = conn.recv(65536)
-        if not more:
-            return
-        rest += more
-    method, target = lines[0].split(b" ")[:2]
-    path = target.split(b"?")[0]
-    note(method, path, rest[:length])
-    if path in REDIRECTS:
-        status, location = REDIRECTS[path]
-        conn.sendall(b"HTTP/1.1 " + status + b" Moved\r\nLocation: " + location +
-                     b"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
-        return
-    body = body_for(path)
-    status = b"200 OK" if body is not None else b"404 Not Found"
-    body = body or b""
-    conn.sendall(b"HTTP/1.1 " + status + b"\r\nContent-Length: " + str(len(body)).encode() +
-                 b"\r\nConnection: close\r\n\r\n" + body)
 
 
 def handle(raw, context):
@@ -171,7 +198,8 @@ def handle(raw, context):
 def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(ARGS.cert, ARGS.key)
-    context.set_alpn_protocols(["h2"] if ARGS.h2_only else ["h2", "http/1.1"])
+    context.set_alpn_protocols(["h2"] if ARGS.h2_only else
+                               ["http/1.1"] if ARGS.http1_only else ["h2", "http/1.1"])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))

@@ -129,13 +129,24 @@ public:
             m_process.kill();
         m_process.waitForFinished();
     }
+    // The body of the 200 reply on a path (login and logout answer with none unless given).
+    void reply(const QString& path, const QByteArray& body) {
+        const QString name = m_files.filePath(QString::number(m_replies.size()));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(body);
+        m_replies << QStringLiteral("--reply") << path << name;
+    }
     // Starts it with the shared test certificates; false with the reason in error.
     bool start(const QStringList& arguments, QString& error) {
         const TestCertificates& certs = TestCertificates::shared();
+        for (const char* path : {"/xrb/login", "/xrb/logout"})
+            if (!m_replies.contains(QString::fromLatin1(path)))
+                reply(QString::fromLatin1(path), {});
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         QStringList{QStringLiteral(QL_HTTP2_SERVER), certs.serverCertificateFile(),
                                     certs.serverKeyFile()} +
-                            arguments);
+                            m_replies + arguments);
         while (m_process.waitForReadyRead(20000) && !m_process.canReadLine()) {
         }
         bool ok = false;
@@ -157,6 +168,8 @@ public:
 
 private:
     QProcess m_process;
+    QTemporaryDir m_files;
+    QStringList m_replies;
     int m_port = 0;
 };
 
@@ -725,18 +738,6 @@ TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
     const QString folder = home(QStringLiteral("esr")) + u'/';
     const QString earlierPath = folder + QStringLiteral("c.v11");
     const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(450).left(12800);
-    QTemporaryDir replies;
-    ASSERT_TRUE(replies.isValid());
-    const QString listFile = replies.filePath(QStringLiteral("list"));
-    const QString esrFile = replies.filePath(QStringLiteral("esr"));
-    const QString emptyFile = replies.filePath(QStringLiteral("empty"));
-    for (const auto& [path, bytes] :
-         {std::pair{listFile, QByteArray("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n")},
-          std::pair{esrFile, esr}, std::pair{emptyFile, QByteArray()}}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     const struct {
         const char* name;
         const char* how;
@@ -753,16 +754,14 @@ TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier\r\n");
         earlier.close();
-        QStringList arguments{
-            QStringLiteral("--reply"), QStringLiteral("/xrb/login"),    emptyFile,
-            QStringLiteral("--reply"), QStringLiteral("/xrb/logout"),   emptyFile,
-            QStringLiteral("--reply"), QStringLiteral("/xrb/esrfiles"), listFile,
-            QStringLiteral("--reply"), QStringLiteral("/xrb/esrfile"),  esrFile,
-            QStringLiteral("--cut"),   QStringLiteral("/xrb/esrfile"),  QString::fromLatin1(c.how),
-            QStringLiteral("12800"),   QStringLiteral("4000")};
+        QStringList arguments{QStringLiteral("--cut"), QStringLiteral("/xrb/esrfile"),
+                              QString::fromLatin1(c.how), QStringLiteral("12800"),
+                              QStringLiteral("4000")};
         if (c.h2Only)
             arguments << QStringLiteral("--h2-only");
         Http2Server h2;
+        h2.reply(QStringLiteral("/xrb/esrfiles"), "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n");
+        h2.reply(QStringLiteral("/xrb/esrfile"), esr);
         QString error;
         ASSERT_TRUE(h2.start(arguments, error)) << error.toStdString();
         IniFile link(home(QStringLiteral("XRBLink.ini")));
@@ -839,45 +838,40 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
     QFile file(payFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray payments = file.readAll();
-    // The same exchange on a server that offers HTTP/2, scripted in its own process.
-    QTemporaryDir replies;
-    ASSERT_TRUE(replies.isValid());
-    const QString emptyFile = replies.filePath(QStringLiteral("empty"));
-    QFile empty(emptyFile);
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    auto h2Arguments = [&emptyFile](const char* status, const char* location) {
-        QStringList arguments{QStringLiteral("--redirect"), QStringLiteral("/xrb/upload"),
-                              QString::fromLatin1(status), QString::fromLatin1(location)};
-        for (const char* path : {"/xrb/login", "/xrb/upload2", "/xrb/logout"})
-            arguments << QStringLiteral("--reply") << QString::fromLatin1(path) << emptyFile;
-        return arguments;
-    };
+    // Besides the loopback server here, which closes every connection after its reply, the
+    // scripted server in its own process: offering HTTP/2, or HTTP/1.1 with connections kept.
+    enum class On { ThisServer, Http2Offered, KeptConnections };
     const struct {
         const char* name;
-        const char* statusLine;
+        const char* statusLine; // the status alone on the scripted server
         QString location;
-        bool h2; // the HTTP/2 server, with the status and location given
+        On on;
     } cases[] = {
         {"307, absolute", "HTTP/1.1 307 Temporary Redirect",
-         server.baseUrl() + QStringLiteral("/xrb/upload2"), false},
+         server.baseUrl() + QStringLiteral("/xrb/upload2"), On::ThisServer},
         {"308, relative", "HTTP/1.1 308 Permanent Redirect", QStringLiteral("/xrb/upload2?again=1"),
-         false},
-        {"307 on a server that offers HTTP/2", "307", QStringLiteral("/xrb/upload2"), true},
-        {"308 on a server that offers HTTP/2", "308", QStringLiteral("/xrb/upload2"), true},
+         On::ThisServer},
+        {"307, HTTP/2 offered", "307", QStringLiteral("/xrb/upload2"), On::Http2Offered},
+        {"308, HTTP/2 offered", "308", QStringLiteral("/xrb/upload2"), On::Http2Offered},
+        {"307, connections kept", "307", QStringLiteral("/xrb/upload2"), On::KeptConnections},
+        {"308, connections kept", "308", QStringLiteral("/xrb/upload2"), On::KeptConnections},
     };
     // Several times each: the result must not depend on how the connections happen to end.
     for (const auto& c : cases) {
+        const bool scripted = c.on != On::ThisServer;
         Http2Server h2;
-        if (c.h2) {
+        if (scripted) {
+            h2.reply(QStringLiteral("/xrb/upload2"), {});
+            QStringList arguments{QStringLiteral("--redirect"), QStringLiteral("/xrb/upload"),
+                                  QString::fromLatin1(c.statusLine), c.location};
+            if (c.on == On::KeptConnections)
+                arguments << QStringLiteral("--http1-only");
             QString error;
-            ASSERT_TRUE(
-                h2.start(h2Arguments(c.statusLine, c.location.toLatin1().constData()), error))
-                << error.toStdString();
+            ASSERT_TRUE(h2.start(arguments, error)) << error.toStdString();
         }
         IniFile link(home(QStringLiteral("XRBLink.ini")));
         ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"),
-                                     c.h2 ? h2.baseUrl() : server.baseUrl()));
+                                     scripted ? h2.baseUrl() : server.baseUrl()));
         for (int run = 0; run < 5; ++run) {
             SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
             ScriptedReply moved = ScriptedReply::text("moved", c.statusLine);
@@ -894,7 +888,7 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
                 prompts(boxes),
                 QStringList({QStringLiteral("Transmission of the payments file '%1' successfull.")
                                  .arg(payFile)}));
-            if (c.h2) {
+            if (scripted) {
                 const QString size = QString::number(payments.size());
                 EXPECT_EQ(h2.takeRequests().join(u'|').toStdString(),
                           QStringList({"POST /xrb/login 70", "POST /xrb/upload " + size,
@@ -922,8 +916,16 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier\r\n");
     earlier.close();
-    scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
-    scripts["/xrb/esrfile"].enqueue(ok(QByteArray(256 * 1024 * 1024 + 1, '0')));
+    // The scripted server writes the body out in pieces, never holding it.
+    Http2Server big;
+    big.reply(QStringLiteral("/xrb/esrfiles"), "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n");
+    QString error;
+    ASSERT_TRUE(big.start({QStringLiteral("--http1-only"), QStringLiteral("--zeros"),
+                           QStringLiteral("/xrb/esrfile"), QString::number(256 * 1024 * 1024 + 1)},
+                          error))
+        << error.toStdString();
+    IniFile link(home(QStringLiteral("XRBLink.ini")));
+    ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), big.baseUrl()));
     Operator op({kGood}, folder);
     ScopedMessageAnswers boxes;
     QString files;
