@@ -140,6 +140,14 @@ TEST_F(CWEBTest, BodiesInPiecesAndCharacterSets) {
     ScriptedReply utf8 = ScriptedReply::text("Z\xc3\xbcrich");
     utf8.headers = {{"Content-Type", "text/plain; charset=UTF-8"}};
     server.route("GET", "/utf8", utf8);
+    // The parameter as the standard also allows it: quoted, blanks around "=", no hyphen.
+    const char* const utf8Forms[] = {"text/plain; charset=\"utf-8\"", "text/plain; charset = utf-8",
+                                     "text/plain;charset=UTF8"};
+    for (const char* form : utf8Forms) {
+        ScriptedReply reply = ScriptedReply::text("Zahlung f\xc3\xbcr M\xc3\xbcller");
+        reply.headers = {{"Content-Type", form}};
+        server.route("GET", "/utf8/" + QByteArray(form).toPercentEncoding(), reply);
+    }
     server.route("GET", "/empty", ScriptedReply::text(""));
 
     auto web = makeClient();
@@ -149,6 +157,14 @@ TEST_F(CWEBTest, BodiesInPiecesAndCharacterSets) {
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/utf8"))), 0);
     EXPECT_EQ(wait(), QList<qint16>{12});
     EXPECT_EQ(web->Data(), QStringLiteral("Zürich"));
+    for (const char* form : utf8Forms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(web->Navigate(url(QStringLiteral("/utf8/") +
+                                    QString::fromLatin1(QByteArray(form).toPercentEncoding()))),
+                  0);
+        EXPECT_EQ(wait(), QList<qint16>{12});
+        EXPECT_EQ(web->Data(), QStringLiteral("Zahlung für Müller"));
+    }
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/empty"))), 0);
     EXPECT_EQ(wait(), QList<qint16>{12});
     EXPECT_EQ(web->Data(), QString());

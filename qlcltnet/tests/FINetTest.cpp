@@ -50,11 +50,12 @@ TEST(FINetTest, TheCallersUserAgentAndAcceptReplaceOursInsteadOfDoublingThem) {
         const char* headers;
         QByteArray agent;
         QByteArray accept;
+        QByteArray encoding; // a body is asked for as it is, unless the caller says otherwise
     };
     const Case cases[] = {
-        {"", "Quillora", "*/*"},
-        {"User-Agent: QUILLORA\r\nAccept: text/html", "QUILLORA", "text/html"},
-        {"user-agent: other", "other", "*/*"},
+        {"", "Quillora", "*/*", "identity"},
+        {"User-Agent: QUILLORA\r\nAccept: text/html", "QUILLORA", "text/html", "identity"},
+        {"user-agent: other\r\naccept-encoding: gzip", "other", "*/*", "gzip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headers);
@@ -76,14 +77,17 @@ TEST(FINetTest, TheCallersUserAgentAndAcceptReplaceOursInsteadOfDoublingThem) {
         while (!done && clock.elapsed() < 5000)
             loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         ASSERT_EQ(server.requests().size(), 1);
-        QList<QByteArray> agents, accepts;
+        QList<QByteArray> agents, accepts, encodings;
         for (const auto& [name, value] : server.requests().first().headers) {
             if (name.compare("User-Agent", Qt::CaseInsensitive) == 0)
                 agents << value.trimmed();
             if (name.compare("Accept", Qt::CaseInsensitive) == 0)
                 accepts << value.trimmed();
+            if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+                encodings << value.trimmed();
         }
         EXPECT_EQ(agents, QList<QByteArray>{c.agent});
         EXPECT_EQ(accepts, QList<QByteArray>{c.accept});
+        EXPECT_EQ(encodings, QList<QByteArray>{c.encoding});
     }
 }
