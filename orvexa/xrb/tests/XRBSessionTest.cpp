@@ -190,9 +190,8 @@ protected:
         QString error;
         ASSERT_TRUE(ComRuntime::registerServer(QStringLiteral("ovx_XRB.so"), &error))
             << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(useServer(server.baseUrl()));
         IniFile link(home(QStringLiteral("XRBLink.ini")));
-        ASSERT_TRUE(
-            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
         ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("CAFile"),
                                      TestCertificates::shared().caFile()));
         IniFile own(home(QStringLiteral("ovx_XRB.ini")));
@@ -218,6 +217,26 @@ protected:
     }
     QString home(const QString& name) {
         return name.isEmpty() ? f.testDb.home().path() : f.testDb.home().file(name);
+    }
+    qint32 transmit() {
+        return ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method,
+                                      {10})
+            .toInt();
+    }
+    // The connector's message for a delivered payment file.
+    QString transmitted() const {
+        return QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile);
+    }
+    // The telebanking server that XRBLink.ini names.
+    void useServer(const QString& url) {
+        IniFile link(home(QStringLiteral("XRBLink.ini")));
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), url));
+    }
+    // An earlier copy of an ESR file, which a failed download must leave as it is.
+    static void writeEarlier(QFile& file) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier\r\n");
+        file.close();
     }
     QStringList paths() const {
         QStringList seen;
@@ -256,18 +275,11 @@ TEST_F(XRBSessionTest, ThreeFailedLoginsThenTheUploadIsTaken) {
             refused("XRB-17 login refused. Official Message: Contract or password wrong"));
     Operator op({kGood, kGood, kGood, kGood});
     ScopedMessageAnswers boxes;
-    EXPECT_EQ(
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-            .toInt(),
-        1);
+    EXPECT_EQ(transmit(), 1);
     EXPECT_EQ(op.dialogs, 4);
     EXPECT_EQ(paths(), QStringList({"login", "login", "login", "login", "upload", "logout"}));
     const QString cut = QStringLiteral(" Contract or password wrong");
-    EXPECT_EQ(
-        prompts(boxes),
-        QStringList(
-            {cut, cut, cut,
-             QStringLiteral("Transmission of the payments file '%1' successfull.").arg(payFile)}));
+    EXPECT_EQ(prompts(boxes), QStringList({cut, cut, cut, transmitted()}));
     const QList<FormField> login = HttpsTestServer::parseForm(server.requests()[0].body);
     ASSERT_EQ(login.size(), 5);
     EXPECT_EQ(login[0].value, QStringLiteral("C-4711"));
@@ -326,9 +338,7 @@ TEST_F(XRBSessionTest, ESRDownloadWithoutFilesOrWithAFailureReportsIt) {
         // The second file fails: the first one stays and the message names it; an earlier
         // copy of the second one is left as it was.
         QFile earlier(folder + QStringLiteral("c.v11"));
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier\r\n");
-        earlier.close();
+        ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
         scripts["/xrb/esrfiles"].enqueue(ok("a.v11\t\tCH93-0076-2011-6238-5295-7\r\n"
                                             "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
         scripts["/xrb/esrfile"].enqueue(ok("first\r\n"));
@@ -397,10 +407,7 @@ TEST_F(XRBSessionTest, AMissingComponentEndsAtOnceWithItsError) {
                                 QStringLiteral("xrblink_missing.so")));
     Operator op({kGood, kGood});
     ScopedMessageAnswers boxes;
-    EXPECT_EQ(
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-            .toInt(),
-        10);
+    EXPECT_EQ(transmit(), 10);
     EXPECT_EQ(op.dialogs, 1);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(
@@ -425,10 +432,7 @@ TEST_F(XRBSessionTest, LanguageAndNotificationCodes) {
         Operator op({kGood});
         op.notification = c.position;
         ScopedMessageAnswers boxes;
-        EXPECT_EQ(
-            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-                .toInt(),
-            1);
+        EXPECT_EQ(transmit(), 1);
         const QList<RecordedRequest> seen = server.requests().mid(before);
         ASSERT_EQ(seen.size(), 3);
         EXPECT_EQ(HttpsTestServer::parseForm(seen[0].body).value(3).value,
@@ -473,17 +477,12 @@ TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IniFile link(home(QStringLiteral("XRBLink.ini")));
-        ASSERT_TRUE(
-            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), c.configured));
+        ASSERT_NO_FATAL_FAILURE(useServer(c.configured));
         const qsizetype before = server.requests().size();
         scripts["/xrb/login"].enqueue(c.login);
         Operator op({kGood}); // the second window is cancelled
         ScopedMessageAnswers boxes;
-        EXPECT_EQ(
-            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-                .toInt(),
-            2);
+        EXPECT_EQ(transmit(), 2);
         EXPECT_EQ(op.dialogs, 2); // the login failed and the window came back
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().prompt.startsWith(QString::fromLatin1(c.message)))
@@ -495,24 +494,18 @@ TEST_F(XRBSessionTest, ThePasswordGoesNowhereButToTheConfiguredHttpsServer) {
         scripts["/xrb/login"].clear();
     }
     // A redirect that stays on the configured server is followed.
-    IniFile link(home(QStringLiteral("XRBLink.ini")));
-    ASSERT_TRUE(
-        link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), server.baseUrl()));
+    ASSERT_NO_FATAL_FAILURE(useServer(server.baseUrl()));
     server.route("", "/xrb/login2", ScriptedReply::text("welcome"));
     scripts["/xrb/login"].enqueue(redirect(server.baseUrl() + QStringLiteral("/xrb/login2")));
     Operator op({kGood});
     ScopedMessageAnswers boxes;
-    EXPECT_EQ(
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-            .toInt(),
-        1);
+    EXPECT_EQ(transmit(), 1);
     EXPECT_EQ(paths().mid(paths().size() - 4),
               QStringList({"login", "login2", "upload", "logout"}));
 }
 
 TEST_F(XRBSessionTest, WithoutAServerAddressTheUserIsToldInHisLanguage) {
-    IniFile link(home(QStringLiteral("XRBLink.ini")));
-    ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), QString()));
+    ASSERT_NO_FATAL_FAILURE(useServer(QString()));
     const QString ini = home(QStringLiteral("XRBLink.ini"));
     const struct {
         qint16 language;
@@ -532,10 +525,7 @@ TEST_F(XRBSessionTest, WithoutAServerAddressTheUserIsToldInHisLanguage) {
             {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
         Operator op({kGood}); // the second window is cancelled
         ScopedMessageAnswers boxes;
-        EXPECT_EQ(
-            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-                .toInt(),
-            2);
+        EXPECT_EQ(transmit(), 2);
         EXPECT_EQ(op.dialogs, 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().prompt, c.expected.arg(ini));
@@ -580,9 +570,7 @@ TEST_F(XRBSessionTest, TheComponentLibraryPassesTheChecksOfEveryPlugin) {
         const qsizetype before = server.requests().size();
         Operator op({kGood});
         ScopedMessageAnswers boxes;
-        const qint32 result =
-            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-                .toInt();
+        const qint32 result = transmit();
         if (*c.refusal) {
             EXPECT_EQ(result, 10);
             ASSERT_EQ(boxes.count(), 1);
@@ -682,9 +670,7 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile earlier(earlierPath);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier\r\n");
-        earlier.close();
+        ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
         ComRuntime::CallByName(
             plugin.get(), QStringLiteral("Initialize"), CallType::Method,
             {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
@@ -751,9 +737,7 @@ TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile earlier(earlierPath);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier\r\n");
-        earlier.close();
+        ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
         QStringList arguments{QStringLiteral("--cut"), QStringLiteral("/xrb/esrfile"),
                               QString::fromLatin1(c.how), QStringLiteral("12800"),
                               QStringLiteral("4000")};
@@ -764,9 +748,7 @@ TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
         h2.reply(QStringLiteral("/xrb/esrfile"), esr);
         QString error;
         ASSERT_TRUE(h2.start(arguments, error)) << error.toStdString();
-        IniFile link(home(QStringLiteral("XRBLink.ini")));
-        ASSERT_TRUE(
-            link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), h2.baseUrl()));
+        ASSERT_NO_FATAL_FAILURE(useServer(h2.baseUrl()));
         Operator op({kGood}, folder);
         ScopedMessageAnswers boxes;
         QString files;
@@ -806,13 +788,8 @@ TEST_F(XRBSessionTest, AServerThatCompressesWhenAskedIsAskedForThePlainBody) {
     {
         Operator op({kGood});
         ScopedMessageAnswers boxes;
-        EXPECT_EQ(
-            ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-                .toInt(),
-            1);
-        EXPECT_EQ(prompts(boxes),
-                  QStringList({QStringLiteral("Transmission of the payments file '%1' successfull.")
-                                   .arg(payFile)}));
+        EXPECT_EQ(transmit(), 1);
+        EXPECT_EQ(prompts(boxes), QStringList({transmitted()}));
         EXPECT_EQ(paths(), QStringList({"login", "upload", "logout"}));
         for (const RecordedRequest& r : server.requests())
             EXPECT_EQ(r.header("Accept-Encoding"), QByteArray("identity")) << r.path.data();
@@ -820,10 +797,7 @@ TEST_F(XRBSessionTest, AServerThatCompressesWhenAskedIsAskedForThePlainBody) {
     always = true;
     Operator op({kGood}); // the second window is cancelled
     ScopedMessageAnswers boxes;
-    EXPECT_EQ(
-        ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"), CallType::Method, {10})
-            .toInt(),
-        2);
+    EXPECT_EQ(transmit(), 2);
     EXPECT_EQ(prompts(boxes),
               QStringList({QStringLiteral(
                   "XRBLink: the bank's server answered compressed (gzip) although an "
@@ -869,9 +843,7 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
             QString error;
             ASSERT_TRUE(h2.start(arguments, error)) << error.toStdString();
         }
-        IniFile link(home(QStringLiteral("XRBLink.ini")));
-        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"),
-                                     scripted ? h2.baseUrl() : server.baseUrl()));
+        ASSERT_NO_FATAL_FAILURE(useServer(scripted ? h2.baseUrl() : server.baseUrl()));
         for (int run = 0; run < 5; ++run) {
             SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
             ScriptedReply moved = ScriptedReply::text("moved", c.statusLine);
@@ -880,14 +852,8 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
             const qsizetype before = server.requests().size();
             Operator op({kGood});
             ScopedMessageAnswers boxes;
-            EXPECT_EQ(ComRuntime::CallByName(plugin.get(), QStringLiteral("Transmit"),
-                                             CallType::Method, {10})
-                          .toInt(),
-                      1);
-            EXPECT_EQ(
-                prompts(boxes),
-                QStringList({QStringLiteral("Transmission of the payments file '%1' successfull.")
-                                 .arg(payFile)}));
+            EXPECT_EQ(transmit(), 1);
+            EXPECT_EQ(prompts(boxes), QStringList({transmitted()}));
             if (scripted) {
                 const QString size = QString::number(payments.size());
                 EXPECT_EQ(h2.takeRequests().join(u'|').toStdString(),
@@ -913,9 +879,7 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
     // before any of the body is held.
     const QString folder = home(QStringLiteral("esr")) + u'/';
     QFile earlier(folder + QStringLiteral("c.v11"));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier\r\n");
-    earlier.close();
+    ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
     // The scripted server writes the body out in pieces, never holding it.
     Http2Server big;
     big.reply(QStringLiteral("/xrb/esrfiles"), "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n");
@@ -924,8 +888,7 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
                            QStringLiteral("/xrb/esrfile"), QString::number(256 * 1024 * 1024 + 1)},
                           error))
         << error.toStdString();
-    IniFile link(home(QStringLiteral("XRBLink.ini")));
-    ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("Url"), big.baseUrl()));
+    ASSERT_NO_FATAL_FAILURE(useServer(big.baseUrl()));
     Operator op({kGood}, folder);
     ScopedMessageAnswers boxes;
     QString files;
