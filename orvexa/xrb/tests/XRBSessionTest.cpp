@@ -900,3 +900,27 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
 }
+
+TEST_F(XRBSessionTest, AServerTheCAFileDoesNotVouchForIsSentNothing) {
+    // The server's certificate is checked against the CA file alone: one of another
+    // authority, or one without certificates, lets nothing be sent.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath(QStringLiteral("empty.pem"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& caFile : {TestCertificates::shared().otherCaFile(), empty}) {
+        SCOPED_TRACE(caFile.toStdString());
+        IniFile link(home(QStringLiteral("XRBLink.ini")));
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("CAFile"), caFile));
+        Operator op({kGood}); // the second window is cancelled
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 2);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(
+            boxes.last().prompt.startsWith(QStringLiteral("XRBLink: the bank cannot be reached: ")))
+            << boxes.last().prompt.toStdString();
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+}
