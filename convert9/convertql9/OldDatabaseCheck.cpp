@@ -2,6 +2,7 @@
 
 #include "DbResources.h"
 #include "JetReadProcess.h"
+#include "MQLFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -135,28 +136,23 @@ OldDatabaseCheck::Result
 OldDatabaseCheck::Inspect(const QString& path,
                           const std::function<void(const QString&)>& progress) {
     Result r;
-    // Only a regular file is read: the open of a FIFO would wait for a writer for ever, and a
-    // device or a folder is no database. The open itself never waits.
-    const int fd = path.isEmpty() ? -1
-                                  : ::open(QFile::encodeName(path).constData(),
-                                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Only a regular file is read: a FIFO would keep the read waiting for ever, and a device
+    // or a folder is no database.
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    const int fd = MQLFile::OpenRegularFile(path, &kind);
     if (fd < 0) {
         r.why = path.isEmpty() ? QStringLiteral("no file named")
-                               : QString::fromLocal8Bit(std::strerror(errno));
+                : kind == MQLFile::PathKind::NotRegular
+                    ? QStringLiteral("not a regular file")
+                    : QString::fromLocal8Bit(std::strerror(errno));
         return r;
     }
-    struct stat st {};
-    QByteArray head;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.why = QStringLiteral("not a regular file");
-    } else {
-        head.resize(32);
-        ssize_t n;
-        do {
-            n = ::read(fd, head.data(), size_t(head.size()));
-        } while (n < 0 && errno == EINTR);
-        head.resize(n > 0 ? qsizetype(n) : 0);
-    }
+    QByteArray head(32, '\0');
+    ssize_t n;
+    do {
+        n = ::read(fd, head.data(), size_t(head.size()));
+    } while (n < 0 && errno == EINTR);
+    head.resize(n > 0 ? qsizetype(n) : 0);
     ::close(fd);
     if (!r.why.isEmpty())
         return r;

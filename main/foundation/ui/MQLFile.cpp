@@ -157,4 +157,54 @@ int32_t TestWritable(const QString& vstrPath) {
     return 0;
 }
 
+PathKind KindOfPath(const QString& vstrPath) {
+    struct stat st {};
+    if (vstrPath.isEmpty())
+        return PathKind::Missing;
+    if (::stat(QFile::encodeName(vstrPath).constData(), &st) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            return PathKind::Missing;
+        case ELOOP:
+            return PathKind::NotRegular;
+        default:
+            return PathKind::Unknown;
+        }
+    }
+    return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::NotRegular;
+}
+
+int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
+    PathKind kind = KindOfPath(vstrPath);
+    int fd = -1;
+    int error = EINVAL;
+    if (kind != PathKind::NotRegular) {
+        // O_NONBLOCK: should the name have become a FIFO since its status was read, the open
+        // still returns at once, and the status of what was opened refuses it.
+        fd = ::open(QFile::encodeName(vstrPath).constData(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        error = errno;
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            kind = PathKind::RegularFile;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        } else if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+            kind = PathKind::NotRegular;
+            error = EINVAL;
+        } else if (fd < 0) {
+            kind = error == ENOENT || error == ENOTDIR ? PathKind::Missing
+                   : error == ELOOP || error == ENXIO  ? PathKind::NotRegular
+                                                       : PathKind::Unknown;
+        }
+    }
+    if (rKind)
+        *rKind = kind;
+    if (fd < 0)
+        errno = error;
+    return fd;
+}
+
 } // namespace MQLFile

@@ -1,7 +1,7 @@
 #pragma once
 // Path and file operations shared by the windows: reversing a text, splitting a path,
-// telling removable drives, asking before a file is overwritten and testing whether a file
-// can be written.
+// telling removable drives, asking before a file is overwritten, testing whether a file
+// can be written and opening only regular files.
 
 #include <QString>
 #include <cstdint>
@@ -37,5 +37,21 @@ int16_t ConfirmOverwrite(const QString& vstrPath);
 // 75 path/file access error, 76 path not found). A missing file is created and stays
 // behind empty; an existing file is never emptied or changed.
 int32_t TestWritable(const QString& vstrPath);
+
+// What a path names, told from its status alone (links followed), so that nothing but a
+// regular file is ever opened: the open of a FIFO waits for a writer for ever, and a device
+// may act on being opened.
+enum class PathKind {
+    RegularFile,
+    Missing,    // nothing of that name, or a folder on the way is missing
+    NotRegular, // a folder, a FIFO, a device, a socket, or a link that loops
+    Unknown,    // the status cannot be read (a folder that may not be searched, ...)
+};
+PathKind KindOfPath(const QString& vstrPath);
+
+// Opens a file for reading only when it is a regular file; the open never waits. Returns the
+// descriptor (the caller closes it), or -1 with errno telling why (EINVAL when the path names
+// something that is not a regular file). rKind, when given, receives what the path names.
+int OpenRegularFile(const QString& vstrPath, PathKind* rKind = nullptr);
 
 } // namespace MQLFile

@@ -1,8 +1,9 @@
-#include "FileDialogFilters.h"
 #include "AppError.h"
+#include "FileDialogFilters.h"
 #include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
+#include "UnixSocketFile.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +207,61 @@ TEST(File, TestWritableGivesTheErrorNumber) {
         EXPECT_EQ(MQLFile::TestWritable(readOnly), 75);
     }
     EXPECT_EQ(readFile(readOnly), QByteArray("keep"));
+}
+
+// Only a regular file is opened, also through a link; everything else is refused from its
+// status before any open (a FIFO nobody writes to would keep the open waiting for ever).
+TEST(File, OpenRegularFileOpensNothingElse) {
+    TempHome home;
+    const QString regular = home.file(QStringLiteral("set.ql9"));
+    writeFile(regular, "content");
+    const QString link = home.file(QStringLiteral("link.ql9"));
+    ASSERT_TRUE(QFile::link(regular, link));
+    const QString fifo = home.file(QStringLiteral("pipe.ql9"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString loop = home.file(QStringLiteral("loop.ql9"));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("loop2.ql9")), loop));
+    ASSERT_TRUE(QFile::link(loop, home.file(QStringLiteral("loop2.ql9"))));
+    const QString socketPath = home.file(QStringLiteral("socket.ql9"));
+    const UnixSocketFile socketFile(socketPath);
+    ASSERT_TRUE(socketFile.bound());
+    using MQLFile::PathKind;
+    struct Case {
+        const char* name;
+        QString path;
+        PathKind kind;
+    };
+    const Case cases[] = {
+        {"regular file", regular, PathKind::RegularFile},
+        {"link to a regular file", link, PathKind::RegularFile},
+        {"missing file", home.file(QStringLiteral("missing.ql9")), PathKind::Missing},
+        {"missing folder", home.file(QStringLiteral("no/set.ql9")), PathKind::Missing},
+        {"empty path", QString(), PathKind::Missing},
+        {"folder", home.path(), PathKind::NotRegular},
+        {"FIFO", fifo, PathKind::NotRegular},
+        {"device", QStringLiteral("/dev/zero"), PathKind::NotRegular},
+        {"socket", socketPath, PathKind::NotRegular},
+        {"link loop", loop, PathKind::NotRegular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MQLFile::KindOfPath(c.path), c.kind);
+        PathKind kind = PathKind::Unknown;
+        errno = 0;
+        const int fd = MQLFile::OpenRegularFile(c.path, &kind);
+        const int error = errno;
+        EXPECT_EQ(kind, c.kind);
+        if (c.kind == PathKind::RegularFile) {
+            ASSERT_GE(fd, 0);
+            char bytes[8] = {};
+            EXPECT_EQ(::read(fd, bytes, sizeof bytes), 7);
+            EXPECT_EQ(QByteArray(bytes), QByteArray("content"));
+            ::close(fd);
+        } else {
+            EXPECT_EQ(fd, -1);
+            EXPECT_EQ(error, c.kind == PathKind::NotRegular ? EINVAL : ENOENT);
+        }
+    }
 }
 
 } // namespace
