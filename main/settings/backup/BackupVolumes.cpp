@@ -1,5 +1,7 @@
 #include "BackupVolumes.h"
 
+#include "MQLFile.h"
+
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -9,11 +11,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace BackupVolumes {
@@ -136,8 +138,7 @@ public:
 private:
     static constexpr qint64 kMaxWaiting = 8 << 20;
 
-    template <typename Ready>
-    void waitLocked(std::unique_lock<std::mutex>& lock, Ready ready) {
+    template <typename Ready> void waitLocked(std::unique_lock<std::mutex>& lock, Ready ready) {
         ++m_callerWaits;
         m_toCaller.wait(lock, ready);
         --m_callerWaits;
@@ -295,7 +296,9 @@ int FileVolumeSink::finish() {
 }
 
 FileVolumeSource::FileVolumeSource(const QString& path) {
-    m_fd = openFile(path, O_RDONLY, m_openError);
+    // Only a regular file: the open of a FIFO would wait for a writer for ever.
+    m_fd = MQLFile::OpenRegularFile(path);
+    m_openError = m_fd < 0 ? errno : 0;
     struct stat st {};
     if (m_fd >= 0 && ::fstat(m_fd, &st) == 0)
         m_size = st.st_size;
@@ -472,6 +475,7 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
     m_foundVolume = 0;
     m_volume = 0;
     m_bytesPastEnd = 0;
+    m_restored = 0;
     m_hadDigest = false;
     QByteArray setDigest;
     SetDigest digest;
@@ -551,6 +555,7 @@ int SetReader::Read(const OpenVolume& openVolume, PayloadSink& sink, const Wrong
                 return 1565;
             }
             restored += k;
+            m_restored = restored;
             position += k;
             if (worker)
                 worker->add(buffer);

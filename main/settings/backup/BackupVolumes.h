@@ -4,8 +4,9 @@
 // bytes. A set written by this version carries a SHA-256 digest: the top bit of the length
 // field (never part of a length) says so, and the 32 digest bytes follow the 18-byte header in
 // every volume. The digest covers the set header, the length field and the database bytes;
-// sets without it (older ones) are read as before. Database bytes move in chunks of 32,000; a chunk that does not fit on a full volume
-// is written in halves until not even one byte fits, and the rest starts the next volume.
+// sets without it (older ones) are read as before. Database bytes move in chunks of 32,000; a chunk
+// that does not fit on a full volume is written in halves until not even one byte fits, and the
+// rest starts the next volume.
 //
 // Volumes are written through VolumeSink and read through VolumeSource, so the same code runs
 // on files and, in tests, on volumes of any capacity.
@@ -227,6 +228,8 @@ public:
     int FoundVolume() const { return m_foundVolume; }
     // The volume asked for last.
     int Volume() const { return m_volume; }
+    // The set's bytes read so far (Length() when the set was read whole).
+    qint64 Restored() const { return m_restored; }
     // Bytes that follow the set's end on its last volume.
     qint64 BytesPastEnd() const { return m_bytesPastEnd; }
     // The set carried a digest (and, with result 0, its bytes matched it).
@@ -238,6 +241,7 @@ private:
     int m_foundVolume = 0;
     int m_volume = 0;
     qint64 m_bytesPastEnd = 0;
+    qint64 m_restored = 0;
     qint32 m_length = 0;
     int m_lastError = 0;
 };

@@ -9,7 +9,9 @@
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
+#include "RegistryHive.h"
 #include "clsDatabase.h"
 #include "frmProgress.h"
 #include "frmSelectClient.h"
@@ -32,6 +34,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -72,6 +75,64 @@ CBackupRestore::DatabaseHolders& holders() {
 
 QString res(int number) {
     return modResourceString::GetResText(int16_t(number));
+}
+
+// A message with %1, %2, ... filled in one pass (a path holding "%2" stays as it is).
+QString resArgs(int number, const QStringList& args) {
+    const QString text = res(number);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == QLatin1Char('%') && n >= 1 && n <= args.size()) {
+            out += args[n - 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The message that refuses anything but a regular file by name, before it is opened ("" for
+// a regular file or a name that is not there).
+QString irregularRefusal(const QString& path) {
+    return MQLFile::KindOfPath(path) == MQLFile::PathKind::NotRegular ? resArgs(22173, {path})
+                                                                      : QString();
+}
+
+// The file a path names (links followed), if there is one.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// Where a name stands, with its folder spelled canonically ("" when the folder is not there):
+// two spellings of one name that is not there yet end alike.
+QString placeOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() || info.fileName().isEmpty()
+               ? QString()
+               : folder + QLatin1Char('/') + info.fileName();
+}
+
+// Whether a file the program holds open right now is the one the path names.
+bool heldOpen(const std::pair<dev_t, ino_t>& id) {
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        struct stat st {};
+        if (entry->d_name[0] != '.' &&
+            ::fstatat(::dirfd(descriptors), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
+            st.st_dev == id.first && st.st_ino == id.second)
+            held = true;
+    }
+    ::closedir(descriptors);
+    return held;
 }
 
 // Jet 3 and Jet 4 files name their engine at byte 4.
@@ -128,7 +189,7 @@ void startWriteBack(const QString& path) {
 class PayloadCheck {
 public:
     explicit PayloadCheck(const QString& setPath) : m_path(QFile::encodeName(setPath)) {
-        m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        m_fd = MQLFile::OpenRegularFile(setPath);
         if (m_fd < 0 || ::fstat(m_fd, &m_before) != 0)
             return;
         char bytes[kHeaderLength];
@@ -180,8 +241,8 @@ private:
         sqlite3* db = nullptr;
         QString failure;
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_deserialize(db, "main", payload, length, length,
-                                SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            sqlite3_deserialize(db, "main", payload, length, length, SQLITE_DESERIALIZE_READONLY) !=
+                SQLITE_OK) {
             failure = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         } else {
             registerDatabaseFunctions(db);
@@ -191,7 +252,8 @@ private:
             QString value;
             if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
                 sqlite3_step(st) == SQLITE_ROW)
-                value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                value =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             else
                 value = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(st);
@@ -515,6 +577,59 @@ QString CBackupRestore::findDiskette() {
     return QString();
 }
 
+QChar CBackupRestore::driveOf(const QString& path) {
+    const QString upper = path.left(2).toUpper();
+    if (upper == QStringLiteral("A:") || upper == QStringLiteral("B:"))
+        return upper[0];
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QChar();
+    for (const QChar drive : {QLatin1Char('A'), QLatin1Char('B')}) {
+        const QString mapped = DriveFolder(drive);
+        const QString disk = mapped.isEmpty() ? QString() : QFileInfo(mapped).canonicalFilePath();
+        if (!disk.isEmpty() && (folder == disk || folder.startsWith(disk + QLatin1Char('/'))))
+            return drive;
+    }
+    return QChar();
+}
+
+QString CBackupRestore::TargetRefusal(const QString& vstrPath) {
+    const QString path = MapDrivePath(vstrPath);
+    if (const QString irregular = irregularRefusal(path); !irregular.isEmpty())
+        return irregular;
+    const QString database = databasePath();
+    QStringList kept = {MLog::logFilePath()};
+    for (const RegistryHive hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT})
+        kept << RegistryHives::filePath(hive);
+    if (!database.isEmpty()) {
+        kept << database << FileLock::lockPathFor(database);
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            kept << database + QLatin1String(companion);
+        for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
+            kept << SideFile(database, QLatin1String(side));
+    }
+    // The same file by any name (links, "./" and ".." spellings) when it is there; the same
+    // place in the same folder when it is not there yet.
+    const auto id = fileIdentity(path);
+    const QString place = placeOf(path);
+    bool same = id && heldOpen(*id);
+    for (const QString& file : kept) {
+        if (same)
+            break;
+        const auto other = fileIdentity(file);
+        same = id && other ? *id == *other : !place.isEmpty() && place == placeOf(file);
+    }
+    return same ? resArgs(22172, {path}) : QString();
+}
+
+bool CBackupRestore::refused(const QString& why, const QString& path) {
+    if (why.isEmpty())
+        return false;
+    MLog::WriteLog(m_title + QStringLiteral(" refused: ") + path);
+    MQLGlobal::ShowMessage(m_title, why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    return true;
+}
+
 int CBackupRestore::message(int number, int style, const QString& arg1, const QString& arg2) {
     QString text = res(number);
     if (!arg1.isNull())
@@ -579,30 +694,22 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
         rdlgCommon.Flags = 0x804;
         rdlgCommon.FileName = QStringLiteral("Quillora.ql9");
         const QString drive = findDiskette();
-        m_diskette = !drive.isEmpty();
-        m_drive = m_diskette ? drive[0] : QChar();
         rdlgCommon.InitDir =
-            m_diskette ? DriveFolder(m_drive) : modRegistryApp::GetDatabaseDirectory();
+            drive.isEmpty() ? modRegistryApp::GetDatabaseDirectory() : DriveFolder(drive[0]);
         if (!rdlgCommon.ShowSave(m_parent))
             return;
+    } else if (!driveOf(rdlgCommon.FileName).isNull()) {
+        insertDisk = findDiskette().isEmpty();
     } else {
-        const QString upper = rdlgCommon.FileName.left(2).toUpper();
-        if (upper == QStringLiteral("A:") || upper == QStringLiteral("B:")) {
-            insertDisk = findDiskette().isEmpty();
-            m_diskette = true;
-            m_drive = upper[0];
-        } else {
-            m_diskette = false;
-            interactive = false;
-        }
+        interactive = false;
     }
-    const QString upper = rdlgCommon.FileName.left(2).toUpper();
-    const bool onDrive = upper == QStringLiteral("A:") || upper == QStringLiteral("B:");
-    if (onDrive && !m_diskette) {
-        m_diskette = true;
-        m_drive = upper[0];
-    }
+    // Only a target on a diskette spans disks and clears one: a configured drive says
+    // nothing about a target on the hard disk.
+    m_drive = driveOf(rdlgCommon.FileName);
+    m_diskette = !m_drive.isNull();
     const QString target = MapDrivePath(rdlgCommon.FileName);
+    if (refused(TargetRefusal(target), target))
+        return;
 
     WaitCursor wait;
     const QString database = databasePath();
@@ -649,10 +756,14 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                     return nullptr;
                 insertDisk = false;
                 if (interactive && QFileInfo::exists(target)) {
-                    QFile existing(target);
-                    QByteArray head;
-                    if (existing.open(QIODevice::ReadOnly))
-                        head = existing.read(kSetHeaderLength);
+                    QByteArray head(kSetHeaderLength, '\0');
+                    if (const int fd = MQLFile::OpenRegularFile(target); fd >= 0) {
+                        const ssize_t n = ::read(fd, head.data(), size_t(head.size()));
+                        head.resize(n > 0 ? qsizetype(n) : 0);
+                        ::close(fd);
+                    } else {
+                        head.clear();
+                    }
                     const int answer = message(head == kSetHeader ? 1573 : 1574,
                                                MQLGlobal::vbYesNoCancel | MQLGlobal::vbQuestion);
                     if (answer == MQLGlobal::vbNo && m_diskette) {
@@ -730,13 +841,18 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
     }
     Progress progress(m_parent, m_title);
     bool insertDisk = false;
+    bool notInserted = false; // the user had no further disk to give
     SetReader reader;
     auto openVolume = [&](int volume) -> std::unique_ptr<VolumeSource> {
         if (volume > 1)
             insertDisk = true;
-        if (m_diskette && insertDisk && !askDiskToRead(volume))
+        if (m_diskette && insertDisk && !askDiskToRead(volume)) {
+            notInserted = true;
             return nullptr;
+        }
         insertDisk = false;
+        if (refused(irregularRefusal(setPath), setPath))
+            return nullptr;
         auto source = std::make_unique<FileVolumeSource>(setPath);
         if (source->openError() != 0) {
             errorBox(errorNumberOf(source->openError()), 1565);
@@ -748,8 +864,10 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
     if (m_diskette)
         wrongVolume = [&](int found, int expected) {
             if (message(1658, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation,
-                        QString::number(found), QString::number(expected)) != MQLGlobal::vbOK)
+                        QString::number(found), QString::number(expected)) != MQLGlobal::vbOK) {
+                notInserted = true;
                 return false;
+            }
             insertDisk = true;
             return true;
         };
@@ -766,9 +884,9 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
         message(22161, MQLGlobal::vbExclamation, QString::number(reader.FoundVolume()));
         return false;
     case kOtherSet:
-        MLog::WriteLog(QStringLiteral("Backup set volume %1 belongs to another set: ")
-                           .arg(reader.Volume()) +
-                       setPath);
+        MLog::WriteLog(
+            QStringLiteral("Backup set volume %1 belongs to another set: ").arg(reader.Volume()) +
+            setPath);
         message(kOtherSet, MQLGlobal::vbExclamation, QString::number(reader.Volume()));
         return false;
     case kDamaged:
@@ -780,11 +898,39 @@ bool CBackupRestore::readSet(const QString& setPath, const QString& newFile, QSt
         message(kDamaged, MQLGlobal::vbExclamation);
         return false;
     case 1565:
+        if (reader.LastError() == 0 && reader.Restored() < reader.Length()) {
+            // The file ends before the set does, with no read failing: it is cut off.
+            MLog::WriteLog(QStringLiteral("Backup set ends after %1 of %2 bytes: ")
+                               .arg(reader.Restored())
+                               .arg(reader.Length()) +
+                           setPath);
+            MQLGlobal::ShowMessage(m_title,
+                                   resArgs(22174, {setPath, QString::number(reader.Restored()),
+                                                   QString::number(reader.Length())}),
+                                   MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+            return false;
+        }
+        [[fallthrough]];
     case 1651:
     case 1567:
         errorBox(reader.LastError() ? reader.LastError() : 57, result);
         return false;
     default:
+        if (notInserted && reader.Volume() > 1 && reader.Restored() < reader.Length()) {
+            // The disks given end before the set does: the next one is missing, or one of
+            // them is cut off.
+            MLog::WriteLog(QStringLiteral("Backup set: disks 1 to %1 hold %2 of %3 bytes: ")
+                               .arg(reader.Volume() - 1)
+                               .arg(reader.Restored())
+                               .arg(reader.Length()) +
+                           setPath);
+            MQLGlobal::ShowMessage(
+                m_title,
+                resArgs(22179,
+                        {QString::number(reader.Volume() - 1), QString::number(reader.Restored()),
+                         QString::number(reader.Length()), QString::number(reader.Volume())}),
+                MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+        }
         return false;
     }
     // The file goes to the disk once, after its check and clean-up.
@@ -900,22 +1046,20 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
     rdlgCommon.Flags = 0x1804;
     rdlgCommon.FileName = QStringLiteral("*.ql9");
     const QString drive = findDiskette();
-    m_diskette = !drive.isEmpty();
-    m_drive = m_diskette ? drive[0] : QChar();
     // A restore usually takes back the last backup: the dialog opens where it was written.
     const QString lastFolder = lastBackupFolder();
-    rdlgCommon.InitDir = m_diskette                            ? DriveFolder(m_drive)
+    rdlgCommon.InitDir = !drive.isEmpty()                ? DriveFolder(drive[0])
                          : QFileInfo(lastFolder).isDir() ? lastFolder
                                                          : modRegistryApp::GetDatabaseDirectory();
     if (!rdlgCommon.ShowOpen(m_parent))
         return false;
+    const QString setPath = MapDrivePath(rdlgCommon.FileName);
+    if (refused(irregularRefusal(setPath), setPath))
+        return false;
     if (message(1657, MQLGlobal::vbOKCancel | MQLGlobal::vbExclamation) != MQLGlobal::vbOK)
         return false;
-    const QString upper = rdlgCommon.FileName.left(2).toUpper();
-    m_diskette = upper == QStringLiteral("A:") || upper == QStringLiteral("B:");
-    if (m_diskette)
-        m_drive = upper[0];
-    const QString setPath = MapDrivePath(rdlgCommon.FileName);
+    m_drive = driveOf(rdlgCommon.FileName);
+    m_diskette = !m_drive.isNull();
 
     WaitCursor wait;
     backgroundRemoval().wait();

@@ -59,6 +59,11 @@ public:
     static QString MapDrivePath(const QString& vstrPath);
     // The folder mapped to drive letter A or B ("" when none).
     static QString DriveFolder(QChar vchrDrive);
+    // Why no backup may be written to the path ("" when one may), as the message that names
+    // it: it is not a regular file, or it is a file the program keeps itself (the database
+    // by any of its names, its journal, lock and side files, the log, the settings, any file
+    // the program holds open). The backup dialog, the automatic backup and the options ask it.
+    static QString TargetRefusal(const QString& vstrPath);
 
 private:
     bool readSet(const QString& setPath, const QString& newFile, QString& setHeader);
@@ -73,7 +78,12 @@ private:
     int message(int number, int style, const QString& arg1 = QString(),
                 const QString& arg2 = QString());
     void errorBox(int error, int number, const QString& arg1 = QString());
+    // Shows why (when not empty) as the refusal of the path; true when it did.
+    bool refused(const QString& why, const QString& path);
     QString findDiskette();
+    // The drive letter (A or B) of a path on a diskette: written with the letter or lying in
+    // the drive's folder; null for any other path.
+    static QChar driveOf(const QString& path);
 
     QWidget* m_parent = nullptr;
     QString m_title;

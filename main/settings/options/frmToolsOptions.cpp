@@ -1,8 +1,11 @@
 #include "frmToolsOptions.h"
 
+#include "CBackupRestore.h"
+
 #include "CommonDialog.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "ScopedWaitCursor.h"
 #include "SettingsButtonRow.h"
@@ -590,7 +593,10 @@ void frmToolsOptions::saveAutobackup() {
                 stands = true;
             }
         }
-        if (!stands) {
+        // What is neither a folder nor a regular file is refused by name below.
+        const bool irregular =
+            !info.isDir() && MQLFile::KindOfPath(path) == MQLFile::PathKind::NotRegular;
+        if (!stands && !irregular) {
             if (!info.isDir()) {
                 reject();
                 m_tabs->setCurrentIndex(6);
@@ -611,6 +617,16 @@ void frmToolsOptions::saveAutobackup() {
             path += QLatin1Char('\\');
         if (path.endsWith(QLatin1Char('\\')))
             path += QStringLiteral("Quillora.ql9");
+    }
+    if (on) {
+        if (const QString refusal = CBackupRestore::TargetRefusal(path.trimmed());
+            !refusal.isEmpty()) {
+            MQLGlobal::ShowMessage(res(1070), refusal, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            m_tabs->setCurrentIndex(6);
+            m_txtAutobackupPath->setFocus();
+            m_canClose = false;
+            return;
+        }
     }
     m_registry->SetString(QStringLiteral("AutobackupPath"), path.trimmed());
     m_txtAutobackupPath->blockSignals(true);

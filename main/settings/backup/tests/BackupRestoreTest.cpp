@@ -12,9 +12,12 @@
 #include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
+#include "MLog.h"
 #include "OldDatabaseBuilder.h"
+#include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "UnixSocketFile.h"
 #include "clsDatabase.h"
 #include "frmSelectClient.h"
 #include "modGlobal.h"
@@ -35,12 +38,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace BackupVolumes;
@@ -163,6 +170,54 @@ QByteArray setOf(const QByteArray& payload, const QByteArray& setHeader = kSetHe
     return header(setHeader, 1, qint32(payload.size())) + payload;
 }
 
+// A message of the string table with its %1, %2, ... filled in.
+QString resText(int number, const QStringList& args = {}) {
+    QString text = modResourceString::GetResText(int16_t(number));
+    for (int i = 0; i < args.size(); ++i)
+        text.replace(QStringLiteral("%") + QString::number(i + 1), args[i]);
+    return text;
+}
+
+// Should an open of the FIFO wait after all, a writer comes after half a minute, and again
+// until the watchdog stops, so that a faulty program fails the test instead of hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo) : m_fifo(QFile::encodeName(fifo)) {
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
+                return;
+            m_waited = true;
+            while (!m_ended.wait_for(lock, std::chrono::milliseconds(100),
+                                     [this] { return m_done; })) {
+                const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+    }
+    ~FifoWatchdog() { stop(); }
+    // True when something waited on the FIFO.
+    bool stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_waited;
+    }
+
+private:
+    QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    bool m_waited = false;
+    std::thread m_thread;
+};
+
 const char* const kRestoreFixture = R"sql(
 INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES
     (3, 'Dritt AG', 'Zweiter Mandant', 1);
@@ -215,6 +270,43 @@ protected:
         return dialog.answer;
     }
 
+    // A backup from the dialog to the given path that must not complete; the prompts it shows.
+    QStringList failingBackupTo(const QString& path) {
+        ScriptedDialog dialog;
+        dialog.answer = path;
+        ScopedMessageAnswers answers;
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        EXPECT_FALSE(operation.Succeeded());
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            prompts << r.prompt;
+        return prompts;
+    }
+    // The automatic backup at program end, due now, to the given path; the prompts it shows.
+    QStringList autobackupTo(const QString& path) {
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("Autobackup"), -1);
+        modRegistryApp::SetRegLong(QStringLiteral("Options"), QStringLiteral("AutobackupInterval"),
+                                   0);
+        modRegistryApp::SetRegString(QStringLiteral("Options"), QStringLiteral("AutobackupPath"),
+                                     path);
+        ScriptedDialog dialog;
+        dialog.cancel = true;
+        ScopedMessageAnswers answers;
+        CBackupRestore::RunAutobackupAtProgramEnd(dialog, nullptr);
+        EXPECT_EQ(dialog.shown, 0);
+        QStringList prompts;
+        for (const MQLGlobal::MessageRequest& r : answers.requests())
+            prompts << r.prompt;
+        return prompts;
+    }
+    QByteArray databaseBytes() {
+        db.CloseDataBase();
+        const QByteArray bytes = fileBytes(testDb.path());
+        EXPECT_TRUE(db.OpenDatabase(true, false, true));
+        return bytes;
+    }
+
     TestDatabase testDb{TestDatabase::basicFixture() + QString::fromUtf8(kRestoreFixture)};
     clsDatabase db;
 };
@@ -252,9 +344,8 @@ TEST_F(BackupRestoreTest, BackupWritesASetOfAConsistentSnapshotAndRestoreBringsI
     ASSERT_TRUE(head.hasDigest);
     EXPECT_EQ(head.length, set.size() - kHeaderLength - kDigestLength);
     // SHA-256 over the set header, the length field and the database bytes.
-    EXPECT_EQ(head.digest,
-              QCryptographicHash::hash(set.left(11) + set.mid(14, 4) + set.mid(50),
-                                       QCryptographicHash::Sha256));
+    EXPECT_EQ(head.digest, QCryptographicHash::hash(set.left(11) + set.mid(14, 4) + set.mid(50),
+                                                    QCryptographicHash::Sha256));
     const QString payload = home(QStringLiteral("payload.db"));
     writeFile(payload, set.mid(kHeaderLength + kDigestLength));
     EXPECT_EQ(queryOne(payload, "PRAGMA integrity_check"), QStringLiteral("ok"));
@@ -372,7 +463,8 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotCompleteLeavesTheDatabaseAsItWas) {
         int message; // the message that says why, before 1652
     };
     const Case cases[] = {
-        {"a set that ends early", goodSet.left(goodSet.size() / 2), 1565},
+        {"a set that ends early", goodSet.left(goodSet.size() / 2), 22174},
+        {"a set cut by one byte", goodSet.chopped(1), 22174},
         {"a file that is no set", QByteArray("not a backup at all, just text"), 1649},
         {"a set whose database is damaged", setOf(damaged), 22162},
         // Checked in the copy, not where it lies in the set: the file is more than one volume.
@@ -468,6 +560,8 @@ TEST_F(BackupRestoreTest, ASetOnThreeDisksIsRestoredOnlyWhole) {
         {"a second disk of another set of the same size",
          {volumes[0], other[1], volumes[2]},
          22166},
+        // The set ends early: disk 4 is asked for, and the user has none.
+        {"the last disk cut by one byte", {volumes[0], volumes[1], volumes[2].chopped(1)}, 22179},
         {"the whole set", volumes, 0},
     };
     ASSERT_TRUE(exec(QStringLiteral("UPDATE Clients SET CLI_Name = 'Vorher' WHERE CLI_Id = 1")));
@@ -485,6 +579,8 @@ TEST_F(BackupRestoreTest, ASetOnThreeDisksIsRestoredOnlyWhole) {
                 if (r.prompt == modResourceString::GetResText(1569).replace(QStringLiteral("%1"),
                                                                             QString::number(disk)))
                     writeFile(onDisk, c.disks[disk - 1]);
+            if (r.prompt == resText(1569, {QString::number(c.disks.size() + 1)}))
+                return int(MQLGlobal::vbCancel);
             return MQLGlobal::defaultButtonOfStyle(r.style);
         });
         UnexpectedClientChoice choice;
@@ -507,8 +603,11 @@ TEST_F(BackupRestoreTest, ASetOnThreeDisksIsRestoredOnlyWhole) {
                       QStringLiteral("Muster AG"));
             continue;
         }
-        QString why = modResourceString::GetResText(int16_t(c.message));
-        why.replace(QStringLiteral("%1"), QStringLiteral("2"));
+        const QString why =
+            c.message == 22179
+                ? resText(22179, {QStringLiteral("3"), QString::number(payload.size() - 1),
+                                  QString::number(payload.size()), QStringLiteral("4")})
+                : resText(c.message, {QStringLiteral("2")});
         EXPECT_TRUE(prompts.contains(why)) << prompts.join(u'|').toStdString();
         EXPECT_EQ(prompts.last(), modResourceString::GetResText(1652) + QStringLiteral("\n") +
                                       modResourceString::GetResText(22164));
@@ -586,7 +685,8 @@ TEST_F(BackupRestoreTest, ASetWithOneChangedByteIsRefusedAsDamaged) {
     answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
     CBackupRestore restore;
     EXPECT_TRUE(restore.Restore(open));
-    EXPECT_EQ(one("SELECT PAY_AmountCHF FROM Payments WHERE PAY_Id = 10"), QStringLiteral("98765.43"));
+    EXPECT_EQ(one("SELECT PAY_AmountCHF FROM Payments WHERE PAY_Id = 10"),
+              QStringLiteral("98765.43"));
     CBackupRestore::WaitForBackgroundWork();
 }
 
@@ -724,6 +824,178 @@ TEST_F(BackupRestoreTest, AnExistingSetIsReplacedOnlyWhenTheUserSaysSoAndOnlyWho
         EXPECT_EQ(fileBytes(target).startsWith("QUILLORA9.0 an older set"), !c.replaced);
         EXPECT_EQ(strayFiles(testDb.path()), QStringList{QStringLiteral("set.ql9")});
         EXPECT_TRUE(db.Database() && db.Database()->IsOpen());
+    }
+}
+
+// A backup never goes over a file the program keeps: the database by any of its names, its
+// journal, lock and side files, the log, the settings, or any file the program holds open.
+// The dialog's backup and the automatic one refuse it by name, and nothing is written.
+TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
+    const QString database = testDb.path();
+    const QFileInfo info(database);
+    const QString symbolic = home(QStringLiteral("Quillora-link.ql9"));
+    ASSERT_TRUE(QFile::link(database, symbolic));
+    const QString hard = home(QStringLiteral("Quillora-hard.ql9"));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(hard).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("sub"))));
+    const QString held = home(QStringLiteral("held.txt"));
+    writeFile(held, "kept open\n");
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    struct Case {
+        const char* name;
+        QString target;
+    };
+    const Case cases[] = {
+        {"the database", database},
+        {"the database spelled with ./ and ..",
+         info.absolutePath() + QStringLiteral("/./sub/../") + info.fileName()},
+        {"a symbolic link to the database", symbolic},
+        {"a hard link to the database", hard},
+        {"the database's journal", database + QStringLiteral("-journal")},
+        {"the database's write-ahead log", database + QStringLiteral("-wal")},
+        {"the database's lock file", FileLock::lockPathFor(database)},
+        {"a restore's safety copy", CBackupRestore::SideFile(database, QStringLiteral("TMP"))},
+        {"a backup's snapshot", CBackupRestore::SideFile(database, QStringLiteral("SNP"))},
+        {"the log", MLog::logFilePath()},
+        {"the user's settings", RegistryHives::filePath(HKEY_CURRENT_USER)},
+        {"a file the program holds open", held},
+    };
+    const QByteArray before = databaseBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool existed = QFileInfo::exists(c.target);
+        const QByteArray targetBefore = fileBytes(c.target);
+        const QString why = resText(22172, {c.target});
+        EXPECT_EQ(failingBackupTo(c.target), QStringList{why});
+        EXPECT_EQ(fileBytes(c.target), targetBefore);
+        // (The automatic backup's settings go into the settings hive.)
+        EXPECT_EQ(autobackupTo(c.target), QStringList{why});
+        EXPECT_FALSE(fileBytes(c.target).startsWith(kSetHeader));
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        EXPECT_EQ(databaseBytes(), before);
+        EXPECT_EQ(QFileInfo::exists(c.target), existed);
+    }
+    // Any other name in the same folder is taken.
+    const QString beside = info.absolutePath() + QStringLiteral("/./sub/../Quillora-beside.ql9");
+    EXPECT_EQ(autobackupTo(beside), QStringList());
+    EXPECT_TRUE(fileBytes(beside).startsWith(kSetHeader));
+}
+
+// Anything that is not a regular file, as the set to restore or as the backup's target, is
+// refused at once and by name, before it is opened: a FIFO's open would wait for ever.
+TEST_F(BackupRestoreTest, WhatIsNoRegularFileIsRefusedAtOnceAndByName) {
+    const QString fifo = home(QStringLiteral("fifo.ql9"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = home(QStringLiteral("folder.ql9"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString loop = home(QStringLiteral("loop.ql9"));
+    ASSERT_TRUE(QFile::link(home(QStringLiteral("loop2.ql9")), loop));
+    ASSERT_TRUE(QFile::link(loop, home(QStringLiteral("loop2.ql9"))));
+    const QString socketPath = home(QStringLiteral("socket.ql9"));
+    const UnixSocketFile socketFile(socketPath);
+    ASSERT_TRUE(socketFile.bound());
+    auto kind = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & S_IFMT)
+                                                                      : -1;
+    };
+    struct Case {
+        const char* name;
+        QString path;
+        bool asTarget; // a device is never offered as a target: as root it could be replaced
+    };
+    const Case cases[] = {
+        {"FIFO", fifo, true},
+        {"folder", folder, true},
+        {"socket", socketPath, true},
+        {"link loop", loop, true},
+        {"device", QStringLiteral("/dev/zero"), false},
+    };
+    const QByteArray before = databaseBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int kindBefore = kind(c.path);
+        const QString why = resText(22173, {c.path});
+        {
+            FifoWatchdog watchdog(fifo);
+            ScriptedDialog open;
+            open.answer = c.path;
+            ScopedMessageAnswers answers;
+            UnexpectedClientChoice choice;
+            CBackupRestore restore;
+            EXPECT_FALSE(restore.Restore(open));
+            EXPECT_FALSE(watchdog.stop());
+            EXPECT_FALSE(choice.shown);
+            // Refused before the question whether to replace the database.
+            ASSERT_GE(answers.count(), 1);
+            EXPECT_EQ(answers.requests()[0].prompt, why);
+            EXPECT_EQ(answers.count(), 1);
+        }
+        if (c.asTarget) {
+            FifoWatchdog watchdog(fifo);
+            EXPECT_EQ(failingBackupTo(c.path), QStringList{why});
+            EXPECT_FALSE(watchdog.stop());
+            FifoWatchdog automatic(fifo);
+            EXPECT_EQ(autobackupTo(c.path), QStringList{why});
+            EXPECT_FALSE(automatic.stop());
+        }
+        EXPECT_EQ(kind(c.path), kindBefore);
+        EXPECT_FALSE(QFileInfo::exists(c.path + QStringLiteral(".part")));
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        EXPECT_EQ(databaseBytes(), before);
+    }
+}
+
+// With a diskette drive configured, only a target on the drive (by its letter or inside its
+// folder) asks about the data on the disk; a backup to the hard disk leaves the disk alone.
+TEST_F(BackupRestoreTest, OnlyATargetOnTheDisketteAsksToClearIt) {
+    const QString floppy = home(QStringLiteral("floppy"));
+    ASSERT_TRUE(QDir().mkpath(floppy));
+    ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("hd"))));
+    modRegistryApp::SetRegString(QStringLiteral("Drives"), QStringLiteral("A"), floppy, QString(),
+                                 HKEY_LOCAL_MACHINE);
+    const QString letter = QDir(floppy).filePath(QStringLiteral("Brief.txt"));
+    const QString onDisk = QDir(floppy).filePath(QStringLiteral("Quillora.ql9"));
+    struct Case {
+        const char* name;
+        QString answer;
+        QString written;
+        int clear; // the answer to the question whether to clear the disk; 0: not asked
+    };
+    const Case cases[] = {
+        {"a file on the hard disk", home(QStringLiteral("hd/Quillora.ql9")),
+         home(QStringLiteral("hd/Quillora.ql9")), 0},
+        {"the diskette by its letter, kept", QStringLiteral("A:\\Quillora.ql9"), onDisk,
+         MQLGlobal::vbNo},
+        {"the diskette by its letter, cleared", QStringLiteral("A:\\Quillora.ql9"), onDisk,
+         MQLGlobal::vbYes},
+        {"a file in the diskette's folder, cleared", onDisk, onDisk, MQLGlobal::vbYes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(letter, "a letter of the user");
+        QFile::remove(c.written);
+        ScriptedDialog dialog;
+        dialog.answer = c.answer;
+        QStringList prompts;
+        const auto previous = MQLGlobal::setMessageHandler([&](const MQLGlobal::MessageRequest& r) {
+            prompts << r.prompt;
+            if (r.prompt == modResourceString::GetResText(1572))
+                return c.clear;
+            return MQLGlobal::defaultButtonOfStyle(r.style);
+        });
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        MQLGlobal::setMessageHandler(previous);
+        EXPECT_TRUE(operation.Succeeded());
+        EXPECT_EQ(prompts.contains(modResourceString::GetResText(1572)), c.clear != 0)
+            << prompts.join(u'|').toStdString();
+        EXPECT_EQ(QFileInfo::exists(letter), c.clear != MQLGlobal::vbYes);
+        EXPECT_TRUE(fileBytes(c.written).startsWith(kSetHeader));
+        ASSERT_FALSE(prompts.isEmpty());
+        EXPECT_EQ(prompts.last(), modResourceString::GetResText(1563));
     }
 }
 

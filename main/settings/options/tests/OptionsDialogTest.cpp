@@ -25,6 +25,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QStringList kValues = {"Optical Reader",
@@ -191,11 +193,17 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
     QFile existing(folder(QStringLiteral("alt.ql9")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
+    const QString fifo = folder(QStringLiteral("pipe.ql9"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto refusal = [](int number, const QString& path) {
+        return modResourceString::GetResText(int16_t(number)).replace(QStringLiteral("%1"), path);
+    };
     struct Case {
         const char* name;
         QString typed;
-        QString storedPath; // null: refused with 1686
+        QString storedPath; // null: refused with why
         bool closes;
+        QString why = modResourceString::GetResText(1686);
     };
     const QList<Case> cases = {
         {"an existing folder", folder(QStringLiteral("Sicherungen")),
@@ -207,6 +215,12 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
         {"neither", folder(QStringLiteral("fehlt/x.ql9")), QString(), false},
         {"the diskette drive", QStringLiteral("A:"), QStringLiteral("A:\\Quillora.ql9"), true},
         {"a diskette folder", QStringLiteral("a:\\Save\\X.ql9"), QString(), true},
+        // The database, also by another spelling of its name, and what is no regular file.
+        {"the database", testDb.path(), QString(), false, refusal(22172, testDb.path())},
+        {"the database by ./", folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName(),
+         QString(), false,
+         refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName())},
+        {"a FIFO", fifo, QString(), false, refusal(22173, fifo)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +239,7 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
         EXPECT_EQ(stored()["AutobackupInterval"], "1");
         if (c.storedPath.isNull()) {
             ASSERT_EQ(answers.count(), 1);
-            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1686));
+            EXPECT_EQ(answers.last().prompt, c.why);
             EXPECT_EQ(stored()["AutobackupPath"], "'vorher'");
             if (!c.closes) {
                 EXPECT_EQ(dialog.tabsOptions()->currentIndex(), 6);
