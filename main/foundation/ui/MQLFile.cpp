@@ -194,7 +194,7 @@ int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
             fd = -1;
             kind = PathKind::NotRegular;
             error = EINVAL;
-        } else if (fd < 0) {
+        } else {
             kind = error == ENOENT || error == ENOTDIR ? PathKind::Missing
                    : error == ELOOP || error == ENXIO  ? PathKind::NotRegular
                                                        : PathKind::Unknown;

@@ -600,7 +600,8 @@ QString CBackupRestore::TargetRefusal(const QString& vstrPath) {
     const QString database = databasePath();
     QStringList kept = {MLog::logFilePath()};
     for (const RegistryHive hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT})
-        kept << RegistryHives::filePath(hive);
+        kept << RegistryHives::filePath(hive)
+             << RegistryHives::filePath(hive) + QStringLiteral(".lock");
     if (!database.isEmpty()) {
         kept << database << FileLock::lockPathFor(database);
         for (const char* companion : {"-journal", "-wal", "-shm"})

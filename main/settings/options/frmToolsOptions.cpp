@@ -1,7 +1,6 @@
 #include "frmToolsOptions.h"
 
 #include "CBackupRestore.h"
-
 #include "CommonDialog.h"
 #include "JetRecordset.h"
 #include "MLog.h"

@@ -860,6 +860,8 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
         {"a backup's snapshot", CBackupRestore::SideFile(database, QStringLiteral("SNP"))},
         {"the log", MLog::logFilePath()},
         {"the user's settings", RegistryHives::filePath(HKEY_CURRENT_USER)},
+        {"the lock file of the machine's settings",
+         RegistryHives::filePath(HKEY_LOCAL_MACHINE) + QStringLiteral(".lock")},
         {"a file the program holds open", held},
     };
     const QByteArray before = databaseBytes();
