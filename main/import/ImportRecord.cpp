@@ -334,6 +334,11 @@ QString ImportRecord::GetPostAccountNr() const {
 }
 
 QString ImportRecord::GetCreditorBankAccountNr(bool vblnNoSearch) const {
+    // Stored and looked up in the one form of an IBAN, however the file wrote it.
+    return modCheck::PlainIBAN(creditorBankAccountAsWritten(vblnNoSearch));
+}
+
+QString ImportRecord::creditorBankAccountAsWritten(bool vblnNoSearch) const {
     if (m_layout == LayoutEZAG)
         return trimmed(88, 35);
     if (isSAD()) {
@@ -909,7 +914,8 @@ QString ImportRecord::GetDebitAccountNr(bool vblnDigitsOnly) const {
     // The whole 24-character field: an IBAN is longer than the 16 characters of a classic
     // account number.
     if (m_layout == LayoutDTA)
-        return vblnDigitsOnly ? modCheck::DigitsOnly(text(70, 24)) : trimmed(70, 24);
+        return vblnDigitsOnly ? modCheck::DigitsOnly(text(70, 24))
+                              : modCheck::PlainIBAN(trimmed(70, 24));
     int from = 0;
     switch (m_layout) {
     case LayoutEZAG:
@@ -1005,33 +1011,6 @@ ImportRecord::Instructions ImportRecord::GetInstructions() const {
 
 namespace {
 
-// Two letters and two digits first (blanks ignored): an IBAN, which must pass its check.
-bool looksLikeIBAN(const QString& account) {
-    QString plain = account;
-    plain.remove(u' ');
-    if (plain.size() < 4)
-        return false;
-    const auto letter = [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    };
-    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    return letter(plain[0]) && letter(plain[1]) && digit(plain[2]) && digit(plain[3]);
-}
-
-// "PP-N-C" as a postal account is written: digits around exactly two dashes, two before the
-// first and one after the last.
-bool looksLikePostAccount(const QString& account) {
-    const QStringList parts = account.split(u'-');
-    if (parts.size() != 3 || parts[0].size() != 2 || parts[1].isEmpty() || parts[1].size() > 6 ||
-        parts[2].size() != 1)
-        return false;
-    for (const QString& part : parts)
-        for (QChar c : part)
-            if (c < u'0' || c > u'9')
-                return false;
-    return true;
-}
-
 bool allDigitText(const QString& text) {
     if (text.isEmpty())
         return false;
@@ -1044,9 +1023,9 @@ bool allDigitText(const QString& text) {
 // A bank account passes the checks a typed one does: an IBAN its modulo 97, a postal account
 // its check digit. Other accounts carry no check the program knows.
 bool bankAccountPasses(const QString& account) {
-    if (looksLikeIBAN(account))
+    if (modCheck::LooksLikeIBAN(account))
         return modCheck::IsIBAN(account);
-    if (looksLikePostAccount(account)) {
+    if (modCheck::LooksLikePostAccount(account)) {
         QString copy = account;
         return modCheck::CheckPostAccountNr(copy, modCheck::ModeGreenSlip);
     }
@@ -1142,7 +1121,7 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
         if ((type == 22 || type == 27 || type == 37) && !bankAccountPasses(bankAccount))
             return refuse(bad, account, bankAccount);
         // A foreign postal account has no Swiss form; an IBAN has its check.
-        if (type == 32 && looksLikeIBAN(bankAccount) && !modCheck::IsIBAN(bankAccount))
+        if (type == 32 && modCheck::LooksLikeIBAN(bankAccount) && !modCheck::IsIBAN(bankAccount))
             return refuse(bad, account, bankAccount);
         return fault;
     }

@@ -162,6 +162,7 @@ private:
     Communications sadCommunications(int16_t type) const;
     // [/C/]: the account named after "/C/" at 259-288; empty when none.
     QString slashCAccount() const;
+    QString creditorBankAccountAsWritten(bool vblnNoSearch) const;
     // Which block of an EZAG record names the beneficiary: 1 the first, 2 the second, 0 none.
     int ezagCreditorBlock() const;
 

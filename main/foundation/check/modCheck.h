@@ -67,11 +67,20 @@ QString FormatESRReference(QString& rstrReference);
 // An IBAN, blanks ignored: country letters, check digits, at most 30 letters or digits, and
 // the modulo 97 check.
 bool IsIBAN(const QString& vstrText);
+// Two letters and two digits first (blanks ignored): meant as an IBAN, whatever its check says.
+bool LooksLikeIBAN(const QString& vstrText);
 // A valid IBAN in groups of four ("CH93 0076 2011 6238 5295 7"); any other text unchanged.
 QString FormatIBAN(const QString& vstrText);
-// A valid IBAN without the blanks it may be shown with, as it is stored; any other text
-// unchanged.
+// The one form in which an IBAN is stored and compared: a valid IBAN without blanks, in
+// capitals, however it was typed or read; any other text unchanged.
 QString PlainIBAN(const QString& vstrText);
+// "PP-N-C" as a postal account is written: digits around exactly two dashes, two before the
+// first, at most six between, one after the last.
+bool LooksLikePostAccount(const QString& vstrAccount);
+// An account passes the check digits it carries: an IBAN its modulo 97, a postal account or
+// ESR participant ("PP-N-C") its check digit. Other accounts (a bank's own numbers) carry no
+// check the program knows.
+bool AccountPassesCheck(const QString& vstrAccount);
 
 // ---- Key filters (key codes are character codes; 0 cancels the key) ----
 

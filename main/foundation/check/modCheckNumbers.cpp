@@ -161,47 +161,24 @@ QString FormatESRReference(QString& rstrReference) {
     return out;
 }
 
-bool IsIBAN(const QString& vstrText) {
-    QString iban = vstrText;
-    iban.remove(u' ');
-    iban = iban.toUpper();
-    if (iban.size() < 15 || iban.size() > 34)
+bool LooksLikePostAccount(const QString& vstrAccount) {
+    const QStringList parts = vstrAccount.split(u'-');
+    if (parts.size() != 3 || parts[0].size() != 2 || parts[1].isEmpty() || parts[1].size() > 6 ||
+        parts[2].size() != 1)
         return false;
-    for (qsizetype i = 0; i < iban.size(); ++i) {
-        const QChar c = iban.at(i);
-        const bool letter = c >= u'A' && c <= u'Z';
-        if (i < 2 ? !letter : i < 4 ? !isDigit(c) : !(letter || isDigit(c)))
-            return false;
-    }
-    // Country and check digits moved to the end, letters as 10 to 35, modulo 97 gives 1.
-    int remainder = 0;
-    const QString moved = iban.mid(4) + iban.left(4);
-    for (QChar c : moved) {
-        const int value = isDigit(c) ? digitValue(c) : c.unicode() - u'A' + 10;
-        remainder = (value >= 10 ? remainder * 100 : remainder * 10) + value;
-        remainder %= 97;
-    }
-    return remainder == 1;
+    for (const QString& part : parts)
+        for (QChar c : part)
+            if (!isDigit(c))
+                return false;
+    return true;
 }
 
-QString FormatIBAN(const QString& vstrText) {
-    if (!IsIBAN(vstrText))
-        return vstrText;
-    QString iban = vstrText;
-    iban.remove(u' ');
-    iban = iban.toUpper();
-    QString out;
-    for (qsizetype i = 0; i < iban.size(); i += 4)
-        out += (i ? QStringLiteral(" ") : QString()) + iban.mid(i, 4);
-    return out;
-}
-
-QString PlainIBAN(const QString& vstrText) {
-    if (!IsIBAN(vstrText))
-        return vstrText;
-    QString iban = vstrText;
-    iban.remove(u' ');
-    return iban;
+bool AccountPassesCheck(const QString& vstrAccount) {
+    if (LooksLikeIBAN(vstrAccount))
+        return IsIBAN(vstrAccount);
+    if (LooksLikePostAccount(vstrAccount))
+        return HasValidCheckDigit(NormalizePostAccountNr(vstrAccount, ModeGreenSlip));
+    return true;
 }
 
 } // namespace modCheck

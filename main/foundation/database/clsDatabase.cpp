@@ -9,6 +9,7 @@
 
 #ifdef QL_HAVE_DBRESOURCES
 #include "DbResources.h"
+#include "modCheck.h"
 #endif
 #ifdef QL_HAVE_MLOG
 #include "MLog.h"
@@ -20,6 +21,8 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,54 @@ void runScript(sqlite3* db, const QString& script) {
 }
 
 #ifdef QL_HAVE_DBRESOURCES
+// Every column that holds IBANs. Rows stored before IBANs had one form (with blanks, in
+// lower case) get it once, so that every lookup stays a plain comparison on the index.
+constexpr std::pair<const char*, const char*> kIbanColumns[] = {
+    {"Creditors", "CRE_BankAccountNr"}, {"Debitors", "DEB_AccountNr"},
+    {"UserDebitors", "USD_AccountNr"},  {"Archive", "USD_AccountNr"},
+    {"Archive", "CRE_BankAccountNr"},
+};
+
+void plainStoredIBANs(sqlite3* db) {
+    for (const auto& [table, column] : kIbanColumns) {
+        // Only rows with a blank or a small letter can differ from their plain form.
+        const QString select = QStringLiteral("SELECT rowid, %2 FROM %1 WHERE instr(%2, ' ') > 0 "
+                                              "OR %2 GLOB '*[a-z]*'")
+                                   .arg(QLatin1String(table), QLatin1String(column));
+        const QString update = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
+                                   .arg(QLatin1String(table), QLatin1String(column));
+        std::vector<std::pair<sqlite3_int64, QString>> changes;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, select.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            throw JetError(3001, text);
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const QString stored = QString::fromUtf8(raw ? raw : "");
+            const QString plain = modCheck::PlainIBAN(stored);
+            if (plain != stored)
+                changes.emplace_back(sqlite3_column_int64(st, 0), plain);
+        }
+        sqlite3_finalize(st);
+        for (const auto& [row, plain] : changes) {
+            st = nullptr;
+            const QByteArray text = plain.toUtf8();
+            const bool done =
+                sqlite3_prepare_v2(db, update.toUtf8().constData(), -1, &st, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) ==
+                    SQLITE_OK &&
+                sqlite3_bind_int64(st, 2, row) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+            const QString error = done ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            if (!done)
+                throw JetError(3001, error);
+        }
+    }
+}
+
 void upgradeSchema(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     int revision = 0;
@@ -67,7 +118,10 @@ void upgradeSchema(sqlite3* db) {
     if (steps.isEmpty())
         return;
     try {
-        runScript(db, QStringLiteral("BEGIN IMMEDIATE;\n") + steps + QStringLiteral("COMMIT;\n"));
+        runScript(db, QStringLiteral("BEGIN IMMEDIATE;\n") + steps);
+        if (revision < 3)
+            plainStoredIBANs(db);
+        runScript(db, QStringLiteral("COMMIT;\n"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -96,21 +96,35 @@ QString ctlSearch::SearchFieldFromSort(const QString& vstrSort) {
     return field;
 }
 
-QString ctlSearch::LikeCriterion(const QString& vstrField, const QString& vstrTyped) {
+namespace {
+
+QString startsWithCriterion(const QString& field, const QString& typed) {
     // The criterion reaches the database as UTF-8, where half of a surrogate pair becomes
     // '?': escape the text as it arrives there, or that '?' would match any character.
-    const QString typed = QString::fromUtf8(vstrTyped.toUtf8());
+    const QString text = QString::fromUtf8(typed.toUtf8());
     // Each pattern character of the database in its own brackets matches itself.
     QString literal;
-    literal.reserve(typed.size() + 8);
-    for (const QChar c : typed) {
+    literal.reserve(text.size() + 8);
+    for (const QChar c : text) {
         if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
             literal += u'[' + QString(c) + u']';
         else
             literal += c;
     }
-    return vstrField + QStringLiteral(" LIKE '") + modCheck::QuoteSql(literal) +
-           QStringLiteral("*'");
+    return field + QStringLiteral(" LIKE '") + modCheck::QuoteSql(literal) + QStringLiteral("*'");
+}
+
+} // namespace
+
+QString ctlSearch::LikeCriterion(const QString& vstrField, const QString& vstrTyped) {
+    const QString asTyped = startsWithCriterion(vstrField, vstrTyped);
+    // The lists show an IBAN in groups of four, but it is stored without blanks: typed as
+    // shown, its beginning is looked for in the stored form too.
+    if (!vstrTyped.contains(u' ') || !modCheck::LooksLikeIBAN(vstrTyped))
+        return asTyped;
+    QString plain = vstrTyped;
+    plain.remove(u' ');
+    return u'(' + asTyped + QStringLiteral(" OR ") + startsWithCriterion(vstrField, plain) + u')';
 }
 
 void ctlSearch::Execute(int vnKeyAscii, QWidget* vfrmParent, QTableView* rgrdsGrid,

@@ -460,3 +460,72 @@ TEST_F(ExternalOrdersTest, AFailedOrCancelledImportKeepsWhatOtherWorkStaged) {
     EXPECT_EQ(rows(QStringLiteral("SELECT PAY_State FROM Payments WHERE PAY_Id=5")),
               QStringList{QStringLiteral("12")});
 }
+
+namespace {
+
+// An IBAN as a client's creditor holds it and as a file writes it.
+struct IbanForm {
+    const char* stored; // creditor 2's account before the database is opened
+    const char* inFile; // the account after "/C/"
+    bool known;         // the file's account is creditor 2's
+};
+
+void PrintTo(const IbanForm& c, std::ostream* os) {
+    *os << '"' << c.stored << "\" / \"" << c.inFile << '"';
+}
+
+class ImportedIbanFormTest : public ExternalOrdersTest,
+                             public ::testing::WithParamInterface<IbanForm> {
+protected:
+    void SetUp() override {
+        // Stored the way an earlier version of the program stored it, by the database's
+        // revision before the one that gives every IBAN one form.
+        sqlite3* c = testDb.openConnection();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c, "UPDATE Creditors SET CRE_BankAccountNr = ?1 WHERE CRE_Id = 2", -1,
+                           &st, nullptr);
+        sqlite3_bind_text(st, 1, GetParam().stored, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        ASSERT_EQ(sqlite3_exec(c, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+        ExternalOrdersTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_P(ImportedIbanFormTest, AnImportedIbanFindsItsCreditorInWhateverFormEitherWasWritten) {
+    const IbanForm& c = GetParam();
+    QByteArray record = dtaPayment(1);
+    record.replace(258, 30, (QByteArray("/C/") + c.inFile).leftJustified(30, ' '));
+    const QString path = writeFile(QStringLiteral("iban.dta"), dtaFile(record));
+    const QStringList creditors = rows(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
+    ScopedMessageAnswers answers;
+    CExternalOrders import(&db);
+    ASSERT_TRUE(import.ReadOrder(path))
+        << (answers.count() ? answers.last().prompt.toStdString() : "");
+    const QStringList found = rows(QStringLiteral(
+        "SELECT PAY_CreditorId, CRE_BankAccountNr FROM Payments INNER JOIN Creditors ON "
+        "PAY_CreditorId=CRE_Id WHERE PAY_Id>7"));
+    ASSERT_EQ(found.size(), 1);
+    const QString plain = QString::fromLatin1(c.inFile).remove(u' ').toUpper();
+    if (c.known) {
+        EXPECT_EQ(found.first(), QStringLiteral("2|") + plain);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Creditors")), creditors);
+    } else {
+        EXPECT_NE(found.first(), QStringLiteral("2|") + plain);
+        EXPECT_TRUE(found.first().endsWith(u'|' + plain)) << found.first().toStdString();
+    }
+    // Creditor 2 holds its account in the one form, whatever the file said.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Id=2")),
+              QStringList{QStringLiteral("CH9300762011623852957")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IbanForms, ImportedIbanFormTest,
+    ::testing::Values(IbanForm{"CH9300762011623852957", "CH93 0076 2011 6238 5295 7", true},
+                      IbanForm{"CH9300762011623852957", "ch9300762011623852957", true},
+                      IbanForm{"CH93 0076 2011 6238 5295 7", "CH9300762011623852957", true},
+                      IbanForm{"ch93 0076 2011 6238 5295 7", "CH93 0076 2011 6238 5295 7", true},
+                      IbanForm{"CH9300762011623852957", "CH44 3199 9123 0008 8901 2", false}));

@@ -276,7 +276,8 @@ TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
 
 TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
     const QByteArray header = segment(1, {{12, "000000"}, {18, "800123456"}, {38, "00"}});
-    // A red slip through a bank: four segments, the beneficiary in 03, the lines in 04.
+    // A red slip through a bank: four segments, the beneficiary in 03, the lines in 04; its
+    // IBAN in groups of four, stored in the one form.
     const QByteArray red =
         segment(1, {{3, "032"},
                     {6, "240321"},
@@ -285,7 +286,7 @@ TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
                     {53, "000000099"},
                     {62, "90"},
                     {64, "070070000"},
-                    {73, "CH93 0076 2011 6238 5295 7"}}) +
+                    {73, "CH44 3199 9123 0008 8901 2"}}) +
         segment(2, {{3, "Bank"}}) +
         segment(3, {{3, "Seg Drei AG"}, {33, "Gasse 4"}, {93, "800100"}, {99, "Zuerich"}}) +
         segment(4, {{11, "Mitteilung 128"}, {39, "Zeile 2"}});
@@ -313,7 +314,7 @@ TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
         rows(QString::fromLatin1(kPaymentColumns).arg(before)),
         (QStringList{
             u8("1|4|6|112|2024-03-21 00:00:00|CHF|CHF|1|99.9|0|CH|0|<null>|||Mitteilung 128|"
-               "Zeile 2|<null>|Seg Drei AG||CH93 0076 2011 6238 5295 7|Zuerich"),
+               "Zeile 2|<null>|Seg Drei AG||CH4431999123000889012|Zuerich"),
             u8("1|4|2|122|2024-03-21 00:00:00|CHF|CHF|1|42.35|0|CH|0|") +
                 formattedReference(esrReference("99000000000000000000000001")) +
                 u8("|||<null>|<null>|<null>|Elektrizitätswerk|01-2345-1||Bern"),

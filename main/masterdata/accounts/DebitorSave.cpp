@@ -145,7 +145,8 @@ void DebitorSave::SaveBankAccount(const DebitorEntry& entry) {
     account->SetValue(QStringLiteral("DEB_ClientId"),
                       Variant(int64_t(modGlobal::CurrentClientId())));
     account->SetValue(QStringLiteral("DEB_BankId"), Variant(int64_t(m_bankId)));
-    account->SetValue(QStringLiteral("DEB_AccountNr"), Variant(entry.AccountNr));
+    account->SetValue(QStringLiteral("DEB_AccountNr"),
+                      Variant(modCheck::PlainIBAN(entry.AccountNr)));
     finishAccount(*account, entry);
 }
 

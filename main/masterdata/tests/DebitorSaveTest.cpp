@@ -67,6 +67,34 @@ TEST(DebitorSave, BankAccountWithAKnownClearingNumberUpdatesThatBank) {
               QStringLiteral("CH9300762011623852957"));
 }
 
+TEST(DebitorSave, AnIbanIsStoredPlainInCapitalsHoweverItWasTyped) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"ch93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {" CH93 0076 2011 6238 5295 7 ", "CH9300762011623852957"},
+        {"ch9300762011623852957", "CH9300762011623852957"},
+        // a bank's own number is no IBAN: kept as typed
+        {"16 8.123.456.7", "16 8.123.456.7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Session s;
+        DebitorEntry entry = bankEntry(QStringLiteral("700"));
+        entry.AccountNr = QString::fromLatin1(c.typed);
+        DebitorSave save(s.db);
+        ASSERT_EQ(save.Save(entry), DebitorSave::Result::Saved) << save.ErrorText().toStdString();
+        const QString id = QString::number(save.DebitorId());
+        EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id=") + id),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(s.value(QStringLiteral("SELECT USD_AccountNr FROM UserDebitors WHERE "
+                                         "USD_DebitorId=") +
+                          id),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
 TEST(DebitorSave, NewClearingNumberAddsADomesticValidBank) {
     // "230" is also the number of a foreign bank: it is not the domestic one looked for.
     Session s(QStringLiteral("INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_Name, BNK_Foreign, "

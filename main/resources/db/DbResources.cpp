@@ -61,6 +61,10 @@ QString upgradeSql(int fromRevision) {
             "CREATE INDEX IF NOT EXISTS ORD_FileDigest ON Orders (ORD_FileDigest);\n"
             "CREATE INDEX IF NOT EXISTS CRE_BankAccountNr ON Creditors (CRE_BankAccountNr);\n"
             "CREATE INDEX IF NOT EXISTS BNK_PostAccountNr ON Banks (BNK_PostAccountNr);\n");
+    if (fromRevision < 3)
+        // IBANs stored with blanks or in small letters get their plain form. The database
+        // object does it in the same transaction, since the IBAN rule is code, not SQL.
+        sql += QStringLiteral("-- IBANs in their plain form\n");
     if (sql.isEmpty())
         return sql;
     return sql + QStringLiteral("PRAGMA user_version = %1;\n").arg(kSchemaRevision);

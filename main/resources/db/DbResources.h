@@ -20,7 +20,7 @@ QString demoDataSql();
 // Data version written into new databases (property KR_QLVersion).
 inline constexpr const char* kDataVersion = "090000";
 // Our own schema revision, kept in PRAGMA user_version.
-inline constexpr int kSchemaRevision = 2;
+inline constexpr int kSchemaRevision = 3;
 // The statements that bring a database of the given revision to kSchemaRevision, ending with
 // the new PRAGMA user_version; empty when there is nothing to do.
 QString upgradeSql(int fromRevision);

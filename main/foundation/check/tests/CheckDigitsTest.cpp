@@ -225,30 +225,62 @@ TEST(EsrReference, FormatInGroupsOfFiveFromTheRight) {
     }
 }
 
-TEST(IBAN, CheckedModulo97AndShownInGroupsOfFour) {
+TEST(IBAN, CheckedModulo97ShownInGroupsOfFourAndStoredPlainInCapitals) {
     struct Case {
         const char* in;
         bool valid;
         const char* shown;
+        const char* plain;
     } cases[] = {
-        {"CH9300762011623852957", true, "CH93 0076 2011 6238 5295 7"},
-        {"CH93 0076 2011 6238 5295 7", true, "CH93 0076 2011 6238 5295 7"},
-        {"ch9300762011623852957", true, "CH93 0076 2011 6238 5295 7"},
-        {"DE89370400440532013000", true, "DE89 3704 0044 0532 0130 00"},
-        {"GB29NWBK60161331926819", true, "GB29 NWBK 6016 1331 9268 19"},
-        // one digit changed, two digits swapped, check digits wrong
-        {"CH9300762011623852958", false, "CH9300762011623852958"},
-        {"CH9300762011623825957", false, "CH9300762011623825957"},
-        {"CH9400762011623852957", false, "CH9400762011623852957"},
+        {"CH9300762011623852957", true, "CH93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {"CH93 0076 2011 6238 5295 7", true, "CH93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {"ch9300762011623852957", true, "CH93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {"ch93 0076 2011 6238 5295 7", true, "CH93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {"DE89370400440532013000", true, "DE89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+        {"gb29 nwbk 6016 1331 9268 19", true, "GB29 NWBK 6016 1331 9268 19",
+         "GB29NWBK60161331926819"},
+        // one digit changed, two digits swapped, check digits wrong: kept as typed
+        {"CH9300762011623852958", false, "CH9300762011623852958", "CH9300762011623852958"},
+        {"CH9300762011623825957", false, "CH9300762011623825957", "CH9300762011623825957"},
+        {"ch94 0076 2011 6238 5295 7", false, "ch94 0076 2011 6238 5295 7",
+         "ch94 0076 2011 6238 5295 7"},
         // not IBANs at all: a classic account number, a postal account, too short, too long
-        {"1100-1234.567", false, "1100-1234.567"},
-        {"80-12345-6", false, "80-12345-6"},
-        {"CH93007620", false, "CH93007620"},
-        {"CH93007620116238529570000000000000000", false, "CH93007620116238529570000000000000000"},
-        {"", false, ""},
+        {"1100-1234.567", false, "1100-1234.567", "1100-1234.567"},
+        {"80-12345-6", false, "80-12345-6", "80-12345-6"},
+        {"CH93007620", false, "CH93007620", "CH93007620"},
+        {"CH93007620116238529570000000000000000", false, "CH93007620116238529570000000000000000",
+         "CH93007620116238529570000000000000000"},
+        {"", false, "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsIBAN(QString::fromLatin1(c.in)), c.valid) << c.in;
         EXPECT_EQ(FormatIBAN(QString::fromLatin1(c.in)), QString::fromLatin1(c.shown)) << c.in;
+        EXPECT_EQ(PlainIBAN(QString::fromLatin1(c.in)), QString::fromLatin1(c.plain)) << c.in;
     }
+}
+
+TEST(AccountCheck, AnAccountPassesTheCheckDigitsItCarries) {
+    const struct {
+        const char* account;
+        bool passes;
+    } cases[] = {
+        {"CH9300762011623852957", true},
+        {"ch93 0076 2011 6238 5295 7", true},
+        {"CH5800762011623852957", false}, // check digits wrong
+        {"FR7630006000011234567890188", false},
+        {"CH93007620116238529571234567890123456", false}, // too long for an IBAN
+        {"80-2-2", true},
+        {"80-2-5", false},
+        {"01-2345-1", true}, // an ESR participant's number has the same check digit
+        {"01-12345-6", false},
+        {"80-151-4", true},
+        // no check the program knows: a bank's own number, a foreign postal account, nothing
+        {"16 8.123.456.7", true},
+        {"000000000000000000123456786", true},
+        {"DE-POST-77", true},
+        {"12-3456789-7", true},
+        {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccountPassesCheck(QString::fromLatin1(c.account)), c.passes) << c.account;
 }

@@ -305,3 +305,76 @@ TEST_F(ClsDatabaseTest, ADatabaseOfTheFirstRevisionGetsWhatTheSecondAddsOnOpenin
         EXPECT_EQ(db.Database()->Version(), QString::number(DbResources::kSchemaRevision));
     }
 }
+
+TEST_F(ClsDatabaseTest, IBANsStoredWithBlanksOrSmallLettersGetTheirPlainFormOnceOnOpening) {
+    struct Row {
+        const char* table;
+        const char* column;
+        const char* stored;
+        const char* after;
+    } rows[] = {
+        {"Creditors", "CRE_BankAccountNr", "CH93 0076 2011 6238 5295 7", "CH9300762011623852957"},
+        {"Creditors", "CRE_BankAccountNr", "ch9300762011623852957", "CH9300762011623852957"},
+        {"Creditors", "CRE_BankAccountNr", "gb29 nwbk 6016 1331 9268 19", "GB29NWBK60161331926819"},
+        // not IBANs: a bank's own number, one failing modulo 97, no account at all
+        {"Creditors", "CRE_BankAccountNr", "1100 1234.567 ab", "1100 1234.567 ab"},
+        {"Creditors", "CRE_BankAccountNr", "CH94 0076 2011 6238 5295 7",
+         "CH94 0076 2011 6238 5295 7"},
+        {"Creditors", "CRE_BankAccountNr", "", ""},
+        {"Debitors", "DEB_AccountNr", "CH44 3199 9123 0008 8901 2", "CH4431999123000889012"},
+        {"Debitors", "DEB_AccountNr", "80-12345-6", "80-12345-6"},
+        {"UserDebitors", "USD_AccountNr", "ch44 3199 9123 0008 8901 2", "CH4431999123000889012"},
+        {"Archive", "USD_AccountNr", "CH44 3199 9123 0008 8901 2", "CH4431999123000889012"},
+        {"Archive", "CRE_BankAccountNr", "de89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+    };
+    std::vector<sqlite3_int64> ids;
+    {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &c), SQLITE_OK);
+        registerDatabaseFunctions(c);
+        for (const Row& r : rows) {
+            sqlite3_stmt* st = nullptr;
+            // The users' copy of the accounts needs the account it copies.
+            const bool copy = QByteArray(r.table) == "UserDebitors";
+            const QByteArray sql =
+                QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?1%4)")
+                    .arg(r.table, r.column, copy ? QStringLiteral(", USD_DebitorId") : QString(),
+                         copy ? QStringLiteral(", 1") : QString())
+                    .toUtf8();
+            ASSERT_EQ(sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(c);
+            sqlite3_bind_text(st, 1, r.stored, -1, SQLITE_STATIC);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(c);
+            sqlite3_finalize(st);
+            ids.push_back(sqlite3_last_insert_rowid(c));
+        }
+        QString error;
+        ASSERT_TRUE(runSqlScript(c, QStringLiteral("PRAGMA user_version = 2;"), &error))
+            << error.toStdString();
+        sqlite3_close(c);
+    }
+    // Opened twice: the second opening finds nothing to do and changes nothing.
+    for (int round = 0; round < 2; ++round) {
+        {
+            clsDatabase db;
+            openMain(db);
+            EXPECT_EQ(db.Database()->Version(), QString::number(DbResources::kSchemaRevision));
+        }
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &c), SQLITE_OK);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const Row& r = rows[i];
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QStringLiteral("SELECT %2 FROM %1 WHERE rowid = ?1")
+                                       .arg(r.table, r.column)
+                                       .toUtf8();
+            ASSERT_EQ(sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+            sqlite3_bind_int64(st, 1, ids[i]);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            EXPECT_STREQ(value ? value : "", r.after) << r.table << " " << r.stored;
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(c);
+    }
+}

@@ -161,6 +161,40 @@ TEST_F(SearchWindow, TypedQuotesAndPatternCharactersAreSearchedLiterally) {
     EXPECT_EQ(ActiveSearchControl, search);
 }
 
+TEST_F(SearchWindow, AnIbanIsFoundTypedAsTheListShowsItInGroupsOfFour) {
+    int garage = -1, supplier = -1;
+    for (int r = 0; r < names.size(); ++r) {
+        if (names[r] == QStringLiteral("Garage Zürichsee"))
+            garage = r;
+        if (names[r] == QStringLiteral("Lieferant GmbH"))
+            supplier = r;
+    }
+    ASSERT_GE(garage, 0);
+    ASSERT_GE(supplier, 0);
+    ctlSearch* search = open('c', QStringLiteral("CRE_BankAccountNr"));
+    ASSERT_NE(search, nullptr);
+    const struct {
+        const char* typed;
+        int row;
+    } cases[] = {
+        {"CH93 0076 2", garage},      {"CH93 0076 2011 6238 5295 7", garage},
+        {"ch93 0076", garage},        {"CH930076", garage},
+        {"DE89 3704 0044", supplier}, {"de89 3704 0044 0532 0130 00", supplier},
+    };
+    for (const auto& c : cases) {
+        grid->clearSelection();
+        search->textBox()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(selectedRow(), c.row) << c.typed;
+    }
+    // A name with a blank is still searched as typed.
+    search->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    search = open('g');
+    ASSERT_NE(search, nullptr);
+    search->textBox()->setText(QStringLiteral("Garage Z"));
+    EXPECT_EQ(selectedRow(), garage);
+}
+
 TEST_F(SearchWindow, EscAndEnterCloseTheStripWithoutPressingTheButtons) {
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(int(key));

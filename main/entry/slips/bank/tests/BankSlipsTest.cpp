@@ -343,6 +343,56 @@ TEST(BankTransferSlipTest, TheBeneficiarysIbanShowsInGroupsOfFourAndIsKeptWithou
     EXPECT_EQ(text(*other, "txtCRE_BankAccountNr"), QStringLiteral("16 8.123.456.7"));
 }
 
+TEST(BankTransferSlipTest, AnIbanSavedWithoutLeavingItsBoxIsStoredPlainInCapitals) {
+    SlipSession s;
+    const QString stored = QStringLiteral("CH9300762011623852957");
+    const struct {
+        const char* typed;
+        const char* stored;
+        long creditor; // 0: a new one
+    } cases[] = {
+        // the fixture's beneficiary, typed in small letters: found, its number kept
+        {"ch93 0076 2011 6238 5295 7", "CH9300762011623852957", 2},
+        {"ch9300762011623852957", "CH9300762011623852957", 2},
+        // an unknown one: added in the plain form
+        {"ch44 3199 9123 0008 8901 2", "CH4431999123000889012", 0},
+        {"Ch4431999123000889012", "CH4431999123000889012", -1},
+    };
+    long added = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const long creditors = s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors"));
+        auto slip = newTransfer();
+        type(*slip, "txtPAY_AmountCHF", QStringLiteral("80.00"));
+        type(*slip, "txtCRE_BankAccountNr", QString::fromLatin1(c.typed));
+        type(*slip, "txtCRE_Name", QStringLiteral("Holz AG"));
+        type(*slip, "txtCRE_Location", QStringLiteral("8800 Thalwil"));
+        type(*slip, "txtBNK_ClearingNr", QStringLiteral("700"));
+        type(*slip, "txtBNK_Name", QStringLiteral("ZKB"));
+        type(*slip, "txtBNK_Location", QStringLiteral("8001 Zürich"));
+        auto pay = s.newPayment(2);
+        ASSERT_TRUE(save(*slip, pay));
+        auto row = s.paymentRow(s.store(*pay));
+        const long creditor = long(row->Value(QStringLiteral("PAY_CreditorId")).toLong());
+        if (c.creditor > 0)
+            EXPECT_EQ(creditor, c.creditor);
+        else if (c.creditor == 0)
+            added = creditor;
+        else
+            EXPECT_EQ(creditor, added) << "found again, not added twice";
+        EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Creditors")),
+                  creditors + (c.creditor == 0 ? 1 : 0));
+        EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Id = "
+                                         "%1")
+                              .arg(creditor))
+                      .toString(),
+                  QString::fromLatin1(c.stored));
+    }
+    EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Id = 2"))
+                  .toString(),
+              stored);
+}
+
 TEST(BankTransferSlipTest, ChecksRunInOrder) {
     SlipSession s;
     const struct {

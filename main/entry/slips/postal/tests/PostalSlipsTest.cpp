@@ -573,6 +573,37 @@ TEST(RedSlipTest, InvalidBankAsksQuestion1443AndOnlyYesGoesOn) {
     }
 }
 
+TEST(RedSlipTest, AnIbanSavedWithoutLeavingItsBoxIsStoredPlainInCapitals) {
+    PostalSession s;
+    const QString stored = QStringLiteral("CH4431999123000889012");
+    // Typed in small letters and saved at once (Enter, the box never left): a new beneficiary
+    // holds its IBAN in the one form, and the same IBAN typed again finds it.
+    for (const char* typed : {"ch44 3199 9123 0008 8901 2", "ch4431999123000889012"}) {
+        SCOPED_TRACE(typed);
+        Hosted<ctlPaybillRed> h;
+        h.box("txtPAY_AmountCHF")->setText(QStringLiteral("80"));
+        h.box("txtCRE_BankAccountNr")->setText(QString::fromLatin1(typed));
+        h.box("txtBNK_ClearingNr")->setText(QStringLiteral("4711"));
+        h.box("txtBNK_Name")->setText(QStringLiteral("Bank"));
+        h.box("txtBNK_Location")->setText(QStringLiteral("3011 Bern"));
+        h.box("txtCRE_Name")->setText(QStringLiteral("Eva"));
+        h.box("txtCRE_Location")->setText(QStringLiteral("6300 Zug"));
+        ScopedMessageAnswers answers;
+        ASSERT_TRUE(h.slip->ValidatePayment());
+        OpenPayment open(s);
+        ASSERT_TRUE(h.slip->SavePayment(open.rs));
+        const long id = open.commit();
+        EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_BankAccountNr FROM Payments INNER JOIN "
+                                         "Creditors ON PAY_CreditorId = CRE_Id WHERE PAY_Id = %1")
+                              .arg(id)),
+                  stored);
+        EXPECT_EQ(s.value(QStringLiteral("SELECT COUNT(*) FROM Creditors WHERE CRE_BankAccountNr "
+                                         "= '%1'")
+                              .arg(stored)),
+                  QStringLiteral("1"));
+    }
+}
+
 TEST(RedSlipTest, AZipAloneIsCompletedAndTheSaveStopsOnceWithoutMessage) {
     PostalSession s;
     Hosted<ctlPaybillRed> h;

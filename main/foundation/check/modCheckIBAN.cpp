@@ -1,0 +1,66 @@
+// IBANs: their check and the forms in which they are shown and stored. A library of its own,
+// below the database, so that the upgrade of stored rows applies the same rule.
+
+#include "modCheck.h"
+
+namespace modCheck {
+
+namespace {
+
+bool ibanDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool ibanLetter(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+
+QString compactUpper(const QString& text) {
+    QString out = text;
+    out.remove(u' ');
+    return out.toUpper();
+}
+
+} // namespace
+
+bool IsIBAN(const QString& vstrText) {
+    const QString iban = compactUpper(vstrText);
+    if (iban.size() < 15 || iban.size() > 34)
+        return false;
+    for (qsizetype i = 0; i < iban.size(); ++i) {
+        const QChar c = iban.at(i);
+        if (i < 2 ? !ibanLetter(c) : i < 4 ? !ibanDigit(c) : !(ibanLetter(c) || ibanDigit(c)))
+            return false;
+    }
+    // Country and check digits moved to the end, letters as 10 to 35, modulo 97 gives 1.
+    int remainder = 0;
+    const QString moved = iban.mid(4) + iban.left(4);
+    for (QChar c : moved) {
+        const int value = ibanDigit(c) ? c.unicode() - u'0' : c.unicode() - u'A' + 10;
+        remainder = (value >= 10 ? remainder * 100 : remainder * 10) + value;
+        remainder %= 97;
+    }
+    return remainder == 1;
+}
+
+bool LooksLikeIBAN(const QString& vstrText) {
+    const QString plain = compactUpper(vstrText);
+    return plain.size() >= 4 && ibanLetter(plain[0]) && ibanLetter(plain[1]) &&
+           ibanDigit(plain[2]) && ibanDigit(plain[3]);
+}
+
+QString FormatIBAN(const QString& vstrText) {
+    if (!IsIBAN(vstrText))
+        return vstrText;
+    const QString iban = compactUpper(vstrText);
+    QString out;
+    for (qsizetype i = 0; i < iban.size(); i += 4)
+        out += (i ? QStringLiteral(" ") : QString()) + iban.mid(i, 4);
+    return out;
+}
+
+QString PlainIBAN(const QString& vstrText) {
+    return IsIBAN(vstrText) ? compactUpper(vstrText) : vstrText;
+}
+
+} // namespace modCheck
