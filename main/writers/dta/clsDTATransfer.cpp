@@ -8,6 +8,7 @@
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "OrderFileHandOver.h"
+#include "PaymentFileCheck.h"
 #include "PaymentMarker.h"
 #include "WriterTexts.h"
 #include "clsDatabase.h"
@@ -271,7 +272,16 @@ QString clsDTATransfer::placeLine(Column zipColumn, Column cityColumn) {
     return QString::number(zip.toLong()) + u' ' + text(cityColumn);
 }
 
+QString clsDTATransfer::payee() {
+    return PayeeName(text(PAY_Beneficiary1), text(CRE_Name));
+}
+
+QString clsDTATransfer::account(Column which) {
+    return RequireCheckedAccount(text(which), payee());
+}
+
 void clsDTATransfer::SetMoney(const QDateTime& valuta, Currency amount) {
+    RequireCents(amount, payee());
     m_builder->Money(valuta, text(PAY_CurrencyCode), amount, Currency());
 }
 
@@ -291,16 +301,16 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
     if (bankTransfer || subType == 212) {
         m_builder->ClearingNrCreditor(
             GetCreditorClearing(text(BNK_ClearingNr), text(CRE_BankAccountNr)));
-        m_builder->Creditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+        m_builder->Creditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
                             text(CRE_Address2), creditorZipCity);
     } else if (subType == 211) {
-        m_builder->Creditor(FormatPostAccount(text(CRE_PostAccountNr)), text(CRE_Name),
+        m_builder->Creditor(FormatPostAccount(account(CRE_PostAccountNr)), text(CRE_Name),
                             text(CRE_Address1), text(CRE_Address2), creditorZipCity);
     } else {
-        m_builder->Creditor(FormatPostAccount(text(BNK_PostAccountNr)), text(BNK_Name),
+        m_builder->Creditor(FormatPostAccount(account(BNK_PostAccountNr)), text(BNK_Name),
                             text(BNK_Address1), text(BNK_Address2),
                             composeZipCity(BNK_ZIP, BNK_City));
-        m_builder->FinalCreditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+        m_builder->FinalCreditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
                                  text(CRE_Address2), creditorZipCity);
     }
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
@@ -311,21 +321,17 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
 
 bool clsDTATransfer::TransferESRPayment() {
     const QString reference = text(PAY_ReferenceNr);
-    if (!IsWritableESRReference(reference, text(CRE_PostAccountNr))) {
-        const QString named = text(PAY_Beneficiary1);
-        throw AppError(0, ESRReferenceRefusal(reference, QStringView(named).trimmed().isEmpty()
-                                                             ? text(CRE_Name)
-                                                             : named));
-    }
+    if (!IsWritableESRReference(reference, text(CRE_PostAccountNr)))
+        throw AppError(0, ESRReferenceRefusal(reference, payee()));
     SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
-    const QString account = FormatESRParticipant(text(CRE_PostAccountNr));
+    const QString participant = FormatESRParticipant(account(CRE_PostAccountNr));
     const QString beneficiary = text(PAY_Beneficiary1);
     if (!QStringView(beneficiary).trimmed().isEmpty())
-        m_builder->Creditor(account, beneficiary, QString(), QString(), text(PAY_Beneficiary2));
+        m_builder->Creditor(participant, beneficiary, QString(), QString(), text(PAY_Beneficiary2));
     else
-        m_builder->Creditor(account, text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
+        m_builder->Creditor(participant, text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
                             composeZipCity(CRE_ZIP, CRE_City));
     m_builder->SalaryAccount(column(PAY_Salary).toBool());
     m_builder->ReferenceNr(modCheck::RemoveChar(reference, u' '));
@@ -339,7 +345,7 @@ bool clsDTATransfer::TransferForeignPayment() {
     const bool bankByAddress = column(PAY_SubType).toLong() == 241;
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
-    m_builder->FinalCreditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+    m_builder->FinalCreditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
                              text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
     if (bankByAddress)
         m_builder->Creditor(text(BNK_ClearingNr), text(BNK_Name), text(BNK_Address1),
@@ -370,7 +376,7 @@ bool clsDTATransfer::TransferBankCheque() {
     SetMoney(dueDate(), column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency());
     m_builder->ProcessingDay(QDateTime());
     setDebitorAndBookingText();
-    m_builder->Creditor(text(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
+    m_builder->Creditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
                         text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
                        text(PAY_Communication4));

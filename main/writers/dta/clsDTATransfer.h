@@ -110,6 +110,10 @@ private:
     // Valid until the payments move on.
     const Variant& column(Column which);
     QString text(Column which);
+    // An account the file carries, refused when it fails its check.
+    QString account(Column which);
+    // The payee a refusal names.
+    QString payee();
     QString placeLine(Column zipColumn, Column cityColumn);
     QString composeZipCity(Column zipColumn, Column cityColumn);
     void fail(const QString& reason, bool show);

@@ -11,6 +11,7 @@
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "OrderFileHandOver.h"
+#include "PaymentFileCheck.h"
 #include "PaymentMarker.h"
 #include "WriterTexts.h"
 #include "clsDatabase.h"
@@ -314,8 +315,17 @@ void clsEZAGTransfer::communicationBlock() {
           text("PAY_Communication4"));
 }
 
+QString clsEZAGTransfer::payee() {
+    return PayeeName(text("PAY_Beneficiary1"), text("CRE_Name"));
+}
+
+QString clsEZAGTransfer::account(std::string_view name) {
+    return RequireCheckedAccount(text(name), payee());
+}
+
 Currency clsEZAGTransfer::countAmount(Currency value) {
-    const Currency shown = value.rounded(2);
+    RequireCents(value, payee());
+    const Currency shown = value;
     m_total += shown;
     return shown;
 }
@@ -420,10 +430,11 @@ bool clsEZAGTransfer::WriteTransaction22() {
     const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(22, flag("PAY_Salary"), QStringLiteral("CHF"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
-    ident(PackPostAccountNr(toCreditor ? text("CRE_PostAccountNr") : text("BNK_PostAccountNr")), 9,
-          QStringLiteral("0"), 1, 20036, "postal account number");
+    ident(
+        PackPostAccountNr(toCreditor ? account("CRE_PostAccountNr") : account("BNK_PostAccountNr")),
+        9, QStringLiteral("0"), 1, 20036, "postal account number");
     blanks(6);
-    ident(toCreditor ? QString() : text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020,
+    ident(toCreditor ? QString() : account("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020,
           "account number");
     addressBlock(toCreditor ? "CRE_" : "BNK_");
     if (toCreditor)
@@ -446,7 +457,7 @@ bool clsEZAGTransfer::WriteTransaction27() {
         ident(text("BNK_ClearingNr"), 6, QStringLiteral("0"), 1, 20023, "clearing number");
         blanks(7);
     }
-    ident(text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
+    ident(account("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
     addressBlock("BNK_");
     addressBlock("CRE_");
     paymentTail();
@@ -455,17 +466,13 @@ bool clsEZAGTransfer::WriteTransaction27() {
 
 bool clsEZAGTransfer::WriteTransaction28() {
     const QString reference = text("PAY_ReferenceNr");
-    if (!IsWritableESRReference(reference, text("CRE_PostAccountNr"))) {
-        const QString named = text("PAY_Beneficiary1");
-        throw AppError(0, ESRReferenceRefusal(reference, QStringView(named).trimmed().isEmpty()
-                                                             ? text("CRE_Name")
-                                                             : named));
-    }
+    if (!IsWritableESRReference(reference, text("CRE_PostAccountNr")))
+        throw AppError(0, ESRReferenceRefusal(reference, payee()));
     const Currency shown = countAmount(column("PAY_AmountCHF").toCurrency());
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(2);
-    ident(PackESRParticipantNr(text("CRE_PostAccountNr")), 9, QStringLiteral("0"), 1, 20037,
+    ident(PackESRParticipantNr(account("CRE_PostAccountNr")), 9, QStringLiteral("0"), 1, 20037,
           "ESR participant number");
     ident(modCheck::RemoveChar(reference, u' '), 27, QStringLiteral("0"), 0, 20021,
           "reference number");
@@ -511,7 +518,7 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
     else if (type == 34)
         blanks(35);
     else
-        ident(text("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
+        ident(account("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
     if (type == 37) {
         addressBlock("BNK_", column("BNK_ClearingNr").isNull());
         addressBlock("CRE_");

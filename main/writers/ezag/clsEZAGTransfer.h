@@ -112,6 +112,10 @@ private:
     const Variant& column(std::string_view name);
     // Column names as literals: their length is known where they are written.
     QString text(std::string_view column);
+    // An account the file carries, refused when it fails its check.
+    QString account(std::string_view column);
+    // The payee a refusal names.
+    QString payee();
     int16_t zip(std::string_view column);
     bool flag(std::string_view column);
     void left(const QString& value, int width, const QString& fill = QStringLiteral(" "));
@@ -124,8 +128,8 @@ private:
     void addressBlock(const char* prefix, bool secondLine = true);
     void lines(const QString& l1, const QString& l2, const QString& l3, const QString& l4);
     void communicationBlock();
-    // Adds the amount as the record shows it (two decimals), so the total record always
-    // equals the sum of the payment records.
+    // Refuses an amount with a third decimal, else adds it to the total, so the total record
+    // always equals the sum of the payment records.
     Currency countAmount(Currency value);
 
     bool fail(const QString& description);

@@ -132,23 +132,26 @@ TEST(DTAHandOver, TotalEqualsTheAmountsAsTheRecordsShowThem) {
     };
     const Case cases[] = {
         {"stored amounts of the fixture", "", "2670,420"},
-        // Three and four decimals in CHF and other currencies, rounded half away from zero.
-        {"three and four decimals",
-         "UPDATE Payments SET PAY_AmountCHF = 10.125 WHERE PAY_Id = 103;"
-         "UPDATE Payments SET PAY_AmountFC = 12.3456, PAY_CurrencyCode = 'GBP' WHERE PAY_Id = 104;"
-         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_AmountFC = 0.0005, PAY_CurrencyCode = 'USD' "
+        // Cents in CHF and other currencies, the smallest amounts among them (an amount with
+        // a third decimal is refused, see DTATransferTest).
+        {"cents in every currency",
+         "UPDATE Payments SET PAY_AmountCHF = 10.13 WHERE PAY_Id = 103;"
+         "UPDATE Payments SET PAY_AmountFC = 12.35, PAY_CurrencyCode = 'GBP' WHERE PAY_Id = 104;"
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_AmountFC = 0.01, PAY_CurrencyCode = 'USD' "
          "WHERE PAY_Id = 105;"
-         "UPDATE Payments SET PAY_AmountCHF = 0.005 WHERE PAY_Id = 106;"
-         "UPDATE Payments SET PAY_AmountCHF = 99.9949 WHERE PAY_Id = 102;",
-         "352,827"},
+         "UPDATE Payments SET PAY_AmountCHF = 0.01 WHERE PAY_Id = 106;"
+         "UPDATE Payments SET PAY_AmountCHF = 99.99 WHERE PAY_Id = 102;",
+         "352,840"},
         // The largest amounts their fields hold: 12 characters in TA 827, 15 in TA 830.
         {"largest amounts that fit",
          "UPDATE Payments SET PAY_AmountCHF = 999999999.99 WHERE PAY_Id = 103;"
-         "UPDATE Payments SET PAY_AmountFC = 99999999999.999 WHERE PAY_Id = 104;",
-         "101000000435,839"},
-        // A cheque that brings the total to the largest its 16 characters hold.
+         "UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104;",
+         "101000000435,830"},
+        // A cheque that brings the total to the largest its 16 characters hold (its cents on
+        // another payment: a stored double this large holds no exact cents).
         {"largest total that fits",
-         "UPDATE Payments SET PAY_AmountCHF = 999999997375.07 WHERE PAY_Id = 105;",
+         "UPDATE Payments SET PAY_AmountCHF = 999999997375 WHERE PAY_Id = 105;"
+         "UPDATE Payments SET PAY_AmountCHF = 100.07 WHERE PAY_Id = 102;",
          "999999999999,990"},
     };
     for (const Case& c : cases) {
@@ -198,8 +201,8 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
          "01-1234567-1", 6},
         {"total beyond its 16 characters",
          "UPDATE Payments SET PAY_AmountCHF = 999999999999.99 WHERE PAY_Id = 105;"
-         "UPDATE Payments SET PAY_AmountFC = 99999999999.999 WHERE PAY_Id = 104;",
-         20027, "1100000001624,909", 16},
+         "UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104;",
+         20027, "1100000001624,900", 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

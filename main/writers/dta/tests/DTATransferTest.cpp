@@ -206,6 +206,66 @@ TEST_F(DTATransferTest, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythi
     EXPECT_TRUE(transfer());
 }
 
+TEST_F(DTATransferTest,
+       AThirdDecimalOrAnAccountFailingItsCheckStopsTheOrderBeforeAnythingIsWritten) {
+    // Records by debit bank, then due date: 103 to 105 (UBS), then 106, 102, 101, 108, 109.
+    const struct {
+        const char* what;
+        const char* setup;
+        const char* undo;
+        const char* payment;
+        const char* found; // as the message names it
+        const char* payee;
+    } cases[] = {
+        {"third decimal in francs", "UPDATE Payments SET PAY_AmountCHF = 10.125 WHERE PAY_Id = 103",
+         "UPDATE Payments SET PAY_AmountCHF = 1234.57 WHERE PAY_Id = 103", "103", "10.125",
+         "Garage Zürichsee"},
+        {"fourth decimal of a foreign amount",
+         "UPDATE Payments SET PAY_AmountFC = 999.9995 WHERE PAY_Id = 104",
+         "UPDATE Payments SET PAY_AmountFC = 1000 WHERE PAY_Id = 104", "104", "999.9995",
+         "Lieferant GmbH"},
+        {"third decimal of a cheque in another currency",
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_AmountFC = 45.505, PAY_CurrencyCode = "
+         "'USD' WHERE PAY_Id = 105",
+         "UPDATE Payments SET PAY_AmountInCHF = -1, PAY_AmountFC = 45.5, PAY_CurrencyCode = "
+         "'CHF' WHERE PAY_Id = 105",
+         "105", "45.505", "Anna Weber"},
+        {"postal account with a wrong check digit",
+         "UPDATE Creditors SET CRE_PostAccountNr = '01-2345-2' WHERE CRE_Id = 1",
+         "UPDATE Creditors SET CRE_PostAccountNr = '01-2345-1' WHERE CRE_Id = 1", "102",
+         "01-2345-2", "Elektrizitätswerk"},
+        {"bank's postal account with a wrong check digit",
+         "UPDATE Banks SET BNK_PostAccountNr = '80-151-5' WHERE BNK_Id = 1",
+         "UPDATE Banks SET BNK_PostAccountNr = '80-151-4' WHERE BNK_Id = 1", "109", "80-151-5",
+         "Garage Zürichsee"},
+        {"IBAN failing modulo 97",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'CH5800762011623852957' WHERE CRE_Id = 2",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'CH9300762011623852957' WHERE CRE_Id = 2", "103",
+         "CH5800762011623852957", "Garage Zürichsee"},
+        {"foreign IBAN failing modulo 97",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573202' WHERE CRE_Id = 4",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573201' WHERE CRE_Id = 4", "104",
+         "AT611904300234573202", "Lieferant GmbH"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.Execute(QString::fromUtf8(c.setup)));
+        const QStringList before = state();
+        const int shown = answers.count();
+        EXPECT_FALSE(transfer());
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(folderEntries().isEmpty());
+        ASSERT_EQ(answers.count(), shown + 1);
+        const QString prompt = answers.last().prompt;
+        for (const char* named : {c.payment, c.found, c.payee})
+            EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+        ASSERT_TRUE(db.Execute(QString::fromUtf8(c.undo)));
+    }
+    // The fixture as it was is written.
+    EXPECT_TRUE(transfer());
+}
+
 TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {
     path = folder + u"/missing/x.dta"_qs;
     const QStringList before = state();

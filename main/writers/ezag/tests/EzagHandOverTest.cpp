@@ -28,11 +28,12 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
         int width;
     };
     const Case cases[] = {
+        // A bank's own number (an IBAN that long would fail its check first).
         {"bank account longer than 35",
-         "UPDATE Creditors SET CRE_BankAccountNr = 'CH93007620116238529571234567890123456' "
+         "UPDATE Creditors SET CRE_BankAccountNr = '0076201162385295712345678901234567890' "
          "WHERE CRE_Id = 12",
          "UPDATE Creditors SET CRE_BankAccountNr = 'CH9300762011623852957' WHERE CRE_Id = 12",
-         20020, "CH93007620116238529571234567890123456", 35},
+         20020, "0076201162385295712345678901234567890", 35},
         {"clearing number longer than 6",
          "UPDATE Banks SET BNK_ClearingNr = '1234567' WHERE BNK_Id = 10",
          "UPDATE Banks SET BNK_ClearingNr = '230' WHERE BNK_Id = 10", 20023, "1234567", 6},

@@ -282,7 +282,7 @@ TEST_F(EzagTransfer, AccountWithoutContractIsRefusedByName) {
 }
 
 TEST_F(EzagTransfer, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythingIsWritten) {
-    // Payment 102 is the ESR payment of participant 01-12345-6 to "Müller & Söhne".
+    // Payment 102 is the ESR payment of participant 01-12345-3 to "Müller & Söhne".
     const struct {
         const char* what;
         const char* reference;
@@ -310,6 +310,69 @@ TEST_F(EzagTransfer, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythingI
         // No error number stands in front of the reason.
         EXPECT_FALSE(prompt.contains(QStringLiteral(": 0 "))) << prompt.toStdString();
     }
+}
+
+TEST_F(EzagTransfer, AThirdDecimalOrAnAccountFailingItsCheckStopsTheOrderBeforeAnythingIsWritten) {
+    const struct {
+        const char* what;
+        const char* setup;
+        const char* undo;
+        const char* payment;
+        const char* found; // as the message names it
+        const char* payee;
+    } cases[] = {
+        {"third decimal in francs", "UPDATE Payments SET PAY_AmountCHF = 10.125 WHERE PAY_Id = 101",
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", "101", "10.125",
+         "Elektrizitätswerk der Stadt Zürich-Oerlikon"},
+        {"fourth decimal of a foreign amount",
+         "UPDATE Payments SET PAY_AmountFC = 1234.5678 WHERE PAY_Id = 105",
+         "UPDATE Payments SET PAY_AmountFC = 1234.57 WHERE PAY_Id = 105", "105", "1234.5678",
+         "Lieferant GmbH"},
+        {"third decimal of an amount in francs of a foreign payment",
+         "UPDATE Payments SET PAY_AmountCHF = 500.001 WHERE PAY_Id = 109",
+         "UPDATE Payments SET PAY_AmountCHF = 500 WHERE PAY_Id = 109", "109", "500.001",
+         "Lieferant GmbH"},
+        {"postal account with a wrong check digit",
+         "UPDATE Creditors SET CRE_PostAccountNr = '80-2-5' WHERE CRE_Id = 10",
+         "UPDATE Creditors SET CRE_PostAccountNr = '80-2-2' WHERE CRE_Id = 10", "101", "80-2-5",
+         "Elektrizitätswerk der Stadt Zürich-Oerlikon"},
+        {"bank's postal account with a wrong check digit",
+         "UPDATE Banks SET BNK_PostAccountNr = '80-2-5' WHERE BNK_Id = 10",
+         "UPDATE Banks SET BNK_PostAccountNr = '80-2-2' WHERE BNK_Id = 10", "106", "80-2-5",
+         "Garage Zürichsee"},
+        {"ESR participant with a wrong check digit",
+         "UPDATE Creditors SET CRE_PostAccountNr = '01-12345-6' WHERE CRE_Id = 11",
+         "UPDATE Creditors SET CRE_PostAccountNr = '01-12345-3' WHERE CRE_Id = 11", "102",
+         "01-12345-6", "Müller & Söhne"},
+        {"IBAN failing modulo 97",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'CH5800762011623852957' WHERE CRE_Id = 12",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'CH9300762011623852957' WHERE CRE_Id = 12",
+         "103", "CH5800762011623852957", "Garage Zürichsee"},
+        {"foreign IBAN failing modulo 97",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'FR7630006000011234567890188' WHERE CRE_Id = 16",
+         "UPDATE Creditors SET CRE_BankAccountNr = 'FR7630006000011234567890189' WHERE "
+         "CRE_Id = 16",
+         "111", "FR7630006000011234567890188", "Société Générale des Eaux de la Région Parisienne"},
+    };
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QString::fromUtf8(c.setup));
+        const QStringList before = snapshot();
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(transfer(file, 10));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+        ASSERT_EQ(answers.count(), 1);
+        const QString prompt = answers.last().prompt;
+        for (const char* named : {c.payment, c.found, c.payee})
+            EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+        exec(QString::fromUtf8(c.undo));
+    }
+    // The fixture as it was is written.
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    EXPECT_EQ(answers.count(), 0);
 }
 
 TEST_F(EzagTransfer, RefusalsNameTheFileKindAndTheOrderAsTheUserKnowsThem) {

@@ -2,7 +2,7 @@
 
 INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2,
                    BNK_ZIP, BNK_City, BNK_SWIFT, BNK_Foreign, BNK_Invalid) VALUES
-    (10, '230', '80-2-5', 'UBS Switzerland AG', 'Bahnhofstrasse 45', 'Postfach', 8001, '  Zürich  ', 'UBSWCHZH80A', 0, 0),
+    (10, '230', '80-2-2', 'UBS Switzerland AG', 'Bahnhofstrasse 45', 'Postfach', 8001, '  Zürich  ', 'UBSWCHZH80A', 0, 0),
     (11, '8390', '80-151-4', 'Bank Thalwil Genossenschaft', 'Gotthardstrasse 6', '', 8800, 'Thalwil', 'RAIFCH22XXX', 0, 0),
     (12, NULL, NULL, 'Deutsche Bank AG', 'Taunusanlage 12', 'Tower B', 0, 'Frankfurt am Main', 'DEUTDEFFXXX', -1, 0),
     (13, '41', NULL, 'Banque de Paris', 'Rue de Rivoli 8', 'Étage 3', 0, 'Paris', 'BNPAFRPPXXX', -1, 0);
@@ -15,8 +15,8 @@ INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_Acco
 
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
                        CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City, CRE_Foreign) VALUES
-    (10, 1, NULL, '80-2-5', '', 'Elektrizitätswerk der Stadt Zürich-Oerlikon', 'Postfach', 'Abteilung Inkasso', 8050, 'Zürich', 0),
-    (11, 1, NULL, '01-12345-6', '', 'Gemeindewerke Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH', 0),
+    (10, 1, NULL, '80-2-2', '', 'Elektrizitätswerk der Stadt Zürich-Oerlikon', 'Postfach', 'Abteilung Inkasso', 8050, 'Zürich', 0),
+    (11, 1, NULL, '01-12345-3', '', 'Gemeindewerke Küsnacht', 'Obere Dorfstrasse 12', '', 8700, 'Küsnacht ZH', 0),
     (12, 1, 10, '', 'CH9300762011623852957', 'Garage Zürichsee', 'Seestrasse 5', '', 8800, 'Thalwil', 0),
     (13, 1, NULL, '', '', 'Anna Weber', 'Dorfstrasse 3', NULL, 8143, 'Stallikon', 0),
     (14, 1, 12, 'DE-POST-77', 'DE89370400440532013000', 'Lieferant GmbH', 'Hauptstraße 1', '', 0, 'München', -1),
@@ -41,13 +41,13 @@ INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, PAY_SubOrderId, PAY
                       PAY_Beneficiary1, PAY_Beneficiary2, PAY_Salary, PAY_PersonalDelivery) VALUES
     (101, 10, 10, 10, NULL, 'CH', 'CHF', 'CHF', 1, 111, 5, '2024-03-15 00:00:00', 100, 0, -1, '',
      'Rechnung Nr. 4711', 'Łódź ☃ €5', NULL, '', '', '', -1, 0),
-    (102, 10, 11, 10, NULL, 'CH', 'CHF', 'CHF', 2, 200, 5, '2024-03-15 00:00:00', 250.5049, 0, -1,
+    (102, 10, 11, 10, NULL, 'CH', 'CHF', 'CHF', 2, 200, 5, '2024-03-15 00:00:00', 250.50, 0, -1,
      '21 00000 00003 13947 14300 09017', '', '', '', '', 'Müller & Söhne', '', 0, 0),
-    (103, 10, 12, 10, NULL, 'CH', 'CHF', 'CHF', 7, 207, 5, '2024-03-15 00:00:00', 49.005, 0, -1, '',
+    (103, 10, 12, 10, NULL, 'CH', 'CHF', 'CHF', 7, 207, 5, '2024-03-15 00:00:00', 49.01, 0, -1, '',
      'Service März', '', '', '', '', '', 0, 0),
     (104, 11, 13, 11, NULL, 'CH', 'CHF', 'CHF', 3, 103, 5, '1899-12-30 00:00:00', 45.5, 0, -1, '',
      'Geschenk', '', '', '', 'Anna Weber-Meier', '8143 Uetliberg', 0, -1),
-    (105, 11, 14, 11, NULL, 'DE', 'EUR', 'EUR', 4, 141, 5, '1899-12-30 00:00:00', 0, 1234.5678, NULL, '',
+    (105, 11, 14, 11, NULL, 'DE', 'EUR', 'EUR', 4, 141, 5, '1899-12-30 00:00:00', 0, 1234.57, NULL, '',
      'Invoice 4711', NULL, NULL, NULL, '', '', 0, 0),
     (106, 10, 12, 12, NULL, 'CH', 'CHF', 'CHF', 6, 113, 5, '2024-03-15 00:00:00', 12.3, 0, -1, '',
      '', '', '', '', '', '', 0, 0),

@@ -242,13 +242,13 @@ MUSTER = ["Muster AG", "Bahnhofstrasse 1", "", "8001 Zürich"]
 f = File((2024, 3, 12), "MUSTR", "ORD01")
 # 103: domestic bank transfer, creditor account not 27 digits -> creditor bank's clearing.
 f.ta827(dict(txn=1, due=(2024, 3, 20), clearing="230", debit="CH1000230000123456789",
-             currency="CHF", amount="1234.5678", salary=True, debitor=MUSTER, booking="Miete",
+             currency="CHF", amount="1234.57", salary=True, debitor=MUSTER, booking="Miete",
              ben_clearing="700", account="CH9300762011623852957",
              creditor=["Garage Zürichsee", "Seestrasse 5", "", "8800 Thalwil"],
              message=["Service", "", "", ""]))
 # 104: foreign payment by SWIFT in EUR (foreign amount), place line "München" (ZIP 0).
 f.ta830(dict(txn=2, valuta=(2024, 4, 5), clearing="230", debit="CH1000230000123456789",
-             currency="EUR", amount="999.9995", debitor=MUSTER, booking="",
+             currency="EUR", amount="1000", debitor=MUSTER, booking="",
              account_type="A", bank_account="", bank=["DEUTDEFF", "", "", ""],
              account="AT611904300234573201",
              creditor=["Lieferant GmbH", "Hauptstraße 1", "", "München"],

@@ -55,7 +55,7 @@ def lines(*four):
 
 # Fixture rows (ezag_fixture.sql), None for NULL.
 BANKS = {
-    10: dict(clearing="230", post="80-2-5", name="UBS Switzerland AG", a1="Bahnhofstrasse 45",
+    10: dict(clearing="230", post="80-2-2", name="UBS Switzerland AG", a1="Bahnhofstrasse 45",
              a2="Postfach", zip=8001, city="  Zürich  ", swift="UBSWCHZH80A"),
     11: dict(clearing="8390", post="80-151-4", name="Bank Thalwil Genossenschaft",
              a1="Gotthardstrasse 6", a2="", zip=8800, city="Thalwil", swift="RAIFCH22XXX"),
@@ -71,9 +71,9 @@ DEBITORS = {
              a2="", zip=999, city="Bern"),
 }
 CREDITORS = {
-    10: dict(bank=None, post="80-2-5", bankacc="", name="Elektrizitätswerk der Stadt Zürich-Oerlikon",
+    10: dict(bank=None, post="80-2-2", bankacc="", name="Elektrizitätswerk der Stadt Zürich-Oerlikon",
              a1="Postfach", a2="Abteilung Inkasso", zip=8050, city="Zürich"),
-    11: dict(bank=None, post="01-12345-6", bankacc="", name="Gemeindewerke Küsnacht",
+    11: dict(bank=None, post="01-12345-3", bankacc="", name="Gemeindewerke Küsnacht",
              a1="Obere Dorfstrasse 12", a2="", zip=8700, city="Küsnacht ZH"),
     12: dict(bank=10, post="", bankacc="CH9300762011623852957", name="Garage Zürichsee",
              a1="Seestrasse 5", a2="", zip=8800, city="Thalwil"),
@@ -106,14 +106,14 @@ def P(pid, deb, cre, typ, sub, chf, fc=0, in_chf=True, cur="CHF", rcur="CHF", co
 ORDER10 = [
     dict(sod=10, number=1, due="240315", deb=10, cur="CHF", payments=[
         P(101, 10, 10, 1, 111, "100", comm=("Rechnung Nr. 4711", "Łódź ☃ €5", "", ""), salary=True),
-        P(102, 10, 11, 2, 200, "250.5049", ref="21 00000 00003 13947 14300 09017",
+        P(102, 10, 11, 2, 200, "250.50", ref="21 00000 00003 13947 14300 09017",
           ben1="Müller & Söhne"),
-        P(103, 10, 12, 7, 207, "49.005", comm=("Service März", "", "", "")),
+        P(103, 10, 12, 7, 207, "49.01", comm=("Service März", "", "", "")),
     ]),
     dict(sod=11, number=5, due=ZERO_DATE, deb=11, cur="CHF", payments=[
         P(104, 11, 13, 3, 103, "45.5", comm=("Geschenk", "", "", ""), ben1="Anna Weber-Meier",
           ben2="8143 Uetliberg", personal=True),
-        P(105, 11, 14, 4, 141, "0", fc="1234.5678", in_chf=None, cur="EUR", rcur="EUR",
+        P(105, 11, 14, 4, 141, "0", fc="1234.57", in_chf=None, cur="EUR", rcur="EUR",
           country="DE", comm=("Invoice 4711", "", "", "")),
     ]),
     dict(sod=12, number=2, due="240315", deb=10, cur="CHF", payments=[
