@@ -24,13 +24,13 @@ QString orderSql() {
     return QStringLiteral(R"sql(
 INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Address1, BNK_Address2,
                    BNK_ZIP, BNK_City, BNK_SWIFT) VALUES
-    (50, '230', '80-2-5', 'UBS Switzerland AG', 'Bahnhofstrasse 45', '', 8001, 'Zürich', 'UBSWCHZH80A');
+    (50, '230', '80-2-2', 'UBS Switzerland AG', 'Bahnhofstrasse 45', '', 8001, 'Zürich', 'UBSWCHZH80A');
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1,
                       DEB_Address2, DEB_ZIP, DEB_City) VALUES
     (50, 1, 50, '12-3456-7', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
                        CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
-    (50, 1, 50, '01-12345-6', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050, 'Zürich');
+    (50, 1, 50, '01-12345-3', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050, 'Zürich');
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 1);
 INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
     (50, 50, 50, '2024-03-15 00:00:00', 'CHF'), (51, 50, 50, '2024-03-22 00:00:00', 'CHF');

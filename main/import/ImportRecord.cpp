@@ -318,8 +318,9 @@ QString ImportRecord::GetPostAccountNr() const {
     if (m_layout == LayoutEZAG) {
         if (type == 22)
             return modCheck::FormatPostAccountNr(text(73, 9), modCheck::ModeGreenSlip);
+        // A foreign account: an IBAN in its one form, anything else as written.
         if (type == 32)
-            return text(88, 35);
+            return modCheck::PlainIBAN(text(88, 35));
     }
     if (isSAD()) {
         if (type == 5) {
@@ -328,7 +329,7 @@ QString ImportRecord::GetPostAccountNr() const {
             return field.startsWith(QLatin1String("07")) ? QString() : postAccount(field);
         }
         if (type == 12)
-            return text(sad(80, 82), 16);
+            return modCheck::PlainIBAN(text(sad(80, 82), 16));
     }
     return QString();
 }

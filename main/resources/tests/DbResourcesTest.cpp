@@ -496,7 +496,7 @@ TEST(CreateDatabaseTest, KindsHoldTheirDataAndProperties) {
         EXPECT_EQ(c.rows("SELECT Name, Type, Value FROM QL_DatabaseProperties ORDER BY Name"),
                   QList<QStringList>(
                       {{"KR_QLContractPOST", "10", ""}, {"KR_QLVersion", "10", "090000"}}));
-        EXPECT_EQ(c.value("PRAGMA user_version"), "2");
+        EXPECT_EQ(c.value("PRAGMA user_version"), "3");
         EXPECT_EQ(c.value("PRAGMA foreign_key_check"), "<none>");
     }
 }

@@ -436,7 +436,8 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
     put(red, 51, "000000010");
     put(red, 60, "00");
     put(red, 62, "070083900");
-    put(red, 71, "CH93 0076 2011 6238 5295 7");
+    // The IBAN in groups of four, as a file may write it: stored in the one form.
+    put(red, 71, "CH44 3199 9123 0008 8901 2");
     put(red, 126, "Bank im File");
     put(red, 246, "Hans Muster");
     {
@@ -470,7 +471,7 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
                                                     "MAX(PAY_Id) FROM Payments)"),
                                      4));
         EXPECT_EQ(rs->Value(0).toString() + u'|' + rs->Value(1).toString(),
-                  QStringLiteral("Hans Muster|CH93 0076 2011 6238 5295 7"));
+                  QStringLiteral("Hans Muster|CH4431999123000889012"));
     }
 }
 

@@ -57,6 +57,18 @@ protected:
                     "ORDER BY ORD_Id;"_qs);
     }
     QStringList folderEntries() { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+    // Writes order 10, which must be refused with one message before anything is written or
+    // marked; returns the message.
+    QString refusal() {
+        const QStringList before = state();
+        const int shown = answers.count();
+        EXPECT_FALSE(transfer());
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(folderEntries().isEmpty());
+        EXPECT_EQ(answers.count(), shown + 1);
+        return answers.count() == shown + 1 ? answers.last().prompt : QString();
+    }
 };
 
 } // namespace
@@ -187,14 +199,7 @@ TEST_F(DTATransferTest, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythi
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(db.Execute(u"UPDATE Payments SET PAY_ReferenceNr = '"_qs +
                                QString::fromLatin1(c.reference) + u"' WHERE PAY_Id = 101;"_qs));
-        const QStringList before = state();
-        const int shown = answers.count();
-        EXPECT_FALSE(transfer());
-        EXPECT_EQ(state(), before);
-        EXPECT_FALSE(QFile::exists(path));
-        EXPECT_TRUE(folderEntries().isEmpty());
-        ASSERT_EQ(answers.count(), shown + 1);
-        const QString prompt = answers.last().prompt;
+        const QString prompt = refusal();
         EXPECT_TRUE(prompt.contains(QString::fromLatin1(c.reference))) << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(u"101"_qs)) << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(QString::fromUtf8("Elektrizitätswerk")))
@@ -250,14 +255,7 @@ TEST_F(DTATransferTest,
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(db.Execute(QString::fromUtf8(c.setup)));
-        const QStringList before = state();
-        const int shown = answers.count();
-        EXPECT_FALSE(transfer());
-        EXPECT_EQ(state(), before);
-        EXPECT_FALSE(QFile::exists(path));
-        EXPECT_TRUE(folderEntries().isEmpty());
-        ASSERT_EQ(answers.count(), shown + 1);
-        const QString prompt = answers.last().prompt;
+        const QString prompt = refusal();
         for (const char* named : {c.payment, c.found, c.payee})
             EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
         ASSERT_TRUE(db.Execute(QString::fromUtf8(c.undo)));

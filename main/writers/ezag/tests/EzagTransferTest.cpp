@@ -38,6 +38,18 @@ protected:
         return out;
     }
 
+    // Writes order 10 to file, which must be refused with one message before anything is
+    // written or marked; returns the message.
+    QString refusal(const QString& file) {
+        const QStringList before = snapshot();
+        ScopedMessageAnswers answers;
+        EXPECT_FALSE(transfer(file, 10));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
+        EXPECT_EQ(answers.count(), 1);
+        return answers.count() == 1 ? answers.last().prompt : QString();
+    }
+
     QString lastError;
 };
 
@@ -297,13 +309,7 @@ TEST_F(EzagTransfer, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythingI
         exec(QStringLiteral("UPDATE Payments SET PAY_ReferenceNr = '%1' WHERE PAY_Id = 102")
                  .arg(QString::fromLatin1(c.reference)));
         const QString file = outFile(QStringLiteral("o10.txt"));
-        const QStringList before = snapshot();
-        ScopedMessageAnswers answers;
-        EXPECT_FALSE(transfer(file, 10));
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
-        ASSERT_EQ(answers.count(), 1);
-        const QString prompt = answers.last().prompt;
+        const QString prompt = refusal(file);
         EXPECT_TRUE(prompt.contains(QString::fromLatin1(c.reference))) << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(QStringLiteral("102"))) << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(QString::fromUtf8("Müller & Söhne"))) << prompt.toStdString();
@@ -358,13 +364,7 @@ TEST_F(EzagTransfer, AThirdDecimalOrAnAccountFailingItsCheckStopsTheOrderBeforeA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QString::fromUtf8(c.setup));
-        const QStringList before = snapshot();
-        ScopedMessageAnswers answers;
-        EXPECT_FALSE(transfer(file, 10));
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
-        ASSERT_EQ(answers.count(), 1);
-        const QString prompt = answers.last().prompt;
+        const QString prompt = refusal(file);
         for (const char* named : {c.payment, c.found, c.payee})
             EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
         exec(QString::fromUtf8(c.undo));
