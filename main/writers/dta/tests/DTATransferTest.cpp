@@ -3,6 +3,7 @@
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
+#include "WriterRefusalCase.h"
 #include "WriterTexts.h"
 #include "clsDTATransfer.h"
 #include "clsDatabase.h"
@@ -214,14 +215,7 @@ TEST_F(DTATransferTest, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythi
 TEST_F(DTATransferTest,
        AThirdDecimalOrAnAccountFailingItsCheckStopsTheOrderBeforeAnythingIsWritten) {
     // Records by debit bank, then due date: 103 to 105 (UBS), then 106, 102, 101, 108, 109.
-    const struct {
-        const char* what;
-        const char* setup;
-        const char* undo;
-        const char* payment;
-        const char* found; // as the message names it
-        const char* payee;
-    } cases[] = {
+    const WriterRefusalCase cases[] = {
         {"third decimal in francs", "UPDATE Payments SET PAY_AmountCHF = 10.125 WHERE PAY_Id = 103",
          "UPDATE Payments SET PAY_AmountCHF = 1234.57 WHERE PAY_Id = 103", "103", "10.125",
          "Garage Zürichsee"},

@@ -5,6 +5,7 @@
 #include "EzagTestSupport.h"
 #include "ScopedMessageAnswers.h"
 #include "Variant.h"
+#include "WriterRefusalCase.h"
 #include "clsEZAGTransfer.h"
 
 #include <QDate>
@@ -319,14 +320,7 @@ TEST_F(EzagTransfer, EsrReferenceThatIsNoReferenceNumberIsRefusedBeforeAnythingI
 }
 
 TEST_F(EzagTransfer, AThirdDecimalOrAnAccountFailingItsCheckStopsTheOrderBeforeAnythingIsWritten) {
-    const struct {
-        const char* what;
-        const char* setup;
-        const char* undo;
-        const char* payment;
-        const char* found; // as the message names it
-        const char* payee;
-    } cases[] = {
+    const WriterRefusalCase cases[] = {
         {"third decimal in francs", "UPDATE Payments SET PAY_AmountCHF = 10.125 WHERE PAY_Id = 101",
          "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", "101", "10.125",
          "Elektrizitätswerk der Stadt Zürich-Oerlikon"},
