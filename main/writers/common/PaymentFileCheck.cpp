@@ -13,14 +13,29 @@ void RequireCents(Currency vcurAmount, const QString& vstrPayee) {
                                  {vcurAmount.toString(), vstrPayee}));
 }
 
-const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& vstrPayee) {
-    if (modCheck::AccountPassesCheck(vstrAccount.trimmed()))
-        return vstrAccount;
+namespace {
+
+[[noreturn]] void refuseAccount(const QString& account, const QString& payee) {
     throw AppError(0, writerText(22155,
                                  "The account %1 of the payment to %2 fails its check (the "
                                  "IBAN's check digits or the postal account's check digit); the "
                                  "bank would refuse the file.",
-                                 {vstrAccount.trimmed(), vstrPayee}));
+                                 {account.trimmed(), payee}));
+}
+
+} // namespace
+
+const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& vstrPayee) {
+    if (!modCheck::AccountPassesCheck(vstrAccount.trimmed()))
+        refuseAccount(vstrAccount, vstrPayee);
+    return vstrAccount;
+}
+
+const QString& RequireCheckedParticipant(const QString& vstrParticipant, const QString& vstrPayee) {
+    QString number = vstrParticipant.trimmed();
+    if (!modCheck::CheckPostAccountNr(number, modCheck::ModeEsrSlip))
+        refuseAccount(vstrParticipant, vstrPayee);
+    return vstrParticipant;
 }
 
 QString PayeeName(const QString& vstrBeneficiary, const QString& vstrCreditorName) {

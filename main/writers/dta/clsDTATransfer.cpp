@@ -326,7 +326,8 @@ bool clsDTATransfer::TransferESRPayment() {
     SetMoney(QDateTime(), column(PAY_AmountCHF).toCurrency());
     m_builder->ProcessingDay(dueDate());
     setDebitorAndBookingText();
-    const QString participant = FormatESRParticipant(account(CRE_PostAccountNr));
+    const QString participant =
+        FormatESRParticipant(RequireCheckedParticipant(text(CRE_PostAccountNr), payee()));
     const QString beneficiary = text(PAY_Beneficiary1);
     if (!QStringView(beneficiary).trimmed().isEmpty())
         m_builder->Creditor(participant, beneficiary, QString(), QString(), text(PAY_Beneficiary2));

@@ -325,9 +325,8 @@ QString clsEZAGTransfer::account(std::string_view name) {
 
 Currency clsEZAGTransfer::countAmount(Currency value) {
     RequireCents(value, payee());
-    const Currency shown = value;
-    m_total += shown;
-    return shown;
+    m_total += value;
+    return value;
 }
 
 // ---- Records ----
@@ -472,8 +471,8 @@ bool clsEZAGTransfer::WriteTransaction28() {
     paymentHead(28, false, text("PAY_CurrencyCode"), shown, QStringLiteral("CHF"),
                 QStringLiteral("CH"));
     blanks(2);
-    ident(PackESRParticipantNr(account("CRE_PostAccountNr")), 9, QStringLiteral("0"), 1, 20037,
-          "ESR participant number");
+    ident(PackESRParticipantNr(RequireCheckedParticipant(text("CRE_PostAccountNr"), payee())), 9,
+          QStringLiteral("0"), 1, 20037, "ESR participant number");
     ident(modCheck::RemoveChar(reference, u' '), 27, QStringLiteral("0"), 0, 20021,
           "reference number");
     const Variant booking = column("BOK_Text");

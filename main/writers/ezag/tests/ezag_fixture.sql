@@ -22,7 +22,7 @@ INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_
     (14, 1, 12, 'DE-POST-77', 'DE89370400440532013000', 'Lieferant GmbH', 'Hauptstraße 1', '', 0, 'München', -1),
     (15, 1, 11, '', 'CH4431999123000889012', 'Schreinerei Brändli', 'Werkstrasse 9', '', 8800, 'Thalwil', 0),
     (16, 1, 13, '', 'FR7630006000011234567890189', 'Société Générale des Eaux de la Région Parisienne', 'Rue Lafayette 1', '', 0, 'Paris', -1),
-    (17, 1, NULL, '12345', '', 'Verein Ost', '', '', 9000, 'St. Gallen', 0);
+    (17, 1, NULL, '12347', '', 'Verein Ost', '', '', 9000, 'St. Gallen', 0);
 
 INSERT INTO BookingTexts (BOK_Id, BOK_ClientId, BOK_Text) VALUES (10, 1, 'Wasser Q1');
 

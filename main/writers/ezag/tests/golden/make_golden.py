@@ -86,7 +86,7 @@ CREDITORS = {
     16: dict(bank=13, post="", bankacc="FR7630006000011234567890189",
              name="Société Générale des Eaux de la Région Parisienne", a1="Rue Lafayette 1", a2="",
              zip=0, city="Paris"),
-    17: dict(bank=None, post="12345", bankacc="", name="Verein Ost", a1="", a2="", zip=9000,
+    17: dict(bank=None, post="12347", bankacc="", name="Verein Ost", a1="", a2="", zip=9000,
              city="St. Gallen"),
 }
 BOOKING = {10: "Wasser Q1"}
