@@ -126,6 +126,13 @@ Currency AmountValue(const Variant& vvntAmount);
 // largest Currency (922'337'203'685'477: no room left to round it) and for anything else
 // ("12,5,0", "12a").
 std::optional<Currency> ReadAmountText(const QString& vstrText);
+// The amounts a payment stays below, wherever it comes from (a slip, an imported file): in
+// francs, and in any other currency.
+inline constexpr Currency AmountLimitCHF = Currency::fromRaw(1'000'000'000LL * Currency::Scale);
+inline constexpr Currency AmountLimitForeign =
+    Currency::fromRaw(100'000'000'000LL * Currency::Scale);
+// True when the amount reaches the limit of its currency ("CHF" for francs).
+bool AmountBeyondLimit(const QString& vstrCurrencyCode, Currency vcurAmount);
 
 // ---- Execution dates ----
 

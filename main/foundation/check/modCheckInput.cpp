@@ -170,8 +170,8 @@ void FilterAmountKey(const QString& vstrText, int vintCaret, int& rintKeyAscii, 
     if (rintKeyAscii == KeyBackspace)
         return;
     const QChar separator = DecimalSeparatorChar();
-    const bool point = rintKeyAscii == '.' || rintKeyAscii == ',' ||
-                       rintKeyAscii == int(separator.unicode());
+    const bool point =
+        rintKeyAscii == '.' || rintKeyAscii == ',' || rintKeyAscii == int(separator.unicode());
     const bool group = isApostrophe(QChar(char16_t(rintKeyAscii)));
     if (!isDigitKey(rintKeyAscii) && !point && !group) {
         rintKeyAscii = 0;
@@ -242,6 +242,11 @@ std::optional<Currency> ReadAmountText(const QString& vstrText) {
     if (auto parsed = Currency::parse(text, DecimalSeparatorChar(), groupingChar()))
         return inRange(parsed);
     return inRange(typedAmount(text));
+}
+
+bool AmountBeyondLimit(const QString& vstrCurrencyCode, Currency vcurAmount) {
+    return vcurAmount >=
+           (vstrCurrencyCode == QLatin1String("CHF") ? AmountLimitCHF : AmountLimitForeign);
 }
 
 QString FormatAmount(const Variant& vvntAmount) {

@@ -59,9 +59,9 @@ bool AmountMissingOrWrong(const QString& amountText, bool isTemplate) {
 }
 
 int AmountLimitError(const QString& currencyCode, Currency amount) {
-    if (currencyCode == QLatin1String("CHF"))
-        return amount >= Currency::fromUnits(1000000000) ? ErrChfLimit : 0;
-    return amount >= Currency::fromUnits(100000000000LL) ? ErrForeignLimit : 0;
+    if (!modCheck::AmountBeyondLimit(currencyCode, amount))
+        return 0;
+    return currencyCode == QLatin1String("CHF") ? ErrChfLimit : ErrForeignLimit;
 }
 
 QString NameKeyCriterion(const QString& name, const QString& address1, const QString& address2,
