@@ -2,8 +2,11 @@
 // Every question the import asks about a record, asked of one record under every sub-type
 // the names depend on. The answers hold what the readers rely on: a payment kind the
 // database knows, a real day or none, an amount that is not negative, texts without the
-// blanks the fields are padded with.
+// blanks the fields are padded with, and texts without a control character unless the file
+// check refuses the record for it.
 
+#include "FileText.h"
+#include "FuzzText.h"
 #include "ImportRecord.h"
 
 #include <cstdio>
@@ -21,6 +24,30 @@ inline void trimmedText(const QString& text, const char* what) {
     if (text.startsWith(u' ') || text.endsWith(u' '))
         fail(what);
 }
+
+// A text the import could store: a control character in it comes only from a record the file
+// check refuses.
+class StoredTexts {
+public:
+    explicit StoredTexts(const QByteArray& record)
+        : m_refused(FileText::FindControlByte(record) >= 0) {}
+    const QString& operator()(const QString& text) const {
+        if (!m_refused && fuzztext::holdsControl(text))
+            fail("a text with a control character from a record the file check passes");
+        return text;
+    }
+    void operator()(const std::optional<QString>& text) const {
+        if (text)
+            (*this)(*text);
+    }
+    template <size_t N> void operator()(const std::array<QString, N>& lines) const {
+        for (const QString& line : lines)
+            (*this)(line);
+    }
+
+private:
+    bool m_refused;
+};
 
 inline void askEverything(ImportLayout::Layout layout, const QByteArray& bytes) {
     ImportRecord record(layout, bytes);
@@ -40,39 +67,44 @@ inline void askEverything(ImportLayout::Layout layout, const QByteArray& bytes) 
         fail("a negative amount");
     (void)record.GetPaymentNumber();
     (void)record.GetSalaryFlag();
-    (void)record.GetESRParticipantNr();
-    (void)record.GetPostAccountNr();
-    (void)record.GetCreditorBankAccountNr(true);
-    trimmedText(record.GetCreditorBankAccountNr(false), "an account with padding");
+    const StoredTexts stored(bytes);
+    stored(record.GetESRParticipantNr());
+    stored(record.GetPostAccountNr());
+    stored(record.GetCreditorBankAccountNr(true));
+    trimmedText(stored(record.GetCreditorBankAccountNr(false)), "an account with padding");
     (void)record.IsBankBySWIFT();
-    trimmedText(record.GetBankSWIFT(), "a SWIFT code with padding");
-    (void)record.GetBankClearingNr();
-    (void)record.GetCurrencyCandidate(false);
-    (void)record.GetCurrencyCandidate(true);
-    (void)record.GetCountryCandidate();
-    (void)record.GetDebitAccountNr(false);
-    (void)record.GetDebitAccountNr(true);
-    (void)record.GetReferenceField();
-    (void)record.GetInstructions();
+    trimmedText(stored(record.GetBankSWIFT()), "a SWIFT code with padding");
+    stored(record.GetBankClearingNr());
+    stored(record.GetCurrencyCandidate(false));
+    stored(record.GetCurrencyCandidate(true));
+    stored(record.GetCountryCandidate());
+    stored(record.GetDebitAccountNr(false));
+    stored(record.GetDebitAccountNr(true));
+    stored(record.GetReferenceField());
+    stored(record.GetInstructions().lines);
     for (int16_t payType = 1; payType <= 7; ++payType) {
         (void)record.GetPersonalDelivery(payType);
-        (void)record.GetCommunications(payType);
+        const ImportRecord::Communications c = record.GetCommunications(payType);
+        stored(c.bookingText);
+        stored(c.lines);
     }
     for (int16_t sub :
          {int16_t(0), subType, int16_t(111), int16_t(113), int16_t(211), int16_t(213)}) {
         record.SetSubType(sub);
-        trimmedText(record.GetCreditorName(), "a name with padding");
-        (void)record.GetCreditorAddress1();
-        (void)record.GetCreditorAddress2();
-        (void)record.GetCreditorLocation();
-        trimmedText(record.GetBankName(), "a bank name with padding");
-        (void)record.GetBankAddress1();
-        (void)record.GetBankAddress2();
-        (void)record.GetBankLocation();
-        (void)record.GetBeneficiaryLines();
+        trimmedText(stored(record.GetCreditorName()), "a name with padding");
+        stored(record.GetCreditorAddress1());
+        stored(record.GetCreditorAddress2());
+        stored(record.GetCreditorLocation());
+        trimmedText(stored(record.GetBankName()), "a bank name with padding");
+        stored(record.GetBankAddress1());
+        stored(record.GetBankAddress2());
+        stored(record.GetBankLocation());
+        const ImportRecord::BeneficiaryLines beneficiary = record.GetBeneficiaryLines();
+        stored(beneficiary.line1);
+        stored(beneficiary.line2);
         for (int16_t line = 0; line <= 5; ++line) {
-            (void)record.GetDTACreditorLine(line);
-            (void)record.GetDTABankLine(line);
+            stored(record.GetDTACreditorLine(line));
+            stored(record.GetDTABankLine(line));
         }
     }
 }

@@ -1,9 +1,11 @@
 // A payment-order file imported whole into a database of the test data: either every payment
 // record of the file becomes an ordered payment, or no row of any table changes; the database
 // passes its integrity check either way. Each input runs inside a transaction that is rolled
-// back afterwards, so every input meets the same database.
+// back afterwards, so every input meets the same database. No text stored holds a control
+// character.
 
 #include "CExternalOrders.h"
+#include "FuzzText.h"
 #include "ImportLayout.h"
 #include "ImportRecord.h"
 #include "JetDatabase.h"
@@ -80,6 +82,27 @@ struct Setup {
             hash.addData("#");
         }
         return hash.result();
+    }
+
+    // A text of a row of the tables an import fills holds a control character.
+    bool controlStored() {
+        bool found = false;
+        for (const char* table : {"Payments", "Orders", "SubOrders", "Creditors", "Banks",
+                                  "BookingTexts", "Beneficiaries"}) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QByteArray("SELECT * FROM ") + table;
+            if (sqlite3_prepare_v2(handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                fail("a table cannot be read");
+            while (!found && sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    if (sqlite3_column_type(st, i) == SQLITE_TEXT &&
+                        fuzztext::holdsControl(QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                            sqlite3_column_bytes(st, i))))
+                        found = true;
+            sqlite3_finalize(st);
+        }
+        return found;
     }
 
     int64_t scalar(const char* sql) {
@@ -161,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("an imported file left payments staged");
         if (ordered != paymentRecords(bytes))
             fail("an imported file did not import every payment record");
+        if (s.controlStored())
+            fail("an imported file stored a control character");
     }
     if (!s.intact())
         fail("the database fails its integrity check");

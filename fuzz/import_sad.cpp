@@ -18,16 +18,19 @@ void askSAD(ImportLayout::Layout layout, const QByteArray& bytes) {
         importfuzz::fail("a foreign payment that is no payment abroad");
     if (record.GetSADCurrencyNumber() < 0)
         importfuzz::fail("a negative currency number");
-    importfuzz::trimmedText(record.GetSADCountryField(), "a country field with padding");
+    const importfuzz::StoredTexts stored(bytes);
+    importfuzz::trimmedText(stored(record.GetSADCountryField()), "a country field with padding");
     for (bool threeDecimals : {false, true})
         if (const auto amounts = record.GetSADAmounts(threeDecimals);
             amounts && (amounts->chf.isNegative() || amounts->foreign.isNegative()))
             importfuzz::fail("a negative SAD amount");
     record.SetSubType(subType);
     const ImportRecord::BeneficiaryLines lines = record.GetBeneficiaryLines();
-    importfuzz::trimmedText(lines.line1, "an in-favour-of line with padding");
-    importfuzz::trimmedText(lines.line2, "an in-favour-of location with padding");
+    importfuzz::trimmedText(stored(lines.line1), "an in-favour-of line with padding");
+    importfuzz::trimmedText(stored(lines.line2), "an in-favour-of location with padding");
     const ImportRecord::Communications c = record.GetCommunications(kind);
+    stored(c.bookingText);
+    stored(c.lines);
     if (c.count < 0 || c.count > 4)
         importfuzz::fail("more communication lines than a payment has");
 }

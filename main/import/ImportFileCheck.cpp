@@ -1,5 +1,6 @@
 #include "ImportFileCheck.h"
 
+#include "FileText.h"
 #include "ImportRecord.h"
 
 using ImportLayout::LayoutDTA;
@@ -35,15 +36,11 @@ QString segmentText(int n) {
     return QString::number(n).rightJustified(2, u'0');
 }
 
-bool isControl(uint8_t c) {
-    return c < 0x20 || c == 0x7F;
-}
-
 // The text of a field as a message shows it: control bytes as dots.
 QString shownText(QByteArrayView bytes) {
     QByteArray out = bytes.toByteArray();
     for (char& c : out)
-        if (isControl(uint8_t(c)))
+        if (FileText::IsControlByte(uint8_t(c)))
             c = '.';
     return ImportLayout::FromFileText(out);
 }
@@ -115,23 +112,10 @@ bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText,
 }
 
 bool ImportFileCheck::controlBytes(QByteArrayView bytes) {
-    // Records almost never hold one: blocks are tested whole (a loop the compiler vectorises),
-    // and the byte is looked for only in the block that has it.
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    constexpr qsizetype Block = 32;
-    qsizetype from = 0;
-    for (; from + Block <= bytes.size(); from += Block) {
-        unsigned any = 0;
-        for (qsizetype k = 0; k < Block; ++k)
-            any |= unsigned(data[from + k] < 0x20) | unsigned(data[from + k] == 0x7F);
-        if (any)
-            break;
-    }
-    for (qsizetype i = from; i < bytes.size(); ++i)
-        if (isControl(data[i]))
-            return fail(MsgControlByte,
-                        {decimal(m_records), decimal(uint8_t(bytes[i])), decimal(i + 1)});
-    return true;
+    const qsizetype at = FileText::FindControlByte(bytes);
+    if (at < 0)
+        return true;
+    return fail(MsgControlByte, {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)});
 }
 
 void ImportFileCheck::utf8(QByteArrayView bytes) {
@@ -314,7 +298,8 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
     const int total = ezag ? 97 : 98;
     const int at = m_layout == LayoutSAD128 ? 2 : 0; // SAD 128 fields lie two further on
     if (type == header) {
-        if (ezag && m_groupOpen)
+        // A group that lost its total record (and payments before it) ends here.
+        if (m_groupOpen)
             return fail(MsgGroupWithoutTotal, {decimal(m_records)});
         m_groupOpen = true;
         m_anyHeader = true;
@@ -323,9 +308,14 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_sum = Currency();
         m_sumOverflow = false;
         if (!ezag) {
-            // The payments follow the header's number, or are numbered from 1.
+            // The payments follow the header's number, or are numbered from 1 when it is blank.
             const QByteArrayView field = recordField(record, 38 + at, 6);
-            m_lastSequence = ImportRecord::AllDigits(field) ? ImportRecord::NumericValue(field) : 0;
+            if (ImportRecord::AllDigits(field))
+                m_lastSequence = ImportRecord::NumericValue(field);
+            else if (ImportRecord::TrimmedView(field).isEmpty())
+                m_lastSequence = 0;
+            else
+                return fail(MsgFieldUnreadable, {decimal(m_records), QString()}, FieldSequence, 2);
         }
         return true;
     }
@@ -337,8 +327,10 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
     if (type == total) {
         m_groupOpen = false;
         m_afterTotal = true;
+        // SAD totals have no count or sum: their number, the next after the last payment's,
+        // tells that no payment is missing at the end.
         if (!ezag)
-            return true;
+            return sequence(recordField(record, 38 + at, 6), 6);
         const QByteArrayView countField = recordField(record, 54, 6);
         if (!ImportRecord::AllDigits(countField) ||
             ImportRecord::NumericValue(countField) != m_groupCount) {
@@ -358,7 +350,6 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
                                          m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
         return true;
     }
-    // SAD totals have no count or sum: the sequence numbers are the only guard.
     if (!ezag && !sequence(recordField(record, 38 + at, 6), 6))
         return false;
     return paymentFields(record);

@@ -1,12 +1,13 @@
 #pragma once
 // The whole file checked before any payment of it is staged: every record complete and where
 // it should be (DTA and SAD 128 segments in order, fixed-length records beginning where a
-// record begins), sequence numbers consecutive from the first, totals and counts as the total
-// records give them, amounts as written (no more than two decimals, not zero), the fields of
-// every payment as ImportRecord::CheckFields wants them, at least one payment, and no control
-// bytes. A file that passes can still be refused by the readers for its values (an unknown debit
-// account, a currency the program does not know); a file that fails is refused before anything
-// changes. Pure logic over the records' bytes.
+// record begins), groups closed by their total before the next header, sequence numbers
+// consecutive from the first (a SAD total record's too), totals and counts as the total records
+// give them, amounts as written (no more than two decimals, not zero, within a typed payment's
+// limits), the fields of every payment as ImportRecord::CheckFields wants them, at least one
+// payment, and no control bytes (FileText). A file that passes can still be refused by the
+// readers for its values (an unknown debit account, a currency the program does not know); a
+// file that fails is refused before anything changes. Pure logic over the records' bytes.
 
 #include "Currency.h"
 #include "ImportLayout.h"
@@ -47,10 +48,12 @@ public:
         MsgNoHeader = 22144,
         MsgCutInFirstRecord = 22145,
         MsgNoPayments = 22146,
+        MsgAmountLimit = 22155,
     };
     // Field names of the string table.
     static constexpr int16_t FieldAmount = 22181;
     static constexpr int16_t FieldTotal = 22136;
+    static constexpr int16_t FieldSequence = 22154;
     static constexpr int16_t FieldCurrency = 22183;
     static constexpr int16_t FieldAccount = 22147;
     static constexpr int16_t FieldPostAccount = 22148;

@@ -891,16 +891,21 @@ std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThr
 
 int16_t ImportRecord::ReadAmount(Currency& rcurAmount) const {
     rcurAmount = Currency();
+    int16_t read = ImportFileCheck::MsgFieldUnreadable;
     if (m_layout == LayoutDTA) {
         // "units,decimals" whatever the user's locale writes. Foreign payments and cheques
         // have a field of 15 characters.
         const int16_t type = GetTransactionType();
-        return ImportFileCheck::ParseDTAAmount(raw(103, type == 830 || type == 832 ? 15 : 12),
+        read = ImportFileCheck::ParseDTAAmount(raw(103, type == 830 || type == 832 ? 15 : 12),
                                                rcurAmount);
+    } else if (m_layout == LayoutEZAG) {
+        read = ImportFileCheck::ParseUnits(raw(54, 11), raw(65, 2), rcurAmount);
     }
-    if (m_layout == LayoutEZAG)
-        return ImportFileCheck::ParseUnits(raw(54, 11), raw(65, 2), rcurAmount);
-    return ImportFileCheck::MsgFieldUnreadable;
+    // The limits of a typed payment; the currency is looked at only for an amount that large.
+    if (!read && rcurAmount >= modCheck::AmountLimitCHF &&
+        modCheck::AmountBeyondLimit(GetCurrencyCandidate(false).toUpper(), rcurAmount))
+        return ImportFileCheck::MsgAmountLimit;
+    return read;
 }
 
 std::optional<Currency> ImportRecord::GetAmount() const {

@@ -82,7 +82,7 @@ public:
     std::optional<Currency> GetAmount() const;
     // The amount of a DTA or EZAG payment as the file check and the reader both take it: 0,
     // or the message of the fault (ImportFileCheck: unreadable, more than two decimals, zero,
-    // the amount then set to zero).
+    // the amount then set to zero; beyond the limit a typed payment has in its currency).
     int16_t ReadAmount(Currency& rcurAmount) const;
 
     // A field of a payment record that the import refuses whatever the rest says: an account

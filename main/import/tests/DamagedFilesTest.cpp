@@ -165,6 +165,25 @@ QByteArray withFields(QByteArray record, std::initializer_list<std::pair<int, QB
     return record;
 }
 
+// A record with one byte put at a 1-based position.
+QByteArray withByte(QByteArray record, int position, char byte) {
+    record[position - 1] = byte;
+    return record;
+}
+
+// DTA: a payment abroad in euros to a sound IBAN, numbered n.
+QByteArray euro830(int n, const QByteArray& amount) {
+    return dtaRecord("830", 4).put({{21, "00000"},
+                                    {44, QByteArray::number(n).rightJustified(5, '0')},
+                                    {70, "CH2300700110012345678"},
+                                    {94, "240320"},
+                                    {100, "EUR"},
+                                    {103, amount},
+                                    {259, "D"},
+                                    {387, "/C/AT611904300234573201"},
+                                    {411, "Lieferant GmbH"}});
+}
+
 // EZAG payments to an account: to a postal account (22; with a bank account, through the
 // bank's postal account), and to a bank account at home (27) or abroad (37).
 QByteArray postalPayment(int n, const QByteArray& account, const QByteArray& bankAccount = "") {
@@ -209,9 +228,10 @@ QByteArray segment128(int n, std::initializer_list<std::pair<int, QByteArray>> f
     s.put(fields);
     return s;
 }
-QByteArray sadHeader128() {
-    return segment128(1,
-                      {{3, "032"}, {6, "240321"}, {12, "000000"}, {18, "800123456"}, {38, "00"}});
+QByteArray sadHeader128(const QByteArray& number = "      ") {
+    return segment128(
+        1,
+        {{3, "032"}, {6, "240321"}, {12, "000000"}, {18, "800123456"}, {38, "00"}, {40, number}});
 }
 // A postal payment instruction: reordered 01 and 02, and the in-favour-of segment 03.
 QByteArray sadOrder128(int n, const QByteArray& name = "Anna Weber") {
@@ -224,8 +244,10 @@ QByteArray sadOrder128(int n, const QByteArray& name = "Anna Weber") {
            segment128(2, {{3, name}, {93, "814300"}, {99, "Stallikon"}}) +
            segment128(3, {{3, "Anna Weber-Meier"}, {93, "814300"}, {99, "Uetliberg"}});
 }
-QByteArray sadTotal128() {
-    return segment128(1, {{3, "032"}, {38, "98"}});
+// The total record, numbered the next after the last payment.
+QByteArray sadTotal128(int n) {
+    return segment128(1,
+                      {{3, "032"}, {38, "98"}, {40, QByteArray::number(n).rightJustified(6, '0')}});
 }
 
 // SAD 700: every record begins with "036".
@@ -235,9 +257,9 @@ RecordBytes sad700(const QByteArray& type, int n) {
                                  {36, type},
                                  {38, QByteArray::number(n).rightJustified(6, '0')}});
 }
-QByteArray sadHeader700() {
+QByteArray sadHeader700(const QByteArray& number = "      ") {
     return RecordBytes(700).put(
-        {{1, "036"}, {4, "240320"}, {10, "000000"}, {16, "800123456"}, {36, "00"}});
+        {{1, "036"}, {4, "240320"}, {10, "000000"}, {16, "800123456"}, {36, "00"}, {38, number}});
 }
 QByteArray sadRed700(int n, const QByteArray& name = "Kraftwerk AG") {
     return sad700("05", n).put({{51, "000000012"},
@@ -368,7 +390,22 @@ TEST_F(DamagedFilesTest, DTA) {
           QStringLiteral("Record 2 of the file: the field \"Amount\" is zero.")},
          {"NUL in a name", closedDTA(p1 + nul + p3),
           QStringLiteral("Record 2 of the file holds a control character (code 0) at "
-                         "position 301.")}});
+                         "position 301.")},
+         // Codes Windows-1252 leaves undefined are read as C1 controls.
+         {"0x8D in a name", closedDTA(p1 + withByte(p2, 301, '\x8d') + p3),
+          QStringLiteral("Record 2 of the file holds a control character (code 141) at "
+                         "position 301.")},
+         {"0x8F in a communication", closedDTA(p1 + p2 + withByte(p3, 390, '\x8f')),
+          QStringLiteral("Record 3 of the file holds a control character (code 143) at "
+                         "position 390.")},
+         // The limits of a typed payment: 999,999,999.95 francs, 99,999,999,999.99 otherwise.
+         {"827 above the largest amount", closedDTA(p1 + payment827(2, "1000000000,0") + p3),
+          QStringLiteral("Record 2 of the file: the amount in the field \"Amount\" is above the "
+                         "largest amount a payment may have.")},
+         {"830 in euros above the largest amount",
+          closedDTA(p1 + p2 + euro830(3, "999999999999,9")),
+          QStringLiteral("Record 3 of the file: the amount in the field \"Amount\" is above the "
+                         "largest amount a payment may have.")}});
 }
 
 TEST_F(DamagedFilesTest, EZAG) {
@@ -465,7 +502,14 @@ TEST_F(DamagedFilesTest, EZAG) {
             QStringLiteral("Record 3 of the file: the field \"Amount\" is zero.")},
            {"NUL in a name", closedGroup({p1, nul}),
             QStringLiteral("Record 3 of the file holds a control character (code 0) at "
-                           "position 131.")}});
+                           "position 131.")},
+           {"0x9D in a name", closedGroup({withByte(p1, 131, '\x9d'), p2}),
+            QStringLiteral("Record 2 of the file holds a control character (code 157) at "
+                           "position 131.")},
+           {"amount above the largest one",
+            closedGroup({p1, paymentRecord(2, "01000000000").replace(64, 2, "00")}),
+            QStringLiteral("Record 3 of the file: the amount in the field \"Amount\" is above "
+                           "the largest amount a payment may have.")}});
 }
 
 TEST_F(DamagedFilesTest, ATotalRecordCountingOnePaymentSaysSoInTheSingular) {
@@ -502,7 +546,7 @@ TEST_F(DamagedFilesTest, ATotalRecordCountingOnePaymentSaysSoInTheSingular) {
 
 TEST_F(DamagedFilesTest, SAD) {
     const QByteArray h = sadHeader128(), o1 = sadOrder128(1), o2 = sadOrder128(2),
-                     t = sadTotal128();
+                     t = sadTotal128(3);
     QByteArray extraByte = o1, missingByte = o1, nul700 = sadRed700(2), extra700 = sadRed700(1);
     extra700.insert(300, ' ');
     extraByte.insert(150, 'X');
@@ -570,7 +614,7 @@ TEST_F(DamagedFilesTest, SAD) {
           QStringLiteral("The file ends after record 2 without a total record")},
          {"no total record", h + o1 + o2,
           QStringLiteral("The file ends after record 3 without a total record")},
-         {"payment after the total record", h + o1 + t + o2,
+         {"payment after the total record", h + o1 + sadTotal128(2) + o2,
           QStringLiteral("Record 4 of the file follows the total record")},
          {"NUL in a name", h + sadOrder128(1, QByteArray("Anna\0Weber", 10)) + o2 + t,
           QStringLiteral("Record 2 of the file holds a control character (code 0) at "
@@ -586,7 +630,46 @@ TEST_F(DamagedFilesTest, SAD) {
                          "decimals.")},
          {"700: control byte in a name", sadHeader700() + sadRed700(1) + nul700 + sad700("98", 3),
           QStringLiteral("Record 3 of the file holds a control character (code 1) at "
+                         "position 131.")},
+         // The last payment lost: only the total's number tells.
+         {"700: last payment missing",
+          sadHeader700("000000") + sadRed700(1) + sadRed700(2) + sadRed700(3) + sad700("98", 5),
+          QStringLiteral("Record 5 of the file has the sequence number \"000005\"; 000004")},
+         {"last payment missing", h + o1 + o2 + sadTotal128(4),
+          QStringLiteral("Record 4 of the file has the sequence number \"000004\"; 000003")},
+         {"total record without a number", h + o1 + o2 + segment128(1, {{3, "032"}, {38, "98"}}),
+          QStringLiteral("Record 4 of the file has the sequence number \"      \"; 000003")},
+         {"first group without its last payment and its total", h + o1 + h + o1 + o2 + t,
+          QStringLiteral("Record 3 of the file begins a new group before")},
+         {"700: first group without its last payment and its total",
+          sadHeader700() + sadRed700(1) + sadRed700(2) + sadHeader700() + sadRed700(1) +
+              sad700("98", 2),
+          QStringLiteral("Record 4 of the file begins a new group before")},
+         {"header number with a letter", sadHeader128("00A000") + o1 + o2 + t,
+          QStringLiteral("Record 1 of the file: the field \"Sequence number\" cannot be read.")},
+         {"700: header number with a letter in the second group",
+          sadHeader700() + sadRed700(1) + sad700("98", 2) + sadHeader700("00A000") + sadRed700(1) +
+              sad700("98", 2),
+          QStringLiteral("Record 4 of the file: the field \"Sequence number\" cannot be read.")},
+         // Codes Windows-1252 leaves undefined are read as C1 controls.
+         {"0x81 in a name", h + sadOrder128(1, "Anna\x81Weber") + o2 + t,
+          QStringLiteral("Record 2 of the file holds a control character (code 129) at "
+                         "position 135.")},
+         {"700: 0x90 in a name",
+          sadHeader700() + sadRed700(1) + sadRed700(2, "Kraft\x90werk") + sad700("98", 3),
+          QStringLiteral("Record 3 of the file holds a control character (code 144) at "
                          "position 131.")}});
+}
+
+TEST_F(DamagedFilesTest, AmountsUpToTheLimitOfATypedPaymentAreImported) {
+    for (const QByteArray& file :
+         {closedDTA(payment827(1, "999999999,95") + payment827(2)),
+          closedGroup({paymentRecord(1, "00999999999").replace(64, 2, "95"), paymentRecord(2)})}) {
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        EXPECT_TRUE(importer.ReadOrder(write(file)))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+    }
 }
 
 TEST_F(DamagedFilesTest, UTF8TextIsReadAsTheLayoutSaysAfterOneWarning) {

@@ -94,8 +94,9 @@ RecordBytes sadForeign(int number, const QByteArray& currency, const QByteArray&
               {97, "DE89370400440532013000"},
               {413, "Invoice 9"}});
 }
-RecordBytes sadTotal() {
-    return RecordBytes(700).put({{1, "036"}, {36, "98"}});
+// The total record, numbered the next after the last payment.
+RecordBytes sadTotal(int number) {
+    return sad("98", number);
 }
 QByteArray joined(std::initializer_list<QByteArray> records, bool lineEnds = false) {
     QByteArray out;
@@ -241,7 +242,7 @@ TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
         const int64_t before = maxPayment();
         QStringList prompts;
         ASSERT_TRUE(import(joined({sadHeader(), sadRed(1), sadESR(2, "Strom M\xe8rz"), sadOrder(3),
-                                   sadForeign(4, "11", "054"), sadTotal()},
+                                   sadForeign(4, "11", "054"), sadTotal(5)},
                                   lineEnds),
                            &prompts))
             << prompts.join(u'\n').toStdString();
@@ -305,7 +306,7 @@ TEST_F(SADImportTest, Records128SpanSeveralSegmentsAndStageOnePaymentEach) {
                                          {53, "000000010"},
                                          {62, "00"}}) +
                              segment(2, {{3, "Nur Adresse"}});
-    const QByteArray total = segment(1, {{38, "98"}});
+    const QByteArray total = segment(1, {{38, "98"}, {40, "000004"}});
     const int64_t before = maxPayment();
     QStringList prompts;
     ASSERT_TRUE(import(header + red + esr + order + total, &prompts))
@@ -333,47 +334,47 @@ TEST_F(SADImportTest, RefusedFilesLeaveTheDatabaseUnchanged) {
         QStringList prompts; // their beginnings, in order
     } cases[] = {
         {"unknown country: 1457 once, then the format message",
-         joined({sadHeader(), sadRed(1), sadForeign(2, "11", "999"), sadTotal()}),
+         joined({sadHeader(), sadRed(1), sadForeign(2, "11", "999"), sadTotal(3)}),
          {QStringLiteral("Unknown country code '999' in payment no. 2!"), format}},
         {"country field of zeros",
-         joined({sadHeader(), sadForeign(1, "11", "000"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "11", "000"), sadTotal(2)}),
          {QStringLiteral("Unknown country code '000'"), format}},
         {"amount 0.00",
-         joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal()}),
+         joined({sadHeader(), sadRed(1), sadRed(2, "000000000", "00"), sadTotal(3)}),
          {QStringLiteral("Record 3 of the file: the field \"Amount\" is zero.")}},
         {"amount of blanks",
-         joined({sadHeader(), sadRed(1, "         ", "  "), sadTotal()}),
+         joined({sadHeader(), sadRed(1, "         ", "  "), sadTotal(2)}),
          {QStringLiteral("Record 2 of the file: the field \"Amount\" cannot be read.")}},
         {"TND amount with a third decimal",
-         joined({sadHeader(), sadForeign(1, "12", "077", "0000000100", "125"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "12", "077", "0000000100", "125"), sadTotal(2)}),
          {QStringLiteral("Record 2 of the file: the field \"Amount\" has more than two "
                          "decimals.")}},
         {"unknown currency number",
-         joined({sadHeader(), sadForeign(1, "99", "054"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "99", "054"), sadTotal(2)}),
          {QStringLiteral("Record 2 of the file: the field \"Currency\" cannot be read.")}},
         {"currency number 0",
-         joined({sadHeader(), sadRed(1), sadForeign(2, "00", "054"), sadTotal()}),
+         joined({sadHeader(), sadRed(1), sadForeign(2, "00", "054"), sadTotal(3)}),
          {QStringLiteral("Record 3 of the file: the field \"Currency\" cannot be read.")}},
         {"currency not offered to the country (CH)",
-         joined({sadHeader(), sadForeign(1, "11", "001"), sadTotal()}),
+         joined({sadHeader(), sadForeign(1, "11", "001"), sadTotal(2)}),
          {QStringLiteral("The currency 'EUR' is not accepted from the postal service "
                          "'Veltlane'!")}},
         {"cash in USD to Germany: not by Veltcash",
          joined({sadHeader(),
                  sad("14", 1).put(
                      {{62, "00000000010"}, {73, "00"}, {75, "13"}, {77, "054"}, {96, "Bar"}}),
-                 sadTotal()}),
+                 sadTotal(2)}),
          {QStringLiteral("The currency 'USD' is not accepted from the postal service "
                          "'Veltcash'!")}},
-        {"first record is no header", joined({sadRed(1), sadHeader(), sadTotal()}), {format}},
+        {"first record is no header", joined({sadRed(1), sadHeader(), sadTotal(1)}), {format}},
         {"header of an unknown account",
-         joined({sadHeader("300987655"), sadRed(1), sadTotal()}),
+         joined({sadHeader("300987655"), sadRed(1), sadTotal(2)}),
          {QStringLiteral("The debit account 30-98765-5 has")}},
         {"record type of another layout",
-         joined({sadHeader(), sad("22", 1), sadTotal()}),
+         joined({sadHeader(), sad("22", 1), sadTotal(2)}),
          {QStringLiteral("Record 2 of the file: the field \"Transaction type\" holds \"22\"")}},
         {"invalid ESR reference",
-         joined({sadHeader(), RecordBytes(sadESR(1, "x")).put(90, "7"), sadTotal()}),
+         joined({sadHeader(), RecordBytes(sadESR(1, "x")).put(90, "7"), sadTotal(2)}),
          {QStringLiteral("Invalid reference number in payment no. 1!"), format}},
         {"characters after the last record",
          joined({sadHeader(), sadRed(1)}) + "036 12",
@@ -400,7 +401,7 @@ TEST_F(SADImportTest, ForeignAmountsThreeDecimalsAndTheCHFFallBack) {
                                // No foreign amount: a CHF payment of the amount at 51.
                                RecordBytes(sadForeign(2, "11", "054", "00000000000", "00"))
                                    .put({{51, "000000300"}, {60, "05"}}),
-                               sadTotal()})));
+                               sadTotal(3)})));
     EXPECT_EQ(rows(QStringLiteral("SELECT PAY_CurrencyCode, PAY_CurrencyCodeRecipient, "
                                   "PAY_AmountInCHF, PAY_AmountCHF, PAY_AmountFC, PAY_CountryCode "
                                   "FROM Payments WHERE PAY_Id>%1 ORDER BY PAY_Id")
@@ -413,7 +414,7 @@ TEST_F(SADImportTest, BookingTextsAreAddedOnceAndCutToTheirWidth) {
     const int texts = rows(QStringLiteral("SELECT COUNT(*) FROM BookingTexts")).value(0).toInt();
     ASSERT_TRUE(
         import(joined({sadHeader(), sadESR(1, "Gas Mai"), sadESR(2, "Gas Mai"), sadESR(3, "Strom"),
-                       sadESR(4, "Nebenkosten Wohnung 3"), sadTotal()})));
+                       sadESR(4, "Nebenkosten Wohnung 3"), sadTotal(5)})));
     EXPECT_EQ(rows(QStringLiteral("SELECT BOK_Id, BOK_Text, BOK_ClientId FROM Payments INNER "
                                   "JOIN BookingTexts ON PAY_BookingTextId=BOK_Id WHERE PAY_Id>%1 "
                                   "ORDER BY PAY_Id")

@@ -451,6 +451,7 @@ TEST_F(ImportDialogsTest, TheImportAsksThroughTheDialogs) {
         QByteArray sadTotal(700, ' ');
         put(sadTotal, 1, "036");
         put(sadTotal, 36, "98");
+        put(sadTotal, 38, "000002");
         ASSERT_TRUE(import.ReadOrder(write("b.sad", header + red + sadTotal)))
             << prompts().join(u'\n').toStdString();
         EXPECT_EQ(bank.count(), 1);
