@@ -1,7 +1,9 @@
 // V11 credit files as downloaded or chosen on disk. An accepted file must consist of records
-// that take apart again the same way, with their fields inside the layout's limits; a refused
-// file names a record or fails the file check, and nothing is half read.
+// that take apart again the same way, with their fields inside the layout's limits (a reference
+// of digits only, texts without a control character); a refused file names a record or fails
+// the file check, and nothing is half read.
 
+#include "FuzzText.h"
 #include "V11File.h"
 
 #include <QByteArray>
@@ -52,10 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char ch : r.raw.mid(12, 27))
                 if (ch != ' ' && (ch < '0' || ch > '9'))
                     fail("a reference with other than digits and blanks", r.raw);
-            for (const QString& text : {r.transmitReference, r.rejectCode})
-                for (QChar ch : text)
-                    if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
-                        fail("a text field with a control character", r.raw);
+            // Every digit of the field, the leading zeros gone: no digit lost, nothing added.
+            QByteArray digits = r.raw.mid(12, 27).replace(' ', QByteArray());
+            while (digits.startsWith('0'))
+                digits.remove(0, 1);
+            if (r.referenceNr != QString::fromLatin1(digits))
+                fail("a stored reference that is not the field's digits", r.raw);
+            for (const QString& text : {r.transmitReference, r.rejectCode, r.transactionType,
+                                        r.microFilmNr, r.participant})
+                if (fuzztext::holdsControl(text))
+                    fail("a text field with a control character", r.raw);
             if (!r.dueDate.isValid() || !r.transmitDate.isValid() || !r.confirmDate.isValid() ||
                 r.amount > limit || r.amount < -limit || r.transactionType.size() != 3 ||
                 r.referenceNr.size() > 27 || r.microFilmNr.size() > 9)

@@ -1,9 +1,12 @@
 // V11 credit files stored into the database as the reader's dialog does: the file check, the
 // pre-scan and the store pass on a real database file. An accepted file stores every new group
-// whole and nothing else; a refused file stores nothing, also when its records reach the store
-// pass without the file check; the table stays sound. Each input starts from the same rows.
+// whole and nothing else, and a group once even when the file holds it twice; a refused file
+// stores nothing, also when its records reach the store pass without the file check; no text
+// stored holds a control character; the table stays sound. Each input starts from the same
+// rows.
 
 #include "ESRCreditStore.h"
+#include "FuzzText.h"
 #include "JetDatabase.h"
 #include "MQLGlobal.h"
 #include "SqliteStatement.h"
@@ -13,6 +16,7 @@
 #include "modGlobal.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <sqlite3.h>
@@ -66,6 +70,22 @@ struct Store {
                                QByteArray::number(baseline) + " AND " + where;
         return scalar(sql.constData());
     }
+    // A text of a row this input added holds a control character.
+    bool controlStored() {
+        SqliteStatement st(db.Database()->handle(),
+                           QStringLiteral("SELECT ESR_TransactionType, ESR_ReferenceNr, "
+                                          "ESR_RejectCode, ESR_TransmitReference, ESR_MicrofilmNr "
+                                          "FROM ESRPayments WHERE ESR_Id > %1")
+                               .arg(baseline));
+        while (st.step())
+            for (int i = 0; i < 5; ++i)
+                if (sqlite3_column_type(st.get(), i) == SQLITE_TEXT &&
+                    fuzztext::holdsControl(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)),
+                        sqlite3_column_bytes(st.get(), i))))
+                    return true;
+        return false;
+    }
     void reset() {
         execSql(db.Database()->handle(),
                 QStringLiteral("DELETE FROM ESRPayments WHERE ESR_Id > %1").arg(baseline));
@@ -91,8 +111,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reader.StoreESRRecords(file.Records(), lines, 1);
         long long taken = 0;
         long long groups = 0;
+        QSet<QString> storedGroups;
+        qsizetype next = 0;
         for (const ESRGroupLine& line : lines) {
             const bool stored = line.taken > 0;
+            // The sign of the line's own total record tells credits from reversals.
+            while (next < file.Records().size() && !file.Records()[next].total)
+                ++next;
+            const QChar sign = next < file.Records().size()
+                                   ? QChar::fromLatin1(file.Records()[next++].raw.at(2))
+                                   : QChar();
+            const QString key =
+                QString::number(line.debitorId) + u' ' + line.DateText() + u' ' + sign;
+            if (stored && storedGroups.contains(key))
+                fail("a group stored twice from one file", bytes);
+            if (stored)
+                storedGroups.insert(key);
             if (stored && (line.taken != line.payments || line.notRead || line.existant != 0))
                 fail("a group stored in part or against the pre-scan", bytes);
             if (!stored && !line.notRead && line.existant == 0 && line.payments > 0)
@@ -103,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.added("ESR_TransactionType<>'AC'") != taken || taken != reader.StoredCount() ||
             s.added("ESR_TransactionType='AC'") != groups)
             fail("the rows stored are not the groups taken", bytes);
+        if (s.controlStored())
+            fail("a stored text holds a control character", bytes);
     } else {
         if (s.added("1") != 0)
             fail("a refused file stored rows", bytes);

@@ -14,6 +14,8 @@
 #include "modPayDiversFunction.h"
 #include "modResourceString.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
 
 #include <exception>
@@ -81,9 +83,10 @@ QString ESRCreditStore::RefusalText(const V11Fault& vFault) {
         return GetResTextArgs(CountTexts::Number(MsgNoTotal, vFault.foundCount),
                               {arg(1, record), arg(2, Variant(vFault.foundCount))});
     case V11Fault::Participant:
-        return GetResTextArgs(MsgParticipant, {arg(1, record), arg(2, Variant(vFault.otherParticipant)),
-                                               arg(3, Variant(int64_t(vFault.totalRecord))),
-                                               arg(4, Variant(vFault.participant))});
+        return GetResTextArgs(MsgParticipant,
+                              {arg(1, record), arg(2, Variant(vFault.otherParticipant)),
+                               arg(3, Variant(int64_t(vFault.totalRecord))),
+                               arg(4, Variant(vFault.participant))});
     case V11Fault::Count:
         return GetResTextArgs(CountTexts::Number(MsgCount, vFault.expectedCount),
                               {arg(1, record), arg(2, Variant(vFault.participant)),
@@ -160,6 +163,9 @@ QList<ESRGroupLine> ESRCreditStore::ScanESRFile(const QList<V11Record>& records,
     m_partial = false;
     m_newGroup = false;
     QList<ESRGroupLine> lines;
+    // Credits of the groups before, by account, file date and sign of the total record: a
+    // group that repeats one of them (a file copied twice into one) counts them as stored.
+    QHash<QString, long> earlier;
     for (const V11Record& record : records) {
         if (!record.total)
             continue;
@@ -168,13 +174,21 @@ QList<ESRGroupLine> ESRCreditStore::ScanESRFile(const QList<V11Record>& records,
         line.esrNr = record.participant;
         line.account = FindESRAccount(record.participant, line.debitorId, line.notRead);
         line.payments = record.count;
-        line.existant = CountStoredCredits(line.debitorId, record.fileDate);
-        if (line.existant == line.payments)
+        const long stored = CountStoredCredits(line.debitorId, record.fileDate);
+        // Groups of no account of the user's are not stored; they repeat nothing.
+        long none = 0;
+        long& inFile = line.debitorId
+                           ? earlier[QString::number(line.debitorId) + u' ' + line.DateText() +
+                                     u' ' + QChar::fromLatin1(record.raw.at(2))]
+                           : none;
+        line.existant = stored < 0 ? stored : stored + inFile;
+        if (line.existant == line.payments || inFile > 0)
             line.notRead = true;
+        inFile += long(record.count);
         line.amount = record.totalAmount;
         if (!line.notRead)
             m_newGroup = true;
-        if (line.existant > 0 && line.existant < line.payments)
+        if (stored > 0 && stored < line.payments)
             m_partial = true;
         lines.append(line);
     }
@@ -254,7 +268,8 @@ QDate ESRCreditStore::StoreESRRecords(const QList<V11Record>& records, QList<ESR
     // A damaged file gives nothing: the whole file is checked before anything is stored.
     V11Fault fault;
     if (!V11File::CheckGroups(records, fault)) {
-        MLog::WriteLog(QStringLiteral("PSR file record %1: %2").arg(fault.record).arg(fault.reason));
+        MLog::WriteLog(
+            QStringLiteral("PSR file record %1: %2").arg(fault.record).arg(fault.reason));
         MQLGlobal::ShowMessage(GetResText(TitleError), RefusalText(fault), MQLGlobal::vbCritical,
                                MQLGlobal::vbOKOnly);
         for (ESRGroupLine& line : rLines)

@@ -1,5 +1,6 @@
 #include "V11Record.h"
 
+#include "FileText.h"
 #include "modCheck.h"
 
 namespace {
@@ -65,13 +66,10 @@ QString participantOf(const QByteArray& digits9) {
     return lastForm;
 }
 
-// Bytes below the blank, and DEL: no text field of a record holds them; a copy or a disk that
-// damaged the file does.
+// No text field of a record holds a control character; a copy or a disk that damaged the file
+// does.
 bool hasControlByte(const QByteArray& text) {
-    for (char c : text)
-        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
-            return true;
-    return false;
+    return FileText::FindControlByte(text) >= 0;
 }
 
 bool fail(QString* why, const QString& reason) {
@@ -129,20 +127,26 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     if (!allDigits(type))
         return fail(why, QStringLiteral("transaction type is not digits"));
     out.transactionType = QString::fromLatin1(type);
-    for (int i = 12; i < 39; ++i)
-        if (r.at(i) != ' ' && (r.at(i) < '0' || r.at(i) > '9'))
-            return fail(why, QStringLiteral("reference number holds other than digits and blanks"));
-    // Leading zeros removed, then blanks trimmed.
+    // The reference is right-aligned: digits, blanks only before them. A blank among the digits
+    // or after them stands where a digit was lost.
     int from = 12;
+    while (from < 39 && r.at(from) == ' ')
+        ++from;
+    for (int i = from; i < 39; ++i) {
+        if (r.at(i) == ' ')
+            return fail(why, QStringLiteral("reference number holds a blank among its digits"));
+        if (r.at(i) < '0' || r.at(i) > '9')
+            return fail(why, QStringLiteral("reference number holds other than digits"));
+    }
     while (from < 39 && r.at(from) == '0')
         ++from;
-    out.referenceNr = QString::fromLatin1(r.mid(from, 39 - from).trimmed());
+    out.referenceNr = QString::fromLatin1(r.constData() + from, 39 - from);
     if (!readAmount(r, 40, 8, out.amount))
         return fail(why, QStringLiteral("amount is not digits"));
     const QByteArray transmitReference = cut(r, 50, 10);
     if (hasControlByte(transmitReference))
         return fail(why, QStringLiteral("transmission reference holds a control character"));
-    out.transmitReference = QString::fromLatin1(transmitReference);
+    out.transmitReference = FileText::FromWindows1252(transmitReference);
     out.transmitDate = dateAt(r, 60);
     out.confirmDate = dateAt(r, 66);
     out.dueDate = dateAt(r, 72);
@@ -155,7 +159,7 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     const QByteArray rejectCode = cut(r, 87, 1);
     if (hasControlByte(rejectCode))
         return fail(why, QStringLiteral("reject code holds a control character"));
-    out.rejectCode = QString::fromLatin1(rejectCode);
+    out.rejectCode = FileText::FromWindows1252(rejectCode);
     if (!readAmount(r, 97, 2, out.costAmount))
         return fail(why, QStringLiteral("costs are not digits"));
     if (negative) {

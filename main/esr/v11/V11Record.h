@@ -19,7 +19,7 @@ struct V11Record {
     QString participant; // positions 4-12 in display form ("01-162-8")
     // Transaction record
     QString transactionType;   // positions 1-3
-    QString referenceNr;       // 13-39, leading zeros removed, trimmed
+    QString referenceNr;       // 13-39, digits only, leading zeros removed
     Currency amount;           // 40-49, signed
     QString transmitReference; // 50-59
     QDate transmitDate;        // 60-65

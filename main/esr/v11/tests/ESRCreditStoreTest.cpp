@@ -203,6 +203,50 @@ TEST_F(ESRStore, AccountsAndGroupsThatAreNotStored) {
     EXPECT_EQ(allRows(), 4);
 }
 
+// A file copied twice into one ("cat f.v11 f.v11"): every group of the second copy repeats one
+// of the first and is taken for stored, as one read before; nothing of it is stored twice. A
+// reversal group of the same account and day is no repeat of its credit group.
+TEST_F(ESRStore, AGroupThatRepeatsOneOfTheFileIsStoredOnce) {
+    const QByteArray once = file({
+        credit("002", "010001628", "1", 100),
+        credit("002", "010001628", "2", 200),
+        total("010001628", 300, 2, "240304"),
+        credit("005", "010001628", "3", 50),
+        total("010001628", 50, 1, "240304", 0, '5'),
+        credit("102", "010002002", "4", 400),
+        total("010002002", 400, 1, "240304"),
+    });
+    ScopedMessageAnswers answers;
+    QList<ESRGroupLine> lines = read(once + once, 1);
+    ASSERT_EQ(lines.size(), 6);
+    const struct {
+        long existant;
+        bool notRead;
+        long taken;
+    } expected[] = {{0, false, 2}, {0, false, 1}, {0, false, 1},
+                    {2, true, 0},  {1, true, 0},  {1, true, 0}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].existant, expected[i].existant);
+        EXPECT_EQ(lines[i].notRead, expected[i].notRead);
+        EXPECT_EQ(lines[i].taken, expected[i].taken);
+    }
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, QStringLiteral("4 payments were read."));
+    EXPECT_EQ(credits(1, "2024-03-04"), 3);
+    EXPECT_EQ(centimes(1, "2024-03-04"), 250);
+    EXPECT_EQ(acRows(1, "2024-03-04"), 2);
+    EXPECT_EQ(credits(2, "2024-03-04"), 1);
+    EXPECT_EQ(acRows(2, "2024-03-04"), 1);
+
+    // Read again, the doubled file finds every group stored and stores nothing.
+    ScopedMessageAnswers again;
+    read(once + once, 1);
+    EXPECT_EQ(allRows(), 7);
+    ASSERT_EQ(again.count(), 1);
+    EXPECT_TRUE(again.last().prompt.startsWith(QStringLiteral("No payments were read")));
+}
+
 TEST_F(ESRStore, OtherAccountsOnlyGiveNoDate) {
     ScopedMessageAnswers answers;
     QDate fileDate(2000, 1, 1);
@@ -237,9 +281,11 @@ TEST_F(ESRStore, DamagedGroupsStoreNothingEvenPastTheFileCheck) {
          {good1, goodTotal, c1, c2, total("010001628", 301, 2, "240304")},
          "Total record 5 of this file (PSR N° 01-162-8) gives the amount 3.01, but its payments "
          "add up to 3.00."},
-        {"no total", {good1, goodTotal, c1, c2}, "Record 3 of this file is a payment after the last "
-                                                 "total record: the file is incomplete (2 "
-                                                 "payments without a total record)."},
+        {"no total",
+         {good1, goodTotal, c1, c2},
+         "Record 3 of this file is a payment after the last "
+         "total record: the file is incomplete (2 "
+         "payments without a total record)."},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -259,8 +305,8 @@ TEST_F(ESRStore, DamagedGroupsStoreNothingEvenPastTheFileCheck) {
         ASSERT_EQ(answers.count(), 1);
         EXPECT_TRUE(answers.last().prompt.startsWith(QString::fromUtf8(k.message)))
             << answers.last().prompt.toStdString();
-        EXPECT_TRUE(answers.last().prompt.endsWith(
-            QStringLiteral("Nothing was read from the file.")));
+        EXPECT_TRUE(
+            answers.last().prompt.endsWith(QStringLiteral("Nothing was read from the file.")));
         for (const ESRGroupLine& line : lines)
             EXPECT_EQ(line.taken, 0);
         EXPECT_EQ(allRows(), 0);

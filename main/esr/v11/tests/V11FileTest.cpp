@@ -10,6 +10,12 @@ using namespace V11Fixtures;
 
 namespace {
 
+// A record with one byte put at a 1-based position.
+QByteArray withByte(QByteArray record, int position, char byte) {
+    record[position - 1] = byte;
+    return record;
+}
+
 TEST(V11Record, NotesVectorFields) {
     V11File f;
     ASSERT_TRUE(f.Read(notesVector()));
@@ -160,6 +166,14 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
     cNulTransmitReference[52] = '\0';
     QByteArray cNulRejectCode = c;
     cNulRejectCode[86] = '\0';
+    // Reference 656818 with one of its digits (positions 34-39) become a blank.
+    const QByteArray r656818 = credit("002", "010001628", "656818", 100);
+    const auto blankAt = [&r656818](int position) {
+        QByteArray r = r656818;
+        r[position - 1] = ' ';
+        return r;
+    };
+    const QByteArray t656818 = total("010001628", 200, 2, "240304");
     const struct {
         const char* what;
         QByteArray bytes;
@@ -172,24 +186,32 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
          2},
         {"stray text at the end", file({c, c, t}) + "END", V11Fault::BadRecord, 4},
         {"letter in a reference", good + file({c, cBadReference, t}), V11Fault::BadRecord, 4},
-        {"control byte in a reference", good + file({cNulReference, c, t}), V11Fault::BadRecord,
-         3},
+        {"control byte in a reference", good + file({cNulReference, c, t}), V11Fault::BadRecord, 3},
         {"NUL in a transmission reference", good + file({c, cNulTransmitReference, t}),
          V11Fault::BadRecord, 4},
         {"NUL in a reject code", good + file({cNulRejectCode, c, t}), V11Fault::BadRecord, 3},
+        {"0x81 in a transmission reference", good + file({c, withByte(c, 53, '\x81'), t}),
+         V11Fault::BadRecord, 4},
+        {"0x9D in a reject code", good + file({withByte(c, 87, '\x9d'), c, t}), V11Fault::BadRecord,
+         3},
+        {"blank among a reference's digits", good + file({c, blankAt(35), t656818}),
+         V11Fault::BadRecord, 4},
+        {"blank for a reference's first digit", good + file({blankAt(34), c, t656818}),
+         V11Fault::BadRecord, 3},
+        {"blank for a reference's last digit", good + file({c, blankAt(39), t656818}),
+         V11Fault::BadRecord, 4},
         {"cut at a record boundary", good + file({c, c}), V11Fault::NoTotal, 3},
         {"cut after a total record", file({c, c, t, c, c}), V11Fault::NoTotal, 4},
         {"no total record at all", file({c, c, c}), V11Fault::NoTotal, 1},
-        {"wrong total", good + file({c, c, total("010001628", 201, 2, "240304")}),
-         V11Fault::Amount, 5},
-        {"one byte changed inside an amount", good + file({c, cOtherByte, t}), V11Fault::Amount,
+        {"wrong total", good + file({c, c, total("010001628", 201, 2, "240304")}), V11Fault::Amount,
          5},
-        {"wrong count", good + file({c, c, total("010001628", 200, 3, "240304")}),
-         V11Fault::Count, 5},
+        {"one byte changed inside an amount", good + file({c, cOtherByte, t}), V11Fault::Amount, 5},
+        {"wrong count", good + file({c, c, total("010001628", 200, 3, "240304")}), V11Fault::Count,
+         5},
         {"count beyond its last four digits",
          good + file({c, c, total("010001628", 200, 10002, "240304")}), V11Fault::Count, 5},
-        {"credit of another participant",
-         good + file({c, credit("002", "010002002", "1", 100), t}), V11Fault::Participant, 4},
+        {"credit of another participant", good + file({c, credit("002", "010002002", "1", 100), t}),
+         V11Fault::Participant, 4},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -201,11 +223,14 @@ TEST(V11File, DamagedRecordsRefuseTheWholeFile) {
         EXPECT_FALSE(f.BadReason().isEmpty());
         EXPECT_TRUE(f.Records().isEmpty());
     }
-    // Blanks in a reference are no fault.
+    // Blanks before a reference's digits pad it, as zeros do; a blank reference is none.
+    QByteArray padded = r656818, blank = r656818;
+    padded.replace(12, 21, QByteArray(21, ' '));
+    blank.replace(12, 27, QByteArray(27, ' '));
     V11File blanks;
-    ASSERT_TRUE(blanks.Read(file({credit("002", "010001628", "  12 34", 100),
-                                  total("010001628", 100, 1, "240304")})));
-    EXPECT_EQ(blanks.Records()[0].referenceNr, QStringLiteral("12 34"));
+    ASSERT_TRUE(blanks.Read(file({padded, blank, t656818})));
+    EXPECT_EQ(blanks.Records()[0].referenceNr, QStringLiteral("656818"));
+    EXPECT_EQ(blanks.Records()[1].referenceNr, QString());
 }
 
 // A control byte in any field a record is read for refuses the file, naming the record and
@@ -238,7 +263,8 @@ TEST(V11File, ControlBytesInAnyFieldRefuseTheFile) {
     };
     for (const auto& f : fields) {
         for (int at = f.first; at <= f.last; ++at) {
-            for (const char byte : {'\0', '\x01', '\t', '\x1b', '\x1f', '\x7f'}) {
+            for (const char byte : {'\0', '\x01', '\t', '\x1b', '\x1f', '\x7f', '\x81', '\x8d',
+                                    '\x8f', '\x90', '\x9d'}) {
                 SCOPED_TRACE(QStringLiteral("%1 position %2 byte %3")
                                  .arg(QString::fromLatin1(f.field))
                                  .arg(at)
@@ -257,14 +283,15 @@ TEST(V11File, ControlBytesInAnyFieldRefuseTheFile) {
             }
         }
     }
-    // Bytes past the blank in the text fields are read as they are.
+    // Bytes past the blank in the text fields are read as Windows-1252 reads them.
     QByteArray latin = c;
     latin[51] = char(0xE9);
-    latin[86] = 'X';
+    latin[52] = char(0x80);
+    latin[86] = char(0x9C);
     V11File read;
     ASSERT_TRUE(read.Read(file({c, latin, t})));
-    EXPECT_EQ(read.Records()[1].transmitReference.at(2), QChar(0xE9));
-    EXPECT_EQ(read.Records()[1].rejectCode, QStringLiteral("X"));
+    EXPECT_EQ(read.Records()[1].transmitReference.mid(2, 2), QStringLiteral("\u00E9\u20AC"));
+    EXPECT_EQ(read.Records()[1].rejectCode, QStringLiteral("\u0153"));
 }
 
 } // namespace
