@@ -1,9 +1,10 @@
 #pragma once
 // The two passes of reading a V11 file into ESRPayments, over the program's database:
 // the pre-scan gives one line per group (total record) with the account it belongs to and how
-// many of its credits are stored already; the store pass stores every group that is new, each
-// group with its "AC" row in one transaction, so a group is stored whole or not at all and a
-// file read twice stores nothing the second time. Messages go through the message helper.
+// many of its credits are stored already or come in an earlier group of the file; the store
+// pass stores every group that is new, each group with its "AC" row in one transaction, so a
+// group is stored whole or not at all, a file read twice stores nothing the second time and a
+// file holding its groups twice stores them once. Messages go through the message helper.
 
 #include "Currency.h"
 #include "V11File.h"
@@ -21,7 +22,8 @@ struct ESRGroupLine {
     QString esrNr;        // participant number, display form
     QString account;      // USD_AccountNr, or "No access" / "Not existing"
     int64_t payments = 0; // count of the total record
-    long existant = 0;    // credits of that account and date already stored (-1: unknown)
+    long existant = 0;    // credits of that account and date already stored, or in an earlier
+                          // group of the file with a total of the same sign (-1: unknown)
     long taken = 0;       // credits stored by the store pass
     Currency amount;      // total of the total record; after the store pass the stored sum
     long debitorId = 0;   // USD_DebitorId, 0 when none
