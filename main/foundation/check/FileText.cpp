@@ -1,7 +1,5 @@
 #include "FileText.h"
 
-#include <algorithm>
-
 namespace FileText {
 
 qsizetype FindControlByte(QByteArrayView vbytText) {
@@ -12,18 +10,20 @@ qsizetype FindControlByte(QByteArrayView vbytText) {
     const qsizetype size = vbytText.size();
     constexpr qsizetype Block = 32;
     qsizetype from = 0;
-    while (from < size) {
-        const qsizetype end = std::min(from + Block, size);
+    for (; from + Block <= size; from += Block) {
         unsigned suspect = 0;
-        for (qsizetype k = from; k < end; ++k)
-            suspect |= unsigned(data[k] < 0x20) | unsigned(data[k] == 0x7F) |
-                       unsigned((data[k] & 0xE0) == 0x80);
+        for (qsizetype k = 0; k < Block; ++k) {
+            const uint8_t c = data[from + k];
+            suspect |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned((c & 0xE0) == 0x80);
+        }
         if (suspect)
-            for (qsizetype k = from; k < end; ++k)
+            for (qsizetype k = from; k < from + Block; ++k)
                 if (IsControlByte(data[k]))
                     return k;
-        from = end;
     }
+    for (; from < size; ++from)
+        if (IsControlByte(data[from]))
+            return from;
     return -1;
 }
 
