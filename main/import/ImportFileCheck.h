@@ -48,12 +48,12 @@ public:
         MsgNoHeader = 22144,
         MsgCutInFirstRecord = 22145,
         MsgNoPayments = 22146,
-        MsgAmountLimit = 22155,
+        MsgAmountLimit = 22157,
     };
     // Field names of the string table.
     static constexpr int16_t FieldAmount = 22181;
     static constexpr int16_t FieldTotal = 22136;
-    static constexpr int16_t FieldSequence = 22154;
+    static constexpr int16_t FieldSequence = 22156;
     static constexpr int16_t FieldCurrency = 22183;
     static constexpr int16_t FieldAccount = 22147;
     static constexpr int16_t FieldPostAccount = 22148;
