@@ -115,32 +115,53 @@ bool ImportFileCheck::controlBytes(QByteArrayView bytes) {
     const qsizetype at = FileText::FindControlByte(bytes);
     if (at < 0)
         return true;
-    return fail(MsgControlByte, {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)});
+    // UTF-8 text holds bytes the code page leaves undefined (C5 81 is "Ł"): say what the file
+    // is rather than name a control character the user never wrote.
+    const int16_t message = inUTF8Sequence(bytes, at) ? MsgControlByteUTF8 : MsgControlByte;
+    return fail(message, {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)});
 }
 
-void ImportFileCheck::utf8(QByteArrayView bytes) {
-    if (!m_utf8)
-        return;
+bool ImportFileCheck::formsUTF8(QByteArrayView bytes, bool* high) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uint8_t c = uint8_t(bytes[i]);
         if (c < 0x80)
             continue;
-        m_high = true;
+        if (high)
+            *high = true;
         int more = c >= 0xC2 && c <= 0xDF   ? 1
                    : c >= 0xE0 && c <= 0xEF ? 2
                    : c >= 0xF0 && c <= 0xF4 ? 3
                                             : -1;
-        if (more < 0 || i + more >= bytes.size()) {
-            m_utf8 = false;
-            return;
-        }
+        if (more < 0 || i + more >= bytes.size())
+            return false;
         for (int k = 1; k <= more; ++k)
-            if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80) {
-                m_utf8 = false;
-                return;
-            }
+            if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
         i += more;
     }
+    return true;
+}
+
+bool ImportFileCheck::inUTF8Sequence(QByteArrayView bytes, qsizetype at) {
+    if ((uint8_t(bytes[at]) & 0xC0) != 0x80)
+        return false;
+    for (qsizetype lead = at - 1; lead >= 0 && lead >= at - 3; --lead) {
+        if ((uint8_t(bytes[lead]) & 0xC0) == 0x80)
+            continue;
+        const qsizetype end = std::min(bytes.size(), lead + 4);
+        bool high = false;
+        // The sequence from its lead byte up to the next plain byte forms UTF-8.
+        qsizetype stop = lead + 1;
+        while (stop < end && (uint8_t(bytes[stop]) & 0xC0) == 0x80)
+            ++stop;
+        return stop > at && formsUTF8(bytes.sliced(lead, stop - lead), &high) && high;
+    }
+    return false;
+}
+
+void ImportFileCheck::utf8(QByteArrayView bytes) {
+    if (m_utf8)
+        m_utf8 = formsUTF8(bytes, &m_high);
 }
 
 bool ImportFileCheck::addToSum(Currency value) {

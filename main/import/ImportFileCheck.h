@@ -49,6 +49,7 @@ public:
         MsgCutInFirstRecord = 22145,
         MsgNoPayments = 22146,
         MsgAmountLimit = 22157,
+        MsgControlByteUTF8 = 22158,
     };
     // Field names of the string table.
     static constexpr int16_t FieldAmount = 22181;
@@ -95,6 +96,10 @@ private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
     bool controlBytes(QByteArrayView bytes);
     void utf8(QByteArrayView bytes);
+    // Every byte of 0x80 and above belongs to a UTF-8 sequence; *high is set when there is one.
+    static bool formsUTF8(QByteArrayView bytes, bool* high = nullptr);
+    // The byte at `at` continues a well-formed UTF-8 sequence.
+    static bool inUTF8Sequence(QByteArrayView bytes, qsizetype at);
     bool addDTA(const QByteArray& record);
     bool addFixed(const QByteArray& record);
     bool addSAD128(const QByteArray& record);

@@ -398,6 +398,11 @@ TEST_F(DamagedFilesTest, DTA) {
          {"0x8F in a communication", closedDTA(p1 + p2 + withByte(p3, 390, '\x8f')),
           QStringLiteral("Record 3 of the file holds a control character (code 143) at "
                          "position 390.")},
+         // "Łódź" in UTF-8: C5 81 holds a code the code page leaves undefined.
+         {"UTF-8 letter with an undefined byte",
+          closedDTA(p1 + QByteArray(p2).replace(360, 12, "\xc5\x81\xc3\xb3d\xc5\xba     ") + p3),
+          QStringLiteral("Record 2 of the file holds, at position 362, a character in UTF-8 "
+                         "(byte 129)")},
          // The limits of a typed payment: 999,999,999.95 francs, 99,999,999,999.99 otherwise.
          {"827 above the largest amount", closedDTA(p1 + payment827(2, "1000000000,0") + p3),
           QStringLiteral("Record 2 of the file: the amount in the field \"Amount\" is above the "
