@@ -78,8 +78,7 @@ int32_t DispatchGrids::RefreshList(int vintList, int32_t vlngKey) {
     g->SetRedraw(true);
     m_refreshing = false;
     if (tab == 0) {
-        m_readySummary = rs ? modPayDiversFunction::GetTotalStatusText(rs)
-                            : modPayDiversFunction::GetTotalStatusText(rs);
+        CountReady();
         m_lists.SetCurrentPaymentId(newKey);
     } else if (newKey != 0) {
         int32_t ordId = 0;
@@ -118,6 +117,11 @@ void DispatchGrids::ReloadOrderPayments(int tab, int32_t keepPaymentId) {
         g->SelBookmarksAdd(g->Bookmark());
     g->SetRedraw(true);
     m_refreshing = false;
+}
+
+void DispatchGrids::CountReady() {
+    std::shared_ptr<JetRecordset>& rs = m_lists.Recordset(0);
+    m_readySummary = modPayDiversFunction::GetTotalStatusText(rs);
 }
 
 void DispatchGrids::ReadyTexts(QString& rstrTotal, QString& rstrDetail) {

@@ -41,6 +41,9 @@ public:
     // Another order row became current: its order is picked and its payments listed. False
     // when nothing changed.
     bool OrderRowChanged(int vintTab);
+    // Counts the open ready payments again for the total under them (in the language now
+    // chosen); the list is walked, so only after it was opened or the language changed.
+    void CountReady();
     // The total under the ready payments (with the selection's) and the current payment's
     // detail; the current payment follows the grid.
     void ReadyTexts(QString& rstrTotal, QString& rstrDetail);

@@ -89,7 +89,7 @@ frmSendOrders::frmSendOrders(QWidget* parent) : QMainWindow(parent) {
     DispatchMenus::ApplyUserRights(this, m_actions);
     InitGrids();
     RefreshList(0);
-    LoadCaptions();
+    loadCaptionTexts();
     MQLGlobal::CenterForm(this);
     RefreshUI();
     setWindowIcon(QIcon(ShellPictures::picture(QStringLiteral("2135"))));
@@ -656,6 +656,21 @@ void frmSendOrders::closeEvent(QCloseEvent* event) {
 // Captions --------------------------------------------------------------------------------------
 
 void frmSendOrders::LoadCaptions() {
+    loadCaptionTexts();
+    // A language change: what the window wrote from its lists follows at once, as after a
+    // refresh (the total and detail under the ready payments, the captions the command state
+    // chooses), and the cells whose texts come from the string table are painted again.
+    if (m_lists.IsOpen(0)) {
+        m_view->CountReady();
+        ShowReadyPaymentsTotals();
+    }
+    if (!m_firstActivation && !m_unloaded)
+        RefreshCommands();
+    for (ListGrid* g : m_grids)
+        g->viewport()->update();
+}
+
+void frmSendOrders::loadCaptionTexts() {
     setWindowTitle(GetResText(668));
     m_pages->LoadCaptions();
     DispatchMenus::LoadCaptions(m_actions, m_buttons);

@@ -130,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The captions of the window, its pages, menus and buttons in the language now chosen.
+    void loadCaptionTexts();
     void buildMenus();
     void buildBody();
     void InitGrids();

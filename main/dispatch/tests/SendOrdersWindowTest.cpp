@@ -632,6 +632,24 @@ TEST_F(SendOrdersWindow, MarkingAcceptedTogglesTheWholeOrderBetweenWrittenAndAcc
     EXPECT_FALSE(mark->isEnabled());
 }
 
+TEST_F(SendOrdersWindow, ALanguageChangeKeepsTheMarkEntryOfTheAcceptedOrder) {
+    // Order 11 is accepted: the entry offers to take that back, in every language.
+    frmSendOrders w;
+    w.show();
+    w.ShowTab(1);
+    w.acceptedBox(1)->setChecked(true);
+    w.RefreshTab(1);
+    pick(w, "grdsOrders", "SOD_Id", 11);
+    w.RefreshTab(1, 11);
+    QAction* mark = w.action("mnuEditMarkAsAccepted");
+    ASSERT_TRUE(mark->isEnabled());
+    EXPECT_EQ(mark->text().toStdString(), "Als 'nicht angenommen' mar&kieren");
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    w.LoadCaptions();
+    EXPECT_EQ(mark->text().toStdString(), "Mark as '&not accepted'");
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+}
+
 TEST_F(SendOrdersWindow, ReuseCopiesTheSubOrderOrTheSelectedPaymentsAfterTheQuestion) {
     const QString maxId = f.column("SELECT max(PAY_Id) FROM Payments");
     const QString copies =
