@@ -1,7 +1,7 @@
 # Fails when a link line of the build names a folder of the build tree by -L: CMake writes a
 # library of the build tree that way only while its file is not built yet, so the first CMake
 # run after the build changes the line and links the deliverable again.
-#   cmake -DBUILD_DIR=<build folder> -P CheckLinkLines.cmake
+#   cmake -DBUILD_DIR=<build folder> -P scripts/check-link-lines.cmake
 file(STRINGS ${BUILD_DIR}/build.ninja lines REGEX "^build |^  LINK_PATH = ")
 set(target "")
 set(found "")
