@@ -217,17 +217,20 @@ CiRequest* CiGiopProtoMod::_handleReplyUp(CiCurrent*, CiCDR* codec) {
         // A forward to another object is not followed: a readable one says that the server
         // has not carried out the request here. One that cannot be read says nothing.
         call.tracer()->trace(ioTraceUp(), TRACE_WARN, "LOCATION_FORWARD is not supported");
-        std::uint32_t completed = COMPLETED_NO;
+        bool readable = true;
         try {
             IOP_IOR forward;
             forward._get(*codec);
-            if (forward.profiles.length() == 0)
-                completed = COMPLETED_MAYBE;
+            readable = forward.profiles.length() != 0;
         } catch (const CORBA_SystemException&) {
-            completed = COMPLETED_MAYBE;
+            readable = false;
         }
-        request->set_system_exception(COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE,
-                                      completed);
+        if (readable)
+            request->set_system_exception(COMM_FAILURE_ID, CiTransportMinor::FORWARDED,
+                                          COMPLETED_NO);
+        else
+            request->set_system_exception(COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE,
+                                          COMPLETED_MAYBE);
         break;
     }
     }
@@ -347,9 +350,9 @@ void CiGiopProtoMod::putup(IoQueue* q, IoMsg* msg) {
         IoMsg::delete_unreferenced(msg);
         if (type == kGiopCloseConnection) {
             // The gateway's own word that it ran none of them.
-            failPendingBy(COMM_FAILURE_ID, CiTransportMinor::BAD_GIOP_MESSAGE, COMPLETED_NO);
+            failPendingBy(COMM_FAILURE_ID, CiTransportMinor::GATEWAY_CLOSED, COMPLETED_NO);
             putnext(q, new (memory()) IoExceptMsg(
-                           1, static_cast<std::int32_t>(CiTransportMinor::BAD_GIOP_MESSAGE),
+                           1, static_cast<std::int32_t>(CiTransportMinor::GATEWAY_CLOSED),
                            COMPLETED_NO, COMM_FAILURE_ID, memory()));
             discardConnection();
         } else {

@@ -22,6 +22,7 @@
 #include "IoModuleSeq.h"
 #include "IoSSLMod.h"
 #include "IoStScheduler.h"
+#include "NetAddress.h"
 #include "ProxyModWizard.h"
 
 #include <cstdio>
@@ -427,7 +428,7 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
                 }
             }
             address->put_string("hst$", host.c_str());
-            address->put_long("por#", std::atoi(port.c_str()));
+            address->put_long("por#", NetAddress::port(port.c_str()));
             const char* proxyPath = text(current, "ProxyPath");
             const char* webProxy = text(current, "WebProxyAddr");
             const char* socks = text(current, "SocksAddr");
@@ -452,7 +453,7 @@ CiObject* CiORB::_create_obj_from_ior(CiCurrent* current, CiIOR* ior, CiProperti
                 std::string hopHost = firstHost ? firstHost : "";
                 std::string hopPort = firstPort ? firstPort : "0";
                 address->put_string("hst$", hopHost.c_str());
-                address->put_long("por#", std::atoi(hopPort.c_str()));
+                address->put_long("por#", NetAddress::port(hopPort.c_str()));
             }
         }
         IoDriver* driver =

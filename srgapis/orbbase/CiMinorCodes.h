@@ -64,6 +64,14 @@ constexpr std::uint32_t TIMEOUT = 0x51450077;
 constexpr std::uint32_t HTTP_ERROR_STATUS = 0x51450078;
 constexpr std::uint32_t BAD_HTTP_REPLY = 0x51450079;
 constexpr std::uint32_t BAD_GATEWAY_URL = 0x5145007A;
+// A write that ended without the whole request written, after some of it went out.
+constexpr std::uint32_t WRITE_TIMEOUT = 0x5145007C;
+constexpr std::uint32_t WRITE_CUT = 0x5145007D;
+// The gateway's own word that it did not run the request.
+constexpr std::uint32_t GATEWAY_CLOSED = 0x5145007E;
+constexpr std::uint32_t FORWARDED = 0x5145007F;
+// A port or an IPv4 octet out of range in the gateway's or a proxy's address.
+constexpr std::uint32_t BAD_ADDRESS = 0x51450080;
 // BAD_PARAM
 constexpr std::uint32_t PLAIN_HTTP_REFUSED = 0x5145007B;
 // COMM_FAILURE: a proxy answered CONNECT with an HTTP status other than 200, 401 and 407; the code

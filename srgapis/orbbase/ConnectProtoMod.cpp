@@ -12,6 +12,7 @@
 #include "IoQueue.h"
 #include "IoSockAddr.h"
 #include "IoTraceGroups.h"
+#include "NetAddress.h"
 #include "ProxyProto.h"
 
 #include <cstdlib>
@@ -165,7 +166,8 @@ void ConnectProtoMod::set_remote(const char* host, const char* port) {
 void ConnectProtoMod::get_dynamic_username_password(const char*& user,
                                                     const char*& password) const {
     const char* dynUser = CiTransportConfig::qel_get_value("DynamicProxyAuthenticationUsername");
-    const char* dynPassword = CiTransportConfig::qel_get_value("DynamicProxyAuthenticationPassword");
+    const char* dynPassword =
+        CiTransportConfig::qel_get_value("DynamicProxyAuthenticationPassword");
     if (!dynUser && !dynPassword)
         return;
     connectTracer()->trace(proxTrace(), TRACE_DBG_HI,
@@ -214,9 +216,8 @@ void ConnectProtoMod::retarget(bool& transparent) {
     }
     IoSockAddr* address = nullptr;
     try {
-        address = new (m_memory) IoSockAddr(
-            "tcp", targetHost ? targetHost : "",
-            std::uint16_t(std::strtoul(targetPort ? targetPort : "0", nullptr, 10)), m_memory);
+        address = new (m_memory)
+            IoSockAddr("tcp", targetHost ? targetHost : "", NetAddress::port(targetPort), m_memory);
         if (IoDriver* driver = driverOf(CiTransportConfig::qel_get_value("tunnel_driver")))
             driver->set_address(address);
     } catch (...) {
@@ -322,8 +323,8 @@ void ConnectProtoMod::handle_timeout() {
     close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
     putnext(downq(), close);
     putnext(upq(),
-            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT),
-                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
+            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 1,
+                                       "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
 }
 
 void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {

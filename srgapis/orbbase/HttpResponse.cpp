@@ -156,6 +156,10 @@ bool HttpResponse::header_is(const char* name, const char* line) {
     return ::strncasecmp(name, line, std::strlen(name)) == 0;
 }
 
+std::uint32_t HttpResponse::completion_after_status(std::uint16_t status) {
+    return status >= 300 && status <= 499 ? COMPLETED_NO : COMPLETED_MAYBE;
+}
+
 std::int32_t HttpResponse::message_length(IoMsg* msg) {
     try {
         if (header_length == 0 && !parse_header(msg))

@@ -41,6 +41,12 @@ public:
         until_close = false;
     }
 
+    // How far a call went whose written request got a response of this status, any but 200
+    // and the informational 1xx: only the gateway's refusal of the request (300 to 499) says
+    // that it did not run (COMPLETED_NO); after any other (a server error, a 2xx the tunnel does
+    // not take, a status outside the classes) the gateway may have run it (COMPLETED_MAYBE).
+    static std::uint32_t completion_after_status(std::uint16_t status);
+
     // The length of the current piece, or -1 while its header is incomplete. A refusal
     // (COMM_FAILURE, or NO_PERMISSION for the gateway's login refusal) deletes the message.
     std::int32_t message_length(IoMsg* msg);

@@ -70,6 +70,31 @@ void HttpTunnelMod::stop_waiting() {
         set_timeout(NO_TIMEOUT);
 }
 
+bool HttpTunnelMod::response_open() {
+    return m_awaitingReply || m_response.chunked != 0 || unit_begun();
+}
+
+void HttpTunnelMod::end_unfinished_connection() {
+    // What comes next on this connection would be read as the rest of the last response. The
+    // connection ends before anything is written to it, and the module above writes the
+    // request again on the next one, as after a connection the peer closed while it was idle.
+    BcTracer::global()->trace(httpTraceDown(), TRACE_WARN,
+                              "the last response did not end: its connection is closed and the "
+                              "request goes on a new one");
+    stop_waiting();
+    m_response.clear();
+    m_requestWritten = false;
+    m_outgoingNum = -1;
+    m_pendingRequest = nullptr;
+    upq()->flush();
+    downq()->flush();
+    downq()->enable();
+    IoMsg* close = new (memory()) IoCloseMsg(memory());
+    close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
+    putnext(downq(), close);
+    putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
+}
+
 void HttpTunnelMod::fail_connection(std::uint32_t minor, std::int32_t completion, const char* why) {
     BcTracer::global()->trace(httpTraceUp(), TRACE_WARN, "%s: the connection is given up", why);
     stop_waiting();
@@ -175,9 +200,17 @@ void HttpTunnelMod::servdown(IoQueue* q) {
     else
         m_authorization = nullptr;
 
+    if (q->count() > 0 && response_open()) {
+        end_unfinished_connection();
+        return;
+    }
     IoMsg* msg = q->get();
     if (!msg)
         return;
+    // Held here while it goes down: a connection that fails in the write (its failure goes up
+    // before the write returns) makes the module above drop the request or take it back.
+    msg->add_ref();
+    const std::uint32_t ends = connection_ends();
     IoDataMsg* outgoing = nullptr;
     try {
         outgoing = new (memory()) IoDataMsg(memory());
@@ -234,15 +267,17 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         outgoing = nullptr;
         putnext(q, sent);
     } catch (const IoDisconnectMsg&) {
-        // The Disconnect has gone up already and the module above has taken the request
-        // back: it was not written completely and is written again after the next connect.
+        // The connection ended in the write and that has gone up already: the module above
+        // has taken the request back to write it on the next connection (nothing of it went
+        // out) or failed it (part of it went out).
         stop_waiting();
         IoMsg::delete_unreferenced(outgoing);
-        IoMsg::delete_unreferenced(msg);
+        msg->remove_ref();
         return;
     } catch (...) {
         stop_waiting();
         IoMsg::delete_unreferenced(outgoing);
+        msg->drop_ref();
         // A request that cannot be sent is finished: the module above must not keep it to
         // write it again, nor take a later confirmation for it.
         if (msg->confirm_requested()) {
@@ -253,6 +288,12 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         }
         throw;
     }
+    if (ends != connection_ends()) {
+        // The connection ended while the request went down: it is the module above's again.
+        msg->remove_ref();
+        return;
+    }
+    msg->drop_ref();
     if (msg->confirm_requested())
         m_pendingRequest = msg;
     else
@@ -328,12 +369,15 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
             upq()->flush();
             msg = new (memory()) IoExceptMsg(
                 category, detail, 2, "connection ended after the request was written", memory());
-        } else if (msg->type() == IoMsg::EXCEPTION) {
-            // The failed connection's requests are dropped above: none stays in hand here.
+        } else {
+            // The request in hand belongs to the module above, which drops it with a failed
+            // connection or writes it again on the next: none stays in hand here.
             m_pendingRequest = nullptr;
-            m_response.clear();
-            downq()->flush();
-            downq()->enable();
+            if (msg->type() == IoMsg::EXCEPTION) {
+                m_response.clear();
+                downq()->flush();
+                downq()->enable();
+            }
         }
         break;
     default:
@@ -455,9 +499,8 @@ void HttpTunnelMod::passup(IoQueue* q, IoMsg* msg) {
     if (m_response.status != 200) {
         tracer->trace(httpTraceUp(), TRACE_WARN, "unexpected HTTP status %d",
                       static_cast<int>(m_response.status));
-        // The request has its answer: the next one must not wait for ever behind it. A
-        // server error came after the gateway took the request, which it may have run.
-        std::uint32_t completion = m_response.status >= 500 ? COMPLETED_MAYBE : COMPLETED_NO;
+        // The request has its answer: the next one must not wait for ever behind it.
+        std::uint32_t completion = HttpResponse::completion_after_status(m_response.status);
         bool closes = m_response.close_after;
         IoMsg::delete_unreferenced(msg);
         m_response.clear();

@@ -51,6 +51,12 @@ private:
     // Closes the connection below, forgets the request in flight and sends the failure up.
     void fail_connection(std::uint32_t minor, std::int32_t completion, const char* why);
     void stop_waiting();
+    // A response is awaited, or has begun and not ended (a chunked one before its last chunk),
+    // or octets of one wait for the rest of their piece.
+    bool response_open();
+    // Ends a connection whose last response did not end cleanly before the next request is
+    // written to it; the request goes on a new connection.
+    void end_unfinished_connection();
     // Sets the module's time-out to the nearer of the silence limit and the whole's end.
     void arm_reply_timer();
     // The gateway ends the connection after the response just passed up: it is closed here.

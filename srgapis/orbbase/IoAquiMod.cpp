@@ -8,6 +8,16 @@ IoAquiMod::IoAquiMod(IoScheduler* scheduler, BcMemory* memory) : IoModuleBase(sc
     upq()->autoenable(false);
 }
 
+bool IoAquiMod::unit_begun() {
+    // The octets received so far are joined in the first message of the queue.
+    IoMsg* first = upq()->get();
+    if (!first)
+        return false;
+    const bool begun = first->size() > 0;
+    upq()->putback(first);
+    return begun;
+}
+
 void IoAquiMod::putup_none_data(IoQueue* q, IoMsg* msg) {
     IoTraceCall call(ioTraceUp(), this, "IoAquiMod::putup_none_data");
     putnext(q, msg);

@@ -17,6 +17,13 @@ public:
     // One complete unit.
     virtual void passup(IoQueue* q, IoMsg* msg) = 0;
 
+protected:
+    // Counts the ends (and starts) of connections this module has seen go up: a call that
+    // finds it changed knows that its connection ended meanwhile.
+    std::uint32_t connection_ends() const { return m_connectionEnds; }
+    // Octets of a unit wait in the up queue for the rest of it.
+    bool unit_begun();
+
 private:
     std::uint32_t m_connectionEnds = 0;
 };

@@ -6,10 +6,13 @@
 #include "IoBufferCache.h"
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
+#include "IoExceptMsg.h"
 #include "IoException.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
+#include "NetAddress.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -90,16 +93,15 @@ void IoTcpSockDrv::resolve(const char* text) {
     std::string port = address.substr(colon + 1);
 
     in_addr ip{};
-    if (!host.empty() && std::isdigit(static_cast<unsigned char>(host[0]))) {
-        tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "inet_addr(%s)", host.c_str());
-        in_addr_t value = ::inet_addr(host.c_str());
-        if (value == INADDR_NONE) {
-            int error = errno;
-            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "inet_addr(%s) failed: %s (%d)",
-                               host.c_str(), std::strerror(error), error);
-            throw IoException(101, 5, "invalid IP address '%s'", host.c_str());
+    if (NetAddress::is_numeric_host(host.c_str())) {
+        unsigned char octets[4];
+        if (!NetAddress::ipv4(host.c_str(), octets)) {
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "IPv4 address '%s' out of range",
+                               host.c_str());
+            throw IoException(1, static_cast<std::int32_t>(CiTransportMinor::BAD_ADDRESS), 1,
+                              "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
         }
-        ip.s_addr = value;
+        std::memcpy(&ip.s_addr, octets, 4);
     } else {
         tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "gethostbyname[_r](%s)", host.c_str());
         addrinfo hints{};
@@ -124,10 +126,14 @@ void IoTcpSockDrv::resolve(const char* text) {
     }
 
     std::uint16_t networkPort = 0;
-    if (!port.empty() && std::isdigit(static_cast<unsigned char>(port[0]))) {
-        // Decimal, of which the low 16 bits count (70000 is port 4464).
-        long number = std::strtol(port.c_str(), nullptr, 10);
-        networkPort = htons(static_cast<std::uint16_t>(number & 0xFFFF));
+    if (NetAddress::is_numeric_port(port.c_str())) {
+        const std::uint16_t number = NetAddress::port(port.c_str());
+        if (number == 0) {
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "port '%s' out of range", port.c_str());
+            throw IoException(1, static_cast<std::int32_t>(CiTransportMinor::BAD_ADDRESS), 1,
+                              "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+        }
+        networkPort = htons(number);
     } else {
         tcpTracer()->trace(ioTraceIo(), TRACE_DBG_HI, "getservbyname[_r](%s)", port.c_str());
         servent entry{};
@@ -259,12 +265,11 @@ void IoTcpSockDrv::connect(IoAddress* address) {
                           "connection to '%s' failed (%s, %d)", m_address ? m_address->text() : "",
                           std::strerror(error), error);
     }
-    // A peer that stops reading must not hold a write for ever either: the same silence as
-    // for its reply ends the connection.
-    std::uint32_t silence = CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SEND_TIMEOUT_MS);
-    timeval wait{static_cast<time_t>(silence / 1000),
-                 static_cast<suseconds_t>((silence % 1000) * 1000)};
-    ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    // A write is done once its octets are on their way, not when they wait in a send buffer of
+    // megabytes: the limits on a write then measure how the peer takes it, and a peer that
+    // stops reading fails the write that it does not take.
+    int unsent = UNSENT_LIMIT;
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
 }
 
 void IoTcpSockDrv::failBind(const char* call, const char* line, const char* format, int error) {
@@ -331,6 +336,23 @@ IoDriver* IoTcpSockDrv::new_driver(int socket) {
     return driver;
 }
 
+void IoTcpSockDrv::failWrite(bool written, bool timedOut, const char* why) {
+    tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "%s", why);
+    close();
+    if (!written) {
+        // Nothing of it went out: the modules above write it again on a new connection.
+        do_disconnect();
+        throw IoDisconnectMsg(memory());
+    }
+    // Part of the request went out, which the peer may have begun to act on: the modules
+    // above fail it (maybe completed) and write nothing of it again.
+    const std::uint32_t minor =
+        timedOut ? CiTransportMinor::WRITE_TIMEOUT : CiTransportMinor::WRITE_CUT;
+    putnext(upq(), new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(minor), 2,
+                                              "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
+    throw IoDisconnectMsg(memory());
+}
+
 std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::uint32_t flags) {
     IoTraceCall call(ioTraceDown(), this, "IoTcpSockDrv::send", "%p, %ld, %08x", bytes,
                      static_cast<long>(length), static_cast<unsigned>(flags));
@@ -338,55 +360,61 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
         tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send before open");
         throw IoException(100, 2, "IoTcpSockDrv::send: call open first");
     }
+    using Clock = std::chrono::steady_clock;
+    // A peer that has gone must not end the process with a signal; a peer that takes nothing
+    // must not hold the write longer than its limits.
+    const int sendFlags = MSG_NOSIGNAL | MSG_DONTWAIT | ((flags & 2) ? MSG_OOB : 0);
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::uint32_t rest = length;
+    // A request passed down in pieces (TLS records) is one write: octets of it went out before
+    // this piece when the write began before it.
+    const bool continuing = m_writeStart.has_value();
     // A connection the peer closed while it was idle (a gateway's keep-alive time-out) ends
     // here, before anything is written to it: whatever is written then is written again
     // after the next connect, instead of being lost in a closing socket.
-    if (length > 0 && peer_closed()) {
-        tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
-                           "peer closed the connection before the write");
-        close();
-        do_disconnect();
-        throw IoDisconnectMsg(memory());
-    }
-    // A peer that has gone must not end the process with a signal.
-    int sendFlags = MSG_NOSIGNAL | ((flags & 2) ? MSG_OOB : 0);
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    std::uint32_t rest = length;
-    // A peer that reads a trickle is never silent long enough for the write's time-out: the
-    // whole write, all its pieces, has the limit of a whole reply.
-    const bool continuing = m_writeStart.has_value();
+    if (length > 0 && peer_closed())
+        failWrite(continuing, false, "peer closed the connection before the write");
     if (!continuing)
-        m_writeStart = std::chrono::steady_clock::now();
-    std::chrono::milliseconds limit{-1};
+        m_writeStart = Clock::now();
+    // The peer may leave the write without room for as long as a reply may be silent
+    // ("ReplyTimeout"); the whole write, all its pieces, may take as long as a whole reply
+    // ("ReplyTotalTimeout"), however steadily the peer reads a trickle of it.
+    const auto silence = std::chrono::milliseconds(
+        CiTransportConfig::timeout_ms("ReplyTimeout", DEFAULT_SEND_TIMEOUT_MS));
+    const Clock::time_point end =
+        *m_writeStart + std::chrono::milliseconds(CiTransportConfig::timeout_ms(
+                            "ReplyTotalTimeout", DEFAULT_WRITE_TOTAL_MS));
+    Clock::time_point progress = Clock::now();
     while (rest > 0) {
-        const bool checked = continuing || rest < length;
-        if (checked && limit.count() < 0)
-            limit = std::chrono::milliseconds(
-                CiTransportConfig::timeout_ms("ReplyTotalTimeout", DEFAULT_WRITE_TOTAL_MS));
-        if (checked && std::chrono::steady_clock::now() - *m_writeStart > limit) {
-            tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
-                               "send() not done within ReplyTotalTimeout");
-            close();
-            do_disconnect();
-            throw IoDisconnectMsg(memory());
-        }
         tcpTracer()->trace(ioTraceDown(), TRACE_DBG_HI, "send(%d)", static_cast<int>(rest));
         ssize_t n = ::send(m_socket, p, rest, sendFlags);
-        if (n < 0) {
-            int error = errno;
-            if (error == EINTR)
-                continue;
-            if (error == EAGAIN || error == EWOULDBLOCK)
-                tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE,
-                                   "send() found no room within the time limit");
+        if (n > 0) {
+            p += n;
+            rest -= static_cast<std::uint32_t>(n);
+            progress = Clock::now();
+            continue;
+        }
+        int error = n < 0 ? errno : EPIPE;
+        if (error == EINTR)
+            continue;
+        const bool written = continuing || rest < length;
+        if (error != EAGAIN && error != EWOULDBLOCK) {
             tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send() failed: %s (%d)",
                                std::strerror(error), error);
-            close();
-            do_disconnect();
-            throw IoDisconnectMsg(memory());
+            failWrite(written, false, "send() failed");
         }
-        p += n;
-        rest -= static_cast<std::uint32_t>(n);
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            failWrite(written, true, "send() not done within ReplyTotalTimeout");
+        if (now >= progress + silence)
+            failWrite(written, true, "send() found no room within the time limit");
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(std::min(end, progress + silence) - now);
+        pollfd room{m_socket, POLLOUT, 0};
+        // Room, the peer's end (the next send says which) or the limit.
+        if (::poll(&room, 1, static_cast<int>(std::min<long long>(wait.count(), 0x7FFFFFFF))) < 0 &&
+            errno != EINTR)
+            failWrite(written, false, "poll() for room failed");
     }
     call.leave("= %lu", static_cast<unsigned long>(length));
     return length;
@@ -475,6 +503,8 @@ void IoTcpSockDrv::handle_event() {
         handle_exception();
         return;
     }
+    // The peer answers: the write before this is over.
+    m_writeStart.reset();
     auto got = static_cast<std::uint32_t>(n);
     int more = 0;
     if (got == wanted && (m_maxReceive <= 0 || !m_singleReceive)) {

@@ -2,8 +2,8 @@
 
 #include "IoDriverBase.h"
 
-#include <netinet/in.h>
 #include <chrono>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
 
@@ -48,12 +48,19 @@ public:
     static constexpr std::uint32_t DEFAULT_SEND_TIMEOUT_MS = 120000;
     // The limit on a whole write ("ReplyTotalTimeout"), however steadily the peer reads.
     static constexpr std::uint32_t DEFAULT_WRITE_TOTAL_MS = 600000;
+    // Octets of a write that may wait in the socket, not yet sent, when it counts as done.
+    static constexpr int UNSENT_LIMIT = 131072;
 
 private:
     // Waits until the connect begun on the non-blocking socket ends; its error, 0 when it
     // connected, ETIMEDOUT when the limit ran out.
     int waitConnected(std::uint32_t limitMs);
 
+    // Ends the connection in a write that failed and raises IoDisconnectMsg to the writer. A
+    // write of which nothing went out is reported up as a lost connection (it is written
+    // again on the next); once octets of it were written, as the failure of the write,
+    // maybe completed, that it was (timed out, or the connection lost).
+    [[noreturn]] void failWrite(bool written, bool timedOut, const char* why);
     void resolve(const char* text);
     void takeAddress(IoAddress* address, const char* missingText);
     void failBind(const char* call, const char* line, const char* format, int error);

@@ -7,6 +7,7 @@
 #include "HttpResponse.h"
 #include "IoMsg.h"
 #include "IoTraceGroups.h"
+#include "NetAddress.h"
 
 #include <cstring>
 
@@ -34,14 +35,6 @@ void wipe(std::optional<std::string>& text) {
 [[noreturn]] void commFailure(BcTraceGroup& group, const char* format, const char* text) {
     tracer()->trace(group, TRACE_WARN, format, text);
     ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
-}
-
-// Decimal digits at the start of text, kept modulo `modulus` so that no length overflows.
-std::uint32_t leadingNumber(const char* text, std::uint32_t modulus) {
-    std::uint32_t n = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        n = (n * 10 + std::uint32_t(*text - '0')) % modulus;
-    return n;
 }
 
 // Reads an optionally signed decimal number behind optional white space; false when no digit
@@ -132,6 +125,8 @@ Address parse_addr(const char* text) {
         tracer()->trace(proxTrace(), TRACE_DBG_LO,
                         "ConnectProtoMod: parsed username='%s' password='%s'", shown(a.user),
                         a.password ? BcSecret::MASK : "<NULL>");
+    NetAddress::check(a.host ? a.host->c_str() : nullptr, a.port ? a.port->c_str() : nullptr,
+                      "proxy's address");
     return a;
 }
 
@@ -172,8 +167,7 @@ std::int32_t parse_connect_reply(IoMsg* msg) {
     auto readLine = [&](const char* incomplete) -> std::int32_t {
         std::uint32_t start = msg->position();
         std::int32_t n = read_line(msg, line, LINE_SIZE);
-        if (n >= LINE_SIZE - 1 ||
-            (n < 0 && msg->size() - start > std::uint32_t(2 * LINE_SIZE)))
+        if (n >= LINE_SIZE - 1 || (n < 0 && msg->size() - start > std::uint32_t(2 * LINE_SIZE)))
             commFailure(proxTraceUp(), "proxy reply line longer than %s characters", "1022");
         if (msg->position() - base > MAX_REPLY_HEADER ||
             (n < 0 && msg->size() - base > MAX_REPLY_HEADER))
@@ -229,38 +223,22 @@ std::string socks_connect(const char* host, const char* port) {
     block += '\x05';
     block += '\x01';
     block += '\x00';
-    std::string h = host;
-    bool numeric = h.find_first_not_of("0123456789.") == std::string::npos;
-    if (numeric) {
+    // The target in the form the driver would connect to: nothing out of range is cut to
+    // another address.
+    NetAddress::check(host, port, "address given to the SOCKS proxy");
+    const std::uint16_t portNumber = NetAddress::port(port);
+    unsigned char octets[4];
+    if (NetAddress::ipv4(host, octets)) {
         block += '\x01';
-        std::size_t parts = 1;
-        for (char c : h)
-            parts += c == '.';
-        if (parts != 4)
-            tracer()->trace(proxTraceDown(), TRACE_INFO, "SocksMod: IPv4 address too short/long?");
-        // Missing octets are sent as 0.
-        const char* q = h.c_str();
-        std::uint32_t first = 0;
-        for (int i = 0; i < 4; ++i) {
-            std::uint32_t octet = 0;
-            if (q) {
-                octet = leadingNumber(q, 256);
-                const char* dot = std::strchr(q, '.');
-                q = dot ? dot + 1 : nullptr;
-            }
-            if (i == 0)
-                first = octet;
-            block += char(octet);
-        }
-        if (first == 127)
+        block.append(reinterpret_cast<const char*>(octets), 4);
+        if (octets[0] == 127)
             tracer()->trace(proxTraceDown(), TRACE_INFO,
                             "SocksMod: connecting to a loopback address; possibly not allowed by "
                             "SOCKS server");
     } else {
         block += '\x03';
-        appendLength(block, h, "host name");
+        appendLength(block, host, "host name");
     }
-    std::uint32_t portNumber = leadingNumber(port, 65536);
     block += char(portNumber >> 8);
     block += char(portNumber & 0xFF);
     tracer()->trace(proxTraceDown(), TRACE_DBG_HI, "SOCKS 5 connect to %s:%s", host, port);

@@ -17,9 +17,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <strings.h>
 #include <sys/socket.h>
@@ -223,6 +225,11 @@ FakeBankGateway::Answer FakeBankGateway::disconnect() {
 }
 
 void FakeBankGateway::run() {
+    // A TLS write (a close alert) to a client that has gone must not end the test program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!m_stop) {
         pollfd p{m_listener, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
@@ -234,7 +241,60 @@ void FakeBankGateway::run() {
     }
 }
 
+void FakeBankGateway::failNextIntake(Intake intake) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextIntake = intake;
+}
+
+bool FakeBankGateway::nextConnectionWaits() const {
+    pollfd p{m_listener, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+void FakeBankGateway::failIntake(int socket, Intake intake) {
+    if (intake == Intake::NeverRead || intake == Intake::Trickle) {
+        // Full at once: a large request waits for room from its start.
+        const int small = 4096;
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+    ServerConnection connection(socket, m_tls);
+    if (!connection.start(m_stop))
+        return;
+    char buffer[4096];
+    if (intake == Intake::CloseAfter64K || intake == Intake::ResetAfter64K) {
+        for (std::size_t read = 0; read < 65536 && !m_stop && !nextConnectionWaits();) {
+            long n = connection.read(buffer, sizeof buffer);
+            if (n < 0)
+                return;
+            read += static_cast<std::size_t>(n);
+        }
+        if (intake == Intake::ResetAfter64K) {
+            linger reset{1, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        return; // an ordinary close, which the octets still coming turn into a reset
+    }
+    // Open, and read from slowly or not at all, until the client has given the connection up
+    // and opened its next one.
+    while (!m_stop && !nextConnectionWaits()) {
+        if (intake == Intake::Trickle && connection.read(buffer, 1024) < 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    linger reset{1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 void FakeBankGateway::serve(int socket, int number) {
+    Intake intake = Intake::Whole;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(intake, m_nextIntake);
+    }
+    if (intake != Intake::Whole) {
+        failIntake(socket, intake);
+        return;
+    }
     ServerConnection connection(socket, m_tls);
     if (!connection.start(m_stop))
         return;
@@ -256,10 +316,16 @@ void FakeBankGateway::serve(int socket, int number) {
                 }
                 if (m_pieces > 1) {
                     std::size_t piece = response.size() / std::size_t(m_pieces) + 1;
+                    // A client that has given the response up gets no more of it: its next
+                    // connection is served at once.
                     for (std::size_t at = 0; at < response.size() && !m_stop; at += piece) {
                         if (at)
                             std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
-                        connection.write(response.substr(at, piece));
+                        if (!connection.write(response.substr(at, piece))) {
+                            m_pieces = 1;
+                            m_after = After::Keep;
+                            return;
+                        }
                     }
                 } else {
                     connection.write(response);

@@ -25,6 +25,11 @@ public:
     // What the connection does after the response was written: stay in use, fall silent
     // (stay open, answer nothing more, until the client closes it), or close.
     enum class After { Keep, Stall, Close };
+    // How the gateway takes a request in: whole, or so that the client's write of it fails:
+    // the connection closed or reset after 64 KiB of it were read, never read, or read a
+    // trickle. A connection not read whole stays open until the client's next connection
+    // arrives (or the gateway stops); the request is not recorded.
+    enum class Intake { Whole, CloseAfter64K, ResetAfter64K, NeverRead, Trickle };
     struct Request;
 
     struct Answer {
@@ -87,6 +92,8 @@ public:
     void answer(const std::string& operation, const Answer& answer);
     std::vector<Request> requests();
     int connections() const { return m_connections; }
+    // The intake of the next connection; the ones after it take their requests whole.
+    void failNextIntake(Intake intake);
 
     // Helpers for answers.
     static Answer result(std::function<void(QEL_Codec&)> body);
@@ -109,6 +116,9 @@ private:
     void run();
     void serve(int socket, int number);
     std::string respond(const std::string& head, const std::string& body, int number);
+    void failIntake(int socket, Intake intake);
+    // The client has opened its next connection.
+    bool nextConnectionWaits() const;
 
     int m_listener = -1;
     int m_port = 0;
@@ -118,6 +128,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Answer> m_answers;
     std::vector<Request> m_requests;
+    Intake m_nextIntake = Intake::Whole;
     std::thread m_thread;
     bool m_hangUp = false;       // set by respond for a Disconnect answer
     After m_after = After::Keep; // set by respond from the answer

@@ -62,11 +62,13 @@ long ServerConnection::read(char* buffer, int size) {
     return -1;
 }
 
-void ServerConnection::write(const std::string& octets) {
+bool ServerConnection::write(const std::string& octets) {
+    if (octets.empty())
+        return true;
     if (m_ssl)
-        SSL_write(m_ssl, octets.data(), static_cast<int>(octets.size()));
-    else
-        ::send(m_socket, octets.data(), octets.size(), MSG_NOSIGNAL);
+        return SSL_write(m_ssl, octets.data(), static_cast<int>(octets.size())) > 0;
+    return ::send(m_socket, octets.data(), octets.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(octets.size());
 }
 
 SSL_CTX* ServerTlsContext(const std::string& peer, const std::string& certificateFile,

@@ -20,7 +20,8 @@ public:
     bool start(const std::atomic<bool>& stop);
     // Octets read; 0 for a wait that ran out; -1 at the end of the connection.
     long read(char* buffer, int size);
-    void write(const std::string& octets);
+    // False when the client has gone.
+    bool write(const std::string& octets);
 
 private:
     int m_socket;

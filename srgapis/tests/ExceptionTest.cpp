@@ -290,11 +290,26 @@ TEST(Exceptions, PrintWritesTheReportToStandardOutput) {
 // no user reads "<can't describe exception>" for a gateway that cannot be reached.
 TEST(Exceptions, EveryTransportFailureIsDescribedByTheBuiltInTable) {
     using namespace CiTransportMinor;
-    const std::uint32_t commFailures[] = {
-        WRITE_FAILED,         CONNECTION_LOST,         BAD_GIOP_MESSAGE,    CONNECT_FAILED,
-        TLS_HANDSHAKE_FAILED, CERTIFICATE_NOT_TRUSTED, CERTIFICATE_EXPIRED, CERTIFICATE_OTHER_HOST,
-        CONNECTION_REFUSED,   HOST_NOT_RESOLVED,       PROXY_REFUSED,       TIMEOUT,
-        HTTP_ERROR_STATUS,    BAD_HTTP_REPLY,          BAD_GATEWAY_URL};
+    const std::uint32_t commFailures[] = {WRITE_FAILED,
+                                          CONNECTION_LOST,
+                                          BAD_GIOP_MESSAGE,
+                                          CONNECT_FAILED,
+                                          TLS_HANDSHAKE_FAILED,
+                                          CERTIFICATE_NOT_TRUSTED,
+                                          CERTIFICATE_EXPIRED,
+                                          CERTIFICATE_OTHER_HOST,
+                                          CONNECTION_REFUSED,
+                                          HOST_NOT_RESOLVED,
+                                          PROXY_REFUSED,
+                                          TIMEOUT,
+                                          HTTP_ERROR_STATUS,
+                                          BAD_HTTP_REPLY,
+                                          BAD_GATEWAY_URL,
+                                          WRITE_TIMEOUT,
+                                          WRITE_CUT,
+                                          GATEWAY_CLOSED,
+                                          FORWARDED,
+                                          BAD_ADDRESS};
     std::set<std::string> texts;
     for (std::uint32_t minor : commFailures) {
         std::string text = CORBA_COMM_FAILURE(minor, COMPLETED_NO).description();

@@ -1,8 +1,9 @@
 // What the library makes of a gateway's answer once the request was written: a reply for
 // another request, replies that cannot be read, the gateway ending its connection after a
-// reply, responses whose framing has two readings, exceptions without a text of their own and a
-// reply that trickles in. Each call ends within its limits, tells truly how far the server got,
-// and the next call of the session goes through.
+// reply, responses whose framing has two readings, exceptions without a text of their own, a
+// reply that trickles in, and a large request whose write the gateway makes fail. Each call
+// ends within its limits, tells truly how far the server got, and the next call of the session
+// goes through.
 
 #include "HandlerTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "CiCurrent.h"
 #include "CiIOR.h"
 #include "CiMinorCodes.h"
+#include "FileListHandler.h"
 #include "IoCtrlMsgs.h"
 #include "IoSockAddr.h"
 #include "IoStScheduler.h"
@@ -33,8 +35,8 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,7 @@ using AnswerClock = std::chrono::steady_clock;
 using Shape = std::function<std::string(const std::string&)>;
 
 const char SUBMIT_OPERATION[] = "submitPayment!8e5137e912f87728de0";
+const char UPLOAD_OPERATION[] = "uploadFile!c5e3b97e12962cd81a0";
 // Far beyond every short limit the tests set, far below the defaults.
 constexpr auto LIMIT_MARGIN = std::chrono::seconds(20);
 
@@ -82,6 +85,7 @@ struct AnsweringBank {
     CORBA_Object_1_0* reference = nullptr;
     SaragonService_SaragonService_0_0* service = nullptr;
     std::unique_ptr<PaymentOrderHandler> handler;
+    std::unique_ptr<FileListHandler> files;
 
     explicit AnsweringBank(bool tls) {
         const srgtest::TestPki& pki = srgtest::TestPki::instance();
@@ -99,17 +103,20 @@ struct AnsweringBank {
         reference = session.orb->string_to_object(ior.c_str());
         service = SaragonService_SaragonService_0_0::_narrow(reference);
         handler = std::make_unique<PaymentOrderHandler>(service);
+        files = std::make_unique<FileListHandler>(service);
     }
     ~AnsweringBank() {
         handler.reset();
+        files.reset();
         SaragonService_SaragonService_0_0::_release(service);
         CORBA_release(reference);
     }
 
-    std::size_t submits() {
+    std::size_t submits() { return count(SUBMIT_OPERATION); }
+    std::size_t count(const char* operation) {
         std::size_t n = 0;
         for (const Gateway::Request& r : gateway->requests())
-            n += r.operation == SUBMIT_OPERATION;
+            n += r.operation == operation;
         return n;
     }
 
@@ -350,6 +357,46 @@ TEST(GatewayAnswers, FailureAfterTheRequestWasWrittenTellsHowFarTheServerGot) {
     }
 }
 
+// The status of the response to a written request, whatever its body carries (here the
+// NO_EXCEPTION reply of the call the gateway ran): only the gateway's refusal of the request,
+// a status from 300 to 499, says that the call did not run.
+TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted) {
+    srgtest::ApiLogFolder log("7");
+    const SaragonException::Completion no = SaragonException::NOT_COMPLETED,
+                                       maybe = SaragonException::MAYBE_COMPLETED;
+    struct Row {
+        const char* status;
+        SaragonException::Completion completion;
+    } rows[] = {
+        {"0 Zero", maybe},      {"42 Odd", maybe},           {"99 Odd", maybe},
+        {"201 Created", maybe}, {"202 Accepted", maybe},     {"204 No Content", maybe},
+        {"206 Partial", maybe}, {"299 Odd", maybe},          {"300 Multiple", no},
+        {"302 Found", no},      {"400 Bad Request", no},     {"404 Not Found", no},
+        {"499 Odd", no},        {"500 Server Error", maybe}, {"503 Unavailable", maybe},
+        {"599 Odd", maybe},     {"600 Odd", maybe},          {"999 Odd", maybe},
+    };
+    AnsweringBank bank(false);
+    bank.session.set("ReplyTimeout", "60000");
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status);
+        Gateway::Answer ran = AnsweringBank::submittedAs("RAN");
+        ran.shape = inHeader("HTTP/1.1 200 OK", std::string("HTTP/1.1 ") + row.status);
+        bank.gateway->answer(SUBMIT_OPERATION, ran);
+        std::size_t before = bank.submits();
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_LT(took, LIMIT_MARGIN);
+        EXPECT_EQ(e.getCompletion(), row.completion) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::HTTP_ERROR_STATUS) << std::hex << e.getMinor();
+        if (row.completion == maybe) {
+            EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+        }
+        EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+}
+
 TEST(GatewayAnswers, ConnectionTheGatewayEndsAfterItsReplyIsNotUsedAgain) {
     srgtest::ApiLogFolder log("7");
     struct Row {
@@ -470,6 +517,78 @@ TEST(GatewayAnswers, LoginsGoThroughAGatewayThatClosesAfterEveryReply) {
     std::vector<Gateway::Request> requests = gateway.requests();
     EXPECT_EQ(requests.size(), std::size_t(3 * logins));
     EXPECT_EQ(gateway.connections(), 3 * logins);
+}
+
+// A chunked response that stops after the chunk that completes its GIOP reply, without its
+// last (empty) chunk: the call has its reply, and the connection, whose next octets would be
+// read as the rest of that response, is not used again: the next request goes on a new one.
+TEST(GatewayAnswers, ChunkedResponseWithoutItsLastChunkEndsItsConnection) {
+    srgtest::ApiLogFolder log("7");
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        AnsweringBank bank(tls);
+        bank.session.set("ReplyTimeout", "60000");
+        Gateway::Answer open = AnsweringBank::submittedAs("OPEN");
+        open.framing = Gateway::Framing::Chunked;
+        open.shape = [](const std::string& r) {
+            EXPECT_EQ(r.substr(r.size() - 5), "0\r\n\r\n");
+            return r.substr(0, r.size() - 5);
+        };
+        bank.gateway->answer(SUBMIT_OPERATION, open);
+        {
+            CallWatchdog watchdog(std::chrono::seconds(90));
+            NormalSubmitData data;
+            EXPECT_NO_THROW(bank.handler->submitPayment(data));
+            EXPECT_EQ(std::string(data.getPaymentID()), "OPEN");
+        }
+        const int connections = bank.gateway->connections();
+        bank.submitsAgain("NEXT");
+        EXPECT_EQ(bank.gateway->connections(), connections + 1);
+        EXPECT_EQ(bank.submits(), 2u);
+    }
+}
+
+// The gateway's own word that it did not run the call (a GIOP CloseConnection before any reply,
+// a forward to another object) is what the caller reads, not a complaint about the message.
+TEST(GatewayAnswers, TheGatewaysWordThatTheCallDidNotRunIsWhatTheCallerReads) {
+    srgtest::ApiLogFolder log("7");
+    IOP_IOR forward;
+    forward.type_id = CORBA_string_dup("IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
+    forward.profiles.length(1);
+    forward.profiles[0].tag = TAG_INTERNET_IOP;
+    forward.profiles[0].profile_data.length(4);
+    std::memset(forward.profiles[0].profile_data.get_buffer(), 0, 4);
+    const std::string closeConnection("GIOP\x01\x00\x00\x05\x00\x00\x00\x00", 12);
+    Gateway::Answer closing = AnsweringBank::submittedAs("X");
+    closing.shape = [closeConnection](const std::string&) {
+        return Gateway::framed(closeConnection, Gateway::Framing::Length);
+    };
+    Gateway::Answer forwarding = Gateway::result([&forward](QEL_Codec& c) { forward._put(c); });
+    forwarding.shape = setWord(REPLY_STATUS_AT, 3);
+    struct Row {
+        const char* what;
+        Gateway::Answer answer;
+        std::uint32_t minor;
+    } rows[] = {
+        {"GIOP CloseConnection", closing, CiTransportMinor::GATEWAY_CLOSED},
+        {"LOCATION_FORWARD", forwarding, CiTransportMinor::FORWARDED},
+    };
+    AnsweringBank bank(false);
+    bank.session.set("ReplyTimeout", "60000");
+    const std::string unreadable =
+        CORBA_COMM_FAILURE(CiTransportMinor::BAD_GIOP_MESSAGE, COMPLETED_NO).description();
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        bank.gateway->answer(SUBMIT_OPERATION, row.answer);
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
+        EXPECT_NE(e.getMessage(), unreadable);
+        EXPECT_EQ(e.getMessage(), CORBA_COMM_FAILURE(row.minor, COMPLETED_NO).description());
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
 }
 
 TEST(GatewayAnswers, ResponseWithTwoReadingsOfItsLengthIsRefusedAtOnce) {
@@ -599,11 +718,12 @@ TEST(GatewayAnswers, EveryExceptionTheCallerSeesHasWords) {
 }
 
 // A reply that keeps trickling in is cut by the limit on the whole reply, though no silence
-// between its pieces reaches the limit of silence.
+// between its pieces reaches the limit of silence (far beyond the whole's, however slow the
+// machine).
 TEST(GatewayAnswers, TrickleIsCutByTheLimitOnTheWholeReply) {
     srgtest::ApiLogFolder log("7");
     AnsweringBank bank(false);
-    bank.session.set("ReplyTimeout", "2000");
+    bank.session.set("ReplyTimeout", "60000");
     bank.session.set("ReplyTotalTimeout", "500");
     Gateway::Answer trickle = AnsweringBank::submittedAs("TRICKLE");
     trickle.pieces = 25;
@@ -639,8 +759,7 @@ TEST(GatewayAnswers, WriteToAPeerThatReadsATrickleEndsWithinTheWholeLimit) {
         int port = 0;
         int listener = srgtest::listenLoopback(port);
         IoStScheduler scheduler(srgtest::mem());
-        IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(),
-                           srgtest::mem());
+        IoSockAddr address(("tcp://127.0.0.1:" + std::to_string(port)).c_str(), srgtest::mem());
         IoTcpSockDrv driver(&scheduler, &address, srgtest::mem());
         driver.connect(nullptr);
         int peer = ::accept(listener, nullptr, nullptr);
@@ -672,6 +791,86 @@ TEST(GatewayAnswers, WriteToAPeerThatReadsATrickleEndsWithinTheWholeLimit) {
         reader.join();
         ::close(peer);
         ::close(listener);
+    }
+}
+
+// A request larger than the socket buffers, whose write the gateway makes fail: the
+// connection closed or reset after 64 KiB, never read, or read a trickle for longer than the
+// write may take. The call ends at once with what happened; the gateway may have read part of
+// the request, so it is not written again, and the next call goes out on a new connection.
+TEST(GatewayAnswers, WriteTheGatewayMakesFailEndsTheCallAndIsNotRepeated) {
+    srgtest::ApiLogFolder log("7");
+    struct Ending {
+        const char* what;
+        Gateway::Intake intake;
+        const char* replyTimeout;
+        const char* totalTimeout;
+        std::uint32_t minor;
+    } endings[] = {
+        {"closed after 64 KiB", Gateway::Intake::CloseAfter64K, "60000", "60000",
+         CiTransportMinor::WRITE_CUT},
+        {"reset after 64 KiB", Gateway::Intake::ResetAfter64K, "60000", "60000",
+         CiTransportMinor::WRITE_CUT},
+        {"never read", Gateway::Intake::NeverRead, "300", "60000", CiTransportMinor::WRITE_TIMEOUT},
+        {"read a trickle", Gateway::Intake::Trickle, "60000", "300",
+         CiTransportMinor::WRITE_TIMEOUT},
+    };
+    const std::size_t sizes[] = {1u << 20, 2u << 20, FileListHandler::MAX_UPLOAD - 1};
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        AnsweringBank bank(tls);
+        int id = 0;
+        for (const Ending& ending : endings) {
+            SCOPED_TRACE(ending.what);
+            for (std::size_t size : sizes) {
+                SCOPED_TRACE(size);
+                bank.session.set("ReplyTimeout", ending.replyTimeout);
+                bank.session.set("ReplyTotalTimeout", ending.totalTimeout);
+                bank.gateway->failNextIntake(ending.intake);
+                const int connections = bank.gateway->connections();
+                const std::size_t uploads = bank.count(UPLOAD_OPERATION);
+                const std::string order(size, 'x');
+                SaragonException e;
+                {
+                    CallWatchdog watchdog(std::chrono::seconds(90));
+                    e = handlertest::saragonFailure([&] {
+                        bank.files->uploadDTAFile(PaymentFile("BIG", SINGLE_NOTIFICATION, order));
+                    });
+                }
+                EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED)
+                    << e.getMessage() << " (" << e.getCompletionText() << ")";
+                EXPECT_EQ(e.getErrorCode(), 79999);
+                EXPECT_EQ(e.getMinor(), ending.minor)
+                    << std::hex << e.getMinor() << " " << e.getMessage();
+                EXPECT_EQ(e.getMessage(),
+                          CORBA_COMM_FAILURE(ending.minor, COMPLETED_MAYBE).description());
+
+                // The next call: a new connection, and the failed request was not written again.
+                const std::string name = "NEXT-" + std::to_string(++id);
+                Gateway::Answer uploaded = Gateway::result([name](QEL_Codec& c) {
+                    FileTransferService_UploadResult r;
+                    std::memcpy(r.fileNr, name.c_str(), name.size());
+                    r._put(c);
+                });
+                // The gateway ends that connection too: the next row's write opens a new one.
+                uploaded.shape = inHeader("\r\n", "\r\nConnection: close\r\n");
+                uploaded.after = Gateway::After::Close;
+                bank.gateway->answer(UPLOAD_OPERATION, uploaded);
+                bank.session.set("ReplyTimeout", "60000");
+                bank.session.set("ReplyTotalTimeout", "60000");
+                try {
+                    CallWatchdog watchdog(std::chrono::seconds(90));
+                    UploadReport report = bank.files->uploadDTAFile(
+                        PaymentFile("SMALL", SINGLE_NOTIFICATION, "01 small order\r\n"));
+                    EXPECT_EQ(report.getFileName(), name);
+                } catch (const SaragonException& next) {
+                    ADD_FAILURE() << "the next call: " << next.getMessage() << " ("
+                                  << next.getCompletionText() << ")";
+                }
+                EXPECT_EQ(bank.gateway->connections(), connections + 2);
+                EXPECT_EQ(bank.count(UPLOAD_OPERATION), uploads + 1);
+            }
+        }
     }
 }
 

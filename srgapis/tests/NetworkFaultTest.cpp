@@ -152,13 +152,14 @@ TEST_F(NetworkFaultTest, EveryBrokenReplyEndsTheCallAndTheNextCallGoesThrough) {
          bad, COMPLETED_MAYBE},
         {"GIOP CloseConnection",
          instead(Gateway::framed(closeConnection, Gateway::Framing::Length)),
-         Gateway::Framing::Length, Gateway::After::Keep, false, bad, COMPLETED_NO},
+         Gateway::Framing::Length, Gateway::After::Keep, false, CiTransportMinor::GATEWAY_CLOSED,
+         COMPLETED_NO},
         {"unreadable HTTP header", instead("HTTP/1.1 200 OK\r\nContent-Length: zz\r\n\r\n"),
          Gateway::Framing::Length, Gateway::After::Keep, false, CiTransportMinor::BAD_HTTP_REPLY,
          COMPLETED_MAYBE},
         {"server error", instead("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"),
-         Gateway::Framing::Length, Gateway::After::Keep, false,
-         CiTransportMinor::HTTP_ERROR_STATUS, COMPLETED_MAYBE},
+         Gateway::Framing::Length, Gateway::After::Keep, false, CiTransportMinor::HTTP_ERROR_STATUS,
+         COMPLETED_MAYBE},
     };
     int id = 0;
     for (const Row& row : rows) {

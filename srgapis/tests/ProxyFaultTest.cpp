@@ -35,6 +35,8 @@ const char LOGIN[] = "javaLogin!57d63a8112d114ad440";
 // Far beyond the short limits the tests set, far below the long ones.
 constexpr auto MARGIN = std::chrono::seconds(20);
 const char NOT_RESOLVED[] = "the gateway's or the proxy's host name could not be resolved";
+const char OUT_OF_RANGE[] =
+    "the gateway's or the proxy's address has a port or an IPv4 address out of range";
 
 char proxyProgram[] = "srgapis_tests";
 char* proxyArguments[] = {proxyProgram, nullptr};
@@ -258,6 +260,85 @@ TEST_F(ProxyFaultTest, AProxyAddressThatCannotBeUsedEndsTheLoginWithItsMessage) 
     ASSERT_NO_THROW(login(*api));
     EXPECT_EQ(holder(*api), "Muster AG");
     EXPECT_EQ(late.connections(), 1);
+}
+
+// An address whose port or IPv4 octet is out of range is refused with its own words, the same
+// for the gateway, for a proxy and for the gateway behind a proxy: nothing wraps around to
+// another address (port p + 65536 is not port p, 383.0.0.1 is not 127.0.0.1).
+TEST_F(ProxyFaultTest, AnAddressOutOfRangeIsRefusedAndReachesNoOtherAddress) {
+    Proxy socks(Proxy::Kind::Socks5);
+    Proxy web(Proxy::Kind::Http);
+    auto plus = [](int port, unsigned long long add) { return std::to_string(port + add); };
+    const std::string port = std::to_string(gateway.port());
+    const std::string wrapped = "https://localhost:" + plus(gateway.port(), 65536) + "/adn.test";
+    const std::string octet = "https://383.0.0.1:" + port + "/adn.test";
+    struct Row {
+        const char* what;
+        std::string gatewayUrl; // empty: the gateway's own
+        std::string proxy;
+        bool socks;
+    } rows[] = {
+        {"gateway port", wrapped, "", false},
+        {"gateway port beyond 32 bits",
+         "https://localhost:" + plus(gateway.port(), 1ull << 32) + "/adn.test", "", false},
+        {"gateway port 0", "https://localhost:0/adn.test", "", false},
+        {"gateway octet", octet, "", false},
+        {"gateway port through SOCKS", wrapped, socks.url(), true},
+        {"gateway octet through SOCKS", octet, socks.url(), true},
+        {"gateway port through HTTP CONNECT", wrapped, web.url(), false},
+        {"SOCKS proxy port", "", "socks5://127.0.0.1:" + plus(socks.port(), 65536), true},
+        {"SOCKS proxy octet", "", "socks5://127.0.0.256:" + std::to_string(socks.port()), true},
+        {"HTTP proxy port", "", "http://127.0.0.1:" + plus(web.port(), 65536), false},
+        {"HTTP proxy octet", "", "http://1127.0.0.1:" + std::to_string(web.port()), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<ServerApi> api = newApi(row.proxy, row.socks);
+        if (!row.gatewayUrl.empty())
+            api->setNewServerAddress(row.gatewayUrl.c_str());
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_EQ(e.getErrorCode(), 79999);
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_ADDRESS) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), OUT_OF_RANGE);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+    }
+    EXPECT_EQ(gateway.connections(), 0);
+    EXPECT_EQ(socks.connections(), 0);
+    EXPECT_EQ(web.connections(), 0);
+
+    // The same addresses in range go through.
+    std::unique_ptr<ServerApi> api = newApi(socks.url(), true);
+    ASSERT_NO_THROW(login(*api));
+    EXPECT_EQ(holder(*api), "Muster AG");
+}
+
+// srgcli with a gateway or a proxy whose port is out of range: the login ends with the message
+// and status 1, and nothing reaches the port it would wrap around to.
+TEST(ProxyFaultCli, AnAddressOutOfRangeEndsTheLoginWithItsMessage) {
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    Gateway gateway{pki.path("server.pem"), pki.path("server.key")};
+    answerSession(gateway);
+    Proxy socks(Proxy::Kind::Socks5);
+    srgtest::TempDir dir;
+    srgtest::writeFile(dir.file("ca.pem"), pki.text("ca.pem"));
+    const std::string wrapped =
+        "https://localhost:" + std::to_string(gateway.port() + 65536) + "/adn.test";
+    const std::string wrappedProxy = "socks5://127.0.0.1:" + std::to_string(socks.port() + 65536);
+    for (const std::string& addresses :
+         {"--gateway " + wrapped,
+          "--gateway " + gateway.url("localhost") + " --proxy " + wrappedProxy}) {
+        SCOPED_TRACE(addresses);
+        std::string out, err;
+        int status = srgcli_test::runCommand(
+            dir, addresses + " --ca ca.pem --user anna login accounts", out, err);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(err, std::string("srgcli: ") + OUT_OF_RANGE + " (79999, not completed)\n");
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(gateway.connections(), 0);
+    EXPECT_EQ(socks.connections(), 0);
 }
 
 // srgcli with such a proxy: the login ends with its message and status 1, no crash.

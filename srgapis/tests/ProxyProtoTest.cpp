@@ -1,8 +1,9 @@
+#include "ProxyProto.h"
 #include "CORBA_Exception.h"
+#include "CiMinorCodes.h"
 #include "HttpBase64.h"
 #include "IoDataMsg.h"
 #include "IoTestSupport.h"
-#include "ProxyProto.h"
 #include "SrgTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,8 +121,7 @@ TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
         {"HTTP/1.0 200 OK\r\n", WAIT, -1},
         {"HTTP/1.0 200 O", WAIT, -1},
         {"", WAIT, -1},
-        {"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n", WAIT,
-         -1},
+        {"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n", WAIT, -1},
         {"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n\r\n",
          NO_PERMISSION, 0},
         {"HTTP/1.1 401 No\r\n\r\n", NO_PERMISSION, 0},
@@ -183,13 +185,26 @@ TEST(SocksRequest, Bytes) {
     EXPECT_EQ(hex(socks_request("127.0.0.1", "1", nullptr, nullptr)),
               "05 01 00 05 01 00 01 7F 00 00 01 00 01");
     EXPECT_NE(trace.text().find("connecting to a loopback address"), std::string::npos);
-    EXPECT_EQ(hex(socks_request("1.2.3.4.5", "1", nullptr, nullptr)),
-              "05 01 00 05 01 00 01 01 02 03 04 00 01");
-    EXPECT_NE(trace.text().find("IPv4 address too short/long?"), std::string::npos);
-    // Missing octets are sent as 0; octets keep their low 8 bits.
-    EXPECT_EQ(hex(socks_request("10.300", "1", nullptr, nullptr)),
-              "05 01 00 05 01 00 01 0A 2C 00 00 00 01");
     EXPECT_EQ(trace.text().find("xyz"), std::string::npos);
+    // An IPv4 address that is not four octets from 0 to 255, or a port out of range, is
+    // refused: cut, it would name another address.
+    for (const auto& [host, port] :
+         std::vector<std::pair<const char*, const char*>>{{"1.2.3.4.5", "1"},
+                                                          {"10.300", "1"},
+                                                          {"383.0.0.1", "1080"},
+                                                          {"127.0.0.1", "70000"},
+                                                          {"127.0.0.1", "0"},
+                                                          {"127.0.0.1", "-1"},
+                                                          {"srv", "4294968376"}}) {
+        SCOPED_TRACE(std::string(host) + ":" + port);
+        try {
+            socks_request(host, port, nullptr, nullptr);
+            ADD_FAILURE() << "sent";
+        } catch (const CORBA_COMM_FAILURE& e) {
+            EXPECT_EQ(e.minor(), CiTransportMinor::BAD_ADDRESS);
+            EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
+        }
+    }
     // Lengths that a one-byte field cannot hold are refused, not cut.
     std::string longText(256, 'h');
     EXPECT_THROW(socks_request(longText.c_str(), "1", nullptr, nullptr), CORBA_BAD_PARAM);

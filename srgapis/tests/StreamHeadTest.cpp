@@ -1,4 +1,5 @@
 #include "CORBA_Exception.h"
+#include "CiMinorCodes.h"
 #include "CiTransport.h"
 #include "IoExceptMsg.h"
 #include "IoFQueueBase.h"
@@ -122,16 +123,26 @@ TEST(TcpDriver, AddressResolution) {
         std::uint16_t port; // 0: fails
         const char* failure;
         std::int32_t category;
+        std::int32_t detail = 5;
     };
+    // A port or an IPv4 octet out of range is refused as the address out of range it is, not
+    // cut to another one (70000 would be port 4464).
+    const char* const commFailure = "IDL:omg.org/CORBA/COMM_FAILURE:1.0";
+    const std::int32_t outOfRange = static_cast<std::int32_t>(CiTransportMinor::BAD_ADDRESS);
     const Row rows[] = {
         {"tcp://127.0.0.1:443", 443, nullptr, 0},
         {"tcp://localhost:http", 80, nullptr, 0},
-        {"tcp://127.0.0.1:70000", 4464, nullptr, 0},
+        {"tcp://127.0.0.1:65535", 65535, nullptr, 0},
+        {"tcp://255.255.255.255:80", 80, nullptr, 0},
         {"anything://127.0.0.1:8", 8, nullptr, 0},
+        {"tcp://127.0.0.1:70000", 0, commFailure, 1, outOfRange},
+        {"tcp://127.0.0.1:0", 0, commFailure, 1, outOfRange},
+        {"tcp://127.0.0.1:-80", 0, commFailure, 1, outOfRange},
+        {"tcp://383.0.0.1:80", 0, commFailure, 1, outOfRange},
+        {"tcp://127.1:80", 0, commFailure, 1, outOfRange},
+        {"tcp://1.2.3.4.5:80", 0, commFailure, 1, outOfRange},
         {"127.0.0.1:80", 0, "unsupported address '127.0.0.1:80' by TCP socket driver", 100},
         {"tcp://127.0.0.1", 0, "address 'tcp://127.0.0.1' not supported by IoTcpSockDrv", 101},
-        {"tcp://1host:80", 0, "invalid IP address '1host'", 101},
-        {"tcp://255.255.255.255:80", 0, "invalid IP address '255.255.255.255'", 101},
         {"tcp://127.0.0.1:no-such-service", 0, "unavailable service name 'no-such-service'", 101},
     };
     for (const Row& row : rows) {
@@ -148,7 +159,7 @@ TEST(TcpDriver, AddressResolution) {
             ASSERT_NE(row.failure, nullptr) << row.address << ": " << e.text();
             EXPECT_STREQ(e.text(), row.failure);
             EXPECT_EQ(e.category(), row.category);
-            EXPECT_EQ(e.detail(), 5);
+            EXPECT_EQ(e.detail(), row.detail);
         }
     }
 }
