@@ -18,7 +18,9 @@
 // that arrives starts it again; the whole response has a limit of its own ("ReplyTotalTimeout").
 // After a response with which the gateway ends the connection, the connection is closed here. A
 // time-out, a broken or unexpected response, or a response cut short ends the connection; the
-// modules above learn of it by an exception message.
+// modules above learn of it by an exception message. A response that has not ended when the
+// next request is to be written (a chunked one without its last chunk) ends its connection
+// too, and the request goes on the next one.
 class HttpTunnelMod : public IoAquiMod {
 public:
     HttpTunnelMod(const char* url, IoScheduler* scheduler, BcMemory* memory);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-// The TCP driver: one blocking socket, watched by the scheduler for input. Addresses are
-// "tcp://host:port".
+// The TCP driver: one socket, watched by the scheduler for input; a write waits for room
+// within its limits. Addresses are "tcp://host:port" (read by NetAddress).
 class IoTcpSockDrv : public IoDriverBase {
 public:
     IoTcpSockDrv(IoScheduler* scheduler, BcMemory* memory);

@@ -288,7 +288,13 @@ TEST(ObjectReference, PropertiesGivenFirstAreKept) {
     EXPECT_EQ(object->properties(), second);
     EXPECT_EQ(object->qel_get_subid()[0], 7);
     EXPECT_EQ(object->transport_flag(), 1);
-    expectSystem<CORBA_BAD_PARAM>([&] { object->ci_clone_with_subid(*secondSubid); }, 0x5145002C);
+    // put_opaque took the sequences over (and set the pointers to null): another sub-id of
+    // the test's own is asked for.
+    EXPECT_EQ(secondSubid, nullptr);
+    CORBA_OctetSeq otherSubid;
+    otherSubid.length(1);
+    otherSubid[0] = 9;
+    expectSystem<CORBA_BAD_PARAM>([&] { object->ci_clone_with_subid(otherSubid); }, 0x5145002C);
     object->remove_ref();
 
     auto* plain = new CiObject(session.impl(), BcBaseMemory::instance());
