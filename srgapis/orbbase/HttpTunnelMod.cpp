@@ -74,6 +74,22 @@ bool HttpTunnelMod::response_open() {
     return m_awaitingReply || m_response.chunked != 0 || unit_begun();
 }
 
+void HttpTunnelMod::drop_connection() {
+    stop_waiting();
+    m_response.clear();
+    m_requestWritten = false;
+    m_outgoingNum = -1;
+    // The request in flight belongs to the connect-on-demand module above, which drops it or
+    // writes it again when the end reaches it; nothing of this connection is kept for the next.
+    m_pendingRequest = nullptr;
+    upq()->flush();
+    downq()->flush();
+    downq()->enable();
+    IoMsg* close = new (memory()) IoCloseMsg(memory());
+    close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
+    putnext(downq(), close);
+}
+
 void HttpTunnelMod::end_unfinished_connection() {
     // What comes next on this connection would be read as the rest of the last response. The
     // connection ends before anything is written to it, and the module above writes the
@@ -81,35 +97,13 @@ void HttpTunnelMod::end_unfinished_connection() {
     BcTracer::global()->trace(httpTraceDown(), TRACE_WARN,
                               "the last response did not end: its connection is closed and the "
                               "request goes on a new one");
-    stop_waiting();
-    m_response.clear();
-    m_requestWritten = false;
-    m_outgoingNum = -1;
-    m_pendingRequest = nullptr;
-    upq()->flush();
-    downq()->flush();
-    downq()->enable();
-    IoMsg* close = new (memory()) IoCloseMsg(memory());
-    close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
-    putnext(downq(), close);
+    drop_connection();
     putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
 }
 
 void HttpTunnelMod::fail_connection(std::uint32_t minor, std::int32_t completion, const char* why) {
     BcTracer::global()->trace(httpTraceUp(), TRACE_WARN, "%s: the connection is given up", why);
-    stop_waiting();
-    m_response.clear();
-    m_requestWritten = false;
-    m_outgoingNum = -1;
-    // The request in flight belongs to the connect-on-demand module above, which drops it
-    // when the failure reaches it; nothing of this connection is kept for the next one.
-    m_pendingRequest = nullptr;
-    upq()->flush();
-    downq()->flush();
-    downq()->enable();
-    IoMsg* close = new (memory()) IoCloseMsg(memory());
-    close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
-    putnext(downq(), close);
+    drop_connection();
     putnext(upq(), new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(minor), completion,
                                               COMM_FAILURE_ID, memory()));
 }

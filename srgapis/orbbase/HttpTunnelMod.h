@@ -50,6 +50,9 @@ public:
 private:
     void reset();
     void confirm_pending();
+    // Closes the connection below without an answer coming back and forgets all of it, the
+    // request in flight too.
+    void drop_connection();
     // Closes the connection below, forgets the request in flight and sends the failure up.
     void fail_connection(std::uint32_t minor, std::int32_t completion, const char* why);
     void stop_waiting();

@@ -3,7 +3,6 @@
 #include "CORBA_Request_1_0.h"
 #include "CiCDR.h"
 #include "CiRequest.h"
-#include <cstdlib>
 #include "CiTransport.h"
 #include "CiTransportConfig.h"
 #include "IoAddress.h"
@@ -12,6 +11,7 @@
 #include "OrbSupport.h"
 #include "OrbTestSupport.h"
 #include "SrgTestSupport.h"
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
