@@ -10,6 +10,7 @@
 // The fuzz targets' entry functions, built here under names of their own.
 extern "C" int fuzz_srg_http_response(const uint8_t* data, size_t size);
 extern "C" int fuzz_srg_proxy_reply(const uint8_t* data, size_t size);
+extern "C" int fuzz_srg_address(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -36,6 +37,10 @@ TEST(FuzzCorpus, HttpResponse) {
 
 TEST(FuzzCorpus, ProxyReply) {
     replay("srg_proxy_reply", fuzz_srg_proxy_reply);
+}
+
+TEST(FuzzCorpus, Address) {
+    replay("srg_address", fuzz_srg_address);
 }
 
 } // namespace
