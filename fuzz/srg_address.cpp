@@ -3,6 +3,7 @@
 // share. Whatever they take is in range.
 
 #include "CORBA_Exception.h"
+#include "FuzzSrgTracer.h"
 #include "HttpUrl.h"
 #include "NetAddress.h"
 #include "ProxyProto.h"
@@ -57,6 +58,7 @@ void checkHost(const char* host) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quietSrgTracer();
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (text.find('\0') != std::string::npos)
         return 0;
