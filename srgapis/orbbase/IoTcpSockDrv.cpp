@@ -386,6 +386,9 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
                             "ReplyTotalTimeout", DEFAULT_WRITE_TOTAL_MS));
     Clock::time_point progress = Clock::now();
     while (rest > 0) {
+        const bool written = continuing || rest < length;
+        if (Clock::now() >= end)
+            failWrite(written, true, "send() not done within ReplyTotalTimeout");
         tcpTracer()->trace(ioTraceDown(), TRACE_DBG_HI, "send(%d)", static_cast<int>(rest));
         ssize_t n = ::send(m_socket, p, rest, sendFlags);
         if (n > 0) {
@@ -397,22 +400,20 @@ std::uint32_t IoTcpSockDrv::send(const void* bytes, std::uint32_t length, std::u
         int error = n < 0 ? errno : EPIPE;
         if (error == EINTR)
             continue;
-        const bool written = continuing || rest < length;
         if (error != EAGAIN && error != EWOULDBLOCK) {
             tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "send() failed: %s (%d)",
                                std::strerror(error), error);
             failWrite(written, false, "send() failed");
         }
         const Clock::time_point now = Clock::now();
-        if (now >= end)
-            failWrite(written, true, "send() not done within ReplyTotalTimeout");
         if (now >= progress + silence)
             failWrite(written, true, "send() found no room within the time limit");
-        const auto wait =
-            std::chrono::ceil<std::chrono::milliseconds>(std::min(end, progress + silence) - now);
+        const long long wait =
+            std::chrono::ceil<std::chrono::milliseconds>(std::min(end, progress + silence) - now)
+                .count();
         pollfd room{m_socket, POLLOUT, 0};
-        // Room, the peer's end (the next send says which) or the limit.
-        if (::poll(&room, 1, static_cast<int>(std::min<long long>(wait.count(), 0x7FFFFFFF))) < 0 &&
+        // Room, the peer's end (the next send says which) or the limit; never a wait without one.
+        if (::poll(&room, 1, static_cast<int>(std::clamp(wait, 0LL, 0x7FFFFFFFLL))) < 0 &&
             errno != EINTR)
             failWrite(written, false, "poll() for room failed");
     }
