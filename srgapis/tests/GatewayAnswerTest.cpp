@@ -92,6 +92,9 @@ struct AnsweringBank {
         gateway = tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
                       : std::make_unique<Gateway>();
         session.set("ServerProxyURL", gateway->url(tls ? "localhost" : "127.0.0.1").c_str());
+        // Far from the answers the tests give: only the handling of an answer ends a call early,
+        // unless a test sets a short limit.
+        session.set("ReplyTimeout", "60000");
         if (tls) {
             session.set("SuppressSystemCertDir", "yes");
             session.set("CACert", pki.text("ca.pem").c_str());
@@ -138,6 +141,13 @@ struct AnsweringBank {
         SaragonException e = handlertest::saragonFailure([&] { handler->submitPayment(data); });
         took = AnswerClock::now() - start;
         return e;
+    }
+
+    // The submit answered with a payment submitted, in the response the shape makes of it.
+    void answerSubmitShaped(Shape shape) {
+        Gateway::Answer answer = submittedAs("SHAPED");
+        answer.shape = std::move(shape);
+        gateway->answer(SUBMIT_OPERATION, answer);
     }
 
     static Gateway::Answer submittedAs(const std::string& id) {
@@ -213,13 +223,26 @@ Shape both(Shape first, Shape second) {
     return [=](const std::string& r) { return second(first(r)); };
 }
 
+// A reply of status LOCATION_FORWARD with a readable reference (one profile).
+Gateway::Answer readableForward() {
+    Gateway::Answer answer = Gateway::result([](QEL_Codec& c) {
+        IOP_IOR forward;
+        forward.type_id = CORBA_string_dup("IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
+        forward.profiles.length(1);
+        forward.profiles[0].tag = TAG_INTERNET_IOP;
+        forward.profiles[0].profile_data.length(4);
+        std::memset(forward.profiles[0].profile_data.get_buffer(), 0, 4);
+        forward._put(c);
+    });
+    answer.shape = setWord(REPLY_STATUS_AT, 3);
+    return answer;
+}
+
 TEST(GatewayAnswers, ReplyForAnotherRequestEndsTheCallMaybe) {
     srgtest::ApiLogFolder log("7");
     for (bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
         AnsweringBank bank(tls);
-        // Only the handling of the reply can end the call early.
-        bank.session.set("ReplyTimeout", "60000");
         int id = 0;
         for (Gateway::After after : {Gateway::After::Stall, Gateway::After::Keep}) {
             SCOPED_TRACE(after == Gateway::After::Stall ? "then silent" : "connection kept");
@@ -257,7 +280,6 @@ TEST(GatewayAnswers, OctetsAfterTheReplyInItsBodyDoNotHoldTheNextCall) {
              }),
              [tail](const std::string& r) { return r + tail; });
     AnsweringBank bank(false);
-    bank.session.set("ReplyTimeout", "60000");
     Gateway::Answer tailed = AnsweringBank::submittedAs("TAILED");
     tailed.shape = longer;
     bank.gateway->answer(SUBMIT_OPERATION, tailed);
@@ -280,13 +302,6 @@ TEST(GatewayAnswers, FailureAfterTheRequestWasWrittenTellsHowFarTheServerGot) {
         return a;
     };
     const std::string paymentException = PaymentService_PaymentServiceException::_static_rep_id();
-    IOP_IOR forward;
-    forward.type_id = CORBA_string_dup("IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-    forward.profiles.length(1);
-    forward.profiles[0].tag = TAG_INTERNET_IOP;
-    forward.profiles[0].profile_data.length(4);
-    std::memset(forward.profiles[0].profile_data.get_buffer(), 0, 4);
-    auto putForward = [&forward](QEL_Codec& c) { forward._put(c); };
     struct Row {
         const char* what;
         Gateway::Answer answer;
@@ -334,7 +349,7 @@ TEST(GatewayAnswers, FailureAfterTheRequestWasWrittenTellsHowFarTheServerGot) {
         {"system exception with completion 7",
          Gateway::systemException("IDL:omg.org/CORBA/TRANSIENT:1.0", 0x51450002, 7), maybe},
         // The gateway's own word that the call did not run.
-        {"LOCATION_FORWARD", reshaped(result(putForward), setWord(REPLY_STATUS_AT, 3)), no},
+        {"LOCATION_FORWARD", readableForward(), no},
         {"system exception completed no",
          Gateway::systemException("IDL:omg.org/CORBA/TRANSIENT:1.0", 0x51450002, 1), no},
         {"system exception completed yes",
@@ -376,13 +391,10 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
         {"599 Odd", maybe},     {"600 Odd", maybe},          {"999 Odd", maybe},
     };
     AnsweringBank bank(false);
-    bank.session.set("ReplyTimeout", "60000");
     int id = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.status);
-        Gateway::Answer ran = AnsweringBank::submittedAs("RAN");
-        ran.shape = inHeader("HTTP/1.1 200 OK", std::string("HTTP/1.1 ") + row.status);
-        bank.gateway->answer(SUBMIT_OPERATION, ran);
+        bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", std::string("HTTP/1.1 ") + row.status));
         std::size_t before = bank.submits();
         AnswerClock::duration took{};
         SaragonException e = bank.submitFailure(took);
@@ -414,7 +426,6 @@ TEST(GatewayAnswers, ConnectionTheGatewayEndsAfterItsReplyIsNotUsedAgain) {
     for (bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
         AnsweringBank bank(tls);
-        bank.session.set("ReplyTimeout", "60000");
         int id = 0;
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
@@ -527,7 +538,6 @@ TEST(GatewayAnswers, ChunkedResponseWithoutItsLastChunkEndsItsConnection) {
     for (bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
         AnsweringBank bank(tls);
-        bank.session.set("ReplyTimeout", "60000");
         Gateway::Answer open = AnsweringBank::submittedAs("OPEN");
         open.framing = Gateway::Framing::Chunked;
         open.shape = [](const std::string& r) {
@@ -552,19 +562,12 @@ TEST(GatewayAnswers, ChunkedResponseWithoutItsLastChunkEndsItsConnection) {
 // a forward to another object) is what the caller reads, not a complaint about the message.
 TEST(GatewayAnswers, TheGatewaysWordThatTheCallDidNotRunIsWhatTheCallerReads) {
     srgtest::ApiLogFolder log("7");
-    IOP_IOR forward;
-    forward.type_id = CORBA_string_dup("IDL:Saragon3/SaragonService/SaragonService_0_0:1.0");
-    forward.profiles.length(1);
-    forward.profiles[0].tag = TAG_INTERNET_IOP;
-    forward.profiles[0].profile_data.length(4);
-    std::memset(forward.profiles[0].profile_data.get_buffer(), 0, 4);
     const std::string closeConnection("GIOP\x01\x00\x00\x05\x00\x00\x00\x00", 12);
     Gateway::Answer closing = AnsweringBank::submittedAs("X");
     closing.shape = [closeConnection](const std::string&) {
         return Gateway::framed(closeConnection, Gateway::Framing::Length);
     };
-    Gateway::Answer forwarding = Gateway::result([&forward](QEL_Codec& c) { forward._put(c); });
-    forwarding.shape = setWord(REPLY_STATUS_AT, 3);
+    const Gateway::Answer forwarding = readableForward();
     struct Row {
         const char* what;
         Gateway::Answer answer;
@@ -574,7 +577,6 @@ TEST(GatewayAnswers, TheGatewaysWordThatTheCallDidNotRunIsWhatTheCallerReads) {
         {"LOCATION_FORWARD", forwarding, CiTransportMinor::FORWARDED},
     };
     AnsweringBank bank(false);
-    bank.session.set("ReplyTimeout", "60000");
     const std::string unreadable =
         CORBA_COMM_FAILURE(CiTransportMinor::BAD_GIOP_MESSAGE, COMPLETED_NO).description();
     int id = 0;
@@ -613,13 +615,10 @@ TEST(GatewayAnswers, ResponseWithTwoReadingsOfItsLengthIsRefusedAtOnce) {
          lengthLine([](const std::string& n) { return "Content-Length: +" + n + "\r\n"; })},
     };
     AnsweringBank bank(false);
-    bank.session.set("ReplyTimeout", "60000");
     int id = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Gateway::Answer answer = AnsweringBank::submittedAs("TWO");
-        answer.shape = row.shape;
-        bank.gateway->answer(SUBMIT_OPERATION, answer);
+        bank.answerSubmitShaped(row.shape);
         AnswerClock::duration took{};
         SaragonException e = bank.submitFailure(took);
         EXPECT_LT(took, LIMIT_MARGIN);
@@ -659,7 +658,6 @@ TEST(GatewayAnswers, ResponseEndedByTheConnectionIsTakenWhenItsMessageIsWhole) {
     for (bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
         AnsweringBank bank(tls);
-        bank.session.set("ReplyTimeout", "60000");
         int id = 0;
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
@@ -723,7 +721,6 @@ TEST(GatewayAnswers, EveryExceptionTheCallerSeesHasWords) {
 TEST(GatewayAnswers, TrickleIsCutByTheLimitOnTheWholeReply) {
     srgtest::ApiLogFolder log("7");
     AnsweringBank bank(false);
-    bank.session.set("ReplyTimeout", "60000");
     bank.session.set("ReplyTotalTimeout", "500");
     Gateway::Answer trickle = AnsweringBank::submittedAs("TRICKLE");
     trickle.pieces = 25;
