@@ -27,7 +27,7 @@ INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Addr
     (50, '230', '80-2-2', 'UBS Switzerland AG', 'Bahnhofstrasse 45', '', 8001, 'Zürich', 'UBSWCHZH80A');
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1,
                       DEB_Address2, DEB_ZIP, DEB_City) VALUES
-    (50, 1, 50, '12-3456-7', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
+    (50, 1, 50, '12-3456-0', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,
                        CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
     (50, 1, 50, '01-12345-3', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050, 'Zürich');

@@ -74,7 +74,7 @@ INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Addr
      'UBSWCHZH80A');
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1,
                       DEB_Address2, DEB_ZIP, DEB_City) VALUES
-    (50, 1, 50, '12-3456-7', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
+    (50, 1, 50, '12-3456-0', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr,
                        CRE_Name, CRE_Address1, CRE_Address2, CRE_ZIP, CRE_City) VALUES
     (50, 1, 50, '01-12345-3', 'CH9300762011623852957', 'Elektrizitätswerk', 'Postfach', '', 8050,
@@ -147,7 +147,7 @@ INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_
     (50, 1, '555555', 'POST', 'LIGHT');
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, DEB_Address1,
                       DEB_Address2, DEB_ZIP, DEB_City) VALUES
-    (50, 1, 50, '12-3456-7', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
+    (50, 1, 50, '12-3456-0', 'Käserei Muster AG', 'Dorfstrasse 1', '', 3000, 'Bern');
 INSERT INTO Orders (ORD_Id, ORD_ClientId, ORD_State, ORD_Type) VALUES (50, 1, 1, 1);
 INSERT INTO SubOrders (SOD_Id, SOD_OrderId, SOD_DebitorId, SOD_DueDate, SOD_CurrencyCode) VALUES
     (50, 50, 50, '2024-03-15 00:00:00', 'CHF');
@@ -309,7 +309,7 @@ QString ezagAccountSql() {
 INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) VALUES
     (50, 1, '555555', 'POST', 'LIGHT');
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name) VALUES
-    (50, 1, 50, '12-3456-7', 'Käserei Muster AG');
+    (50, 1, 50, '12-3456-0', 'Käserei Muster AG');
 )sql");
 }
 

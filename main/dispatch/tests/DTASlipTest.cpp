@@ -67,7 +67,7 @@ TEST(DTASlip, EachDebitAccountGetsItsOwnStagingRows) {
         staged(f, "SELECT USD_AccountNr || '|' || BNK_Name || '|' || printf('%.2f', AmountTA826) "
                   "|| '|' || printf('%.2f', AmountTA827) || '|' || PAY_DueDate FROM "
                   "print.DTAHdr"),
-        "CH1000230000123456789|UBS Switzerland AG|0.00|15.00|2024-05-02 00:00:00");
+        "CH4700230000123456789|UBS Switzerland AG|0.00|15.00|2024-05-02 00:00:00");
     EXPECT_EQ(
         staged(f, "SELECT SortOrder || ' ' || CurrencyCode || ' ' || printf('%.2f', Amount) FROM "
                   "print.DTADtl ORDER BY SortOrder, CurrencyCode"),
@@ -102,7 +102,7 @@ TEST(DTASlip, PrintsOneSlipPerDebitAccount) {
           "200.00", "USD", "50.00", "MUSTR", "ORD01", "22.04.2024"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(text))) << text << "\n" << first.toStdString();
     for (const char* text :
-         {"UBS Switzerland AG", "CH1000230000123456789", "EUR", "70.00", "25.00", "15.00"})
+         {"UBS Switzerland AG", "CH4700230000123456789", "EUR", "70.00", "25.00", "15.00"})
         EXPECT_TRUE(second.contains(QString::fromUtf8(text))) << text << "\n"
                                                               << second.toStdString();
     EXPECT_FALSE(second.contains("Zürcher Kantonalbank"));

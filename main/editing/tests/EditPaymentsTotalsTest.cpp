@@ -64,7 +64,8 @@ TEST_F(EditPaymentsTotalsTest, PaymentOverviewByRow) {
         // No bank of the beneficiary: three lines.
         {5, head + QStringLiteral("ZA\r\n\tBelastung:\t80-12345-6\tPostkonto\r\n") + orderer},
         // A foreign bank: its ZIP is no Swiss one, the city stands alone; kind 12 has no name.
-        {6, head + QStringLiteral("\r\n\tBelastung:\tCH1000230000123456789\tBankkonto EUR\r\n") +
+        {6, head +
+                QStringLiteral("\r\n\tBelastung:\tCH47 0023 0000 1234 5678 9\tBankkonto EUR\r\n") +
                 orderer +
                 QStringLiteral("\tBank des Begünst.:\tDeutsche Bank AG Taunusanlage 12, Frankfurt "
                                "am Main")},

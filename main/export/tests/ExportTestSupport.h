@@ -34,7 +34,7 @@ VALUES
   (502, 1, 'Muster AG', 'Hauptmandant', '80-12345-6', 'Muster AG', NULL, '230', '', 'UBS',
    'Anna Weber', 8143, 'Stallikon', 3, 103, 6, '2023-05-03 00:00:00', 80, 0, -1, 'CHF', 'CHF',
    '', '', -1),
-  (503, 2, 'Fremd GmbH', '', '30-9876-5', 'Fremd GmbH', NULL, '', '', '', 'Elektrizitätswerk',
+  (503, 2, 'Fremd GmbH', '', '30-9876-4', 'Fremd GmbH', NULL, '', '', '', 'Elektrizitätswerk',
    3000, 'Bern', 3, 103, 6, '2023-05-04 00:00:00', 60, 0, -1, 'CHF', 'CHF', '', '', 0);
 INSERT INTO ESRPayments (ESR_Id, ESR_DebitorId, ESR_FileDate, ESR_TransactionType,
   ESR_ReferenceNr, ESR_Amount, ESR_CostAmount, ESR_TransmitDate, ESR_ConfirmDate, ESR_DueDate,

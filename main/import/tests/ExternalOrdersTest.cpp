@@ -324,7 +324,7 @@ TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
 
 // Payment n of the EUR bank account (bank 2).
 QByteArray dtaPaymentFromBank2(int n) {
-    return QByteArray(dtaPayment(n)).replace(69, 21, "CH1000230000123456789");
+    return QByteArray(dtaPayment(n)).replace(69, 21, "CH4700230000123456789");
 }
 
 TEST_F(ExternalOrdersTest, AFileFromTwoBanksBecomesAnOrderPerBankWithItsPaymentsAsRead) {
@@ -367,7 +367,7 @@ TEST_F(ExternalOrdersTest, AnAccountTheUserMayNotPayFromInItsBankRefusesTheWhole
     EXPECT_FALSE(import.ReadOrder(path));
     ASSERT_EQ(answers.count(), 1);
     EXPECT_TRUE(answers.last().prompt.startsWith(QStringLiteral(
-        "One or more payments will be debited from an account (CH1000230000123456789)")))
+        "One or more payments will be debited from an account (CH4700230000123456789)")))
         << answers.last().prompt.toStdString();
     EXPECT_EQ(snapshot(), before);
 }

@@ -393,8 +393,8 @@ TEST(ImportRecordTest, CompletionFieldsAtTheirPositions) {
     ImportRecord dta(LayoutDTA, dtaRecord("827").put(70, "CH23-0070.0110.0123.4567"));
     EXPECT_EQ(dta.GetDebitAccountNr(false), QStringLiteral("CH23-0070.0110.0123.4567"));
     EXPECT_EQ(dta.GetDebitAccountNr(true), QStringLiteral("230070011001234567"));
-    ImportRecord iban(LayoutDTA, dtaRecord("827").put(70, "CH1000230000123456789"));
-    EXPECT_EQ(iban.GetDebitAccountNr(false), QStringLiteral("CH1000230000123456789"));
+    ImportRecord iban(LayoutDTA, dtaRecord("827").put(70, "CH4700230000123456789"));
+    EXPECT_EQ(iban.GetDebitAccountNr(false), QStringLiteral("CH4700230000123456789"));
 
     ImportRecord esr(LayoutEZAG, ezagRecord("28").put({{84, "000000000000000000000123456"},
                                                        {111, " Miete Maerz "}}));

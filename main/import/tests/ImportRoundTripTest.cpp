@@ -214,7 +214,7 @@ TEST_P(RoundTrip, DTAOrderOfEveryKindImportsAsWritten) {
         "(2, 1, (SELECT MIN(BNK_Id) FROM Banks WHERE BNK_ClearingNr='700'), "
         "'CH2300700110012345678', 'Muster AG', 'CHF'), "
         "(3, 1, (SELECT MIN(BNK_Id) FROM Banks WHERE BNK_ClearingNr='230'), "
-        "'CH1000230000123456789', 'Muster AG', 'EUR');"));
+        "'CH4700230000123456789', 'Muster AG', 'EUR');"));
     const int64_t before = maxPaymentId();
     ASSERT_TRUE(import(path));
     const QList<Row> imported =
@@ -315,8 +315,8 @@ TEST_P(RoundTrip, EZAGOrderOfEveryKindImportsAsWritten) {
         "INSERT INTO Contracts (CON_Id, CON_ClientId, CON_ContractNr, CON_Institute, CON_Type) "
         "VALUES (10, 1, '777777', 'POST', 'LIGHT');"
         "INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_AccountNr, DEB_Name, "
-        "DEB_CurrencyCode) VALUES (10, 1, 10, '12-3456-7', 'Käserei Muster AG', 'CHF'), "
-        "(11, 1, 10, '30-98-1', 'Käserei Muster AG', 'CHF');"));
+        "DEB_CurrencyCode) VALUES (10, 1, 10, '12-3456-0', 'Käserei Muster AG', 'CHF'), "
+        "(11, 1, 10, '30-98-9', 'Käserei Muster AG', 'CHF');"));
     const int64_t before = maxPaymentId();
     ASSERT_TRUE(import(path));
     const QList<Row> imported =

@@ -492,14 +492,14 @@ TEST_F(SADImportTest, DTAConversionFollowsTheOptions) {
         QStringList{QStringLiteral("2")});
     // 2 with an account that is not the user's: its message, then the (plain) question,
     // which does not convert.
-    setOption("PostAccountNr", QStringLiteral("30-9876-5"));
+    setOption("PostAccountNr", QStringLiteral("30-9876-4"));
     before = maxPayment();
     prompts.clear();
     ASSERT_TRUE(import(postal + total, &prompts));
     // The same bytes were imported before (under another name): the warning comes first.
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("An order has already been created")));
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("The debit account 30-9876-5 has")));
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("The debit account 30-9876-4 has")));
     EXPECT_EQ(
         rows(QStringLiteral("SELECT PAY_DebitorId FROM Payments WHERE PAY_Id>%1").arg(before)),
         QStringList{QStringLiteral("2")});

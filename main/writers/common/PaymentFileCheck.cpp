@@ -15,12 +15,20 @@ void RequireCents(Currency vcurAmount, const QString& vstrPayee) {
 
 namespace {
 
-[[noreturn]] void refuseAccount(const QString& account, const QString& payee) {
+// The debit account is the client's own: the message says which of the two failed.
+[[noreturn]] void refuseAccount(const QString& account, const QString& payee, bool debit = false) {
+    const QStringList args{account.trimmed(), payee};
+    if (debit)
+        throw AppError(0, writerText(22159,
+                                     "The debit account %1 of the payment to %2 fails its check "
+                                     "(the IBAN's check digits or the postal account's check "
+                                     "digit); the bank would refuse the file.",
+                                     args));
     throw AppError(0, writerText(22155,
                                  "The account %1 of the payment to %2 fails its check (the "
                                  "IBAN's check digits or the postal account's check digit); the "
                                  "bank would refuse the file.",
-                                 {account.trimmed(), payee}));
+                                 args));
 }
 
 } // namespace
@@ -28,6 +36,12 @@ namespace {
 const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& vstrPayee) {
     if (!modCheck::AccountPassesCheck(vstrAccount.trimmed()))
         refuseAccount(vstrAccount, vstrPayee);
+    return vstrAccount;
+}
+
+const QString& RequireCheckedDebitAccount(const QString& vstrAccount, const QString& vstrPayee) {
+    if (!modCheck::AccountPassesCheck(vstrAccount.trimmed()))
+        refuseAccount(vstrAccount, vstrPayee, true);
     return vstrAccount;
 }
 

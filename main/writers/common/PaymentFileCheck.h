@@ -13,6 +13,8 @@ void RequireCents(Currency vcurAmount, const QString& vstrPayee);
 // Throws AppError naming the account and the payee when the account fails the check it carries
 // (an IBAN its modulo 97, a postal account its check digit). Returns the account.
 const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& vstrPayee);
+// The same for the client's account that the payment debits, named as the debit account.
+const QString& RequireCheckedDebitAccount(const QString& vstrAccount, const QString& vstrPayee);
 // The same for an ESR participant number, of five digits or "01-N-C", with its check digit.
 const QString& RequireCheckedParticipant(const QString& vstrParticipant, const QString& vstrPayee);
 

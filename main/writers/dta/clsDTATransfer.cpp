@@ -175,7 +175,8 @@ QString clsDTATransfer::FormatPostAccount(const QString& account) {
     const QStringView middle = middlePart(account);
     QString out(9 + 2, u'0');
     std::copy_n(account.constData(), 3, out.data());
-    clsRecordBuffer::ZeroPaddedPart(out.data() + 3, account, middle, 6, 20036, "postal account number");
+    clsRecordBuffer::ZeroPaddedPart(out.data() + 3, account, middle, 6, 20036,
+                                    "postal account number");
     std::copy_n(account.constData() + account.size() - 2, 2, out.data() + 9);
     return out;
 }
@@ -286,7 +287,8 @@ void clsDTATransfer::SetMoney(const QDateTime& valuta, Currency amount) {
 }
 
 void clsDTATransfer::setDebitorAndBookingText() {
-    m_builder->Debitor(text(DEBBNK_ClearingNr), text(DEB_AccountNr), text(DEB_Name),
+    m_builder->Debitor(text(DEBBNK_ClearingNr),
+                       RequireCheckedDebitAccount(text(DEB_AccountNr), payee()), text(DEB_Name),
                        text(DEB_Address1), text(DEB_Address2), composeZipCity(DEB_ZIP, DEB_City));
     m_builder->BookingText(text(BOK_Text));
 }

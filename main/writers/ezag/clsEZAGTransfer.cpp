@@ -392,9 +392,21 @@ bool clsEZAGTransfer::writePaymentRecord(int recordType) {
             return false;
         }
     } catch (const std::exception& e) {
-        return fail(
-            writerText(20013, "Payment %1: %2", {column("PAY_Id").toString(), errorText(e)}));
+        return failPayment(e);
     }
+}
+
+bool clsEZAGTransfer::checkDebitAccount() {
+    try {
+        RequireCheckedDebitAccount(text("DEB_AccountNr"), payee());
+        return true;
+    } catch (const std::exception& e) {
+        return failPayment(e);
+    }
+}
+
+bool clsEZAGTransfer::failPayment(const std::exception& e) {
+    return fail(writerText(20013, "Payment %1: %2", {column("PAY_Id").toString(), errorText(e)}));
 }
 
 void clsEZAGTransfer::paymentHead(int vnTransactionType, bool vblnSalary, const QString& currency,
@@ -913,6 +925,11 @@ bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
         while (result && !m_rsPayments->IsEOF()) {
             const int32_t subOrder = int32_t(column("SOD_Id").toLong());
             if (subOrder != m_subOrder) {
+                // Named with the sub-order's first payment, before its header is built.
+                if (!checkDebitAccount()) {
+                    result = false;
+                    break;
+                }
                 if (m_sequence > 0 && !WriteTransaction97()) {
                     result = false;
                     break;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,10 @@ private:
     bool WriteTransaction97();
     bool FlushRecord();
     bool writePaymentRecord(int recordType);
+    // Refuses the debit account of the current payment when it fails its check.
+    bool checkDebitAccount();
+    // Fails with the error of the current payment, named by its number.
+    bool failPayment(const std::exception& e);
     // The opening fields every payment record shares: head, amounts and the recipient's
     // currency and country.
     void paymentHead(int vnTransactionType, bool vblnSalary, const QString& currency,

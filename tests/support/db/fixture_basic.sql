@@ -34,8 +34,8 @@ INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_Acco
                       DEB_Saldo, DEB_SaldoDateTime) VALUES
     (1, 1, 1, NULL, '80-12345-6', 'Postkonto', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'CHF', '1''234.50', '2024-03-01 08:15:00'),
     (2, 1, NULL, 1, 'CH2300700110012345678', 'Bankkonto CHF', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'CHF', '', NULL),
-    (3, 1, NULL, 2, 'CH1000230000123456789', 'Bankkonto EUR', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'EUR', '', NULL),
-    (4, 2, 2, NULL, '30-9876-5', 'Postkonto Fremd', 'Fremd GmbH', '', '', 3000, 'Bern', 'CHF', '', NULL);
+    (3, 1, NULL, 2, 'CH4700230000123456789', 'Bankkonto EUR', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'EUR', '', NULL),
+    (4, 2, 2, NULL, '30-9876-4', 'Postkonto Fremd', 'Fremd GmbH', '', '', 3000, 'Bern', 'CHF', '', NULL);
 
 -- Rights 1 to 3; user 3 may use only the postal account.
 INSERT INTO Authorisations (AUT_UserId, AUT_DebitorId, AUT_Right) VALUES

@@ -236,7 +236,7 @@ TEST_F(PaymentQueries, RememberedDebitAccountIsSelectedAgain) {
 
     rs->MoveLast();
     EXPECT_EQ(SelectLastDebitAccount(rs), QStringLiteral("80-12345-6")); // kind remembered last
-    EXPECT_EQ(SelectLastDebitAccount(rs, 1), QStringLiteral("CH1000230000123456789"));
+    EXPECT_EQ(SelectLastDebitAccount(rs, 1), QStringLiteral("CH4700230000123456789"));
     EXPECT_EQ(rs->Value(QStringLiteral("USD_DebitorId")).toLong(), 3);
     EXPECT_EQ(SelectLastDebitAccount(rs, 2), QStringLiteral("80-12345-6"));
 

@@ -245,6 +245,14 @@ TEST_F(DTATransferTest,
          "UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573202' WHERE CRE_Id = 4",
          "UPDATE Creditors SET CRE_BankAccountNr = 'AT611904300234573201' WHERE CRE_Id = 4", "104",
          "AT611904300234573202", "Lieferant GmbH"},
+        {"debit IBAN failing modulo 97",
+         "UPDATE Debitors SET DEB_AccountNr = 'CH1000230000123456789' WHERE DEB_Id = 3",
+         "UPDATE Debitors SET DEB_AccountNr = 'CH4700230000123456789' WHERE DEB_Id = 3", "103",
+         "CH1000230000123456789", "Garage Zürichsee"},
+        {"debit postal account with a wrong check digit",
+         "UPDATE Debitors SET DEB_AccountNr = '80-12345-5' WHERE DEB_Id = 2",
+         "UPDATE Debitors SET DEB_AccountNr = 'CH2300700110012345678' WHERE DEB_Id = 2", "106",
+         "80-12345-5", "Anna Weber"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,6 +264,11 @@ TEST_F(DTATransferTest,
     }
     // The fixture as it was is written.
     EXPECT_TRUE(transfer());
+    // A bank's own numbering carries no check the program knows: the debit account is written.
+    ASSERT_TRUE(db.Execute(u"UPDATE Debitors SET DEB_AccountNr = '0230-123456.01' WHERE "
+                           u"DEB_Id = 3;"_qs));
+    ASSERT_TRUE(transfer());
+    EXPECT_TRUE(readFileBytes(path).contains("0230-123456.01"));
 }
 
 TEST_F(DTATransferTest, MissingFolderIsReportedOnce) {

@@ -132,7 +132,7 @@ TEST_F(PaymentDTATest, EsrRecordsMatchTheLayout) {
 TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
     dta.Clear();
     dta.TransactionId(1);
-    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    debitor(u"230"_qs, u"CH4700230000123456789"_qs);
     dta.Money(day(2024, 4, 5), u"EUR"_qs, amount("999.9995"), Currency());
     dta.BookingText(u"Invoice"_qs);
     dta.Creditor(QString(), u"DEUTDEFF"_qs, QString(), QString(), QString());
@@ -143,7 +143,7 @@ TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
 
     dta.Clear();
     dta.TransactionId(2);
-    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    debitor(u"230"_qs, u"CH4700230000123456789"_qs);
     dta.Money(Variant::zeroDate(), u"CHF"_qs, amount("123456789012.34"), Currency());
     dta.AccountType(u"D"_qs);
     dta.Creditor(u"30-1234-5"_qs, u"Deutsche Bank AG"_qs, u"Taunusanlage 12"_qs, QString(),
@@ -155,7 +155,7 @@ TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
 
     dta.Clear();
     dta.TransactionId(3);
-    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    debitor(u"230"_qs, u"CH4700230000123456789"_qs);
     dta.Money(day(2025, 1, 2), u"USD"_qs, amount("100"), Currency());
     dta.BookingText(u"Cheque"_qs);
     dta.Creditor(u"US-123"_qs, u"John Smith"_qs, u"1 Main St"_qs, QString(), u"10001 New York"_qs);
@@ -165,7 +165,7 @@ TEST_F(PaymentDTATest, ForeignAndChequeRecordsMatchTheLayout) {
 
     dta.Clear();
     dta.TransactionId(4);
-    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    debitor(u"230"_qs, u"CH4700230000123456789"_qs);
     dta.Money(day(2025, 1, 3), u"CHF"_qs, amount("0.004"), Currency());
     dta.Creditor(QString(), u"Jane Doe"_qs, QString(), QString(), QString());
     ASSERT_TRUE(dta.WriteTransaction832());
@@ -183,7 +183,7 @@ TEST_F(PaymentDTATest, FileWithoutPaymentsHoldsOnlyTheTotal) {
 TEST_F(PaymentDTATest, IpiIsRefusedAndNotCounted) {
     dta.Clear();
     dta.TransactionId(1);
-    debitor(u"230"_qs, u"CH1000230000123456789"_qs);
+    debitor(u"230"_qs, u"CH4700230000123456789"_qs);
     dta.Money(QDateTime(), u"EUR"_qs, amount("10"), Currency());
     EXPECT_FALSE(dta.WriteTransaction836());
     EXPECT_FALSE(dta.LastErrorDescription().isEmpty());

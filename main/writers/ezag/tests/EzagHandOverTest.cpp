@@ -49,7 +49,7 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
          15},
         {"debit account with seven digits",
          "UPDATE Debitors SET DEB_AccountNr = '12-3456789-7' WHERE DEB_Id = 10",
-         "UPDATE Debitors SET DEB_AccountNr = '12-3456-7' WHERE DEB_Id = 10", 20036, "12-3456789-7",
+         "UPDATE Debitors SET DEB_AccountNr = '12-3456-0' WHERE DEB_Id = 10", 20036, "12-3456789-7",
          6},
     };
     const QString file = outFile(QStringLiteral("o10.txt"));

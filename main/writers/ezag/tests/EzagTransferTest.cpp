@@ -132,7 +132,7 @@ TEST_F(EzagTransfer, TotalRecordOfThreePayments) {
     const QList<QByteArray> recs = records(readAll(file));
     ASSERT_GE(recs.size(), 5);
     EXPECT_EQ(recs[4].left(80),
-              "03624031500000112003456712003456701970000040000000CHF000003000000004000000000000");
+              "03624031500000112003456012003456001970000040000000CHF000003000000004000000000000");
     EXPECT_EQ(recs[4].mid(72, 308), QByteArray(308, '0'));
     EXPECT_EQ(recs[4].mid(380, 320), QByteArray(320, ' '));
     EXPECT_EQ(recs[0].mid(37, 6), "000000");
@@ -357,6 +357,14 @@ TEST_F(EzagTransfer, AThirdDecimalOrAnAccountFailingItsCheckStopsTheOrderBeforeA
          "UPDATE Creditors SET CRE_BankAccountNr = 'FR7630006000011234567890189' WHERE "
          "CRE_Id = 16",
          "111", "FR7630006000011234567890188", "Société Générale des Eaux de la Région Parisienne"},
+        {"debit postal account with a wrong check digit",
+         "UPDATE Debitors SET DEB_AccountNr = '12-3456-7' WHERE DEB_Id = 10",
+         "UPDATE Debitors SET DEB_AccountNr = '12-3456-0' WHERE DEB_Id = 10", "101", "12-3456-7",
+         "Elektrizitätswerk der Stadt Zürich-Oerlikon"},
+        {"debit IBAN failing modulo 97",
+         "UPDATE Debitors SET DEB_AccountNr = 'CH1000230000123456789' WHERE DEB_Id = 11",
+         "UPDATE Debitors SET DEB_AccountNr = '30-98-9' WHERE DEB_Id = 11", "104",
+         "CH1000230000123456789", "Anna Weber-Meier"},
     };
     const QString file = outFile(QStringLiteral("o10.txt"));
     for (const auto& c : cases) {

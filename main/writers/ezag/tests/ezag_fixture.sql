@@ -9,8 +9,8 @@ INSERT INTO Banks (BNK_Id, BNK_ClearingNr, BNK_PostAccountNr, BNK_Name, BNK_Addr
 
 INSERT INTO Debitors (DEB_Id, DEB_ClientId, DEB_ContractId, DEB_BankId, DEB_AccountNr, DEB_Description1,
                       DEB_Name, DEB_Address1, DEB_Address2, DEB_ZIP, DEB_City, DEB_CurrencyCode) VALUES
-    (10, 1, 10, NULL, '12-3456-7', 'Postkonto', 'Käserei Muster AG', 'Dorfstrasse 1', 'Postfach 12', 3000, 'Bern', 'CHF'),
-    (11, 1, 10, NULL, '30-98-1', 'Postkonto 2', 'Käserei Muster AG', 'Dorfstrasse 1', NULL, 999, 'Bern', 'CHF'),
+    (10, 1, 10, NULL, '12-3456-0', 'Postkonto', 'Käserei Muster AG', 'Dorfstrasse 1', 'Postfach 12', 3000, 'Bern', 'CHF'),
+    (11, 1, 10, NULL, '30-98-9', 'Postkonto 2', 'Käserei Muster AG', 'Dorfstrasse 1', NULL, 999, 'Bern', 'CHF'),
     (20, 1, 20, NULL, '80-12345-6', 'Postkonto', 'Muster AG', 'Bahnhofstrasse 1', '', 8001, 'Zürich', 'CHF');
 
 INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, CRE_PostAccountNr, CRE_BankAccountNr, CRE_Name,

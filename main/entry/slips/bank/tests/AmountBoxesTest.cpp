@@ -134,7 +134,7 @@ const SlipKind kSlips[] = {
      }},
     {"foreign payment",
      [] {
-         OpenSlip s = bankSlip<ctlAUS>(false, QStringLiteral("CH1000230000123456789"), 3);
+         OpenSlip s = bankSlip<ctlAUS>(false, QStringLiteral("CH4700230000123456789"), 3);
          s.amount = s.box("txtPAY_Amount");
          set(s.control, "txtCRE_AccountNr", QStringLiteral("GB29NWBK60161331926819"));
          set(s.control, "txtBNK_Name", QStringLiteral("Bank"));

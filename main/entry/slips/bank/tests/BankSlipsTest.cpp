@@ -587,7 +587,7 @@ TEST(ForeignSlipTest, DefaultCurrencyIsTheChosenAccountsOwn) {
         long help;
     } cases[] = {
         {true, "80-12345-6", "CHF", 1019},
-        {false, "CH1000230000123456789", "EUR", 1014},
+        {false, "CH4700230000123456789", "EUR", 1014},
         {false, "CH2300700110012345678", "CHF", 1014},
     };
     for (const auto& c : cases) {
@@ -640,7 +640,7 @@ TEST(ForeignSlipTest, ListsFollowServiceCountryAndAccountCurrency) {
 
 TEST(ForeignSlipTest, BankAccountOffersEveryCurrencyAndTheSwiftBox) {
     SlipSession s;
-    auto slip = newForeign(false, QStringLiteral("CH1000230000123456789"));
+    auto slip = newForeign(false, QStringLiteral("CH4700230000123456789"));
     EXPECT_EQ(slip->subType(), 241);
     EXPECT_GT(slip->listCodes(QStringLiteral("cbosCurrency")).size(), 100);
     auto* label = slip->findChild<QLabel*>(QStringLiteral("lblBNK_Name"));
@@ -691,7 +691,7 @@ TEST(BankSlipScreenshots, FilledSlipsInGermanAndFrench) {
         type(*foreign, "txtBNK_Location", QStringLiteral("60311 Frankfurt"));
         type(*foreign, "txtPAY_Communication1", QStringLiteral("Rechnung 2024-117"));
         screenshot(*foreign, QStringLiteral("ctlAUS_postal_%1.png").arg(suffix));
-        auto foreignBank = newForeign(false, QStringLiteral("CH1000230000123456789"));
+        auto foreignBank = newForeign(false, QStringLiteral("CH4700230000123456789"));
         foreignBank->SetSwift(true);
         type(*foreignBank, "txtPAY_Amount", QStringLiteral("980.00"));
         type(*foreignBank, "txtCRE_AccountNr", QStringLiteral("FR7630006000011234567890189"));
@@ -777,7 +777,7 @@ TEST(BankSlipRegistrationTest, SlipsAreCreatedByProgIdAndReportToTheirHost) {
         RecordingHost host;
         host.postal = c.postal;
         host.account =
-            c.postal ? QStringLiteral("80-12345-6") : QStringLiteral("CH1000230000123456789");
+            c.postal ? QStringLiteral("80-12345-6") : QStringLiteral("CH4700230000123456789");
         PayEntryControl* slip = SlipControls::CreateSlipControl(c.progId, &dialog);
         ASSERT_NE(slip, nullptr);
         EXPECT_STREQ(slip->metaObject()->className(), c.className);
@@ -800,7 +800,7 @@ TEST(BankSlipRegistrationTest, SlipsAreCreatedByProgIdAndReportToTheirHost) {
     // The foreign slip takes the debit account from the dialog: the EUR bank account.
     QWidget dialog;
     RecordingHost host;
-    host.account = QStringLiteral("CH1000230000123456789");
+    host.account = QStringLiteral("CH4700230000123456789");
     PayEntryControl* slip = SlipControls::CreateSlipControl(SlipControls::ProgIdAUS, &dialog);
     slip->SetHost(&host);
     execute(*slip);
@@ -835,7 +835,7 @@ TEST(ForeignSlipTest, TemplateAndViewModesKeepTheirChoices) {
     // Viewing a stored payment: choosing the account changes no currency.
     auto view = std::make_unique<ctlAUS>();
     view->SetStandaloneDebPost(false);
-    view->SetStandaloneAccountNr(QStringLiteral("CH1000230000123456789"));
+    view->SetStandaloneAccountNr(QStringLiteral("CH4700230000123456789"));
     execute(*view, false, 2);
     view->combo(QStringLiteral("cbosCurrency"))->setEditText(QStringLiteral("GBP"));
     refresh(*view, false);

@@ -100,7 +100,7 @@ TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
     ASSERT_NE(slip, nullptr);
     EXPECT_EQ(slip->subType(), 143);
     EXPECT_EQ(f.HelpContextID(), 1019);
-    chooseAccount(f, QStringLiteral("CH1000230000123456789"));
+    chooseAccount(f, QStringLiteral("CH4700230000123456789"));
     EXPECT_EQ(slip->subType(), 241);
     EXPECT_EQ(f.HelpContextID(), 1014);
     EXPECT_EQ(slip->combo(QStringLiteral("cbosCurrency"))->currentText(), QStringLiteral("EUR"));

@@ -29,7 +29,7 @@ std::unique_ptr<ctlAUS> newSlip(bool postal, bool template_ = false) {
     auto slip = std::make_unique<ctlAUS>();
     slip->SetStandaloneDebPost(postal);
     slip->SetStandaloneAccountNr(postal ? QStringLiteral("80-12345-6")
-                                        : QStringLiteral("CH1000230000123456789"));
+                                        : QStringLiteral("CH4700230000123456789"));
     execute(*slip, template_);
     refresh(*slip, postal);
     return slip;

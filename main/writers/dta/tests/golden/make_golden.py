@@ -210,23 +210,23 @@ f.save("esr.dta")
 
 # Foreign payment and bank cheque: four-decimal amounts, other currencies, zero value date.
 f = File(BUILD, "SEND1", "ORD01")
-f.ta830(dict(txn=1, valuta=(2024, 4, 5), clearing="230", debit="CH1000230000123456789",
+f.ta830(dict(txn=1, valuta=(2024, 4, 5), clearing="230", debit="CH4700230000123456789",
              currency="EUR", amount="999.9995", debitor=DEBITOR, booking="Invoice",
              account_type="", bank_account="", bank=["DEUTDEFF", "", "", ""],
              account="AT611904300234573201",
              creditor=["Lieferant GmbH", "Hauptstraße 1", "", "München"],
              message=["Invoice 4711", "", "", ""], instruction=["", "", "", ""]))
-f.ta830(dict(txn=2, valuta=None, clearing="230", debit="CH1000230000123456789",
+f.ta830(dict(txn=2, valuta=None, clearing="230", debit="CH4700230000123456789",
              currency="CHF", amount="123456789012.34", debitor=DEBITOR, booking="",
              account_type="D", bank_account="30-1234-5",
              bank=["Deutsche Bank AG", "Taunusanlage 12", "", "60325 Frankfurt am Main"],
              account="AT611904300234573201", creditor=["Lieferant GmbH", "", "", ""],
              message=["", "", "", ""], instruction=["Charges: OUR", "", "", "Urgent"]))
-f.ta832(dict(txn=3, valuta=(2025, 1, 2), clearing="230", debit="CH1000230000123456789",
+f.ta832(dict(txn=3, valuta=(2025, 1, 2), clearing="230", debit="CH4700230000123456789",
              currency="USD", amount="100", debitor=DEBITOR, booking="Cheque",
              account="US-123", creditor=["John Smith", "1 Main St", "", "10001 New York"],
              message=["For the rent", "", "", ""], instruction=["Send by courier", "", "", ""]))
-f.ta832(dict(txn=4, valuta=(2025, 1, 3), clearing="230", debit="CH1000230000123456789",
+f.ta832(dict(txn=4, valuta=(2025, 1, 3), clearing="230", debit="CH4700230000123456789",
              currency="CHF", amount="0.004", debitor=DEBITOR, booking="",
              account="", creditor=["Jane Doe", "", "", ""],
              message=["", "", "", ""], instruction=["", "", "", ""]))
@@ -241,20 +241,20 @@ f.save("empty.dta")
 MUSTER = ["Muster AG", "Bahnhofstrasse 1", "", "8001 Zürich"]
 f = File((2024, 3, 12), "MUSTR", "ORD01")
 # 103: domestic bank transfer, creditor account not 27 digits -> creditor bank's clearing.
-f.ta827(dict(txn=1, due=(2024, 3, 20), clearing="230", debit="CH1000230000123456789",
+f.ta827(dict(txn=1, due=(2024, 3, 20), clearing="230", debit="CH4700230000123456789",
              currency="CHF", amount="1234.57", salary=True, debitor=MUSTER, booking="Miete",
              ben_clearing="700", account="CH9300762011623852957",
              creditor=["Garage Zürichsee", "Seestrasse 5", "", "8800 Thalwil"],
              message=["Service", "", "", ""]))
 # 104: foreign payment by SWIFT in EUR (foreign amount), place line "München" (ZIP 0).
-f.ta830(dict(txn=2, valuta=(2024, 4, 5), clearing="230", debit="CH1000230000123456789",
+f.ta830(dict(txn=2, valuta=(2024, 4, 5), clearing="230", debit="CH4700230000123456789",
              currency="EUR", amount="1000", debitor=MUSTER, booking="",
              account_type="A", bank_account="", bank=["DEUTDEFF", "", "", ""],
              account="AT611904300234573201",
              creditor=["Lieferant GmbH", "Hauptstraße 1", "", "München"],
              message=["Invoice 4711", "", "", ""], instruction=["Charges OUR", "", "", ""]))
 # 105: bank cheque in CHF.
-f.ta832(dict(txn=3, valuta=(2024, 4, 6), clearing="230", debit="CH1000230000123456789",
+f.ta832(dict(txn=3, valuta=(2024, 4, 6), clearing="230", debit="CH4700230000123456789",
              currency="CHF", amount="45.5", debitor=MUSTER, booking="",
              account="", creditor=["Anna Weber", "Dorfstrasse 3", "", "8143 Stallikon"],
              message=["", "", "", ""], instruction=["", "", "", ""]))

@@ -65,9 +65,9 @@ BANKS = {
              a2="Étage 3", zip=0, city="Paris", swift="BNPAFRPPXXX"),
 }
 DEBITORS = {
-    10: dict(contract=10, acc="12-3456-7", name="Käserei Muster AG", a1="Dorfstrasse 1",
+    10: dict(contract=10, acc="12-3456-0", name="Käserei Muster AG", a1="Dorfstrasse 1",
              a2="Postfach 12", zip=3000, city="Bern"),
-    11: dict(contract=10, acc="30-98-1", name="Käserei Muster AG", a1="Dorfstrasse 1",
+    11: dict(contract=10, acc="30-98-9", name="Käserei Muster AG", a1="Dorfstrasse 1",
              a2="", zip=999, city="Bern"),
 }
 CREDITORS = {
