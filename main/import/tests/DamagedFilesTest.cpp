@@ -306,8 +306,7 @@ QByteArray euro26of128(int n, const QByteArray& country) {
                           {77, "11"},
                           {79, country},
                           {84, "37040044"}}) +
-           segment128(2, {{3, "DE89370400440532013000"}}) +
-           segment128(3, {{73, "Lieferant GmbH"}});
+           segment128(2, {{3, "DE89370400440532013000"}}) + segment128(3, {{73, "Lieferant GmbH"}});
 }
 
 } // namespace
@@ -450,8 +449,7 @@ TEST_F(DamagedFilesTest, DTA) {
           QStringLiteral("Record 2 of the file holds, at position 290, a character in UTF-8 "
                          "(byte 195)")},
          {"UTF-8 letter cut by the field's width",
-          closedDTA(p1 + p2 +
-                    withFields(p3, {{289, "GARAGE Z\xc3\x9cRICH M\xc3\x9cLLER \xc3"}})),
+          closedDTA(p1 + p2 + withFields(p3, {{289, "GARAGE Z\xc3\x9cRICH M\xc3\x9cLLER \xc3"}})),
           QStringLiteral("Record 3 of the file holds, at position 297, a character in UTF-8 "
                          "(byte 195)")},
          // The limits of a typed payment: 999,999,999.95 francs, 99,999,999,999.99 otherwise.
@@ -578,8 +576,8 @@ TEST_F(DamagedFilesTest, EZAG) {
            {"the group written twice", sound + sound,
             QStringLiteral("Records 5 to 8 of the file repeat the group of records 1 to 4")},
            {"the first group repeated after another",
-            QByteArray(sound).replace(0, 3, "501") + closedGroup({paymentRecord(1, "00000000077")}) +
-                sound,
+            QByteArray(sound).replace(0, 3, "501") +
+                closedGroup({paymentRecord(1, "00000000077")}) + sound,
             QStringLiteral("Records 8 to 11 of the file repeat the group of records 1 to 4")},
            {"UTF-8 letters Windows-1252 defines",
             closedGroup({p1, withFields(paymentRecord(2), {{123, "M\xc3\xbcller"}})}),
@@ -645,8 +643,8 @@ TEST_F(DamagedFilesTest, SAD) {
     del700[130] = '\x7f';
     badIban.replace(96 + 23, 1, "6");
     badIban.replace(71, 3, "120");
-    const QByteArray group700 = sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3) +
-                                sad700("98", 4);
+    const QByteArray group700 =
+        sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3) + sad700("98", 4);
     check(
         h + o1 + o2 + t,
         {{"payment record missing", h + o2 + t,
@@ -758,8 +756,9 @@ TEST_F(DamagedFilesTest, SAD) {
           h + QByteArray(o1).replace(5, 6, "24 321") + o2 + t,
           QStringLiteral("Record 2 of the file: the field \"Due date\" cannot be read.")},
          {"700: due date with its first digit blanked",
-          sadHeader700() + withFields(sadRed700(1), {{4, " 40320"}}) + sad700("98", 2),
-          QStringLiteral("Record 2 of the file: the field \"Due date\" cannot be read.")},
+          sadHeader700() + sadRed700(1) + withFields(sadRed700(2), {{4, " 40320"}}) +
+              sad700("98", 3),
+          QStringLiteral("Record 3 of the file: the field \"Due date\" cannot be read.")},
          // Codes Windows-1252 leaves undefined are read as C1 controls.
          {"0x81 in a name", h + sadOrder128(1, "Anna\x81Weber") + o2 + t,
           QStringLiteral("Record 2 of the file holds a control character (code 129) at "
@@ -784,11 +783,12 @@ TEST_F(DamagedFilesTest, AmountsUpToTheLimitOfATypedPaymentAreImported) {
 TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
     // Letters Windows-1252 writes in one byte: none of them is taken for UTF-8.
     const QByteArray names[] = {
-        "Z\xfcrich M\xfcller",         // Zürich Müller
+        "Z\xfcrich M\xfcller",          // Zürich Müller
         "Soci\xe9t\xe9 G\xe9n\xe9rale", // Société Générale
-        "Gen\xe8ve \xc7" "a et l\xe0", // Genève Ça et là
+        "Gen\xe8ve \xc7"
+        "a et l\xe0",                        // Genève Ça et là
         "\xc0\xc9\xce\xd5\xdc \xe3\xf1\xf8", // ÀÉÎÕÜ ãñø
-        "S\xc3O PAULO \xc2\xa7 12",    // SÃO PAULO Â§ 12
+        "S\xc3O PAULO \xc2\xa7 12",          // SÃO PAULO Â§ 12
     };
     int n = 0;
     for (const QByteArray& name : names) {
