@@ -49,7 +49,6 @@ constexpr int16_t FieldCountry = 22184;
 constexpr int16_t MsgLeftWithoutOrder = 22185;
 constexpr int16_t MsgImportFailed = 22186;
 constexpr int16_t MsgFileCutOff = 22188;
-constexpr int16_t MsgLooksUTF8 = 22132;
 constexpr int16_t MsgReading = 22137;
 constexpr int16_t MsgDecimals = ImportFileCheck::MsgDecimals;
 constexpr int16_t MsgAmountZero = ImportFileCheck::MsgAmountZero;
@@ -162,8 +161,8 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
         showError(MsgCannotOpen);
         return false;
     }
-    m_digest = fileDigest(vstrFilename);
-    if (m_digest.isEmpty()) {
+    m_byteDigest = fileDigest(vstrFilename);
+    if (m_byteDigest.isEmpty()) {
         m_file.reset();
         showError(MsgCannotOpen);
         return false;
@@ -177,10 +176,6 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
                                MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return false;
     }
-    if (m_looksUTF8)
-        MQLGlobal::ShowMessage(modResourceString::GetResText(MsgWarning),
-                               modResourceString::GetResText(MsgLooksUTF8),
-                               MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
 
     clsMousePointer::Instance().Hourglass();
     if (m_showProgress) {
@@ -200,19 +195,22 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     QString failure;
     try {
         // The same file: the same path (a name differing only in case is another file), or
-        // the same bytes under any name.
+        // the same records under any name and in any line-end form. Orders imported before the
+        // digest was one of the records keep the digest of the file's bytes.
         std::shared_ptr<JetRecordset> repeat;
         if (!m_db->OpenRecordset(repeat,
                                  QStringLiteral("SELECT ORD_OriginalFileName, ORD_FileDigest FROM "
                                                 "Orders WHERE ORD_OriginalFileName=") +
                                      quoted(vstrFilename) + QStringLiteral(" OR ORD_FileDigest=") +
-                                     quoted(m_digest),
+                                     quoted(m_digest) + QStringLiteral(" OR ORD_FileDigest=") +
+                                     quoted(m_byteDigest),
                                  4))
             throw AppError(int(m_db->LastError()), m_db->LastErrorDescription());
         QString earlier;
         for (; !repeat->IsEOF() && earlier.isEmpty(); repeat->MoveNext()) {
             const QString name = repeat->Value(0).toString();
-            if (name == vstrFilename || repeat->Value(1).toString() == m_digest)
+            const QString digest = repeat->Value(1).toString();
+            if (name == vstrFilename || digest == m_digest || digest == m_byteDigest)
                 earlier = name.isEmpty() ? vstrFilename : name;
         }
         repeat->Close();
@@ -244,7 +242,7 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
             ok = ok && everyPaymentInAnOrder();
             if (ok)
                 writePayments();
-            // The orders keep the file's digest, so that the same bytes are known again.
+            // The orders keep the digest of what the file says, so that it is known again.
             for (const int32_t orderId : std::as_const(m_createdOrders))
                 if (ok && !m_db->Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=") +
                                              quoted(m_digest) + QStringLiteral(" WHERE ORD_Id=") +
@@ -329,7 +327,6 @@ QString CExternalOrders::faultText(const ImportFileCheck& check) {
 
 void CExternalOrders::checkRecords() {
     m_fileFault.clear();
-    m_looksUTF8 = false;
     ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);
     ImportLayout::RecordReader reader(
         mstrFileContents, mintLayout == ImportLayout::LayoutSAD128 ? 0 : mlngRecordLength);
@@ -341,14 +338,13 @@ void CExternalOrders::checkRecords() {
         m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
     else if (!ok || !check.Finish())
         m_fileFault = faultText(check);
-    m_looksUTF8 = check.LooksLikeUTF8();
+    m_digest = check.TextDigest();
     m_checkedRecords = check.Records();
 }
 
 bool CExternalOrders::openRecords() {
     m_recordCount = 0;
     m_fileFault.clear();
-    m_looksUTF8 = false;
     m_file = std::make_unique<QFile>(mstrFilename);
     quint32 count = 0;
     if (m_file->open(QIODevice::ReadOnly)) {
@@ -366,7 +362,7 @@ bool CExternalOrders::openRecords() {
                 m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
             else if (!ok || !check.Finish())
                 m_fileFault = faultText(check);
-            m_looksUTF8 = check.LooksLikeUTF8();
+            m_digest = check.TextDigest();
             m_recordCount = count;
             return true;
         }
@@ -591,10 +587,8 @@ bool CExternalOrders::stageSADPayment(ImportRecord& record, int32_t debitorId, i
     QString country;
     if (foreign) {
         const QString field = record.GetSADCountryField();
-        const QByteArray digits = field.toLatin1();
         country = sadCode(QStringLiteral("Countries"), QStringLiteral("CTY_Code"),
-                          QStringLiteral("CTY_SADCode"),
-                          ImportRecord::AllDigits(digits) ? ImportRecord::NumericValue(digits) : 0);
+                          QStringLiteral("CTY_SADCode"), record.GetSADCountryNumber());
         if (country.isEmpty()) {
             MQLGlobal::ShowMessage(
                 modResourceString::GetResText(MsgError),

@@ -118,9 +118,10 @@ private:
     quint32 m_recordCount = 0;
     // Why the file is refused before anything is staged; empty when it passed.
     QString m_fileFault;
-    // SHA-256 of the file's bytes, hex.
+    // SHA-256 (hex) of what the file says (ImportFileCheck::TextDigest), which the orders keep,
+    // and of its bytes, which orders imported by earlier versions keep.
     QString m_digest;
-    bool m_looksUTF8 = false;
+    QString m_byteDigest;
     int32_t m_checkedRecords = 0;
     bool m_showProgress = false;
     std::unique_ptr<frmProgress> m_progress;

@@ -159,9 +159,37 @@ bool ImportFileCheck::inUTF8Sequence(QByteArrayView bytes, qsizetype at) {
     return false;
 }
 
-void ImportFileCheck::utf8(QByteArrayView bytes) {
-    if (m_utf8)
-        m_utf8 = formsUTF8(bytes, &m_high);
+bool ImportFileCheck::utf8Text(QByteArrayView bytes) {
+    const qsizetype at = FileText::FindUTF8Character(bytes);
+    if (at < 0)
+        return true;
+    return fail(MsgControlByteUTF8,
+                {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)});
+}
+
+QString ImportFileCheck::TextDigest() const {
+    return QString::fromLatin1(m_text.result().toHex());
+}
+
+void ImportFileCheck::addToGroup(const QByteArray& record) {
+    // The file's first header may carry another file id than the records after it.
+    const QByteArrayView text = ImportLayout::RecordText(record, m_recordLength);
+    const qsizetype id = m_layout == LayoutSAD128 ? 2 : 0;
+    const qint32 size = qint32(text.size());
+    m_group.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+    m_group.addData(text.first(std::min(id, text.size())));
+    if (text.size() > id + 3)
+        m_group.addData(text.sliced(id + 3));
+}
+
+bool ImportFileCheck::groupOnce() {
+    const QByteArray said = m_group.result();
+    const auto earlier = m_groups.constFind(said);
+    if (earlier != m_groups.constEnd())
+        return fail(MsgGroupRepeated, {decimal(m_groupFirst), decimal(m_records),
+                                       decimal(earlier->first), decimal(earlier->second)});
+    m_groups.insert(said, {m_groupFirst, m_records});
+    return true;
 }
 
 bool ImportFileCheck::addToSum(Currency value) {
@@ -183,6 +211,11 @@ bool ImportFileCheck::Add(const QByteArray& vbytRecord) {
     if (m_failed)
         return false;
     ++m_records;
+    // What the record says, framed by its length: the repeat check's digest.
+    const QByteArrayView text = ImportLayout::RecordText(vbytRecord, m_recordLength);
+    const qint32 size = qint32(text.size());
+    m_text.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+    m_text.addData(text);
     switch (m_layout) {
     case LayoutDTA:
         return addDTA(vbytRecord);
@@ -233,9 +266,8 @@ bool ImportFileCheck::segments(const QByteArray& record, int required, int last,
 }
 
 bool ImportFileCheck::addDTA(const QByteArray& record) {
-    if (!controlBytes(record))
+    if (!controlBytes(record) || !utf8Text(record))
         return false;
-    utf8(record);
     if (m_totalSeen)
         return fail(MsgAfterTotal, {decimal(m_records)});
     const QByteArrayView typeField = recordField(record, 49, 3);
@@ -305,7 +337,9 @@ bool ImportFileCheck::paymentFields(const QByteArray& record) {
             return false;
         addToSum(value);
     }
-    const ImportRecord::FieldFault fault = payment.CheckFields();
+    ImportRecord::FieldFault fault = payment.CheckNumbers();
+    if (!fault.message)
+        fault = payment.CheckFields();
     if (!fault.message)
         return true;
     return fail(fault.message,
@@ -328,6 +362,9 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_groupCount = 0;
         m_sum = Currency();
         m_sumOverflow = false;
+        m_groupFirst = m_records;
+        m_group.reset();
+        addToGroup(record);
         if (!ezag) {
             // The payments follow the header's number, or are numbered from 1 when it is blank.
             const QByteArrayView field = recordField(record, 38 + at, 6);
@@ -350,8 +387,9 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_afterTotal = true;
         // SAD totals have no count or sum: their number, the next after the last payment's,
         // tells that no payment is missing at the end.
+        addToGroup(record);
         if (!ezag)
-            return sequence(recordField(record, 38 + at, 6), 6);
+            return sequence(recordField(record, 38 + at, 6), 6) && groupOnce();
         const QByteArrayView countField = recordField(record, 54, 6);
         if (!ImportRecord::AllDigits(countField) ||
             ImportRecord::NumericValue(countField) != m_groupCount) {
@@ -369,10 +407,11 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
                                          shownText(recordField(record, 60, 11)) + u'.' +
                                              shownText(recordField(record, 71, 2)),
                                          m_sumOverflow ? QStringLiteral("?") : m_sum.toFixed(2)});
-        return true;
+        return groupOnce();
     }
     if (!ezag && !sequence(recordField(record, 38 + at, 6), 6))
         return false;
+    addToGroup(record);
     return paymentFields(record);
 }
 
@@ -382,15 +421,11 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
     // by bytes missing or extra before it.
     if (m_records > 1 && !record.startsWith("036"))
         return fail(MsgRecordShifted, {decimal(m_records)});
-    QByteArrayView body(record);
-    if (m_recordLength == 702 && record.size() >= 700) {
-        if (record.size() == 702 && record.sliced(700) != "\r\n")
-            return fail(MsgRecordShifted, {decimal(m_records + 1)});
-        body = body.first(700);
-    }
-    if (!controlBytes(body))
+    if (m_recordLength == 702 && record.size() == 702 && record.sliced(700) != "\r\n")
+        return fail(MsgRecordShifted, {decimal(m_records + 1)});
+    const QByteArrayView body = ImportLayout::RecordText(record, m_recordLength);
+    if (!controlBytes(body) || !utf8Text(body))
         return false;
-    utf8(body);
     const QByteArrayView typeField = recordField(record, 36, 2);
     const int type =
         ImportRecord::AllDigits(typeField) ? int(ImportRecord::NumericValue(typeField)) : -1;
@@ -424,9 +459,8 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
 }
 
 bool ImportFileCheck::addSAD128(const QByteArray& record) {
-    if (!controlBytes(record))
+    if (!controlBytes(record) || !utf8Text(record))
         return false;
-    utf8(record);
     const QByteArrayView typeField = recordField(record, 38, 2);
     const int type =
         ImportRecord::AllDigits(typeField) ? int(ImportRecord::NumericValue(typeField)) : -1;

@@ -4,19 +4,23 @@
 // record begins), groups closed by their total before the next header, sequence numbers
 // consecutive from the first (a SAD total record's too), totals and counts as the total records
 // give them, amounts as written (no more than two decimals, not zero, within a typed payment's
-// limits), the fields of every payment as ImportRecord::CheckFields wants them, at least one
-// payment, and no control bytes (FileText). A file that passes can still be refused by the
-// readers for its values (an unknown debit account, a currency the program does not know); a
-// file that fails is refused before anything changes. Pure logic over the records' bytes.
+// limits), the numbers and fields of every payment as ImportRecord::CheckNumbers and
+// CheckFields want them, at least one payment, no group twice, no control bytes and no text in
+// UTF-8 (FileText). A file that passes can still be refused by the readers for its values (an
+// unknown debit account, a currency the program does not know); a file that fails is refused
+// before anything changes. Pure logic over the records' bytes.
 
 #include "Currency.h"
 #include "ImportLayout.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 class ImportFileCheck {
 public:
@@ -50,12 +54,15 @@ public:
         MsgNoPayments = 22146,
         MsgAmountLimit = 22157,
         MsgControlByteUTF8 = 22158,
+        MsgGroupRepeated = 22119,
     };
     // Field names of the string table.
     static constexpr int16_t FieldAmount = 22181;
     static constexpr int16_t FieldTotal = 22136;
     static constexpr int16_t FieldSequence = 22156;
+    static constexpr int16_t FieldDueDate = 22182;
     static constexpr int16_t FieldCurrency = 22183;
+    static constexpr int16_t FieldCountry = 22184;
     static constexpr int16_t FieldAccount = 22147;
     static constexpr int16_t FieldPostAccount = 22148;
     static constexpr int16_t FieldClearing = 22149;
@@ -80,9 +87,9 @@ public:
     const Fault& GetFault() const { return m_fault; }
     // Records seen so far.
     int32_t Records() const { return m_records; }
-    // Bytes of 0x80 and above that all form UTF-8 sequences: text written as UTF-8, which the
-    // layouts do not know; names with such letters are read garbled.
-    bool LooksLikeUTF8() const { return m_high && m_utf8; }
+    // SHA-256 (hex) of what the records seen so far say (ImportLayout::RecordText): the same
+    // for every line-end form of a file, so that a file imported before is known again.
+    QString TextDigest() const;
 
     // An amount field "units,decimals" (DTA) as a value; the fault's message when it is
     // no amount, has more than two decimals or is zero (0 when it is fine).
@@ -95,7 +102,9 @@ public:
 private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
     bool controlBytes(QByteArrayView bytes);
-    void utf8(QByteArrayView bytes);
+    // Text written as UTF-8 (FileText::FindUTF8Character), which the layouts do not know: the
+    // file is refused rather than its names stored garbled.
+    bool utf8Text(QByteArrayView bytes);
     // Every byte of 0x80 and above belongs to a UTF-8 sequence; *high is set when there is one.
     static bool formsUTF8(QByteArrayView bytes, bool* high = nullptr);
     // The byte at `at` continues a well-formed UTF-8 sequence.
@@ -114,14 +123,17 @@ private:
     bool sequence(QByteArrayView field, int width);
     bool paymentFields(const QByteArray& record);
     bool unknownType(QByteArrayView field);
+    // A group (header up to its total) is paid once: one that says what an earlier group of
+    // the file says, the file id of its header aside, refuses the file.
+    void addToGroup(const QByteArray& record);
+    bool groupOnce();
 
     ImportLayout::Layout m_layout;
     int32_t m_recordLength;
     int32_t m_records = 0;
     Fault m_fault;
     bool m_failed = false;
-    bool m_high = false;
-    bool m_utf8 = true;
+    QCryptographicHash m_text{QCryptographicHash::Sha256};
     // Sequence number of the last record, whether the DTA total came, payments in the file.
     int64_t m_lastSequence = -1;
     int64_t m_payments = 0;
@@ -131,6 +143,11 @@ private:
     bool m_afterTotal = false;
     bool m_anyHeader = false;
     int64_t m_groupCount = 0;
+    // The open group's first record and what it says so far; the groups closed, by what they
+    // say, with their first and last records.
+    int32_t m_groupFirst = 0;
+    QCryptographicHash m_group{QCryptographicHash::Sha256};
+    QHash<QByteArray, std::pair<int32_t, int32_t>> m_groups;
     // Sum of the amounts since the last total; overflowed when no total can match it.
     Currency m_sum;
     bool m_sumOverflow = false;

@@ -111,6 +111,13 @@ QByteArray ConvertUmlauts(const QByteArray& vbytText) {
     return out;
 }
 
+QByteArrayView RecordText(const QByteArray& vbytRecord, int32_t vlngRecordLength) {
+    QByteArrayView text(vbytRecord);
+    if (vlngRecordLength == 702 && text.size() > 700 && text.sliced(700) == "\r\n")
+        return text.first(700);
+    return text;
+}
+
 QString FromFileText(QByteArrayView vbytText) {
     return FileText::FromWindows1252(vbytText);
 }

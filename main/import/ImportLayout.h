@@ -48,6 +48,12 @@ QByteArray ConvertUmlauts(const QByteArray& vbytText);
 // Text of the file as the program holds it: one Windows-1252 character per byte.
 QString FromFileText(QByteArrayView vbytText);
 
+// What a record says, as the file check, the readers and the repeat check take it: the record
+// without the line end a record of 702 characters carries. Together with the record reader
+// (line ends between segments and filler after the last record are no part of a record), the
+// one form of a file's text: two files that differ only in their line-end form say the same.
+QByteArrayView RecordText(const QByteArray& vbytRecord, int32_t vlngRecordLength);
+
 // The records of a file. DTA: one record per run of 128-character segments that begins with
 // segment "01"; a line end (CR, LF) where a segment ends is dropped, so a file written with
 // line ends is read by its segments. Fixed-length layouts: one record per recordLength

@@ -1,5 +1,6 @@
 #include "ImportRecord.h"
 
+#include "FileText.h"
 #include "ImportFileCheck.h"
 #include "modCheck.h"
 
@@ -9,10 +10,7 @@ using ImportLayout::LayoutEZAG;
 namespace {
 
 bool isBlank(QByteArrayView text) {
-    for (char c : text)
-        if (c != ' ')
-            return false;
-    return true;
+    return FileText::IsBlank(text);
 }
 
 // Convertible to a number: an optional sign, digits and at most one decimal point, blanks
@@ -37,12 +35,7 @@ bool isNumeric(const QString& text) {
 } // namespace
 
 bool ImportRecord::AllDigits(QByteArrayView text) {
-    if (text.isEmpty())
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    return FileText::IsDigits(text);
 }
 
 QByteArrayView ImportRecord::TrimmedView(QByteArrayView text) {
@@ -178,19 +171,7 @@ int ImportRecord::sad(int pos700, int pos128) const {
 }
 
 int64_t ImportRecord::NumericValue(QByteArrayView vbytText) {
-    int64_t value = 0;
-    int digits = 0;
-    for (char c : vbytText) {
-        if (c == ' ')
-            continue;
-        if (c < '0' || c > '9')
-            break;
-        // Far beyond any field's width: stop before the value could overflow.
-        if (++digits > 15)
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return FileText::DigitsValue(vbytText).value_or(0);
 }
 
 int ImportRecord::SegmentStart(int vintSegment, int vintStart) const {
@@ -201,15 +182,11 @@ int ImportRecord::SegmentStart(int vintSegment, int vintStart) const {
 }
 
 std::optional<QDate> ImportRecord::ParseYYMMDD(QByteArrayView vbytText) {
-    if (vbytText.size() != 6)
+    if (vbytText.size() != 6 || !AllDigits(vbytText))
         return std::nullopt;
     int parts[3];
-    for (int i = 0; i < 3; ++i) {
-        const QByteArrayView part = TrimmedView(vbytText.sliced(2 * i, 2));
-        if (!AllDigits(part))
-            return std::nullopt;
-        parts[i] = int(NumericValue(part));
-    }
+    for (int i = 0; i < 3; ++i)
+        parts[i] = int(NumericValue(vbytText.sliced(2 * i, 2)));
     const int year = parts[0] < 30 ? 2000 + parts[0] : 1900 + parts[0];
     const QDate date(year, parts[1], parts[2]);
     if (!date.isValid())
@@ -249,20 +226,24 @@ bool ImportRecord::IsDueDateBlank() const {
     return m_layout == LayoutEZAG && isBlank(raw(4, 6)) && raw(4, 6).size() == 6;
 }
 
-std::optional<QDate> ImportRecord::GetDueDate() const {
+QByteArrayView ImportRecord::dueDateField() const {
     switch (m_layout) {
     case LayoutDTA: {
         const int16_t type = GetTransactionType();
-        return ParseYYMMDD(raw(type == 830 || type == 832 ? 94 : 3, 6));
+        return raw(type == 830 || type == 832 ? 94 : 3, 6);
     }
     case LayoutEZAG:
     case ImportLayout::LayoutSAD:
-        return ParseYYMMDD(raw(4, 6));
+        return raw(4, 6);
     case ImportLayout::LayoutSAD128:
-        return ParseYYMMDD(raw(6, 6));
+        return raw(6, 6);
     default:
-        return std::nullopt;
+        return {};
     }
+}
+
+std::optional<QDate> ImportRecord::GetDueDate() const {
+    return ParseYYMMDD(dueDateField());
 }
 
 bool ImportRecord::GetSalaryFlag() const {
@@ -842,6 +823,10 @@ QString ImportRecord::GetSADCountryField() const {
     return IsSADForeign() ? trimmed(sad(77, 79), 3) : QString();
 }
 
+int64_t ImportRecord::GetSADCountryNumber() const {
+    return IsSADForeign() ? NumericValue(raw(sad(77, 79), 3)) : 0;
+}
+
 std::optional<ImportRecord::SADAmounts> ImportRecord::GetSADAmounts(bool vblnThreeDecimals,
                                                                     int16_t* rintFault) const {
     if (!isSAD())
@@ -1046,6 +1031,23 @@ bool redSlipClearingPasses(const QString& field) {
 }
 
 } // namespace
+
+ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
+    FieldFault fault;
+    // A due date names a day (blank only where the program itself writes a payment without
+    // one); a foreign payment's country is a number.
+    if (!GetDueDate() && !IsDueDateBlank()) {
+        fault.field = ImportFileCheck::FieldDueDate;
+        fault.found = ImportLayout::FromFileText(dueDateField());
+    } else if (IsSADForeign() && !AllDigits(raw(sad(77, 79), 3))) {
+        fault.field = ImportFileCheck::FieldCountry;
+        fault.found = text(sad(77, 79), 3);
+    } else {
+        return fault;
+    }
+    fault.message = ImportFileCheck::MsgFieldUnreadable;
+    return fault;
+}
 
 ImportRecord::FieldFault ImportRecord::CheckFields() const {
     FieldFault fault;

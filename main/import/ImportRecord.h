@@ -29,7 +29,7 @@ public:
     ImportLayout::Layout Layout() const { return m_layout; }
     const QByteArray& Bytes() const { return m_record; }
 
-    // Digits only, at least one.
+    // Digits only, at least one (FileText::IsDigits, the rule of every numeric field).
     static bool AllDigits(QByteArrayView text);
     // Without the blanks at either end.
     static QByteArrayView TrimmedView(QByteArrayView text);
@@ -94,6 +94,9 @@ public:
         QString found;       // what the field holds
     };
     FieldFault CheckFields() const;
+    // The numbers the readers take a payment's values from, read as the readers read them: a
+    // due date that names no day, a foreign payment's country that is no number.
+    FieldFault CheckNumbers() const;
 
     // SAD: a foreign payment (types 12, 14, 26), whose currency and country are numeric codes.
     bool IsSADForeign() const;
@@ -101,6 +104,8 @@ public:
     // the country field with its value.
     int64_t GetSADCurrencyNumber() const;
     QString GetSADCountryField() const;
+    // The country number of a foreign payment; 0 unless the field is all digits.
+    int64_t GetSADCountryNumber() const;
     // SAD amounts as the file gives them: the CHF amount, and for a foreign payment the
     // foreign amount (three decimals when vblnThreeDecimals, not yet rounded). Null when a
     // field is no number; rintFault then says so.
@@ -133,17 +138,17 @@ public:
     };
     Instructions GetInstructions() const;
 
-    // The numeric value of a text: blanks ignored, reading stops at the first other
-    // character that is no digit, no digits give 0.
+    // The value of a numeric field: digits in every position, else 0 (a blank is no digit).
     static int64_t NumericValue(QByteArrayView vbytText);
     // The position where segment vintSegment begins, searched from vintStart in steps of 128;
     // 0 when it is missing.
     int SegmentStart(int vintSegment, int vintStart) const;
-    // Two-digit years 00-29 are 2000-2029, 30-99 1930-1999.
+    // Six digits; two-digit years 00-29 are 2000-2029, 30-99 1930-1999.
     static std::optional<QDate> ParseYYMMDD(QByteArrayView vbytText);
 
 private:
     QByteArrayView raw(int from, int length) const;
+    QByteArrayView dueDateField() const;
     QString text(int from, int length) const;                                         // as it is
     QString trimmed(int from, int length) const;                                      // [T]
     QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]

@@ -5,17 +5,8 @@
 
 namespace {
 
-bool allDigits(const char* p, int length) {
-    if (length <= 0)
-        return false;
-    for (int i = 0; i < length; ++i)
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-    return true;
-}
-
 bool allDigits(const QByteArray& text) {
-    return allDigits(text.constData(), int(text.size()));
+    return FileText::IsDigits(text);
 }
 
 // Positions are 1-based as in the layout; the record holds at least 100 characters.
@@ -24,15 +15,13 @@ QByteArray cut(const QByteArray& raw, int first, int length) {
 }
 
 bool digits(const QByteArray& raw, int first, int length, int64_t& value) {
-    if (first - 1 + length > raw.size())
+    if (first < 1 || first - 1 + length > raw.size())
         return false;
-    const char* p = raw.constData() + first - 1;
-    if (!allDigits(p, length))
+    const std::optional<int64_t> v =
+        FileText::DigitsValue(QByteArrayView(raw).sliced(first - 1, length));
+    if (!v)
         return false;
-    int64_t v = 0;
-    for (int i = 0; i < length; ++i)
-        v = v * 10 + (p[i] - '0');
-    value = v;
+    value = *v;
     return true;
 }
 
@@ -160,6 +149,9 @@ bool V11Record::Parse(const QByteArray& raw, V11Record& out, QString* why) {
     if (hasControlByte(rejectCode))
         return fail(why, QStringLiteral("reject code holds a control character"));
     out.rejectCode = FileText::FromWindows1252(rejectCode);
+    // Not read, but the record's text all the same.
+    if (hasControlByte(cut(r, 88, 9)))
+        return fail(why, QStringLiteral("reserve field holds a control character"));
     if (!readAmount(r, 97, 2, out.costAmount))
         return fail(why, QStringLiteral("costs are not digits"));
     if (negative) {

@@ -1,5 +1,7 @@
 #include "FileText.h"
 
+#include <QChar>
+
 namespace FileText {
 
 qsizetype FindControlByte(QByteArrayView vbytText) {
@@ -40,6 +42,87 @@ QString FromWindows1252(QByteArrayView vbytText) {
         *to++ = (code >= 0x80 && code < 0xA0) ? QChar(high[code - 0x80]) : QChar(code);
     }
     return out;
+}
+
+bool IsDigits(QByteArrayView vbytField) {
+    if (vbytField.isEmpty())
+        return false;
+    for (char c : vbytField)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::optional<int64_t> DigitsValue(QByteArrayView vbytField) {
+    if (!IsDigits(vbytField) || vbytField.size() > 18)
+        return std::nullopt;
+    int64_t value = 0;
+    for (char c : vbytField)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+bool IsBlank(QByteArrayView vbytField) {
+    for (char c : vbytField)
+        if (c != ' ')
+            return false;
+    return true;
+}
+
+namespace {
+
+bool continues(uint8_t c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates), 0 when
+// there is none; its character in *code.
+int sequenceAt(const uint8_t* p, qsizetype left, char32_t* code) {
+    const uint8_t c = p[0];
+    int length = 0;
+    char32_t value = 0;
+    uint8_t low = 0x80, high = 0xBF; // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2, value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3, value = c & 0x0F;
+        low = c == 0xE0 ? 0xA0 : 0x80;
+        high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4, value = c & 0x07;
+        low = c == 0xF0 ? 0x90 : 0x80;
+        high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if (!continues(p[k]))
+            return 0;
+        value = (value << 6) | (p[k] & 0x3F);
+    }
+    *code = value;
+    return length;
+}
+
+} // namespace
+
+qsizetype FindUTF8Character(QByteArrayView vbytText) {
+    const auto* data = reinterpret_cast<const uint8_t*>(vbytText.data());
+    const qsizetype size = vbytText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] < 0xC2)
+            continue;
+        char32_t code = 0;
+        const int length = sequenceAt(data + i, size - i, &code);
+        if (length == 0)
+            continue;
+        if (length > 2 || QChar::isLetter(code))
+            return i;
+        i += length - 1;
+    }
+    return -1;
 }
 
 } // namespace FileText

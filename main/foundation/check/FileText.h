@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace FileText {
 
@@ -24,5 +25,21 @@ qsizetype FindControlByte(QByteArrayView vbytText);
 // One character per byte, as Windows-1252 reads it; the undefined codes are read as the C1
 // controls of the same number (FindControlByte finds them first).
 QString FromWindows1252(QByteArrayView vbytText);
+
+// A numeric field of a fixed-width record holds a digit in every position: a blank among,
+// before or after the digits stands where a digit was lost, and the number read without it
+// would not be the one written (" 76" is not 076). Every reader's numeric fields go through
+// these two.
+bool IsDigits(QByteArrayView vbytField);
+// The value of a field of digits only (at most 18); null for anything else, the empty field too.
+std::optional<int64_t> DigitsValue(QByteArrayView vbytField);
+// Blanks in every position (the empty field too): a field the layout lets be left out.
+bool IsBlank(QByteArrayView vbytField);
+
+// The position (from 0) of the first character the text holds in UTF-8, -1 when there is none.
+// Only sequences Windows-1252 text does not form count: a letter of two bytes ("ü" as C3 BC,
+// which Windows-1252 reads as "Ã¼") or any character of three or four bytes. "Zürich" with
+// "ü" as FC, or "SÃO" with "Ã" as C3 before a plain letter, is Windows-1252.
+qsizetype FindUTF8Character(QByteArrayView vbytText);
 
 } // namespace FileText

@@ -3,6 +3,7 @@
 
 #include "CExternalOrders.h"
 #include "ImportTestSupport.h"
+#include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
@@ -40,6 +41,8 @@ protected:
         // Numbers of the SAD files' currency and country.
         ASSERT_TRUE(db.Execute(
             QStringLiteral("UPDATE Currencies SET CRY_SADCode=12 WHERE CRY_Code='TND';")));
+        ASSERT_TRUE(db.Execute(
+            QStringLiteral("UPDATE Currencies SET CRY_SADCode=11 WHERE CRY_Code='EUR';")));
     }
     void TearDown() override {
         modGlobal::ResetSession();
@@ -88,7 +91,12 @@ protected:
             QStringList prompts;
             for (const auto& r : answers.requests())
                 prompts << r.prompt;
-            ASSERT_EQ(prompts.size(), 1) << c.what << ": " << prompts.join(u'\n').toStdString();
+            // Every case is told, whatever an earlier one did.
+            EXPECT_EQ(prompts.size(), 1) << c.what << ": " << prompts.join(u'\n').toStdString();
+            if (prompts.size() != 1) {
+                EXPECT_EQ(snapshot(), before) << c.what;
+                continue;
+            }
             EXPECT_TRUE(prompts[0].startsWith(c.message))
                 << c.what << ": " << prompts[0].toStdString();
             EXPECT_FALSE(seen.contains(prompts[0])) << c.what << ": the message of another case";
@@ -270,6 +278,37 @@ QByteArray sadRed700(int n, const QByteArray& name = "Kraftwerk AG") {
                                 {222, "Bern"}});
 }
 
+// Records of 700 characters, each followed by CR LF.
+QByteArray withLineEnds(const QByteArray& records) {
+    QByteArray out;
+    for (qsizetype at = 0; at < records.size(); at += 700)
+        out += records.mid(at, 700) + "\r\n";
+    return out;
+}
+
+// A payment in euros to a German IBAN, the country given by its number.
+QByteArray euro26(int n, const QByteArray& country) {
+    return sad700("26", n).put({{62, "00000000100"},
+                                {73, "00"},
+                                {75, "11"},
+                                {77, country},
+                                {82, "37040044"},
+                                {97, "DE89370400440532013000"},
+                                {273, "Lieferant GmbH"}});
+}
+QByteArray euro26of128(int n, const QByteArray& country) {
+    return segment128(1, {{3, "032"},
+                          {6, "240321"},
+                          {38, "26"},
+                          {40, QByteArray::number(n).rightJustified(6, '0')},
+                          {64, "00000000100"},
+                          {75, "00"},
+                          {77, "11"},
+                          {79, country},
+                          {84, "37040044"}}) +
+           segment128(2, {{3, "DE89370400440532013000"}}) + segment128(3, {{73, "Lieferant GmbH"}});
+}
+
 } // namespace
 
 TEST_F(DamagedFilesTest, DTA) {
@@ -403,10 +442,31 @@ TEST_F(DamagedFilesTest, DTA) {
           closedDTA(p1 + QByteArray(p2).replace(360, 12, "\xc5\x81\xc3\xb3d\xc5\xba     ") + p3),
           QStringLiteral("Record 2 of the file holds, at position 362, a character in UTF-8 "
                          "(byte 129)")},
+         // Text written as UTF-8 is refused whole, also where each byte is a Windows-1252
+         // letter ("Ã¼" for "ü") and where the field's width cuts a letter in two.
+         {"UTF-8 letters Windows-1252 defines",
+          closedDTA(p1 + withFields(p2, {{289, "Z\xc3\xbcrich M\xc3\xbcller   "}}) + p3),
+          QStringLiteral("Record 2 of the file holds, at position 290, a character in UTF-8 "
+                         "(byte 195)")},
+         {"UTF-8 letter cut by the field's width",
+          closedDTA(p1 + p2 + withFields(p3, {{289, "GARAGE Z\xc3\x9cRICH M\xc3\x9cLLER \xc3"}})),
+          QStringLiteral("Record 3 of the file holds, at position 297, a character in UTF-8 "
+                         "(byte 195)")},
          // The limits of a typed payment: 999,999,999.95 francs, 99,999,999,999.99 otherwise.
          {"827 above the largest amount", closedDTA(p1 + payment827(2, "1000000000,0") + p3),
           QStringLiteral("Record 2 of the file: the amount in the field \"Amount\" is above the "
                          "largest amount a payment may have.")},
+         // A blank in a number stands where a digit was lost: 2024-03-01 and 2004-03-01 are
+         // not what the file says.
+         {"827 due date with its last digit blanked",
+          closedDTA(p1 + withFields(p2, {{3, "24031 "}}) + p3),
+          QStringLiteral("Record 2 of the file: the field \"Due date\" cannot be read.")},
+         {"827 due date with its first digit blanked",
+          closedDTA(withFields(p1, {{3, " 40301"}}) + p2 + p3),
+          QStringLiteral("Record 1 of the file: the field \"Due date\" cannot be read.")},
+         {"830 due date with a blank among its digits",
+          closedDTA(p1 + p2 + withFields(euro830(3, "100,00"), {{94, "2403 1"}})),
+          QStringLiteral("Record 3 of the file: the field \"Due date\" cannot be read.")},
          {"830 in euros above the largest amount",
           closedDTA(p1 + p2 + euro830(3, "999999999999,9")),
           QStringLiteral("Record 3 of the file: the amount in the field \"Amount\" is above the "
@@ -511,6 +571,21 @@ TEST_F(DamagedFilesTest, EZAG) {
            {"0x9D in a name", closedGroup({withByte(p1, 131, '\x9d'), p2}),
             QStringLiteral("Record 2 of the file holds a control character (code 157) at "
                            "position 131.")},
+           // A group is paid once: the file holding one twice is refused, whatever lies
+           // between the two and whichever file id the first one's header carries.
+           {"the group written twice", sound + sound,
+            QStringLiteral("Records 5 to 8 of the file repeat the group of records 1 to 4")},
+           {"the first group repeated after another",
+            QByteArray(sound).replace(0, 3, "501") +
+                closedGroup({paymentRecord(1, "00000000077")}) + sound,
+            QStringLiteral("Records 8 to 11 of the file repeat the group of records 1 to 4")},
+           {"UTF-8 letters Windows-1252 defines",
+            closedGroup({p1, withFields(paymentRecord(2), {{123, "M\xc3\xbcller"}})}),
+            QStringLiteral("Record 3 of the file holds, at position 124, a character in UTF-8 "
+                           "(byte 195)")},
+           {"due date with its last digit blanked",
+            closedGroup({p1, withFields(paymentRecord(2), {{4, "24032 "}})}),
+            QStringLiteral("Record 3 of the file: the field \"Due date\" cannot be read.")},
            {"amount above the largest one",
             closedGroup({p1, paymentRecord(2, "01000000000").replace(64, 2, "00")}),
             QStringLiteral("Record 3 of the file: the amount in the field \"Amount\" is above "
@@ -568,6 +643,8 @@ TEST_F(DamagedFilesTest, SAD) {
     del700[130] = '\x7f';
     badIban.replace(96 + 23, 1, "6");
     badIban.replace(71, 3, "120");
+    const QByteArray group700 =
+        sadHeader700() + sadRed700(1) + sadRed700(2) + sadRed700(3) + sad700("98", 4);
     check(
         h + o1 + o2 + t,
         {{"payment record missing", h + o2 + t,
@@ -656,6 +733,32 @@ TEST_F(DamagedFilesTest, SAD) {
           sadHeader700() + sadRed700(1) + sad700("98", 2) + sadHeader700("00A000") + sadRed700(1) +
               sad700("98", 2),
           QStringLiteral("Record 4 of the file: the field \"Sequence number\" cannot be read.")},
+         {"group written twice", h + o1 + o2 + t + h + o1 + o2 + t,
+          QStringLiteral("Records 5 to 8 of the file repeat the group of records 1 to 4")},
+         {"700: group written twice, with line ends",
+          withLineEnds(group700 + sadHeader700() + sadRed700(1) + sad700("98", 2) + group700),
+          QStringLiteral("Records 9 to 13 of the file repeat the group of records 1 to 5")},
+         {"700: UTF-8 letters Windows-1252 defines",
+          sadHeader700() + sadRed700(1, "Z\xc3\xbcrich M\xc3\xbcller") + sad700("98", 2),
+          QStringLiteral("Record 2 of the file holds, at position 127, a character in UTF-8 "
+                         "(byte 195)")},
+         {"UTF-8 letter with three bytes", h + sadOrder128(1, "Anna \xe1\xba\x9eWeber") + o2 + t,
+          QStringLiteral("Record 2 of the file holds, at position 136, a character in UTF-8 "
+                         "(byte 225)")},
+         // 276 (Germany) with its first digit blanked is not 076 (Brazil).
+         {"700: country number with its first digit blanked",
+          sadHeader700() + sadRed700(1) + euro26(2, " 76") + sad700("98", 3),
+          QStringLiteral("Record 3 of the file: the field \"Country\" cannot be read.")},
+         {"country number with a blank after its digits",
+          h + o1 + o2 + euro26of128(3, "27 ") + sadTotal128(4),
+          QStringLiteral("Record 4 of the file: the field \"Country\" cannot be read.")},
+         {"due date with a blank among its digits",
+          h + QByteArray(o1).replace(5, 6, "24 321") + o2 + t,
+          QStringLiteral("Record 2 of the file: the field \"Due date\" cannot be read.")},
+         {"700: due date with its first digit blanked",
+          sadHeader700() + sadRed700(1) + withFields(sadRed700(2), {{4, " 40320"}}) +
+              sad700("98", 3),
+          QStringLiteral("Record 3 of the file: the field \"Due date\" cannot be read.")},
          // Codes Windows-1252 leaves undefined are read as C1 controls.
          {"0x81 in a name", h + sadOrder128(1, "Anna\x81Weber") + o2 + t,
           QStringLiteral("Record 2 of the file holds a control character (code 129) at "
@@ -677,15 +780,33 @@ TEST_F(DamagedFilesTest, AmountsUpToTheLimitOfATypedPaymentAreImported) {
     }
 }
 
-TEST_F(DamagedFilesTest, UTF8TextIsReadAsTheLayoutSaysAfterOneWarning) {
-    // "Zürich" in UTF-8 in two payments: one warning, the bytes kept as the layout reads them.
-    QByteArray p1 = payment827(1), p2 = payment827(2);
-    p1.replace(360, 12, "8001 Z\xc3\xbcrich");
-    p2.replace(360, 12, "8001 Z\xc3\xbcrich");
-    ScopedMessageAnswers answers;
-    CExternalOrders importer(&db);
-    ASSERT_TRUE(importer.ReadOrder(write(closedDTA(p1 + p2))));
-    ASSERT_EQ(answers.count(), 1);
-    EXPECT_TRUE(answers.last().prompt.startsWith(QStringLiteral("The file seems to hold text in "
-                                                                "UTF-8.")));
+TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
+    // Letters Windows-1252 writes in one byte: none of them is taken for UTF-8.
+    const QByteArray names[] = {
+        "Z\xfcrich M\xfcller",          // Zürich Müller
+        "Soci\xe9t\xe9 G\xe9n\xe9rale", // Société Générale
+        "Gen\xe8ve \xc7"
+        "a et l\xe0",                        // Genève Ça et là
+        "\xc0\xc9\xce\xd5\xdc \xe3\xf1\xf8", // ÀÉÎÕÜ ãñø
+        "S\xc3O PAULO \xc2\xa7 12",          // SÃO PAULO Â§ 12
+    };
+    int n = 0;
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray p = withFields(payment827(1, QByteArray::number(++n) + ",00"),
+                                        {{387, name.leftJustified(28, ' ')}});
+        ScopedMessageAnswers answers;
+        CExternalOrders importer(&db);
+        ASSERT_TRUE(importer.ReadOrder(write(closedDTA(p))))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+        EXPECT_EQ(answers.count(), 0);
+        std::shared_ptr<JetRecordset> rs;
+        ASSERT_TRUE(db.OpenRecordset(
+            rs,
+            QStringLiteral("SELECT PAY_Communication1 FROM Payments WHERE PAY_Id=(SELECT "
+                           "MAX(PAY_Id) FROM Payments)"),
+            4));
+        ASSERT_FALSE(rs->IsEOF());
+        EXPECT_EQ(rs->Value(0).toString(), QString::fromLatin1(name));
+    }
 }

@@ -401,29 +401,72 @@ TEST_F(ExternalOrdersTest, LineEndsBetweenSegmentsAreRead) {
               QStringList{QStringLiteral("150.25|RECHNUNG 17")});
 }
 
-TEST_F(ExternalOrdersTest, RepeatsAreKnownByTheirBytesAndNotByTheCaseOfTheirName) {
-    const QByteArray bytes = dtaFile(dtaPayment(1));
-    const QString first = writeFile(QStringLiteral("auftrag.dta"), bytes);
+// The records of a file with a line end after each of its pieces (segments or records).
+QByteArray withLineEnds(const QByteArray& bytes, int piece, const QByteArray& lineEnd) {
+    QByteArray out;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        out += bytes.mid(at, piece) + lineEnd;
+    return out;
+}
+
+TEST_F(ExternalOrdersTest, RepeatsAreKnownByWhatTheFileSaysAndNotByTheCaseOfTheirName) {
+    // What the reader does not read (line ends between records, filler after the last one)
+    // makes no other file: each form of a file imported before asks, naming that file.
+    const QByteArray dta = dtaFile(dtaPayment(1));
+    const QByteArray ezag = ezagFile(ezagHeader() + ezagPayment());
+    const QByteArray dtaLines = withLineEnds(dta, 128, "\r\n");
+    const struct {
+        const char* what;
+        QByteArray first;
+        QByteArray again;
+    } cases[] = {
+        {"DTA, the same bytes", dta, dta},
+        {"DTA, CR LF added at the end", dta, dta + "\r\n"},
+        {"DTA, end-of-file byte added", dta, dta + "\x1a"},
+        {"DTA, blanks and an end-of-file byte after the last record", dta, dta + "   \r\n\x1a"},
+        {"DTA, CR LF after every segment", dta, dtaLines},
+        {"DTA, LF after every segment", dta, withLineEnds(dta, 128, "\n")},
+        {"DTA with CR LF, the last one removed", dtaLines, dtaLines.chopped(2)},
+        {"DTA with CR LF, LF only", dtaLines, withLineEnds(dta, 128, "\n")},
+        {"EZAG of 700, the same as records of 702", ezag, withLineEnds(ezag, 700, "\r\n")},
+        {"EZAG of 702, the last line end removed", withLineEnds(ezag, 700, "\r\n"),
+         withLineEnds(ezag, 700, "\r\n").chopped(2)},
+        {"EZAG, end-of-file byte added", ezag, ezag + "\x1a"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = writeFile(QStringLiteral("auftrag%1.dat").arg(++n), c.first);
+        {
+            ScopedMessageAnswers answers;
+            CExternalOrders import(&db);
+            ASSERT_TRUE(import.ReadOrder(first))
+                << (answers.count() ? answers.last().prompt.toStdString() : "");
+            EXPECT_EQ(answers.count(), 0);
+        }
+        const QString after = snapshot();
+        const QString copy = writeFile(QStringLiteral("kopie von auftrag%1.dat").arg(n), c.again);
+        ScopedMessageAnswers answers({MQLGlobal::vbCancel});
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(copy));
+        EXPECT_EQ(answers.count(), 1);
+        EXPECT_TRUE(answers.count() &&
+                    answers.last().prompt.startsWith(
+                        QStringLiteral("An order has already been created from the file ") +
+                        first + u'!'))
+            << (answers.count() ? answers.last().prompt.toStdString() : "");
+        EXPECT_EQ(snapshot(), after);
+        // The next case's file is new again.
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE Orders SET ORD_FileDigest=NULL, "
+                                              "ORD_OriginalFileName='imported before'")));
+    }
+    // Another file whose name differs only in case is no repeat.
+    const QString first = writeFile(QStringLiteral("auftrag.dta"), dta);
     {
         ScopedMessageAnswers answers;
         CExternalOrders import(&db);
         ASSERT_TRUE(import.ReadOrder(first));
-        EXPECT_EQ(answers.count(), 0);
     }
-    const QString after = snapshot();
-    // The same bytes under another name: the warning names the file imported before.
-    const QString copy = writeFile(QStringLiteral("kopie von auftrag.dta"), bytes);
-    {
-        ScopedMessageAnswers answers({MQLGlobal::vbCancel});
-        CExternalOrders import(&db);
-        EXPECT_FALSE(import.ReadOrder(copy));
-        ASSERT_EQ(answers.count(), 1);
-        EXPECT_TRUE(answers.last().prompt.startsWith(
-            QStringLiteral("An order has already been created from the file ") + first + u'!'))
-            << answers.last().prompt.toStdString();
-        EXPECT_EQ(snapshot(), after);
-    }
-    // Another file whose name differs only in case is no repeat.
     const QString other = writeFile(QStringLiteral("AUFTRAG.dta"), dtaFile(dtaPayment(1, "99,00")));
     ScopedMessageAnswers answers;
     CExternalOrders import(&db);

@@ -376,7 +376,11 @@ TEST(ImportRecordTest, YYMMDDNamesRealDaysOnly) {
         {"2403  ", "<null>"},
         {"24AB20", "<null>"},
         {"2-0320", "<null>"},
-        {" 40320", "2004-03-20"},
+        // A blank stands where a digit was lost.
+        {" 40320", "<null>"},
+        {"24031 ", "<null>"},
+        {"2403 1", "<null>"},
+        {"      ", "<null>"},
     };
     for (const Case& c : cases) {
         const auto d = ImportRecord::ParseYYMMDD(QByteArrayView(c.text));
@@ -451,7 +455,8 @@ TEST(ImportRecordTest, PositionsBeyondTheRecordAreEmpty) {
     EXPECT_EQ(shortRecord.GetCreditorBankAccountNr(false), QString());
     EXPECT_FALSE(shortRecord.GetBankClearingNr());
     EXPECT_FALSE(shortRecord.GetAmount());
-    EXPECT_EQ(ImportRecord::NumericValue(" 1 2x3"), 12);
+    EXPECT_EQ(ImportRecord::NumericValue(" 1 2x3"), 0);
+    EXPECT_EQ(ImportRecord::NumericValue("012"), 12);
     EXPECT_EQ(ImportRecord::NumericValue("ab"), 0);
     ImportRecord dta(LayoutDTA, dtaRecord("827", 3));
     EXPECT_EQ(dta.SegmentStart(3, 257), 257);

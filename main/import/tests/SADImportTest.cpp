@@ -246,7 +246,11 @@ TEST_F(SADImportTest, Records700And702BecomeOnePostalOrder) {
                                   lineEnds),
                            &prompts))
             << prompts.join(u'\n').toStdString();
-        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+        // The records of 702 say what those of 700 said: the file read before, read again on OK.
+        EXPECT_EQ(prompts.size(), lineEnds ? 1 : 0) << prompts.join(u'\n').toStdString();
+        if (lineEnds && !prompts.isEmpty())
+            EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("An order has already been created")))
+                << prompts[0].toStdString();
         const QString reference = formattedReference(esrReference("21000000000000000000000001"));
         EXPECT_EQ(
             rows(QString::fromLatin1(kPaymentColumns).arg(before)),

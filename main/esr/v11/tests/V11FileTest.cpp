@@ -253,6 +253,7 @@ TEST(V11File, ControlBytesInAnyFieldRefuseTheFile) {
         {"dates", false, 60, 77, "date"},
         {"microfilm number", false, 78, 86, "microfilm"},
         {"reject code", false, 87, 87, "reject code"},
+        {"reserve", false, 88, 96, "reserve"},
         {"fee", false, 97, 100, "costs"},
         {"total sign", true, 3, 3, "sign"},
         {"total participant", true, 4, 12, "participant"},

@@ -37,4 +37,57 @@ TEST(FileText, TextIsReadAsWindows1252) {
               QStringLiteral("\u20AC\u0160\u0178\u00A0\u00E9"));
 }
 
+// Text counts as UTF-8 only where Windows-1252 text would not form the bytes: a well-formed
+// letter of two bytes, or any well-formed character of three or four.
+TEST(FileText, UTF8IsFoundOnlyInSequencesWindows1252TextDoesNotForm) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        qsizetype at;
+    } cases[] = {
+        {"u with umlaut", "Z\xc3\xbcrich", 1},
+        {"capital L with stroke", "ab \xc5\x81odz", 3},
+        {"capital sharp s, three bytes", "\xe1\xba\x9e", 0},
+        {"euro sign, three bytes", "100 \xe2\x82\xac", 4},
+        {"four bytes", "x\xf0\x9f\x98\x80", 1},
+        {"the first of several", "a\xc3\xa9\xc3\xa8", 1},
+        {"after a lead byte cut off", "\xc3 M\xc3\xbcller", 3},
+        {"Windows-1252 u with umlaut", "Z\xfcrich", -1},
+        {"Windows-1252 A with tilde before a letter", "S\xc3O", -1},
+        {"a lead byte cut off at the end", "M\xc3", -1},
+        {"a degree sign: no letter", "20 \xc2\xb0", -1},
+        {"overlong form", "\xc1\xbc", -1},
+        {"overlong three bytes", "\xe0\x81\xbc", -1},
+        {"a surrogate", "\xed\xa0\x80", -1},
+        {"beyond the last character", "\xf4\x90\x80\x80", -1},
+        {"three bytes cut off", "\xe1\xba", -1},
+        {"plain text", "Anna Weber", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileText::FindUTF8Character(c.text), c.at) << c.what;
+}
+
+TEST(FileText, ANumberIsDigitsInEveryPosition) {
+    const struct {
+        const char* field;
+        std::optional<int64_t> value;
+    } cases[] = {
+        {"076", 76},
+        {"000000", 0},
+        {" 76", std::nullopt},
+        {"76 ", std::nullopt},
+        {"7 6", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"+76", std::nullopt},
+        {"999999999999999999", 999999999999999999},
+        {"9999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileText::DigitsValue(QByteArray(c.field)), c.value) << c.field;
+    EXPECT_TRUE(FileText::IsBlank(QByteArray("   ")));
+    EXPECT_TRUE(FileText::IsBlank(QByteArray()));
+    EXPECT_FALSE(FileText::IsBlank(QByteArray(" 0 ")));
+}
+
 } // namespace
