@@ -406,20 +406,53 @@ QString takeSnapshot(const QString& database, const QString& snapshot) {
     return failure;
 }
 
+// Whether the path names a file the program keeps itself (compared by device and inode).
+bool isKeptFile(const QString& path) {
+    // For a regular file the only refusal left is that of a kept file.
+    return !CBackupRestore::TargetRefusal(path).isEmpty();
+}
+
+// The first file the program keeps that lies on the disk in folder (links are not followed:
+// clearing removes a link, never what it points to); "" when there is none.
+QString keptFileIn(const QString& folder) {
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            if (const QString kept = keptFileIn(entry.absoluteFilePath()); !kept.isEmpty())
+                return kept;
+        } else if (entry.isFile() && isKeptFile(entry.absoluteFilePath())) {
+            return entry.absoluteFilePath();
+        }
+    }
+    return QString();
+}
+
 // Empties a removable disk's folder before a backup. Only the mapped folder's contents go:
-// links are removed, never followed, and the home folder or the root never qualify.
-void clearDisk(const QString& folder) {
+// links are removed, never followed, and the home folder or the root never qualify. The set
+// being written (its target and temporary file) and the folders on its way stay.
+void clearDisk(const QString& folder, const QStringList& spared) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty() || canonical == QStringLiteral("/") ||
         canonical == QFileInfo(QDir::homePath()).canonicalFilePath())
         return;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                             QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(canonical).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
+        const QString path = entry.absoluteFilePath();
+        bool onTheWay = false;
+        for (const QString& keep : spared)
+            onTheWay = onTheWay || keep.startsWith(path + QLatin1Char('/'));
+        if (spared.contains(path))
+            continue;
+        if (entry.isDir() && !entry.isSymLink() && onTheWay)
+            clearDisk(path, spared);
+        else if (entry.isDir() && !entry.isSymLink())
+            QDir(path).removeRecursively();
         else
-            QFile::remove(entry.absoluteFilePath());
+            QFile::remove(path);
     }
 }
 
@@ -774,8 +807,9 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                     if (answer != MQLGlobal::vbYes)
                         return nullptr;
                 }
+                const QString folder = m_diskette ? DriveFolder(m_drive) : QString();
+                bool clear = false;
                 if (m_diskette) {
-                    const QString folder = DriveFolder(m_drive);
                     QDir disk(folder);
                     const QFileInfoList entries = disk.entryInfoList(
                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -788,14 +822,25 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                             message(1572, MQLGlobal::vbYesNoCancel | MQLGlobal::vbQuestion);
                         if (answer == MQLGlobal::vbCancel)
                             return nullptr;
-                        if (answer == MQLGlobal::vbYes)
-                            clearDisk(folder);
+                        clear = answer == MQLGlobal::vbYes;
+                    }
+                }
+                // Whatever can fail comes before anything is removed: a file the program keeps
+                // on the disk refuses the clearing, and the volume's file is made first.
+                if (clear) {
+                    if (const QString kept = keptFileIn(folder); !kept.isEmpty()) {
+                        refused(resArgs(22061, {kept}), kept);
+                        return nullptr;
                     }
                 }
                 auto sink = std::make_unique<RenamingVolumeSink>(target, m_diskette);
                 if (sink->openError() != 0) {
                     errorBox(errorNumberOf(sink->openError()), 1568);
                     return nullptr;
+                }
+                if (clear) {
+                    const QString place = placeOf(target);
+                    clearDisk(folder, {place, place + QStringLiteral(".part")});
                 }
                 return sink;
             }
