@@ -843,6 +843,8 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
     writeFile(held, "kept open\n");
     QFile holder(held);
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    const QString print = info.absolutePath() + QStringLiteral("/print90.db");
+    writeFile(print, "SQLite format 3");
     struct Case {
         const char* name;
         QString target;
@@ -863,6 +865,8 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
         {"the lock file of the machine's settings",
          RegistryHives::filePath(HKEY_LOCAL_MACHINE) + QStringLiteral(".lock")},
         {"a file the program holds open", held},
+        {"the print database beside the database", print},
+        {"the print database's journal", print + QStringLiteral("-journal")},
     };
     const QByteArray before = databaseBytes();
     for (const Case& c : cases) {
