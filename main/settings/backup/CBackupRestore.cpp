@@ -371,24 +371,19 @@ QString takeSnapshot(const QString& database, const QString& snapshot) {
     return failure;
 }
 
-// Whether the path names a file the program keeps itself (compared by device and inode).
-bool isKeptFile(const QString& path) {
-    // For a regular file the only refusal left is that of a kept file.
-    return !CBackupRestore::TargetRefusal(path).isEmpty();
-}
-
 // The first file the program keeps that lies on the disk in folder (links are not followed:
 // clearing removes a link, never what it points to); "" when there is none.
-QString keptFileIn(const QString& folder) {
+QString keptFileIn(const QString& folder, MQLFile::KeptFile& kind) {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink())
             continue;
         if (entry.isDir()) {
-            if (const QString kept = keptFileIn(entry.absoluteFilePath()); !kept.isEmpty())
+            if (const QString kept = keptFileIn(entry.absoluteFilePath(), kind); !kept.isEmpty())
                 return kept;
-        } else if (entry.isFile() && isKeptFile(entry.absoluteFilePath())) {
+        } else if (kind = MQLFile::KeptFileOf(entry.absoluteFilePath());
+                   kind != MQLFile::KeptFile::None) {
             return entry.absoluteFilePath();
         }
     }
@@ -736,8 +731,9 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                 // Whatever can fail comes before anything is removed: a file the program keeps
                 // on the disk refuses the clearing, and the volume's file is made first.
                 if (clear) {
-                    if (const QString kept = keptFileIn(folder); !kept.isEmpty()) {
-                        refused(resArgs(22061, {kept}), kept);
+                    MQLFile::KeptFile kind = MQLFile::KeptFile::None;
+                    if (const QString kept = keptFileIn(folder, kind); !kept.isEmpty()) {
+                        refused(resArgs(22061, {kept, MQLFile::KeptFileText(kind)}), kept);
                         return nullptr;
                     }
                 }
@@ -747,7 +743,10 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                     return nullptr;
                 }
                 if (clear) {
-                    const QString place = placeOf(target);
+                    // The set's place as the clearing sees it: its folder spelled canonically.
+                    const QFileInfo set(target);
+                    const QString place = QFileInfo(set.absolutePath()).canonicalFilePath() +
+                                          QLatin1Char('/') + set.fileName();
                     clearDisk(folder, {place, place + QStringLiteral(".part")});
                 }
                 return sink;

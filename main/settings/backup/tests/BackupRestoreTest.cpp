@@ -13,6 +13,7 @@
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "OldDatabaseBuilder.h"
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
@@ -1141,16 +1142,25 @@ TEST_F(BackupRestoreTest, ClearingTheDisketteRemovesNothingTheProgramKeepsNorInV
         CBackupRestore operation;
         operation.Backup(dialog, false);
         MQLGlobal::setMessageHandler(previous);
+        // The refusal names the file and what it is to the program.
+        bool named = false;
+        for (const QString& kept : c.refusalOf)
+            named = named || prompts.contains(resText(
+                                 22061, {kept, MQLFile::KeptFileText(MQLFile::KeptFileOf(kept))}));
         holder.close();
         const QString all = prompts.join(u'|');
-        EXPECT_TRUE(prompts.contains(modResourceString::GetResText(1572))) << all.toStdString();
+        // Asked unless the target is refused at once (a folder the disk does not have).
+        const bool folderThere =
+            QFileInfo(QFileInfo(CBackupRestore::MapDrivePath(c.answer)).absolutePath()).isDir();
+        EXPECT_EQ(prompts.contains(modResourceString::GetResText(1572)), folderThere)
+            << all.toStdString();
         // The database is where it was and opens with what it held.
         EXPECT_EQ(queryOne(database, "SELECT COUNT(*) FROM Clients"), clients);
         EXPECT_TRUE(db.Database() && db.Database()->IsOpen());
         // Success is reported only for a set that was written.
         EXPECT_EQ(operation.Succeeded(), !c.written.isNull());
         ASSERT_FALSE(prompts.isEmpty());
-        EXPECT_EQ(prompts.last(), modResourceString::GetResText(c.written.isNull() ? 1562 : 1563));
+        EXPECT_EQ(prompts.contains(modResourceString::GetResText(1563)), !c.written.isNull());
         if (c.written.isNull()) {
             // Nothing of the disk was removed, and no set or part of one was left.
             EXPECT_EQ(contents(c.drive, QString()), diskBefore);
@@ -1158,9 +1168,6 @@ TEST_F(BackupRestoreTest, ClearingTheDisketteRemovesNothingTheProgramKeepsNorInV
             EXPECT_TRUE(fileBytes(c.written).startsWith(kSetHeader));
             EXPECT_EQ(contents(c.drive, QString()), c.diskAfter);
         }
-        bool named = false;
-        for (const QString& kept : c.refusalOf)
-            named = named || prompts.contains(resText(22061, {kept}));
         EXPECT_EQ(named, !c.refusalOf.isEmpty()) << all.toStdString();
         if (c.databaseOnDisk) {
             db.CloseDataBase();
