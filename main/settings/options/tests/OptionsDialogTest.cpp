@@ -222,6 +222,10 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
          refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName())},
         {"a FIFO", fifo, QString(), false, refusal(22173, fifo)},
     };
+    // A diskette drive stands for a folder of its own.
+    QDir().mkpath(folder(QStringLiteral("floppy")));
+    modRegistryApp::SetRegString(QStringLiteral("Drives"), QStringLiteral("A"),
+                                 folder(QStringLiteral("floppy")), QString(), HKEY_LOCAL_MACHINE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Off before: a refused path must not switch the automatic backup on, or every
