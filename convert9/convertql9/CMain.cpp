@@ -502,7 +502,7 @@ void CMain::CloseDatabases() {
         m_old.reset();
     }
     m_oldLock.unlock();
-    // Only once nothing reads the old file through its name any more.
+    // Only once nothing reads the old file through the descriptor's name any more.
     if (m_oldFd >= 0) {
         ::close(m_oldFd);
         m_oldFd = -1;
