@@ -3,10 +3,12 @@
 #include "ConversionError.h"
 #include "ConversionSteps.h"
 #include "ConvertText.h"
+#include "DescriptorPath.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetReadProcess.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLFileData.h"
 #include "MQLGlobal.h"
 #include "OldDatabaseCheck.h"
@@ -96,11 +98,13 @@ void removeLockOfEndedRun(const QString& lockPath) {
 }
 
 // Jet 3 and Jet 4 files name their engine at byte 4.
-bool isJetFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(32);
+bool isJetFile(int fd) {
+    char bytes[32] = {};
+    ssize_t n;
+    do {
+        n = ::pread(fd, bytes, sizeof bytes, 0);
+    } while (n < 0 && errno == EINTR);
+    const QByteArray head(bytes, n > 0 ? int(n) : 0);
     return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
 }
 
@@ -246,10 +250,25 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // The working copy and an imported old file are opened under the same account.
     if (!GetDbPassword(m_current, QString(), m_user, m_password))
         return failWith(41);
+    // The old file is opened once, here, and read through this descriptor from now on: what
+    // takes its name meanwhile (a FIFO, whose open would wait for ever) is never opened.
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    m_oldFd = MQLFile::OpenRegularFile(vstrDatabaseName, &kind);
+    if (m_oldFd < 0) {
+        MLog::WriteLog(QStringLiteral("Old database refused: ") + vstrDatabaseName +
+                       QStringLiteral(": ") +
+                       (vstrDatabaseName.isEmpty() ? QStringLiteral("no file named")
+                        : kind == MQLFile::PathKind::NotRegular
+                            ? QStringLiteral("not a regular file")
+                            : QString::fromLocal8Bit(std::strerror(errno))));
+        return failWith(105, vstrDatabaseName);
+    }
+    const QString oldFile = descriptorPath(m_oldFd);
     // Only a database of the earlier versions can be converted; anything else is refused
     // before the current database is touched.
     OldDatabaseReadWindow reading;
-    const auto check = OldDatabaseCheck::Inspect(vstrDatabaseName, reading.Progress());
+    const auto check =
+        OldDatabaseCheck::InspectOpened(m_oldFd, vstrDatabaseName, reading.Progress());
     reading.hide();
     if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
         MLog::WriteLog(QStringLiteral("Old database refused: ") + vstrDatabaseName +
@@ -285,7 +304,9 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
             ConvertText::GetText(9),
             ConvertText::GetText(107).arg(vstrDatabaseName, check.dataVersion, version.versionText),
             MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
-    if (!GetDbPassword(m_old, vstrDatabaseName))
+    if (convertStepHook)
+        convertStepHook(Step::OldChecked);
+    if (!GetDbPassword(m_old, oldFile))
         return failWith(65);
     // The current database stays locked for the whole run; the run fills a copy of it.
     if (!m_current->OpenDatabase(true, false, true))
@@ -324,13 +345,12 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         !m_new->OpenDatabase(true, false, true))
         return failWith(42);
     // A database file of the Windows versions is read into an SQLite file of its own first.
-    if (isJetFile(m_old->DatabaseName())) {
+    if (isJetFile(m_oldFd)) {
         m_importPath = MQLFile::NewTempFileName();
         QFile::remove(m_importPath);
         if (m_importPath.isEmpty())
             return failWith(105, vstrDatabaseName);
-        const auto read =
-            JetReadProcess::ImportDatabase(m_old->DatabaseName(), m_importPath, reading.Progress());
+        const auto read = JetReadProcess::ImportDatabase(oldFile, m_importPath, reading.Progress());
         reading.hide();
         if (!read.ok) {
             MLog::WriteLog(read.error);
@@ -344,11 +364,21 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // The old database: read-only, whatever the caller's version asks. Its open makes a lock
     // file beside it, which goes again with the run; the run names itself in it, so that the
     // next run can remove one that a killed run left.
-    const QString oldLock = m_old->DatabaseName() + QStringLiteral(".lock");
+    // The file read by its descriptor has its lock beside its own name.
+    const QString oldName = m_importPath.isEmpty() ? vstrDatabaseName : m_old->DatabaseName();
+    const QString oldLock = oldName + QStringLiteral(".lock");
     removeLockOfEndedRun(oldLock);
     if (!QFileInfo::exists(oldLock)) {
         m_oldLockPath = oldLock;
         writeRunLock(oldLock);
+    }
+    if (m_importPath.isEmpty()) {
+        // Taken as the database's open takes it; a folder where no lock file can be made
+        // goes without, as a read-only open does.
+        QString lockError;
+        if (!m_oldLock.tryLock(oldName, FileLock::Mode::Exclusive, &lockError) &&
+            lockError.isEmpty())
+            return failWith(108, vstrDatabaseName);
     }
     if (!m_old->OpenDatabase(true, true, false))
         return failWith(m_old->LastError() == 3356 ? 108 : 105, vstrDatabaseName);
@@ -470,6 +500,12 @@ void CMain::CloseDatabases() {
     if (m_old) {
         m_old->CloseDataBase();
         m_old.reset();
+    }
+    m_oldLock.unlock();
+    // Only once nothing reads the old file through the descriptor's name any more.
+    if (m_oldFd >= 0) {
+        ::close(m_oldFd);
+        m_oldFd = -1;
     }
     if (m_current) {
         m_current->CloseDataBase();

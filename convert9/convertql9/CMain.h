@@ -12,6 +12,7 @@
 // Execute lets no exception out: an error ends with its message and a result.
 
 #include "ConversionState.h"
+#include "FileLock.h"
 
 #include <QString>
 
@@ -36,9 +37,10 @@ public:
     // initialise or open, is damaged, or the user declined. Without a run the result is 2.
     int Execute(const QString& vstrVersion, const QString& vstrDatabaseName);
 
-    // Moments of a run at which crash tests stop the process: right after the converted
-    // database took the current one's place.
-    enum class Step { Replaced };
+    // Moments of a run at which tests act: the old file has passed its check and is about to
+    // be opened; the converted database has just taken the current one's place (crash tests
+    // stop the process there).
+    enum class Step { OldChecked, Replaced };
     static void SetStepHookForTesting(void (*hook)(Step));
 
     // What the last Execute worked out (for the run and its tests).
@@ -67,6 +69,8 @@ private:
     QString m_copyPath;
     bool m_replaced = false;
     QString m_oldLockPath; // the old database's lock file when this run made it
+    FileLock m_oldLock;    // held on the old database by its own name
+    int m_oldFd = -1;      // the old file as it was checked; read through it alone
     QString m_importPath;  // the SQLite file a Jet database was read into
     QString m_user;        // the workgroup account of this run
     QString m_password;

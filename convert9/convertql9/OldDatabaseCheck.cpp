@@ -1,6 +1,7 @@
 #include "OldDatabaseCheck.h"
 
 #include "DbResources.h"
+#include "DescriptorPath.h"
 #include "JetReadProcess.h"
 #include "MQLFile.h"
 
@@ -147,24 +148,31 @@ OldDatabaseCheck::Inspect(const QString& path,
                     : QString::fromLocal8Bit(std::strerror(errno));
         return r;
     }
+    r = InspectOpened(fd, path, progress);
+    ::close(fd);
+    return r;
+}
+
+OldDatabaseCheck::Result
+OldDatabaseCheck::InspectOpened(int fd, const QString& path,
+                                const std::function<void(const QString&)>& progress) {
+    Result r;
     QByteArray head(32, '\0');
     ssize_t n;
     do {
-        n = ::read(fd, head.data(), size_t(head.size()));
+        n = ::pread(fd, head.data(), size_t(head.size()), 0);
     } while (n < 0 && errno == EINTR);
     head.resize(n > 0 ? qsizetype(n) : 0);
-    ::close(fd);
-    if (!r.why.isEmpty())
-        return r;
     if (lockHeldElsewhere(path)) {
         r.outcome = Outcome::InUse;
         r.why = QStringLiteral("its lock is held by another program");
         return r;
     }
+    // Read through the descriptor: the file checked is the file read.
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return inspectSqlite(path);
+        return inspectSqlite(descriptorPath(fd));
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-        return inspectJet(path, progress);
+        return inspectJet(descriptorPath(fd), progress);
     r.why = QStringLiteral("neither a Jet nor an SQLite database file");
     return r;
 }

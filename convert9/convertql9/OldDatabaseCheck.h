@@ -27,6 +27,10 @@ struct Result {
 // A Jet file is read in a child process (JetReadProcess); progress is called while it is
 // read (with the table begun, or empty) so that the caller's windows keep painting.
 Result Inspect(const QString& path, const std::function<void(const QString&)>& progress = {});
+// The same for a file already opened (fd, a regular file); path is its name, beside which its
+// lock is looked for. The file is read through fd alone.
+Result InspectOpened(int fd, const QString& path,
+                     const std::function<void(const QString&)>& progress = {});
 
 // "070500" -> "7.5", "080100" -> "8.1"; empty for a text that is not six digits.
 QString VersionText(const QString& dataVersion);

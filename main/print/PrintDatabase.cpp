@@ -6,6 +6,7 @@
 #include "JetDatabase.h"
 #include "JetSqlFunctions.h"
 #include "clsDatabase.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,11 @@ namespace {
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
+}
+
+// The print database cannot be used: told in the user's language, the engine's words after.
+void setUnusable(QString* error, const QString& file, const QString& detail) {
+    setError(error, modResourceString::GetResText(22063).arg(file, detail));
 }
 
 } // namespace
@@ -115,13 +121,13 @@ bool attach(sqlite3* db, const QString& file, QString* error) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        setError(error, QStringLiteral("Cannot attach %1: %2").arg(file, message));
+        setUnusable(error, file, message);
         return false;
     }
     // A file that is not a database shows only on first use.
     if (sqlite3_exec(db, "SELECT count(*) FROM print.sqlite_schema", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
-        setError(error, QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db))));
+        setUnusable(error, file, QString::fromUtf8(sqlite3_errmsg(db)));
         detach(db);
         return false;
     }

@@ -847,6 +847,94 @@ TEST_F(CMainTest, OddFilesAreRefusedAtOnceAndByName) {
     }
 }
 
+// Should an open of the FIFO wait after all, a writer comes after twenty seconds, and again
+// until the watchdog stops, so that a faulty conversion fails the test instead of hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo) : m_fifo(QFile::encodeName(fifo)) {
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_for(lock, std::chrono::seconds(20), [this] { return m_done; }))
+                return;
+            m_waited = true;
+            while (!m_ended.wait_for(lock, std::chrono::milliseconds(100),
+                                     [this] { return m_done; })) {
+                const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+    }
+    ~FifoWatchdog() { stop(); }
+    // True when something waited on the FIFO.
+    bool stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_waited;
+    }
+
+private:
+    QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    bool m_waited = false;
+    std::thread m_thread;
+};
+
+// What the step hook puts in the old file's place, and when.
+QByteArray g_swapFrom;
+QByteArray g_swapTo;
+CMain::Step g_swapAt = CMain::Step::OldChecked;
+
+// The old file is read as it was checked: whatever takes its name later in the run (here a
+// FIFO, whose open waits for a writer for ever) is never opened, and the run converts the
+// file that was checked.
+TEST_F(CMainTest, TheOldFileCheckedIsTheFileReadWhateverTakesItsNameLater) {
+    const struct {
+        const char* name;
+        CMain::Step at;
+    } cases[] = {
+        {"once the old file is checked", CMain::Step::OldChecked},
+        {"once the converted database is in place", CMain::Step::Replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString old = oldDatabase(QStringLiteral("8.0"));
+        const QString fifo = old + QStringLiteral(".fifo");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        g_swapFrom = QFile::encodeName(fifo);
+        g_swapTo = QFile::encodeName(old);
+        g_swapAt = c.at;
+        CMain::SetStepHookForTesting(+[](CMain::Step step) {
+            if (step == g_swapAt)
+                ::rename(g_swapFrom.constData(), g_swapTo.constData());
+        });
+        const QByteArray before = fileDigest(current.path());
+        FifoWatchdog watchdog(old);
+        ScopedMessageAnswers answers;
+        int calls = 0;
+        CMain main(addingBank(1, &calls));
+        const int result = main.Execute(QStringLiteral("8.0"), old);
+        CMain::SetStepHookForTesting(nullptr);
+        EXPECT_FALSE(watchdog.stop());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(answers.count(), 0);
+        EXPECT_NE(fileDigest(current.path()), before);
+        struct stat st {};
+        ASSERT_EQ(::lstat(g_swapTo.constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_TRUE(leftovers().isEmpty());
+        QFile::remove(old);
+    }
+}
+
 // The child of the crash tests below: a conversion, or the read of a Jet file as the conversion
 // makes it, that kills itself with SIGKILL halfway.
 TEST(CMainKilledRun, DISABLED_Child) {

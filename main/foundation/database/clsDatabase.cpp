@@ -13,6 +13,7 @@
 #endif
 #ifdef QL_HAVE_MLOG
 #include "MLog.h"
+#include "modResourceString.h"
 #endif
 
 #include <QFile>
@@ -151,6 +152,12 @@ clsDatabase::~clsDatabase() {
 void clsDatabase::fail(long number, const QString& description) {
     m_lastError = number;
     m_lastErrorDescription = description;
+#ifdef QL_HAVE_MLOG
+    // The engine's words are English; the user reads which file it is in the own language.
+    if (number == 3343)
+        m_lastErrorDescription =
+            modResourceString::GetResText(22062).replace(QStringLiteral("%1"), m_databaseName);
+#endif
 }
 
 template <typename F> bool clsDatabase::guarded(F&& body) {

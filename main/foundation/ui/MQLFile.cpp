@@ -1,7 +1,14 @@
 #include "MQLFile.h"
 
 #include "AppError.h"
+#include "FileLock.h"
+#include "HomeFolder.h"
+#include "MLog.h"
 #include "MQLGlobal.h"
+#include "RegistryHive.h"
+#include "clsDatabase.h"
+#include "modGlobal.h"
+#include "modRegistryApp.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -11,9 +18,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace MQLFile {
 
@@ -204,6 +214,235 @@ int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
         *rKind = kind;
     if (fd < 0)
         errno = error;
+    return fd;
+}
+
+QString DriveFolder(QChar vchrDrive) {
+    QString folder;
+    try {
+        modRegistryApp::GetRegString(QStringLiteral("Drives"), QString(vchrDrive.toUpper()), folder,
+                                     QString(), HKEY_LOCAL_MACHINE);
+    } catch (const AppError&) {
+        return QString();
+    }
+    return modRegistryApp::TrimBlanks(folder);
+}
+
+QString MapDrivePath(const QString& vstrPath) {
+    if (vstrPath.size() < 2 || vstrPath[1] != QLatin1Char(':'))
+        return vstrPath;
+    const QChar drive = vstrPath[0].toUpper();
+    if (drive != QLatin1Char('A') && drive != QLatin1Char('B'))
+        return vstrPath;
+    const QString folder = DriveFolder(drive);
+    if (folder.isEmpty())
+        return vstrPath;
+    QString rest = vstrPath.mid(2);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return QDir(folder).filePath(rest);
+}
+
+QChar DriveOf(const QString& vstrPath) {
+    const QString upper = vstrPath.left(2).toUpper();
+    if (upper == QStringLiteral("A:") || upper == QStringLiteral("B:"))
+        return upper[0];
+    const QString folder = QFileInfo(QFileInfo(vstrPath).absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QChar();
+    for (const QChar drive : {QLatin1Char('A'), QLatin1Char('B')}) {
+        const QString mapped = DriveFolder(drive);
+        const QString disk = mapped.isEmpty() ? QString() : QFileInfo(mapped).canonicalFilePath();
+        if (!disk.isEmpty() && (folder == disk || folder.startsWith(disk + QLatin1Char('/'))))
+            return drive;
+    }
+    return QChar();
+}
+
+namespace {
+
+using Identity = std::pair<dev_t, ino_t>;
+
+// The file a path names (links followed), if there is one.
+std::optional<Identity> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Identity(st.st_dev, st.st_ino);
+}
+
+// Where a name stands, with its folder spelled canonically ("" when the folder is not there):
+// two spellings of one name that is not there yet end alike.
+QString placeOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() || info.fileName().isEmpty()
+               ? QString()
+               : folder + QLatin1Char('/') + info.fileName();
+}
+
+// Whether a file the program holds open right now is the one the identity names.
+bool heldOpen(const Identity& id) {
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        struct stat st {};
+        if (entry->d_name[0] != '.' &&
+            ::fstatat(::dirfd(descriptors), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
+            st.st_dev == id.first && st.st_ino == id.second)
+            held = true;
+    }
+    ::closedir(descriptors);
+    return held;
+}
+
+// The database the program works on: the open one, else the one the settings name.
+QStringList databasePaths() {
+    QStringList paths;
+    if (clsDatabase* db = modGlobal::Database(); db && !db->DatabaseName().isEmpty())
+        paths << db->DatabaseName();
+    try {
+        // Read without GetDatabaseName, which would also move the remembered database folder.
+        QString named;
+        modRegistryApp::GetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), named,
+                                     QString(), HKEY_LOCAL_MACHINE);
+        if (!named.isEmpty() && !paths.contains(named))
+            paths << named;
+    } catch (const AppError&) {
+        // No settings to name one: the open database is all there is.
+    }
+    return paths;
+}
+
+QList<std::pair<QString, KeptFile>> keptFiles() {
+    QList<std::pair<QString, KeptFile>> kept;
+    const QString print = QStringLiteral("print90.db");
+    for (const QString& database : databasePaths()) {
+        kept.append({database, KeptFile::Database});
+        kept.append({FileLock::lockPathFor(database), KeptFile::DatabaseSide});
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            kept.append({database + QLatin1String(companion), KeptFile::DatabaseSide});
+        // The backup's and the restore's files beside the database ("x.db" -> "x.TMP").
+        for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
+            kept.append(
+                {database.left(database.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
+        kept.append(
+            {QDir(HomeFolder::folderOf(database)).filePath(print), KeptFile::PrintDatabase});
+    }
+    const QString homePrint = HomeFolder::file(print);
+    kept.append({homePrint, KeptFile::PrintDatabase});
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        kept.append({homePrint + QLatin1String(companion), KeptFile::PrintDatabase});
+    for (const RegistryHive hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT}) {
+        kept.append({RegistryHives::filePath(hive), KeptFile::Settings});
+        kept.append({RegistryHives::filePath(hive) + QStringLiteral(".lock"), KeptFile::Settings});
+    }
+    kept.append({MLog::logFilePath(), KeptFile::Log});
+    return kept;
+}
+
+} // namespace
+
+KeptFile KeptFileOf(const QString& vstrPath) {
+    if (vstrPath.isEmpty())
+        return KeptFile::None;
+    // The same file by any name (links, "./" and ".." spellings) when it is there; the same
+    // place in the same folder when it is not there yet.
+    const auto id = fileIdentity(vstrPath);
+    const QString place = placeOf(vstrPath);
+    for (const auto& [file, kind] : keptFiles()) {
+        const auto other = fileIdentity(file);
+        if (id && other ? *id == *other : !id && !place.isEmpty() && place == placeOf(file))
+            return kind;
+    }
+    return id && heldOpen(*id) ? KeptFile::HeldOpen : KeptFile::None;
+}
+
+QString KeptFileText(KeptFile vKind) {
+    switch (vKind) {
+    case KeptFile::None:
+        break;
+    case KeptFile::Database:
+        return modResourceString::GetResText(22111);
+    case KeptFile::DatabaseSide:
+        return modResourceString::GetResText(22112);
+    case KeptFile::PrintDatabase:
+        return modResourceString::GetResText(22113);
+    case KeptFile::Settings:
+        return modResourceString::GetResText(22114);
+    case KeptFile::Log:
+        return modResourceString::GetResText(22115);
+    case KeptFile::HeldOpen:
+        return modResourceString::GetResText(22116);
+    }
+    return QString();
+}
+
+namespace {
+
+// A path written with a drive letter ("A:\x", "c:/x") that no folder stands for here.
+bool unmappedDriveLetter(const QString& path) {
+    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() &&
+           path[0].unicode() < 128;
+}
+
+} // namespace
+
+QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage) {
+    const QString path = MapDrivePath(vstrPath);
+    const auto args = [&path](const QString& what) {
+        return QList<std::pair<QString, Variant>>{{QStringLiteral("%1"), Variant(path)},
+                                                  {QStringLiteral("%2"), Variant(what)}};
+    };
+    if (path.isEmpty())
+        return modResourceString::GetResTextArgs(22117, args(QString()));
+    struct stat own {};
+    const QByteArray native = QFile::encodeName(path);
+    const bool link = ::lstat(native.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    const PathKind kind = KindOfPath(path);
+    // A link that leads nowhere would have the new file made wherever it points.
+    if (kind == PathKind::NotRegular || (link && kind == PathKind::Missing))
+        return modResourceString::GetResTextArgs(22173, args(QString()));
+    if (const KeptFile kept = KeptFileOf(path); kept != KeptFile::None)
+        return modResourceString::GetResTextArgs(vintKeptMessage, args(KeptFileText(kept)));
+    if (kind == PathKind::Missing &&
+        (unmappedDriveLetter(path) || !QFileInfo(QFileInfo(path).absolutePath()).isDir()))
+        return modResourceString::GetResTextArgs(22117, args(QString()));
+    return QString();
+}
+
+bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle) {
+    const QString why = TargetRefusal(vstrPath);
+    if (why.isEmpty())
+        return false;
+    MLog::WriteLog(vstrTitle + QStringLiteral(" refused: ") + vstrPath);
+    MQLGlobal::ShowMessage(vstrTitle, why, MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+    return true;
+}
+
+int CreateNewFile(const QString& vstrPath, mode_t vMode) {
+    const QByteArray native = QFile::encodeName(vstrPath);
+    constexpr int flags =
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(native.constData(), flags, vMode);
+    if (fd < 0 && errno == EEXIST) {
+        // Only a plain file an earlier run left goes; a link, a FIFO, a device or a file the
+        // program keeps stays as it is.
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            KeptFileOf(vstrPath) != KeptFile::None) {
+            errno = EEXIST;
+            return -1;
+        }
+        if (::unlink(native.constData()) != 0)
+            return -1;
+        fd = ::open(native.constData(), flags, vMode);
+    }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Path and file operations shared by the windows: reversing a text, splitting a path,
 // telling removable drives, asking before a file is overwritten, testing whether a file
-// can be written and opening only regular files.
+// can be written, opening only regular files, the drive letters of removable media and the
+// one rule for a file the user chooses to write.
 
+#include <QChar>
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
 
 namespace MQLFile {
 
@@ -53,5 +56,46 @@ PathKind KindOfPath(const QString& vstrPath);
 // descriptor (the caller closes it), or -1 with errno telling why (EINVAL when the path names
 // something that is not a regular file). rKind, when given, receives what the path names.
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind = nullptr);
+
+// The drive letters A: and B: stand for the folders of the machine key "Drives" (values "A"
+// and "B"), where a removable medium is mounted. The folder mapped to A or B ("" when none).
+QString DriveFolder(QChar vchrDrive);
+// "A:\x\y" -> the folder mapped to A: followed by "/x/y"; other paths unchanged.
+QString MapDrivePath(const QString& vstrPath);
+// The drive letter (A or B) of a path on a diskette: written with the letter or lying in the
+// drive's folder; null for any other path.
+QChar DriveOf(const QString& vstrPath);
+
+// The files the program keeps itself; a writer that replaced one would destroy it.
+enum class KeptFile {
+    None,
+    Database,      // the database, by any of its names
+    DatabaseSide,  // its journal, WAL, shared memory, lock and the backup and restore files
+    PrintDatabase, // print90.db, beside the database and in the home folder
+    Settings,      // a settings hive or its lock
+    Log,           // the program's log
+    HeldOpen,      // any other file the program holds open right now
+};
+// Which kept file the path names: the same file (device and inode, links followed) when it
+// is there, the same name in the same folder when it is not there yet.
+KeptFile KeptFileOf(const QString& vstrPath);
+// What the kept file is, in the user's language (for a message that names it).
+QString KeptFileText(KeptFile vKind);
+
+// Why a file the user chose may not be written ("" when it may), as the message that names
+// it. A target is a regular file or a new name in an existing folder (a drive letter
+// mapped), and never a file the program keeps. Every writer of a user's target asks it
+// before it asks whether to overwrite. vintKeptMessage: the message (with %1 the path, %2
+// what it is) for a kept file.
+QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage = 22110);
+// TargetRefusal shown through the message helper under vstrTitle; true when refused.
+bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle);
+
+// Creates a temporary file that a writer puts beside a user's target, for writing: always a
+// new file (O_CREAT | O_EXCL), never through a link and never waiting on a FIFO. A regular
+// file of that name left by an earlier run is removed first; anything else of that name (a
+// link, a FIFO, a device, a folder, a kept file) refuses with EEXIST. Returns the descriptor
+// or -1 with errno.
+int CreateNewFile(const QString& vstrPath, mode_t vMode = 0666);
 
 } // namespace MQLFile

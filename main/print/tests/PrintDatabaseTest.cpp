@@ -5,9 +5,11 @@
 #include "JetDatabase.h"
 #include "PrintTestSupport.h"
 #include "SqliteStatement.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -88,6 +90,45 @@ TEST(PrintDatabase, AFileThatIsNoDatabaseIsRefusedAndNothingIsAttached) {
     EXPECT_FALSE(PrintDatabase::isAttached(f.handle()));
     // The file is left as it was.
     EXPECT_EQ(QFileInfo(bad).size(), 4096);
+}
+
+// A print database that cannot be used is told in the user's language, naming the file; the
+// engine's own words follow as the detail.
+TEST(PrintDatabase, APrintDatabaseThatCannotBeUsedIsToldInTheUsersLanguage) {
+    PrintFixture f;
+    const QString junk = home(f, QStringLiteral("junk.db"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const QString folder = home(f, QStringLiteral("folder.db"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {{"a file that is no database", junk}, {"a folder in its place", folder}};
+    for (const auto& c : cases) {
+        QSet<QString> told; // one text per language
+        for (const int language :
+             {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+              modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(language));
+            modResourceString::SetLanguage(language);
+            ASSERT_TRUE(PrintDatabase::detach(f.handle()) ||
+                        !PrintDatabase::isAttached(f.handle()));
+            QString error;
+            EXPECT_FALSE(PrintDatabase::attach(f.handle(), c.path, &error));
+            const QString text = modResourceString::GetResText(22063);
+            const QString start =
+                text.left(text.indexOf(QStringLiteral("%2"))).replace(QStringLiteral("%1"), c.path);
+            EXPECT_TRUE(error.startsWith(start)) << error.toStdString();
+            EXPECT_GT(error.size(), start.size()); // the engine's detail
+            EXPECT_TRUE(error.contains(c.path));
+            told.insert(error);
+        }
+        EXPECT_EQ(told.size(), 4) << c.name;
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
 }
 
 TEST(PrintDatabase, ReportNamesMapToTheirTablesOnly) {

@@ -100,41 +100,6 @@ QString irregularRefusal(const QString& path) {
                                                                       : QString();
 }
 
-// The file a path names (links followed), if there is one.
-std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path) {
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return std::make_pair(st.st_dev, st.st_ino);
-}
-
-// Where a name stands, with its folder spelled canonically ("" when the folder is not there):
-// two spellings of one name that is not there yet end alike.
-QString placeOf(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() || info.fileName().isEmpty()
-               ? QString()
-               : folder + QLatin1Char('/') + info.fileName();
-}
-
-// Whether a file the program holds open right now is the one the path names.
-bool heldOpen(const std::pair<dev_t, ino_t>& id) {
-    DIR* descriptors = ::opendir("/proc/self/fd");
-    if (!descriptors)
-        return false;
-    bool held = false;
-    while (const dirent* entry = ::readdir(descriptors)) {
-        struct stat st {};
-        if (entry->d_name[0] != '.' &&
-            ::fstatat(::dirfd(descriptors), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
-            st.st_dev == id.first && st.st_ino == id.second)
-            held = true;
-    }
-    ::closedir(descriptors);
-    return held;
-}
-
 // Jet 3 and Jet 4 files name their engine at byte 4.
 bool isJetFile(const QString& path) {
     QFile file(path);
@@ -406,20 +371,48 @@ QString takeSnapshot(const QString& database, const QString& snapshot) {
     return failure;
 }
 
+// The first file the program keeps that lies on the disk in folder (links are not followed:
+// clearing removes a link, never what it points to); "" when there is none.
+QString keptFileIn(const QString& folder, MQLFile::KeptFile& kind) {
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            if (const QString kept = keptFileIn(entry.absoluteFilePath(), kind); !kept.isEmpty())
+                return kept;
+        } else if (kind = MQLFile::KeptFileOf(entry.absoluteFilePath());
+                   kind != MQLFile::KeptFile::None) {
+            return entry.absoluteFilePath();
+        }
+    }
+    return QString();
+}
+
 // Empties a removable disk's folder before a backup. Only the mapped folder's contents go:
-// links are removed, never followed, and the home folder or the root never qualify.
-void clearDisk(const QString& folder) {
+// links are removed, never followed, and the home folder or the root never qualify. The set
+// being written (its target and temporary file) and the folders on its way stay.
+void clearDisk(const QString& folder, const QStringList& spared) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     if (canonical.isEmpty() || canonical == QStringLiteral("/") ||
         canonical == QFileInfo(QDir::homePath()).canonicalFilePath())
         return;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                             QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(canonical).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
+        const QString path = entry.absoluteFilePath();
+        bool onTheWay = false;
+        for (const QString& keep : spared)
+            onTheWay = onTheWay || keep.startsWith(path + QLatin1Char('/'));
+        if (spared.contains(path))
+            continue;
+        if (entry.isDir() && !entry.isSymLink() && onTheWay)
+            clearDisk(path, spared);
+        else if (entry.isDir() && !entry.isSymLink())
+            QDir(path).removeRecursively();
         else
-            QFile::remove(entry.absoluteFilePath());
+            QFile::remove(path);
     }
 }
 
@@ -542,30 +535,11 @@ QString CBackupRestore::SideFile(const QString& vstrDatabase, const QString& vst
 }
 
 QString CBackupRestore::DriveFolder(QChar vchrDrive) {
-    QString folder;
-    try {
-        modRegistryApp::GetRegString(QStringLiteral("Drives"), QString(vchrDrive.toUpper()), folder,
-                                     QString(), HKEY_LOCAL_MACHINE);
-    } catch (const AppError&) {
-        return QString();
-    }
-    return modRegistryApp::TrimBlanks(folder);
+    return MQLFile::DriveFolder(vchrDrive);
 }
 
 QString CBackupRestore::MapDrivePath(const QString& vstrPath) {
-    if (vstrPath.size() < 2 || vstrPath[1] != QLatin1Char(':'))
-        return vstrPath;
-    const QChar drive = vstrPath[0].toUpper();
-    if (drive != QLatin1Char('A') && drive != QLatin1Char('B'))
-        return vstrPath;
-    const QString folder = DriveFolder(drive);
-    if (folder.isEmpty())
-        return vstrPath;
-    QString rest = vstrPath.mid(2);
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (rest.startsWith(QLatin1Char('/')))
-        rest.remove(0, 1);
-    return QDir(folder).filePath(rest);
+    return MQLFile::MapDrivePath(vstrPath);
 }
 
 QString CBackupRestore::findDiskette() {
@@ -578,49 +552,11 @@ QString CBackupRestore::findDiskette() {
 }
 
 QChar CBackupRestore::driveOf(const QString& path) {
-    const QString upper = path.left(2).toUpper();
-    if (upper == QStringLiteral("A:") || upper == QStringLiteral("B:"))
-        return upper[0];
-    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        return QChar();
-    for (const QChar drive : {QLatin1Char('A'), QLatin1Char('B')}) {
-        const QString mapped = DriveFolder(drive);
-        const QString disk = mapped.isEmpty() ? QString() : QFileInfo(mapped).canonicalFilePath();
-        if (!disk.isEmpty() && (folder == disk || folder.startsWith(disk + QLatin1Char('/'))))
-            return drive;
-    }
-    return QChar();
+    return MQLFile::DriveOf(path);
 }
 
 QString CBackupRestore::TargetRefusal(const QString& vstrPath) {
-    const QString path = MapDrivePath(vstrPath);
-    if (const QString irregular = irregularRefusal(path); !irregular.isEmpty())
-        return irregular;
-    const QString database = databasePath();
-    QStringList kept = {MLog::logFilePath()};
-    for (const RegistryHive hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT})
-        kept << RegistryHives::filePath(hive)
-             << RegistryHives::filePath(hive) + QStringLiteral(".lock");
-    if (!database.isEmpty()) {
-        kept << database << FileLock::lockPathFor(database);
-        for (const char* companion : {"-journal", "-wal", "-shm"})
-            kept << database + QLatin1String(companion);
-        for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
-            kept << SideFile(database, QLatin1String(side));
-    }
-    // The same file by any name (links, "./" and ".." spellings) when it is there; the same
-    // place in the same folder when it is not there yet.
-    const auto id = fileIdentity(path);
-    const QString place = placeOf(path);
-    bool same = id && heldOpen(*id);
-    for (const QString& file : kept) {
-        if (same)
-            break;
-        const auto other = fileIdentity(file);
-        same = id && other ? *id == *other : !place.isEmpty() && place == placeOf(file);
-    }
-    return same ? resArgs(22172, {path}) : QString();
+    return MQLFile::TargetRefusal(vstrPath, 22172);
 }
 
 bool CBackupRestore::refused(const QString& why, const QString& path) {
@@ -774,8 +710,9 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                     if (answer != MQLGlobal::vbYes)
                         return nullptr;
                 }
+                const QString folder = m_diskette ? DriveFolder(m_drive) : QString();
+                bool clear = false;
                 if (m_diskette) {
-                    const QString folder = DriveFolder(m_drive);
                     QDir disk(folder);
                     const QFileInfoList entries = disk.entryInfoList(
                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -788,14 +725,29 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
                             message(1572, MQLGlobal::vbYesNoCancel | MQLGlobal::vbQuestion);
                         if (answer == MQLGlobal::vbCancel)
                             return nullptr;
-                        if (answer == MQLGlobal::vbYes)
-                            clearDisk(folder);
+                        clear = answer == MQLGlobal::vbYes;
+                    }
+                }
+                // Whatever can fail comes before anything is removed: a file the program keeps
+                // on the disk refuses the clearing, and the volume's file is made first.
+                if (clear) {
+                    MQLFile::KeptFile kind = MQLFile::KeptFile::None;
+                    if (const QString kept = keptFileIn(folder, kind); !kept.isEmpty()) {
+                        refused(resArgs(22061, {kept, MQLFile::KeptFileText(kind)}), kept);
+                        return nullptr;
                     }
                 }
                 auto sink = std::make_unique<RenamingVolumeSink>(target, m_diskette);
                 if (sink->openError() != 0) {
                     errorBox(errorNumberOf(sink->openError()), 1568);
                     return nullptr;
+                }
+                if (clear) {
+                    // The set's place as the clearing sees it: its folder spelled canonically.
+                    const QFileInfo set(target);
+                    const QString place = QFileInfo(set.absolutePath()).canonicalFilePath() +
+                                          QLatin1Char('/') + set.fileName();
+                    clearDisk(folder, {place, place + QStringLiteral(".part")});
                 }
                 return sink;
             }

@@ -60,9 +60,8 @@ public:
     // The folder mapped to drive letter A or B ("" when none).
     static QString DriveFolder(QChar vchrDrive);
     // Why no backup may be written to the path ("" when one may), as the message that names
-    // it: it is not a regular file, or it is a file the program keeps itself (the database
-    // by any of its names, its journal, lock and side files, the log, the settings, any file
-    // the program holds open). The backup dialog, the automatic backup and the options ask it.
+    // it: the rule every writer of a user's target asks (MQLFile::TargetRefusal), worded for
+    // a backup. The backup dialog, the automatic backup and the options ask it.
     static QString TargetRefusal(const QString& vstrPath);
 
 private:

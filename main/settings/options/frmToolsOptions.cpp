@@ -571,10 +571,10 @@ void frmToolsOptions::saveDefaultDueDate() {
 }
 
 void frmToolsOptions::saveAutobackup() {
+    // Nothing is saved until the path stands: an automatic backup switched on with a refused
+    // path would ask for a target at every program end.
     const bool on = m_chkAutobackup->isChecked();
-    m_registry->SetLong(QStringLiteral("Autobackup"), on ? -1 : 0);
     const int interval = numericValue(m_txtAutoBackupInterval->text());
-    m_registry->SetLong(QStringLiteral("AutobackupInterval"), interval == 0 ? 1 : interval);
     QString path = m_txtAutobackupPath->text().trimmed();
     const QString drive = path.left(2).toUpper();
     const bool diskette = drive == QStringLiteral("A:") || drive == QStringLiteral("B:");
@@ -627,6 +627,8 @@ void frmToolsOptions::saveAutobackup() {
             return;
         }
     }
+    m_registry->SetLong(QStringLiteral("Autobackup"), on ? -1 : 0);
+    m_registry->SetLong(QStringLiteral("AutobackupInterval"), interval == 0 ? 1 : interval);
     m_registry->SetString(QStringLiteral("AutobackupPath"), path.trimmed());
     m_txtAutobackupPath->blockSignals(true);
     m_txtAutobackupPath->setText(path.trimmed());

@@ -11,6 +11,7 @@
 #include "MLog.h"
 #include "TempHome.h"
 #include "WorkgroupFile.h"
+#include "modResourceString.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,4 +378,27 @@ TEST_F(ClsDatabaseTest, IBANsStoredWithBlanksOrSmallLettersGetTheirPlainFormOnce
         }
         sqlite3_close(c);
     }
+}
+
+// A database file the engine does not recognise (what an export written over it leaves) is
+// told in the user's language, naming the file, at the start and wherever the program opens it.
+TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsToldInTheUsersLanguage) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("Konto;Betrag\r\n").repeated(400));
+    file.close();
+    for (const int language :
+         {modResourceString::LanguageGerman, modResourceString::LanguageFrench,
+          modResourceString::LanguageItalian, modResourceString::LanguageEnglish}) {
+        SCOPED_TRACE(language);
+        modResourceString::SetLanguage(language);
+        clsDatabase db;
+        ASSERT_TRUE(
+            db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+        EXPECT_FALSE(db.OpenDatabase(true, false, true));
+        EXPECT_EQ(db.LastError(), 3343);
+        EXPECT_EQ(db.LastErrorDescription(),
+                  modResourceString::GetResText(22062).replace(QStringLiteral("%1"), path));
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
 }

@@ -1,9 +1,12 @@
 #include "AppError.h"
 #include "FileDialogFilters.h"
+#include "MLog.h"
 #include "MQLFile.h"
+#include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
 #include "TempHome.h"
 #include "UnixSocketFile.h"
+#include "modRegistryApp.h"
 #include "modResourceString.h"
 
 #include <QDir>
@@ -282,3 +285,162 @@ TEST(FileDialogNameFilters, PairsBecomeNameFiltersWithTheirPatternsShownOnce) {
     for (const Case& c : cases)
         EXPECT_EQ(FileDialogNameFilters(QString::fromUtf8(c.pairs)), c.filters) << c.pairs;
 }
+
+namespace {
+
+QString res(int number, const QString& path, const QString& what = QString()) {
+    return modResourceString::GetResTextArgs(
+        int16_t(number),
+        {{QStringLiteral("%1"), Variant(path)}, {QStringLiteral("%2"), Variant(what)}});
+}
+
+void setMachineString(const QString& key, const QString& name, const QString& value) {
+    modRegistryApp::SetRegString(key, name, value, QString(), HKEY_LOCAL_MACHINE);
+}
+
+// What a target names: a file the program keeps (by any name), something that is no regular
+// file, a new name in a folder that is not there, or a file that may be written.
+TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
+    TempHome home;
+    const QString database = home.file(QStringLiteral("Quillora.db"));
+    writeFile(database, "SQLite format 3");
+    setMachineString(QStringLiteral("Database"), QStringLiteral("NAME"), database);
+    const QString disk = home.file(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    setMachineString(QStringLiteral("Drives"), QStringLiteral("A"), disk);
+    const QString print = home.file(QStringLiteral("print90.db"));
+    writeFile(print, "SQLite format 3");
+    MLog::WriteLog(QStringLiteral("a line"));
+    const QString symbolic = home.file(QStringLiteral("link.dta"));
+    ASSERT_TRUE(QFile::link(database, symbolic));
+    const QString hard = home.file(QStringLiteral("hard.dta"));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(hard).constData()),
+              0);
+    const QString dangling = home.file(QStringLiteral("dangling.dta"));
+    ASSERT_TRUE(QFile::link(database + QStringLiteral("-journal"), dangling));
+    const QString fifo = home.file(QStringLiteral("fifo.dta"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = home.file(QStringLiteral("socket.dta"));
+    const UnixSocketFile socketFile(socketPath);
+    ASSERT_TRUE(socketFile.bound());
+    const QString held = home.file(QStringLiteral("held.txt"));
+    writeFile(held, "held");
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    const QString existing = home.file(QStringLiteral("old.dta"));
+    writeFile(existing, "old order");
+
+    using MQLFile::KeptFile;
+    enum class Why { None, Kept, NotRegular, NoFolder };
+    struct Case {
+        const char* name;
+        QString path;
+        KeptFile kept;
+        Why why;
+    };
+    const Case cases[] = {
+        {"the database", database, KeptFile::Database, Why::Kept},
+        {"the database spelled with ./ and ..",
+         home.path() + QStringLiteral("/./disk/../Quillora.db"), KeptFile::Database, Why::Kept},
+        {"a symbolic link to the database", symbolic, KeptFile::Database, Why::Kept},
+        {"a hard link to the database", hard, KeptFile::Database, Why::Kept},
+        {"the database's journal, not there yet", database + QStringLiteral("-journal"),
+         KeptFile::DatabaseSide, Why::Kept},
+        {"the database's lock", database + QStringLiteral(".lock"), KeptFile::DatabaseSide,
+         Why::Kept},
+        {"a restore's safety copy", database.left(database.size() - 3) + QStringLiteral("TMP"),
+         KeptFile::DatabaseSide, Why::Kept},
+        {"the print database", print, KeptFile::PrintDatabase, Why::Kept},
+        {"the user's settings", RegistryHives::filePath(HKEY_CURRENT_USER), KeptFile::Settings,
+         Why::Kept},
+        {"the lock of the machine's settings",
+         RegistryHives::filePath(HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"), KeptFile::Settings,
+         Why::Kept},
+        {"the log", MLog::logFilePath(), KeptFile::Log, Why::Kept},
+        {"a file the program holds open", held, KeptFile::HeldOpen, Why::Kept},
+        {"a link to a file not there yet", dangling, KeptFile::None, Why::NotRegular},
+        {"a FIFO", fifo, KeptFile::None, Why::NotRegular},
+        {"a device", QStringLiteral("/dev/null"), KeptFile::None, Why::NotRegular},
+        {"a socket", socketPath, KeptFile::None, Why::NotRegular},
+        {"a folder", disk, KeptFile::None, Why::NotRegular},
+        {"a name in a missing folder", home.file(QStringLiteral("none/x.dta")), KeptFile::None,
+         Why::NoFolder},
+        {"a drive letter that no folder stands for", QStringLiteral("B:\\x.dta"), KeptFile::None,
+         Why::NoFolder},
+        {"an empty name", QString(), KeptFile::None, Why::NoFolder},
+        {"a new name", home.file(QStringLiteral("new.dta")), KeptFile::None, Why::None},
+        {"an existing file of the user", existing, KeptFile::None, Why::None},
+        {"a diskette by its letter", QStringLiteral("A:\\x.dta"), KeptFile::None, Why::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MQLFile::KeptFileOf(MQLFile::MapDrivePath(c.path)), c.kept);
+        const QString path = MQLFile::MapDrivePath(c.path);
+        const QString expected = c.why == Why::Kept
+                                     ? res(22110, path, MQLFile::KeptFileText(c.kept))
+                                 : c.why == Why::NotRegular ? res(22173, path)
+                                 : c.why == Why::NoFolder   ? res(22117, path)
+                                                            : QString();
+        EXPECT_EQ(MQLFile::TargetRefusal(c.path), expected);
+        if (c.why == Why::Kept) {
+            EXPECT_FALSE(MQLFile::KeptFileText(c.kept).isEmpty());
+        }
+    }
+    EXPECT_EQ(MQLFile::MapDrivePath(QStringLiteral("a:\\sub\\x.dta")),
+              QDir(disk).filePath(QStringLiteral("sub/x.dta")));
+    EXPECT_EQ(MQLFile::DriveOf(QDir(disk).filePath(QStringLiteral("x.dta"))), QLatin1Char('A'));
+    EXPECT_TRUE(MQLFile::DriveOf(existing).isNull());
+    EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
+}
+
+// A temporary file beside a target is always made new: a link of its name is never written
+// through and a FIFO of its name never waits; a plain file an earlier run left is replaced.
+TEST(File, CreateNewFileNeverFollowsOrWaits) {
+    TempHome home;
+    const QString database = home.file(QStringLiteral("Quillora.db"));
+    writeFile(database, "SQLite format 3");
+    setMachineString(QStringLiteral("Database"), QStringLiteral("NAME"), database);
+    const QString symbolic = home.file(QStringLiteral("link.part"));
+    ASSERT_TRUE(QFile::link(database, symbolic));
+    const QString dangling = home.file(QStringLiteral("dangling.part"));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("elsewhere")), dangling));
+    const QString hard = home.file(QStringLiteral("hard.part"));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(hard).constData()),
+              0);
+    const QString fifo = home.file(QStringLiteral("fifo.part"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString left = home.file(QStringLiteral("left.part"));
+    writeFile(left, "left by a killed run");
+    const QString folder = home.file(QStringLiteral("folder.part"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        const char* name;
+        QString path;
+        bool created;
+    };
+    const Case cases[] = {
+        {"a new name", home.file(QStringLiteral("new.part")), true},
+        {"a plain file an earlier run left", left, true},
+        {"a symbolic link to the database", symbolic, false},
+        {"a link to a name not there", dangling, false},
+        {"a hard link to the database", hard, false},
+        {"a FIFO", fifo, false},
+        {"a folder", folder, false},
+        {"a missing folder", home.file(QStringLiteral("none/x.part")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = MQLFile::CreateNewFile(c.path, 0600);
+        EXPECT_EQ(fd >= 0, c.created);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "new", 3), 3);
+            ::close(fd);
+            EXPECT_EQ(readFile(c.path), QByteArray("new"));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
+    EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+} // namespace

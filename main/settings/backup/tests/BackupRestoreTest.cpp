@@ -13,6 +13,7 @@
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "OldDatabaseBuilder.h"
 #include "RegistryHive.h"
 #include "ScopedMessageAnswers.h"
@@ -843,6 +844,8 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
     writeFile(held, "kept open\n");
     QFile holder(held);
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    const QString print = info.absolutePath() + QStringLiteral("/print90.db");
+    writeFile(print, "SQLite format 3");
     struct Case {
         const char* name;
         QString target;
@@ -863,6 +866,8 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
         {"the lock file of the machine's settings",
          RegistryHives::filePath(HKEY_LOCAL_MACHINE) + QStringLiteral(".lock")},
         {"a file the program holds open", held},
+        {"the print database beside the database", print},
+        {"the print database's journal", print + QStringLiteral("-journal")},
     };
     const QByteArray before = databaseBytes();
     for (const Case& c : cases) {
@@ -998,6 +1003,180 @@ TEST_F(BackupRestoreTest, OnlyATargetOnTheDisketteAsksToClearIt) {
         EXPECT_TRUE(fileBytes(c.written).startsWith(kSetHeader));
         ASSERT_FALSE(prompts.isEmpty());
         EXPECT_EQ(prompts.last(), modResourceString::GetResText(1563));
+    }
+}
+
+// Clearing the diskette ("The disk contains data. Overwrite?" Yes) never removes a file the
+// program keeps: the backup is refused by name before anything is removed. Nothing of the
+// user's is removed unless the set is then written, and a target in a folder of the disk keeps
+// the folders on its way.
+TEST_F(BackupRestoreTest, ClearingTheDisketteRemovesNothingTheProgramKeepsNorInVain) {
+    const QString homeFolder = QFileInfo(testDb.path()).absolutePath();
+    const QString stick = home(QStringLiteral("stick"));
+    const QString floppy = home(QStringLiteral("floppy"));
+    const QString held = QDir(floppy).filePath(QStringLiteral("held.txt"));
+    const QString clients = one("SELECT COUNT(*) FROM Clients");
+    struct Case {
+        const char* name;
+        QString drive;         // the folder mapped to A:
+        QString answer;        // the target chosen in the dialog
+        bool databaseOnDisk;   // the database lives in the drive's folder
+        bool holdOpen;         // the program holds a file of the disk open
+        QStringList userFiles; // on the disk before the backup
+        QString written;       // the set when it is written, null when the backup fails
+        QStringList refusalOf; // the refusal names one of these; empty: none
+        QStringList diskAfter; // what the disk holds after a written set ("/" ends a folder)
+    };
+    const QString movedDatabase = QDir(stick).filePath(QStringLiteral("Quillora.mdb"));
+    // The database, its lock and the files beside it a backup makes.
+    auto keptBeside = [](const QString& database) {
+        QStringList out = {database, FileLock::lockPathFor(database)};
+        for (const char* side : {"SNP", "OPS"})
+            out << CBackupRestore::SideFile(database, QLatin1String(side));
+        return out;
+    };
+    QStringList keptAtHome = keptBeside(testDb.path()) << MLog::logFilePath();
+    for (const RegistryHive hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT})
+        keptAtHome << RegistryHives::filePath(hive)
+                   << RegistryHives::filePath(hive) + QStringLiteral(".lock");
+    const Case cases[] = {
+        {"a file the program holds open on the disk",
+         floppy,
+         QStringLiteral("A:\\Quillora.ql9"),
+         false,
+         true,
+         {QStringLiteral("Brief.txt")},
+         QString(),
+         {held},
+         {}},
+        {"a set into a folder of the disk",
+         floppy,
+         QDir(floppy).filePath("sub/Quillora.ql9"),
+         false,
+         false,
+         {QStringLiteral("Brief.txt"), QStringLiteral("sub/Alt.txt")},
+         QDir(floppy).filePath("sub/Quillora.ql9"),
+         {},
+         {QStringLiteral("sub/"), QStringLiteral("sub/Quillora.ql9")}},
+        {"a set into a folder the disk does not have",
+         floppy,
+         QStringLiteral("A:\\fehlt\\Quillora.ql9"),
+         false,
+         false,
+         {QStringLiteral("Brief.txt"), QStringLiteral("sub/Alt.txt")},
+         QString(),
+         {},
+         {}},
+        {"A: mapped to the home folder",
+         homeFolder,
+         QStringLiteral("A:\\Quillora.ql9"),
+         false,
+         false,
+         {QStringLiteral("Brief.txt")},
+         QString(),
+         keptAtHome,
+         {}},
+        {"the stick that carries the database",
+         stick,
+         QStringLiteral("A:\\Quillora.ql9"),
+         true,
+         false,
+         {QStringLiteral("Brief.txt")},
+         QString(),
+         keptBeside(movedDatabase),
+         {}},
+    };
+    // What a folder holds, files and folders ("/" ending a folder), sorted.
+    const std::function<QStringList(const QString&, const QString&)> contents =
+        [&](const QString& folder, const QString& prefix) {
+            QStringList out;
+            for (const QFileInfo& e : QDir(folder).entryInfoList(
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDir::Name)) {
+                if (e.isDir() && !e.isSymLink()) {
+                    out << prefix + e.fileName() + QStringLiteral("/");
+                    out << contents(e.absoluteFilePath(), prefix + e.fileName() + u'/');
+                } else {
+                    out << prefix + e.fileName();
+                }
+            }
+            return out;
+        };
+    auto reopenAt = [&](const QString& path) {
+        db.CloseDataBase();
+        ASSERT_TRUE(
+            db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+        ASSERT_TRUE(db.OpenDatabase(true, false, true)) << db.LastErrorDescription().toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(c.drive));
+        modRegistryApp::SetRegString(QStringLiteral("Drives"), QStringLiteral("A"), c.drive,
+                                     QString(), HKEY_LOCAL_MACHINE);
+        for (const QString& file : c.userFiles) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(QDir(c.drive).filePath(file)).absolutePath()));
+            writeFile(QDir(c.drive).filePath(file), "a letter of the user");
+        }
+        QString database = testDb.path();
+        if (c.databaseOnDisk) {
+            db.CloseDataBase();
+            ASSERT_TRUE(QFile::rename(testDb.path(), movedDatabase));
+            database = movedDatabase;
+            reopenAt(database);
+        }
+        QFile holder(held);
+        if (c.holdOpen) {
+            writeFile(held, "kept open\n");
+            ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+        }
+        const QStringList diskBefore = contents(c.drive, QString());
+        ScriptedDialog dialog;
+        dialog.answer = c.answer;
+        QStringList prompts;
+        const auto previous = MQLGlobal::setMessageHandler([&](const MQLGlobal::MessageRequest& r) {
+            prompts << r.prompt;
+            if (r.prompt == modResourceString::GetResText(1572))
+                return int(MQLGlobal::vbYes);
+            return MQLGlobal::defaultButtonOfStyle(r.style);
+        });
+        CBackupRestore operation;
+        operation.Backup(dialog, false);
+        MQLGlobal::setMessageHandler(previous);
+        // The refusal names the file and what it is to the program.
+        bool named = false;
+        for (const QString& kept : c.refusalOf)
+            named = named || prompts.contains(resText(
+                                 22061, {kept, MQLFile::KeptFileText(MQLFile::KeptFileOf(kept))}));
+        holder.close();
+        const QString all = prompts.join(u'|');
+        // Asked unless the target is refused at once (a folder the disk does not have).
+        const bool folderThere =
+            QFileInfo(QFileInfo(CBackupRestore::MapDrivePath(c.answer)).absolutePath()).isDir();
+        EXPECT_EQ(prompts.contains(modResourceString::GetResText(1572)), folderThere)
+            << all.toStdString();
+        // The database is where it was and opens with what it held.
+        EXPECT_EQ(queryOne(database, "SELECT COUNT(*) FROM Clients"), clients);
+        EXPECT_TRUE(db.Database() && db.Database()->IsOpen());
+        // Success is reported only for a set that was written.
+        EXPECT_EQ(operation.Succeeded(), !c.written.isNull());
+        ASSERT_FALSE(prompts.isEmpty());
+        EXPECT_EQ(prompts.contains(modResourceString::GetResText(1563)), !c.written.isNull());
+        if (c.written.isNull()) {
+            // Nothing of the disk was removed, and no set or part of one was left.
+            EXPECT_EQ(contents(c.drive, QString()), diskBefore);
+        } else {
+            EXPECT_TRUE(fileBytes(c.written).startsWith(kSetHeader));
+            EXPECT_EQ(contents(c.drive, QString()), c.diskAfter);
+        }
+        EXPECT_EQ(named, !c.refusalOf.isEmpty()) << all.toStdString();
+        if (c.databaseOnDisk) {
+            db.CloseDataBase();
+            ASSERT_TRUE(QFile::rename(movedDatabase, testDb.path()));
+            reopenAt(testDb.path());
+        }
+        for (const QString& file : c.userFiles)
+            QFile::remove(QDir(c.drive).filePath(file));
+        QFile::remove(held);
     }
 }
 

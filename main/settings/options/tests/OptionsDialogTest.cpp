@@ -222,8 +222,16 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
          refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName())},
         {"a FIFO", fifo, QString(), false, refusal(22173, fifo)},
     };
+    // A diskette drive stands for a folder of its own.
+    QDir().mkpath(folder(QStringLiteral("floppy")));
+    modRegistryApp::SetRegString(QStringLiteral("Drives"), QStringLiteral("A"),
+                                 folder(QStringLiteral("floppy")), QString(), HKEY_LOCAL_MACHINE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Off before: a refused path must not switch the automatic backup on, or every
+        // program end would ask for a target.
+        setLong("Autobackup", 0);
+        setLong("AutobackupInterval", 5);
         setText("AutobackupPath", QStringLiteral("vorher"));
         frmToolsOptions dialog;
         dialog.Load();
@@ -235,8 +243,10 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
         ScopedMessageAnswers answers;
         dialog.cmdOK_Click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.closes);
-        EXPECT_EQ(stored()["Autobackup"], "-1");
-        EXPECT_EQ(stored()["AutobackupInterval"], "1");
+        // A refused path saves none of the three.
+        EXPECT_EQ(stored()["Autobackup"], QString::fromLatin1(c.storedPath.isNull() ? "0" : "-1"));
+        EXPECT_EQ(stored()["AutobackupInterval"],
+                  QString::fromLatin1(c.storedPath.isNull() ? "5" : "1"));
         if (c.storedPath.isNull()) {
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().prompt, c.why);
@@ -252,6 +262,7 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
     // The probe file for a new name is gone again.
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("Sicherungen/neu.ql9"))));
     // Unchecking writes off, 1 and an empty path.
+    setLong("Autobackup", -1);
     frmToolsOptions dialog;
     dialog.Load();
     dialog.tabsOptions()->setCurrentIndex(6);
