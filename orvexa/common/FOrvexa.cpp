@@ -1,6 +1,7 @@
 #include "FOrvexa.h"
 
 #include "CUserData.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "clsRegistry.h"
 
@@ -461,6 +462,12 @@ bool FOrvexa::CheckESRFile() {
     // An empty name would make the session write to no file at all.
     if (name.trimmed().isEmpty()) {
         Refuse(71, 69, MQLGlobal::vbCritical, txtFilename);
+        return false;
+    }
+    // A file the program keeps, or anything but a regular file or a new name in an existing
+    // folder, is refused before the overwrite question.
+    if (MQLFile::RefuseTarget(name, m_text(108))) {
+        txtFilename->setFocus();
         return false;
     }
     QFileInfo info(name);
