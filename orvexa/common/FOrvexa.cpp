@@ -464,13 +464,14 @@ bool FOrvexa::CheckESRFile() {
         Refuse(71, 69, MQLGlobal::vbCritical, txtFilename);
         return false;
     }
-    // A file the program keeps, or anything but a regular file or a new name in an existing
-    // folder, is refused before the overwrite question.
-    if (MQLFile::RefuseTarget(name, m_text(108))) {
+    QFileInfo info(name);
+    // A folder gets today's file inside it (below); anything else that is a file the program
+    // keeps, no regular file or a new name in a missing folder is refused before the overwrite
+    // question.
+    if (!info.isDir() && MQLFile::RefuseTarget(name, m_text(108))) {
         txtFilename->setFocus();
         return false;
     }
-    QFileInfo info(name);
     if (info.isFile()) {
         QFile probe(name);
         if (probe.open(QIODevice::ReadOnly)) {
