@@ -190,12 +190,18 @@ void FIoExportStep5::RunExport() {
     m_cancel = false;
     const int fileType = m_export_->frmIoExportStep2()->FileType();
     const QString typeText = m_export_->frmIoExportStep2()->FileTypeText();
-    m_strFileName = MExportTarget::TargetFileName(m_fileName->text(), typeText,
-                                                  modRegistryApp::GetDTADirectory());
+    m_strFileName = MQLFile::MapDrivePath(MExportTarget::TargetFileName(
+        m_fileName->text(), typeText, modRegistryApp::GetDTADirectory()));
     std::shared_ptr<JetRecordset> records = m_export_->recExport();
     if (!records || (records->IsBOF() && records->IsEOF())) {
         MQLGlobal::ShowMessage(GetResText(1430), GetResText(1623), MQLGlobal::vbExclamation,
                                MQLGlobal::vbOKOnly);
+        m_cancel = true;
+        return;
+    }
+    // Asked before the overwrite question: a file the program keeps, or anything but a regular
+    // file or a new name in an existing folder, is never offered for replacing.
+    if (MQLFile::RefuseTarget(m_strFileName, GetResText(1430))) {
         m_cancel = true;
         return;
     }

@@ -4,6 +4,7 @@
 #include "MDateFunctions.h"
 #include "MLocale.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "PrintDatabase.h"
 #include "ReportData.h"
@@ -108,6 +109,11 @@ ReportResult Run(sqlite3* db, const QString& report, const ReportFormulas& formu
                  Destination destination, const QString& pdfPath, QPrinter* printer,
                  QWidget* parent) {
     ReportResult result;
+    // The PDF file is a user's target: refused (and said why) before anything is rendered.
+    if (destination == Destination::Pdf && MQLFile::RefuseTarget(pdfPath, GetResText(1750))) {
+        result.error = MQLFile::TargetRefusal(pdfPath);
+        return result;
+    }
     ReportDefinition layout;
     ReportData data;
     QString error;

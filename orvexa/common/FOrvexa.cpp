@@ -1,6 +1,7 @@
 #include "FOrvexa.h"
 
 #include "CUserData.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "clsRegistry.h"
 
@@ -464,6 +465,13 @@ bool FOrvexa::CheckESRFile() {
         return false;
     }
     QFileInfo info(name);
+    // A folder gets today's file inside it (below); anything else that is a file the program
+    // keeps, no regular file or a new name in a missing folder is refused before the overwrite
+    // question.
+    if (!info.isDir() && MQLFile::RefuseTarget(name, m_text(108))) {
+        txtFilename->setFocus();
+        return false;
+    }
     if (info.isFile()) {
         QFile probe(name);
         if (probe.open(QIODevice::ReadOnly)) {

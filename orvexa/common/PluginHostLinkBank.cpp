@@ -1,7 +1,9 @@
 // Linked into every program that loads plug-ins, beside PluginHostLink.cpp: what the postal and
 // the bank-client connectors call of the program (dial-up, the browser, the mouse pointer, the
-// SQL quoting), kept in the program so that the plug-ins find it when they are loaded.
+// SQL quoting, the rule for a user's target), kept in the program so that the plug-ins find it
+// when they are loaded.
 #include "MBrowser.h"
+#include "MQLFile.h"
 #include "MRAS.h"
 #include "SettingsPhoneBook.h"
 #include "clsMousePointer.h"
@@ -19,6 +21,9 @@ struct KeptBank {
     decltype(&MBrowser::StartBrowser) start = &MBrowser::StartBrowser;
     decltype(&clsMousePointer::Instance) pointer = &clsMousePointer::Instance;
     decltype(&modCheck::QuoteSql) quote = &modCheck::QuoteSql;
+    decltype(&MQLFile::TargetRefusal) targetRefusal = &MQLFile::TargetRefusal;
+    decltype(&MQLFile::RefuseTarget) refuseTarget = &MQLFile::RefuseTarget;
+    decltype(&MQLFile::MapDrivePath) mapDrivePath = &MQLFile::MapDrivePath;
     std::unique_ptr<RasPhoneBook> (*phoneBook)() = [] {
         return std::unique_ptr<RasPhoneBook>(new SettingsPhoneBook);
     };

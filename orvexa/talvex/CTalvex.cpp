@@ -10,6 +10,7 @@
 #include "FOrvexa.h"
 #include "FProgress.h"
 #include "JetRecordset.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "TalvexReply.h"
 #include "Variant.h"
@@ -568,7 +569,11 @@ void CTalvex::HandleReply() {
             // Written beside the target and renamed when whole: an earlier file survives a
             // download that cannot be saved.
             const QByteArray bytes = AnsiText::encode(body);
-            QSaveFile file(m_fileName);
+            if (const QString why = MQLFile::TargetRefusal(m_fileName); !why.isEmpty()) {
+                fail(why);
+                break;
+            }
+            QSaveFile file(MQLFile::MapDrivePath(m_fileName));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
                 !file.commit()) {
                 fail(file.errorString() + QStringLiteral("\r\n") + m_fileName);

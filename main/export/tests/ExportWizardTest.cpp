@@ -376,11 +376,13 @@ TEST_F(ExportWizard, ReadOnlyFolderGivesTheMappedMessage) {
         EXPECT_TRUE(s5->cmdExport()->isEnabled());
         EXPECT_TRUE(s5->cmdBack()->isEnabled());
         EXPECT_FALSE(s5->prbExport()->isVisible());
-        // Another try into a missing folder: the path is not found.
+        // Another try into a missing folder: the message says the folder is missing.
         s5->txtFileName()->setText(dir.filePath(QStringLiteral("fehlt/export")));
         s5->cmdExport()->click();
         EXPECT_EQ(answers.requests()[2].prompt,
-                  "Der Datenträger ist schreibgeschützt. Bitte entfernen Sie den Schreibschutz.");
+                  "Der Ordner für " + dir.filePath(QStringLiteral("fehlt/export.txt")) +
+                      " existiert nicht. Bitte wählen Sie einen vorhandenen Ordner; es wurde "
+                      "nichts geschrieben.");
         // An existing file the user keeps: "No" leaves it as it was.
         const QString existing = dir.filePath(QStringLiteral("alt.txt"));
         QFile f(existing);

@@ -383,10 +383,10 @@ QString KeptFileText(KeptFile vKind) {
 
 namespace {
 
-// A path written with a drive letter ("A:\x", "c:/x") that no folder stands for here.
+// A path written with the letter of a diskette drive ("A:x") that no folder stands for.
 bool unmappedDriveLetter(const QString& path) {
-    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() &&
-           path[0].unicode() < 128;
+    return path.size() >= 2 && path[1] == QLatin1Char(':') &&
+           (path[0].toUpper() == QLatin1Char('A') || path[0].toUpper() == QLatin1Char('B'));
 }
 
 } // namespace

@@ -206,8 +206,8 @@ void FCreateOrder::fillGrid() {
     grdsCurrencyAmount->setRowCount(int(m_totals.size()));
     const QFontMetrics metrics(grdsCurrencyAmount->font());
     int codeWidth = 0;
-    int amountWidth = grdsCurrencyAmount->horizontalHeader()->fontMetrics().horizontalAdvance(
-        GetResText(962));
+    int amountWidth =
+        grdsCurrencyAmount->horizontalHeader()->fontMetrics().horizontalAdvance(GetResText(962));
     for (int row = 0; row < m_totals.size(); ++row) {
         auto* code = new QTableWidgetItem(m_totals.at(row).CurrencyCode);
         auto* amount = new QTableWidgetItem(m_totals.at(row).TotalText);
@@ -215,8 +215,7 @@ void FCreateOrder::fillGrid() {
         grdsCurrencyAmount->setItem(row, 0, code);
         grdsCurrencyAmount->setItem(row, 1, amount);
         codeWidth = std::max(codeWidth, metrics.horizontalAdvance(m_totals.at(row).CurrencyCode));
-        amountWidth =
-            std::max(amountWidth, metrics.horizontalAdvance(m_totals.at(row).TotalText));
+        amountWidth = std::max(amountWidth, metrics.horizontalAdvance(m_totals.at(row).TotalText));
     }
     grdsCurrencyAmount->resizeRowsToContents();
     // The amount column gets what the whole amount needs; the currency column gives way down
@@ -224,8 +223,8 @@ void FCreateOrder::fillGrid() {
     QTableWidget* grid = grdsCurrencyAmount;
     const int margin = 12;
     const int frame = 2 * grid->frameWidth();
-    const int rowsHeight = grid->horizontalHeader()->sizeHint().height() +
-                           grid->verticalHeader()->length();
+    const int rowsHeight =
+        grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length();
     const int scrollBar = rowsHeight > grid->height() - frame
                               ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
                               : 0;
@@ -422,9 +421,16 @@ void FCreateOrder::cmdOk_Click() {
             directory = postal ? modGlobal::GetEZAGDirectory() : modGlobal::GetDTADirectory();
         txtORD_Filename->setText(MCreateOrder::JoinPath(directory, file));
     }
+    // The order file is written under the name the writers map (a drive letter stands for its
+    // folder); what they would refuse is refused here, before the overwrite question.
+    const QString target = MQLFile::MapDrivePath(txtORD_Filename->text());
+    if (MQLFile::RefuseTarget(target, GetResText(1430))) {
+        focusBox(txtORD_Filename);
+        return;
+    }
     int16_t overwrite = MQLGlobal::vbYes;
     try {
-        overwrite = MQLFile::ConfirmOverwrite(txtORD_Filename->text());
+        overwrite = MQLFile::ConfirmOverwrite(target);
     } catch (const AppError& e) {
         MQLGlobal::ShowMessage(GetResText(1430), e.Description, MQLGlobal::vbExclamation,
                                MQLGlobal::vbOKOnly);

@@ -2,6 +2,7 @@
 // out as documents with every row, the group totals and the page count.
 
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "PdfText.h"
 #include "PrintDatabase.h"
@@ -113,110 +114,121 @@ TEST(PrintLayouts, EveryLayoutPrintsSampleRowsOnOnePage) {
                      {modResourceString::LanguageItalian, "I"},
                      {modResourceString::LanguageEnglish, "E"}};
     for (const auto& language : languages) {
-    SCOPED_TRACE(language.letter);
-    modResourceString::SetLanguage(language.language);
-    PrintFixture f;
-    QStringList reports = reportLayoutNames();
-    for (const QString& report : reports) {
-        SCOPED_TRACE(report.toStdString());
-        SqliteStatement info(
-            f.handle(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1, 'print')"));
-        info.bindText(1, report);
-        QStringList names, values;
-        while (info.step()) {
-            const QString name = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
-            const QString type = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
-            names.append(name);
-            if (type == "CURRENCY")
-                values.append("1234.5");
-            else if (type == "DATETIME")
-                values.append("'2024-04-02 00:00:00'");
-            else if (type == "BIT")
-                values.append("-1");
-            else if (type == "LONG" || type == "SHORT")
-                values.append(name.endsWith("ZIP") ? "8001" : "3");
-            else if (type == "DOUBLE")
-                values.append("7.7");
-            else if (name.contains("CurrencyCode"))
-                values.append("'CHF'");
-            else
-                values.append("'" + name.section('_', 1) + " Zürich'");
+        SCOPED_TRACE(language.letter);
+        modResourceString::SetLanguage(language.language);
+        PrintFixture f;
+        QStringList reports = reportLayoutNames();
+        for (const QString& report : reports) {
+            SCOPED_TRACE(report.toStdString());
+            SqliteStatement info(
+                f.handle(),
+                QStringLiteral("SELECT name, type FROM pragma_table_info(?1, 'print')"));
+            info.bindText(1, report);
+            QStringList names, values;
+            while (info.step()) {
+                const QString name = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+                const QString type = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+                names.append(name);
+                if (type == "CURRENCY")
+                    values.append("1234.5");
+                else if (type == "DATETIME")
+                    values.append("'2024-04-02 00:00:00'");
+                else if (type == "BIT")
+                    values.append("-1");
+                else if (type == "LONG" || type == "SHORT")
+                    values.append(name.endsWith("ZIP") ? "8001" : "3");
+                else if (type == "DOUBLE")
+                    values.append("7.7");
+                else if (name.contains("CurrencyCode"))
+                    values.append("'CHF'");
+                else
+                    values.append("'" + name.section('_', 1) + " Zürich'");
+            }
+            for (int i = 0; i < 2; ++i)
+                f.exec(QStringLiteral("INSERT INTO print.\"%1\" (%2) VALUES (%3)")
+                           .arg(report, names.join(','), values.join(',')));
+            ReportDefinition def;
+            ReportData data;
+            ASSERT_TRUE(PrintReport::LoadLayout(report, def, nullptr));
+            ASSERT_TRUE(PrintReport::ReadRows(f.handle(), report, data, nullptr));
+            // The labels the program hands each report, so the pages read as a user sees them.
+            ReportFormulas formulas;
+            const clsPrintGlobal labels;
+            if (report.endsWith(u'd') && report.startsWith(QLatin1String("PyEd")))
+                labels.PAY_SetReportVars(formulas, PrintAccountKind::All);
+            else if (report.endsWith(u's') && report.startsWith(QLatin1String("PyEd")))
+                labels.PAY_SetReportVarsShort(formulas, PrintAccountKind::All);
+            else if (report == QLatin1String("OrdAll"))
+                labels.ORD_SetReportVars(formulas, PrintAccountKind::All);
+            else {
+                // The labels the calling windows hand these reports.
+                using Labels = std::initializer_list<std::pair<const char*, int>>;
+                const Labels credits = {{"Title", 1345},
+                                        {"Field1", 1344},
+                                        {"Field2", 1343},
+                                        {"Field3", 1338},
+                                        {"AccountType", 1341}};
+                const Labels debits = {{"Title", 1135},
+                                       {"Field1", 1133},
+                                       {"Field2", 1134},
+                                       {"Field3", 1132},
+                                       {"AccountType", 1341}};
+                const Labels options = {{"Title", 1336}, {"Field1", 1335}};
+                // The labels the ESR credits window hands its list.
+                const Labels credited = {
+                    {"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
+                    {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
+                    {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
+                    {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105},
+                    {"lblFileDate", 1098}};
+                const Labels none = {};
+                const Labels& texts = report == QLatin1String("TolDCred")  ? credits
+                                      : report == QLatin1String("PyEdDEB") ? debits
+                                      : report == QLatin1String("TolOpt")  ? options
+                                      : report == QLatin1String("ESRAvis") ? credited
+                                                                           : none;
+                for (const auto& [name, text] : texts)
+                    formulas.Append(QString::fromLatin1(name),
+                                    modResourceString::GetResText(int16_t(text)));
+                if (texts.size() == 0)
+                    formulas.Append(QStringLiteral("Title"), report);
+            }
+            PrintReport::AddCommonFormulas(formulas);
+            // The dispatch window prints its orders with labels of its own.
+            ReportFormulas dispatch;
+            if (report == QLatin1String("OrdAll")) {
+                for (const auto& [name, text] :
+                     std::initializer_list<std::pair<const char*, int>>{{"Title", 1268},
+                                                                        {"Field1", 1260},
+                                                                        {"Field2", 1271},
+                                                                        {"Field3", 1258},
+                                                                        {"AccountType", 1393},
+                                                                        {"Total", 1269},
+                                                                        {"Payments", 1266},
+                                                                        {"Order", 1263},
+                                                                        {"FileName", 1262},
+                                                                        {"OrderPayments", 1265},
+                                                                        {"OrderAmount", 1264},
+                                                                        {"DebitAccount", 1261},
+                                                                        {"OrderDate", 1270},
+                                                                        {"ReferenceId", 1267}})
+                    dispatch.Append(QString::fromLatin1(name),
+                                    modResourceString::GetResText(int16_t(text)));
+                PrintReport::AddCommonFormulas(dispatch);
+                ReportRenderer byDispatch(def, data, dispatch.toHash(), PrintReport::Options());
+                ASSERT_EQ(byDispatch.renderImages(90).size(), 1);
+                EXPECT_EQ(byDispatch.cutLabels().join(u'|').toStdString(), "") << "dispatch labels";
+            }
+            ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
+            const QList<QImage> pages = renderer.renderImages(90);
+            ASSERT_EQ(pages.size(), 1);
+            EXPECT_EQ(renderer.cutLabels().join(u'|').toStdString(), "");
+            EXPECT_TRUE(
+                pages[0].save(QStringLiteral("%1/sample-%2-%3.png")
+                                  .arg(imagesDir(), report, QLatin1String(language.letter))));
         }
-        for (int i = 0; i < 2; ++i)
-            f.exec(QStringLiteral("INSERT INTO print.\"%1\" (%2) VALUES (%3)")
-                       .arg(report, names.join(','), values.join(',')));
-        ReportDefinition def;
-        ReportData data;
-        ASSERT_TRUE(PrintReport::LoadLayout(report, def, nullptr));
-        ASSERT_TRUE(PrintReport::ReadRows(f.handle(), report, data, nullptr));
-        // The labels the program hands each report, so the pages read as a user sees them.
-        ReportFormulas formulas;
-        const clsPrintGlobal labels;
-        if (report.endsWith(u'd') && report.startsWith(QLatin1String("PyEd")))
-            labels.PAY_SetReportVars(formulas, PrintAccountKind::All);
-        else if (report.endsWith(u's') && report.startsWith(QLatin1String("PyEd")))
-            labels.PAY_SetReportVarsShort(formulas, PrintAccountKind::All);
-        else if (report == QLatin1String("OrdAll"))
-            labels.ORD_SetReportVars(formulas, PrintAccountKind::All);
-        else {
-            // The labels the calling windows hand these reports.
-            using Labels = std::initializer_list<std::pair<const char*, int>>;
-            const Labels credits = {{"Title", 1345},
-                                    {"Field1", 1344},
-                                    {"Field2", 1343},
-                                    {"Field3", 1338},
-                                    {"AccountType", 1341}};
-            const Labels debits = {{"Title", 1135},
-                                   {"Field1", 1133},
-                                   {"Field2", 1134},
-                                   {"Field3", 1132},
-                                   {"AccountType", 1341}};
-            const Labels options = {{"Title", 1336}, {"Field1", 1335}};
-            // The labels the ESR credits window hands its list.
-            const Labels credited = {
-                {"Title", 1104},       {"lblAccountNr", 1091},    {"lblESRNr", 1096},
-                {"ESRType", 1097},     {"TransactionType", 1107}, {"RefNr", 1101},
-                {"BookingText", 1093}, {"lblAmount", 1092},       {"lblDueDate", 1095},
-                {"lblCosts", 1094},    {"lblREJ", 1102},          {"Total", 1105},
-                {"lblFileDate", 1098}};
-            const Labels none = {};
-            const Labels& texts = report == QLatin1String("TolDCred")  ? credits
-                                  : report == QLatin1String("PyEdDEB") ? debits
-                                  : report == QLatin1String("TolOpt")  ? options
-                                  : report == QLatin1String("ESRAvis") ? credited
-                                                                       : none;
-            for (const auto& [name, text] : texts)
-                formulas.Append(QString::fromLatin1(name),
-                                modResourceString::GetResText(int16_t(text)));
-            if (texts.size() == 0)
-                formulas.Append(QStringLiteral("Title"), report);
-        }
-        PrintReport::AddCommonFormulas(formulas);
-        // The dispatch window prints its orders with labels of its own.
-        ReportFormulas dispatch;
-        if (report == QLatin1String("OrdAll")) {
-            for (const auto& [name, text] : std::initializer_list<std::pair<const char*, int>>{
-                     {"Title", 1268},         {"Field1", 1260},      {"Field2", 1271},
-                     {"Field3", 1258},        {"AccountType", 1393}, {"Total", 1269},
-                     {"Payments", 1266},      {"Order", 1263},       {"FileName", 1262},
-                     {"OrderPayments", 1265}, {"OrderAmount", 1264}, {"DebitAccount", 1261},
-                     {"OrderDate", 1270},     {"ReferenceId", 1267}})
-                dispatch.Append(QString::fromLatin1(name),
-                                modResourceString::GetResText(int16_t(text)));
-            PrintReport::AddCommonFormulas(dispatch);
-            ReportRenderer byDispatch(def, data, dispatch.toHash(), PrintReport::Options());
-            ASSERT_EQ(byDispatch.renderImages(90).size(), 1);
-            EXPECT_EQ(byDispatch.cutLabels().join(u'|').toStdString(), "") << "dispatch labels";
-        }
-        ReportRenderer renderer(def, data, formulas.toHash(), PrintReport::Options());
-        const QList<QImage> pages = renderer.renderImages(90);
-        ASSERT_EQ(pages.size(), 1);
-        EXPECT_EQ(renderer.cutLabels().join(u'|').toStdString(), "");
-        EXPECT_TRUE(pages[0].save(QStringLiteral("%1/sample-%2-%3.png")
-                                      .arg(imagesDir(), report, QLatin1String(language.letter))));
-    }
     }
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
@@ -493,10 +505,12 @@ TEST_F(PrintOutput, AReportThatCannotRunShowsThePrinterMessageAndWritesNothing) 
     ASSERT_EQ(shown.size(), 2);
     for (const auto& m : shown) {
         EXPECT_EQ(m.title, "Druckerfehler");
-        EXPECT_EQ(m.prompt, "Es kann nicht gedruckt werden.\n\nBitte überprüfen Sie die "
-                            "Druckereinrichtung \nund den Druckeranschluss.");
         EXPECT_EQ(m.style & 0x70, int(MQLGlobal::vbExclamation));
     }
+    EXPECT_EQ(shown[0].prompt, "Es kann nicht gedruckt werden.\n\nBitte überprüfen Sie die "
+                               "Druckereinrichtung \nund den Druckeranschluss.");
+    // The missing folder is named as such, before anything is rendered.
+    EXPECT_EQ(shown[1].prompt, MQLFile::TargetRefusal(f.testDb().home().file("gone/none.pdf")));
     EXPECT_FALSE(QFile::exists(pdf));
 }
 

@@ -246,7 +246,9 @@ void WriteBack::wrote(int fd, qint64 end) {
 }
 
 FileVolumeSink::FileVolumeSink(const QString& path) {
-    m_fd = openFile(path, O_WRONLY | O_CREAT | O_TRUNC, m_openError);
+    // Always a new file: a link of that name is not written through, a FIFO never waits.
+    m_fd = MQLFile::CreateNewFile(path, 0600);
+    m_openError = m_fd < 0 ? errno : 0;
 }
 
 FileVolumeSink::~FileVolumeSink() {

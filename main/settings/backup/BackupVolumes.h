@@ -124,7 +124,8 @@ private:
 };
 
 // A volume file opened for writing; errno of a failed open in error(). The file is created
-// owner-only: it holds every payment and the users' stored passwords.
+// new and owner-only (it holds every payment and the users' stored passwords); a link, a FIFO
+// or a file the program keeps under its name refuses it (EEXIST).
 class FileVolumeSink : public VolumeSink {
 public:
     explicit FileVolumeSink(const QString& path);

@@ -295,7 +295,8 @@ public:
         : m_target(target), m_temp(target + QStringLiteral(".part")), m_sink(m_temp),
           m_renameOnFinish(renameOnFinish) {}
     ~RenamingVolumeSink() override {
-        if (!m_done)
+        // Only what this sink made goes: a name it refused to write through stays.
+        if (!m_done && m_sink.openError() == 0)
             QFile::remove(m_temp);
     }
     int openError() const { return m_sink.openError(); }
@@ -589,8 +590,7 @@ bool CBackupRestore::askDiskToWrite(int volume) {
                     QString::number(volume)) != MQLGlobal::vbOK)
             return false;
         const QString probe = QDir(DriveFolder(m_drive)).filePath(QStringLiteral("~$$$Test.Tmp"));
-        const int fd = ::open(QFile::encodeName(probe).constData(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = MQLFile::CreateNewFile(probe, 0600);
         if (fd >= 0) {
             ::close(fd);
             QFile::remove(probe);
@@ -756,11 +756,10 @@ void CBackupRestore::Backup(CommonDialog& rdlgCommon, bool vblnAutobackup) {
             writer.Write(*payload, length, openVolume, [&](int percent) { progress.set(percent); });
         ok = result == 0;
         const QString temp = target + QStringLiteral(".part");
-        if (!m_diskette) {
-            if (ok && !renameInPlace(temp, target)) {
-                errorBox(errorNumberOf(errno), 1568);
-                ok = false;
-            }
+        // A failed volume removed its own temporary file; a name it refused is not ours.
+        if (!m_diskette && ok && !renameInPlace(temp, target)) {
+            errorBox(errorNumberOf(errno), 1568);
+            ok = false;
             QFile::remove(temp);
         }
         if (result == 1566)

@@ -1,5 +1,7 @@
 #include "AtomicFileWriter.h"
 
+#include "MQLFile.h"
+
 #include "WriterTexts.h"
 
 #include <QDir>
@@ -12,15 +14,15 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 std::atomic<qint64> g_writeLimit{-1};
@@ -257,6 +259,9 @@ bool AtomicFileWriter::open(const QString& target) {
     m_failed = false;
     m_error.clear();
     m_backupPath.clear();
+    // A user's target: never a file the program keeps, nor anything but a regular file.
+    if (const QString why = MQLFile::TargetRefusal(target); !why.isEmpty())
+        return fail(why);
     const QFileInfo info(target);
     if (!info.dir().exists())
         return fail(writerText(20001, "The folder %1 does not exist.", {info.absolutePath()}));

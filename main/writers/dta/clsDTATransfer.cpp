@@ -5,6 +5,7 @@
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "OrderFileHandOver.h"
@@ -439,9 +440,11 @@ bool clsDTATransfer::writePayment(int32_t runningNumber) {
     return ok;
 }
 
-bool clsDTATransfer::Transfer(const QString& rstrFilename, const QString& rstrSenderId,
+bool clsDTATransfer::Transfer(const QString& vstrTyped, const QString& rstrSenderId,
                               const QString& rstrOrderId, int32_t vlOrderId,
                               const QDateTime& vdtDueDate) {
+    // A drive letter stands for its folder, as for the backup.
+    const QString rstrFilename = MQLFile::MapDrivePath(vstrTyped);
     m_lastFailure.clear();
     if (!m_database)
         m_database = modGlobal::Database();

@@ -8,6 +8,7 @@
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "MSQL.h"
 #include "OrderFileHandOver.h"
@@ -817,9 +818,11 @@ int clsEZAGTransfer::recordTypeOf(int paymentType, int subType) const {
     }
 }
 
-bool clsEZAGTransfer::Transfer(const QString& rstrFilename, int32_t vlOrderId,
+bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
                                const QDateTime& /*vdtDueDate*/, const QString& vstrFileId,
                                const QString& vstrRecordTerminator, bool vblnFixLengthRecord) {
+    // A drive letter stands for its folder, as for the backup.
+    const QString rstrFilename = MQLFile::MapDrivePath(vstrTyped);
     m_lastErrorDescription.clear();
     // A hand-over that a crash interrupted is finished first, so that no earlier pending or
     // temporary file of this name can be taken for this write's.

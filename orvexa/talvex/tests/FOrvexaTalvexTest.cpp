@@ -3,6 +3,7 @@
 #include "CUserData.h"
 #include "CorvexaBase.h"
 #include "FOrvexa.h"
+#include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
 #include "StringTableData.h"
 #include "TempHome.h"
@@ -207,7 +208,7 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
          QString(),
          {},
          2,
-         missing,
+         MQLFile::TargetRefusal(home.file(QStringLiteral("nowhere/x.v11"))),
          home.file(QStringLiteral("nowhere/x.v11"))},
         {esr, QString(), {}, 2, missing, esr + u'/' + today + QStringLiteral(".v11")},
         {QString(), QString(), {}, 2, missing, QString()},

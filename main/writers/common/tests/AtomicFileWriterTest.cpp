@@ -1,4 +1,5 @@
 #include "AtomicFileWriter.h"
+#include "MQLFile.h"
 #include "WriterTexts.h"
 
 #include <QDir>
@@ -6,8 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -102,9 +103,7 @@ TEST(AtomicFileWriterTest, MissingFolderIsReported) {
     QTemporaryDir dir;
     AtomicFileWriter writer;
     EXPECT_FALSE(writer.open(dir.filePath(u"nowhere/order.dta"_qs)));
-    EXPECT_EQ(
-        writer.errorString(),
-        writerText(20001, "", {QFileInfo(dir.filePath(u"nowhere/order.dta"_qs)).absolutePath()}));
+    EXPECT_EQ(writer.errorString(), MQLFile::TargetRefusal(dir.filePath(u"nowhere/order.dta"_qs)));
     EXPECT_FALSE(writer.errorString().contains(u"%1"_qs));
 }
 
@@ -169,7 +168,8 @@ TEST(AtomicFileWriterTest, RefusedBackgroundWriteFailsTheFile) {
     }
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(failed);
-    EXPECT_TRUE(error.startsWith(writerText(20005, "", {target, QString()}).trimmed())) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(writerText(20005, "", {target, QString()}).trimmed()))
+        << error.toStdString();
     EXPECT_EQ(readAll(target), "old file");
     EXPECT_EQ(entries(dir.path()), QStringList{u"order.ezag"_qs});
 }

@@ -1,6 +1,7 @@
 #include "AtomicFileWriter.h"
 #include "DTATestSupport.h"
 #include "JetRecordset.h"
+#include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "WriterRefusalCase.h"
@@ -293,7 +294,7 @@ TEST_F(DTATransferTest, CreateFailureNamesItsCause) {
     EXPECT_FALSE(transfer());
     EXPECT_EQ(state(), before);
     ASSERT_EQ(answers.count(), 1);
-    EXPECT_EQ(answers.last().prompt, writerText(20002, "", {path}));
+    EXPECT_EQ(answers.last().prompt, MQLFile::TargetRefusal(path));
     EXPECT_EQ(folderEntries(), QStringList());
 }
 
