@@ -4,14 +4,18 @@ client against a server that ends an HTTP/2 reply early.
 
     http2_server.py CERT KEY [--h2-only | --http1-only] [--reply PATH FILE]...
                     [--zeros PATH BYTES]... [--redirect PATH STATUS LOCATION]...
-                    [--cut PATH HOW STATED SENT]...
+                    [--cut PATH HOW STATED SENT]... [--raw PATH FILE]...
+                    [--slow-interim PATH SECONDS]...
 
 --reply answers GET or POST on PATH (without query) with status 200 and the bytes of FILE.
 --zeros answers PATH with BYTES "0"s, written out in pieces (over HTTP/1.1 only).
 --redirect answers PATH with STATUS and a Location header.
 --cut makes the reply on PATH state STATED bytes as its content-length and send only SENT of
 them, then end the stream (HOW "end": END_STREAM on the last DATA) or reset it (HOW "rst":
-RST_STREAM with NO_ERROR). Any other path gets 404.
+RST_STREAM with NO_ERROR). --raw answers PATH (over HTTP/1.1) with the bytes of FILE exactly as
+they stand, status line, head, body and whatever follows, then closes the connection: a reply
+whose framing lies. --slow-interim sends, before the reply on PATH, a "100 Continue" interim
+reply whose head goes out a byte every 50 ms for SECONDS. Any other path gets 404.
 
 A client that does not offer HTTP/2 (ALPN) is served HTTP/1.1, whole replies with their
 length, on one connection for as long as the client keeps it, unless --h2-only: then it is
@@ -27,6 +31,7 @@ import socket
 import ssl
 import sys
 import threading
+import time
 
 import h2.config
 import h2.connection
@@ -49,6 +54,9 @@ def parse_args():
                         metavar=("PATH", "STATUS", "LOCATION"))
     parser.add_argument("--zeros", nargs=2, action="append", default=[],
                         metavar=("PATH", "BYTES"))
+    parser.add_argument("--raw", nargs=2, action="append", default=[], metavar=("PATH", "FILE"))
+    parser.add_argument("--slow-interim", nargs=2, action="append", default=[],
+                        metavar=("PATH", "SECONDS"))
     return parser.parse_args()
 
 
@@ -62,6 +70,11 @@ ZEROS = {path.encode(): int(size) for path, size in ARGS.zeros}
 CUTS = {path.encode(): (how, int(stated), int(sent)) for path, how, stated, sent in ARGS.cut}
 REDIRECTS = {path.encode(): (status.encode(), location.encode())
              for path, status, location in ARGS.redirect}
+RAW = {}
+for path, name in ARGS.raw:
+    with open(name, "rb") as f:
+        RAW[path.encode()] = f.read()
+SLOW_INTERIM = {path.encode(): float(seconds) for path, seconds in ARGS.slow_interim}
 LOCK = threading.Lock()
 
 
@@ -164,6 +177,21 @@ def serve_http1(conn):
         path = target.split(b"?")[0]
         note(method, path, body)
         ending = b"Connection: close\r\n\r\n" if close else b"\r\n"
+        if path in SLOW_INTERIM:
+            # One interim reply whose head comes a byte at a time: nothing of the real reply.
+            conn.sendall(b"HTTP/1.1 100 Continue\r\nX-Wait: ")
+            until = time.monotonic() + SLOW_INTERIM[path]
+            while time.monotonic() < until:
+                conn.sendall(b"a")
+                time.sleep(0.05)
+            conn.sendall(b"\r\n\r\n")
+        if path in RAW:
+            conn.sendall(RAW[path])
+            try:
+                conn.unwrap()  # the channel's own closing message: the end is a clean one
+            except (OSError, ssl.SSLError):
+                pass
+            return
         if path in REDIRECTS:
             status, location = REDIRECTS[path]
             conn.sendall(b"HTTP/1.1 " + status + b" Moved\r\nLocation: " + location +
