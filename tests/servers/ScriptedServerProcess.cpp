@@ -37,10 +37,15 @@ bool ScriptedServerProcess::start(const QStringList& arguments, QString& error) 
                     QStringList{QStringLiteral(QL_HTTP2_SERVER), certs.serverCertificateFile(),
                                 certs.serverKeyFile()} +
                         m_arguments + arguments);
-    while (m_process.waitForReadyRead(20000) && !m_process.canReadLine()) {
-    }
+    auto portLine = [this](bool& ok) {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(20000)) {
+        }
+        return m_process.readLine().trimmed().toInt(&ok);
+    };
     bool ok = false;
-    m_port = m_process.readLine().trimmed().toInt(&ok);
+    m_port = portLine(ok);
+    if (ok && arguments.contains(QStringLiteral("--connect-proxy")))
+        m_proxyPort = portLine(ok);
     error = QString::fromLocal8Bit(m_process.readAllStandardError());
     return ok;
 }

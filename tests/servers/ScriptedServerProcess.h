@@ -25,6 +25,8 @@ public:
     bool start(const QStringList& arguments, QString& error);
     QString baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_port); }
     QString hostName() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // With "--connect-proxy": the address of its tunnelling HTTP proxy.
+    QString proxyUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_proxyPort); }
     // The requests it read whole since the last call, "METHOD PATH BODY-SIZE" each. It notes
     // a request before it answers, so every request answered so far is there.
     QStringList takeRequests();
@@ -37,4 +39,5 @@ private:
     QStringList m_arguments;
     QStringList m_paths;
     int m_port = 0;
+    int m_proxyPort = 0;
 };

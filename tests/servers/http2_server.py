@@ -5,7 +5,7 @@ client against a server that ends an HTTP/2 reply early.
     http2_server.py CERT KEY [--h2-only | --http1-only] [--reply PATH FILE]...
                     [--zeros PATH BYTES]... [--redirect PATH STATUS LOCATION]...
                     [--cut PATH HOW STATED SENT]... [--raw PATH FILE]...
-                    [--slow-interim PATH SECONDS]...
+                    [--slow-interim PATH SECONDS]... [--connect-proxy]
 
 --reply answers GET or POST on PATH (without query) with status 200 and the bytes of FILE.
 --zeros answers PATH with BYTES "0"s, written out in pieces (over HTTP/1.1 only).
@@ -16,13 +16,15 @@ RST_STREAM with NO_ERROR). --raw answers PATH (over HTTP/1.1) with the bytes of 
 they stand, status line, head, body and whatever follows, then closes the connection: a reply
 whose framing lies. --slow-interim sends, before the reply on PATH, a "100 Continue" interim
 reply whose head goes out a byte every 50 ms for SECONDS. Any other path gets 404.
+--connect-proxy also runs an HTTP proxy that tunnels with CONNECT, on a port of its own.
 
 A client that does not offer HTTP/2 (ALPN) is served HTTP/1.1, whole replies with their
 length, on one connection for as long as the client keeps it, unless --h2-only: then it is
 spoken to in HTTP/2 all the same, as a server that knows nothing else would. --http1-only offers
 HTTP/1.1 alone. The server prints its port on a line of its own, then a line "METHOD PATH
-BODY-SIZE" for every request it has read whole (before it answers), and serves until its
-standard input closes.
+BODY-SIZE" for every request it has read whole (before it answers; the proxy's as "CONNECT
+HOST:PORT 0"), and serves until its standard input closes. The proxy's port follows the
+server's, on a line of its own.
 """
 
 import argparse
@@ -57,6 +59,7 @@ def parse_args():
     parser.add_argument("--raw", nargs=2, action="append", default=[], metavar=("PATH", "FILE"))
     parser.add_argument("--slow-interim", nargs=2, action="append", default=[],
                         metavar=("PATH", "SECONDS"))
+    parser.add_argument("--connect-proxy", action="store_true")
     return parser.parse_args()
 
 
@@ -212,6 +215,52 @@ def serve_http1(conn):
             return
 
 
+def pipe(source, target):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            target.sendall(data)
+    except OSError:
+        pass
+    for sock in (source, target):
+        try:
+            sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
+def tunnel(client):
+    """One CONNECT: the request line noted, then bytes both ways until either side ends."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        more = client.recv(4096)
+        if not more:
+            client.close()
+            return
+        data += more
+    head, _, rest = data.partition(b"\r\n\r\n")
+    method, target = head.split(b"\r\n")[0].split(b" ")[:2]
+    note(method, target, b"")
+    host, _, port = target.rpartition(b":")
+    if method != b"CONNECT":
+        client.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
+        client.close()
+        return
+    try:
+        upstream = socket.create_connection((host.decode(), int(port)))
+    except (OSError, ValueError):
+        client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+        client.close()
+        return
+    client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+    if rest:
+        upstream.sendall(rest)
+    threading.Thread(target=pipe, args=(upstream, client), daemon=True).start()
+    pipe(client, upstream)
+
+
 def handle(raw, context):
     try:
         with context.wrap_socket(raw, server_side=True) as conn:
@@ -240,6 +289,19 @@ def main():
             threading.Thread(target=handle, args=(raw, context), daemon=True).start()
 
     threading.Thread(target=accept, daemon=True).start()
+    if ARGS.connect_proxy:
+        proxy = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        proxy.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        proxy.bind(("127.0.0.1", 0))
+        proxy.listen(16)
+        print(proxy.getsockname()[1], flush=True)
+
+        def accept_proxied():
+            while True:
+                raw, _ = proxy.accept()
+                threading.Thread(target=tunnel, args=(raw,), daemon=True).start()
+
+        threading.Thread(target=accept_proxied, daemon=True).start()
     sys.stdin.read()  # until the test closes it (or ends)
     os._exit(0)
 

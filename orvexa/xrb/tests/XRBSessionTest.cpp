@@ -132,11 +132,44 @@ public:
     }
 };
 
+// Sets (or, with an empty value, removes) environment variables for its lifetime.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const QList<std::pair<const char*, QByteArray>>& values) {
+        for (const auto& [name, value] : values) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> m_saved;
+};
+
 class XRBSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(TestCertificates::shared().ok());
         ASSERT_TRUE(server.start());
+        // The loopback servers are reached directly, whatever proxy the machine names.
+        noProxy = std::make_unique<ScopedEnvironment>(QList<std::pair<const char*, QByteArray>>{
+            {"https_proxy", {}}, {"HTTPS_PROXY", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}});
         for (const char* path : {"/xrb/login", "/xrb/logout", "/xrb/upload", "/xrb/esrfiles",
                                  "/xrb/esrfile", "/xrb/balances"}) {
             const QByteArray p(path);
@@ -173,6 +206,7 @@ protected:
     void TearDown() override {
         plugin.reset();
         ComRuntime::setPluginFolder(QString());
+        noProxy.reset();
     }
     QString home(const QString& name) {
         return name.isEmpty() ? f.testDb.home().path() : f.testDb.home().file(name);
@@ -221,6 +255,7 @@ protected:
 
     DispatchFixture f;
     HttpsTestServer server;
+    std::unique_ptr<ScopedEnvironment> noProxy;
     QMap<QByteArray, QQueue<ScriptedReply>> scripts;
     std::unique_ptr<QObject> plugin;
     QString payFile;
@@ -921,6 +956,48 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
             earlier.close();
         }
         EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), c.message.toStdString());
+    }
+}
+
+TEST_F(XRBSessionTest, TheProxyTheEnvironmentNamesForHttpsIsUsed) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(10);
+    const struct {
+        const char* name;
+        const char* variable;
+        QByteArray noProxy;
+        bool proxied;
+    } cases[] = {
+        {"https_proxy", "https_proxy", {}, true},
+        {"HTTPS_PROXY", "HTTPS_PROXY", {}, true},
+        {"no_proxy names the server", "https_proxy", "localhost,127.0.0.1", false},
+        {"NO_PROXY names the server", "HTTPS_PROXY", ".example.org, 127.0.0.1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + QStringLiteral("c.v11"));
+        Http2Server bank;
+        bank.reply(QStringLiteral("/xrb/esrfiles"), "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n");
+        bank.reply(QStringLiteral("/xrb/esrfile"), esr);
+        QString error;
+        ASSERT_TRUE(
+            bank.start({QStringLiteral("--http1-only"), QStringLiteral("--connect-proxy")}, error))
+            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(useServer(bank.baseUrl()));
+        const bool upper = QByteArray(c.variable) == "HTTPS_PROXY";
+        ScopedEnvironment proxy({{c.variable, bank.proxyUrl().toLatin1()},
+                                 {upper ? "NO_PROXY" : "no_proxy", c.noProxy}});
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 1);
+        EXPECT_EQ(boxes.count(), 0) << prompts(boxes).join(u'|').toStdString();
+        QFile saved(folder + QStringLiteral("c.v11"));
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), esr);
+        // Every request of the session (login, list, file, logout) through its own tunnel.
+        const QString tunnel = QStringLiteral("CONNECT ") + bank.hostName() + QStringLiteral(" 0");
+        EXPECT_EQ(bank.takeRequests().count(tunnel), c.proxied ? 4 : 0);
     }
 }
 
