@@ -299,10 +299,8 @@ void FINet::handle(HttpResponseReader::Result result) {
             return;
         }
     case HttpResponseReader::Result::Complete:
-        // Whole by its framing; it stands once the server has closed with nothing more.
-        if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
-            return;
-        complete();
+        // Whole by its framing; it stands once the server has closed with nothing more
+        // (onClosed), or has stayed silent for the whole limit (onTimeout).
         return;
     }
 }

@@ -26,8 +26,9 @@ void ScriptedServerProcess::reply(const QString& path, const QByteArray& body) {
     m_paths << path;
 }
 
-void ScriptedServerProcess::raw(const QString& path, const QByteArray& bytes) {
-    m_arguments << QStringLiteral("--raw") << path << file(bytes);
+void ScriptedServerProcess::raw(const QString& path, const QByteArray& bytes, bool keepOpen) {
+    m_arguments << (keepOpen ? QStringLiteral("--raw-kept") : QStringLiteral("--raw")) << path
+                << file(bytes);
     m_paths << path;
 }
 

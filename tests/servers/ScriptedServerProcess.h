@@ -19,7 +19,8 @@ public:
     void reply(const QString& path, const QByteArray& body);
     // The bytes sent as they stand (status line, head, body and anything after) in answer to
     // a request on a path; then the connection closes.
-    void raw(const QString& path, const QByteArray& bytes);
+    // With keepOpen, the connection stays open afterwards until the client ends it.
+    void raw(const QString& path, const QByteArray& bytes, bool keepOpen = false);
     bool hasReply(const QString& path) const { return m_paths.contains(path); }
     // Starts it with the scripted replies and further arguments; false with the reason.
     bool start(const QStringList& arguments, QString& error);

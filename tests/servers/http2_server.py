@@ -5,7 +5,8 @@ client against a server that ends an HTTP/2 reply early.
     http2_server.py CERT KEY [--h2-only | --http1-only] [--reply PATH FILE]...
                     [--zeros PATH BYTES]... [--redirect PATH STATUS LOCATION]...
                     [--cut PATH HOW STATED SENT]... [--raw PATH FILE]...
-                    [--slow-interim PATH SECONDS]... [--connect-proxy]
+                    [--raw-kept PATH FILE]... [--slow-interim PATH SECONDS]...
+                    [--connect-proxy]
 
 --reply answers GET or POST on PATH (without query) with status 200 and the bytes of FILE.
 --zeros answers PATH with BYTES "0"s, written out in pieces (over HTTP/1.1 only).
@@ -14,7 +15,8 @@ client against a server that ends an HTTP/2 reply early.
 them, then end the stream (HOW "end": END_STREAM on the last DATA) or reset it (HOW "rst":
 RST_STREAM with NO_ERROR). --raw answers PATH (over HTTP/1.1) with the bytes of FILE exactly as
 they stand, status line, head, body and whatever follows, then closes the connection: a reply
-whose framing lies. --slow-interim sends, before the reply on PATH, a "100 Continue" interim
+whose framing lies. --raw-kept does the same but keeps the connection open until the client
+ends it, as a server that ignores "Connection: close" would. --slow-interim sends, before the reply on PATH, a "100 Continue" interim
 reply whose head goes out a byte every 50 ms for SECONDS. Any other path gets 404.
 --connect-proxy also runs an HTTP proxy that tunnels with CONNECT, on a port of its own.
 
@@ -57,6 +59,8 @@ def parse_args():
     parser.add_argument("--zeros", nargs=2, action="append", default=[],
                         metavar=("PATH", "BYTES"))
     parser.add_argument("--raw", nargs=2, action="append", default=[], metavar=("PATH", "FILE"))
+    parser.add_argument("--raw-kept", nargs=2, action="append", default=[],
+                        metavar=("PATH", "FILE"))
     parser.add_argument("--slow-interim", nargs=2, action="append", default=[],
                         metavar=("PATH", "SECONDS"))
     parser.add_argument("--connect-proxy", action="store_true")
@@ -77,6 +81,10 @@ RAW = {}
 for path, name in ARGS.raw:
     with open(name, "rb") as f:
         RAW[path.encode()] = f.read()
+RAW_KEPT = {}
+for path, name in ARGS.raw_kept:
+    with open(name, "rb") as f:
+        RAW_KEPT[path.encode()] = f.read()
 SLOW_INTERIM = {path.encode(): float(seconds) for path, seconds in ARGS.slow_interim}
 LOCK = threading.Lock()
 
@@ -188,6 +196,11 @@ def serve_http1(conn):
                 conn.sendall(b"a")
                 time.sleep(0.05)
             conn.sendall(b"\r\n\r\n")
+        if path in RAW_KEPT:
+            conn.sendall(RAW_KEPT[path])
+            while conn.recv(65536):  # until the client ends the connection
+                pass
+            return
         if path in RAW:
             conn.sendall(RAW[path])
             try:

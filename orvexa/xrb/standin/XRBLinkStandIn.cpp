@@ -221,8 +221,8 @@ private:
     }
 
     // One request, waited for in an event loop so that a server on this thread is served too.
-    // Same-origin redirects are followed: 307 and 308 repeat the request with its body, the
-    // others go on as a GET.
+    // Same-origin redirects are followed, at most 20: 303 goes on as a GET, the others repeat
+    // the request with its body.
     bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
                  const QByteArray& body) {
         m_reply.clear();

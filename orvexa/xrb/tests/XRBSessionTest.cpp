@@ -864,7 +864,8 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
         Step step;
         std::function<void(Http2Server&, QStringList&)> script;
         qint16 language;
-        QString message; // empty: the file arrives whole, nothing is shown
+        QString message;  // empty: the file arrives whole, nothing is shown
+        int silence = 60; // [Server] RequestTimeout
     };
     auto described = [](const QByteArray& type, const QByteArray& text) {
         return "HTTP/1.1 409 Conflict\r\n" + type +
@@ -914,7 +915,15 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
              a << QStringLiteral("--slow-interim") << QStringLiteral("/xrb/esrfile")
                << QStringLiteral("6");
          },
-         9, interrupted()},
+         9, interrupted(), 2},
+        {"a whole reply on a connection the server keeps open", Step::File,
+         [&esr](Http2Server& s, QStringList&) {
+             s.raw(QStringLiteral("/xrb/esrfile"),
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(esr.size()) +
+                       "\r\n\r\n" + esr,
+                   true);
+         },
+         9, QString(), 2},
         {"a server of another authority, in German", Step::File, [](Http2Server&, QStringList&) {},
          7,
          QStringLiteral("XRBLink: Die Bank ist nicht erreichbar: Das Zertifikat des Servers ist "
@@ -924,10 +933,8 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
     IniFile link(home(QStringLiteral("XRBLink.ini")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A short silence limit where the slow interim replies outlast it.
-        const bool interim = c.message == interrupted();
         ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("RequestTimeout"),
-                                     interim ? QStringLiteral("2") : QStringLiteral("60")));
+                                     QString::number(c.silence)));
         QFile earlier(earlierPath);
         ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
         const bool otherAuthority = c.language == 7;
