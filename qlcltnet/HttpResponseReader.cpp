@@ -101,9 +101,10 @@ bool HttpResponseReader::addBody(const QByteArray& bytes) {
 }
 
 bool HttpResponseReader::takeOwed() {
-    // Taken as it comes: a large body or chunk is never held twice.
+    // Taken as it comes: a large body or chunk is never held twice. Within the limit, as the
+    // length or chunk size owed was checked against it.
     const qint64 take = qMin<qint64>(m_remaining, m_in.size());
-    addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take)); // in limit
+    addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
     m_in.remove(0, take);
     m_remaining -= take;
     return m_remaining == 0;
