@@ -79,6 +79,10 @@ void FINet::setCaCertificates(const QList<QSslCertificate>& certificates) {
     m_caCertificates = certificates;
 }
 
+void FINet::setProxy(const QNetworkProxy& proxy) {
+    m_proxy = proxy;
+}
+
 void FINet::Execute(const QString& operation, const QByteArray* data, const QString& headers) {
     if (m_executing)
         throw AppError(35764, QStringLiteral("Still executing last request"));
@@ -162,6 +166,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_executing = true;
 
     m_socket = new QSslSocket(this);
+    m_socket->setProxy(m_proxy);
     // What the server sends faster than it is read waits in the system, not in our memory.
     m_socket->setReadBufferSize(256 * 1024);
     connect(m_socket, &QSslSocket::readyRead, this, &FINet::onReadyRead);
@@ -278,14 +283,32 @@ void FINet::handle(HttpResponseReader::Result result) {
     case HttpResponseReader::Result::NeedMore:
         return;
     case HttpResponseReader::Result::Invalid:
-        fail(12152, QStringLiteral("The server response is not valid"));
-        return;
+        switch (m_reader.refusal()) {
+        case HttpResponseReader::Refusal::NotHttp:
+            fail(12152, QStringLiteral("The server response is not HTTP/1.1"));
+            return;
+        case HttpResponseReader::Refusal::TooLarge:
+            fail(12152, QStringLiteral("The server response is too large"));
+            return;
+        case HttpResponseReader::Refusal::Coding:
+            fail(12152, QStringLiteral("The server response is in a coding not asked for: ") +
+                            QString::fromLatin1(m_reader.refusedCoding()));
+            return;
+        default:
+            fail(12152, QStringLiteral("The server response is not valid"));
+            return;
+        }
     case HttpResponseReader::Result::Complete:
-        for (const QByteArray& cookie : m_reader.setCookies())
-            m_cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(cookie), QUrl(FullURL()));
-        finish(12);
+        // Whole by its framing; it stands once the server has closed with nothing more
+        // (onClosed), or has stayed silent for the whole limit (onTimeout).
         return;
     }
+}
+
+void FINet::complete() {
+    for (const QByteArray& cookie : m_reader.setCookies())
+        m_cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(cookie), QUrl(FullURL()));
+    finish(12);
 }
 
 void FINet::onSocketError() {
@@ -325,8 +348,12 @@ void FINet::onClosed() {
     if (!m_executing)
         return;
     const HttpResponseReader::Result end = m_reader.closed(Protocol != icHTTPS || m_closeNotify);
+    if (end == HttpResponseReader::Result::Complete) {
+        complete();
+        return;
+    }
     if (end != HttpResponseReader::Result::NeedMore) {
-        handle(end); // the body ran to the end of the connection, or it was no response
+        handle(end); // it was no response
         return;
     }
     if (m_sslErrorCode) {
@@ -344,8 +371,15 @@ void FINet::touch() {
 }
 
 void FINet::onTimeout() {
-    if (m_executing)
-        fail(12002, QStringLiteral("The request has timed out"));
+    if (!m_executing)
+        return;
+    // A server that keeps the connection open after a reply filled exactly, and sends nothing
+    // more for the whole silence limit, has sent that reply.
+    if (m_reader.framingFilled()) {
+        complete();
+        return;
+    }
+    fail(12002, QStringLiteral("The request has timed out"));
 }
 
 void FINet::Cancel() {

@@ -13,7 +13,9 @@
 // A body without a length or chunks runs to the end of the connection; over TLS it counts as
 // complete only when the server ended the channel with its closing message (close_notify), as a
 // connection that just stops may have been cut on the way. A response that names its length
-// twice is refused. Interim replies (1xx) are no sign of life for the time-out. The body is
+// twice is refused. Every request says "Connection: close", so a response is read until the
+// server closes (or, its framing filled, until the silence limit): a byte past its stated end
+// refuses it. Interim replies (1xx) are no sign of life for the time-out. The body is
 // turned into text as it arrives, so it is held once, not as bytes and text besides. Requests
 // ask for the body uncompressed ("Accept-Encoding: identity") unless the caller asks otherwise.
 //
@@ -30,6 +32,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
@@ -63,6 +66,9 @@ public:
 
     // Certificates that server certificates are checked against; empty: the system's store.
     void setCaCertificates(const QList<QSslCertificate>& certificates);
+    // The proxy for the next requests (an HTTP proxy tunnels with CONNECT); by default the
+    // application's.
+    void setProxy(const QNetworkProxy& proxy);
 
     // Starts the request and returns; the end comes as StateChanged(12, 11 or 10). Raises
     // AppError when it cannot start (35764 while a request runs, 12006, 12007). With data,
@@ -90,6 +96,12 @@ public:
     // The last completed response's body ran to the end of the connection (no length, no
     // chunks): whole only as far as the connection's end can tell.
     bool BodyRanToClose() const { return m_reader.runsToClose(); }
+    // Why the last response was refused (error 12152), and the coding it named when that was
+    // the reason.
+    HttpResponseReader::Refusal Refusal() const { return m_reader.refusal(); }
+    QByteArray RefusedCoding() const { return m_reader.refusedCoding(); }
+    // The last response named UTF-8 as its charset.
+    bool BodyIsUtf8() const { return m_reader.utf8(); }
 
 signals:
     void StateChanged(qint16 State);
@@ -102,6 +114,7 @@ private:
     void onTimeout();
     void touch();
     void handle(HttpResponseReader::Result result);
+    void complete();
     void finish(qint16 state, long code = 0, const QString& info = QString());
     void fail(long code, const QString& info) { finish(11, code, info); }
     void dropSocket();
@@ -111,6 +124,7 @@ private:
     QTimer* m_timer = nullptr;
     QNetworkCookieJar* m_cookies = nullptr;
     QList<QSslCertificate> m_caCertificates;
+    QNetworkProxy m_proxy{QNetworkProxy::DefaultProxy};
     bool m_executing = false;
     bool m_headRequest = false;
     bool m_receiving = false;

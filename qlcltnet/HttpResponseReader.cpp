@@ -7,7 +7,8 @@ constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
 constexpr qsizetype kMaxLine = 1024;
 
 // Whether a Content-Type names UTF-8 as its charset, in any of the forms the standard allows
-// (quoted, blanks around "=", any letter case) or the common "utf8".
+// (quoted, blanks around "=", any letter case) or that servers send besides (single quotes, a
+// comma or blank after the name, the common "utf8").
 bool isUtf8(const QByteArray& contentType) {
     const QList<QByteArray> parameters = contentType.split(';');
     for (qsizetype i = 1; i < parameters.size(); ++i) {
@@ -15,12 +16,43 @@ bool isUtf8(const QByteArray& contentType) {
         if (eq < 0 || parameters[i].left(eq).trimmed().toLower() != "charset")
             continue;
         QByteArray value = parameters[i].mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-            value = value.mid(1, value.size() - 2).trimmed();
+        for (char quote : {'"', '\''})
+            if (value.size() >= 2 && value.startsWith(quote) && value.endsWith(quote))
+                value = value.mid(1, value.size() - 2).trimmed();
+        for (char separator : {',', ' '})
+            if (const qsizetype end = value.indexOf(separator); end >= 0)
+                value.truncate(end);
         value = value.toLower();
         return value == "utf-8" || value == "utf8";
     }
     return false;
+}
+
+// A number as HTTP writes it: one or more digits (of the base), nothing else, no sign.
+bool plainNumber(const QByteArray& text, int base, qint64& value) {
+    if (text.isEmpty())
+        return false;
+    for (char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!digit && !(base == 16 && hex))
+            return false;
+    }
+    bool ok = false;
+    value = text.toLongLong(&ok, base);
+    return ok;
+}
+
+// Every coding a Content-Encoding value names is "identity" (or the value is empty).
+bool onlyIdentity(const QByteArray& value, QByteArray& other) {
+    for (const QByteArray& coding : value.split(',')) {
+        const QByteArray name = coding.trimmed();
+        if (!name.isEmpty() && name.compare("identity", Qt::CaseInsensitive) != 0) {
+            other = name;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -33,25 +65,44 @@ void HttpResponseReader::reset(bool headRequest) {
 HttpResponseReader::Result HttpResponseReader::feed(const QByteArray& bytes) {
     if (m_phase == Phase::Failed)
         return Result::Invalid;
-    if (m_phase == Phase::Done)
-        return Result::Complete;
     m_in += bytes;
     m_fed += bytes.size();
     const Result result = parse();
-    m_progress = qMax(m_progress, m_fed - m_interim);
+    m_progress = qMax(m_progress, m_fed - m_interim - undecidedHead());
     return result;
+}
+
+HttpResponseReader::Result HttpResponseReader::refuse(Refusal why) {
+    m_phase = Phase::Failed;
+    m_refusal = why;
+    return Result::Invalid;
+}
+
+qsizetype HttpResponseReader::undecidedHead() const {
+    if (m_phase != Phase::Head)
+        return 0;
+    const qsizetype end = m_in.indexOf("\r\n");
+    if (end < 0)
+        return m_in.size();
+    const QList<QByteArray> parts = m_in.left(end).split(' ');
+    bool numeric = false;
+    const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
+    return numeric && code >= 100 && code < 200 && code != 101 ? m_in.size() : 0;
 }
 
 bool HttpResponseReader::addBody(const QByteArray& bytes) {
     m_bodySize += bytes.size();
-    if (m_bodySize > kMaxBody)
+    if (m_bodySize > kMaxBody) {
+        m_refusal = Refusal::TooLarge;
         return false;
+    }
     m_body += bytes;
     return true;
 }
 
 bool HttpResponseReader::takeOwed() {
-    // Taken as it comes: a large body or chunk is never held twice.
+    // Taken as it comes: a large body or chunk is never held twice. Within the limit, as the
+    // length or chunk size owed was checked against it.
     const qint64 take = qMin<qint64>(m_remaining, m_in.size());
     addBody(take == m_in.size() ? std::exchange(m_in, QByteArray()) : m_in.left(take));
     m_in.remove(0, take);
@@ -71,6 +122,12 @@ HttpResponseReader::Result HttpResponseReader::closed(bool cleanEnd) {
 
 bool HttpResponseReader::parseHead(bool& more) {
     more = false;
+    // Anything else (an HTTP/2 server's first frame, a page without a head) is refused as soon
+    // as its first bytes show it.
+    if (!m_in.startsWith("HTTP/") && !QByteArrayView("HTTP/").startsWith(m_in)) {
+        m_refusal = Refusal::NotHttp;
+        return false;
+    }
     const qsizetype end = m_in.indexOf("\r\n\r\n");
     if (end < 0) {
         more = m_in.size() <= kMaxHead;
@@ -81,8 +138,6 @@ bool HttpResponseReader::parseHead(bool& more) {
     const QByteArray head = m_in.left(end + 2);
     m_in.remove(0, end + 4);
     const QByteArray statusLine = head.left(head.indexOf("\r\n"));
-    if (!statusLine.startsWith("HTTP/"))
-        return false;
     const QList<QByteArray> parts = statusLine.split(' ');
     bool numeric = false;
     const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
@@ -109,16 +164,24 @@ bool HttpResponseReader::parseHead(bool& more) {
             if (hasLength)
                 return false;
             hasLength = true;
-            bool ok = false;
-            length = value.toLongLong(&ok);
-            if (!ok || length < 0 || length > kMaxBody)
+            if (!plainNumber(value, 10, length))
                 return false;
+            if (length > kMaxBody) {
+                m_refusal = Refusal::TooLarge;
+                return false;
+            }
         } else if (name == "transfer-encoding") {
             // Chunks are the only coding read here; any other (or a second header) leaves
             // the body's end unknown.
             if (chunked || value.compare("chunked", Qt::CaseInsensitive) != 0)
                 return false;
             chunked = true;
+        } else if (name == "content-encoding") {
+            // Nothing here decodes a coding: a body in one is not the data it stands for.
+            if (!onlyIdentity(value, m_refusedCoding)) {
+                m_refusal = Refusal::Coding;
+                return false;
+            }
         } else if (name == "content-type") {
             m_utf8 = isUtf8(value);
         } else if (name == "set-cookie") {
@@ -142,20 +205,16 @@ HttpResponseReader::Result HttpResponseReader::parse() {
         switch (m_phase) {
         case Phase::Head: {
             bool more = false;
-            if (!parseHead(more)) {
-                m_phase = Phase::Failed;
-                return Result::Invalid;
-            }
+            if (!parseHead(more))
+                return refuse(m_refusal == Refusal::None ? Refusal::Framing : m_refusal);
             if (more)
                 return Result::NeedMore;
             continue;
         }
         case Phase::Body:
             if (m_remaining < 0) {
-                if (!addBody(std::exchange(m_in, QByteArray()))) {
-                    m_phase = Phase::Failed;
-                    return Result::Invalid;
-                }
+                if (!addBody(std::exchange(m_in, QByteArray())))
+                    return refuse(Refusal::TooLarge);
                 return Result::NeedMore; // until the server closes
             } else {
                 if (!takeOwed())
@@ -168,21 +227,18 @@ HttpResponseReader::Result HttpResponseReader::parse() {
             if (end < 0 || end > kMaxLine) {
                 if (end < 0 && m_in.size() <= kMaxLine)
                     return Result::NeedMore;
-                m_phase = Phase::Failed;
-                return Result::Invalid;
+                return refuse(Refusal::Framing);
             }
             QByteArray sizeText = m_in.left(end);
             m_in.remove(0, end + 2);
             const qsizetype semicolon = sizeText.indexOf(';');
             if (semicolon >= 0)
                 sizeText.truncate(semicolon);
-            sizeText = sizeText.trimmed();
-            bool ok = !sizeText.isEmpty() && !sizeText.startsWith('-') && !sizeText.startsWith('+');
-            const qint64 size = ok ? sizeText.toLongLong(&ok, 16) : 0;
-            if (!ok || size < 0 || size > kMaxBody - m_bodySize) {
-                m_phase = Phase::Failed;
-                return Result::Invalid;
-            }
+            qint64 size = 0;
+            if (!plainNumber(sizeText.trimmed(), 16, size))
+                return refuse(Refusal::Framing);
+            if (size > kMaxBody - m_bodySize)
+                return refuse(Refusal::TooLarge);
             m_remaining = size;
             m_phase = size == 0 ? Phase::ChunkTrailer : Phase::ChunkData;
             continue;
@@ -196,34 +252,30 @@ HttpResponseReader::Result HttpResponseReader::parse() {
         case Phase::ChunkEnd:
             if (m_in.size() < 2 && QByteArrayView("\r\n").startsWith(m_in))
                 return Result::NeedMore;
-            if (!m_in.startsWith("\r\n")) {
-                m_phase = Phase::Failed;
-                return Result::Invalid;
-            }
+            if (!m_in.startsWith("\r\n"))
+                return refuse(Refusal::Framing);
             m_in.remove(0, 2);
             m_phase = Phase::ChunkSize;
             continue;
         case Phase::ChunkTrailer: {
+            // Trailer lines are a second head: capped like one, in total, whatever one line's
+            // length.
             const qsizetype end = m_in.indexOf("\r\n");
-            if (end < 0 || end > kMaxLine) {
-                if (end < 0 && m_in.size() <= kMaxLine)
+            if (end < 0 || m_trailerSize + end + 2 > kMaxHead) {
+                if (end < 0 && m_trailerSize + m_in.size() <= kMaxHead)
                     return Result::NeedMore;
-                m_phase = Phase::Failed;
-                return Result::Invalid;
+                return refuse(Refusal::Framing);
             }
             m_in.remove(0, end + 2);
-            // Trailer lines are a second head: capped like one.
             m_trailerSize += end + 2;
-            if (m_trailerSize > kMaxHead) {
-                m_phase = Phase::Failed;
-                return Result::Invalid;
-            }
             if (end == 0)
                 m_phase = Phase::Done;
             continue;
         }
         case Phase::Done:
-            return Result::Complete;
+            // The connection carries this one response: a byte past its end means the
+            // framing lies.
+            return m_in.isEmpty() ? Result::Complete : refuse(Refusal::Framing);
         case Phase::Failed:
             return Result::Invalid;
         }

@@ -1,12 +1,15 @@
 #pragma once
 // Reads one HTTP/1.1 response from the bytes a server sends: the head as it came (status line
 // and header lines), the body framed by Content-Length, chunks or the end of the connection.
-// Interim replies (1xx) are passed over. Heads or chunk trailers over 64 KiB, bodies over
-// 256 MiB, lengths or chunk sizes that are no numbers, a Content-Length given more than once
-// and a Transfer-Encoding other than one "chunked" are refused, never allocated. This is the
-// one judge of whether a response is whole: its bytes must be exactly what its framing says. The
-// body is kept once: a caller that takes it piece by piece as it comes (takeBody) holds the only
-// copy.
+// Interim replies (1xx) are passed over. Bytes that do not begin as HTTP/1.x, heads or chunk
+// trailers over 64 KiB, bodies over 256 MiB, lengths that are not plain digits, chunk sizes that
+// are not plain hex digits, a Content-Length given more than once, a Transfer-Encoding other
+// than one "chunked" and a Content-Encoding other than "identity" (no coding is decoded here)
+// are refused, never allocated. This is the one judge of whether a response is whole: its bytes
+// must be exactly what its framing says, none missing and none past the end. Every request has
+// its own connection, so a byte after the stated end means the framing lies; a response is
+// whole only once the connection has ended with nothing more. The body is kept once: a caller
+// that takes it piece by piece as it comes (takeBody) holds the only copy.
 
 #include <QByteArray>
 #include <QList>
@@ -15,22 +18,33 @@
 class HttpResponseReader {
 public:
     enum class Result { NeedMore, Complete, Invalid };
+    // Why a response was refused.
+    enum class Refusal { None, NotHttp, Framing, TooLarge, Coding };
 
     // Starts a new response; a reply to HEAD has no body whatever its head says.
     void reset(bool headRequest);
+    // Complete once the bytes fill the framing exactly: the caller then reads on until the
+    // connection ends (closed), and any further byte makes the response Invalid.
     Result feed(const QByteArray& bytes);
-    // The server closed the connection: Complete when the body was to run to the end of the
-    // connection and the connection really ended (cleanEnd: a plain close, or the secure
-    // channel's own closing message; a TLS connection that just stops may have been cut), else
-    // NeedMore (the response was cut short), or Invalid.
+    // The server closed the connection: Complete when the framing was filled exactly, or when
+    // the body was to run to the end of the connection and the connection really ended
+    // (cleanEnd: a plain close, or the secure channel's own closing message; a TLS connection
+    // that just stops may have been cut), else NeedMore (the response was cut short), or
+    // Invalid.
     Result closed(bool cleanEnd = true);
+    // The bytes so far fill the framing exactly (the connection may not have ended yet).
+    bool framingFilled() const { return m_phase == Phase::Done; }
+    Refusal refusal() const { return m_refusal; }
+    // The coding a refused Content-Encoding header named.
+    const QByteArray& refusedCoding() const { return m_refusedCoding; }
 
     const QByteArray& head() const { return m_head; }
     // The body bytes read and not yet taken.
     const QByteArray& body() const { return m_body; }
     QByteArray takeBody() { return std::exchange(m_body, QByteArray()); }
-    // Bytes of the real response seen so far (interim replies not counted); it never goes
-    // down, so a server that sends only interim replies shows no progress.
+    // Bytes of the real response seen so far (interim replies not counted, not even in pieces:
+    // a head counts once its status line shows it is no interim reply); it never goes down, so
+    // a server that sends only interim replies shows no progress.
     qint64 progress() const { return m_progress; }
     // The status code of the status line; 0 when it has none.
     int status() const { return m_status; }
@@ -43,6 +57,9 @@ private:
     enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkEnd, ChunkTrailer, Done, Failed };
     Result parse();
     bool parseHead(bool& more);
+    Result refuse(Refusal why);
+    // Bytes in m_in that belong to a head whose status line does not yet show a final reply.
+    qsizetype undecidedHead() const;
     // Appends to the body; false past the limit.
     bool addBody(const QByteArray& bytes);
     // Takes what has come of the m_remaining octets owed; true once all of them are in.
@@ -62,5 +79,7 @@ private:
     int m_status = 0;
     bool m_utf8 = false;
     bool m_runsToClose = false;
+    Refusal m_refusal = Refusal::None;
+    QByteArray m_refusedCoding;
     QList<QByteArray> m_cookies;
 };

@@ -12,14 +12,15 @@ struct Outcome {
     int status;
 };
 
-// Feeds the bytes in pieces of the given size, then closes when the reader still waits.
+// Feeds all the bytes in pieces of the given size, as a connection brings them, then closes
+// it.
 Outcome read(const QByteArray& bytes, qsizetype piece, bool head = false, bool close = true) {
     HttpResponseReader reader;
     reader.reset(head);
     R result = R::NeedMore;
-    for (qsizetype at = 0; at < bytes.size() && result == R::NeedMore; at += piece)
+    for (qsizetype at = 0; at < bytes.size() && result != R::Invalid; at += piece)
         result = reader.feed(bytes.mid(at, piece));
-    if (result == R::NeedMore && close)
+    if (result != R::Invalid && close)
         result = reader.closed();
     return {result, reader.body(), reader.status()};
 }
@@ -36,8 +37,8 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
         int status;
     };
     const Case cases[] = {
-        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, R::Complete,
-         "hello", 200},
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, R::Complete, "hello",
+         200},
         {"chunks",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\nhello\r\n1\r\n!\r\n0\r\nT: "
          "1\r\n\r\n",
@@ -97,6 +98,46 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n"
          "0\r\n\r\n",
          false, R::Invalid, "", 200},
+        // A length is digits only.
+        {"length -0", "HTTP/1.1 200 OK\r\nContent-Length: -0\r\n\r\nhello", false, R::Invalid, "",
+         200},
+        {"length +0", "HTTP/1.1 200 OK\r\nContent-Length: +0\r\n\r\nhello", false, R::Invalid, "",
+         200},
+        {"length +5", "HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello", false, R::Invalid, "",
+         200},
+        {"length with a blank inside", "HTTP/1.1 200 OK\r\nContent-Length: 1 2\r\n\r\nhello", false,
+         R::Invalid, "", 200},
+        {"chunk size +5", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n+5\r\nhello\r\n",
+         false, R::Invalid, "", 200},
+        {"chunk size 0x5",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0x5\r\nhello\r\n0\r\n\r\n", false,
+         R::Invalid, "", 200},
+        // Nothing may follow the stated end: the connection carries one response.
+        {"bytes past the length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false,
+         R::Invalid, "", 200},
+        {"length 0, then a body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nhello", false,
+         R::Invalid, "", 200},
+        {"data after the last chunk",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\nmore", false,
+         R::Invalid, "", 200},
+        {"204, then a body", "HTTP/1.1 204 No Content\r\n\r\nhello", false, R::Invalid, "", 204},
+        {"HEAD, then a body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", true, R::Invalid,
+         "", 200},
+        // No coding is decoded: only "identity" is the data itself.
+        {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\nok", false,
+         R::Invalid, "", 200},
+        {"identity, then gzip",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Encoding: gzip\r\n"
+         "Content-Length: 2\r\n\r\nok",
+         false, R::Invalid, "", 200},
+        {"identity and gzip in one line",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: identity, gzip\r\nContent-Length: 2\r\n\r\nok",
+         false, R::Invalid, "", 200},
+        {"identity", "HTTP/1.1 200 OK\r\nContent-Encoding: Identity\r\nContent-Length: 2\r\n\r\nok",
+         false, R::Complete, "ok", 200},
+        // Another protocol altogether.
+        {"an HTTP/2 server's first frame", QByteArray("\0\0\x12\x04\0\0\0\0\0\0\x03", 11), false,
+         R::Invalid, "", 0},
         {"chunked in capitals",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding:  Chunked \r\n\r\n2\r\nok\r\n0\r\n\r\n", false,
          R::Complete, "ok", 200},
@@ -108,6 +149,10 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
         {"trailers within the cap",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" +
              QByteArray("T: " + QByteArray(1000, 'a') + "\r\n").repeated(60) + "\r\n",
+         false, R::Complete, "ok", 200},
+        {"one long trailer line within the cap",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nT: " +
+             QByteArray(40000, 'a') + "\r\n\r\n",
          false, R::Complete, "ok", 200},
     };
     for (const Case& c : cases) {
@@ -168,6 +213,10 @@ TEST(HttpResponseReaderTest, CharsetUtf8InEveryFormTheStandardAllows) {
         {"text/plain", false},
         {"text/plain; name=\"charset=utf-8\"", false},
         {"text/plain; charset=utf-16", false},
+        {"text/plain; charset='utf-8'", true},
+        {"text/plain; charset=utf-8,", true},
+        {"text/plain; charset=utf-8, text/html", true},
+        {"text/plain; charset='iso-8859-1'", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contentType);
@@ -178,4 +227,54 @@ TEST(HttpResponseReaderTest, CharsetUtf8InEveryFormTheStandardAllows) {
                   R::Complete);
         EXPECT_EQ(reader.utf8(), c.utf8);
     }
+}
+
+TEST(HttpResponseReaderTest, ARefusalSaysWhy) {
+    using W = HttpResponseReader::Refusal;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        W why;
+    } cases[] = {
+        {"an HTTP/2 server's first frame", QByteArray("\0\0\x12\x04\0\0\0\0\0\0\x03", 11),
+         W::NotHttp},
+        {"a page without a head", "<html>x</html>\r\n\r\n", W::NotHttp},
+        {"length +0", "HTTP/1.1 200 OK\r\nContent-Length: +0\r\n\r\nx", W::Framing},
+        {"bytes past the length", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nxy", W::Framing},
+        {"length over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 268435457\r\n\r\n",
+         W::TooLarge},
+        {"chunk over the cap", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000001\r\n",
+         W::TooLarge},
+        {"identity, then gzip",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Encoding: gzip\r\n\r\n",
+         W::Coding},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpResponseReader reader;
+        reader.reset(false);
+        EXPECT_EQ(reader.feed(c.bytes), R::Invalid);
+        EXPECT_EQ(reader.refusal(), c.why);
+    }
+    HttpResponseReader reader;
+    reader.reset(false);
+    ASSERT_EQ(reader.feed("HTTP/1.1 200 OK\r\nContent-Encoding: identity, x-gzip\r\n\r\n"),
+              R::Invalid);
+    EXPECT_EQ(reader.refusedCoding(), QByteArray("x-gzip"));
+}
+
+TEST(HttpResponseReaderTest, InterimRepliesInPiecesAreNoProgress) {
+    HttpResponseReader reader;
+    reader.reset(false);
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    for (int round = 0; round < 3; ++round)
+        for (char c : interim) {
+            ASSERT_EQ(reader.feed(QByteArray(1, c)), R::NeedMore);
+            ASSERT_EQ(reader.progress(), 0);
+        }
+    // The real reply shows progress from its status line on, before its head is complete.
+    ASSERT_EQ(reader.feed("HTTP/1.1 200 OK\r\n"), R::NeedMore);
+    EXPECT_EQ(reader.progress(), 17);
+    ASSERT_EQ(reader.feed("Content-Length: 2\r\n\r\nok"), R::Complete);
+    EXPECT_EQ(reader.progress(), 17 + 23);
 }

@@ -4,21 +4,29 @@ client against a server that ends an HTTP/2 reply early.
 
     http2_server.py CERT KEY [--h2-only | --http1-only] [--reply PATH FILE]...
                     [--zeros PATH BYTES]... [--redirect PATH STATUS LOCATION]...
-                    [--cut PATH HOW STATED SENT]...
+                    [--cut PATH HOW STATED SENT]... [--raw PATH FILE]...
+                    [--raw-kept PATH FILE]... [--slow-interim PATH SECONDS]...
+                    [--connect-proxy]
 
 --reply answers GET or POST on PATH (without query) with status 200 and the bytes of FILE.
 --zeros answers PATH with BYTES "0"s, written out in pieces (over HTTP/1.1 only).
 --redirect answers PATH with STATUS and a Location header.
 --cut makes the reply on PATH state STATED bytes as its content-length and send only SENT of
 them, then end the stream (HOW "end": END_STREAM on the last DATA) or reset it (HOW "rst":
-RST_STREAM with NO_ERROR). Any other path gets 404.
+RST_STREAM with NO_ERROR). --raw answers PATH (over HTTP/1.1) with the bytes of FILE exactly as
+they stand, status line, head, body and whatever follows, then closes the connection: a reply
+whose framing lies. --raw-kept does the same but keeps the connection open until the client
+ends it, as a server that ignores "Connection: close" would. --slow-interim sends, before the reply on PATH, a "100 Continue" interim
+reply whose head goes out a byte every 50 ms for SECONDS. Any other path gets 404.
+--connect-proxy also runs an HTTP proxy that tunnels with CONNECT, on a port of its own.
 
 A client that does not offer HTTP/2 (ALPN) is served HTTP/1.1, whole replies with their
 length, on one connection for as long as the client keeps it, unless --h2-only: then it is
 spoken to in HTTP/2 all the same, as a server that knows nothing else would. --http1-only offers
 HTTP/1.1 alone. The server prints its port on a line of its own, then a line "METHOD PATH
-BODY-SIZE" for every request it has read whole (before it answers), and serves until its
-standard input closes.
+BODY-SIZE" for every request it has read whole (before it answers; the proxy's as "CONNECT
+HOST:PORT 0"), and serves until its standard input closes. The proxy's port follows the
+server's, on a line of its own.
 """
 
 import argparse
@@ -27,6 +35,7 @@ import socket
 import ssl
 import sys
 import threading
+import time
 
 import h2.config
 import h2.connection
@@ -49,6 +58,12 @@ def parse_args():
                         metavar=("PATH", "STATUS", "LOCATION"))
     parser.add_argument("--zeros", nargs=2, action="append", default=[],
                         metavar=("PATH", "BYTES"))
+    parser.add_argument("--raw", nargs=2, action="append", default=[], metavar=("PATH", "FILE"))
+    parser.add_argument("--raw-kept", nargs=2, action="append", default=[],
+                        metavar=("PATH", "FILE"))
+    parser.add_argument("--slow-interim", nargs=2, action="append", default=[],
+                        metavar=("PATH", "SECONDS"))
+    parser.add_argument("--connect-proxy", action="store_true")
     return parser.parse_args()
 
 
@@ -62,6 +77,15 @@ ZEROS = {path.encode(): int(size) for path, size in ARGS.zeros}
 CUTS = {path.encode(): (how, int(stated), int(sent)) for path, how, stated, sent in ARGS.cut}
 REDIRECTS = {path.encode(): (status.encode(), location.encode())
              for path, status, location in ARGS.redirect}
+RAW = {}
+for path, name in ARGS.raw:
+    with open(name, "rb") as f:
+        RAW[path.encode()] = f.read()
+RAW_KEPT = {}
+for path, name in ARGS.raw_kept:
+    with open(name, "rb") as f:
+        RAW_KEPT[path.encode()] = f.read()
+SLOW_INTERIM = {path.encode(): float(seconds) for path, seconds in ARGS.slow_interim}
 LOCK = threading.Lock()
 
 
@@ -164,6 +188,26 @@ def serve_http1(conn):
         path = target.split(b"?")[0]
         note(method, path, body)
         ending = b"Connection: close\r\n\r\n" if close else b"\r\n"
+        if path in SLOW_INTERIM:
+            # One interim reply whose head comes a byte at a time: nothing of the real reply.
+            conn.sendall(b"HTTP/1.1 100 Continue\r\nX-Wait: ")
+            until = time.monotonic() + SLOW_INTERIM[path]
+            while time.monotonic() < until:
+                conn.sendall(b"a")
+                time.sleep(0.05)
+            conn.sendall(b"\r\n\r\n")
+        if path in RAW_KEPT:
+            conn.sendall(RAW_KEPT[path])
+            while conn.recv(65536):  # until the client ends the connection
+                pass
+            return
+        if path in RAW:
+            conn.sendall(RAW[path])
+            try:
+                conn.unwrap()  # the channel's own closing message: the end is a clean one
+            except (OSError, ssl.SSLError):
+                pass
+            return
         if path in REDIRECTS:
             status, location = REDIRECTS[path]
             conn.sendall(b"HTTP/1.1 " + status + b" Moved\r\nLocation: " + location +
@@ -182,6 +226,52 @@ def serve_http1(conn):
                          str(len(reply)).encode() + b"\r\n" + ending + reply)
         if close:
             return
+
+
+def pipe(source, target):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            target.sendall(data)
+    except OSError:
+        pass
+    for sock in (source, target):
+        try:
+            sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
+def tunnel(client):
+    """One CONNECT: the request line noted, then bytes both ways until either side ends."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        more = client.recv(4096)
+        if not more:
+            client.close()
+            return
+        data += more
+    head, _, rest = data.partition(b"\r\n\r\n")
+    method, target = head.split(b"\r\n")[0].split(b" ")[:2]
+    note(method, target, b"")
+    host, _, port = target.rpartition(b":")
+    if method != b"CONNECT":
+        client.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
+        client.close()
+        return
+    try:
+        upstream = socket.create_connection((host.decode(), int(port)))
+    except (OSError, ValueError):
+        client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+        client.close()
+        return
+    client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+    if rest:
+        upstream.sendall(rest)
+    threading.Thread(target=pipe, args=(upstream, client), daemon=True).start()
+    pipe(client, upstream)
 
 
 def handle(raw, context):
@@ -212,6 +302,19 @@ def main():
             threading.Thread(target=handle, args=(raw, context), daemon=True).start()
 
     threading.Thread(target=accept, daemon=True).start()
+    if ARGS.connect_proxy:
+        proxy = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        proxy.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        proxy.bind(("127.0.0.1", 0))
+        proxy.listen(16)
+        print(proxy.getsockname()[1], flush=True)
+
+        def accept_proxied():
+            while True:
+                raw, _ = proxy.accept()
+                threading.Thread(target=tunnel, args=(raw,), daemon=True).start()
+
+        threading.Thread(target=accept_proxied, daemon=True).start()
     sys.stdin.read()  # until the test closes it (or ends)
     os._exit(0)
 

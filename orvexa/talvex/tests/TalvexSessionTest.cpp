@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
+#include "ScriptedServerProcess.h"
 #include "TalvexBankDouble.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
@@ -390,6 +391,226 @@ TEST_F(TalvexSessionTest, CancelAndAbortEndWithoutAcceptance) {
         EXPECT_THROW(transmit(), AppError);
         EXPECT_EQ(bank.steps().mid(before), QStringList({"security", "login", "logout"}));
         EXPECT_TRUE(bank.sessionClosed());
+    }
+}
+
+TEST_F(TalvexSessionTest, AReplyWhoseBytesBelieItsFramingIsRefused) {
+    // The replies come byte for byte from a server process: a length that is no plain number,
+    // bytes past the stated end, a coding that was not asked for. None is taken as the bank's
+    // answer; the session still ends with a logout.
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    QByteArray v11;
+    for (int i = 0; i < 28; ++i)
+        v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
+    QByteArray rows;
+    for (int i = 0; i < 100; ++i)
+        rows += "<TR><TD>12-345678-9</TD><TD ALIGN=\"RIGHT\">1'234.56</TD>"
+                "<TD ALIGN=\"CENTER\">31.01.2024</TD></TR>\r\n";
+    const QByteArray totals = TalvexBankDouble::page(0, rows).body;
+    const QByteArray accepted = TalvexBankDouble::page(0).body;
+    auto head = [](const QByteArray& lines) { return "HTTP/1.1 200 OK\r\n" + lines + "\r\n"; };
+    auto length = [&head](const QByteArray& stated, const QByteArray& body) {
+        return head("Content-Length: " + stated + "\r\nConnection: close\r\n") + body;
+    };
+    auto chunkedThen = [&head](const QByteArray& body, qsizetype kept) {
+        return head("Transfer-Encoding: chunked\r\n") + QByteArray::number(kept, 16) + "\r\n" +
+               body.left(kept) + "\r\n0\r\n\r\n" + body.mid(kept);
+    };
+    // Bytes in gzip's format: a header, the data stored as they are, a check sum and size.
+    QByteArray gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff\x01\x8e\x01\x71\xfe", 15);
+    gzipped += v11.left(398) + QByteArray(8, '\0');
+    auto coded = [&head, &gzipped](const QByteArray& lines) {
+        return head(lines + "Content-Length: " + QByteArray::number(gzipped.size()) + "\r\n") +
+               gzipped;
+    };
+    enum Op { ESR, Upload, Totals };
+    const char* paths[] = {"/net-bin/besr.v11", "/net-bin/upload.net", "/net-bin/ktoausw.net"};
+    const struct {
+        const char* name;
+        Op op;
+        QByteArray reply;
+    } cases[] = {
+        {"length -0", ESR, length("-0", v11)},
+        {"length +2800", ESR, length("+2800", v11)},
+        {"length 1400 of 2800", ESR, length("1400", v11)},
+        {"length 0, then a body", ESR, length("0", v11)},
+        {"data after the last chunk", ESR, chunkedThen(v11, 1000)},
+        {"gzip, not asked for", ESR, coded("Content-Encoding: gzip\r\n")},
+        {"identity, then gzip", ESR,
+         coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n")},
+        {"upload accepted, then more", Upload,
+         length(QByteArray::number(accepted.size()), accepted + "<!-- ORVEXA STATUS=3 -->")},
+        {"totals: half of them", Totals, length(QByteArray::number(totals.size() / 2), totals)},
+        {"totals: data after the last chunk", Totals,
+         chunkedThen(totals, totals.size() * 27 / 100)},
+    };
+    const QString target = home(QStringLiteral("credits.v11"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServerProcess hostile;
+        hostile.reply(QStringLiteral("/net-bin/author.net"), accepted);
+        hostile.reply(QStringLiteral("/net-bin/exit.net"), accepted);
+        hostile.raw(QString::fromLatin1(paths[c.op]), c.reply);
+        QString error;
+        ASSERT_TRUE(hostile.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
+        hosttest::writePlugin(
+            QStringLiteral("dorn"),
+            {{QStringLiteral("Fully Qualified Domain Name"), hostile.hostName()}});
+        Operator op({kGood}, bank);
+        op.esrFile = c.op == ESR ? target : QString();
+        ScopedMessageAnswers boxes;
+        qint32 result = 0;
+        if (c.op == Upload) {
+            result = transmit();
+        } else if (c.op == ESR) {
+            QVariantList args{QString(), QStringLiteral("DORN")};
+            result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                 CallType::Method, args)
+                         .toInt();
+        } else {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(accounts, QStringLiteral("SELECT * FROM UserDebitors"), 2));
+            result = ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"),
+                                            CallType::Method,
+                                            {QVariant::fromValue(accounts), QStringLiteral("DORN")})
+                         .toInt();
+        }
+        EXPECT_EQ(result, 10);
+        EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(),
+                  QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12152")));
+        EXPECT_FALSE(QFile::exists(target));
+        std::shared_ptr<JetRecordset> check;
+        ASSERT_TRUE(
+            f.db.OpenRecordset(check, QStringLiteral("SELECT USD_Saldo FROM UserDebitors"), 4));
+        EXPECT_TRUE(check->Value(0).toString().isEmpty())
+            << check->Value(0).toString().toStdString();
+        const QStringList seen = hostile.takeRequests();
+        EXPECT_EQ(seen.value(seen.size() - 1).toStdString(), "GET /net-bin/exit.net 0");
+    }
+}
+
+TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
+    // From a server process, byte for byte: a long trailer line is within the head's cap, a
+    // charset in single quotes or with a comma after it still names UTF-8.
+    QByteArray v11;
+    for (int i = 0; i < 28; ++i)
+        v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
+    const QByteArray accepted = TalvexBankDouble::page(0).body;
+    auto failed = [](const QByteArray& type) {
+        const QByteArray page = "<html>Z\xc3\xbcrich</html>";
+        return "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=" + type +
+               "\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+    };
+    const QString failure =
+        QStringLiteral("HTTP Error 500 Internal Server Error\r\n<html>Zürich</html>");
+    const struct {
+        const char* name;
+        const char* path;
+        QByteArray reply;
+        qint32 result;
+        QString message; // the last box
+    } cases[] = {
+        {"a trailer line of 2,000 bytes", "/net-bin/besr.v11",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             QByteArray::number(v11.size(), 16) + "\r\n" + v11 +
+             "\r\n0\r\nX-Check: " + QByteArray(2000, 'a') + "\r\n\r\n",
+         1, QString()},
+        {"charset 'utf-8'", "/net-bin/besr.v11", failed("'utf-8'"), 10, failure},
+        {"charset utf-8,", "/net-bin/besr.v11", failed("utf-8,"), 10, failure},
+    };
+    const QString target = home(QStringLiteral("credits.v11"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        ScriptedServerProcess server;
+        server.reply(QStringLiteral("/net-bin/author.net"), accepted);
+        server.reply(QStringLiteral("/net-bin/exit.net"), accepted);
+        server.raw(QString::fromLatin1(c.path), c.reply);
+        QString error;
+        ASSERT_TRUE(server.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        Operator op({kGood}, bank);
+        op.esrFile = target;
+        ScopedMessageAnswers boxes;
+        QVariantList args{QString(), QStringLiteral("DORN")};
+        EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                              CallType::Method, args)
+                      .toInt(),
+                  c.result);
+        if (c.message.isEmpty()) {
+            QFile saved(target);
+            EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), v11);
+        } else {
+            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), c.message);
+            EXPECT_FALSE(QFile::exists(target));
+        }
+    }
+}
+
+TEST_F(TalvexSessionTest, InterimRepliesInPiecesDoNotHoldTheRequestPastItsSilenceLimit) {
+    // An interim reply whose head comes a byte at a time for six seconds, then the file: under
+    // a two-second limit the request ends, as nothing of the reply itself came.
+    IniFile net(home(QStringLiteral("QLCltNet.ini")));
+    ASSERT_TRUE(net.writeString(QStringLiteral("General"), QStringLiteral("RequestTimeout"),
+                                QStringLiteral("2")));
+    ScriptedServerProcess server;
+    server.reply(QStringLiteral("/net-bin/author.net"), TalvexBankDouble::page(0).body);
+    server.reply(QStringLiteral("/net-bin/exit.net"), TalvexBankDouble::page(0).body);
+    server.reply(QStringLiteral("/net-bin/besr.v11"), QByteArray(100, '0') + "\r\n");
+    QString error;
+    ASSERT_TRUE(server.start({QStringLiteral("--http1-only"), QStringLiteral("--slow-interim"),
+                              QStringLiteral("/net-bin/besr.v11"), QStringLiteral("6")},
+                             error))
+        << error.toStdString();
+    hosttest::writePlugin(QStringLiteral("dorn"),
+                          {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+    const QString target = home(QStringLiteral("credits.v11"));
+    Operator op({kGood}, bank);
+    op.esrFile = target;
+    ScopedMessageAnswers boxes;
+    QVariantList args{QString(), QStringLiteral("DORN")};
+    EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                          CallType::Method, args)
+                  .toInt(),
+              10);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt,
+              QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12002")));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(TalvexSessionTest, AnUploadAnsweredWithARedirectIsNoDelivery) {
+    // The client follows no redirect: the upload ends as a failure, the file sent nowhere else.
+    for (const char* code : {"301", "302", "307"}) {
+        SCOPED_TRACE(code);
+        ScriptedServerProcess server;
+        server.reply(QStringLiteral("/net-bin/author.net"), TalvexBankDouble::page(0).body);
+        server.reply(QStringLiteral("/net-bin/exit.net"), TalvexBankDouble::page(0).body);
+        server.reply(QStringLiteral("/net-bin/upload2.net"), TalvexBankDouble::page(0).body);
+        QString error;
+        ASSERT_TRUE(server.start({QStringLiteral("--http1-only"), QStringLiteral("--redirect"),
+                                  QStringLiteral("/net-bin/upload.net"), QString::fromLatin1(code),
+                                  QStringLiteral("/net-bin/upload2.net")},
+                                 error))
+            << error.toStdString();
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        Operator op({kGood}, bank);
+        ScopedMessageAnswers boxes;
+        EXPECT_EQ(transmit(), 10);
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt,
+                  QStringLiteral("HTTP Error %1 Moved\r\n").arg(QString::fromLatin1(code)));
+        QStringList paths;
+        for (const QString& line : server.takeRequests())
+            paths << line.section(u' ', 0, 1);
+        EXPECT_EQ(paths, QStringList({"POST /net-bin/author.net", "POST /net-bin/author.net",
+                                      "POST /net-bin/upload.net", "GET /net-bin/exit.net"}));
     }
 }
 

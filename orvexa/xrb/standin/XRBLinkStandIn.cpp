@@ -4,12 +4,16 @@
 // certificates that server's certificate must chain to). It speaks HTTP/1.1 through the HTTP
 // client's engine, whose reader judges every reply: status 200 is success, with the data as
 // the body, which must state its length (one valid Content-Length, or well-formed chunks) and
-// arrive exactly so, uncompressed (requests ask for "identity"), at most 256 MiB; any other
-// status is a failure whose body is the error description. A reply that was cut, that does not
-// state its length, that is malformed or too large, or that went silent (no bytes for [Server]
-// RequestTimeout= seconds, 60 by default) is a failure whatever its status. The password goes
-// only to an https address; a redirect to another host, port or scheme ends the operation with
-// an error (nothing is sent there), one on the same server is followed.
+// arrive exactly so, nothing past its end, uncompressed (requests ask for "identity"), at most
+// 256 MiB; a status of 400 to 599 is a failure whose body is the error description (UTF-8 when
+// it says so or is valid UTF-8, else Windows-1252); any other status is a failure said so. A
+// reply that was cut, that does not state its length, that is malformed or too large, or that
+// went silent (no bytes for [Server] RequestTimeout= seconds, 60 by default) is a failure
+// whatever its status, and the message says which. The password goes only to an https
+// address; a redirect to another host, port or scheme ends the operation with an error
+// (nothing is sent there), one on the same server is followed, at most 20 times. The proxy is
+// the one https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists the server;
+// without either, the program's own.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
 //   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
@@ -17,6 +21,7 @@
 //   GET  /xrb/esrfile?name=<file name>                 body: the ESR file
 //   GET  /xrb/balances   lines "prefix TAB account TAB balance TAB yyyy-mm-dd"
 // Its messages come in the language that Login was given (German until then).
+#include "AnsiText.h"
 #include "AppError.h"
 #include "FINet.h"
 #include "IXRBLink.h"
@@ -26,9 +31,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
+#include <QStringDecoder>
 #include <QUrlQuery>
 #include <algorithm>
 #include <iterator>
@@ -40,6 +47,44 @@ namespace {
 QString homeFolder() {
     const QString home = QString::fromLocal8Bit(qgetenv("QUILLORA_HOME"));
     return home.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/quillora") : home;
+}
+
+// The first of the environment variables that is set.
+QByteArray environment(const char* lower, const char* upper) {
+    const QByteArray value = qgetenv(lower);
+    return value.isEmpty() ? qgetenv(upper) : value;
+}
+
+// The proxy for https requests to a host as the environment names it, as other programs read
+// it: https_proxy (or HTTPS_PROXY), an address "http://[user:password@]host:port", unless
+// no_proxy (or NO_PROXY) lists the host, a domain it ends in, or "*". DefaultProxy when none.
+QNetworkProxy proxyFor(const QString& host) {
+    const QByteArray setting = environment("https_proxy", "HTTPS_PROXY").trimmed();
+    if (setting.isEmpty())
+        return QNetworkProxy(QNetworkProxy::DefaultProxy);
+    for (const QByteArray& entry : environment("no_proxy", "NO_PROXY").split(',')) {
+        QString name = QString::fromLatin1(entry.trimmed()).toLower();
+        if (name.startsWith(u'.'))
+            name.remove(0, 1);
+        if (name == u"*" ||
+            (!name.isEmpty() && (host.toLower() == name || host.toLower().endsWith(u'.' + name))))
+            return QNetworkProxy(QNetworkProxy::NoProxy);
+    }
+    QUrl url(QString::fromLatin1(setting));
+    if (url.scheme().isEmpty() || url.host().isEmpty())
+        url = QUrl(QStringLiteral("http://") + QString::fromLatin1(setting));
+    return QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port(8080)),
+                         url.userName(), url.password());
+}
+
+// An error description as the server sent it: UTF-8 when its head says so or when the bytes
+// are valid UTF-8, else the Windows code page most bank servers use.
+QString describedText(const QByteArray& bytes, bool utf8) {
+    if (utf8)
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? AnsiText::decode(bytes) : text;
 }
 
 class XRBLinkStandIn : public IXRBLink {
@@ -176,8 +221,8 @@ private:
     }
 
     // One request, waited for in an event loop so that a server on this thread is served too.
-    // Same-origin redirects are followed: 307 and 308 repeat the request with its body, the
-    // others go on as a GET.
+    // Same-origin redirects are followed, at most 20: 303 goes on as a GET, the others repeat
+    // the request with its body.
     bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
                  const QByteArray& body) {
         m_reply.clear();
@@ -204,24 +249,46 @@ private:
                 to.port(443) != origin.port(443))
                 return fail(text(3).arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
             if (redirects >= kMaxRedirects)
-                return fail(text(8));
-            if (status == 303 || ((status == 301 || status == 302) && verb == "POST"))
+                return fail(text(14));
+            // 303 says the request was taken and its outcome is elsewhere. The others ask for
+            // the same request again, its body with it: sent on without it (as a GET), an
+            // upload would be reported delivered when it was not.
+            if (status == 303)
                 verb = "GET";
             url = to;
         }
         const int status = m_engine.StatusNumber();
-        // The body counts only as it was sent: a compressed one is no file.
-        const QString encoding = m_engine.GetHeader(QStringLiteral("Content-Encoding"));
-        if (!encoding.isEmpty() && encoding.compare(u"identity", Qt::CaseInsensitive) != 0)
-            return fail(text(9).arg(encoding));
         // A body that runs to the end of the connection cannot be told from one cut on the
         // way: the data the bank sends must state its length.
         if (status == 200 && m_engine.BodyRanToClose())
-            return fail(text(8));
+            return fail(text(16));
         m_reply = m_engine.TakeBytes();
         if (status == 200)
             return true;
-        return fail(QString::fromUtf8(m_reply));
+        const QString description = describedText(m_reply, m_engine.BodyIsUtf8()).trimmed();
+        if (status >= 400 && status < 600 && !description.isEmpty())
+            return fail(description);
+        return fail(text(18).arg(status));
+    }
+
+    // Why a request could not reach the bank, in the user's language, by the engine's number.
+    QString notReached(long code) const {
+        switch (code) {
+        case 12007:
+            return text(19);
+        case 12029:
+            return text(20);
+        case 12037:
+            return text(21);
+        case 12038:
+            return text(22);
+        case 12045:
+            return text(23);
+        case 12157:
+            return text(24);
+        default:
+            return text(25).arg(code);
+        }
     }
 
     // Sends one request and waits for its whole response; false (with the message) when none
@@ -233,6 +300,7 @@ private:
         m_engine.RemotePort = url.port(-1);
         m_engine.URL = QString::fromLatin1(
             url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment));
+        m_engine.setProxy(proxyFor(url.host()));
         qint16 end = 0;
         QEventLoop loop;
         QObject scope; // ends the connection below with this call
@@ -245,17 +313,29 @@ private:
         try {
             m_engine.Execute(QString::fromLatin1(method), body);
         } catch (const AppError& e) {
-            return fail(text(4).arg(e.Description));
+            return fail(text(4).arg(notReached(e.Number)));
         }
         if (end == 0)
             loop.exec();
         if (end == 12)
             return true;
+        const long code = m_engine.ResponseCode();
         // The server was not found, not reached or not trusted: the request never left.
         static constexpr long notSent[] = {12007, 12029, 12037, 12038, 12045, 12157};
-        if (std::find(std::begin(notSent), std::end(notSent), m_engine.ResponseCode()) !=
-            std::end(notSent))
-            return fail(text(4).arg(m_engine.ResponseInfo()));
+        if (std::find(std::begin(notSent), std::end(notSent), code) != std::end(notSent))
+            return fail(text(4).arg(notReached(code)));
+        if (code == 12152) {
+            switch (m_engine.Refusal()) {
+            case HttpResponseReader::Refusal::NotHttp:
+                return fail(text(13));
+            case HttpResponseReader::Refusal::TooLarge:
+                return fail(text(15));
+            case HttpResponseReader::Refusal::Coding:
+                return fail(text(9).arg(QString::fromLatin1(m_engine.RefusedCoding())));
+            default:
+                return fail(text(11));
+            }
+        }
         return fail(text(8));
     }
 

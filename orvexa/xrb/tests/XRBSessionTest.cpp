@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
+#include "ScriptedServerProcess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,11 +15,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -119,58 +120,46 @@ QByteArray gzip(const QByteArray& data) {
            little(~size & 0xFFFF, 2) + data + little(crc, 4) + little(size, 4);
 }
 
-// The HTTP/2 test server (tests/servers/http2_server.py) in a process of its own, ended with
-// this object.
-class Http2Server {
+// The scripted test server in a process of its own; login and logout answer with an empty
+// 200 unless given.
+class Http2Server : public ScriptedServerProcess {
 public:
-    ~Http2Server() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    // The body of the 200 reply on a path (login and logout answer with none unless given).
-    void reply(const QString& path, const QByteArray& body) {
-        const QString name = m_files.filePath(QString::number(m_replies.size()));
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(body);
-        m_replies << QStringLiteral("--reply") << path << name;
-    }
-    // Starts it with the shared test certificates; false with the reason in error.
     bool start(const QStringList& arguments, QString& error) {
-        const TestCertificates& certs = TestCertificates::shared();
         for (const char* path : {"/xrb/login", "/xrb/logout"})
-            if (!m_replies.contains(QString::fromLatin1(path)))
+            if (!hasReply(QString::fromLatin1(path)))
                 reply(QString::fromLatin1(path), {});
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        QStringList{QStringLiteral(QL_HTTP2_SERVER), certs.serverCertificateFile(),
-                                    certs.serverKeyFile()} +
-                            m_replies + arguments);
-        while (m_process.waitForReadyRead(20000) && !m_process.canReadLine()) {
-        }
-        bool ok = false;
-        m_port = m_process.readLine().trimmed().toInt(&ok);
-        error = QString::fromLocal8Bit(m_process.readAllStandardError());
-        return ok;
+        return ScriptedServerProcess::start(arguments, error);
     }
-    QString baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_port); }
-    // The requests it read whole since the last call, "METHOD PATH BODY-SIZE" each. It notes
-    // a request before it answers, so every request answered so far is there.
-    QStringList takeRequests() {
-        while (m_process.waitForReadyRead(0)) {
+};
+
+// Sets (or, with an empty value, removes) environment variables for its lifetime.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const QList<std::pair<const char*, QByteArray>>& values) {
+        for (const auto& [name, value] : values) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
         }
-        QStringList lines;
-        while (m_process.canReadLine())
-            lines << QString::fromLatin1(m_process.readLine().trimmed());
-        return lines;
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
     }
 
 private:
-    QProcess m_process;
-    QTemporaryDir m_files;
-    QStringList m_replies;
-    int m_port = 0;
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> m_saved;
 };
 
 class XRBSessionTest : public ::testing::Test {
@@ -178,6 +167,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(TestCertificates::shared().ok());
         ASSERT_TRUE(server.start());
+        // The loopback servers are reached directly, whatever proxy the machine names.
+        noProxy = std::make_unique<ScopedEnvironment>(QList<std::pair<const char*, QByteArray>>{
+            {"https_proxy", {}}, {"HTTPS_PROXY", {}}, {"no_proxy", {}}, {"NO_PROXY", {}}});
         for (const char* path : {"/xrb/login", "/xrb/logout", "/xrb/upload", "/xrb/esrfiles",
                                  "/xrb/esrfile", "/xrb/balances"}) {
             const QByteArray p(path);
@@ -214,6 +206,7 @@ protected:
     void TearDown() override {
         plugin.reset();
         ComRuntime::setPluginFolder(QString());
+        noProxy.reset();
     }
     QString home(const QString& name) {
         return name.isEmpty() ? f.testDb.home().path() : f.testDb.home().file(name);
@@ -262,6 +255,7 @@ protected:
 
     DispatchFixture f;
     HttpsTestServer server;
+    std::unique_ptr<ScopedEnvironment> noProxy;
     QMap<QByteArray, QQueue<ScriptedReply>> scripts;
     std::unique_ptr<QObject> plugin;
     QString payFile;
@@ -620,6 +614,19 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
     const QByteArray short4266 =
         QByteArray("0020000000000000000000000000\r\n").repeated(150).left(4266);
     const QString english = interrupted();
+    // A malformed framing is said as such.
+    const QString malformed = QStringLiteral(
+        "XRBLink: the reply of the bank's server does not match its own length or parts; it may "
+        "have been damaged on the way. Nothing was saved. If a file was being sent, check in your "
+        "e-banking whether it arrived.");
+    const QString malformedGerman = QStringLiteral(
+        "XRBLink: Die Antwort des Servers der Bank stimmt nicht mit ihrer eigenen Länge oder "
+        "ihren Teilen überein; sie wurde möglicherweise unterwegs beschädigt. Es wurde nichts "
+        "gespeichert. Wurde eine Datei gesendet, prüfen Sie im E-Banking, ob sie angekommen ist.");
+    const QString malformedFrench = QStringLiteral(
+        "XRBLink\u00a0: la réponse du serveur de la banque ne correspond pas à sa propre longueur "
+        "ou à ses parties ; elle a peut-être été endommagée en route. Rien n'a été enregistré. Si "
+        "un fichier était envoyé, vérifiez dans votre e-banking s'il est arrivé.");
     const QString german = QStringLiteral(
         "XRBLink: Die Verbindung mit dem Server der Bank wurde unterbrochen, oder der Server hat "
         "nicht rechtzeitig geantwortet. Es wurde nichts gespeichert. Wurde eine Datei gesendet, "
@@ -648,24 +655,26 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
         {"balances silent", Step::Balances, cut(balances, M::StallInBody), 9, english},
         // A malformed length or coding is no framing, whatever came after it.
         {"length given twice in one line", Step::File,
-         framed({{"Content-Length", "12800, 12800"}}, short4266), 9, english},
+         framed({{"Content-Length", "12800, 12800"}}, short4266), 9, malformed},
         {"length in hex", Step::File, framed({{"Content-Length", "0x3200"}}, short4266), 9,
-         english},
-        {"length -1", Step::File, framed({{"Content-Length", "-1"}}, short4266), 7, german},
-        {"length a word", Step::File, framed({{"Content-Length", "lots"}}, short4266), 9, english},
+         malformed},
+        {"length -1", Step::File, framed({{"Content-Length", "-1"}}, short4266), 7,
+         malformedGerman},
+        {"length a word", Step::File, framed({{"Content-Length", "lots"}}, short4266), 9,
+         malformed},
         {"chunk size past 64 bits", Step::File,
          framed({{"Transfer-Encoding", "chunked"}},
                 "10000000000000000\r\n" + esr + "\r\n0\r\n\r\n"),
-         12, french},
+         12, malformedFrench},
         {"unknown coding on a whole reply", Step::File,
          framed({{"Transfer-Encoding", "xchunkedx"},
                  {"Content-Length", QByteArray::number(esr.size())}},
                 esr),
-         9, english},
+         9, malformed},
         {"file list with a word as length", Step::List, framed({{"Content-Length", "lots"}}, list),
-         9, english},
+         9, malformed},
         {"balances with an unknown coding", Step::Balances,
-         framed({{"Transfer-Encoding", "xchunkedx"}}, balances), 9, english},
+         framed({{"Transfer-Encoding", "xchunkedx"}}, balances), 9, malformed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -717,6 +726,288 @@ TEST_F(XRBSessionTest, ACutOrSilentReplyFailsInTheUsersLanguageAndKeepsTheEarlie
     }
 }
 
+TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlierFile) {
+    // The replies come byte for byte from a server process: a length that is no plain number,
+    // bytes past the stated end, a coding that was not asked for.
+    ASSERT_TRUE(f.db.Execute(QStringLiteral("DELETE FROM UserDebitors")));
+    ASSERT_TRUE(f.db.Execute(QStringLiteral(
+        "INSERT INTO UserDebitors (USD_DebitorId, USD_AccountNr) VALUES (1, '12-345678-9')")));
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString earlierPath = folder + QStringLiteral("c.v11");
+    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(450).left(12800);
+    const QByteArray oneFile = "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n";
+    QByteArray list = oneFile;
+    QByteArray balances;
+    for (int i = 0; i < 100; ++i) {
+        list += "d" + QByteArray::number(i) + ".v11\t\tCH93-0076-2011-6238-5295-7\r\n";
+        balances += "CH00\t12-345678-9\t1'234.56-\t2024-03-04\r\n";
+    }
+    auto head = [](const QByteArray& lines) { return "HTTP/1.1 200 OK\r\n" + lines + "\r\n"; };
+    auto length = [&head](const QByteArray& stated, const QByteArray& body) {
+        return head("Content-Length: " + stated + "\r\nConnection: close\r\n") + body;
+    };
+    auto chunkedThen = [&head](const QByteArray& body, qsizetype kept) {
+        return head("Transfer-Encoding: chunked\r\n") + QByteArray::number(kept, 16) + "\r\n" +
+               body.left(kept) + "\r\n0\r\n\r\n" + body.mid(kept);
+    };
+    const QByteArray gzipped = gzip(esr.left(270));
+    auto coded = [&head, &gzipped](const QByteArray& lines) {
+        return head(lines + "Content-Length: " + QByteArray::number(gzipped.size()) + "\r\n") +
+               gzipped;
+    };
+    const QString framing = QStringLiteral(
+        "XRBLink: the reply of the bank's server does not match its own length or parts; it may "
+        "have been damaged on the way. Nothing was saved. If a file was being sent, check in your "
+        "e-banking whether it arrived.");
+    const QString compressed = QStringLiteral(
+        "XRBLink: the bank's server answered compressed (gzip) although an uncompressed reply "
+        "was asked for; the reply cannot be checked. Nothing was saved. If a file was being "
+        "sent, check in your e-banking whether it arrived.");
+    enum class Step { File, List, Balances, Upload };
+    const struct {
+        const char* name;
+        Step step;
+        QByteArray reply;
+        const QString& message;
+    } cases[] = {
+        {"length -0", Step::File, length("-0", esr), framing},
+        {"length +0", Step::File, length("+0", esr), framing},
+        {"length +12800", Step::File, length("+12800", esr), framing},
+        {"length 6400 of 12800", Step::File, length("6400", esr), framing},
+        {"length 0, then a body", Step::File, length("0", esr), framing},
+        {"data after the last chunk", Step::File, chunkedThen(esr, 1000), framing},
+        {"list: length 0, then a body", Step::List, length("0", list), framing},
+        {"list: half the stated", Step::List, length(QByteArray::number(list.size() / 2), list),
+         framing},
+        {"balances: data after the last chunk", Step::Balances,
+         chunkedThen(balances, balances.size() * 27 / 100), framing},
+        {"balances: length +0", Step::Balances, length("+0", balances), framing},
+        {"upload: length 0, then a body", Step::Upload, length("0", "taken, and more"), framing},
+        {"identity, then gzip", Step::File,
+         coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n"), compressed},
+        {"identity and gzip in one line", Step::File, coded("Content-Encoding: identity, gzip\r\n"),
+         compressed},
+        {"list in gzip after identity", Step::List,
+         coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n"), compressed},
+        {"upload answered in gzip after identity", Step::Upload,
+         coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n"), compressed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile earlier(earlierPath);
+        ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
+        Http2Server hostile;
+        const char* paths[] = {"/xrb/esrfile", "/xrb/esrfiles", "/xrb/balances", "/xrb/upload"};
+        const QString path = QString::fromLatin1(paths[int(c.step)]);
+        hostile.raw(path, c.reply);
+        if (c.step != Step::List)
+            hostile.reply(QStringLiteral("/xrb/esrfiles"), oneFile);
+        QString error;
+        ASSERT_TRUE(hostile.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(useServer(hostile.baseUrl()));
+        Operator op({kGood}, c.step == Step::Upload ? QString() : folder);
+        ScopedMessageAnswers boxes;
+        if (c.step == Step::Upload) {
+            EXPECT_NE(transmit(), 1);
+        } else if (c.step == Step::Balances) {
+            std::shared_ptr<JetRecordset> accounts;
+            ASSERT_TRUE(f.db.OpenRecordset(
+                accounts, QStringLiteral("SELECT * FROM UserDebitors ORDER BY USD_DebitorId"), 2));
+            ComRuntime::CallByName(plugin.get(), QStringLiteral("AccountTotals"), CallType::Method,
+                                   {QVariant::fromValue(accounts)});
+            std::shared_ptr<JetRecordset> check;
+            ASSERT_TRUE(
+                f.db.OpenRecordset(check, QStringLiteral("SELECT USD_Saldo FROM UserDebitors"), 4));
+            EXPECT_TRUE(check->Value(0).toString().isEmpty())
+                << check->Value(0).toString().toStdString();
+        } else {
+            QString files;
+            EXPECT_EQ(esrDownload(files), 0);
+            EXPECT_TRUE(files.isEmpty()) << files.toStdString();
+            EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
+        }
+        EXPECT_EQ(prompts(boxes), QStringList({c.message}));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+        earlier.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
+        // The session still ended with a logout.
+        EXPECT_EQ(hostile.takeRequests().last().toStdString(), "POST /xrb/logout 0");
+    }
+}
+
+TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
+    // Each against a server process: what the user reads tells what went wrong, in his
+    // language; a valid reply that is merely unusual is taken.
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QString earlierPath = folder + QStringLiteral("c.v11");
+    const QByteArray oneFile = "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n";
+    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(100);
+    const QString redirects = QStringLiteral(
+        "XRBLink: the bank's server redirected the request more than 20 times; it was not "
+        "followed further. Nothing was saved. If a file was being sent, check in your e-banking "
+        "whether it arrived.");
+    const QString noLength = QStringLiteral(
+        "XRBLink: the bank's server did not state the length of its reply, so a reply cut short "
+        "cannot be told from a whole one. Nothing was saved. If a file was being sent, check in "
+        "your e-banking whether it arrived.");
+    auto status = [](int code) {
+        return QStringLiteral(
+                   "XRBLink: the bank's server answered with status %1, without the data asked "
+                   "for and without a description of an error. Nothing was saved. If a file was "
+                   "being sent, check in your e-banking whether it arrived.")
+            .arg(code);
+    };
+    enum class Step { File, Upload };
+    struct Case {
+        const char* name;
+        Step step;
+        std::function<void(Http2Server&, QStringList&)> script;
+        qint16 language;
+        QString message;  // empty: the file arrives whole, nothing is shown
+        int silence = 60; // [Server] RequestTimeout
+    };
+    auto described = [](const QByteArray& type, const QByteArray& text) {
+        return "HTTP/1.1 409 Conflict\r\n" + type +
+               "Content-Length: " + QByteArray::number(text.size()) + "\r\n\r\n" + text;
+    };
+    auto raw = [](const char* path, const QByteArray& bytes) {
+        return [path, bytes](Http2Server& s, QStringList&) {
+            s.raw(QString::fromLatin1(path), bytes);
+        };
+    };
+    const Case cases[] = {
+        {"21 redirects", Step::File,
+         [](Http2Server&, QStringList& a) {
+             a << QStringLiteral("--redirect") << QStringLiteral("/xrb/esrfile")
+               << QStringLiteral("302") << QStringLiteral("/xrb/esrfile");
+         },
+         9, redirects},
+        {"a whole HTTP/1.0 reply without a length", Step::File,
+         raw("/xrb/esrfile", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + esr), 9,
+         noLength},
+        {"upload answered 500 without a body", Step::Upload,
+         raw("/xrb/upload", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"), 9,
+         status(500)},
+        {"upload answered 204", Step::Upload, raw("/xrb/upload", "HTTP/1.1 204 No Content\r\n\r\n"),
+         9, status(204)},
+        {"the ESR file answered 201", Step::File,
+         raw("/xrb/esrfile", "HTTP/1.1 201 Created\r\nContent-Length: " +
+                                 QByteArray::number(esr.size()) + "\r\n\r\n" + esr),
+         9, status(201)},
+        {"an error described in Latin-1", Step::Upload,
+         raw("/xrb/upload",
+             described("Content-Type: text/plain; charset=iso-8859-1\r\n", "Vertrag gesperrt: Z\xfc"
+                                                                           "rich.")),
+         9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+        {"an error described in UTF-8 without a charset", Step::Upload,
+         raw("/xrb/upload", described("", "Vertrag gesperrt: Z\xc3\xbc"
+                                          "rich.")),
+         9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+        {"a trailer line of 2,000 bytes", Step::File,
+         raw("/xrb/esrfile", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                 QByteArray::number(esr.size(), 16) + "\r\n" + esr +
+                                 "\r\n0\r\nX-Check: " + QByteArray(2000, 'a') + "\r\n\r\n"),
+         9, QString()},
+        {"interim replies in pieces beyond the silence limit", Step::File,
+         [&esr](Http2Server& s, QStringList& a) {
+             s.reply(QStringLiteral("/xrb/esrfile"), esr);
+             a << QStringLiteral("--slow-interim") << QStringLiteral("/xrb/esrfile")
+               << QStringLiteral("6");
+         },
+         9, interrupted(), 2},
+        {"a whole reply on a connection the server keeps open", Step::File,
+         [&esr](Http2Server& s, QStringList&) {
+             s.raw(QStringLiteral("/xrb/esrfile"),
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(esr.size()) +
+                       "\r\n\r\n" + esr,
+                   true);
+         },
+         9, QString(), 2},
+        {"a server of another authority, in German", Step::File, [](Http2Server&, QStringList&) {},
+         7,
+         QStringLiteral("XRBLink: Die Bank ist nicht erreichbar: Das Zertifikat des Servers ist "
+                        "von keiner vertrauenswürdigen Stelle bestätigt. Es wurde nichts "
+                        "gesendet.")},
+    };
+    IniFile link(home(QStringLiteral("XRBLink.ini")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("RequestTimeout"),
+                                     QString::number(c.silence)));
+        QFile earlier(earlierPath);
+        ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
+        const bool otherAuthority = c.language == 7;
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("CAFile"),
+                                     otherAuthority ? TestCertificates::shared().otherCaFile()
+                                                    : TestCertificates::shared().caFile()));
+        ComRuntime::CallByName(
+            plugin.get(), QStringLiteral("Initialize"), CallType::Method,
+            {QVariant::fromValue(f.db.Session()), c.language, 1, 1, true, home(QString())});
+        Http2Server server;
+        QStringList arguments{QStringLiteral("--http1-only")};
+        c.script(server, arguments);
+        server.reply(QStringLiteral("/xrb/esrfiles"), oneFile);
+        QString error;
+        ASSERT_TRUE(server.start(arguments, error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(useServer(server.baseUrl()));
+        Operator op({kGood}, c.step == Step::Upload ? QString() : folder);
+        ScopedMessageAnswers boxes;
+        if (c.step == Step::Upload) {
+            EXPECT_NE(transmit(), 1);
+        } else {
+            QString files;
+            esrDownload(files);
+            ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(earlier.readAll(), c.message.isEmpty() ? esr : QByteArray("earlier\r\n"));
+            earlier.close();
+        }
+        EXPECT_EQ(prompts(boxes).join(u'|').toStdString(), c.message.toStdString());
+    }
+}
+
+TEST_F(XRBSessionTest, TheProxyTheEnvironmentNamesForHttpsIsUsed) {
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    const QByteArray esr = QByteArray("0020000000000000000000000000\r\n").repeated(10);
+    const struct {
+        const char* name;
+        const char* variable;
+        QByteArray noProxy;
+        bool proxied;
+    } cases[] = {
+        {"https_proxy", "https_proxy", {}, true},
+        {"HTTPS_PROXY", "HTTPS_PROXY", {}, true},
+        {"no_proxy names the server", "https_proxy", "localhost,127.0.0.1", false},
+        {"NO_PROXY names the server", "HTTPS_PROXY", ".example.org, 127.0.0.1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + QStringLiteral("c.v11"));
+        Http2Server bank;
+        bank.reply(QStringLiteral("/xrb/esrfiles"), "c.v11\t\tCH93-0076-2011-6238-5295-7\r\n");
+        bank.reply(QStringLiteral("/xrb/esrfile"), esr);
+        QString error;
+        ASSERT_TRUE(
+            bank.start({QStringLiteral("--http1-only"), QStringLiteral("--connect-proxy")}, error))
+            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(useServer(bank.baseUrl()));
+        const bool upper = QByteArray(c.variable) == "HTTPS_PROXY";
+        ScopedEnvironment proxy({{c.variable, bank.proxyUrl().toLatin1()},
+                                 {upper ? "NO_PROXY" : "no_proxy", c.noProxy}});
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 1);
+        EXPECT_EQ(boxes.count(), 0) << prompts(boxes).join(u'|').toStdString();
+        QFile saved(folder + QStringLiteral("c.v11"));
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), esr);
+        // Every request of the session (login, list, file, logout) through its own tunnel.
+        const QString tunnel = QStringLiteral("CONNECT ") + bank.hostName() + QStringLiteral(" 0");
+        EXPECT_EQ(bank.takeRequests().count(tunnel), c.proxied ? 4 : 0);
+    }
+}
+
 TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
     // The server states 12,800 bytes and ends or resets the stream after 4,000 of them. The
     // stand-in speaks HTTP/1.1, whose framing it checks byte by byte: a server that offers
@@ -760,7 +1051,11 @@ TEST_F(XRBSessionTest, AnHttp2ReplyCutShortNeverBecomesTheESRFile) {
             EXPECT_EQ(saved, QByteArray("earlier\r\n"));
             EXPECT_TRUE(files.isEmpty()) << files.toStdString();
             EXPECT_TRUE(op.successList.isEmpty()) << op.successList.toStdString();
-            EXPECT_EQ(prompts(boxes), QStringList({interrupted()}));
+            EXPECT_EQ(prompts(boxes),
+                      QStringList({QStringLiteral(
+                          "XRBLink: the bank's server did not answer in HTTP/1.1 (it may speak "
+                          "only HTTP/2); its reply cannot be read. Nothing was saved. If a file "
+                          "was being sent, check in your e-banking whether it arrived.")}));
         } else {
             EXPECT_EQ(saved.size(), esr.size());
             EXPECT_EQ(saved, esr);
@@ -829,6 +1124,13 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
         {"308, HTTP/2 offered", "308", QStringLiteral("/xrb/upload2"), On::Http2Offered},
         {"307, connections kept", "307", QStringLiteral("/xrb/upload2"), On::KeptConnections},
         {"308, connections kept", "308", QStringLiteral("/xrb/upload2"), On::KeptConnections},
+        // These two may turn a request into a GET; an upload sent on without its file would
+        // be no delivery.
+        {"301, absolute", "HTTP/1.1 301 Moved Permanently",
+         server.baseUrl() + QStringLiteral("/xrb/upload2"), On::ThisServer},
+        {"302, relative", "HTTP/1.1 302 Found", QStringLiteral("/xrb/upload2"), On::ThisServer},
+        {"301, connections kept", "301", QStringLiteral("/xrb/upload2"), On::KeptConnections},
+        {"302, HTTP/2 offered", "302", QStringLiteral("/xrb/upload2"), On::Http2Offered},
     };
     // Several times each: the result must not depend on how the connections happen to end.
     for (const auto& c : cases) {
@@ -848,7 +1150,8 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
             SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
             ScriptedReply moved = ScriptedReply::text("moved", c.statusLine);
             moved.headers.append(qMakePair(QByteArray("Location"), c.location.toLatin1()));
-            scripts["/xrb/upload"].enqueue(moved);
+            if (!scripted) // the scripted server redirects on its own
+                scripts["/xrb/upload"].enqueue(moved);
             const qsizetype before = server.requests().size();
             Operator op({kGood});
             ScopedMessageAnswers boxes;
@@ -864,7 +1167,9 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
                 continue;
             }
             const QList<RecordedRequest> seen = server.requests().mid(before);
-            ASSERT_EQ(seen.size(), 4);
+            EXPECT_EQ(seen.size(), 4);
+            if (seen.size() != 4)
+                continue;
             EXPECT_EQ(seen[1].path, QByteArray("/xrb/upload"));
             EXPECT_EQ(seen[2].method, QByteArray("POST"));
             EXPECT_EQ(seen[2].path, QByteArray("/xrb/upload2"));
@@ -895,7 +1200,11 @@ TEST_F(XRBSessionTest, AnESRFileOverTheSizeLimitIsRefusedAndKeepsTheEarlierFile)
     EXPECT_EQ(esrDownload(files), 0);
     EXPECT_TRUE(files.isEmpty());
     EXPECT_TRUE(op.successList.isEmpty());
-    EXPECT_EQ(prompts(boxes), QStringList({interrupted()}));
+    EXPECT_EQ(prompts(boxes),
+              QStringList({QStringLiteral(
+                  "XRBLink: the reply of the bank's server is larger than 256 MiB and was "
+                  "refused. Nothing was saved. If a file was being sent, check in your e-banking "
+                  "whether it arrived.")}));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"c.v11"}));
