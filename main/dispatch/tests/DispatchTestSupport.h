@@ -14,7 +14,9 @@
 #include "JetDatabase.h"
 #include "ListTestSupport.h"
 #include "SqliteStatement.h"
+#include "modGlobalHelpers.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -74,6 +76,9 @@ public:
         db.Execute(QStringLiteral("UPDATE UserDebitors SET USD_Name='Muster AG', "
                                   "USD_Address1='Bahnhofstrasse 1', USD_ZIP=8001, "
                                   "USD_City='Zürich';"));
+        // The order files' folders, as the program's first start makes them in a home folder.
+        QDir().mkpath(modGlobal::GetDTADirectory());
+        QDir().mkpath(modGlobal::GetEZAGDirectory());
     }
 
     // The first column of every row, joined by ",".
