@@ -9,9 +9,11 @@
 //   the DTA and the EZAG order file writers (what the create-order dialog and every transmit
 //   of an order end in);
 //   the report printed to a PDF file;
-//   the backup.
-// The create-order dialog and the ESR download ask the same rule before their overwrite
-// question (FCreateOrder, FOrvexa), the automatic backup and the options through the backup's.
+//   the backup;
+//   the create-order dialog, which asks the rule before its overwrite question.
+// The ESR download's window and its save are the rows of the connector's own table
+// (ESRTargetsTest), over the same targets; the automatic backup and the options ask the
+// backup's.
 
 #include "CBackupRestore.h"
 #include "CExport.h"
@@ -31,7 +33,7 @@
 #include "PrintReport.h"
 #include "RegistryHive.h"
 #include "ReportFormulas.h"
-#include "UnixSocketFile.h"
+#include "TargetKinds.h"
 #include "clsDTATransfer.h"
 #include "clsEZAGTransfer.h"
 
@@ -40,28 +42,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <functional>
 #include <memory>
 
 namespace {
 
-enum class Place { Export, Dta, Ezag, Pdf, Backup };
-enum class Target {
-    Database,
-    LinkToDatabase,
-    Journal,
-    PrintDatabase,
-    Settings,
-    Log,
-    Fifo,
-    Socket,
-    Folder,
-    MissingFolder
-};
-
+enum class Place { Export, Dta, Ezag, Pdf, Backup, CreateOrderDialog };
 struct Row {
     Place place;
     int exportType; // for Place::Export
@@ -93,77 +79,10 @@ const char* placeName(const Row& r) {
         return "PdfReport";
     case Place::Backup:
         return "Backup";
+    case Place::CreateOrderDialog:
+        return "CreateOrderDialog";
     }
     return "";
-}
-
-const char* targetName(Target t) {
-    switch (t) {
-    case Target::Database:
-        return "Database";
-    case Target::LinkToDatabase:
-        return "LinkToDatabase";
-    case Target::Journal:
-        return "Journal";
-    case Target::PrintDatabase:
-        return "PrintDatabase";
-    case Target::Settings:
-        return "Settings";
-    case Target::Log:
-        return "Log";
-    case Target::Fifo:
-        return "Fifo";
-    case Target::Socket:
-        return "Socket";
-    case Target::Folder:
-        return "Folder";
-    case Target::MissingFolder:
-        return "MissingFolder";
-    }
-    return "";
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-// What a name is: its type and, for a regular file, its bytes ("" when there is nothing).
-QByteArray stateOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return QByteArray();
-    QByteArray state = QByteArray::number(st.st_mode & S_IFMT, 8);
-    if (S_ISREG(st.st_mode))
-        state += ':' + bytesOf(path);
-    return state;
-}
-
-// The database read on its own connection: every order and payment state, or the error.
-QString databaseContent(const QString& path) {
-    sqlite3* db = nullptr;
-    QString out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        return QStringLiteral("<cannot open>");
-    sqlite3_stmt* st = nullptr;
-    const char* sql = "SELECT 'P', PAY_Id, PAY_State FROM Payments UNION ALL "
-                      "SELECT 'O', ORD_Id, ORD_State FROM Orders ORDER BY 1, 2";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        out = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
-    } else {
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            out += QStringLiteral("%1%2=%3 ")
-                       .arg(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                       .arg(sqlite3_column_int(st, 1))
-                       .arg(sqlite3_column_int(st, 2));
-        if (rc != SQLITE_DONE)
-            out += QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
 }
 
 // The backup's file dialog answered with the target.
@@ -183,14 +102,8 @@ protected:
     void SetUp() override {
         OrdersFixture::SetUp();
         const QString folder = QFileInfo(testDb.path()).absolutePath();
-        m_socket = std::make_unique<UnixSocketFile>(testDb.home().file(QStringLiteral("s.out")));
-        ASSERT_TRUE(m_socket->bound());
-        ASSERT_EQ(
-            ::mkfifo(QFile::encodeName(testDb.home().file(QStringLiteral("pipe.out"))).constData(),
-                     0600),
-            0);
-        ASSERT_TRUE(QDir().mkpath(testDb.home().file(QStringLiteral("folder.out"))));
-        ASSERT_TRUE(QFile::link(testDb.path(), testDb.home().file(QStringLiteral("link.out"))));
+        m_targets = std::make_unique<TargetFiles>(testDb.home().path(), testDb.path());
+        ASSERT_TRUE(m_targets->made());
         // The print database as the program keeps it: made and attached at the first print.
         QString error;
         ASSERT_TRUE(PrintDatabase::attach(db, &error)) << error.toStdString();
@@ -202,32 +115,7 @@ protected:
         ASSERT_TRUE(QFileInfo(RegistryHives::filePath(HKEY_CURRENT_USER)).isFile());
     }
 
-    QString pathOf(Target t) {
-        const QString folder = QFileInfo(testDb.path()).absolutePath();
-        switch (t) {
-        case Target::Database:
-            return testDb.path();
-        case Target::LinkToDatabase:
-            return testDb.home().file(QStringLiteral("link.out"));
-        case Target::Journal:
-            return testDb.path() + QStringLiteral("-journal");
-        case Target::PrintDatabase:
-            return QDir(folder).filePath(QStringLiteral("print90.db"));
-        case Target::Settings:
-            return RegistryHives::filePath(HKEY_CURRENT_USER);
-        case Target::Log:
-            return MLog::logFilePath();
-        case Target::Fifo:
-            return testDb.home().file(QStringLiteral("pipe.out"));
-        case Target::Socket:
-            return testDb.home().file(QStringLiteral("s.out"));
-        case Target::Folder:
-            return testDb.home().file(QStringLiteral("folder.out"));
-        case Target::MissingFolder:
-            return testDb.home().file(QStringLiteral("none/x.out"));
-        }
-        return QString();
-    }
+    QString pathOf(Target t) const { return m_targets->pathOf(t); }
 
     int32_t makeOrder(const QString& filter, int32_t type) {
         std::shared_ptr<JetRecordset> rs;
@@ -280,6 +168,28 @@ protected:
             backup.Backup(dialog, false);
             return backup.Succeeded();
         }
+        case Place::CreateOrderDialog: {
+            // The user names the order file in the dialog and presses OK; a dialog that stays
+            // open is cancelled.
+            std::shared_ptr<JetRecordset> rs = released();
+            MCreateOrder::Selection selection = select(rs, {3, 4});
+            DialogAnswer answering([&](FCreateOrder& dialog) {
+                dialog.txtORD_Filename->setText(target);
+                dialog.cmdOK->click();
+            });
+            bool now = false;
+            int32_t options = 0;
+            const int32_t id = MCreateOrder::CreateOrderFromPayments(rs, &selection, now, false,
+                                                                     options, QString(), 0);
+            EXPECT_EQ(answering.count(), 1) << "the dialog was not shown";
+            // The question comes after the rule: a refused target is never offered to be
+            // overwritten.
+            const QString question =
+                modResourceString::GetResText(1556).replace(QStringLiteral("%1"), target);
+            for (const auto& request : answers.requests())
+                EXPECT_NE(request.prompt, question) << "the overwrite question was asked";
+            return id > 0;
+        }
         }
         return false;
     }
@@ -313,7 +223,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<UnixSocketFile> m_socket;
+    std::unique_ptr<TargetFiles> m_targets;
     int32_t m_order = 0;
 };
 
@@ -356,16 +266,13 @@ TEST_P(WriterTargets, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;
-    const Target targets[] = {Target::Database,      Target::LinkToDatabase, Target::Journal,
-                              Target::PrintDatabase, Target::Settings,       Target::Log,
-                              Target::Fifo,          Target::Socket,         Target::Folder,
-                              Target::MissingFolder};
-    for (const Target t : targets) {
+    for (const Target t : kAllTargets) {
         for (const int type :
              {ExportFileType::Access20, ExportFileType::Dbase, ExportFileType::TextAnsi,
               ExportFileType::TextPc8, ExportFileType::MoneyOfc, ExportFileType::MoneyQif})
             rows.push_back({Place::Export, type, t});
-        for (const Place p : {Place::Dta, Place::Ezag, Place::Pdf, Place::Backup})
+        for (const Place p :
+             {Place::Dta, Place::Ezag, Place::Pdf, Place::Backup, Place::CreateOrderDialog})
             rows.push_back({p, 0, t});
     }
     return rows;

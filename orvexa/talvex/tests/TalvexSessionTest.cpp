@@ -8,11 +8,15 @@
 #include "HostTestSupport.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
+#include "MLog.h"
+#include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
 #include "TalvexBankDouble.h"
+#include "TargetKinds.h"
 #include "clsRegistry.h"
 #include "modGlobal.h"
+#include "modRegistryApp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +27,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using ComRuntime::CallType;
 using dispatchtest::DispatchFixture;
@@ -846,3 +851,141 @@ TEST_F(TalvexSessionTest, AnUnknownInstituteReachesNoServer) {
     EXPECT_TRUE(bank.steps().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(home(QStringLiteral("UserData/ovxtalvex_1Muster AG.data"))));
 }
+
+namespace {
+
+// The ESR download against every target the rule refuses, in both places that ask it: the
+// login window, when the user names the file (nothing reaches the bank, no overwrite warning),
+// and the save of what was downloaded, when the name the window took has since become the
+// target through a link (the bank's file is not written into it).
+enum class EsrPlace { Window, Save };
+
+struct EsrRow {
+    EsrPlace place;
+    Target target;
+};
+
+class ESRTargetsTest : public TalvexSessionTest, public ::testing::WithParamInterface<EsrRow> {
+protected:
+    void SetUp() override {
+        TalvexSessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_targets = std::make_unique<TargetFiles>(home(QString()), f.testDb.path());
+        ASSERT_TRUE(m_targets->made());
+        // The print database beside the database, the log and the settings, as a session
+        // that printed and logged leaves them.
+        sqlite3* print = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(m_targets->pathOf(Target::PrintDatabase)), &print),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(print, "CREATE TABLE P (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(print);
+        MLog::SetLogging(true);
+        MLog::WriteLog(QStringLiteral("a line before"));
+        ASSERT_TRUE(modRegistryApp::SetRegString(QStringLiteral("Options"), QStringLiteral("Kept"),
+                                                 QStringLiteral("still here")));
+    }
+    void TearDown() override {
+        MLog::SetLogging(false);
+        TalvexSessionTest::TearDown();
+    }
+    std::unique_ptr<TargetFiles> m_targets;
+};
+
+TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
+    const EsrRow& row = GetParam();
+    const QString target = m_targets->pathOf(row.target);
+    const bool window = row.place == EsrPlace::Window;
+    // The window names no folder as the target: it puts today's file in it for the user.
+    const bool completed = window && row.target == Target::Folder;
+    // The save's name: new when the window takes it, a link to the target when it is saved.
+    const QString name = window ? target : home(QStringLiteral("swap.v11"));
+    const QByteArray targetBefore = stateOf(target);
+    const QString database = f.testDb.path();
+    const QString contentBefore = databaseContent(database);
+    ASSERT_FALSE(contentBefore.startsWith(QLatin1Char('<'))) << contentBefore.toStdString();
+    bank.script(TalvexBankDouble::ESR, ScriptedReply::text(QByteArray(100, '1') + "\r\n"));
+
+    ScopedMessageAnswers boxes; // every question answered OK: the user wants to go on
+    QString why = window ? MQLFile::TargetRefusal(name) : QString();
+    int windows = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QStringLiteral("FOrvexa"))
+            return;
+        if (++windows > 1) { // a window shown again after a refusal ends the session
+            modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            return;
+        }
+        modal->findChild<QComboBox*>(QStringLiteral("cboUserId"))->setEditText(kGood.userId);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(kGood.password);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtSupplementPassword"))
+            ->setText(kGood.addition);
+        modal->findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(name);
+        modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        if (modal->isVisible()) {
+            modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        } else if (!window) {
+            EXPECT_TRUE(QFile::link(target, name));
+            why = MQLFile::TargetRefusal(name);
+        }
+    });
+    timer.start();
+    QVariantList args{QString(), QStringLiteral("DORN")};
+    const qint32 result = ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                                      CallType::Method, args)
+                              .toInt();
+    timer.stop();
+
+    ASSERT_FALSE(why.isEmpty()) << "the rule itself refuses every target of this table";
+    EXPECT_NE(result, 1) << "a success was reported";
+    EXPECT_EQ(windows, 1);
+    if (row.target == Target::Settings) {
+        QString value;
+        EXPECT_TRUE(
+            modRegistryApp::GetRegString(QStringLiteral("Options"), QStringLiteral("Kept"), value));
+        EXPECT_EQ(value, QStringLiteral("still here"));
+    } else if (row.target == Target::Log) {
+        EXPECT_TRUE(stateOf(target).startsWith(targetBefore)) << "the log was replaced";
+    } else if (row.target != Target::Database && row.target != Target::LinkToDatabase) {
+        EXPECT_EQ(stateOf(target), targetBefore) << "the target changed";
+    }
+    EXPECT_EQ(databaseContent(database), contentBefore) << "the database changed";
+    QStringList prompts;
+    for (const auto& request : boxes.requests())
+        prompts << request.prompt;
+    const QString shown =
+        completed ? QStringLiteral("The path for saving the PSR file does not exist, is invalid "
+                                   "or not allowed!")
+                  : why;
+    EXPECT_TRUE(prompts.contains(shown)) << "the refusal was not shown: " << shown.toStdString()
+                                         << "\nshown: " << prompts.join(u'\n').toStdString();
+    if (window) {
+        // Refused before the overwrite warning, and before the password went to the bank.
+        for (const QString& prompt : prompts)
+            EXPECT_FALSE(prompt.contains(QStringLiteral("will be overwritten")))
+                << prompt.toStdString();
+        EXPECT_EQ(bank.steps(), QStringList());
+    } else {
+        EXPECT_EQ(bank.steps(), QStringList({"security", "login", "esr", "logout"}));
+    }
+}
+
+std::vector<EsrRow> esrRows() {
+    std::vector<EsrRow> rows;
+    for (const Target t : kAllTargets)
+        for (const EsrPlace p : {EsrPlace::Window, EsrPlace::Save})
+            rows.push_back({p, t});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaceByTarget, ESRTargetsTest, ::testing::ValuesIn(esrRows()),
+                         [](const ::testing::TestParamInfo<EsrRow>& info) {
+                             return std::string(info.param.place == EsrPlace::Window ? "EsrWindow"
+                                                                                     : "EsrSave") +
+                                    "_" + targetName(info.param.target);
+                         });
+
+} // namespace
