@@ -33,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 namespace {
 
@@ -584,17 +585,21 @@ void frmToolsOptions::saveAutobackup() {
     if (on && !diskette) {
         const QFileInfo info(path);
         bool stands = info.isFile() && info.isReadable();
-        if (!stands && !path.isEmpty() && !info.exists()) {
-            QFile probe(path);
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.close();
-                probe.remove();
+        // What the one rule refuses (a kept file, no regular file, a link leading nowhere) is
+        // refused by name below, and never tried: a trial write would go through a link.
+        const bool refused = !info.isDir() && !path.isEmpty() &&
+                             !CBackupRestore::TargetRefusal(path).isEmpty() &&
+                             QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        if (!stands && !refused && !path.isEmpty() && !info.exists()) {
+            const int fd = MQLFile::CreateNewFile(path, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+                QFile::remove(path);
                 stands = true;
             }
         }
-        // What is neither a folder nor a regular file is refused by name below.
-        const bool irregular =
-            !info.isDir() && MQLFile::KindOfPath(path) == MQLFile::PathKind::NotRegular;
+        const bool irregular = refused || (!info.isDir() && MQLFile::KindOfPath(path) ==
+                                                                MQLFile::PathKind::NotRegular);
         if (!stands && !irregular) {
             if (!info.isDir()) {
                 reject();

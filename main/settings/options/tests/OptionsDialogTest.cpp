@@ -204,7 +204,14 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
         QString storedPath; // null: refused with why
         bool closes;
         QString why = modResourceString::GetResText(1686);
+        QString neverMade = {}; // a file no row may leave behind
     };
+    // A link of a new name to the database's journal, which is not there: trying the name must
+    // not make the journal through the link.
+    const QString journal = testDb.path() + QStringLiteral("-journal");
+    const QString toJournal = folder(QStringLiteral("zum-journal.ql9"));
+    ASSERT_FALSE(QFileInfo::exists(journal));
+    ASSERT_TRUE(QFile::link(journal, toJournal));
     const QList<Case> cases = {
         {"an existing folder", folder(QStringLiteral("Sicherungen")),
          folder(QStringLiteral("Sicherungen/Quillora.ql9")), true},
@@ -221,6 +228,8 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
          QString(), false,
          refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName())},
         {"a FIFO", fifo, QString(), false, refusal(22173, fifo)},
+        {"a link to the journal, not there", toJournal, QString(), false, refusal(22173, toJournal),
+         journal},
     };
     // A diskette drive stands for a folder of its own.
     QDir().mkpath(folder(QStringLiteral("floppy")));
@@ -243,6 +252,8 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
         ScopedMessageAnswers answers;
         dialog.cmdOK_Click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.closes);
+        if (!c.neverMade.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(c.neverMade));
         // A refused path saves none of the three.
         EXPECT_EQ(stored()["Autobackup"], QString::fromLatin1(c.storedPath.isNull() ? "0" : "-1"));
         EXPECT_EQ(stored()["AutobackupInterval"],
