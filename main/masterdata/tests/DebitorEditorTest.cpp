@@ -388,6 +388,13 @@ TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCh
             EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Debitors;")), before);
             continue;
         }
+        if (QString::fromUtf8(c.typed).contains(u' ')) {
+            // The grouped IBAN shows whole in the box.
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()),
+                      box->contentsRect().width() - 4);
+            accountstest::screenshot(&w, QStringLiteral("frmDebitor_grouped_iban.png"));
+            w.show();
+        }
         EXPECT_TRUE(w.Confirm());
         for (const auto& shown : answers.requests())
             ADD_FAILURE() << shown.prompt.toStdString();
