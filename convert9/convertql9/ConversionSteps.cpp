@@ -731,6 +731,17 @@ void ConversionSteps::UpdatePayments() {
     });
 }
 
+void ConversionSteps::PlainStoredIBANs() {
+    show(QStringLiteral("Creditors"));
+    sqlite3* db = handleOf(m_state.newDatabase);
+    step(QStringLiteral("PlainStoredIBANs"), [&] {
+        m_state.newDatabase->Database()->prepareForWrite();
+        PassTransaction pass(db);
+        clsDatabase::PlainStoredIBANs(db);
+        pass.commit();
+    });
+}
+
 void ConversionSteps::UpdateArchive() {
     if (is(VersionTag::V81))
         return;

@@ -46,6 +46,9 @@ public:
     void UpdatePaymentTemplates();
     void UpdatePayments();
     void UpdateArchive();
+    // The last step: every stored IBAN in the one form the program compares, as the upgrade of
+    // an older revision of ours gives it.
+    void PlainStoredIBANs();
 
     QString ClientName() const { return m_clientName; }
     QString ClientDescription() const { return m_clientDescription; }

@@ -431,6 +431,9 @@ void FProgress::commonEnding() {
         success.mlUpdated = update.UpdatedClearingNumber();
         success.mlInvalidated = update.InvalidedClearingNumber();
     }
+    // Old databases hold IBANs in groups and in small letters; the converted one holds them
+    // as the program stores them, or lookups by account would miss them.
+    m_steps.PlainStoredIBANs();
     // The postal contracts are migrated in the working copy, before it takes the current
     // database's place: the current database is converted with its migration or not at all,
     // however the process ends. Its report follows the announcement of success.

@@ -92,9 +92,9 @@ QString typeText(JetRecordset& row) {
     return type >= 1 && type <= 8 ? modResourceString::GetResText(numbers[type - 1]) : QString();
 }
 
+// The postal account, else the IBAN in groups as every list shows it.
 QString creditorAccount(JetRecordset& row) {
-    const QString post = text(row, QStringLiteral("CRE_PostAccountNr"));
-    return post.isEmpty() ? text(row, QStringLiteral("CRE_BankAccountNr")) : post;
+    return PaymentCells::CreditorAccountNr(row);
 }
 
 // The bank's name and address line; a part without a value counts as empty.
@@ -356,7 +356,8 @@ QList<ListColumn> ArchiveColumns(bool vblnClientColumns) {
                 QStringLiteral("PAY_State"), stateText);
     c << column(12, QStringLiteral("TYPE"), 1000, false, Left, QStringLiteral("PAY_Type"),
                 QStringLiteral("PAY_Type"), typeText);
-    // The list has no single creditor-account field: type-ahead searches the postal account.
+    // The list has no single creditor-account field: type-ahead searches the postal account
+    // and, for a creditor without one, the bank account.
     c << column(13, QStringLiteral("CREACCOUNTNR"), 1500, false, Left,
                 QStringLiteral("CRE_PostAccountNr"),
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), creditorAccount);

@@ -68,6 +68,7 @@ public:
     static constexpr int16_t FieldClearing = 22149;
     static constexpr int16_t FieldBeneficiary = 32;
     static constexpr int16_t FieldBank = 220;
+    static constexpr int16_t FieldSwift = 20034;
 
     struct Fault {
         int16_t message = 0;

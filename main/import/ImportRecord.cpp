@@ -4,6 +4,8 @@
 #include "ImportFileCheck.h"
 #include "modCheck.h"
 
+#include <algorithm>
+
 using ImportLayout::LayoutDTA;
 using ImportLayout::LayoutEZAG;
 
@@ -1061,6 +1063,15 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
     constexpr int16_t bad = ImportFileCheck::MsgAccountCheck;
     constexpr int16_t notAsWritten = ImportFileCheck::MsgNotAsWritten;
     const int16_t type = GetTransactionType();
+    // A bank named by its BIC becomes a bank row: a code meant as one (it has letters) must
+    // have a BIC's shape.
+    if (((m_layout == LayoutDTA && type == 830) || m_layout == LayoutEZAG) && IsBankBySWIFT()) {
+        const QString bic = m_layout == LayoutDTA ? trimmed(284, 24) : trimmed(73, 15);
+        const bool letters =
+            std::any_of(bic.cbegin(), bic.cend(), [](QChar c) { return c.isLetter(); });
+        if (letters && !modCheck::IsBIC(bic))
+            return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
+    }
     if (m_layout == LayoutDTA) {
         if (type == 826 || type == 827) {
             // These types carry francs only; a file that names none means them.

@@ -755,3 +755,54 @@ TEST_F(ConversionRunTest, AKillRightAfterTheReplacementLeavesTheMigrationDone) {
 }
 
 } // namespace
+
+// An old database knows IBANs in groups and in small letters; the converted one holds every
+// valid IBAN in the one form the program stores and compares, as opening an older database of
+// ours does. Anything else stays as it was typed.
+TEST_F(ConversionRunTest, IBANsOfTheOldDatabaseAreStoredPlainInCapitals) {
+    const QString old = oldDatabase(QStringLiteral("8.1"), {});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(old.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE Creditors SET CRE_BankAccountNr = 'ch93 0076 2011 6238 5295 7' "
+                           "WHERE CRE_Id = 1;"
+                           "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_BankId, "
+                           "CRE_City, CRE_BankAccountNr) VALUES (2, 1, 'Zweiter', 1, 'Bern', "
+                           "'ch94 0076 2011 6238 5295 7');"
+                           "INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_Name, CRE_BankId, "
+                           "CRE_City, CRE_BankAccountNr) VALUES (3, 1, 'Dritter', 1, 'Basel', "
+                           "'de89370400440532013000');"
+                           "UPDATE Debitors SET DEB_AccountNr = 'CH47 0023 0000 1234 5678 9' "
+                           "WHERE DEB_Id = 2;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ScopedMessageAnswers answers;
+    WindowAnswers windows;
+    ASSERT_EQ(convert(QStringLiteral("8.1"), old), 1);
+    const struct {
+        const char* sql;
+        const char* stored;
+    } rows[] = {
+        {"SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Lieferant & Co'",
+         "CH9300762011623852957"},
+        {"SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Dritter'",
+         "DE89370400440532013000"},
+        // failing modulo 97: no IBAN, kept as typed
+        {"SELECT CRE_BankAccountNr FROM Creditors WHERE CRE_Name = 'Zweiter'",
+         "ch94 0076 2011 6238 5295 7"},
+        {"SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id = 2", "CH4700230000123456789"},
+        {"SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id = 1", "80-2-2"},
+    };
+    db = current.openConnection();
+    for (const auto& r : rows) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, r.sql, -1, &st, nullptr), SQLITE_OK) << r.sql;
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << r.sql;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        EXPECT_STREQ(text ? text : "<null>", r.stored) << r.sql;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+}

@@ -631,3 +631,54 @@ TEST_F(EditPaymentsWindow, ScreenshotsOfEveryTabInGermanAndFrench) {
 }
 
 } // namespace
+
+// The account column of each list shows a postal account as it is, an IBAN in groups of four.
+TEST_F(EditPaymentsWindow, TheAccountColumnOfEveryListShowsIBANsInGroups) {
+    addDemoRows();
+    execSql(db.Database()->handle(),
+            QStringLiteral("UPDATE Archive SET CRE_BankAccountNr = 'CH6900700110001234567' "
+                           "WHERE PAY_Id = 102;"));
+    execSql(
+        db.Database()->handle(),
+        QStringLiteral("UPDATE Archive SET CRE_PostAccountNr = '80-3456-1' WHERE PAY_Id = 101;"));
+    frmEditPayments w;
+    w.Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        int tab;
+        long id;
+        const char* column;
+        const char* text;
+    } cases[] = {
+        {0, 3, "10", "CH75 0076 7000 1234 5678 9"},
+        {0, 4, "10", "DE89 3704 0044 0532 0130 00"},
+        {0, 1, "10", "01-2345-1"},
+        {1, 2, "8", "CH69 0070 0110 0012 3456 7"},
+        {1, 1, "8", "01-2345-1"},
+        {3, 102, "CREACCOUNTNR", "CH69 0070 0110 0012 3456 7"},
+        {3, 101, "CREACCOUNTNR", "80-3456-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tab << ' ' << c.id);
+        w.tabPayEdit()->setCurrentIndex(c.tab);
+        ListGrid* grid = w.grid(c.tab);
+        auto& rs = w.recordset(c.tab);
+        ASSERT_TRUE(rs);
+        const QString key = QStringLiteral("PAY_Id");
+        int row = -1;
+        for (int r = 0; r < grid->Rows(); ++r) {
+            rs->SetBookmark(grid->listModel()->bookmark(r));
+            if (rs->Value(key).toLong() == c.id)
+                row = r;
+        }
+        ASSERT_GE(row, 0);
+        bool numeric = false;
+        int column = QString::fromLatin1(c.column).toInt(&numeric);
+        if (!numeric)
+            column = grid->ColumnIndex(QString::fromLatin1(c.column));
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(grid->listModel()->index(row, column).data().toString(),
+                  QString::fromUtf8(c.text));
+    }
+}

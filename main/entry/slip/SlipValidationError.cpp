@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "modCheck.h"
 #include "modResourceString.h"
 
 #include <QWidget>
@@ -31,10 +32,35 @@ void RaiseSlipValidationError(long vlngNumber) {
     throw AppError(vlngNumber);
 }
 
+void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount,
+                              QWidget* focus) {
+    const QString code = vstrCurrencyCode.trimmed().toUpper();
+    if (!modCheck::AmountBeyondLimit(code, vcurAmount))
+        return;
+    if (code == QLatin1String("CHF"))
+        throw CheckFailed(AmountAboveChfLimit, 1720, focus);
+    throw CheckFailed(AmountAboveForeignLimit, 1731, focus);
+}
+
+void RequireCheckedAccount(const QString& vstrAccount, int vintStoredLength, QWidget* focus) {
+    if (!modCheck::AccountBoxPasses(vstrAccount, vintStoredLength))
+        throw CheckFailed(AccountFailsCheck, modCheck::MsgBadAccountNumber, focus);
+}
+
+void RequireBIC(const QString& vstrCode, QWidget* focus) {
+    if (!modCheck::IsBIC(vstrCode))
+        throw CheckFailed(SwiftCodeShape, 22169, focus);
+}
+
 bool RunSlipValidation(const std::function<void()>& checks, const QList<Entry>& table) {
     try {
         checks();
         return true;
+    } catch (const CheckFailed& e) {
+        showIncomplete(modResourceString::GetResText(e.MessageId));
+        if (e.Focus)
+            e.Focus->setFocus(Qt::OtherFocusReason);
+        return false;
     } catch (const AppError& e) {
         for (const Entry& entry : table) {
             if (entry.Number != e.Number)

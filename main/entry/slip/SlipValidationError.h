@@ -6,7 +6,11 @@
 // the slip does not map, or any other error, shows the box with an empty text, moves no focus
 // and gives False. When every check passes the result is True.
 
+#include "AppError.h"
+#include "Currency.h"
+
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +36,10 @@ enum Number : long {
     AccountNr = 4016,                  // account number (foreign)
     AccountNrOrService = 4020,         // bank or postal account; foreign: service not offered
     CurrencyNotOffered = 4022,         // payment currency not offered
+    AmountAboveChfLimit = 4030,        // every slip: amount in francs reaches the limit
+    AmountAboveForeignLimit = 4031,    // every slip: amount in another currency reaches it
+    AccountFailsCheck = 4032,          // every slip: an account fails its check digits
+    SwiftCodeShape = 4033,             // every slip: a code that is no BIC
 };
 
 // Raises the number from inside the checks (as AppError with that number).
@@ -44,6 +52,25 @@ struct Entry {
     int16_t MessageId = 0;
     QWidget* Focus = nullptr;
 };
+
+// What every slip asks of the values it saves, whatever its own checks: a payment stays below
+// the amount limit of its currency (AmountAboveChfLimit, AmountAboveForeignLimit), an account
+// passes the check it carries and fits its column as stored (AccountFailsCheck), a code that
+// names a bank is a BIC (SwiftCodeShape). A failure carries its message and the box to focus,
+// so the slip needs no entry of its own for it.
+class CheckFailed : public AppError {
+public:
+    CheckFailed(long number, int16_t messageId, QWidget* focus)
+        : AppError(number), MessageId(messageId), Focus(focus) {}
+    int16_t MessageId;
+    QPointer<QWidget> Focus;
+};
+void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount, QWidget* focus);
+// The width of the column a creditor's bank account is stored in (CRE_BankAccountNr).
+constexpr int CreditorAccountLength = 35;
+// The account as the box holds it; storedLength is the width of the column it is stored in.
+void RequireCheckedAccount(const QString& vstrAccount, int vintStoredLength, QWidget* focus);
+void RequireBIC(const QString& vstrCode, QWidget* focus);
 
 // Runs the checks and reports the first failure as described above.
 bool RunSlipValidation(const std::function<void()>& checks, const QList<Entry>& table);

@@ -74,6 +74,10 @@ QString FormatIBAN(const QString& vstrText);
 // The one form in which an IBAN is stored and compared: a valid IBAN without blanks, in
 // capitals, however it was typed or read; any other text unchanged.
 QString PlainIBAN(const QString& vstrText);
+// A bank's BIC (SWIFT code), blanks around it ignored: four letters for the bank, two for its
+// country, two letters or digits for its place and optionally three more for a branch, all in
+// capitals.
+bool IsBIC(const QString& vstrText);
 // "PP-N-C" as a postal account is written: digits around exactly two dashes, two before the
 // first, at most six between, one after the last.
 bool LooksLikePostAccount(const QString& vstrAccount);
@@ -81,6 +85,15 @@ bool LooksLikePostAccount(const QString& vstrAccount);
 // ESR participant ("PP-N-C") its check digit. Other accounts (a bank's own numbers) carry no
 // check the program knows.
 bool AccountPassesCheck(const QString& vstrAccount);
+
+// The longest text a box for an account stored in vintStoredLength characters takes: an IBAN of
+// that length in groups of four, as people type it.
+constexpr int AccountBoxLength(int vintStoredLength) {
+    return vintStoredLength + (vintStoredLength - 1) / 4;
+}
+// What an account box holds may be stored: it passes the check it carries (AccountPassesCheck)
+// and, in the form it is stored in (PlainIBAN, blanks around it left out), fits the column.
+bool AccountBoxPasses(const QString& vstrAccount, int vintStoredLength);
 
 // ---- Key filters (key codes are character codes; 0 cancels the key) ----
 

@@ -1,5 +1,5 @@
-// IBANs: their check and the forms in which they are shown and stored. A library of its own,
-// below the database, so that the upgrade of stored rows applies the same rule.
+// IBANs: their check and the forms in which they are shown and stored; the shape of a BIC. A
+// library of its own, below the database, so that the upgrade of stored rows applies the same rule.
 
 #include "modCheck.h"
 
@@ -61,6 +61,18 @@ QString FormatIBAN(const QString& vstrText) {
 
 QString PlainIBAN(const QString& vstrText) {
     return IsIBAN(vstrText) ? compactUpper(vstrText) : vstrText;
+}
+
+bool IsBIC(const QString& vstrText) {
+    const QString bic = vstrText.trimmed();
+    if (bic.size() != 8 && bic.size() != 11)
+        return false;
+    for (qsizetype i = 0; i < bic.size(); ++i) {
+        const QChar c = bic.at(i);
+        if (i < 6 ? !ibanLetter(c) : !(ibanLetter(c) || ibanDigit(c)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace modCheck

@@ -181,4 +181,9 @@ bool AccountPassesCheck(const QString& vstrAccount) {
     return true;
 }
 
+bool AccountBoxPasses(const QString& vstrAccount, int vintStoredLength) {
+    const QString account = vstrAccount.trimmed();
+    return AccountPassesCheck(account) && PlainIBAN(account).size() <= vintStoredLength;
+}
+
 } // namespace modCheck

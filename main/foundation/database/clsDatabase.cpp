@@ -65,7 +65,35 @@ constexpr std::pair<const char*, const char*> kIbanColumns[] = {
     {"Archive", "CRE_BankAccountNr"},
 };
 
-void plainStoredIBANs(sqlite3* db) {
+void upgradeSchema(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int revision = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        revision = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    // 0: no database of ours (a file being converted or checked); later ones are left alone.
+    if (revision < 1 || revision >= DbResources::kSchemaRevision)
+        return;
+    const QString steps = DbResources::upgradeSql(revision);
+    if (steps.isEmpty())
+        return;
+    try {
+        runScript(db, QStringLiteral("BEGIN IMMEDIATE;\n") + steps);
+        if (revision < 3)
+            clsDatabase::PlainStoredIBANs(db);
+        runScript(db, QStringLiteral("COMMIT;\n"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+#endif
+
+} // namespace
+
+#ifdef QL_HAVE_DBRESOURCES
+void clsDatabase::PlainStoredIBANs(sqlite3* db) {
     for (const auto& [table, column] : kIbanColumns) {
         // Only rows with a blank or a small letter can differ from their plain form.
         const QString select = QStringLiteral("SELECT rowid, %2 FROM %1 WHERE instr(%2, ' ') > 0 "
@@ -104,33 +132,7 @@ void plainStoredIBANs(sqlite3* db) {
         }
     }
 }
-
-void upgradeSchema(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    int revision = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        revision = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    // 0: no database of ours (a file being converted or checked); later ones are left alone.
-    if (revision < 1 || revision >= DbResources::kSchemaRevision)
-        return;
-    const QString steps = DbResources::upgradeSql(revision);
-    if (steps.isEmpty())
-        return;
-    try {
-        runScript(db, QStringLiteral("BEGIN IMMEDIATE;\n") + steps);
-        if (revision < 3)
-            plainStoredIBANs(db);
-        runScript(db, QStringLiteral("COMMIT;\n"));
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
 #endif
-
-} // namespace
 
 clsDatabase::clsDatabase() = default;
 

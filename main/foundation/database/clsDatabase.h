@@ -14,6 +14,7 @@
 class JetDatabase;
 class JetRecordset;
 class JetWorkspace;
+struct sqlite3;
 
 class clsDatabase {
 public:
@@ -22,6 +23,12 @@ public:
     ~clsDatabase();
     clsDatabase(const clsDatabase&) = delete;
     clsDatabase& operator=(const clsDatabase&) = delete;
+
+    // Every IBAN the database stores (creditors', debit accounts', archived payments') given the
+    // one form in which the program stores and compares it, without blanks and in capitals;
+    // any other text stays. The upgrade of an older revision runs it once, and so does the end
+    // of a conversion. It runs in the caller's transaction and throws JetError.
+    static void PlainStoredIBANs(sqlite3* db);
 
     long LastError() const { return m_lastError; }
     QString LastErrorDescription() const { return m_lastErrorDescription; }

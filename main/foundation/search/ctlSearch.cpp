@@ -87,6 +87,10 @@ int ctlSearch::timerInterval() {
 
 QString ctlSearch::SearchFieldFromSort(const QString& vstrSort) {
     QString field = vstrSort.trimmed();
+    // The first item ends at its direction or at the comma before the next item.
+    const qsizetype comma = field.indexOf(u',');
+    if (comma > 0)
+        field = field.left(comma).trimmed();
     const qsizetype blank = field.indexOf(u' ');
     if (blank > 0)
         field = field.left(blank);
@@ -266,29 +270,37 @@ void ctlSearch::search(const QString& text) {
     if (!m_recordset || !m_grid)
         return;
 
-    // The search field as the recordset names it, or the field that comes from a column of
-    // that name.
-    if (m_recordset->FieldIndex(m_searchField) < 0) {
-        QString found;
-        for (int i = 0; i < m_recordset->FieldCount(); ++i) {
-            if (m_recordset->column(i).sourceField == m_searchField) {
-                found = m_recordset->column(i).name;
-                break;
-            }
-        }
-        if (found.isEmpty()) {
-            QApplication::beep();
-            return;
-        }
-        m_searchField = found;
-    } else {
-        m_searchField = m_recordset->column(m_recordset->FieldIndex(m_searchField)).name;
+    // A field as the recordset names it, or the field that comes from a column of that name;
+    // empty when the recordset has neither.
+    const auto resolve = [this](const QString& field) {
+        if (m_recordset->FieldIndex(field) >= 0)
+            return m_recordset->column(m_recordset->FieldIndex(field)).name;
+        for (int i = 0; i < m_recordset->FieldCount(); ++i)
+            if (m_recordset->column(i).sourceField == field)
+                return m_recordset->column(i).name;
+        return QString();
+    };
+    const QString requested = m_searchField;
+    const QString found = resolve(requested);
+    if (found.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    m_searchField = found;
+    // The lists show a creditor's account as its postal account or, without one, its bank
+    // account (an IBAN in groups): the search looks in both.
+    QString criterion = LikeCriterion(m_searchField, text);
+    if (requested.compare(QLatin1String("CRE_PostAccountNr"), Qt::CaseInsensitive) == 0) {
+        const QString bank = resolve(QStringLiteral("CRE_BankAccountNr"));
+        if (!bank.isEmpty())
+            criterion =
+                u'(' + criterion + QStringLiteral(" OR ") + LikeCriterion(bank, text) + u')';
     }
 
     {
         ScopedWaitCursor wait;
         try {
-            m_recordset->FindFirst(LikeCriterion(m_searchField, text));
+            m_recordset->FindFirst(criterion);
             if (!m_recordset->NoMatch()) {
                 const long row = m_recordset->AbsolutePosition();
                 QAbstractItemModel* model = m_grid->model();

@@ -810,3 +810,53 @@ TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
         EXPECT_EQ(rs->Value(0).toString(), QString::fromLatin1(name));
     }
 }
+
+// A bank named by its BIC in a DTA payment abroad (option A) or an EZAG payment to a bank account
+// at home (27) or abroad (37): a code of another shape would be stored as a bank.
+TEST_F(DamagedFilesTest, ABankNamedByItsBICHasTheShapeOfABIC) {
+    const auto dta = [](int n, const QByteArray& bic) -> QByteArray {
+        return withFields(euro830(n, "100,00"), {{259, "A"}, {260, "/C/"}, {284, bic}});
+    };
+    const auto ezag = [](int n, const QByteArray& type, const QByteArray& bic) -> QByteArray {
+        const QByteArray account =
+            type == "27" ? "CH9300762011623852957" : "DE89370400440532013000";
+        return withFields(bankPayment(n, type, account), {{73, bic.leftJustified(15, ' ')}});
+    };
+    const QByteArray p1 = payment827(1), e1 = paymentRecord(1);
+    const auto bicRefused = [](int record, const char* bic) {
+        return QStringLiteral("Record %1 of the file: the field \"SWIFT address\" holds \"%2\", "
+                              "which the layout does not allow there.")
+            .arg(record)
+            .arg(QLatin1String(bic));
+    };
+    check(closedDTA(p1 + dta(2, "DEUTDEFF") + dta(3, "BNPAFRPPXXX")),
+          {{"DTA: a digit in the country", closedDTA(p1 + dta(2, "DEUT1EFF")),
+            bicRefused(2, "DEUT1EFF")},
+           {"DTA: no place", closedDTA(p1 + dta(2, "DEUTDE")), bicRefused(2, "DEUTDE")},
+           {"DTA: a digit in the country, with a branch", closedDTA(p1 + dta(2, "BNPA1RPPXXX")),
+            bicRefused(2, "BNPA1RPPXXX")},
+           {"DTA: country only", closedDTA(p1 + dta(2, "BNPAFR")), bicRefused(2, "BNPAFR")},
+           {"DTA: a code beyond eleven characters", closedDTA(p1 + dta(2, "DEUTDEFF500XY")),
+            bicRefused(2, "DEUTDEFF500XY")}});
+    check(
+        closedGroup({e1, ezag(2, "27", "UBSWCHZH80A"), ezag(3, "37", "DEUTDEFF")}),
+        {{"EZAG 27: a digit in the country", closedGroup({e1, ezag(2, "27", "DEUT1EFF")}),
+          bicRefused(3, "DEUT1EFF")},
+         {"EZAG 27: country only", closedGroup({e1, ezag(2, "27", "BNPAFR")}),
+          bicRefused(3, "BNPAFR")},
+         {"EZAG 37: no place", closedGroup({e1, ezag(2, "37", "DEUTDE")}), bicRefused(3, "DEUTDE")},
+         {"EZAG 37: a digit in the country, with a branch",
+          closedGroup({e1, ezag(2, "37", "BNPA1RPPXXX")}), bicRefused(3, "BNPA1RPPXXX")}});
+    // The sound codes of the EZAG file became banks as they were written (a DTA payment names
+    // a bank it knows by its code; it adds none without a name).
+    sqlite3* c = testDb.openConnection();
+    for (const char* bic : {"DEUTDEFF", "UBSWCHZH80A"}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c, "SELECT COUNT(*) FROM Banks WHERE BNK_SWIFT=?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, bic, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 1) << bic;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(c);
+}

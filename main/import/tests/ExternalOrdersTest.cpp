@@ -255,7 +255,7 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
         {"unknown debit account",
          dtaFile(dtaPayment(1) +
                  QByteArray(dtaPayment(2)).replace(69, 21, "CH9999999999999999999")),
-         QStringLiteral("The debit account CH9999999999999999999 hat")},
+         QStringLiteral("The debit account CH9999999999999999999 has")},
         {"postal debit account in a bank file",
          dtaFile(QByteArray(dtaPayment(1)).replace(69, 21, "80-12345-6           ")),
          QStringLiteral("The payments of the debit account 80-12345-6")},

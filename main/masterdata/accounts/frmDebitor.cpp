@@ -74,6 +74,9 @@ QString descriptionColumn() {
     }
 }
 
+// The width of the column a debit account is stored in (DEB_AccountNr).
+constexpr int kDebitAccountLength = 24;
+
 QLineEdit* addBox(QWidget* parent, const char* name, int maxLength) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -192,7 +195,10 @@ void frmDebitor::build() {
     m_lblContract->hide();
     account->addWidget(m_lblContract, 0, 0, 1, 3);
     account->addWidget(label(m_fraAccount, "lblDEB_AccountNr"), 1, 0);
-    account->addWidget(addBox(m_fraAccount, "txtDEB_AccountNr", 24), 1, 1, 1, 2);
+    // An IBAN of the column's 24 characters, typed in groups of four, fits whole.
+    account->addWidget(
+        addBox(m_fraAccount, "txtDEB_AccountNr", modCheck::AccountBoxLength(kDebitAccountLength)),
+        1, 1, 1, 2);
     account->addWidget(label(m_fraAccount, "lblCurrency"), 2, 0);
     m_currency = new QComboBox(m_fraAccount);
     m_currency->setObjectName(QStringLiteral("cbosCurrency"));
@@ -712,10 +718,10 @@ bool frmDebitor::ValidateESRNr() {
         return true;
     }
     // The user learns which box and what a participant number looks like.
-    MQLGlobal::ShowMessage(debitorRes(modCheck::MsgDataIncomplete),
-                           debitorRes(MsgBadParticipantNr).replace(QStringLiteral("%1"),
-                                                                    box->text().trimmed()),
-                           MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
+    MQLGlobal::ShowMessage(
+        debitorRes(modCheck::MsgDataIncomplete),
+        debitorRes(MsgBadParticipantNr).replace(QStringLiteral("%1"), box->text().trimmed()),
+        MQLGlobal::vbInformation, MQLGlobal::vbOKOnly);
     box->setFocus();
     return false;
 }
@@ -733,6 +739,9 @@ bool frmDebitor::ValidateBankAccount() {
         return false;
     if (empty("txtDEB_AccountNr"))
         return incomplete(1723, Box("txtDEB_AccountNr"));
+    // The account as the payment files check it, stored whole.
+    if (!modCheck::AccountBoxPasses(Box("txtDEB_AccountNr")->text(), kDebitAccountLength))
+        return incomplete(modCheck::MsgBadAccountNumber, Box("txtDEB_AccountNr"));
     if (empty("txtDEB_Name"))
         return incomplete(1738, Box("txtDEB_Name"));
     if (!ValidateLocation(Box("txtDEB_Location"), 1737))

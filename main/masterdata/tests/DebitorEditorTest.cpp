@@ -37,7 +37,7 @@ void type(frmDebitor& w, const char* box, const char* text) {
 // A bank debit account complete enough to save: bank, account, holder and place.
 void enterNewBankAccount(frmDebitor& w) {
     type(w, "txtBNK_ClearingNr", "230");
-    type(w, "txtDEB_AccountNr", "CH77");
+    type(w, "txtDEB_AccountNr", "CH4700230000123456789");
     type(w, "txtDEB_Name", "Muster AG");
     type(w, "txtDEB_Location", "3011 Bern");
 }
@@ -65,7 +65,7 @@ TEST(DebitorEditor, BankChecksFireInOrderWithTheirMessagesAndFocus) {
         {"txtBNK_ClearingNr", "4711", 1725, "txtBNK_Name"},
         {"txtBNK_Name", "Seebank", 1724, "txtBNK_Location"},
         {"txtBNK_Location", "Seedorf", 1723, "txtDEB_AccountNr"},
-        {"txtDEB_AccountNr", "CH12 3456", 1738, "txtDEB_Name"},
+        {"txtDEB_AccountNr", "CH4700230000123456789", 1738, "txtDEB_Name"},
         {"txtDEB_Name", "Muster AG", 1737, "txtDEB_Location"},
         {"txtDEB_Location", "Nirgendwo", kBadParticipant, "txtDEB_ESRNr"},
     };
@@ -141,7 +141,7 @@ TEST(DebitorEditor, AZipOnlyPlaceIsCompletedAndStopsTheSaveOnce) {
     w.show();
     type(w, "txtBNK_ClearingNr", "700");
     // A known clearing number fills the bank from the table before the checks.
-    type(w, "txtDEB_AccountNr", "CH55");
+    type(w, "txtDEB_AccountNr", "CH4700230000123456789");
     type(w, "txtDEB_Name", "Muster AG");
     type(w, "txtDEB_Location", "8800");
     {
@@ -346,5 +346,60 @@ TEST(DebitorEditorScreenshot, BankAndPostalAccountsInEveryLanguage) {
             post.Load(accountsOn(s, 1), 2, false);
             accountstest::screenshot(&post, QStringLiteral("frmDebitor_post_%1.png").arg(letter));
         }
+    }
+}
+
+// Accounts > Add takes a grouped IBAN whole, typed key by key, and stores it plain; a text meant
+// as an IBAN that fails its check is refused as the payment files would refuse it.
+TEST(DebitorEditor, TheAccountBoxTakesAGroupedIBANWholeAndRefusesOneFailingItsCheck) {
+    const struct {
+        const char* typed;
+        const char* stored; // nullptr: refused with message 1476
+    } cases[] = {
+        {"CH28 0023 0000 1111 2222 3", "CH2800230000111122223"},
+        {"ch28 0023 0000 1111 2222 3", "CH2800230000111122223"},
+        {"CH2800230000111122223", "CH2800230000111122223"},
+        {"0230-123456.01", "0230-123456.01"}, // a bank's own numbering: no check known
+        {"ch97 0023 0000 9876 5432 1", nullptr},
+        {"CH28 0023 0000 1111 2222", nullptr}, // the last digit missing
+        {"CH28 0023 0000 1111 2222 4", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Session s;
+        frmDebitor w;
+        std::shared_ptr<JetRecordset> none;
+        w.Load(none, 0, false);
+        w.show();
+        enterNewBankAccount(w);
+        QLineEdit* box = w.Box("txtDEB_AccountNr");
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        const QString before = s.value(QStringLiteral("SELECT count(*) FROM Debitors;"));
+        ScopedMessageAnswers answers;
+        if (!c.stored) {
+            EXPECT_FALSE(w.Confirm());
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1476));
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(s.value(QStringLiteral("SELECT count(*) FROM Debitors;")), before);
+            continue;
+        }
+        if (QString::fromUtf8(c.typed).contains(u' ')) {
+            // The grouped IBAN shows whole in the box.
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()),
+                      box->contentsRect().width() - 4);
+            accountstest::screenshot(&w, QStringLiteral("frmDebitor_grouped_iban.png"));
+            w.show();
+        }
+        EXPECT_TRUE(w.Confirm());
+        for (const auto& shown : answers.requests())
+            ADD_FAILURE() << shown.prompt.toStdString();
+        EXPECT_EQ(s.value(QStringLiteral("SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id=") +
+                          QString::number(w.SavedDebitorId())),
+                  QString::fromUtf8(c.stored));
     }
 }

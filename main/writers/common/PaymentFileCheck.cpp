@@ -13,6 +13,24 @@ void RequireCents(Currency vcurAmount, const QString& vstrPayee) {
                                  {vcurAmount.toString(), vstrPayee}));
 }
 
+void RequirePayableAmount(const QString& vstrCurrencyCode, Currency vcurAmount,
+                          const QString& vstrPayee) {
+    const QString amount = vcurAmount.toFixed(2);
+    if (vcurAmount.isNegative() || vcurAmount.isZero())
+        throw AppError(0, writerText(22167,
+                                     "The amount %1 of the payment to %2 is zero or negative; the "
+                                     "program does not read such a file, and the bank would "
+                                     "refuse it.",
+                                     {amount, vstrPayee}));
+    const QString code = vstrCurrencyCode.trimmed().toUpper();
+    if (modCheck::AmountBeyondLimit(code, vcurAmount))
+        throw AppError(0, writerText(22168,
+                                     "The amount %1 %2 of the payment to %3 reaches the largest "
+                                     "amount a payment may have; the program does not read such a "
+                                     "file, and the bank would refuse it.",
+                                     {code, amount, vstrPayee}));
+}
+
 namespace {
 
 // The debit account is the client's own: the message says which of the two failed.

@@ -10,6 +10,11 @@
 // Throws AppError naming the amount and the payee when the amount has more than two decimals.
 void RequireCents(Currency vcurAmount, const QString& vstrPayee);
 
+// Throws AppError naming the amount and the payee when the program's own import would refuse
+// the amount: zero or below, or at the limit of its currency (the code the file names with it).
+void RequirePayableAmount(const QString& vstrCurrencyCode, Currency vcurAmount,
+                          const QString& vstrPayee);
+
 // Throws AppError naming the account and the payee when the account fails the check it carries
 // (an IBAN its modulo 97, a postal account its check digit). Returns the account.
 const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& vstrPayee);

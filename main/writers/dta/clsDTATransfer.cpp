@@ -284,6 +284,7 @@ QString clsDTATransfer::account(Column which) {
 
 void clsDTATransfer::SetMoney(const QDateTime& valuta, Currency amount) {
     RequireCents(amount, payee());
+    RequirePayableAmount(text(PAY_CurrencyCode), amount, payee());
     m_builder->Money(valuta, text(PAY_CurrencyCode), amount, Currency());
 }
 

@@ -324,8 +324,9 @@ QString clsEZAGTransfer::account(std::string_view name) {
     return RequireCheckedAccount(text(name), payee());
 }
 
-Currency clsEZAGTransfer::countAmount(Currency value) {
+Currency clsEZAGTransfer::countAmount(Currency value, const QString& currencyCode) {
     RequireCents(value, payee());
+    RequirePayableAmount(currencyCode, value, payee());
     m_total += value;
     return value;
 }
@@ -512,8 +513,8 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
     const int subType = int(column("PAY_SubType").toLong());
     const int type = subType == 143 ? 32 : subType == 142 ? 34 : 37;
     const bool inChf = flag("PAY_AmountInCHF");
-    const Currency shown =
-        countAmount(column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency());
+    const Currency shown = countAmount(
+        column(inChf ? "PAY_AmountCHF" : "PAY_AmountFC").toCurrency(), text("PAY_CurrencyCode"));
     paymentHead(type, false, text("PAY_CurrencyCode"), shown, text("PAY_CurrencyCodeRecipient"),
                 text("PAY_CountryCode"));
     if (type == 37) {
@@ -1000,8 +1001,13 @@ bool clsEZAGTransfer::Transfer(const QString& vstrTyped, int32_t vlOrderId,
                 break;
             }
             if (m_total >= MaxTotal) {
-                message = resText(ResMaxAmount, QStringLiteral("Maximum amount for the total of "
-                                                               "orders in one EPOR file reached"));
+                // The payment that reached the limit, so the user knows where to split.
+                message = writerText(
+                    20013, "Payment %1: %2",
+                    {column("PAY_Id").toString(),
+                     resText(ResMaxAmount, QStringLiteral("Maximum amount for the total of "
+                                                          "orders in one EPOR file reached")) +
+                         QStringLiteral(" (") + payee() + u')'});
                 fail(message);
                 result = false;
                 break;

@@ -133,9 +133,10 @@ private:
     void addressBlock(const char* prefix, bool secondLine = true);
     void lines(const QString& l1, const QString& l2, const QString& l3, const QString& l4);
     void communicationBlock();
-    // Refuses an amount with a third decimal, else adds it to the total, so the total record
-    // always equals the sum of the payment records.
-    Currency countAmount(Currency value);
+    // Refuses an amount with a third decimal or one the import would refuse (zero, below zero,
+    // at the limit of the currency the record names), else adds it to the total, so the total
+    // record always equals the sum of the payment records.
+    Currency countAmount(Currency value, const QString& currencyCode = QStringLiteral("CHF"));
 
     bool fail(const QString& description);
     void showCritical(const QString& prompt);

@@ -5,6 +5,7 @@
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
+#include "SlipValidationError.h"
 #include "modCheck.h"
 #include "modGlobalHelpers.h"
 #include "modResourceString.h"
@@ -222,6 +223,13 @@ bool BankSlipBase::runValidation(const std::function<bool()>& checks) {
     int number = 0;
     try {
         return checks();
+    } catch (const SlipValidationError::CheckFailed& e) {
+        MQLGlobal::ShowMessage(modResourceString::GetResText(TxtDataIncomplete),
+                               modResourceString::GetResText(e.MessageId), MQLGlobal::vbInformation,
+                               MQLGlobal::vbOKOnly);
+        if (e.Focus)
+            e.Focus->setFocus();
+        return false;
     } catch (const AppError& e) {
         number = int(e.Number);
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "SlipValidationError.h"
 #include "clsDatabase.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
@@ -64,7 +65,8 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
 
     addLabel(this, QStringLiteral("lblCreditor"), 60, 840, 1800, 240, true);
     txtCRE_AccountNr =
-        addBox(this, QStringLiteral("txtCRE_AccountNr"), 1710, 1020, 2565, 315, 35, true);
+        addBox(this, QStringLiteral("txtCRE_AccountNr"), 1710, 1020, 2565, 315,
+               modCheck::AccountBoxLength(SlipValidationError::CreditorAccountLength), true);
     lblCRE_AccountNr = addLabel(this, QStringLiteral("lblCRE_AccountNr"), 60, 1080, 1600, 240);
     QFrame* picCRE = addPanel(this, QStringLiteral("picCRE"), 1710, 1380, 2565, 1185, true);
     const int tops[4] = {0, 285, 570, 855};
@@ -629,6 +631,9 @@ bool ctlAUS::ValidatePayment() {
                     throw AppError(modBankSlips::ErrAccountNr);
                 if (empty)
                     LookupCreditor(true);
+                // On the postal service the clearing-number box holds the bank's SWIFT code.
+                if (m_subType == 144 && !txtBNK_ClearingNr->text().trimmed().isEmpty())
+                    SlipValidationError::RequireBIC(txtBNK_ClearingNr->text(), txtBNK_ClearingNr);
                 if (txtBNK_Name->text().trimmed().isEmpty())
                     throw AppError(modBankSlips::ErrBankName);
                 if (txtBNK_Location->text().trimmed().isEmpty())
@@ -662,6 +667,7 @@ bool ctlAUS::ValidatePayment() {
             if (chkSWIFT->isChecked()) {
                 if (txtBNK_SWIFT->text().trimmed().size() < 8)
                     throw AppError(modBankSlips::ErrSwift);
+                SlipValidationError::RequireBIC(txtBNK_SWIFT->text(), txtBNK_SWIFT);
             } else {
                 if (txtBNK_Name->text().trimmed().isEmpty())
                     throw AppError(modBankSlips::ErrBankName);
@@ -669,6 +675,10 @@ bool ctlAUS::ValidatePayment() {
                     throw AppError(modBankSlips::ErrBankLocation);
             }
         }
+        if (!account.isEmpty())
+            SlipValidationError::RequireCheckedAccount(txtCRE_AccountNr->text(),
+                                                       SlipValidationError::CreditorAccountLength,
+                                                       txtCRE_AccountNr);
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);
         if (txtCRE_Location->text().trimmed().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "JetRecordset.h"
+#include "SlipValidationError.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
 #include "modCheckZipCity.h"
@@ -170,6 +171,8 @@ bool ctlBAC::ValidatePayment() {
         FormatAmountBox();
         if (modBankSlips::AmountMissingOrWrong(txtPAY_Amount->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
+        SlipValidationError::RequireAmountWithinLimit(
+            code, modCheck::AmountValue(Variant(txtPAY_Amount->text())), txtPAY_Amount);
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);
         const QString before = txtCRE_Location->text();

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
+#include "SlipValidationError.h"
 #include "frmBankList.h"
 #include "modBankSlips.h"
 #include "modCheck.h"
@@ -343,15 +344,24 @@ void ctlBANK::checkZipCity(QLineEdit* box, int error) {
 
 bool ctlBANK::ValidatePayment() {
     return runValidation([this]() -> bool {
+        // A stored payment to a bank named by its SWIFT code holds the code in this box.
+        if (m_variant == 72)
+            SlipValidationError::RequireBIC(txtBNK_ClearingNr->text(), txtBNK_ClearingNr);
         if (m_clearingChanged) {
             FindBankByClearingNr(txtBNK_ClearingNr->text());
             m_clearingChanged = false;
         }
         if (modBankSlips::AmountMissingOrWrong(txtPAY_AmountCHF->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
+        SlipValidationError::RequireAmountWithinLimit(
+            QStringLiteral("CHF"), modCheck::AmountValue(Variant(txtPAY_AmountCHF->text())),
+            txtPAY_AmountCHF);
         const QString account = accountNr(txtCRE_BankAccountNr);
         if (account.isEmpty())
             throw AppError(modBankSlips::ErrAccountOrService);
+        SlipValidationError::RequireCheckedAccount(txtCRE_BankAccountNr->text(),
+                                                   SlipValidationError::CreditorAccountLength,
+                                                   txtCRE_BankAccountNr);
         if (txtCRE_Name->text().trimmed().isEmpty() &&
             txtCRE_Address1->text().trimmed().isEmpty() &&
             txtCRE_Address2->text().trimmed().isEmpty() &&

@@ -318,6 +318,8 @@ bool ctlPaybillBlue::ValidatePayment() {
                     PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
                 if (!amount || amount->isZero())
                     SlipValidationError::RaiseSlipValidationError(4000);
+                SlipValidationError::RequireAmountWithinLimit(QStringLiteral("CHF"), *amount,
+                                                              txtPAY_AmountCHF);
             }
             if (!modCheck::ValidatePostAccountBox(txtCRE_PostAccountNr, modCheck::ModeEsrSlip)) {
                 txtCRE_PostAccountNr->setFocus(Qt::OtherFocusReason);

@@ -473,7 +473,13 @@ bool ctlPaybillRed::ValidatePayment() {
                     PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
                 if (!amount || amount->isZero())
                     SlipValidationError::RaiseSlipValidationError(4000);
+                SlipValidationError::RequireAmountWithinLimit(QStringLiteral("CHF"), *amount,
+                                                              txtPAY_AmountCHF);
             }
+            if (!blank(txtCRE_BankAccountNr))
+                SlipValidationError::RequireCheckedAccount(
+                    txtCRE_BankAccountNr->text(), SlipValidationError::CreditorAccountLength,
+                    txtCRE_BankAccountNr);
             if (!txtCRE_PostAccountNr->text().isEmpty()) {
                 if (!modCheck::ValidatePostAccountBox(txtCRE_PostAccountNr,
                                                       modCheck::ModeGreenSlip))

@@ -256,6 +256,8 @@ bool ctlZA::ValidatePayment() {
             const auto amount = modCheck::ReadAmountText(txtAmount->text());
             if (!amount || (!mblnIsPTM && amount->isZero()))
                 SlipValidationError::RaiseSlipValidationError(4000);
+            SlipValidationError::RequireAmountWithinLimit(QStringLiteral("CHF"), *amount,
+                                                          txtAmount);
             if (txtCRE_Name->text().trimmed().isEmpty())
                 SlipValidationError::RaiseSlipValidationError(4001);
             if (zipCompletionChanged(txtCRE_Location))

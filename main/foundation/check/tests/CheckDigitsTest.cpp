@@ -284,3 +284,31 @@ TEST(AccountCheck, AnAccountPassesTheCheckDigitsItCarries) {
     for (const auto& c : cases)
         EXPECT_EQ(AccountPassesCheck(QString::fromLatin1(c.account)), c.passes) << c.account;
 }
+
+TEST(BIC, FourLettersBankTwoLettersCountryTwoPlaceAndAnOptionalBranch) {
+    const struct {
+        const char* in;
+        bool valid;
+    } cases[] = {
+        {"DEUTDEFF", true},
+        {"BNPAFRPPXXX", true},
+        {"UBSWCHZH80A", true},
+        {"POFICHBE", true},
+        {"DEUTDE2H", true},   // a place of a digit and a letter
+        {" DEUTDEFF ", true}, // blanks around a typed code
+        {"DEUT1EFF", false},  // a digit in the country
+        {"BNPA1RPPXXX", false},
+        {"DEUTDE", false}, // country without a place
+        {"BNPAFR", false},
+        {"DEUTDEFF5", false}, // nine and ten characters: no branch of one or two
+        {"DEUTDEFF50", false},
+        {"DEUTDEFF5000", false},
+        {"DEU1DEFF", false}, // a digit in the bank's letters
+        {"DEUT DEFF", false},
+        {"deutdeff", false}, // a BIC is written in capitals
+        {"DEUTDEFF-XX", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsBIC(QString::fromLatin1(c.in)), c.valid) << c.in;
+}

@@ -195,6 +195,45 @@ TEST_F(SearchWindow, AnIbanIsFoundTypedAsTheListShowsItInGroupsOfFour) {
     EXPECT_EQ(selectedRow(), garage);
 }
 
+// The lists' account columns show a postal account or else the IBAN in groups, and sort by the
+// two fields: the strip looks in both, and finds an IBAN in every form it is typed.
+TEST_F(SearchWindow, AnAccountColumnFindsPostalAccountsAndIBANsInEveryForm) {
+    const auto rowOf = [this](const char* name) {
+        return int(names.indexOf(QString::fromUtf8(name)));
+    };
+    const int garage = rowOf("Garage Zürichsee"), supplier = rowOf("Lieferant GmbH");
+    ASSERT_GE(garage, 0);
+    ASSERT_GE(supplier, 0);
+    const int postal = rowOf("Elektrizitätswerk"); // postal account 01-2345-1
+    ASSERT_GE(postal, 0);
+    // The sort texts of the account columns of the lists.
+    for (const char* sort :
+         {"CRE_PostAccountNr, CRE_BankAccountNr", "CRE_PostAccountNr Asc, CRE_BankAccountNr Asc"}) {
+        const struct {
+            const char* typed;
+            int row;
+        } cases[] = {
+            {"CH93 0076 2", garage},
+            {"CH93 0076 2011 6238 5295 7", garage},
+            {"CH9300762011623852957", garage},
+            {"ch93 0076", garage},
+            {"ch930076", garage},
+            {"DE89 3704 0044", supplier},
+            {"de89370400440532013000", supplier},
+            {"01-", postal},
+        };
+        ctlSearch* search = open('c', QString::fromLatin1(sort));
+        ASSERT_NE(search, nullptr);
+        for (const auto& c : cases) {
+            grid->clearSelection();
+            search->textBox()->setText(QString::fromLatin1(c.typed));
+            EXPECT_EQ(selectedRow(), c.row) << sort << ": " << c.typed;
+        }
+        search->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SearchWindow, EscAndEnterCloseTheStripWithoutPressingTheButtons) {
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(int(key));
@@ -312,6 +351,9 @@ TEST(SearchText, FieldFromSortAndLiteralCriterion) {
         {"CRE_Name Desc, CRE_City Asc", "CRE_Name"},
         {"ZIP_City", "ZIP_City"},
         {".Odd", ".Odd"},
+        // a list of fields without directions, as the lists' sort texts are written
+        {"CRE_PostAccountNr, CRE_BankAccountNr", "CRE_PostAccountNr"},
+        {"Banks.BNK_Name,Banks.BNK_Address1", "BNK_Name"},
     };
     for (const auto& c : sorts)
         EXPECT_EQ(ctlSearch::SearchFieldFromSort(QString::fromLatin1(c.sort)),

@@ -345,3 +345,29 @@ TEST(ResourceString, ACaptionWithItsColonFollowsTheLanguage) {
     EXPECT_TRUE(frenchtypography::Faults(WithColon(GetResText(1070))).isEmpty());
     SetLanguage(LanguageGerman);
 }
+
+TEST(ResourceString, EnglishTextsKeepClearOfKnownSlips) {
+    // Each row a slip once found in the messages of the import; none may come back anywhere.
+    const struct {
+        const char* wrong;
+        const char* right;
+    } slips[] = {
+        {"hat not been", "has not been"},
+        {"readed", "read"},
+        {"a incorrect", "an incorrect"},
+    };
+    const StringTableData& t = qlLinkedStringTable;
+    int checked = 0;
+    for (std::size_t i = 0; i < t.count; ++i) {
+        const int id = t.entries[i].id;
+        if (id < 3 * t.blockSize || (id >= t.blockSize * 4 && id < 20001 + 3 * t.blockSize))
+            continue;
+        const QString english = QString::fromUtf8(t.entries[i].utf8);
+        ++checked;
+        for (const auto& s : slips)
+            EXPECT_FALSE(english.contains(QLatin1String(s.wrong), Qt::CaseInsensitive))
+                << id - 3 * t.blockSize << ": \"" << s.wrong << "\" where \"" << s.right
+                << "\" is meant: " << english.toStdString();
+    }
+    EXPECT_GT(checked, 1000);
+}

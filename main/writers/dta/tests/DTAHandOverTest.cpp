@@ -147,12 +147,14 @@ TEST(DTAHandOver, TotalEqualsTheAmountsAsTheRecordsShowThem) {
          "UPDATE Payments SET PAY_AmountCHF = 999999999.99 WHERE PAY_Id = 103;"
          "UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104;",
          "101000000435,830"},
-        // A cheque that brings the total to the largest its 16 characters hold (its cents on
-        // another payment: a stored double this large holds no exact cents).
-        {"largest total that fits",
-         "UPDATE Payments SET PAY_AmountCHF = 999999997375 WHERE PAY_Id = 105;"
-         "UPDATE Payments SET PAY_AmountCHF = 100.07 WHERE PAY_Id = 102;",
-         "999999999999,990"},
+        // The largest total payments below their limits make: a cheque and a payment abroad
+        // just below the limit of another currency, and francs just below theirs.
+        {"largest total the limits allow",
+         "UPDATE Payments SET PAY_AmountCHF = 999999999.99 WHERE PAY_Id = 103;"
+         "UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104;"
+         "UPDATE Payments SET PAY_AmountInCHF = 0, PAY_AmountFC = 99999999999.99, "
+         "PAY_CurrencyCode = 'USD' WHERE PAY_Id = 105;",
+         "201000000390,320"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +171,9 @@ TEST(DTAHandOver, TotalEqualsTheAmountsAsTheRecordsShowThem) {
     }
 }
 
+// A row refused for an amount at the limit of a payment; its value is what the message holds.
+constexpr int kLimit = 22168;
+
 TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
     ScopedMessageAnswers answers;
     struct Case {
@@ -178,18 +183,20 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
         const char* value;
         int width;
     };
+    // An amount fields are as wide as the limits of a payment: one beyond its field is
+    // refused for its limit first, as the import would refuse it, naming amount and currency.
     const Case cases[] = {
         {"a billion francs in TA 826",
          "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
          "PAY_Id = 101;",
-         20022, "1000000000,00", 12},
+         kLimit, "CHF 1000000000.00", 0},
         {"a billion francs in TA 827",
          "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE "
          "PAY_Id = 103;",
-         20022, "1000000000,00", 12},
+         kLimit, "CHF 1000000000.00", 0},
         {"foreign amount one digit too long",
-         "UPDATE Payments SET PAY_AmountFC = 100000000000 WHERE PAY_Id = 104;", 20022,
-         "100000000000,000", 15},
+         "UPDATE Payments SET PAY_AmountFC = 100000000000 WHERE PAY_Id = 104;", kLimit,
+         "EUR 100000000000.00", 0},
         {"22-character IBAN in the 21-character field of TA 830",
          "UPDATE Creditors SET CRE_BankAccountNr = 'DE89370400440532013000' WHERE CRE_Id = 4;",
          20020, "DE89370400440532013000", 21},
@@ -202,7 +209,7 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
         {"total beyond its 16 characters",
          "UPDATE Payments SET PAY_AmountCHF = 999999999999.99 WHERE PAY_Id = 105;"
          "UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104;",
-         20027, "1100000001624,900", 16},
+         kLimit, "CHF 999999999999.99", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,9 +222,11 @@ TEST(DTAHandOver, ValuesThatDoNotFitAreRefusedNotCut) {
         EXPECT_TRUE(scene.folderEntries().isEmpty())
             << scene.folderEntries().join(u' ').toStdString();
         ASSERT_EQ(answers.count(), shown + 1);
-        const QString expected = writerText(20012, "",
-                                            {writerText(int16_t(c.field), ""),
-                                             QString::fromUtf8(c.value), QString::number(c.width)});
+        const QString expected =
+            c.field == kLimit ? QString::fromUtf8(c.value)
+                              : writerText(20012, "",
+                                           {writerText(int16_t(c.field), ""),
+                                            QString::fromUtf8(c.value), QString::number(c.width)});
         EXPECT_TRUE(answers.last().prompt.contains(expected))
             << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
         EXPECT_EQ(scene.rows(u"SELECT COUNT(*) FROM OrderFileHandOvers;"_qs), QStringList{u"0"_qs});

@@ -371,3 +371,51 @@ TEST_F(DTATransferTest, DebitorPlaceLineJoinsAFourDigitZipAndTheCity) {
         ASSERT_TRUE(db.Execute(u"UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 10;"_qs));
     }
 }
+
+// What the program's own import refuses, the writer does not write: an amount that reaches the
+// limit of its currency, zero, below zero.
+TEST_F(DTATransferTest, AnAmountTheImportWouldRefuseStopsTheOrderBeforeAnythingIsWritten) {
+    const WriterRefusalCase cases[] = {
+        {"francs at the limit", "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE PAY_Id = 103",
+         "UPDATE Payments SET PAY_AmountCHF = 1234.57 WHERE PAY_Id = 103", "103", "1000000000",
+         "Garage Zürichsee"},
+        {"francs far beyond the limit",
+         "UPDATE Payments SET PAY_AmountCHF = 5000000000 WHERE PAY_Id = 106",
+         "UPDATE Payments SET PAY_AmountCHF = 60 WHERE PAY_Id = 106", "106", "5000000000",
+         "Anna Weber"},
+        {"zero francs", "UPDATE Payments SET PAY_AmountCHF = 0 WHERE PAY_Id = 103",
+         "UPDATE Payments SET PAY_AmountCHF = 1234.57 WHERE PAY_Id = 103", "103", "0.00",
+         "Garage Zürichsee"},
+        {"francs below zero", "UPDATE Payments SET PAY_AmountCHF = -50 WHERE PAY_Id = 103",
+         "UPDATE Payments SET PAY_AmountCHF = 1234.57 WHERE PAY_Id = 103", "103", "-50.00",
+         "Garage Zürichsee"},
+        {"foreign amount at its limit",
+         "UPDATE Payments SET PAY_AmountFC = 100000000000 WHERE PAY_Id = 104",
+         "UPDATE Payments SET PAY_AmountFC = 1000 WHERE PAY_Id = 104", "104", "100000000000",
+         "Lieferant GmbH"},
+        {"foreign amount of zero", "UPDATE Payments SET PAY_AmountFC = 0 WHERE PAY_Id = 104",
+         "UPDATE Payments SET PAY_AmountFC = 1000 WHERE PAY_Id = 104", "104", "0.00",
+         "Lieferant GmbH"},
+        {"francs of a foreign cheque at the limit",
+         "UPDATE Payments SET PAY_AmountCHF = 99999999999.99 WHERE PAY_Id = 105",
+         "UPDATE Payments SET PAY_AmountCHF = 45.5 WHERE PAY_Id = 105", "105", "99999999999.99",
+         "Anna Weber"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.Execute(QString::fromUtf8(c.setup)));
+        const QString prompt = refusal();
+        for (const char* named : {c.payment, c.found, c.payee})
+            EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+        ASSERT_TRUE(db.Execute(QString::fromUtf8(c.undo)));
+    }
+    // Just below the limits is written.
+    ASSERT_TRUE(
+        db.Execute(u"UPDATE Payments SET PAY_AmountCHF = 999999999.95 WHERE PAY_Id = 103"_qs));
+    ASSERT_TRUE(
+        db.Execute(u"UPDATE Payments SET PAY_AmountFC = 99999999999.99 WHERE PAY_Id = 104"_qs));
+    EXPECT_TRUE(transfer());
+    const QByteArray file = readFileBytes(path);
+    EXPECT_TRUE(file.contains("999999999,95")) << file.toStdString();
+    EXPECT_TRUE(file.contains("99999999999,99")) << file.toStdString();
+}

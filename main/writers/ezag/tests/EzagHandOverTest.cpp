@@ -7,7 +7,6 @@
 #include "ScopedMessageAnswers.h"
 #include "WriterTexts.h"
 #include "clsEZAGTransfer.h"
-#include "modCheck.h"
 
 #include <QRandomGenerator>
 #include <cstdio>
@@ -15,6 +14,9 @@
 namespace {
 
 class EzagRefusal : public EzagDatabase {};
+
+// A row refused for an amount at the limit of a payment; its value is what the message holds.
+constexpr int kLimit = 22168;
 
 } // namespace
 
@@ -37,9 +39,12 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
         {"clearing number longer than 6",
          "UPDATE Banks SET BNK_ClearingNr = '1234567' WHERE BNK_Id = 10",
          "UPDATE Banks SET BNK_ClearingNr = '230' WHERE BNK_Id = 10", 20023, "1234567", 6},
+        // Beyond the limit of a payment before it reaches its field's width: refused as the
+        // import would refuse it, with the amount and its currency.
         {"amount of a hundred billion",
          "UPDATE Payments SET PAY_AmountCHF = 100000000000 WHERE PAY_Id = 101",
-         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", 20022, "", 13},
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", kLimit,
+         "CHF 100000000000.00", 0},
         {"country code of three letters",
          "UPDATE Payments SET PAY_CountryCode = 'DEU' WHERE PAY_Id = 109",
          "UPDATE Payments SET PAY_CountryCode = 'DE' WHERE PAY_Id = 109", 20035, "DEU", 2},
@@ -64,12 +69,12 @@ TEST_F(EzagRefusal, ValuesThatDoNotFitAreRefusedNotCut) {
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(filesInOut().isEmpty()) << filesInOut().join(u',').toStdString();
         ASSERT_EQ(answers.count(), 1);
-        // The amount as the user reads amounts, with its point (the file has none).
-        const QString value =
-            *c.value ? QString::fromUtf8(c.value)
-                     : modCheck::FormatAmount(Variant(Currency::fromUnits(100000000000LL)));
-        const QString expected = writerText(
-            20012, "", {writerText(int16_t(c.field), ""), value, QString::number(c.width)});
+        const QString value = QString::fromUtf8(c.value);
+        const QString expected =
+            c.field == kLimit
+                ? value
+                : writerText(20012, "",
+                             {writerText(int16_t(c.field), ""), value, QString::number(c.width)});
         EXPECT_TRUE(answers.last().prompt.contains(expected))
             << answers.last().prompt.toStdString() << "\n  expected: " << expected.toStdString();
         // The next case starts from the fixture again.

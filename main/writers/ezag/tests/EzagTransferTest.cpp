@@ -524,12 +524,13 @@ struct TotalCase {
 };
 
 TEST_F(EzagTransfer, SubOrderTotalLimit) {
-    const TotalCase cases[] = {{"999999999.99", true}, {"1000000000", false}};
+    // A payment stays below the limit of its own, so the total reaches it with a second one.
+    const TotalCase cases[] = {{"999999999.98", true}, {"999999999.99", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         exec(QStringLiteral("UPDATE Payments SET PAY_AmountCHF = %1, PAY_State = 5, "
                             "PAY_HostId = NULL WHERE PAY_Id = 201;"
-                            "UPDATE Payments SET PAY_AmountCHF = 0 WHERE PAY_Id = 202;"
+                            "UPDATE Payments SET PAY_AmountCHF = 0.01 WHERE PAY_Id = 202;"
                             "UPDATE Orders SET ORD_State = 1 WHERE ORD_Id = 20;")
                  .arg(QString::fromLatin1(c.amount)));
         const QString file = outFile(QStringLiteral("o20.txt"));
@@ -552,3 +553,48 @@ TEST_F(EzagTransfer, SubOrderTotalLimit) {
 }
 
 } // namespace
+
+// What the program's own import refuses, the writer does not write: an amount that reaches the
+// limit of its currency, zero, below zero; and a sub-order whose total reaches the file's limit
+// names the payment that reached it.
+TEST_F(EzagTransfer, AnAmountTheImportWouldRefuseStopsTheOrderBeforeAnythingIsWritten) {
+    const WriterRefusalCase cases[] = {
+        {"francs at the limit", "UPDATE Payments SET PAY_AmountCHF = 1000000000 WHERE PAY_Id = 101",
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", "101", "1000000000",
+         "Elektrizitätswerk der Stadt Zürich-Oerlikon"},
+        {"francs far beyond the limit",
+         "UPDATE Payments SET PAY_AmountCHF = 5000000000 WHERE PAY_Id = 104",
+         "UPDATE Payments SET PAY_AmountCHF = 45.5 WHERE PAY_Id = 104", "104", "5000000000",
+         "Anna Weber-Meier"},
+        {"zero francs", "UPDATE Payments SET PAY_AmountCHF = 0 WHERE PAY_Id = 103",
+         "UPDATE Payments SET PAY_AmountCHF = 49.01 WHERE PAY_Id = 103", "103", "0.00",
+         "Garage Zürichsee"},
+        {"francs below zero", "UPDATE Payments SET PAY_AmountCHF = -50 WHERE PAY_Id = 101",
+         "UPDATE Payments SET PAY_AmountCHF = 100 WHERE PAY_Id = 101", "101", "-50.00",
+         "Elektrizitätswerk der Stadt Zürich-Oerlikon"},
+        {"foreign amount at its limit",
+         "UPDATE Payments SET PAY_AmountFC = 100000000000 WHERE PAY_Id = 105",
+         "UPDATE Payments SET PAY_AmountFC = 1234.57 WHERE PAY_Id = 105", "105", "100000000000",
+         "Lieferant GmbH"},
+        {"foreign amount below zero", "UPDATE Payments SET PAY_AmountFC = -1 WHERE PAY_Id = 105",
+         "UPDATE Payments SET PAY_AmountFC = 1234.57 WHERE PAY_Id = 105", "105", "-1.00",
+         "Lieferant GmbH"},
+        {"a sub-order's total reaching the file's limit",
+         "UPDATE Payments SET PAY_AmountCHF = 600000000 WHERE PAY_Id IN (101, 102)",
+         "UPDATE Payments SET PAY_AmountCHF = CASE PAY_Id WHEN 101 THEN 100 ELSE 250.50 END "
+         "WHERE PAY_Id IN (101, 102)",
+         "102", "", "Müller & Söhne"},
+    };
+    const QString file = outFile(QStringLiteral("o10.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QString::fromUtf8(c.setup));
+        const QString prompt = refusal(file);
+        for (const char* named : {c.payment, c.found, c.payee})
+            EXPECT_TRUE(prompt.contains(QString::fromUtf8(named))) << prompt.toStdString();
+        exec(QString::fromUtf8(c.undo));
+    }
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(transfer(file, 10)) << lastError.toStdString();
+    EXPECT_EQ(answers.count(), 0);
+}

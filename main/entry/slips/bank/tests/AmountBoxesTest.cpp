@@ -13,6 +13,7 @@
 #include "ctlPaybillBlue.h"
 #include "ctlPaybillRed.h"
 #include "ctlZA.h"
+#include "modCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -287,6 +288,147 @@ TEST(AmountBoxesTest, PastedTextThatIsNoAmountIsRefusedNotReadAsAnotherNumber) {
             }
             EXPECT_EQ(validateAndSave(session, slip, what),
                       money(slip.cents ? c.savedFrancs : c.saved))
+                << what;
+        }
+    }
+}
+
+// The limits of a payment hold on every slip, whether the amount is typed key by key or pasted:
+// an amount that reaches the limit of its currency is refused with the limit's message; what a
+// box cannot take whole (the francs boxes of nine digits) is saved as the boxes show it.
+TEST(AmountBoxesTest, AmountsFromTheLimitOnAreRefusedOnEverySlip) {
+    struct Case {
+        const char* text;
+        bool typed;
+    } cases[] = {
+        {"999999999,95", true},   {"999999999.95", false},   {"1000000000", false},
+        {"1000000000", true},     {"5000000000", true},      {"5000000000", false},
+        {"99999999999,99", true}, {"99999999999.99", false}, {"100000000000", false},
+    };
+    for (const SlipKind& kind : kSlips) {
+        for (const Case& c : cases) {
+            const std::string what =
+                std::string(kind.name) + (c.typed ? " typing \"" : " pasting \"") + c.text + "\"";
+            SlipSession session(modResourceString::LanguageGerman, kZip);
+            OpenSlip slip = kind.open();
+            if (c.typed) {
+                slip.type(slip.amount, QString::fromUtf8(c.text));
+            } else {
+                slip.amount->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                slip.amount->setText(QString::fromUtf8(c.text));
+            }
+            slip.leaveAmount();
+            const auto* currencyBox =
+                slip.control->findChild<QComboBox*>(QStringLiteral("cbosCurrency"));
+            const QString currency = currencyBox && !currencyBox->currentText().isEmpty()
+                                         ? currencyBox->currentText()
+                                         : QStringLiteral("CHF");
+            const std::optional<Currency> shown = modCheck::ReadAmountText(
+                slip.cents ? slip.amount->text() + u'.' + slip.cents->text() : slip.amount->text());
+            ASSERT_TRUE(shown) << what << ": " << slip.amount->text().toStdString();
+            ScopedMessageAnswers answers;
+            const bool valid = slip.control->ValidatePayment();
+            if (modCheck::AmountBeyondLimit(currency, *shown)) {
+                EXPECT_FALSE(valid) << what;
+                EXPECT_EQ(answers.count(), 1) << what;
+                if (answers.count() != 1)
+                    continue;
+                EXPECT_EQ(
+                    answers.requests().first().prompt.toStdString(),
+                    modResourceString::GetResText(currency == QLatin1String("CHF") ? 1720 : 1731)
+                        .toStdString())
+                    << what;
+                continue;
+            }
+            EXPECT_TRUE(valid) << what;
+            for (const auto& message : answers.requests())
+                ADD_FAILURE() << what << ": " << message.prompt.toStdString();
+            auto row = session.newPayment(slip.debitorId);
+            ASSERT_TRUE(slip.control->SavePayment(row)) << what;
+            auto saved = session.paymentRow(session.store(*row));
+            EXPECT_EQ(saved->Value(QStringLiteral("PAY_AmountInCHF")).toBool()
+                          ? saved->Value(QStringLiteral("PAY_AmountCHF")).toCurrency()
+                          : saved->Value(QStringLiteral("PAY_AmountFC")).toCurrency(),
+                      *shown)
+                << what;
+        }
+    }
+}
+
+// Every slip box that takes an IBAN takes it in groups whole, typed key by key, and keeps it
+// in the one stored form; a text meant as an IBAN that fails modulo 97 is refused, as the
+// payment files would refuse it, never saved as typed.
+TEST(AccountBoxesTest, AnIBANInGroupsIsTakenWholeAndOneFailingItsCheckIsRefused) {
+    const struct {
+        const char* slip; // a row of kSlips
+        const char* box;
+    } boxes[] = {
+        {"domestic bank transfer", "txtCRE_BankAccountNr"},
+        {"foreign payment", "txtCRE_AccountNr"},
+        {"red inpayment slip", "txtCRE_BankAccountNr"},
+    };
+    const struct {
+        const char* typed;
+        const char* stored; // nullptr: refused with message 1476
+    } cases[] = {
+        {"CH28 0023 0000 1111 2222 3", "CH2800230000111122223"},
+        {"ch28 0023 0000 1111 2222 3", "CH2800230000111122223"},
+        {"CH2800230000111122223", "CH2800230000111122223"},
+        {"ch97 0023 0000 9876 5432 1", nullptr},
+        {"CH28 0023 0000 1111 2222 4", nullptr},
+        {"CH28 0023 0000 1111 2222", nullptr}, // the last digit missing
+    };
+    for (const auto& b : boxes) {
+        const SlipKind* kind = nullptr;
+        for (const SlipKind& k : kSlips)
+            if (std::string(k.name) == b.slip)
+                kind = &k;
+        ASSERT_NE(kind, nullptr) << b.slip;
+        for (const auto& c : cases) {
+            const std::string what = std::string(b.slip) + " typing \"" + c.typed + "\"";
+            SlipSession session(modResourceString::LanguageGerman, kZip);
+            OpenSlip slip = kind->open();
+            slip.type(slip.amount, QStringLiteral("12.50"));
+            slip.leaveAmount();
+            if (std::string(b.slip) == "red inpayment slip") {
+                // A payment to a bank account through the bank's clearing number.
+                set(slip.control, "txtCRE_PostAccountNr", QString());
+                set(slip.control, "txtBNK_ClearingNr", QStringLiteral("700"));
+                set(slip.control, "txtBNK_Location", QStringLiteral("3000 Bern"));
+                set(slip.control, "txtCRE_Name", QStringLiteral("Anna Weber"));
+                set(slip.control, "txtCRE_Location", QStringLiteral("3000 Bern"));
+            }
+            QLineEdit* account = slip.box(b.box);
+            ASSERT_NE(account, nullptr) << what;
+            slip.type(account, QString::fromUtf8(c.typed));
+            slip.leaveAmount();
+            ScopedMessageAnswers answers;
+            const bool valid = slip.control->ValidatePayment();
+            if (!c.stored) {
+                EXPECT_FALSE(valid) << what;
+                EXPECT_EQ(answers.count(), 1) << what;
+                if (answers.count() != 1)
+                    continue;
+                EXPECT_EQ(answers.requests().first().prompt.toStdString(),
+                          modResourceString::GetResText(1476).toStdString())
+                    << what;
+                continue;
+            }
+            EXPECT_TRUE(valid) << what;
+            for (const auto& message : answers.requests())
+                ADD_FAILURE() << what << ": " << message.prompt.toStdString();
+            auto row = session.newPayment(slip.debitorId);
+            ASSERT_TRUE(slip.control->SavePayment(row)) << what;
+            auto saved = session.paymentRow(session.store(*row));
+            const long creditor = long(saved->Value(QStringLiteral("PAY_CreditorId")).toLong());
+            EXPECT_EQ(session
+                          .value(QStringLiteral("SELECT CRE_BankAccountNr FROM Creditors WHERE "
+                                                "CRE_Id = ") +
+                                 QString::number(creditor))
+                          .toString()
+                          .toStdString(),
+                      c.stored)
                 << what;
         }
     }

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -461,7 +463,7 @@ TEST(BankTransferSlipTest, InvalidBankIsAskedAndAfterThePickerNotAddedTwice) {
         type(*slip, "txtBNK_ClearingNr", QStringLiteral("230"));
         slip->ShowBankList();
         type(*slip, "txtPAY_AmountCHF", QStringLiteral("10"));
-        type(*slip, "txtCRE_BankAccountNr", QStringLiteral("CH55"));
+        type(*slip, "txtCRE_BankAccountNr", QStringLiteral("CH5604835012345678009"));
         type(*slip, "txtCRE_Name", QStringLiteral("Neu"));
         type(*slip, "txtCRE_Location", QStringLiteral("Chur"));
         type(*slip, "txtBNK_ClearingNr", QStringLiteral("999"));
@@ -480,7 +482,7 @@ TEST(BankTransferSlipTest, InvalidBankIsAskedAndAfterThePickerNotAddedTwice) {
         s.store(*pay);
         EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks);
         EXPECT_EQ(s.count(QStringLiteral("SELECT CRE_BankId FROM Creditors WHERE "
-                                         "CRE_BankAccountNr = 'CH55'")),
+                                         "CRE_BankAccountNr = 'CH5604835012345678009'")),
                   4);
     }
 }
@@ -840,4 +842,83 @@ TEST(ForeignSlipTest, TemplateAndViewModesKeepTheirChoices) {
     view->combo(QStringLiteral("cbosCurrency"))->setEditText(QStringLiteral("GBP"));
     refresh(*view, false);
     EXPECT_EQ(view->combo(QStringLiteral("cbosCurrency"))->currentText(), QStringLiteral("GBP"));
+}
+
+// Every slip box that names a bank by its BIC takes only a code of a BIC's shape: four letters
+// for the bank, two for the country, two letters or digits for the place and optionally three
+// for the branch. A code of another shape would become a bank row.
+TEST(BankSlipBICTest, EveryBoxTakingABICRefusesACodeOfAnotherShape) {
+    const QString stored =
+        QStringLiteral("INSERT INTO Creditors (CRE_Id, CRE_ClientId, CRE_BankId, "
+                       "CRE_BankAccountNr, CRE_Name, CRE_City, CRE_Foreign) VALUES "
+                       "(30, 1, 11, 'FR7630006000011234567890189', 'Jean Blanc', 'Lyon', -1);"
+                       "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, "
+                       "PAY_CountryCode, PAY_CurrencyCode, PAY_CurrencyCodeRecipient, PAY_Type, "
+                       "PAY_SubType, PAY_State, PAY_AmountCHF, PAY_AmountFC, PAY_AmountInCHF) "
+                       "VALUES (40, 1, 30, 'FR', 'EUR', 'EUR', 4, 144, 1, 0, 250, 0);"
+                       "INSERT INTO Payments (PAY_Id, PAY_DebitorId, PAY_CreditorId, "
+                       "PAY_CurrencyCode, PAY_Type, PAY_SubType, PAY_State, PAY_AmountCHF, "
+                       "PAY_AmountInCHF) VALUES (50, 1, 2, 'CHF', 7, 172, 1, 75, -1);");
+    const struct {
+        const char* name;
+        const char* box;
+        std::function<std::unique_ptr<BankSlipBase>(SlipSession&)> open;
+    } slips[] = {
+        {"foreign payment from a bank account, SWIFT box", "txtBNK_SWIFT",
+         [](SlipSession&) -> std::unique_ptr<BankSlipBase> {
+             auto slip = newForeign(false, QStringLiteral("CH4700230000123456789"));
+             slip->SetSwift(true);
+             type(*slip, "txtPAY_Amount", QStringLiteral("100"));
+             type(*slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
+             type(*slip, "txtCRE_Name", QStringLiteral("Neue Firma"));
+             type(*slip, "txtCRE_Location", QStringLiteral("London"));
+             return slip;
+         }},
+        {"foreign payment from a postal account, code in the clearing box", "txtBNK_ClearingNr",
+         [](SlipSession& s) -> std::unique_ptr<BankSlipBase> {
+             auto slip = newForeign(true, QStringLiteral("80-12345-6"));
+             load(*slip, s.paymentRow(40));
+             type(*slip, "txtBNK_Name", QStringLiteral("Banque de Lyon"));
+             type(*slip, "txtBNK_Location", QStringLiteral("Lyon"));
+             return slip;
+         }},
+        {"bank transfer to a bank named by its code", "txtBNK_ClearingNr",
+         [](SlipSession& s) -> std::unique_ptr<BankSlipBase> {
+             auto slip = newTransfer();
+             load(*slip, s.paymentRow(50));
+             return slip;
+         }},
+    };
+    const struct {
+        const char* code;
+        bool taken;
+    } cases[] = {
+        {"DEUTDEFF", true},  {"BNPAFRPPXXX", true}, {"DEUTDE2H", true},
+        {"DEUT1EFF", false}, {"DEUTDE", false},     {"BNPA1RPPXXX", false},
+        {"BNPAFR", false},   {"DEUTDEFF5", false},  {"DEU1DEFF", false},
+    };
+    for (const auto& slipRow : slips) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(slipRow.name) + ": " + c.code);
+            SlipSession s(modResourceString::LanguageGerman, stored);
+            auto slip = slipRow.open(s);
+            type(*slip, slipRow.box, QString::fromLatin1(c.code));
+            const long banks = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks"));
+            ScopedMessageAnswers answers;
+            EXPECT_EQ(slip->ValidatePayment(), c.taken);
+            if (c.taken) {
+                EXPECT_EQ(answers.count(), 0)
+                    << (answers.count() ? answers.last().prompt.toStdString() : std::string());
+                continue;
+            }
+            EXPECT_EQ(answers.count(), 1);
+            if (answers.count() != 1)
+                continue;
+            const QString prompt = answers.last().prompt;
+            EXPECT_TRUE(prompt == modResourceString::GetResText(1727) ||
+                        prompt == modResourceString::GetResText(22169))
+                << prompt.toStdString();
+            EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM Banks")), banks);
+        }
+    }
 }
