@@ -184,6 +184,53 @@ bool propertyBlocksAreWhole(const unsigned char* kkd, qint64 size) {
     return true;
 }
 
+QString ownPropertiesDamaged(const QString& path) {
+    return QStringLiteral("The file \"%1\" is incomplete or damaged: the properties of the "
+                          "database cannot be read whole.")
+        .arg(path);
+}
+
+enum class OwnProperties { None, Whole, Damaged };
+
+// The database's own properties: the long value "LvProp" of the catalogue's row "UserDefined",
+// read as the rows' objects are (a broken chain would lose properties without a word) and
+// checked byte by byte. With blocks, a whole one is also parsed by libmdb.
+OwnProperties readOwnProperties(MdbHandle* mdb, MdbTableDef* sysObjects, qint64 pageCount,
+                                GPtrArray** blocks = nullptr) {
+    if (!mdb_read_columns(sysObjects))
+        return OwnProperties::Damaged;
+    mdb_rewind_table(sysObjects);
+    std::vector<char> name(BindSize), prop(BindSize);
+    char nameCol[] = "Name", propCol[] = "LvProp";
+    mdb_bind_column_by_name(sysObjects, nameCol, name.data(), nullptr);
+    const int propNum = mdb_bind_column_by_name(sysObjects, propCol, prop.data(), nullptr);
+    if (propNum < 1)
+        return OwnProperties::None;
+    while (mdb_fetch_row(sysObjects)) {
+        if (std::strcmp(name.data(), "UserDefined") != 0)
+            continue;
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(sysObjects->columns, propNum - 1));
+        if (col->cur_value_len == 0)
+            return OwnProperties::None;
+        qint64 stated = -1;
+        LongValueRows rows; // the page holds other objects' properties as well
+        if (!longValueIsWhole(mdb, mdb->pg_buf + col->cur_value_start, col->cur_value_len,
+                              pageCount, &stated, rows, propNum - 1))
+            return OwnProperties::Damaged;
+        size_t size = 0;
+        void* kkd = mdb_ole_read_full(mdb, col, &size);
+        const bool whole = kkd && qint64(size) == stated &&
+                           propertyBlocksAreWhole(static_cast<const unsigned char*>(kkd), stated);
+        if (whole && blocks)
+            *blocks = mdb_kkd_to_props(mdb, kkd, size);
+        g_free(kkd);
+        if (!whole || (blocks && !*blocks))
+            return OwnProperties::Damaged;
+        return OwnProperties::Whole;
+    }
+    return OwnProperties::None;
+}
+
 } // namespace
 
 JetFileReader::JetFileReader() = default;
@@ -228,6 +275,29 @@ bool JetFileReader::Open(const QString& path) {
     }
     mdb_set_bind_size(m_mdb, BindSize);
     mdb_set_boolean_fmt_numbers(m_mdb);
+    // libmdb parses every object's properties while it reads the catalogue, and on some damaged
+    // blocks never ends; the database's own block is checked before, from the catalogue table
+    // read as libmdb reads it (page 2).
+    MdbCatalogEntry catalogueTable;
+    std::memset(&catalogueTable, 0, sizeof catalogueTable);
+    catalogueTable.mdb = m_mdb;
+    catalogueTable.object_type = MDB_TABLE;
+    catalogueTable.table_pg = 2;
+    std::strcpy(catalogueTable.object_name, "MSysObjects");
+    TablePtr catalogueRows(mdb_read_table(&catalogueTable));
+    if (!catalogueRows) {
+        m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(path);
+        Close();
+        return false;
+    }
+    const bool ownWhole =
+        readOwnProperties(m_mdb, catalogueRows.get(), size / pageSize) != OwnProperties::Damaged;
+    catalogueRows.reset();
+    if (!ownWhole) {
+        m_lastError = ownPropertiesDamaged(path);
+        Close();
+        return false;
+    }
     if (!mdb_read_catalog(m_mdb, MDB_ANY)) {
         m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(path);
         Close();
@@ -443,64 +513,33 @@ bool JetFileReader::UserDefinedProperties(QMap<QString, QString>* properties) {
         m_lastError = QStringLiteral("No Jet database is open.");
         return false;
     }
-    const auto damaged = [&] {
-        m_lastError = QStringLiteral("The file \"%1\" is incomplete or damaged: the properties "
-                                     "of the database cannot be read whole.")
-                          .arg(m_path);
-        properties->clear();
-        return false;
-    };
     char sysObjects[] = "MSysObjects";
     TablePtr t(mdb_read_table_by_name(m_mdb, sysObjects, MDB_ANY));
-    if (!t || !mdb_read_columns(t.get()))
-        return damaged();
-    mdb_rewind_table(t.get());
-    std::vector<char> name(BindSize), prop(BindSize);
-    char nameCol[] = "Name", propCol[] = "LvProp";
-    mdb_bind_column_by_name(t.get(), nameCol, name.data(), nullptr);
-    const int propNum = mdb_bind_column_by_name(t.get(), propCol, prop.data(), nullptr);
-    if (propNum < 1)
-        return true;
-    const qint64 pageCount = QFileInfo(m_path).size() / m_mdb->fmt->pg_size;
-    while (mdb_fetch_row(t.get())) {
-        if (std::strcmp(name.data(), "UserDefined") != 0)
-            continue;
-        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, propNum - 1));
-        if (col->cur_value_len == 0)
-            break; // none
-        // Read as the rows' objects are: a broken chain would lose properties without a word.
-        qint64 stated = -1;
-        LongValueRows rows; // the page holds other objects' properties as well
-        if (!longValueIsWhole(m_mdb, m_mdb->pg_buf + col->cur_value_start, col->cur_value_len,
-                              pageCount, &stated, rows, propNum - 1))
-            return damaged();
-        size_t size = 0;
-        void* kkd = mdb_ole_read_full(m_mdb, col, &size);
-        if (!kkd || qint64(size) != stated) {
-            g_free(kkd);
-            return damaged();
-        }
-        const bool whole = propertyBlocksAreWhole(static_cast<const unsigned char*>(kkd), stated);
-        GPtrArray* blocks = whole ? mdb_kkd_to_props(m_mdb, kkd, size) : nullptr;
-        g_free(kkd);
-        if (!blocks)
-            return damaged();
-        for (unsigned b = 0; b < blocks->len; ++b) {
-            auto* props = static_cast<MdbProperties*>(g_ptr_array_index(blocks, b));
-            if (props->name || !props->hash)
-                continue; // blocks of single columns: not the database's own
-            GHashTableIter it;
-            gpointer key, value;
-            g_hash_table_iter_init(&it, props->hash);
-            while (g_hash_table_iter_next(&it, &key, &value))
-                properties->insert(QString::fromUtf8(static_cast<const char*>(key)),
-                                   QString::fromUtf8(static_cast<const char*>(value)));
-        }
-        for (unsigned b = 0; b < blocks->len; ++b)
-            mdb_free_props(static_cast<MdbProperties*>(g_ptr_array_index(blocks, b)));
-        g_ptr_array_free(blocks, TRUE);
-        break;
+    GPtrArray* blocks = nullptr;
+    const OwnProperties own =
+        t ? readOwnProperties(m_mdb, t.get(), QFileInfo(m_path).size() / m_mdb->fmt->pg_size,
+                              &blocks)
+          : OwnProperties::Damaged;
+    if (own == OwnProperties::Damaged) {
+        m_lastError = ownPropertiesDamaged(m_path);
+        return false;
     }
+    if (own == OwnProperties::None)
+        return true;
+    for (unsigned b = 0; b < blocks->len; ++b) {
+        auto* props = static_cast<MdbProperties*>(g_ptr_array_index(blocks, b));
+        if (props->name || !props->hash)
+            continue; // blocks of single columns: not the database's own
+        GHashTableIter it;
+        gpointer key, value;
+        g_hash_table_iter_init(&it, props->hash);
+        while (g_hash_table_iter_next(&it, &key, &value))
+            properties->insert(QString::fromUtf8(static_cast<const char*>(key)),
+                               QString::fromUtf8(static_cast<const char*>(value)));
+    }
+    for (unsigned b = 0; b < blocks->len; ++b)
+        mdb_free_props(static_cast<MdbProperties*>(g_ptr_array_index(blocks, b)));
+    g_ptr_array_free(blocks, TRUE);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
+#include <new>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -35,9 +36,12 @@
 
 namespace {
 
-// Exit codes of the child: done, or refused with a reason on the pipe.
+// Exit codes of the child: done, refused with a reason on the pipe, out of its memory, or
+// left by an exception of another kind.
 constexpr int ChildDone = 0;
 constexpr int ChildRefused = 3;
+constexpr int ChildOutOfMemory = 4;
+constexpr int ChildThrew = 5;
 
 // Lines on the pipe: a tag, a blank and a percent-encoded text.
 constexpr char TableTag = 'T';    // a table's reading begins
@@ -92,6 +96,15 @@ void prepareChild(const JetReadProcess::Limits& limits) {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGTERM, SIGINT, SIGHUP})
         ::signal(sig, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // libmdb tells of what it cannot parse on the standard output and error, with dumps of
+    // whole pages (gigabytes for a file on which it loops); the reasons that count go to the
+    // caller through the pipe.
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) {
+        ::dup2(nowhere, STDOUT_FILENO);
+        ::dup2(nowhere, STDERR_FILENO);
+        ::close(nowhere);
+    }
 #ifndef QL_SANITIZED
     // The address space the caller's process already holds plus the allowance. Memory the
     // caller had freed goes back first, so that little of the allowance hides in the heap the
@@ -143,7 +156,15 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
         ::close(fds[0]);
         prepareChild(limits);
         ChildChannel channel(fds[1]);
-        const bool ok = body(channel);
+        // The child holds a copy of the caller's stack: nothing may unwind into it.
+        bool ok = false;
+        try {
+            ok = body(channel);
+        } catch (const std::bad_alloc&) {
+            ::_exit(ChildOutOfMemory);
+        } catch (...) {
+            ::_exit(ChildThrew);
+        }
         if (ok)
             channel.send(DoneTag, QByteArray());
         ::_exit(ok ? ChildDone : ChildRefused);
@@ -158,6 +179,12 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     int status = 0;
     bool exited = false;
     QString stopped; // why the child was stopped here
+    const auto outOfMemory = [&] {
+        return QStringLiteral("The file \"%1\" is damaged: reading it took more than %2 MB of "
+                              "memory.")
+            .arg(jetPath)
+            .arg(limits.memoryBytes / (1024 * 1024));
+    };
     const auto takeLines = [&] {
         qsizetype nl;
         while ((nl = buffer.indexOf('\n')) >= 0) {
@@ -212,10 +239,7 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
                           .arg(jetPath)
                           .arg(limits.milliseconds / 1000.0);
         else if (residentBytes(pid) - baseline > limits.memoryBytes)
-            stopped = QStringLiteral("The file \"%1\" is damaged: reading it took more than %2 "
-                                     "MB of memory.")
-                          .arg(jetPath)
-                          .arg(limits.memoryBytes / (1024 * 1024));
+            stopped = outOfMemory();
         if (!stopped.isEmpty()) {
             ::kill(pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -243,6 +267,10 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     if (done) {
         r.ok = true;
         r.damaged = false;
+        return out;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == ChildOutOfMemory) {
+        r.error = outOfMemory();
         return out;
     }
     for (const auto& line : out.lines)

@@ -5,7 +5,8 @@
 //
 // The child is forked, not started from a program file, so it needs nothing installed beside
 // the caller. It uses only the reader and a new SQLite file of its own and leaves with
-// _exit(), so nothing the caller holds (open databases, their locks) is touched.
+// _exit(), so nothing the caller holds (open databases, their locks) is touched. What libmdb
+// writes on the child's standard output and error goes nowhere.
 
 #include <QMap>
 #include <QString>

@@ -1,10 +1,12 @@
 // ql-orvexa: installs and removes a bank-connector plug-in library in the program's ProgID table.
-//   ql-orvexa register <library>     loads the library from the plug-in folder as the program
-//                                    would, and enters its ProgIDs
-//   ql-orvexa unregister <library>   removes the ProgIDs that point to it
+//   ql-orvexa register <library>...     loads each library from the plug-in folder as the
+//                                       program would, and enters its ProgIDs
+//   ql-orvexa unregister <library>...   removes the ProgIDs that point to each
 // <library> is a plain file name ("ovx_talvex.so") in the plug-in folder beside the program, or
 // in the home folder's "plugins". The ProgID table is the classes hive of $QUILLORA_HOME.
-// Exit code 0 on success, 1 when the library is refused or cannot be loaded, 2 on a usage error.
+// The libraries are taken in order; the first refused one ends the run, the ones before it
+// stay done. Exit code 0 on success, 1 when a library is refused or cannot be loaded, 2 on a
+// usage error.
 
 #include "ComRuntime.h"
 
@@ -25,23 +27,24 @@ int main(int argc, char** argv) {
     // Registering only loads the library and reads its class names; nothing is created.
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 2 ||
+    if (args.size() < 2 ||
         (args[0] != QStringLiteral("register") && args[0] != QStringLiteral("unregister"))) {
-        print(stderr, QStringLiteral("usage: ql-orvexa register <library>\n"
-                                     "       ql-orvexa unregister <library>"));
+        print(stderr, QStringLiteral("usage: ql-orvexa register <library>...\n"
+                                     "       ql-orvexa unregister <library>..."));
         return 2;
     }
-    QString error;
-    const bool ok = args[0] == QStringLiteral("register")
-                        ? ComRuntime::registerServer(args[1], &error)
-                        : ComRuntime::unregisterServer(args[1], &error);
-    if (!ok) {
-        print(stderr, QStringLiteral("ql-orvexa: ") + error);
-        return 1;
+    const bool registering = args[0] == QStringLiteral("register");
+    for (const QString& library : args.mid(1)) {
+        QString error;
+        const bool ok = registering ? ComRuntime::registerServer(library, &error)
+                                    : ComRuntime::unregisterServer(library, &error);
+        if (!ok) {
+            print(stderr, QStringLiteral("ql-orvexa: ") + error);
+            return 1;
+        }
+        print(stdout, QStringLiteral("%1: %2").arg(registering ? QStringLiteral("registered")
+                                                               : QStringLiteral("unregistered"),
+                                                   library));
     }
-    print(stdout, QStringLiteral("%1: %2").arg(args[0] == QStringLiteral("register")
-                                                   ? QStringLiteral("registered")
-                                                   : QStringLiteral("unregistered"),
-                                               args[1]));
     return 0;
 }

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,8 +28,8 @@ using ComRuntime::CallType;
 
 namespace {
 
-const QString kLibraries[] = {QStringLiteral("ovx_talvex.so"), QStringLiteral("ovx_corvanto.so"),
-                              QStringLiteral("ovx_citronia.so"), QStringLiteral("ovx_XRB.so")};
+const QStringList kLibraries = {QStringLiteral("ovx_talvex.so"), QStringLiteral("ovx_corvanto.so"),
+                                QStringLiteral("ovx_citronia.so"), QStringLiteral("ovx_XRB.so")};
 
 int runCommand(const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
@@ -62,11 +61,10 @@ protected:
         modGlobal::SetDatabase(&db);
         modGlobal::SetCurrentClient(1, QStringLiteral("Client"));
         modResourceString::SetLanguage(9);
-        for (const QString& library : kLibraries) {
-            QString output;
-            ASSERT_EQ(runCommand({QStringLiteral("register"), library}, &output), 0)
-                << output.toStdString();
-        }
+        // All four in one run, as scripts/register-connectors registers them.
+        QString output;
+        ASSERT_EQ(runCommand(QStringList{QStringLiteral("register")} + kLibraries, &output), 0)
+            << output.toStdString();
         writePlugin(QStringLiteral("TALVEX_DORN"),
                     entry(QStringLiteral("Dornauer Kantonalbank"), QStringLiteral("talvex.Corvexa"),
                           QStringLiteral("dornauer*"), QStringLiteral("DORN")));
@@ -145,7 +143,8 @@ TEST_F(PluginsTest, ContractTypesAreNamedInTheUsersLanguage) {
                  {9, "Private", "Business"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        std::unique_ptr<QObject> plugin(ComRuntime::CreateObject(QStringLiteral("citronia.Corvexa")));
+        std::unique_ptr<QObject> plugin(
+            ComRuntime::CreateObject(QStringLiteral("citronia.Corvexa")));
         ASSERT_NE(plugin, nullptr);
         ComRuntime::CallByName(plugin.get(), QStringLiteral("LanguageId"), CallType::Let,
                                {c.language});
@@ -366,6 +365,11 @@ TEST_F(PluginsTest, LibrariesOutsideThePluginFoldersOrWritableByOthersAreRefused
         1);
     EXPECT_EQ(
         runCommand({QStringLiteral("register"), QStringLiteral("no_such_plugin.so")}, &output), 1);
+    EXPECT_EQ(runCommand({QStringLiteral("register"), QStringLiteral("ovx_XRB.so"),
+                          QStringLiteral("no_such_plugin.so")},
+                         &output),
+              1);
+    EXPECT_TRUE(output.contains(QStringLiteral("no_such_plugin.so"))) << output.toStdString();
 
     // A copy in the home's plug-in folder that the group may change.
     const QString plugins = home(QStringLiteral("plugins"));

@@ -3,13 +3,27 @@
 //   ql-reg set  <hive> <key> <value> <text>                   writes a text value
 //   ql-reg set  <hive> <key> <value> --dword <number>         writes a 32-bit value
 //   ql-reg list <hive> [key]                                  prints the key and its sub-keys
+//   ql-reg batch <hive>                                       applies the commands on standard
+//                                                             input in one write
 // An empty value name ("") names the key's unnamed value. Exit code 0 on success, 1 when
 // the key or value is missing, 2 on a usage error, 3 when the hive cannot be written.
+//
+// A batch spares a script one process per value. Each command is its number of words, then
+// the words, every one ended by a zero byte (printf '%s\0' 4 set KEY VALUE TEXT), so any text
+// passes unchanged:
+//   set <key> <value> <text>
+//   set <key> <value> --dword <number>
+//   if-missing <key> <value>      the commands up to the next "end" run only when that value
+//   end                           is missing
+// A malformed batch writes nothing.
 
 #include "HiveStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -29,7 +43,8 @@ int usage() {
     err(QStringLiteral("usage: ql-reg get <user|machine|classes> <key> <value>\n"
                        "       ql-reg set <hive> <key> <value> <text>\n"
                        "       ql-reg set <hive> <key> <value> --dword <number>\n"
-                       "       ql-reg list <hive> [key]"));
+                       "       ql-reg list <hive> [key]\n"
+                       "       ql-reg batch <hive>   (commands on standard input)"));
     return 2;
 }
 
@@ -45,6 +60,88 @@ bool parseNumber(const QString& text, quint32& number) {
         return false;
     number = quint32(n);
     return true;
+}
+
+// The arguments of a set after the hive: <key> <value> <text> or <key> <value> --dword <n>.
+// Returns 0 with the key and value, else the exit code with the error told.
+int parseSet(const QStringList& args, QString& key, RegistryValue& value) {
+    if (args.size() != 3 && !(args.size() == 4 && args[2] == QLatin1String("--dword")))
+        return usage();
+    if (!HiveData::normalizePath(args[0], key)) {
+        err(QStringLiteral("ql-reg: invalid key name '%1'").arg(args[0]));
+        return 2;
+    }
+    if (args.size() == 3) {
+        value = RegistryValue::text(args[1], args[2]);
+        return 0;
+    }
+    quint32 number = 0;
+    if (!parseNumber(args[3], number)) {
+        err(QStringLiteral("ql-reg: '%1' is not a 32-bit number").arg(args[3]));
+        return 2;
+    }
+    value = RegistryValue::dword(args[1], number);
+    return 0;
+}
+
+struct BatchStep {
+    enum Kind { Set, IfMissing, End } kind;
+    QString key;
+    QString name; // of the value if-missing looks for
+    RegistryValue value;
+};
+
+// The whole batch is read before anything is written.
+int parseBatch(const QByteArray& input, QList<BatchStep>& steps) {
+    if (!input.isEmpty() && !input.endsWith('\0')) {
+        err(QStringLiteral("ql-reg: the batch ends inside a word"));
+        return 2;
+    }
+    QList<QByteArray> words = input.split('\0');
+    words.removeLast(); // after the last zero byte
+    bool open = false;
+    for (qsizetype at = 0; at < words.size();) {
+        const QByteArray& count = words[at];
+        const bool digits =
+            !count.isEmpty() && count.size() <= 2 &&
+            std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const qsizetype n = digits ? count.toInt() : 0;
+        if (n < 1 || n > words.size() - at - 1) {
+            err(QStringLiteral("ql-reg: batch command %1 has no word count").arg(steps.size() + 1));
+            return 2;
+        }
+        QStringList command;
+        for (int i = 1; i <= n; ++i)
+            command << QString::fromUtf8(words[at + i]);
+        at += 1 + n;
+        BatchStep step{BatchStep::End, {}, {}, {}};
+        if (command[0] == QLatin1String("set")) {
+            step.kind = BatchStep::Set;
+            if (const int code = parseSet(command.mid(1), step.key, step.value))
+                return code;
+        } else if (command[0] == QLatin1String("if-missing") && command.size() == 3 && !open) {
+            step.kind = BatchStep::IfMissing;
+            if (!HiveData::normalizePath(command[1], step.key)) {
+                err(QStringLiteral("ql-reg: invalid key name '%1'").arg(command[1]));
+                return 2;
+            }
+            step.name = command[2];
+            open = true;
+        } else if (command[0] == QLatin1String("end") && command.size() == 1 && open) {
+            open = false;
+        } else {
+            err(QStringLiteral("ql-reg: batch command %1 is not one: %2")
+                    .arg(steps.size() + 1)
+                    .arg(command.join(u' ')));
+            return 2;
+        }
+        steps << step;
+    }
+    if (open) {
+        err(QStringLiteral("ql-reg: the batch's if-missing has no end"));
+        return 2;
+    }
+    return 0;
 }
 
 QString describe(const RegistryValue& v) {
@@ -94,24 +191,37 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (command == QLatin1String("set")) {
-        RegistryValue value;
-        if (args.size() == 6 && args[4] == QLatin1String("--dword")) {
-            quint32 number = 0;
-            if (!parseNumber(args[5], number)) {
-                err(QStringLiteral("ql-reg: '%1' is not a 32-bit number").arg(args[5]));
+    if (command == QLatin1String("set") || command == QLatin1String("batch")) {
+        QList<BatchStep> steps;
+        if (command == QLatin1String("set")) {
+            BatchStep step{BatchStep::Set, {}, {}, {}};
+            if (const int code = parseSet(args.mid(2), step.key, step.value))
+                return code;
+            steps << step;
+        } else {
+            if (args.size() != 2)
+                return usage();
+            QFile in;
+            if (!in.open(stdin, QIODevice::ReadOnly)) {
+                err(QStringLiteral("ql-reg: cannot read the batch"));
                 return 2;
             }
-            value = RegistryValue::dword(args[3], number);
-        } else if (args.size() == 5) {
-            value = RegistryValue::text(args[3], args[4]);
-        } else {
-            return usage();
+            if (const int code = parseBatch(in.readAll(), steps))
+                return code;
         }
         const qint32 result = store->write([&](HiveData& data, bool& changed) {
-            data.createKey(key);
-            data.setValue(key, value);
-            changed = true;
+            bool skipping = false;
+            for (const BatchStep& step : steps) {
+                if (step.kind == BatchStep::IfMissing) {
+                    skipping = data.value(step.key, step.name) != nullptr;
+                } else if (step.kind == BatchStep::End) {
+                    skipping = false;
+                } else if (!skipping) {
+                    data.createKey(step.key);
+                    data.setValue(step.key, step.value);
+                    changed = true;
+                }
+            }
             return RegistryError::Success;
         });
         if (result != RegistryError::Success) {

@@ -5,6 +5,7 @@
 
 #include "ConvertText.h"
 #include "DbResources.h"
+#include "DemoHome.h"
 #include "FMain.h"
 #include "MMain.h"
 #include "OldDatabaseBuilder.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,10 +25,7 @@
 
 TEST(ConvertRoad, AnOldDatabaseIntoTheDemoHome) {
     TempHome home;
-    QProcess demo;
-    demo.start(QStringLiteral(QL_DEMO_HOME_SCRIPT), {QStringLiteral(QL_BUILD_DIR), home.path()});
-    ASSERT_TRUE(demo.waitForFinished(60000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+    makeDemoHome(home.path());
     const QString old = home.file(QStringLiteral("QUILLY76.MDB"));
     QString error;
     ASSERT_TRUE(OldDatabaseBuilder::Build(old, QStringLiteral("7.6"), {}, &error))

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -644,7 +646,8 @@ TEST(JetReadProcess, APropertyBlockThatCannotBeReadWholeIsRefused) {
         QByteArray bytes = sound;
         ASSERT_NE(bytes[at + c.offset], c.value);
         bytes[at + c.offset] = c.value;
-        const QString copy = home.file(QStringLiteral("properties%1.mdb").arg(++n));
+        // Named so that only the refusal can say "properties".
+        const QString copy = home.file(QStringLiteral("copy%1.mdb").arg(++n));
         {
             QFile f(copy);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -658,6 +661,69 @@ TEST(JetReadProcess, APropertyBlockThatCannotBeReadWholeIsRefused) {
         EXPECT_TRUE(r.error.contains(copy)) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QStringLiteral("properties"))) << r.error.toStdString();
         EXPECT_TRUE(properties.isEmpty());
+    }
+}
+
+// Everything written to this process's standard output and error while body runs (a child
+// forked meanwhile writes to the same).
+QByteArray outputOf(const std::function<void()>& body) {
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "no capture file";
+    std::fflush(nullptr);
+    const int out = ::dup(1), err = ::dup(2);
+    ::dup2(capture.handle(), 1);
+    ::dup2(capture.handle(), 2);
+    body();
+    std::fflush(nullptr);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::close(out);
+    ::close(err);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// libmdb tells of what it cannot parse on the standard output and error, with dumps of whole
+// pages, gigabytes for a file on which it loops; the reading child's go nowhere, whoever calls.
+TEST(JetReadProcess, TheReadingChildWritesNothingToTheCallersOutput) {
+    TempHome home;
+    // Another object's block of properties than the database's own is no block: libmdb says
+    // so and dumps it while it reads the catalogue.
+    QByteArray bytes = fileBytes(dataFile("nwind.mdb"));
+    const qsizetype block = 598 * 2048 + 0x274;
+    ASSERT_EQ(bytes.mid(block, 4), QByteArray("KKD\0", 4));
+    bytes[block + 2] = 'X';
+    const QString copy = home.file(QStringLiteral("copy.mdb"));
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    JetReadProcess::Limits generous;
+    generous.milliseconds = 120000;
+    generous.memoryBytes = 1024 * 1024 * 1024;
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } callers[] = {
+        {"ImportDatabase",
+         [&] {
+             JetReadProcess::ImportDatabase(copy, home.file(QStringLiteral("out.sqlite")), {},
+                                            generous);
+         }},
+        {"ReadCatalog",
+         [&] {
+             QStringList tables;
+             QMap<QString, QString> properties;
+             JetReadProcess::ReadCatalog(copy, &tables, &properties, {}, generous);
+         }},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.name);
+        const QByteArray output = outputOf(c.read);
+        EXPECT_TRUE(output.isEmpty())
+            << output.size() << " bytes: " << output.left(200).constData();
     }
 }
 

@@ -217,6 +217,103 @@ TEST(QlReg, GetSetAndListTheHomeFoldersHives) {
     }
 }
 
+// A command of a batch as a script writes it: its number of words, then the words, each
+// ended by a zero byte.
+QByteArray batchCommand(const QStringList& words) {
+    QByteArray bytes = QByteArray::number(words.size()) + '\0';
+    for (const QString& word : words)
+        bytes += word.toUtf8() + '\0';
+    return bytes;
+}
+
+ToolRun qlRegBatch(const QString& hive, const QByteArray& input) {
+    QProcess p;
+    p.start(QStringLiteral(QL_REG_PROGRAM), {QStringLiteral("batch"), hive});
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A script's batch of values: every command applied, any text unchanged, a group
+// under "if-missing" only where its value is missing; a malformed batch writes nothing.
+TEST(QlReg, ABatchWritesAllItsValuesOrNone) {
+    const QString key = QStringLiteral("SOFTWARE\\vandel\\orvexa\\XRB");
+    const QString other = QStringLiteral("SOFTWARE\\vandel\\orvexa\\CITRONIA");
+    const QByteArray sets =
+        batchCommand({"set", key, "DisplayName", "orvexa XRB"}) +
+        batchCommand({"set", key, "Enabled", "--dword", "1"}) +
+        batchCommand({"set", "Some Key\\With Blanks", "", "two\nlines\tand a tab"});
+    const QByteArray ifMissing =
+        batchCommand({"if-missing", key, "ProgId"}) +
+        batchCommand({"set", key, "ProgId", "XRBLink.Corvexa"}) +
+        batchCommand({"set", key, "Enabled", "--dword", "1"}) + batchCommand({"end"}) +
+        batchCommand({"if-missing", other, "ProgId"}) +
+        batchCommand({"set", other, "ProgId", "citronia.Corvexa"}) + batchCommand({"end"});
+    const struct {
+        const char* name;
+        QByteArray input;
+        int exitCode;
+        // Values afterwards, "" for a missing one; the key XRB holds ProgId "Old" and
+        // Enabled 0 before each batch.
+        const char *progId, *enabled, *otherProgId, *unnamed;
+    } cases[] = {
+        {"values of both types, any text", sets, 0, "Old", "1", "", "two\nlines\tand a tab"},
+        {"groups under if-missing", ifMissing, 0, "Old", "0", "citronia.Corvexa", ""},
+        {"an empty batch", "", 0, "Old", "0", "", ""},
+        {"a number that is none, after good values",
+         sets + batchCommand({"set", key, "Enabled", "--dword", "x"}), 2, "Old", "0", "", ""},
+        {"an unknown command", sets + batchCommand({"delete", key, "Enabled"}), 2, "Old", "0", "",
+         ""},
+        {"a set with a word missing", batchCommand({"set", key, "Enabled"}) + sets, 2, "Old", "0",
+         "", ""},
+        {"an if-missing without its end", sets + batchCommand({"if-missing", key, "ProgId"}), 2,
+         "Old", "0", "", ""},
+        {"an end without its if-missing", sets + batchCommand({"end"}), 2, "Old", "0", "", ""},
+        {"an if-missing inside another",
+         batchCommand({"if-missing", key, "ProgId"}) + ifMissing + batchCommand({"end"}), 2, "Old",
+         "0", "", ""},
+        {"a count beyond the words", sets + QByteArray("4\0set\0K\0V\0", 12), 2, "Old", "0", "",
+         ""},
+        {"a command without its count", sets + QByteArray("set\0K\0V\0T\0", 12), 2, "Old", "0", "",
+         ""},
+        {"a batch cut inside a word", sets + QByteArray("4\0set\0K\0V\0Te", 12), 2, "Old", "0", "",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const auto store = HiveStore::forHive(HKEY_LOCAL_MACHINE);
+        ASSERT_EQ(setValue(*store, key,
+                           RegistryValue::text(QStringLiteral("ProgId"), QStringLiteral("Old"))),
+                  RegistryError::Success);
+        ASSERT_EQ(setValue(*store, key, RegistryValue::dword(QStringLiteral("Enabled"), 0)),
+                  RegistryError::Success);
+        const QByteArray before = readFile(home.file(QStringLiteral("machine.reg")));
+        const ToolRun run = qlRegBatch(QStringLiteral("machine"), c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+        const auto text = [&](const QString& k, const QString& name) {
+            return store->read([&](const HiveData& data) {
+                const RegistryValue* v = data.value(k, name);
+                quint32 n = 0;
+                if (!v)
+                    return QString();
+                if (v->toDword(n))
+                    return QString::number(n);
+                return QString::fromUtf8(v->data.chopped(1));
+            });
+        };
+        EXPECT_EQ(text(key, QStringLiteral("ProgId")), QString::fromUtf8(c.progId));
+        EXPECT_EQ(text(key, QStringLiteral("Enabled")), QString::fromUtf8(c.enabled));
+        EXPECT_EQ(text(other, QStringLiteral("ProgId")), QString::fromUtf8(c.otherProgId));
+        EXPECT_EQ(text(QStringLiteral("Some Key\\With Blanks"), QString()),
+                  QString::fromUtf8(c.unnamed));
+        if (c.exitCode != 0) {
+            EXPECT_EQ(readFile(home.file(QStringLiteral("machine.reg"))), before);
+        }
+    }
+}
+
 // A second process changes the hive right after this one read it, through the tool (a new
 // file renamed over the hive) and in place with its modification time put back: the next
 // read sees each change.
