@@ -383,7 +383,7 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
         const char* status;
         SaragonException::Completion completion;
     } rows[] = {
-        {"0 Zero", maybe},      {"42 Odd", maybe},           {"99 Odd", maybe},
+        {"000 Zero", maybe},    {"042 Odd", maybe},          {"099 Odd", maybe},
         {"201 Created", maybe}, {"202 Accepted", maybe},     {"204 No Content", maybe},
         {"206 Partial", maybe}, {"299 Odd", maybe},          {"300 Multiple", no},
         {"302 Found", no},      {"400 Bad Request", no},     {"404 Not Found", no},
@@ -405,6 +405,50 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
             EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
         }
         EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+}
+
+// A status line whose code is not exactly three digits after the version is no reply the
+// library can read: the gateway has run the request (here it did, and answered with its
+// results), so the call may have been carried out and must not be taken as refused, or a
+// caller's second try would pay twice.
+TEST(GatewayAnswers, AStatusThatIsNotThreeDigitsLeavesTheCallMaybeCompleted) {
+    srgtest::ApiLogFolder log("7");
+    const char* const rows[] = {
+        "HTTP/1.1 4294967596 Paid", // 2^32 + 300
+        "HTTP/1.1 8589934892 Paid", // 2^33 + 300
+        "HTTP/1.1 4294967496 OK",   // 2^32 + 200
+        "HTTP/1.1 +404 Not Found",   "HTTP/1.1 -404 Not Found", "HTTP/1.1 0404 Not Found",
+        "HTTP/1.1 000404 Not Found", "HTTP/1.1 404X Not Found", "HTTP/1.1 404.5 Not Found",
+        "HTTP/1.1 40 Not Found",     "HTTP/ 1.1 404 Not Found", "HTTP/1.1404 Not Found",
+        "HTTP/11.1 404 Not Found",   "HTTP/1.1 4 04 Not Found",
+    };
+    AnsweringBank bank(false);
+    int id = 0;
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", row));
+        std::size_t before = bank.submits();
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_LT(took, LIMIT_MARGIN);
+        EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+        EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+
+    // Three digits with blanks around them, or without a reason, are a status.
+    for (const char* line :
+         {"HTTP/1.1  404 Not Found", "HTTP/1.1 404", "HTTP/1.1 404\tNot Found"}) {
+        SCOPED_TRACE(line);
+        bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", line));
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::HTTP_ERROR_STATUS) << std::hex << e.getMinor();
         bank.submitsAgain("NEXT-" + std::to_string(++id));
     }
 }
