@@ -11,6 +11,7 @@
 #include "IoExceptMsg.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
+#include "NetAddress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,6 +157,8 @@ const char* HttpTunnelMod::get_dynamic_server_location() {
     const char* location = CiTransportConfig::qel_get_value("DynamicServerLocation");
     if (!location || !*location)
         return nullptr;
+    // It goes into the request line as the path: a CR or LF there would begin another request.
+    NetAddress::check(nullptr, nullptr, "dynamic server location", location);
     BcTracer::global()->trace(httpTrace(), TRACE_DBG_HI, "detecting dynamic server location %s",
                               location);
     return location;

@@ -151,6 +151,13 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
          "the proxy refused the connection to the gateway (HTTP status 403)"},
         {"HTTP proxy refuses with 503", false, Proxy::status(503), false, proxy_refused(503),
          "the proxy refused the connection to the gateway (HTTP status 503)"},
+        // A status that is not three digits is no "200": the way is not open.
+        {"HTTP proxy answers status 0200", false,
+         Proxy::answer("HTTP/1.0 0200 Connection established\r\n\r\n"), false, PROXY_REFUSED,
+         "the proxy refused the connection to the gateway"},
+        {"HTTP proxy answers status +200", false,
+         Proxy::answer("HTTP/1.0 +200 Connection established\r\n\r\n"), false, PROXY_REFUSED,
+         "the proxy refused the connection to the gateway"},
         {"HTTP proxy lets something else than TLS through", false,
          Proxy::answer("HTTP/1.0 200 Connection established\r\n\r\nno TLS here\r\n"), false,
          TLS_HANDSHAKE_FAILED, "the secure (TLS) connection to the gateway failed"},
@@ -309,6 +316,84 @@ TEST_F(ProxyFaultTest, AnAddressOutOfRangeIsRefusedAndReachesNoOtherAddress) {
 
     // The same addresses in range go through.
     std::unique_ptr<ServerApi> api = newApi(socks.url(), true);
+    ASSERT_NO_THROW(login(*api));
+    EXPECT_EQ(holder(*api), "Muster AG");
+}
+
+// An address that cannot be read one way only is refused with its own words before anything
+// goes out, wherever it is given: an IPv4 octet with a leading zero (decimal here, octal to
+// others: 127.0.0.01 would reach the gateway directly), a control character in any part of it
+// (a CR LF in the path would begin a second request carrying the login), a port given as a
+// service name.
+TEST_F(ProxyFaultTest, AnAmbiguousAddressIsRefusedWithItsOwnWordsAndReachesNobody) {
+    using namespace CiTransportMinor;
+    Proxy socks(Proxy::Kind::Socks5);
+    Proxy web(Proxy::Kind::Http);
+    const std::string port = std::to_string(gateway.port());
+    const std::string zero = "https://127.0.0.01:" + port + "/adn.test";
+    const std::string pathCrLf =
+        "https://localhost:" + port + "/adn.test HTTP/1.1\r\nX-Second: request\r\n";
+    const std::string hostLf = "https://local\nhost:" + port + "/adn.test";
+    const std::string named = "https://localhost:https/adn.test";
+    const char* const ambiguous =
+        "the gateway's or the proxy's IPv4 address has a number with a leading zero, which is "
+        "ambiguous";
+    const char* const control = "the gateway's or the proxy's address contains a control character";
+    const char* const notNumber = "the gateway's or the proxy's port is not a number";
+    struct Row {
+        const char* what;
+        std::string gatewayUrl; // empty: the gateway's own
+        std::string proxy;
+        bool socks;
+        std::uint32_t minor;
+        const char* message;
+    } rows[] = {
+        {"gateway octet 01", zero, "", false, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway octet 010", "https://127.0.0.010:" + port + "/adn.test", "", false,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway octet 01 through SOCKS", zero, socks.url(), true, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway octet 01 through HTTP CONNECT", zero, web.url(), false, AMBIGUOUS_ADDRESS,
+         ambiguous},
+        {"SOCKS proxy octet 01", "", "socks5://127.0.0.01:" + std::to_string(socks.port()), true,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"HTTP proxy octet 001", "", "http://127.000.0.1:" + std::to_string(web.port()), false,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"CR LF in the gateway's path", pathCrLf, "", false, ADDRESS_CONTROL_CHARACTER, control},
+        {"CR LF in the gateway's path through HTTP CONNECT", pathCrLf, web.url(), false,
+         ADDRESS_CONTROL_CHARACTER, control},
+        {"LF in the gateway's host", hostLf, "", false, ADDRESS_CONTROL_CHARACTER, control},
+        {"tab in the gateway's port", "https://localhost:\t" + port + "/adn.test", "", false,
+         ADDRESS_CONTROL_CHARACTER, control},
+        {"LF in the HTTP proxy's host", "", "http://127.0.0.1\n:" + std::to_string(web.port()),
+         false, ADDRESS_CONTROL_CHARACTER, control},
+        {"CR in the SOCKS proxy's address", "",
+         "socks5://127.0.0.1:" + std::to_string(socks.port()) + "\r", true,
+         ADDRESS_CONTROL_CHARACTER, control},
+        {"gateway port as a service name", named, "", false, PORT_NOT_A_NUMBER, notNumber},
+        {"gateway port as a service name through SOCKS", named, socks.url(), true,
+         PORT_NOT_A_NUMBER, notNumber},
+        {"HTTP proxy port as a service name", "", "http://127.0.0.1:http", false, PORT_NOT_A_NUMBER,
+         notNumber},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<ServerApi> api = newApi(row.proxy, row.socks);
+        if (!row.gatewayUrl.empty())
+            api->setNewServerAddress(row.gatewayUrl.c_str());
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_EQ(e.getErrorCode(), 79999);
+        EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), row.message);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+    }
+    EXPECT_EQ(gateway.connections(), 0);
+    EXPECT_EQ(socks.connections(), 0);
+    EXPECT_EQ(web.connections(), 0);
+
+    // The address without leading zeros goes through.
+    std::unique_ptr<ServerApi> api = newApi(web.url());
+    api->setNewServerAddress(("https://127.0.0.1:" + port + "/adn.test").c_str());
     ASSERT_NO_THROW(login(*api));
     EXPECT_EQ(holder(*api), "Muster AG");
 }
