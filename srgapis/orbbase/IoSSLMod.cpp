@@ -9,6 +9,7 @@
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
 #include "IoException.h"
+#include "IoMsgHold.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
@@ -334,8 +335,8 @@ void IoSSLMod::handle_timeout() {
     upq()->flush();
     closeBelow();
     putnext(upq(),
-            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT),
-                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
+            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 1,
+                                       "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
 }
 
 void IoSSLMod::rethrowPending() {
@@ -448,6 +449,9 @@ void IoSSLMod::servdown(IoQueue* q) {
         return;
     }
     while (IoMsg* msg = q->get()) {
+        // A write that fails sends its failure up before SSL_write returns, where the module
+        // above may drop its own hold of the message.
+        IoMsgHold hold(msg);
         std::uint32_t size = msg->size();
         sslTracer()->trace(sslTraceDown(), TRACE_DBG_HI, "SSL_write(%d)", static_cast<int>(size));
         int n = size ? SSL_write(m_ssl, msg->data(), static_cast<int>(size)) : 1;
@@ -455,25 +459,25 @@ void IoSSLMod::servdown(IoQueue* q) {
             // Every record went through the driver: the plaintext is written completely.
             if (msg->confirm_requested()) {
                 msg->confirm();
-                qreply(q, msg);
+                qreply(q, hold.pass());
             } else {
-                IoMsg::delete_unreferenced(msg);
+                hold.release();
             }
             continue;
         }
         int error = SSL_get_error(m_ssl, n);
         if (m_pending || m_disconnected) {
-            IoMsg::delete_unreferenced(msg);
+            hold.release();
             ERR_clear_error();
             rethrowPending();
             return;
         }
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            q->putback(msg);
+            q->putback(hold.pass());
             q->disable();
             return;
         }
-        IoMsg::delete_unreferenced(msg);
+        hold.release();
         failUp("SSL_write", 3, error);
         return;
     }

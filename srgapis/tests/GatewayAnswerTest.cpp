@@ -12,7 +12,9 @@
 #include "CiIOR.h"
 #include "CiMinorCodes.h"
 #include "FileListHandler.h"
+#include "HttpTunnelMod.h"
 #include "IoCtrlMsgs.h"
+#include "IoSSLMod.h"
 #include "IoSockAddr.h"
 #include "IoStScheduler.h"
 #include "IoTcpSockDrv.h"
@@ -22,6 +24,7 @@
 #include "PeerSupport.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
+#include "TransportStack.h"
 
 #include <atomic>
 #include <chrono>
@@ -911,6 +914,72 @@ TEST(GatewayAnswers, WriteTheGatewayMakesFailEndsTheCallAndIsNotRepeated) {
                 EXPECT_EQ(bank.gateway->connections(), connections + 2);
                 EXPECT_EQ(bank.count(UPLOAD_OPERATION), uploads + 1);
             }
+        }
+    }
+}
+
+// A large request whose write the peer cuts after 64 KiB (closed or reset), with each module
+// that holds the message in hand while it writes it between the connect-on-demand module and
+// the socket: the failure goes up before the write returns, the connect-on-demand module drops
+// what waited for the connection, and the module that wrote frees nothing of it again (run
+// under AddressSanitizer, a use after free ends the test). The call ends with the write's
+// failure, maybe completed.
+TEST(GatewayAnswers, AWriteThePeerCutsFreesNothingTwice) {
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    struct Row {
+        const char* what;
+        bool tls;
+        bool tunnel;
+    } rows[] = {
+        {"the TCP driver", false, false},
+        {"TLS", true, false},
+        {"the HTTP tunnel", false, true},
+        {"the HTTP tunnel over TLS", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (Gateway::Intake intake :
+             {Gateway::Intake::CloseAfter64K, Gateway::Intake::ResetAfter64K}) {
+            SCOPED_TRACE(intake == Gateway::Intake::CloseAfter64K ? "closed" : "reset");
+            srgtest::ScopedConfig config;
+            config.set("SuppressSystemCertDir", "yes");
+            config.set("CACert", pki.text("ca.pem").c_str());
+            config.set("AllowPlainHttp", "yes");
+            config.set("ReplyTimeout", "20000");
+            config.set("ReplyTotalTimeout", "20000");
+            std::unique_ptr<Gateway> gateway =
+                row.tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
+                        : std::make_unique<Gateway>();
+            gateway->failNextIntake(intake);
+            const std::string url = gateway->url(row.tls ? "localhost" : "127.0.0.1");
+            srgtest::TransportStack stack(
+                "tcp://127.0.0.1:" + std::to_string(gateway->port()), [&](IoScheduler* scheduler) {
+                    std::vector<IoModule*> modules;
+                    if (row.tls) {
+                        auto* ssl = new IoSSLMod(scheduler, srgtest::mem());
+                        ssl->set_host("localhost");
+                        modules.push_back(ssl);
+                    }
+                    if (row.tunnel)
+                        modules.push_back(
+                            new HttpTunnelMod(url.c_str(), scheduler, srgtest::mem()));
+                    return modules;
+                });
+            CallWatchdog watchdog(std::chrono::seconds(90));
+            stack.head->send(srgtest::giopRequest(std::string(1u << 20, 'x')));
+            std::uint32_t completion = COMPLETED_NO;
+            std::uint32_t minor = 0;
+            try {
+                IoMsg* msg = nullptr;
+                stack.head->receive(msg);
+                ADD_FAILURE() << "a message came up: " << msg->name();
+                IoMsg::delete_unreferenced(msg);
+            } catch (const CORBA_COMM_FAILURE& e) {
+                completion = e.completed();
+                minor = e.minor();
+            }
+            EXPECT_EQ(completion, static_cast<std::uint32_t>(COMPLETED_MAYBE));
+            EXPECT_TRUE(minor == CiTransportMinor::WRITE_CUT) << std::hex << minor;
         }
     }
 }
