@@ -17,11 +17,16 @@
 #include "saragon.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +77,35 @@ int countOf(Gateway& gateway, const char* operation) {
         n += r.operation == operation;
     return n;
 }
+
+// Ends the test program when a call has not ended long after every limit: a wait without a
+// limit is a failure, not a run that never ends.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "a call has not ended after %lld s\n",
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 SaragonException failureOf(const std::function<void()>& call, Clock::duration& took) {
     Clock::time_point start = Clock::now();
@@ -147,6 +181,8 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
          lost},
         {"SOCKS proxy closes after the method offer", true, Proxy::close(), false, CONNECTION_LOST,
          lost},
+        {"SOCKS proxy answers the method offer and closes", true,
+         Proxy::answer(std::string("\x05\x00", 2)), false, CONNECTION_LOST, lost},
         {"HTTP proxy refuses with 403", false, Proxy::status(403), false, proxy_refused(403),
          "the proxy refused the connection to the gateway (HTTP status 403)"},
         {"HTTP proxy refuses with 503", false, Proxy::status(503), false, proxy_refused(503),
@@ -205,6 +241,59 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         EXPECT_EQ(proxy.connections(), 5);
         api.reset();
         gateway.answer(ACCOUNTS, accountList("Muster AG"));
+    }
+}
+
+// A gateway that ends its first connection right after accepting it (closed or reset), reached
+// directly over TLS, through HTTP CONNECT or through SOCKS: the login that meets it ends with
+// words, not carried out, within its limits; nothing of it stays for the next, and the next
+// logins and calls go through on new connections.
+TEST_F(ProxyFaultTest, AConnectionEndedInItsHandshakeEndsOneLoginAndTheNextStartClean) {
+    struct Row {
+        const char* what;
+        Gateway::Intake intake;
+        int proxy; // 0: none, 1: HTTP CONNECT, 2: SOCKS 5
+    } rows[] = {
+        {"closed, TLS", Gateway::Intake::CloseAtOnce, 0},
+        {"reset, TLS", Gateway::Intake::ResetAtOnce, 0},
+        {"closed, through HTTP CONNECT", Gateway::Intake::CloseAtOnce, 1},
+        {"reset, through HTTP CONNECT", Gateway::Intake::ResetAtOnce, 1},
+        {"closed, through SOCKS", Gateway::Intake::CloseAtOnce, 2},
+        {"reset, through SOCKS", Gateway::Intake::ResetAtOnce, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<Proxy> proxy;
+        if (row.proxy)
+            proxy =
+                std::make_unique<Proxy>(row.proxy == 1 ? Proxy::Kind::Http : Proxy::Kind::Socks5);
+        std::unique_ptr<ServerApi> api = newApi(proxy ? proxy->url() : "", row.proxy == 2);
+        for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout", "ReplyTimeout"})
+            srgcli_test::setContextValue("", limit, "1000");
+        Watchdog watchdog(std::chrono::seconds(60));
+        const int logins = countOf(gateway, LOGIN);
+        const int connections = gateway.connections();
+        gateway.failNextIntake(row.intake);
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_LT(took, MARGIN);
+        EXPECT_EQ(e.getErrorCode(), 79999) << e.getMessage();
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getMessage();
+        EXPECT_FALSE(e.getMessage().empty());
+        EXPECT_EQ(e.getMessage().find("can't describe"), std::string::npos) << e.getMessage();
+        EXPECT_EQ(countOf(gateway, LOGIN), logins);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            try {
+                login(*api);
+                EXPECT_EQ(holder(*api), "Muster AG");
+            } catch (const SaragonException& next) {
+                ADD_FAILURE() << "the next login: " << next.getMessage() << " ("
+                              << next.getCompletionText() << ")";
+            }
+        }
+        EXPECT_EQ(countOf(gateway, LOGIN), logins + 2);
+        EXPECT_GT(gateway.connections(), connections + 1);
     }
 }
 
