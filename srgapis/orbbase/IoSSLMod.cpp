@@ -509,13 +509,13 @@ void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
             // failure, not a loss of a connection that was up.
             if (!m_inEngine && q->count() > 0)
                 servup(q);
-            if (!m_disconnected) {
+            if (m_disconnected || m_handshaking) {
                 IoMsg::delete_unreferenced(msg);
-                msg = nullptr;
-                failUp("connection ended in the TLS handshake", IoPeerFailure::TLS_HANDSHAKE);
+                if (!m_disconnected)
+                    failUp("connection ended in the TLS handshake", IoPeerFailure::TLS_HANDSHAKE);
+                return;
             }
-            IoMsg::delete_unreferenced(msg);
-            return;
+            // The handshake was completed by what came before the close, which goes up as any.
         }
         stopHandshakeClock();
         m_disconnected = true;
