@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the readers of the gateway's and the proxies' addresses: the URL, a
 // proxy's address, the target given to a SOCKS proxy and the one reading of host and port they
-// share. Whatever they take is in range.
+// share. Whatever they take is in range, unambiguous and free of control characters.
 
 #include "CORBA_Exception.h"
 #include "FuzzSrgTracer.h"
@@ -15,10 +15,20 @@
 
 namespace {
 
+// No part taken holds a control character.
+void checkText(const char* text) {
+    for (const char* p = text ? text : ""; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F)
+            std::abort();
+}
+
 // A port text taken must name that port, in decimal.
 void checkPort(const char* text) {
-    if (!text || !NetAddress::is_numeric_port(text))
+    checkText(text);
+    if (!text || !*text)
         return;
+    if (!NetAddress::is_numeric_port(text))
+        std::abort(); // a service name is not taken
     std::uint16_t port = NetAddress::port(text);
     if (port == 0)
         std::abort();
@@ -32,11 +42,15 @@ void checkPort(const char* text) {
         std::abort();
 }
 
-// A numeric host taken must be four octets of 0 to 255.
+// A numeric host taken must be four octets of 0 to 255, none with a leading zero.
 void checkHost(const char* host) {
     unsigned char octets[4];
+    checkText(host);
     if (!host || !NetAddress::is_numeric_host(host))
         return;
+    for (const char* p = host; *p; ++p)
+        if ((p == host || p[-1] == '.') && p[0] == '0' && p[1] >= '0' && p[1] <= '9')
+            std::abort();
     if (!NetAddress::ipv4(host, octets))
         std::abort();
     unsigned long octet = 0;
@@ -67,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         url.set(text.c_str());
         checkHost(url.host());
         checkPort(url.port());
+        checkText(url.path());
     } catch (const CORBA_SystemException&) {
     }
     try {

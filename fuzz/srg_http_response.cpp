@@ -11,6 +11,30 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// A status taken is the three digits after the version, and nothing but a blank or the line's
+// end follows them: a longer number is never cut to another status.
+void checkStatus(const std::string& received, std::uint16_t status) {
+    std::size_t at = 8;
+    if (received.compare(0, 5, "HTTP/") != 0 || received.size() < at + 4)
+        std::abort();
+    while (received[at] == ' ' || received[at] == '\t')
+        ++at;
+    int value = 0;
+    for (int i = 0; i < 3; ++i) {
+        const char c = received[at + std::size_t(i)];
+        if (c < '0' || c > '9')
+            std::abort();
+        value = value * 10 + (c - '0');
+    }
+    const char next = received[at + 3];
+    if (value != status || !(next == ' ' || next == '\t' || next == '\r' || next == '\n'))
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
@@ -23,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.reply_expected = (data[0] & 1) != 0;
     std::string received;
     std::size_t offset = 0;
+    bool first = true;
     try {
         while (offset < bytes.size() || !received.empty()) {
             if (offset < bytes.size()) {
@@ -42,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 response.body_length > HttpResponse::MAX_LENGTH ||
                 response.header_length > HttpResponse::MAX_HEADER + 2 * HttpResponse::LINE_SIZE)
                 std::abort();
+            if (first) {
+                first = false;
+                checkStatus(received, response.status);
+            }
             received.erase(0, std::size_t(length));
             response.clear_piece();
         }

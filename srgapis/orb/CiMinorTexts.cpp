@@ -46,6 +46,12 @@ const BuiltinText BUILTIN[] = {
      "the gateway forwarded the request to another server; it was not carried out"},
     {"CORBA_COMM_FAILURE", "128",
      "the gateway's or the proxy's address has a port or an IPv4 address out of range"},
+    {"CORBA_COMM_FAILURE", "129",
+     "the gateway's or the proxy's IPv4 address has a number with a leading zero, which is "
+     "ambiguous"},
+    {"CORBA_COMM_FAILURE", "130",
+     "the gateway's or the proxy's address contains a control character"},
+    {"CORBA_COMM_FAILURE", "131", "the gateway's or the proxy's port is not a number"},
     {"CORBA_BAD_PARAM", "123",
      "the gateway's address uses plain http: a login is sent over https only"},
     {"CORBA_BAD_PARAM", "9", "a null string cannot be sent"},

@@ -291,7 +291,12 @@ void ConnectProtoMod::sendHandshake() {
     if (scheduler())
         set_timeout(
             CiTransportConfig::timeout_ms("ProxyHandshakeTimeout", DEFAULT_HANDSHAKE_TIMEOUT_MS));
-    putnext(downq(), handshake);
+    try {
+        putnext(downq(), handshake);
+    } catch (const IoDisconnectMsg&) {
+        // The proxy ended the connection before the handshake went out: its end has gone up
+        // as the handshake's failure already.
+    }
 }
 
 void ConnectProtoMod::stopClock() {
@@ -544,7 +549,12 @@ std::int32_t SocksMod::generate_header(char*& block) {
 void SocksMod::sendPart(const std::string& bytes) {
     BcMemory* base = BcBaseMemory::instance();
     auto* msg = new (base) IoDataMsg(bytes.data(), std::uint32_t(bytes.size()), base);
-    putnext(downq(), msg);
+    try {
+        putnext(downq(), msg);
+    } catch (const IoDisconnectMsg&) {
+        // The proxy ended the connection before this part went out: its end has gone up as
+        // the handshake's failure already.
+    }
 }
 
 std::int32_t SocksMod::parse_header(IoMsg* msg) {

@@ -160,6 +160,24 @@ std::uint32_t HttpResponse::completion_after_status(std::uint16_t status) {
     return status >= 300 && status <= 499 ? COMPLETED_NO : COMPLETED_MAYBE;
 }
 
+bool HttpResponse::read_status_line(const char* line, int& major, int& minor, int& status) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = line;
+    if (std::strncmp(p, "HTTP/", 5) != 0 || !digit(p[5]) || p[6] != '.' || !digit(p[7]) ||
+        !blank(p[8]))
+        return false;
+    major = p[5] - '0';
+    minor = p[7] - '0';
+    p += 8;
+    while (blank(*p))
+        ++p;
+    if (!digit(p[0]) || !digit(p[1]) || !digit(p[2]) || (p[3] && !blank(p[3])))
+        return false;
+    status = (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
+    return true;
+}
+
 std::int32_t HttpResponse::message_length(IoMsg* msg) {
     try {
         if (header_length == 0 && !parse_header(msg))
@@ -202,8 +220,7 @@ int HttpResponse::parse_non_chunk_header(IoMsg* msg) {
         return 0;
     }
     int major = 0, minor = 0, code = 0;
-    if (std::sscanf(line, "HTTP/%d.%d %d", &major, &minor, &code) < 3 || code < 0 || code > 999)
-        // A status beyond three digits would be cut to 16 bits and could read as 200.
+    if (!read_status_line(line, major, minor, code))
         refuse("unexpected status line: '%s'", line);
     responseTracer()->trace(httpTraceUp(), TRACE_DBG_HI, "%s", line);
 

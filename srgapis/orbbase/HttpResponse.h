@@ -47,6 +47,11 @@ public:
     // not take, a status outside the classes) the gateway may have run it (COMPLETED_MAYBE).
     static std::uint32_t completion_after_status(std::uint16_t status);
 
+    // Reads a status line, "HTTP/" digit "." digit, blanks, a status code of exactly three
+    // digits, then blanks and a reason or nothing. False for anything else: a longer or signed
+    // number would be cut to another status.
+    static bool read_status_line(const char* line, int& major, int& minor, int& status);
+
     // The length of the current piece, or -1 while its header is incomplete. A refusal
     // (COMM_FAILURE, or NO_PERMISSION for the gateway's login refusal) deletes the message.
     std::int32_t message_length(IoMsg* msg);

@@ -9,8 +9,10 @@
 #include "IoCtrlMsgs.h"
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
+#include "IoMsgHold.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
+#include "NetAddress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,6 +158,8 @@ const char* HttpTunnelMod::get_dynamic_server_location() {
     const char* location = CiTransportConfig::qel_get_value("DynamicServerLocation");
     if (!location || !*location)
         return nullptr;
+    // It goes into the request line as the path: a CR or LF there would begin another request.
+    NetAddress::check(nullptr, nullptr, "dynamic server location", location);
     BcTracer::global()->trace(httpTrace(), TRACE_DBG_HI, "detecting dynamic server location %s",
                               location);
     return location;
@@ -203,7 +207,7 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         return;
     // Held here while it goes down: a connection that fails in the write (its failure goes up
     // before the write returns) makes the module above drop the request or take it back.
-    msg->add_ref();
+    IoMsgHold hold(msg);
     const std::uint32_t ends = connection_ends();
     IoDataMsg* outgoing = nullptr;
     try {
@@ -266,12 +270,12 @@ void HttpTunnelMod::servdown(IoQueue* q) {
         // out) or failed it (part of it went out).
         stop_waiting();
         IoMsg::delete_unreferenced(outgoing);
-        msg->remove_ref();
+        hold.release();
         return;
     } catch (...) {
         stop_waiting();
         IoMsg::delete_unreferenced(outgoing);
-        msg->drop_ref();
+        hold.pass();
         // A request that cannot be sent is finished: the module above must not keep it to
         // write it again, nor take a later confirmation for it.
         if (msg->confirm_requested()) {
@@ -284,10 +288,10 @@ void HttpTunnelMod::servdown(IoQueue* q) {
     }
     if (ends != connection_ends()) {
         // The connection ended while the request went down: it is the module above's again.
-        msg->remove_ref();
+        hold.release();
         return;
     }
-    msg->drop_ref();
+    hold.pass();
     if (msg->confirm_requested())
         m_pendingRequest = msg;
     else

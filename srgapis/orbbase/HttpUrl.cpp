@@ -52,7 +52,7 @@ void HttpUrl::set(const char* text) {
                              protocol.c_str(), text);
         ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_GATEWAY_URL, COMPLETED_NO);
     }
-    NetAddress::check(host.c_str(), port, "gateway's address");
+    NetAddress::check(host.c_str(), port, "gateway's address", text);
     m_protocol = protocol.c_str();
     m_port = port;
     m_path = path.c_str();

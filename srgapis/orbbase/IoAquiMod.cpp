@@ -54,8 +54,17 @@ void IoAquiMod::putup(IoQueue* q, IoMsg* msg) {
             msg->move_to(0, msg->size(), unit);
         else
             unit = msg;
+        const std::uint32_t endsBefore = m_connectionEnds;
         long expected = message_length(unit);
         long got = static_cast<long>(unit->size());
+        if (endsBefore != m_connectionEnds) {
+            // The connection ended while the unit was read (an answer written on it failed):
+            // its octets are not kept for the next connection.
+            if (msg != unit)
+                IoMsg::delete_unreferenced(msg);
+            IoMsg::delete_unreferenced(unit);
+            return;
+        }
         if (expected == -1) {
             tracer->trace(ioTraceUp(), TRACE_DBG_LO, "%s header not yet read (got = %ld)",
                           ioText(name()), got);

@@ -119,9 +119,11 @@ void IoAutoConnMod::putup(IoQueue* q, IoMsg* msg) {
             downq()->put(held);
         downq()->disable();
         m_state = IDLE;
-        if (downq()->count() > 0 && m_reconnects > 0) {
-            // The new connection ended too before anything went through: the data is failed
-            // to its writers (nothing of it was carried out) instead of connecting for ever.
+        if (downq()->count() > 0 && (m_reconnects > 0 || max_attempts() <= m_attempts)) {
+            // The new connection ended too before anything went through, or the connection
+            // ended in its handshake with no attempt left: the data is failed to its writers
+            // (nothing of it was carried out) instead of connecting for ever or waiting for a
+            // connection that is never tried.
             discardWaiting();
             m_reconnects = 0;
             putnext(q, msg);

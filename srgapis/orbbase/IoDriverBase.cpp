@@ -5,6 +5,7 @@
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
 #include "IoException.h"
+#include "IoMsgHold.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
@@ -17,15 +18,17 @@ void IoDriverBase::putdown(IoQueue* q, IoMsg* msg) {
         case 0:
         case 1:
         case 2: {
+            // A write that fails sends its failure up before send returns, where the module
+            // above may drop its own hold of the message.
+            IoMsgHold hold(msg);
+            owned = nullptr;
             std::uint32_t size = msg->size();
             std::uint32_t written = send(size ? msg->data() : nullptr, size, 0);
             if (written == size && msg->confirm_requested()) {
                 msg->confirm();
-                owned = nullptr;
-                qreply(q, msg);
+                qreply(q, hold.pass());
             } else {
-                owned = nullptr;
-                IoMsg::delete_unreferenced(msg);
+                hold.release();
             }
             break;
         }

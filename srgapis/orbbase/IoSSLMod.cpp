@@ -9,6 +9,7 @@
 #include "IoDataMsg.h"
 #include "IoExceptMsg.h"
 #include "IoException.h"
+#include "IoMsgHold.h"
 #include "IoQueue.h"
 #include "IoTraceGroups.h"
 
@@ -334,8 +335,8 @@ void IoSSLMod::handle_timeout() {
     upq()->flush();
     closeBelow();
     putnext(upq(),
-            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT),
-                                       1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
+            new (memory()) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 1,
+                                       "IDL:omg.org/CORBA/COMM_FAILURE:1.0", memory()));
 }
 
 void IoSSLMod::rethrowPending() {
@@ -360,6 +361,7 @@ void IoSSLMod::failUp(const char* call, std::int32_t detail, int sslError) {
         detail = IoPeerFailure::TLS_HANDSHAKE;
     IoMsg::delete_unreferenced(m_pendingConnect);
     m_pendingConnect = nullptr;
+    m_disconnected = true;
     downq()->flush();
     upq()->flush();
     closeBelow();
@@ -448,32 +450,37 @@ void IoSSLMod::servdown(IoQueue* q) {
         return;
     }
     while (IoMsg* msg = q->get()) {
+        // A write that fails sends its failure up before SSL_write returns, where the module
+        // above may drop its own hold of the message.
+        IoMsgHold hold(msg);
         std::uint32_t size = msg->size();
         sslTracer()->trace(sslTraceDown(), TRACE_DBG_HI, "SSL_write(%d)", static_cast<int>(size));
+        m_inEngine = true;
         int n = size ? SSL_write(m_ssl, msg->data(), static_cast<int>(size)) : 1;
+        m_inEngine = false;
         if (n > 0) {
             // Every record went through the driver: the plaintext is written completely.
             if (msg->confirm_requested()) {
                 msg->confirm();
-                qreply(q, msg);
+                qreply(q, hold.pass());
             } else {
-                IoMsg::delete_unreferenced(msg);
+                hold.release();
             }
             continue;
         }
         int error = SSL_get_error(m_ssl, n);
         if (m_pending || m_disconnected) {
-            IoMsg::delete_unreferenced(msg);
+            hold.release();
             ERR_clear_error();
             rethrowPending();
             return;
         }
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            q->putback(msg);
+            q->putback(hold.pass());
             q->disable();
             return;
         }
-        IoMsg::delete_unreferenced(msg);
+        hold.release();
         failUp("SSL_write", 3, error);
         return;
     }
@@ -495,6 +502,21 @@ void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
         break;
     case IoMsg::DISCONNECT:
     case IoMsg::EXCEPTION:
+        if (msg->type() == IoMsg::DISCONNECT && m_handshaking) {
+            // What the server sent before it closed says why the handshake ended (an alert,
+            // or something that is no TLS): it is read first, and a failure it shows is the
+            // one that goes up. Otherwise the connection ended in its handshake: that is the
+            // failure, not a loss of a connection that was up.
+            if (!m_inEngine && q->count() > 0)
+                servup(q);
+            if (m_disconnected || m_handshaking) {
+                IoMsg::delete_unreferenced(msg);
+                if (!m_disconnected)
+                    failUp("connection ended in the TLS handshake", IoPeerFailure::TLS_HANDSHAKE);
+                return;
+            }
+            // The handshake was completed by what came before the close, which goes up as any.
+        }
         stopHandshakeClock();
         m_disconnected = true;
         downq()->flush();
@@ -512,7 +534,9 @@ void IoSSLMod::servup(IoQueue* q) {
     char buffer[1024];
     do {
         sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_read()");
+        m_inEngine = true;
         int n = SSL_read(m_ssl, buffer, sizeof buffer);
+        m_inEngine = false;
         if (m_pending) {
             IoMsg::delete_unreferenced(plain);
             ERR_clear_error();
@@ -545,8 +569,19 @@ void IoSSLMod::servup(IoQueue* q) {
             sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_want_read");
             break;
         }
-        // A refused certificate or any other failure of the engine.
         IoMsg::delete_unreferenced(plain);
+        if (m_disconnected) {
+            // The connection below ended in this call (in the handshake, the peer gone before
+            // a write) and that has gone up already: one end, reported once.
+            ERR_clear_error();
+            stopHandshakeClock();
+            IoMsg::delete_unreferenced(m_pendingConnect);
+            m_pendingConnect = nullptr;
+            downq()->flush();
+            upq()->flush();
+            return;
+        }
+        // A refused certificate or any other failure of the engine.
         failUp("SSL_read", 4, error);
         return;
     } while (q->count() > 0 || SSL_pending(m_ssl) > 0);

@@ -65,6 +65,7 @@ private:
     bool m_disconnected = false;
     bool m_handshaking = false;     // the connection is up below, the handshake not done
     std::uint64_t m_connection = 0; // counts connections, to see one end while reading
+    bool m_inEngine = false;        // inside SSL_read or SSL_write (a BIO call may come back here)
     // An exception from a module below, raised inside a BIO call: raised again once the
     // engine has returned.
     std::exception_ptr m_pending;

@@ -96,10 +96,11 @@ void IoTcpSockDrv::resolve(const char* text) {
     if (NetAddress::is_numeric_host(host.c_str())) {
         unsigned char octets[4];
         if (!NetAddress::ipv4(host.c_str(), octets)) {
-            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "IPv4 address '%s' out of range",
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "IPv4 address '%s' not usable",
                                host.c_str());
-            throw IoException(1, static_cast<std::int32_t>(CiTransportMinor::BAD_ADDRESS), 1,
-                              "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+            throw IoException(1,
+                              static_cast<std::int32_t>(NetAddress::fault(host.c_str(), nullptr)),
+                              1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
         }
         std::memcpy(&ip.s_addr, octets, 4);
     } else {

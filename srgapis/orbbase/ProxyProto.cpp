@@ -37,23 +37,6 @@ void wipe(std::optional<std::string>& text) {
     ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
 }
 
-// Reads an optionally signed decimal number behind optional white space; false when no digit
-// follows. Large values saturate.
-bool scanNumber(const char*& p, long& value) {
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    if (*p < '0' || *p > '9')
-        return false;
-    long n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        n = n < 100000000L ? n * 10 + (*p - '0') : n;
-    value = negative ? -n : n;
-    return true;
-}
-
 void appendLength(std::string& block, const std::string& text, const char* what) {
     if (text.size() > 255) {
         tracer()->trace(proxTraceDown(), TRACE_WARN, "SocksMod: %s longer than 255 bytes", what);
@@ -126,7 +109,7 @@ Address parse_addr(const char* text) {
                         "ConnectProtoMod: parsed username='%s' password='%s'", shown(a.user),
                         a.password ? BcSecret::MASK : "<NULL>");
     NetAddress::check(a.host ? a.host->c_str() : nullptr, a.port ? a.port->c_str() : nullptr,
-                      "proxy's address");
+                      "proxy's address", text);
     return a;
 }
 
@@ -178,10 +161,8 @@ std::int32_t parse_connect_reply(IoMsg* msg) {
     };
     if (readLine(" : no complete HTTP version header / status line") < 0)
         return -1;
-    const char* p = line;
-    long major = 0, minor = 0, status = 0;
-    if (std::strncmp(p, "HTTP/", 5) != 0 || !scanNumber(p += 5, major) || *p++ != '.' ||
-        !scanNumber(p, minor) || !scanNumber(p, status))
+    int major = 0, minor = 0, status = 0;
+    if (!HttpResponse::read_status_line(line, major, minor, status))
         commFailure(proxTraceUp(), "unexpected status line: '%s'", line);
     tracer()->trace(proxTraceUp(), TRACE_DBG_HI, "%s", line);
     for (;;) {

@@ -252,6 +252,14 @@ bool FakeBankGateway::nextConnectionWaits() const {
 }
 
 void FakeBankGateway::failIntake(int socket, Intake intake) {
+    if (intake == Intake::CloseAtOnce || intake == Intake::ResetAtOnce) {
+        if (intake == Intake::ResetAtOnce) {
+            linger reset{1, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        ::close(socket);
+        return;
+    }
     if (intake == Intake::NeverRead || intake == Intake::Trickle) {
         // Full at once: a large request waits for room from its start.
         const int small = 4096;

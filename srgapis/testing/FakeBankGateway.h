@@ -28,8 +28,17 @@ public:
     // How the gateway takes a request in: whole, or so that the client's write of it fails:
     // the connection closed or reset after 64 KiB of it were read, never read, or read a
     // trickle. A connection not read whole stays open until the client's next connection
-    // arrives (or the gateway stops); the request is not recorded.
-    enum class Intake { Whole, CloseAfter64K, ResetAfter64K, NeverRead, Trickle };
+    // arrives (or the gateway stops); the request is not recorded. Or the connection is closed
+    // or reset right after it was accepted, before any handshake.
+    enum class Intake {
+        Whole,
+        CloseAfter64K,
+        ResetAfter64K,
+        NeverRead,
+        Trickle,
+        CloseAtOnce,
+        ResetAtOnce
+    };
     struct Request;
 
     struct Answer {

@@ -12,7 +12,9 @@
 #include "CiIOR.h"
 #include "CiMinorCodes.h"
 #include "FileListHandler.h"
+#include "HttpTunnelMod.h"
 #include "IoCtrlMsgs.h"
+#include "IoSSLMod.h"
 #include "IoSockAddr.h"
 #include "IoStScheduler.h"
 #include "IoTcpSockDrv.h"
@@ -22,6 +24,7 @@
 #include "PeerSupport.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
+#include "TransportStack.h"
 
 #include <atomic>
 #include <chrono>
@@ -383,7 +386,7 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
         const char* status;
         SaragonException::Completion completion;
     } rows[] = {
-        {"0 Zero", maybe},      {"42 Odd", maybe},           {"99 Odd", maybe},
+        {"000 Zero", maybe},    {"042 Odd", maybe},          {"099 Odd", maybe},
         {"201 Created", maybe}, {"202 Accepted", maybe},     {"204 No Content", maybe},
         {"206 Partial", maybe}, {"299 Odd", maybe},          {"300 Multiple", no},
         {"302 Found", no},      {"400 Bad Request", no},     {"404 Not Found", no},
@@ -405,6 +408,50 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
             EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
         }
         EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+}
+
+// A status line whose code is not exactly three digits after the version is no reply the
+// library can read: the gateway has run the request (here it did, and answered with its
+// results), so the call may have been carried out and must not be taken as refused, or a
+// caller's second try would pay twice.
+TEST(GatewayAnswers, AStatusThatIsNotThreeDigitsLeavesTheCallMaybeCompleted) {
+    srgtest::ApiLogFolder log("7");
+    const char* const rows[] = {
+        "HTTP/1.1 4294967596 Paid", // 2^32 + 300
+        "HTTP/1.1 8589934892 Paid", // 2^33 + 300
+        "HTTP/1.1 4294967496 OK",   // 2^32 + 200
+        "HTTP/1.1 +404 Not Found",   "HTTP/1.1 -404 Not Found", "HTTP/1.1 0404 Not Found",
+        "HTTP/1.1 000404 Not Found", "HTTP/1.1 404X Not Found", "HTTP/1.1 404.5 Not Found",
+        "HTTP/1.1 40 Not Found",     "HTTP/ 1.1 404 Not Found", "HTTP/1.1404 Not Found",
+        "HTTP/11.1 404 Not Found",   "HTTP/1.1 4 04 Not Found",
+    };
+    AnsweringBank bank(false);
+    int id = 0;
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", row));
+        std::size_t before = bank.submits();
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_LT(took, LIMIT_MARGIN);
+        EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+        EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+
+    // Three digits with blanks around them, or without a reason, are a status.
+    for (const char* line :
+         {"HTTP/1.1  404 Not Found", "HTTP/1.1 404", "HTTP/1.1 404\tNot Found"}) {
+        SCOPED_TRACE(line);
+        bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", line));
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::HTTP_ERROR_STATUS) << std::hex << e.getMinor();
         bank.submitsAgain("NEXT-" + std::to_string(++id));
     }
 }
@@ -867,6 +914,72 @@ TEST(GatewayAnswers, WriteTheGatewayMakesFailEndsTheCallAndIsNotRepeated) {
                 EXPECT_EQ(bank.gateway->connections(), connections + 2);
                 EXPECT_EQ(bank.count(UPLOAD_OPERATION), uploads + 1);
             }
+        }
+    }
+}
+
+// A large request whose write the peer cuts after 64 KiB (closed or reset), with each module
+// that holds the message in hand while it writes it between the connect-on-demand module and
+// the socket: the failure goes up before the write returns, the connect-on-demand module drops
+// what waited for the connection, and the module that wrote frees nothing of it again (run
+// under AddressSanitizer, a use after free ends the test). The call ends with the write's
+// failure, maybe completed.
+TEST(GatewayAnswers, AWriteThePeerCutsFreesNothingTwice) {
+    const srgtest::TestPki& pki = srgtest::TestPki::instance();
+    struct Row {
+        const char* what;
+        bool tls;
+        bool tunnel;
+    } rows[] = {
+        {"the TCP driver", false, false},
+        {"TLS", true, false},
+        {"the HTTP tunnel", false, true},
+        {"the HTTP tunnel over TLS", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (Gateway::Intake intake :
+             {Gateway::Intake::CloseAfter64K, Gateway::Intake::ResetAfter64K}) {
+            SCOPED_TRACE(intake == Gateway::Intake::CloseAfter64K ? "closed" : "reset");
+            srgtest::ScopedConfig config;
+            config.set("SuppressSystemCertDir", "yes");
+            config.set("CACert", pki.text("ca.pem").c_str());
+            config.set("AllowPlainHttp", "yes");
+            config.set("ReplyTimeout", "20000");
+            config.set("ReplyTotalTimeout", "20000");
+            std::unique_ptr<Gateway> gateway =
+                row.tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
+                        : std::make_unique<Gateway>();
+            gateway->failNextIntake(intake);
+            const std::string url = gateway->url(row.tls ? "localhost" : "127.0.0.1");
+            srgtest::TransportStack stack(
+                "tcp://127.0.0.1:" + std::to_string(gateway->port()), [&](IoScheduler* scheduler) {
+                    std::vector<IoModule*> modules;
+                    if (row.tls) {
+                        auto* ssl = new IoSSLMod(scheduler, srgtest::mem());
+                        ssl->set_host("localhost");
+                        modules.push_back(ssl);
+                    }
+                    if (row.tunnel)
+                        modules.push_back(
+                            new HttpTunnelMod(url.c_str(), scheduler, srgtest::mem()));
+                    return modules;
+                });
+            CallWatchdog watchdog(std::chrono::seconds(90));
+            stack.head->send(srgtest::giopRequest(std::string(1u << 20, 'x')));
+            std::uint32_t completion = COMPLETED_NO;
+            std::uint32_t minor = 0;
+            try {
+                IoMsg* msg = nullptr;
+                stack.head->receive(msg);
+                ADD_FAILURE() << "a message came up: " << msg->name();
+                IoMsg::delete_unreferenced(msg);
+            } catch (const CORBA_COMM_FAILURE& e) {
+                completion = e.completed();
+                minor = e.minor();
+            }
+            EXPECT_EQ(completion, static_cast<std::uint32_t>(COMPLETED_MAYBE));
+            EXPECT_TRUE(minor == CiTransportMinor::WRITE_CUT) << std::hex << minor;
         }
     }
 }

@@ -17,11 +17,16 @@
 #include "saragon.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +77,35 @@ int countOf(Gateway& gateway, const char* operation) {
         n += r.operation == operation;
     return n;
 }
+
+// Ends the test program when a call has not ended long after every limit: a wait without a
+// limit is a failure, not a run that never ends.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "a call has not ended after %lld s\n",
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 SaragonException failureOf(const std::function<void()>& call, Clock::duration& took) {
     Clock::time_point start = Clock::now();
@@ -147,10 +181,19 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
          lost},
         {"SOCKS proxy closes after the method offer", true, Proxy::close(), false, CONNECTION_LOST,
          lost},
+        {"SOCKS proxy answers the method offer and closes", true,
+         Proxy::answer(std::string("\x05\x00", 2)), false, CONNECTION_LOST, lost},
         {"HTTP proxy refuses with 403", false, Proxy::status(403), false, proxy_refused(403),
          "the proxy refused the connection to the gateway (HTTP status 403)"},
         {"HTTP proxy refuses with 503", false, Proxy::status(503), false, proxy_refused(503),
          "the proxy refused the connection to the gateway (HTTP status 503)"},
+        // A status that is not three digits is no "200": the way is not open.
+        {"HTTP proxy answers status 0200", false,
+         Proxy::answer("HTTP/1.0 0200 Connection established\r\n\r\n"), false, PROXY_REFUSED,
+         "the proxy refused the connection to the gateway"},
+        {"HTTP proxy answers status +200", false,
+         Proxy::answer("HTTP/1.0 +200 Connection established\r\n\r\n"), false, PROXY_REFUSED,
+         "the proxy refused the connection to the gateway"},
         {"HTTP proxy lets something else than TLS through", false,
          Proxy::answer("HTTP/1.0 200 Connection established\r\n\r\nno TLS here\r\n"), false,
          TLS_HANDSHAKE_FAILED, "the secure (TLS) connection to the gateway failed"},
@@ -198,6 +241,59 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         EXPECT_EQ(proxy.connections(), 5);
         api.reset();
         gateway.answer(ACCOUNTS, accountList("Muster AG"));
+    }
+}
+
+// A gateway that ends its first connection right after accepting it (closed or reset), reached
+// directly over TLS, through HTTP CONNECT or through SOCKS: the login that meets it ends with
+// words, not carried out, within its limits; nothing of it stays for the next, and the next
+// logins and calls go through on new connections.
+TEST_F(ProxyFaultTest, AConnectionEndedInItsHandshakeEndsOneLoginAndTheNextStartClean) {
+    struct Row {
+        const char* what;
+        Gateway::Intake intake;
+        int proxy; // 0: none, 1: HTTP CONNECT, 2: SOCKS 5
+    } rows[] = {
+        {"closed, TLS", Gateway::Intake::CloseAtOnce, 0},
+        {"reset, TLS", Gateway::Intake::ResetAtOnce, 0},
+        {"closed, through HTTP CONNECT", Gateway::Intake::CloseAtOnce, 1},
+        {"reset, through HTTP CONNECT", Gateway::Intake::ResetAtOnce, 1},
+        {"closed, through SOCKS", Gateway::Intake::CloseAtOnce, 2},
+        {"reset, through SOCKS", Gateway::Intake::ResetAtOnce, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<Proxy> proxy;
+        if (row.proxy)
+            proxy =
+                std::make_unique<Proxy>(row.proxy == 1 ? Proxy::Kind::Http : Proxy::Kind::Socks5);
+        std::unique_ptr<ServerApi> api = newApi(proxy ? proxy->url() : "", row.proxy == 2);
+        for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout", "ReplyTimeout"})
+            srgcli_test::setContextValue("", limit, "1000");
+        Watchdog watchdog(std::chrono::seconds(60));
+        const int logins = countOf(gateway, LOGIN);
+        const int connections = gateway.connections();
+        gateway.failNextIntake(row.intake);
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_LT(took, MARGIN);
+        EXPECT_EQ(e.getErrorCode(), 79999) << e.getMessage();
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED) << e.getMessage();
+        EXPECT_FALSE(e.getMessage().empty());
+        EXPECT_EQ(e.getMessage().find("can't describe"), std::string::npos) << e.getMessage();
+        EXPECT_EQ(countOf(gateway, LOGIN), logins);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            try {
+                login(*api);
+                EXPECT_EQ(holder(*api), "Muster AG");
+            } catch (const SaragonException& next) {
+                ADD_FAILURE() << "the next login: " << next.getMessage() << " ("
+                              << next.getCompletionText() << ")";
+            }
+        }
+        EXPECT_EQ(countOf(gateway, LOGIN), logins + 2);
+        EXPECT_GT(gateway.connections(), connections + 1);
     }
 }
 
@@ -309,6 +405,84 @@ TEST_F(ProxyFaultTest, AnAddressOutOfRangeIsRefusedAndReachesNoOtherAddress) {
 
     // The same addresses in range go through.
     std::unique_ptr<ServerApi> api = newApi(socks.url(), true);
+    ASSERT_NO_THROW(login(*api));
+    EXPECT_EQ(holder(*api), "Muster AG");
+}
+
+// An address that cannot be read one way only is refused with its own words before anything
+// goes out, wherever it is given: an IPv4 octet with a leading zero (decimal here, octal to
+// others: 127.0.0.01 would reach the gateway directly), a control character in any part of it
+// (a CR LF in the path would begin a second request carrying the login), a port given as a
+// service name.
+TEST_F(ProxyFaultTest, AnAmbiguousAddressIsRefusedWithItsOwnWordsAndReachesNobody) {
+    using namespace CiTransportMinor;
+    Proxy socks(Proxy::Kind::Socks5);
+    Proxy web(Proxy::Kind::Http);
+    const std::string port = std::to_string(gateway.port());
+    const std::string zero = "https://127.0.0.01:" + port + "/adn.test";
+    const std::string pathCrLf =
+        "https://localhost:" + port + "/adn.test HTTP/1.1\r\nX-Second: request\r\n";
+    const std::string hostLf = "https://local\nhost:" + port + "/adn.test";
+    const std::string named = "https://localhost:https/adn.test";
+    const char* const ambiguous =
+        "the gateway's or the proxy's IPv4 address has a number with a leading zero, which is "
+        "ambiguous";
+    const char* const control = "the gateway's or the proxy's address contains a control character";
+    const char* const notNumber = "the gateway's or the proxy's port is not a number";
+    struct Row {
+        const char* what;
+        std::string gatewayUrl; // empty: the gateway's own
+        std::string proxy;
+        bool socks;
+        std::uint32_t minor;
+        const char* message;
+    } rows[] = {
+        {"gateway octet 01", zero, "", false, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway octet 010", "https://127.0.0.010:" + port + "/adn.test", "", false,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway octet 01 through SOCKS", zero, socks.url(), true, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway octet 01 through HTTP CONNECT", zero, web.url(), false, AMBIGUOUS_ADDRESS,
+         ambiguous},
+        {"SOCKS proxy octet 01", "", "socks5://127.0.0.01:" + std::to_string(socks.port()), true,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"HTTP proxy octet 001", "", "http://127.000.0.1:" + std::to_string(web.port()), false,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"CR LF in the gateway's path", pathCrLf, "", false, ADDRESS_CONTROL_CHARACTER, control},
+        {"CR LF in the gateway's path through HTTP CONNECT", pathCrLf, web.url(), false,
+         ADDRESS_CONTROL_CHARACTER, control},
+        {"LF in the gateway's host", hostLf, "", false, ADDRESS_CONTROL_CHARACTER, control},
+        {"tab in the gateway's port", "https://localhost:\t" + port + "/adn.test", "", false,
+         ADDRESS_CONTROL_CHARACTER, control},
+        {"LF in the HTTP proxy's host", "", "http://127.0.0.1\n:" + std::to_string(web.port()),
+         false, ADDRESS_CONTROL_CHARACTER, control},
+        {"CR in the SOCKS proxy's address", "",
+         "socks5://127.0.0.1:" + std::to_string(socks.port()) + "\r", true,
+         ADDRESS_CONTROL_CHARACTER, control},
+        {"gateway port as a service name", named, "", false, PORT_NOT_A_NUMBER, notNumber},
+        {"gateway port as a service name through SOCKS", named, socks.url(), true,
+         PORT_NOT_A_NUMBER, notNumber},
+        {"HTTP proxy port as a service name", "", "http://127.0.0.1:http", false, PORT_NOT_A_NUMBER,
+         notNumber},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<ServerApi> api = newApi(row.proxy, row.socks);
+        if (!row.gatewayUrl.empty())
+            api->setNewServerAddress(row.gatewayUrl.c_str());
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_EQ(e.getErrorCode(), 79999);
+        EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), row.message);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+    }
+    EXPECT_EQ(gateway.connections(), 0);
+    EXPECT_EQ(socks.connections(), 0);
+    EXPECT_EQ(web.connections(), 0);
+
+    // The address without leading zeros goes through.
+    std::unique_ptr<ServerApi> api = newApi(web.url());
+    api->setNewServerAddress(("https://127.0.0.1:" + port + "/adn.test").c_str());
     ASSERT_NO_THROW(login(*api));
     EXPECT_EQ(holder(*api), "Muster AG");
 }

@@ -312,22 +312,15 @@ bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// Whether this machine holds an established TCP connection to the loopback port: once the
-// peer's close has come, the client's end of it is established no more.
-bool establishedTo(int port) {
-    std::ifstream tcp("/proc/net/tcp");
-    std::string line;
-    std::getline(tcp, line); // the header
-    while (std::getline(tcp, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        const std::size_t colon = remote.find(':');
-        if (colon != std::string::npos && state == "01" &&
-            std::strtol(remote.c_str() + colon + 1, nullptr, 16) == port)
-            return true;
-    }
-    return false;
+// Whether the client's connection has ended: closed on this side (which it is once the TLS
+// module has read the server's close alert) or the peer's close has come. The client's own
+// socket, not a look at every connection of the machine: another program's connection to a
+// port of the same number can stay established for as long as it likes.
+bool peerClosed(int socket) {
+    if (socket < 0)
+        return true;
+    pollfd p{socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 srgtest::TransportStack::Modules tlsTunnel(const std::string& url) {
@@ -362,7 +355,7 @@ TEST(SslModule, WholeTunnelOverTls) {
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), tlsTunnel(url));
     EXPECT_EQ(stack.call("0"), "zero");
     // The gateway closed the idle connection: the next request goes over a new connection.
-    ASSERT_TRUE(waitUntil([&] { return !establishedTo(port); })); // the close has come
+    ASSERT_TRUE(waitUntil([&] { return peerClosed(stack.driver->fd()); })); // the close has come
     EXPECT_EQ(stack.call("1"), "one");
     try {
         stack.call("2");
