@@ -79,7 +79,7 @@ TEST(ToolsSettingsMenu, TheNewBankAccountsQuestionOpensTheBankSettings) {
     account.Load(none, 0, true, 1);
     account.KindOption(1)->setChecked(true);
     account.Box("txtBNK_ClearingNr")->setText(QStringLiteral("230"));
-    account.Box("txtDEB_AccountNr")->setText(QStringLiteral("CH77"));
+    account.Box("txtDEB_AccountNr")->setText(QStringLiteral("CH4700230000123456789"));
     account.Box("txtDEB_Name")->setText(QStringLiteral("Muster AG"));
     account.Box("txtDEB_Location")->setText(QStringLiteral("3011 Bern"));
     ScopedMessageAnswers answers({MQLGlobal::vbYes});
