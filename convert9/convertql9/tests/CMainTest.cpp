@@ -6,6 +6,7 @@
 #include "ConversionError.h"
 #include "ConversionTestSupport.h"
 #include "ConvertText.h"
+#include "FifoWatchdog.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetReadProcess.h"
@@ -846,46 +847,6 @@ TEST_F(CMainTest, OddFilesAreRefusedAtOnceAndByName) {
         EXPECT_TRUE(leftovers().isEmpty());
     }
 }
-
-// Should an open of the FIFO wait after all, a writer comes after twenty seconds, and again
-// until the watchdog stops, so that a faulty conversion fails the test instead of hanging it.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString& fifo) : m_fifo(QFile::encodeName(fifo)) {
-        m_thread = std::thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_ended.wait_for(lock, std::chrono::seconds(20), [this] { return m_done; }))
-                return;
-            m_waited = true;
-            while (!m_ended.wait_for(lock, std::chrono::milliseconds(100),
-                                     [this] { return m_done; })) {
-                const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        });
-    }
-    ~FifoWatchdog() { stop(); }
-    // True when something waited on the FIFO.
-    bool stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_waited;
-    }
-
-private:
-    QByteArray m_fifo;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    bool m_waited = false;
-    std::thread m_thread;
-};
 
 // What the step hook puts in the old file's place, and when.
 QByteArray g_swapFrom;

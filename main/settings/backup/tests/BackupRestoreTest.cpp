@@ -9,6 +9,7 @@
 #include "CommonDialog.h"
 #include "ConvertText.h"
 #include "DbResources.h"
+#include "FifoWatchdog.h"
 #include "FileLock.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
@@ -178,46 +179,6 @@ QString resText(int number, const QStringList& args = {}) {
         text.replace(QStringLiteral("%") + QString::number(i + 1), args[i]);
     return text;
 }
-
-// Should an open of the FIFO wait after all, a writer comes after half a minute, and again
-// until the watchdog stops, so that a faulty program fails the test instead of hanging it.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString& fifo) : m_fifo(QFile::encodeName(fifo)) {
-        m_thread = std::thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_ended.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
-                return;
-            m_waited = true;
-            while (!m_ended.wait_for(lock, std::chrono::milliseconds(100),
-                                     [this] { return m_done; })) {
-                const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        });
-    }
-    ~FifoWatchdog() { stop(); }
-    // True when something waited on the FIFO.
-    bool stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_waited;
-    }
-
-private:
-    QByteArray m_fifo;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    bool m_waited = false;
-    std::thread m_thread;
-};
 
 const char* const kRestoreFixture = R"sql(
 INSERT INTO Clients (CLI_Id, CLI_Name, CLI_Description, CLI_BookkeepingId) VALUES
@@ -926,7 +887,7 @@ TEST_F(BackupRestoreTest, WhatIsNoRegularFileIsRefusedAtOnceAndByName) {
         const int kindBefore = kind(c.path);
         const QString why = resText(22173, {c.path});
         {
-            FifoWatchdog watchdog(fifo);
+            FifoWatchdog watchdog(fifo, std::chrono::seconds(30));
             ScriptedDialog open;
             open.answer = c.path;
             ScopedMessageAnswers answers;
@@ -941,10 +902,10 @@ TEST_F(BackupRestoreTest, WhatIsNoRegularFileIsRefusedAtOnceAndByName) {
             EXPECT_EQ(answers.count(), 1);
         }
         if (c.asTarget) {
-            FifoWatchdog watchdog(fifo);
+            FifoWatchdog watchdog(fifo, std::chrono::seconds(30));
             EXPECT_EQ(failingBackupTo(c.path), QStringList{why});
             EXPECT_FALSE(watchdog.stop());
-            FifoWatchdog automatic(fifo);
+            FifoWatchdog automatic(fifo, std::chrono::seconds(30));
             EXPECT_EQ(autobackupTo(c.path), QStringList{why});
             EXPECT_FALSE(automatic.stop());
         }
