@@ -246,16 +246,7 @@ TEST_P(WriterTargets, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     EXPECT_FALSE(reported) << "a success was reported";
     // The program itself writes its database, settings and log meanwhile: they must hold what
     // they held (the database's rows below, the settings' values, the log's earlier lines).
-    if (row.target == Target::Settings) {
-        QString value;
-        EXPECT_TRUE(
-            modRegistryApp::GetRegString(QStringLiteral("Options"), QStringLiteral("Kept"), value));
-        EXPECT_EQ(value, QStringLiteral("still here"));
-    } else if (row.target == Target::Log) {
-        EXPECT_TRUE(stateOf(target).startsWith(targetBefore)) << "the log was replaced";
-    } else if (row.target != Target::Database && row.target != Target::LinkToDatabase) {
-        EXPECT_EQ(stateOf(target), targetBefore) << "the target changed";
-    }
+    expectTargetKept(row.target, target, targetBefore);
     EXPECT_EQ(databaseContent(database), contentBefore) << "the database changed";
     bool shown = false;
     for (const auto& request : answers.requests())

@@ -942,16 +942,7 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     ASSERT_FALSE(why.isEmpty()) << "the rule itself refuses every target of this table";
     EXPECT_NE(result, 1) << "a success was reported";
     EXPECT_EQ(windows, 1);
-    if (row.target == Target::Settings) {
-        QString value;
-        EXPECT_TRUE(
-            modRegistryApp::GetRegString(QStringLiteral("Options"), QStringLiteral("Kept"), value));
-        EXPECT_EQ(value, QStringLiteral("still here"));
-    } else if (row.target == Target::Log) {
-        EXPECT_TRUE(stateOf(target).startsWith(targetBefore)) << "the log was replaced";
-    } else if (row.target != Target::Database && row.target != Target::LinkToDatabase) {
-        EXPECT_EQ(stateOf(target), targetBefore) << "the target changed";
-    }
+    expectTargetKept(row.target, target, targetBefore);
     EXPECT_EQ(databaseContent(database), contentBefore) << "the database changed";
     QStringList prompts;
     for (const auto& request : boxes.requests())

@@ -8,6 +8,7 @@
 #include "MLog.h"
 #include "RegistryHive.h"
 #include "UnixSocketFile.h"
+#include "modRegistryApp.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -76,6 +78,22 @@ inline QByteArray stateOf(const QString& path) {
         state += ':' + (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>"));
     }
     return state;
+}
+
+// After a refused write: the kept file still holds what it held. The program itself writes its
+// settings and log meanwhile, so those are checked by a value and by their earlier lines; the
+// database is checked by its rows (databaseContent).
+inline void expectTargetKept(Target t, const QString& target, const QByteArray& before) {
+    if (t == Target::Settings) {
+        QString value;
+        EXPECT_TRUE(
+            modRegistryApp::GetRegString(QStringLiteral("Options"), QStringLiteral("Kept"), value));
+        EXPECT_EQ(value, QStringLiteral("still here"));
+    } else if (t == Target::Log) {
+        EXPECT_TRUE(stateOf(target).startsWith(before)) << "the log was replaced";
+    } else if (t != Target::Database && t != Target::LinkToDatabase) {
+        EXPECT_EQ(stateOf(target), before) << "the target changed";
+    }
 }
 
 // The database read on its own connection: every order and payment state, or the error.
