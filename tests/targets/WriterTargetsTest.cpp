@@ -117,18 +117,6 @@ protected:
 
     QString pathOf(Target t) const { return m_targets->pathOf(t); }
 
-    int32_t makeOrder(const QString& filter, int32_t type) {
-        std::shared_ptr<JetRecordset> rs;
-        modGlobal::OpenPaymentsRecordset(rs, QStringLiteral("PAY_Id"), filter, 2);
-        EXPECT_TRUE(rs);
-        bool now = false;
-        int32_t options = 0;
-        const int32_t id = MCreateOrder::CreateOrderFromPayments(rs, nullptr, now, false, options,
-                                                                 QString(), type);
-        EXPECT_GT(id, 0);
-        return id;
-    }
-
     // What the place needs before the user names the file: the order to write.
     void prepare(const Row& row) {
         if (row.place == Place::Dta)

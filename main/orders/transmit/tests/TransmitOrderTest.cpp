@@ -55,18 +55,6 @@ protected:
         OrdersFixture::TearDown();
     }
 
-    // An order made the way the import makes one: every payment of the filter, no dialog.
-    int32_t makeOrder(const QString& filter, int32_t type) {
-        std::shared_ptr<JetRecordset> rs;
-        modGlobal::OpenPaymentsRecordset(rs, QStringLiteral("PAY_Id"), filter, 2);
-        EXPECT_TRUE(rs);
-        bool now = false;
-        int32_t options = 0;
-        const int32_t id = MCreateOrder::CreateOrderFromPayments(rs, nullptr, now, false, options,
-                                                                 QString(), type);
-        EXPECT_GT(id, 0);
-        return id;
-    }
     QString orderState(int32_t id) {
         return rows(QStringLiteral("SELECT ORD_State, ORD_FileName FROM Orders WHERE ORD_Id=%1;")
                         .arg(id))
