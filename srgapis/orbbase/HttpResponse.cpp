@@ -32,6 +32,9 @@ std::int32_t headerLine(IoMsg* msg, char* buffer) {
         refuse("HTTP header line longer than %s characters", "1023");
     if (n >= 0 && msg->position() > std::uint32_t(HttpResponse::MAX_HEADER))
         refuse("HTTP header longer than %s bytes", "65536");
+    // A NUL would end the line early for every reader after this one: "404\0X" read as 404.
+    if (n > 0 && std::memchr(buffer, '\0', std::size_t(n)))
+        refuse("HTTP header line with a NUL byte%s", "");
     return n;
 }
 

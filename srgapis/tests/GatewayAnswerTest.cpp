@@ -418,7 +418,8 @@ TEST(GatewayAnswers, OnlyAStatusFrom300To499AfterTheWrittenRequestIsNotCompleted
 // caller's second try would pay twice.
 TEST(GatewayAnswers, AStatusThatIsNotThreeDigitsLeavesTheCallMaybeCompleted) {
     srgtest::ApiLogFolder log("7");
-    const char* const rows[] = {
+    using namespace std::string_literals;
+    const std::string rows[] = {
         "HTTP/1.1 4294967596 Paid", // 2^32 + 300
         "HTTP/1.1 8589934892 Paid", // 2^33 + 300
         "HTTP/1.1 4294967496 OK",   // 2^32 + 200
@@ -426,10 +427,11 @@ TEST(GatewayAnswers, AStatusThatIsNotThreeDigitsLeavesTheCallMaybeCompleted) {
         "HTTP/1.1 000404 Not Found", "HTTP/1.1 404X Not Found", "HTTP/1.1 404.5 Not Found",
         "HTTP/1.1 40 Not Found",     "HTTP/ 1.1 404 Not Found", "HTTP/1.1404 Not Found",
         "HTTP/11.1 404 Not Found",   "HTTP/1.1 4 04 Not Found",
+        "HTTP/1.1 404\0 Not Found"s, // a NUL would end the line early for a C string
     };
     AnsweringBank bank(false);
     int id = 0;
-    for (const char* row : rows) {
+    for (const std::string& row : rows) {
         SCOPED_TRACE(row);
         bank.answerSubmitShaped(inHeader("HTTP/1.1 200 OK", row));
         std::size_t before = bank.submits();
