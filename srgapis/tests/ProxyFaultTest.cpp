@@ -204,13 +204,19 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         proxy.script(
             {row.step, row.step, Proxy::relay(), row.step, Proxy::relay(), Proxy::relay()});
         std::unique_ptr<ServerApi> api = newApi(proxy.url(), row.socks);
-        // Both limits alike, as their defaults are; long where the proxy's answer must end
-        // the wait.
-        for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout"})
-            srgcli_test::setContextValue("", limit, row.stalls ? "300" : "60000");
+        // Both limits alike, as their defaults are. Short only for the calls that meet a
+        // stalling proxy; long where the proxy's answer must end the wait and for the calls
+        // that must go through, whose handshakes a busy machine can hold up.
+        auto setLimits = [](const char* ms) {
+            for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout"})
+                srgcli_test::setContextValue("", limit, ms);
+        };
+        setLimits("60000");
         auto expectRowFailure = [&](const std::function<void()>& call) {
             Clock::duration took{};
+            setLimits(row.stalls ? "300" : "60000");
             SaragonException e = failureOf(call, took);
+            setLimits("60000");
             EXPECT_LT(took, MARGIN);
             EXPECT_EQ(e.getErrorCode(), 79999);
             EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor() << " " << e.getMessage();

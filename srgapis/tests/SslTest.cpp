@@ -312,15 +312,18 @@ bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// Whether the client's connection has ended: closed on this side (which it is once the TLS
-// module has read the server's close alert) or the peer's close has come. The client's own
-// socket, not a look at every connection of the machine: another program's connection to a
-// port of the same number can stay established for as long as it likes.
-bool peerClosed(int socket) {
+// Whether the front's close has reached the client's idle connection: closed on this side
+// (which it is once the TLS module has read the close alert), or the alert or the end of the
+// connection waits in the client's socket. A front may answer the gateway's close with its
+// alert and then keep the connection until the client answers, so the end itself need not
+// come while the client is idle; the reply was read whole, so whatever waits is the close.
+// The client's own socket, not a look at every connection of the machine: another program's
+// connection to a port of the same number can stay established for as long as it likes.
+bool closeHasCome(int socket) {
     if (socket < 0)
         return true;
-    pollfd p{socket, POLLRDHUP, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    pollfd p{socket, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 srgtest::TransportStack::Modules tlsTunnel(const std::string& url) {
@@ -355,7 +358,7 @@ TEST(SslModule, WholeTunnelOverTls) {
     srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(port), tlsTunnel(url));
     EXPECT_EQ(stack.call("0"), "zero");
     // The gateway closed the idle connection: the next request goes over a new connection.
-    ASSERT_TRUE(waitUntil([&] { return peerClosed(stack.driver->fd()); })); // the close has come
+    ASSERT_TRUE(waitUntil([&] { return closeHasCome(stack.driver->fd()); })); // the close has come
     EXPECT_EQ(stack.call("1"), "one");
     try {
         stack.call("2");
