@@ -5,6 +5,7 @@
 // ends within its limits, tells truly how far the server got, and the next call of the session
 // goes through.
 
+#include "CallWatchdog.h"
 #include "HandlerTestSupport.h"
 
 #include "CiContext.h"
@@ -51,35 +52,6 @@ const char SUBMIT_OPERATION[] = "submitPayment!8e5137e912f87728de0";
 const char UPLOAD_OPERATION[] = "uploadFile!c5e3b97e12962cd81a0";
 // Far beyond every short limit the tests set, far below the defaults.
 constexpr auto LIMIT_MARGIN = std::chrono::seconds(20);
-
-// Ends the test program when a call has not ended long after every limit: a wait without a
-// limit is a failure, not a test run that never ends.
-class CallWatchdog {
-public:
-    explicit CallWatchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
-                  std::fprintf(stderr, "a call has not ended after %lld s\n",
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          }) {}
-    ~CallWatchdog() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 // A gateway (plain or TLS), the process's ORB pointed at it and the payment handler.
 struct AnsweringBank {

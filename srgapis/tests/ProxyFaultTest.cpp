@@ -3,6 +3,7 @@
 // its own words, and the next call goes where the configuration says.
 
 #include "ApiTestSupport.h"
+#include "CallWatchdog.h"
 
 #include "AccountHandler.h"
 #include "CiMinorCodes.h"
@@ -77,35 +78,6 @@ int countOf(Gateway& gateway, const char* operation) {
         n += r.operation == operation;
     return n;
 }
-
-// Ends the test program when a call has not ended long after every limit: a wait without a
-// limit is a failure, not a run that never ends.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
-                  std::fprintf(stderr, "a call has not ended after %lld s\n",
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 SaragonException failureOf(const std::function<void()>& call, Clock::duration& took) {
     Clock::time_point start = Clock::now();
@@ -276,7 +248,7 @@ TEST_F(ProxyFaultTest, AConnectionEndedInItsHandshakeEndsOneLoginAndTheNextStart
         std::unique_ptr<ServerApi> api = newApi(proxy ? proxy->url() : "", row.proxy == 2);
         for (const char* limit : {"ProxyHandshakeTimeout", "SSLHandshakeTimeout", "ReplyTimeout"})
             srgcli_test::setContextValue("", limit, "1000");
-        Watchdog watchdog(std::chrono::seconds(60));
+        CallWatchdog watchdog(std::chrono::seconds(60));
         const int logins = countOf(gateway, LOGIN);
         const int connections = gateway.connections();
         gateway.failNextIntake(row.intake);
