@@ -120,6 +120,30 @@ HttpResponseReader::Result HttpResponseReader::closed(bool cleanEnd) {
     return Result::NeedMore;
 }
 
+namespace {
+
+// "HTTP/d.d", blanks, exactly three digits, then a blank or the line's end: the code, or -1.
+// A signed, longer or shorter number is no status to guess at. A line with no code at all
+// keeps 0, as it always did.
+int threeDigitStatus(const QByteArray& line) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (line.size() < 8 || !line.startsWith("HTTP/") || !digit(line[5]) || line[6] != '.' ||
+        !digit(line[7]) || (line.size() > 8 && !blank(line[8])))
+        return -1;
+    qsizetype at = 8;
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    if (at == line.size())
+        return 0;
+    if (at + 3 > line.size() || !digit(line[at]) || !digit(line[at + 1]) || !digit(line[at + 2]) ||
+        (at + 3 < line.size() && !blank(line[at + 3])))
+        return -1;
+    return (line[at] - '0') * 100 + (line[at + 1] - '0') * 10 + (line[at + 2] - '0');
+}
+
+} // namespace
+
 bool HttpResponseReader::parseHead(bool& more) {
     more = false;
     // Anything else (an HTTP/2 server's first frame, a page without a head) is refused as soon
@@ -137,16 +161,17 @@ bool HttpResponseReader::parseHead(bool& more) {
         return false;
     const QByteArray head = m_in.left(end + 2);
     m_in.remove(0, end + 4);
-    const QByteArray statusLine = head.left(head.indexOf("\r\n"));
-    const QList<QByteArray> parts = statusLine.split(' ');
-    bool numeric = false;
-    const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
-    if (numeric && code >= 100 && code < 200 && code != 101) {
+    const int code = threeDigitStatus(head.left(head.indexOf("\r\n")));
+    if (code < 0) {
+        m_refusal = Refusal::NotHttp;
+        return false;
+    }
+    if (code >= 100 && code < 200 && code != 101) {
         m_interim += end + 4;
         return true; // an interim reply; the real one follows
     }
     m_head = head;
-    m_status = numeric ? code : 0;
+    m_status = code;
     qint64 length = -1;
     bool hasLength = false;
     bool chunked = false;
