@@ -19,6 +19,7 @@
 #include "MDateFunctions.h"
 #include "MHelp.h"
 #include "MLog.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "MTransmitOrder.h"
 #include "RecordsetComboBox.h"
@@ -54,6 +55,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -330,10 +332,10 @@ void FESRManager::Load() {
                                         ? 1432
                                         : 1431)
                        : GetResText(1053);
-            rows << QStringList{modCheck::FormatIBAN(
-                                    m_accounts->Value(QStringLiteral("USD_AccountNr")).toString()),
-                                m_accounts->Value(QStringLiteral("USD_Description1")).toString(),
-                                kind, m_accounts->Value(QStringLiteral("ESI_ESRNr")).toString()};
+            rows << QStringList{
+                modCheck::FormatIBAN(m_accounts->Value(QStringLiteral("USD_AccountNr")).toString()),
+                m_accounts->Value(QStringLiteral("USD_Description1")).toString(), kind,
+                m_accounts->Value(QStringLiteral("ESI_ESRNr")).toString()};
         }
     }
     m_accountBox->setRows(rows);
@@ -697,8 +699,13 @@ bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) 
             // The folder is only a convenience for the next time.
         }
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a pipe or a device would hold the window until written to.
+    QFile file;
+    const int descriptor = MQLFile::OpenRegularFile(fileName);
+    if (descriptor < 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         MQLGlobal::ShowMessage(GetResText(1070), GetResText(1547), MQLGlobal::vbCritical,
                                MQLGlobal::vbOKOnly);
         return false;

@@ -1,5 +1,7 @@
 #include "CExternalOrders.h"
 
+#include "MQLFile.h"
+
 #include "AppError.h"
 #include "CountTexts.h"
 #include "ImportFileCheck.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QMap>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,9 +138,22 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     m_checkedCodes.clear();
     m_bookingTexts.clear();
     m_checkedReferences.clear();
+    // The file is opened once, as a regular file (a pipe or device would hold the import);
+    // every later read goes through that descriptor, so the file checked is the file staged.
+    const int descriptor = MQLFile::OpenRegularFile(vstrFilename);
+    if (descriptor < 0) {
+        showError(MsgCannotOpen);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closeAtEnd{descriptor};
+    const QString readPath = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+    m_readPath = readPath;
     QByteArray start;
     {
-        QFile file(vstrFilename);
+        QFile file(readPath);
         if (!file.open(QIODevice::ReadOnly)) {
             showError(MsgCannotOpen);
             return false;
@@ -156,12 +172,11 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     const bool streamed =
         found.layout == ImportLayout::LayoutDTA || found.layout == ImportLayout::LayoutEZAG;
     mstrFileContents.clear();
-    if (streamed ? !openRecords()
-                 : !ImportLayout::ReadFileContents(vstrFilename, mstrFileContents)) {
+    if (streamed ? !openRecords() : !ImportLayout::ReadFileContents(readPath, mstrFileContents)) {
         showError(MsgCannotOpen);
         return false;
     }
-    m_byteDigest = fileDigest(vstrFilename);
+    m_byteDigest = fileDigest(readPath);
     if (m_byteDigest.isEmpty()) {
         m_file.reset();
         showError(MsgCannotOpen);
@@ -345,7 +360,7 @@ void CExternalOrders::checkRecords() {
 bool CExternalOrders::openRecords() {
     m_recordCount = 0;
     m_fileFault.clear();
-    m_file = std::make_unique<QFile>(mstrFilename);
+    m_file = std::make_unique<QFile>(m_readPath);
     quint32 count = 0;
     if (m_file->open(QIODevice::ReadOnly)) {
         ImportFileCheck check(ImportLayout::Layout(mintLayout), mlngRecordLength);

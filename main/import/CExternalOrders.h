@@ -127,6 +127,8 @@ private:
     std::unique_ptr<frmProgress> m_progress;
     QElapsedTimer m_sinceEvents;
     QString mstrFilename;
+    // The file as opened once by ReadOrder (its descriptor's name), for every read of it.
+    QString m_readPath;
     // The payments read, kept until their orders are made.
     std::unique_ptr<StagedPayments> mdsPayments;
     QHash<QString, int32_t> m_debitors;

@@ -4,6 +4,7 @@
 #include "ESRDownloadSource.h"
 #include "FESRManager.h"
 #include "FESRReadInfo.h"
+#include "FifoWatchdog.h"
 #include "TestPlugin.h"
 #include "V11Fixtures.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -150,19 +152,27 @@ TEST_F(ESRDownload, AFileThatCannotBeOpenedEndsTheSeries) {
     const QString c = write("c.v11", "240303", 300);
     TestPlugin::bankEntry(QString::fromUtf8("Zürcher Kantonalbank Bahnhofstrasse 9"), 2,
                           QStringLiteral("QLTEST"));
-    plugin.control->downloadedFiles =
-        a + u',' + testDb.home().file(QStringLiteral("missing.v11")) + u',' + c;
-    ScopedMessageAnswers answers;
-    FESRManager w;
-    ASSERT_TRUE(w.OpenAccounts());
-    w.Load();
-    w.ChooseAccount(QStringLiteral("CH2300700110012345678"));
-    QStringList shown;
-    answerReaders(QStringLiteral("S"), &shown);
-    w.cmdDownload()->click();
-    EXPECT_EQ(shown.size(), 1);
-    EXPECT_EQ(credits(), 1);
-    EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+    // A missing file, and a pipe, which would hold the window until something writes to it.
+    const QString fifo = testDb.home().file(QStringLiteral("pipe.v11"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& second : {testDb.home().file(QStringLiteral("missing.v11")), fifo}) {
+        SCOPED_TRACE(second.toStdString());
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM ESRPayments;")));
+        plugin.control->downloadedFiles = a + u',' + second + u',' + c;
+        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        ScopedMessageAnswers answers;
+        FESRManager w;
+        ASSERT_TRUE(w.OpenAccounts());
+        w.Load();
+        w.ChooseAccount(QStringLiteral("CH2300700110012345678"));
+        QStringList shown;
+        answerReaders(QStringLiteral("S"), &shown);
+        w.cmdDownload()->click();
+        EXPECT_FALSE(watchdog.stop()) << "the window waited on the pipe";
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_EQ(credits(), 1);
+        EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+    }
 }
 
 TEST_F(ESRDownload, TheBrowserWhereNoPluginServes) {

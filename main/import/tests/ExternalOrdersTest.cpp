@@ -1,4 +1,5 @@
 #include "CExternalOrders.h"
+#include "FifoWatchdog.h"
 #include "ImportTestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -288,11 +290,19 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
             << c.what << ": " << answers.last().prompt.toStdString();
         EXPECT_EQ(snapshot(), before) << c.what;
     }
-    ScopedMessageAnswers answers;
-    CExternalOrders import(&db);
-    EXPECT_FALSE(import.ReadOrder(testDb.home().file(QStringLiteral("missing.dta"))));
-    EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
-    EXPECT_EQ(snapshot(), before);
+    // A missing file, and a pipe, which would hold the import until something writes to it.
+    const QString fifo = testDb.home().file(QStringLiteral("pipe.dta"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {testDb.home().file(QStringLiteral("missing.dta")), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        ScopedMessageAnswers answers;
+        CExternalOrders import(&db);
+        EXPECT_FALSE(import.ReadOrder(path));
+        EXPECT_FALSE(watchdog.stop()) << "the import waited on the pipe";
+        EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(ExternalOrdersTest, ASecondImportOfTheSamePathAsks) {
@@ -450,10 +460,10 @@ TEST_F(ExternalOrdersTest, RepeatsAreKnownByWhatTheFileSaysAndNotByTheCaseOfThei
         CExternalOrders import(&db);
         EXPECT_FALSE(import.ReadOrder(copy));
         EXPECT_EQ(answers.count(), 1);
-        EXPECT_TRUE(answers.count() &&
-                    answers.last().prompt.startsWith(
-                        QStringLiteral("An order has already been created from the file ") +
-                        first + u'!'))
+        EXPECT_TRUE(
+            answers.count() &&
+            answers.last().prompt.startsWith(
+                QStringLiteral("An order has already been created from the file ") + first + u'!'))
             << (answers.count() ? answers.last().prompt.toStdString() : "");
         EXPECT_EQ(snapshot(), after);
         // The next case's file is new again.
