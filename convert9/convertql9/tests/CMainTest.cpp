@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -700,6 +701,10 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
     };
     const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files);
     const QByteArray before = fileDigest(current.path());
+    // The log says why, naming the file the user chose.
+    QFile::remove(MLog::logFilePath());
+    modRegistryApp::SetRegLong(QStringLiteral("Main"), QStringLiteral("Log"), 1, MachineRoot,
+                               HKEY_LOCAL_MACHINE);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,7 +735,17 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
             EXPECT_TRUE(reading.shown);
             EXPECT_TRUE(reading.handledWhileShown);
         }
+        QFile log(MLog::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        EXPECT_TRUE(logged.contains(
+            "\"" + QFile::encodeName(QFileInfo(copy).canonicalFilePath()) + "\""))
+            << logged.toStdString();
+        EXPECT_FALSE(logged.contains("/proc/self/fd/")) << logged.toStdString();
     }
+    modRegistryApp::SetRegLong(QStringLiteral("Main"), QStringLiteral("Log"), 0, MachineRoot,
+                               HKEY_LOCAL_MACHINE);
+    MLog::SetLogging(false);
     EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);
     clsDatabase again;
     again.Initialize(current.path(), QString(), QString(), QString(), true, false);
