@@ -1022,11 +1022,12 @@ TEST_F(CMainTest, AnOldSqliteFileWithOddSideFilesOrOpenElsewhereIsRefused) {
         CMain main(addingBank(1, &calls));
         EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 10);
         EXPECT_FALSE(watchdog.stop());
-        EXPECT_EQ(calls, 0);
-        ASSERT_EQ(answers.count(), 1);
-        EXPECT_EQ(answers.last().prompt,
-                  ConvertText::GetText(c.message).replace(QStringLiteral("%1"), old));
         sqlite3_close(holder);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(answers.count(), 1);
+        if (answers.count() == 1)
+            EXPECT_EQ(answers.last().prompt,
+                      ConvertText::GetText(c.message).replace(QStringLiteral("%1"), old));
         EXPECT_TRUE(leftovers().isEmpty());
         EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
     }
