@@ -269,8 +269,8 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
     // before the current database is touched. An SQLite file is read from then on through
     // the copy the check made of it with its journal or log.
     OldDatabaseReadWindow reading;
-    const auto check = OldDatabaseCheck::InspectOpened(m_oldFd, vstrDatabaseName,
-                                                       reading.Progress(), &m_oldCopy);
+    const auto check =
+        OldDatabaseCheck::InspectOpened(m_oldFd, vstrDatabaseName, reading.Progress(), &m_oldCopy);
     reading.hide();
     const QString oldFile =
         descriptorPath(m_oldCopy.Descriptor() >= 0 ? m_oldCopy.Descriptor() : m_oldFd);

@@ -21,7 +21,8 @@ int NewTempFile(QString* rstrPath);
 QString NewTempFolder();
 
 // Removes from the temporary folder what runs of processes that are gone (killed) left: the
-// files and folders named as NewTempFile and NewTempFolder name them. Those of running processes stay.
+// files and folders named as NewTempFile and NewTempFolder name them. Those of running processes
+// stay.
 void RemoveFilesOfEndedRuns();
 
 // True when no process with that id runs any more (a run that was killed).

@@ -177,7 +177,8 @@ OldDatabaseCheck::InspectOpened(int fd, const QString& path,
         OldSqliteCopy& readable = copy ? *copy : own;
         const auto made = readable.Make(fd, path, &r.why);
         if (made != OldSqliteCopy::Outcome::Ok) {
-            r.outcome = made == OldSqliteCopy::Outcome::InUse ? Outcome::InUse : Outcome::CannotOpen;
+            r.outcome =
+                made == OldSqliteCopy::Outcome::InUse ? Outcome::InUse : Outcome::CannotOpen;
             return r;
         }
         return inspectSqlite(descriptorPath(readable.Descriptor()));

@@ -71,9 +71,10 @@ void openSideFile(const QString& name, SideFile* side) {
     const int fd = MQLFile::OpenRegularFile(name, &kind);
     if (fd < 0) {
         if (kind != MQLFile::PathKind::Missing)
-            side->why = name + QStringLiteral(": ") +
-                        (kind == MQLFile::PathKind::NotRegular ? QStringLiteral("not a regular file")
-                                                               : systemError(errno));
+            side->why =
+                name + QStringLiteral(": ") +
+                (kind == MQLFile::PathKind::NotRegular ? QStringLiteral("not a regular file")
+                                                       : systemError(errno));
         return;
     }
     struct stat opened {};

@@ -1,13 +1,13 @@
 #include "clsUpdateClearingNr.h"
 
 #include "AppError.h"
+#include "DescriptorPath.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
 #include "MQLFileData.h"
 #include "clsDatabase.h"
 #include "clsReadData.h"
-#include "DescriptorPath.h"
 
 #include <QCoreApplication>
 #include <QFile>

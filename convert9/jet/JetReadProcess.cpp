@@ -283,8 +283,8 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     const bool crashed = WIFSIGNALED(status);
     r.unexpectedEnd = !refused && !crashed;
     if (r.error.isEmpty() || !refused)
-        r.error = QStringLiteral("The file \"%1\" is damaged: reading it stopped abnormally.")
-                      .arg(name);
+        r.error =
+            QStringLiteral("The file \"%1\" is damaged: reading it stopped abnormally.").arg(name);
     return out;
 }
 

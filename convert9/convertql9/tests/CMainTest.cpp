@@ -738,8 +738,8 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
         QFile log(MLog::logFilePath());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
-        EXPECT_TRUE(logged.contains(
-            "\"" + QFile::encodeName(QFileInfo(copy).canonicalFilePath()) + "\""))
+        EXPECT_TRUE(
+            logged.contains("\"" + QFile::encodeName(QFileInfo(copy).canonicalFilePath()) + "\""))
             << logged.toStdString();
         EXPECT_FALSE(logged.contains("/proc/self/fd/")) << logged.toStdString();
     }
@@ -895,7 +895,8 @@ QPair<qint64, double> paymentsSeen(const QString& path, bool immutable) {
                            (immutable ? "?immutable=1" : "");
     QPair<qint64, double> seen{-1, -1};
     if (sqlite3_open_v2(uri.constData(), &db,
-                        SQLITE_OPEN_URI | (immutable ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
+                        SQLITE_OPEN_URI |
+                            (immutable ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
                         nullptr) == SQLITE_OK)
         seen = paymentsSeen(db);
     sqlite3_close(db);

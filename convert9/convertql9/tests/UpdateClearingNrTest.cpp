@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -33,8 +33,7 @@ extern "C" int unlink(const char* path) {
     using Unlink = int (*)(const char*);
     static const Unlink real = reinterpret_cast<Unlink>(::dlsym(RTLD_NEXT, "unlink"));
     const int rc = real(path);
-    if (rc == 0 && g_linkAfterRemoval && path &&
-        QByteArray(path).startsWith(g_linkFolder + "/QL"))
+    if (rc == 0 && g_linkAfterRemoval && path && QByteArray(path).startsWith(g_linkFolder + "/QL"))
         ::symlink(g_linkTarget.constData(), path);
     return rc;
 }
@@ -303,7 +302,6 @@ TEST(UpdateClearingNrRealList, EveryDomesticBankOfTheListIsAddedToAnEmptyTable) 
     }
     EXPECT_EQ(inTable, expected);
 }
-
 
 // The built-in lists go through a temporary file that is written and read through the
 // descriptor that made it: a link put under its name meanwhile leads nowhere, the file it
