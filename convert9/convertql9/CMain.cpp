@@ -13,6 +13,7 @@
 #include "MQLGlobal.h"
 #include "OldDatabaseCheck.h"
 #include "OldDatabaseReadWindow.h"
+#include "OldSqliteCopy.h"
 #include "SqliteFileCreation.h"
 #include "SqliteStatement.h"
 #include "clsDatabase.h"
@@ -22,6 +23,7 @@
 #include "modRegistryApp.h"
 #include "modResourceString.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -263,13 +265,15 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
                             : QString::fromLocal8Bit(std::strerror(errno))));
         return failWith(105, vstrDatabaseName);
     }
-    const QString oldFile = descriptorPath(m_oldFd);
     // Only a database of the earlier versions can be converted; anything else is refused
-    // before the current database is touched.
+    // before the current database is touched. An SQLite file is read from then on through
+    // the copy the check made of it with its journal or log.
     OldDatabaseReadWindow reading;
     const auto check =
-        OldDatabaseCheck::InspectOpened(m_oldFd, vstrDatabaseName, reading.Progress());
+        OldDatabaseCheck::InspectOpened(m_oldFd, vstrDatabaseName, reading.Progress(), &m_oldCopy);
     reading.hide();
+    const QString oldFile =
+        descriptorPath(m_oldCopy.Descriptor() >= 0 ? m_oldCopy.Descriptor() : m_oldFd);
     if (check.outcome != OldDatabaseCheck::Outcome::Ok) {
         MLog::WriteLog(QStringLiteral("Old database refused: ") + vstrDatabaseName +
                        QStringLiteral(": ") + check.why);
@@ -346,10 +350,11 @@ bool CMain::OpenDatabases(const QString& vstrDatabaseName) {
         return failWith(42);
     // A database file of the Windows versions is read into an SQLite file of its own first.
     if (isJetFile(m_oldFd)) {
-        m_importPath = MQLFile::NewTempFileName();
-        QFile::remove(m_importPath);
-        if (m_importPath.isEmpty())
+        // Into a folder of this run's own: nobody else can put anything under the name.
+        m_importFolder = MQLFile::NewTempFolder();
+        if (m_importFolder.isEmpty())
             return failWith(105, vstrDatabaseName);
+        m_importPath = m_importFolder + QStringLiteral("/import.db");
         const auto read = JetReadProcess::ImportDatabase(oldFile, m_importPath, reading.Progress());
         reading.hide();
         if (!read.ok) {
@@ -507,6 +512,7 @@ void CMain::CloseDatabases() {
         ::close(m_oldFd);
         m_oldFd = -1;
     }
+    m_oldCopy.Remove();
     if (m_current) {
         m_current->CloseDataBase();
         m_current.reset();
@@ -517,11 +523,11 @@ void CMain::CloseDatabases() {
         QFile::remove(m_copyPath + QStringLiteral(".lock")); // the lock file of our own copy
     }
     m_copyPath.clear();
-    if (!m_importPath.isEmpty()) {
-        QFile::remove(m_importPath);
-        QFile::remove(m_importPath + QStringLiteral(".lock"));
-        m_importPath.clear();
+    if (!m_importFolder.isEmpty()) {
+        QDir(m_importFolder).removeRecursively();
+        m_importFolder.clear();
     }
+    m_importPath.clear();
     if (!m_oldLockPath.isEmpty()) {
         QFile::remove(m_oldLockPath);
         m_oldLockPath.clear();

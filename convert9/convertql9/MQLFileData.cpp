@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
@@ -24,17 +25,34 @@ QByteArray LoadUserData(long id) {
     return data;
 }
 
-QString NewTempFileName() {
+namespace {
+
+// "<temporary folder>/QL<process id>-XXXXXX": the name carries the process, so that what a
+// killed run leaves is known by it and removed.
+QByteArray tempTemplate() {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QDir(folder).exists())
         return {};
-    // The name carries the process: what a killed run leaves is known by it and removed.
-    QByteArray name = QFile::encodeName(
+    return QFile::encodeName(
         QDir(folder).filePath(QStringLiteral("QL%1-XXXXXX").arg(qint64(::getpid()))));
-    const int fd = ::mkstemp(name.data()); // creates the file, so the name is ours
-    if (fd < 0)
+}
+
+} // namespace
+
+int NewTempFile(QString* rstrPath) {
+    QByteArray name = tempTemplate();
+    // mkstemp creates the file: the descriptor holds it whatever its name becomes.
+    const int fd = name.isEmpty() ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0 && rstrPath)
+        *rstrPath = QFile::decodeName(name);
+    return fd;
+}
+
+QString NewTempFolder() {
+    QByteArray name = tempTemplate();
+    // Made for this process alone (0700): names inside it are nobody else's to take.
+    if (name.isEmpty() || !::mkdtemp(name.data()))
         return {};
-    ::close(fd);
     return QFile::decodeName(name);
 }
 

@@ -4,6 +4,7 @@
 #include "DescriptorPath.h"
 #include "JetReadProcess.h"
 #include "MQLFile.h"
+#include "OldSqliteCopy.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -155,7 +156,8 @@ OldDatabaseCheck::Inspect(const QString& path,
 
 OldDatabaseCheck::Result
 OldDatabaseCheck::InspectOpened(int fd, const QString& path,
-                                const std::function<void(const QString&)>& progress) {
+                                const std::function<void(const QString&)>& progress,
+                                OldSqliteCopy* copy) {
     Result r;
     QByteArray head(32, '\0');
     ssize_t n;
@@ -168,9 +170,19 @@ OldDatabaseCheck::InspectOpened(int fd, const QString& path,
         r.why = QStringLiteral("its lock is held by another program");
         return r;
     }
-    // Read through the descriptor: the file checked is the file read.
-    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return inspectSqlite(descriptorPath(fd));
+    // Read through the descriptor: the file checked is the file read. An SQLite file is read
+    // as SQLite reads it, with its journal or log, from a copy.
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        OldSqliteCopy own;
+        OldSqliteCopy& readable = copy ? *copy : own;
+        const auto made = readable.Make(fd, path, &r.why);
+        if (made != OldSqliteCopy::Outcome::Ok) {
+            r.outcome =
+                made == OldSqliteCopy::Outcome::InUse ? Outcome::InUse : Outcome::CannotOpen;
+            return r;
+        }
+        return inspectSqlite(descriptorPath(readable.Descriptor()));
+    }
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return inspectJet(descriptorPath(fd), progress);
     r.why = QStringLiteral("neither a Jet nor an SQLite database file");

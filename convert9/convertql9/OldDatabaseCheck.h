@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class OldSqliteCopy;
+
 namespace OldDatabaseCheck {
 
 enum class Outcome {
@@ -28,9 +30,12 @@ struct Result {
 // read (with the table begun, or empty) so that the caller's windows keep painting.
 Result Inspect(const QString& path, const std::function<void(const QString&)>& progress = {});
 // The same for a file already opened (fd, a regular file); path is its name, beside which its
-// lock is looked for. The file is read through fd alone.
+// lock and its side files are looked for. The file is read through fd alone; an SQLite file
+// through its copy made with its journal or log, which copy receives when given (the caller
+// reads that copy from then on).
 Result InspectOpened(int fd, const QString& path,
-                     const std::function<void(const QString&)>& progress = {});
+                     const std::function<void(const QString&)>& progress = {},
+                     OldSqliteCopy* copy = nullptr);
 
 // "070500" -> "7.5", "080100" -> "8.1"; empty for a text that is not six digits.
 QString VersionText(const QString& dataVersion);

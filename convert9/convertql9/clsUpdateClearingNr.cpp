@@ -1,6 +1,7 @@
 #include "clsUpdateClearingNr.h"
 
 #include "AppError.h"
+#include "DescriptorPath.h"
 #include "JetDatabase.h"
 #include "JetError.h"
 #include "JetRecordset.h"
@@ -13,7 +14,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,32 +24,44 @@ namespace {
 const QString DomesticBanks =
     QStringLiteral("FROM Banks WHERE BNK_ClearingNr <> '' AND BNK_Foreign = False");
 
-// The built-in list written to a temporary file for the reader; the file goes when the call
-// ends, whichever way it ends.
+// A built-in list in a temporary file of its own, written and read through the descriptor
+// that made the file: what takes its name meanwhile is neither written nor read.
 class TempListFile {
 public:
     ~TempListFile() {
-        if (!path.isEmpty())
-            QFile::remove(path);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
     }
-    QString path;
-};
+    bool write(long id) {
+        QByteArray data;
+        try {
+            data = MQLFile::LoadUserData(id);
+        } catch (const AppError&) {
+            return false;
+        }
+        m_fd = MQLFile::NewTempFile(&m_path);
+        if (m_fd < 0)
+            return false;
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
+    // The name the reader opens: the file itself, whatever has its name now.
+    QString readName() const { return descriptorPath(m_fd); }
 
-bool writeList(const QString& path, long id) {
-    QByteArray data;
-    try {
-        data = MQLFile::LoadUserData(id);
-    } catch (const AppError&) {
-        return false;
-    }
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const bool ok = file.write(data) == data.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
-}
+private:
+    int m_fd = -1;
+    QString m_path;
+};
 
 // The postcode as the list holds it: digits only make a number, anything else 0.
 long zipNumber(const QString& text) {
@@ -99,16 +114,13 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
     TempListFile temp;
     QString listFile = vstrFilename;
     if (listFile.isEmpty()) {
-        temp.path = MQLFile::NewTempFileName();
-        if (temp.path.isEmpty())
-            return false;
-        if (!writeList(temp.path, 68)) {
+        if (!temp.write(68)) {
             if (m_log)
                 log(LogFailure, KindFailure,
                     QStringLiteral("Update cannot load the list of clearing nr."));
             return false;
         }
-        listFile = temp.path;
+        listFile = temp.readName();
     }
     clsReadData list;
     list.Initialize(listFile, {QStringLiteral("ClearingNr"), QStringLiteral("Name"),
@@ -307,20 +319,14 @@ bool clsUpdateClearingNr::Update(clsDatabase& robjDB, const QString& vstrFilenam
 bool clsUpdateClearingNr::Replace(clsDatabase& robjDB) {
     m_abortedFlag = false;
     TempListFile temp;
-    temp.path = MQLFile::NewTempFileName();
-    if (temp.path.isEmpty()) {
-        if (m_log)
-            log(LogFailure, KindFailure, QStringLiteral("Replace cannot create a temporary file."));
-        return false;
-    }
-    if (!writeList(temp.path, 69)) {
+    if (!temp.write(69)) {
         if (m_log)
             log(LogFailure, KindFailure,
                 QStringLiteral("Replace cannot load the list of clearing nr."));
         return false;
     }
     clsReadData mapping;
-    mapping.Initialize(temp.path, {QStringLiteral("OldBC"), QStringLiteral("NewBC")});
+    mapping.Initialize(temp.readName(), {QStringLiteral("OldBC"), QStringLiteral("NewBC")});
 
     std::shared_ptr<JetRecordset> snapshot;
     if (!robjDB.OpenRecordset(snapshot,

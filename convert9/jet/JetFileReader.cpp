@@ -1,5 +1,7 @@
 #include "JetFileReader.h"
 
+#include "DescriptorPath.h"
+
 #include <QDate>
 #include <QFileInfo>
 
@@ -253,11 +255,12 @@ bool JetFileReader::Open(const QString& path) {
     Close();
     m_lastError.clear();
     m_path = path;
+    m_name = shownPath(path);
     PrepareEnvironment();
     const QByteArray native = path.toLocal8Bit();
     m_mdb = mdb_open(native.constData(), MDB_NOFLAGS);
     if (!m_mdb) {
-        m_lastError = QStringLiteral("The file \"%1\" is not a readable Jet database.").arg(path);
+        m_lastError = QStringLiteral("The file \"%1\" is not a readable Jet database.").arg(m_name);
         return false;
     }
     // A copy cut short (or grown by a broken transfer) is not made of whole pages; libmdb
@@ -267,7 +270,7 @@ bool JetFileReader::Open(const QString& path) {
     if (pageSize <= 0 || size < 3 * pageSize || size % pageSize != 0) {
         m_lastError = QStringLiteral("The file \"%1\" is incomplete or damaged: its %2 bytes "
                                      "are not whole pages of %3 bytes.")
-                          .arg(path)
+                          .arg(m_name)
                           .arg(size)
                           .arg(pageSize);
         Close();
@@ -286,7 +289,7 @@ bool JetFileReader::Open(const QString& path) {
     std::strcpy(catalogueTable.object_name, "MSysObjects");
     TablePtr catalogueRows(mdb_read_table(&catalogueTable));
     if (!catalogueRows) {
-        m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(path);
+        m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(m_name);
         Close();
         return false;
     }
@@ -294,12 +297,12 @@ bool JetFileReader::Open(const QString& path) {
         readOwnProperties(m_mdb, catalogueRows.get(), size / pageSize) != OwnProperties::Damaged;
     catalogueRows.reset();
     if (!ownWhole) {
-        m_lastError = ownPropertiesDamaged(path);
+        m_lastError = ownPropertiesDamaged(m_name);
         Close();
         return false;
     }
     if (!mdb_read_catalog(m_mdb, MDB_ANY)) {
-        m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(path);
+        m_lastError = QStringLiteral("The catalogue of \"%1\" cannot be read.").arg(m_name);
         Close();
         return false;
     }
@@ -309,7 +312,7 @@ bool JetFileReader::Open(const QString& path) {
     if (!catalogue || catalogue->num_rows != m_mdb->num_catalog) {
         m_lastError = QStringLiteral("The file \"%1\" is incomplete or damaged: its catalogue "
                                      "cannot be read whole.")
-                          .arg(path);
+                          .arg(m_name);
         Close();
         return false;
     }
@@ -351,7 +354,7 @@ bool JetFileReader::Columns(const QString& table, QList<Column>& columns) {
     TablePtr t(mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE));
     if (!t || !mdb_read_columns(t.get())) {
         m_lastError =
-            QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, m_path);
+            QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, m_name);
         return false;
     }
     for (unsigned i = 0; i < t->num_cols; ++i) {
@@ -375,7 +378,7 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
     TablePtr t(mdb_read_table_by_name(m_mdb, name.data(), MDB_TABLE));
     if (!t || !mdb_read_columns(t.get())) {
         m_lastError =
-            QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, m_path);
+            QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, m_name);
         return false;
     }
     mdb_rewind_table(t.get());
@@ -387,7 +390,7 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
 
     const auto damaged = [&](const QString& what) {
         m_lastError =
-            QStringLiteral("The file \"%1\" is incomplete or damaged: %2").arg(m_path, what);
+            QStringLiteral("The file \"%1\" is incomplete or damaged: %2").arg(m_name, what);
         return false;
     };
     const auto notWhole = [&](unsigned column) {
@@ -452,7 +455,7 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 if (text.isEmpty()) {
                     m_lastError =
                         QStringLiteral("A date of the table \"%1\" of \"%2\" is out of range.")
-                            .arg(table, m_path);
+                            .arg(table, m_name);
                     return false;
                 }
                 v = text;
@@ -467,7 +470,7 @@ bool JetFileReader::ReadRows(const QString& table, const std::function<bool(cons
                 if (size_t(lengths[i]) >= BindSize - 1) {
                     m_lastError = QStringLiteral("A value of the column \"%1\" in the table "
                                                  "\"%2\" of \"%3\" is too long to be read.")
-                                      .arg(QString::fromUtf8(col->name), table, m_path);
+                                      .arg(QString::fromUtf8(col->name), table, m_name);
                     return false;
                 }
                 v = QString::fromUtf8(buffers[i].data(), lengths[i]);
@@ -521,7 +524,7 @@ bool JetFileReader::UserDefinedProperties(QMap<QString, QString>* properties) {
                               &blocks)
           : OwnProperties::Damaged;
     if (own == OwnProperties::Damaged) {
-        m_lastError = ownPropertiesDamaged(m_path);
+        m_lastError = ownPropertiesDamaged(m_name);
         return false;
     }
     if (own == OwnProperties::None)

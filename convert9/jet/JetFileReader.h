@@ -80,4 +80,5 @@ private:
     void* m_handle = nullptr; // libmdb's handle (an unnamed struct there)
     QString m_lastError;
     QString m_path;
+    QString m_name; // the file as messages name it
 };

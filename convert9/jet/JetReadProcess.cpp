@@ -1,5 +1,7 @@
 #include "JetReadProcess.h"
 
+#include "DescriptorPath.h"
+
 #include "JetFileReader.h"
 #include "JetImport.h"
 
@@ -137,10 +139,11 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
                       const std::function<bool(ChildChannel&)>& body) {
     ChildOutcome out;
     JetReadProcess::Result& r = out.result;
+    const QString name = shownPath(jetPath);
     JetFileReader::PrepareEnvironment();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        r.error = QStringLiteral("The file \"%1\" cannot be read: no pipe.").arg(jetPath);
+        r.error = QStringLiteral("The file \"%1\" cannot be read: no pipe.").arg(name);
         return out;
     }
     std::fflush(nullptr);
@@ -149,7 +152,7 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        r.error = QStringLiteral("The file \"%1\" cannot be read: no child process.").arg(jetPath);
+        r.error = QStringLiteral("The file \"%1\" cannot be read: no child process.").arg(name);
         return out;
     }
     if (pid == 0) {
@@ -182,7 +185,7 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     const auto outOfMemory = [&] {
         return QStringLiteral("The file \"%1\" is damaged: reading it took more than %2 MB of "
                               "memory.")
-            .arg(jetPath)
+            .arg(name)
             .arg(limits.memoryBytes / (1024 * 1024));
     };
     const auto takeLines = [&] {
@@ -236,7 +239,7 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
         if (elapsed > limits.milliseconds)
             stopped = QStringLiteral("The file \"%1\" is damaged: reading it did not end within "
                                      "%2 seconds.")
-                          .arg(jetPath)
+                          .arg(name)
                           .arg(limits.milliseconds / 1000.0);
         else if (residentBytes(pid) - baseline > limits.memoryBytes)
             stopped = outOfMemory();
@@ -280,8 +283,8 @@ ChildOutcome runChild(const QString& jetPath, const JetReadProcess::Limits& limi
     const bool crashed = WIFSIGNALED(status);
     r.unexpectedEnd = !refused && !crashed;
     if (r.error.isEmpty() || !refused)
-        r.error = QStringLiteral("The file \"%1\" is damaged: reading it stopped abnormally.")
-                      .arg(jetPath);
+        r.error =
+            QStringLiteral("The file \"%1\" is damaged: reading it stopped abnormally.").arg(name);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "ConversionError.h"
 #include "ConversionTestSupport.h"
 #include "ConvertText.h"
+#include "DbResources.h"
 #include "FifoWatchdog.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -29,9 +30,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <QRandomGenerator>
@@ -698,6 +701,10 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
     };
     const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files);
     const QByteArray before = fileDigest(current.path());
+    // The log says why, naming the file the user chose.
+    QFile::remove(MLog::logFilePath());
+    modRegistryApp::SetRegLong(QStringLiteral("Main"), QStringLiteral("Log"), 1, MachineRoot,
+                               HKEY_LOCAL_MACHINE);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -728,7 +735,17 @@ TEST_F(CMainTest, DamagedJetCopiesAreRefusedWithinSecondsAndTheProgramStaysRespo
             EXPECT_TRUE(reading.shown);
             EXPECT_TRUE(reading.handledWhileShown);
         }
+        QFile log(MLog::logFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        EXPECT_TRUE(
+            logged.contains("\"" + QFile::encodeName(QFileInfo(copy).canonicalFilePath()) + "\""))
+            << logged.toStdString();
+        EXPECT_FALSE(logged.contains("/proc/self/fd/")) << logged.toStdString();
     }
+    modRegistryApp::SetRegLong(QStringLiteral("Main"), QStringLiteral("Log"), 0, MachineRoot,
+                               HKEY_LOCAL_MACHINE);
+    MLog::SetLogging(false);
     EXPECT_EQ(QDir::temp().entryList({QStringLiteral("QL*")}, QDir::Files), tempBefore);
     clsDatabase again;
     again.Initialize(current.path(), QString(), QString(), QString(), true, false);
@@ -848,6 +865,175 @@ TEST_F(CMainTest, OddFilesAreRefusedAtOnceAndByName) {
     }
 }
 
+void execOn(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "") << " in: " << sql;
+    sqlite3_free(message);
+}
+
+void copyFileTo(const QString& from, const QString& to) {
+    QFile::remove(to);
+    EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
+}
+
+// The payments as a reader sees them: their number and the sum of their keys.
+QPair<qint64, double> paymentsSeen(sqlite3* db, const char* table = "Payments") {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QByteArray("SELECT count(*), total(PAY_Id) FROM ") + table;
+    QPair<qint64, double> seen{-1, -1};
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        seen = {sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1)};
+    sqlite3_finalize(st);
+    return seen;
+}
+
+QPair<qint64, double> paymentsSeen(const QString& path, bool immutable) {
+    sqlite3* db = nullptr;
+    const QByteArray uri = "file:" + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toUtf8() +
+                           (immutable ? "?immutable=1" : "");
+    QPair<qint64, double> seen{-1, -1};
+    if (sqlite3_open_v2(uri.constData(), &db,
+                        SQLITE_OPEN_URI |
+                            (immutable ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
+                        nullptr) == SQLITE_OK)
+        seen = paymentsSeen(db);
+    sqlite3_close(db);
+    return seen;
+}
+
+const char* const SideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// An old SQLite file is converted as SQLite reads it: a writer killed mid-transaction left a hot
+// journal that rolls its changes back, a log holds committed changes not yet in the file, or
+// the file is in write-ahead-log mode at all. The user's files stay as they are.
+TEST_F(CMainTest, AnOldSqliteFileIsReadWithItsJournalOrLog) {
+    const struct {
+        const char* name;
+        // The changes of a writer on the open connection, and whether the file and its side
+        // files are copied before the writer commits (mid-transaction) or after.
+        const char* changes;
+        bool copiedMidTransaction;
+        bool torn; // read without its side file, the file gives other payments
+    } cases[] = {
+        {"hot journal of a writer stopped mid-transaction",
+         "PRAGMA cache_size = 10; BEGIN; DELETE FROM Payments WHERE PAY_Id % 3 = 0;"
+         "UPDATE Payments SET PAY_Id = PAY_Id + 100000 WHERE PAY_Id % 3 = 1;",
+         true, true},
+        {"write-ahead log with frames not yet in the file",
+         "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+         "DELETE FROM Payments WHERE PAY_Id % 3 = 0;",
+         true, true},
+        {"write-ahead-log mode, closed cleanly",
+         "PRAGMA journal_mode = WAL; DELETE FROM Payments WHERE PAY_Id % 3 = 0;", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = oldDatabase(QStringLiteral("8.1"));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(base).constData(), &db), SQLITE_OK);
+        registerDatabaseFunctions(db);
+        execOn(db, "CREATE TEMP TABLE one AS SELECT * FROM Payments LIMIT 1;"
+                   "UPDATE one SET PAY_Id = NULL;"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+                   " INSERT INTO Payments SELECT one.* FROM one, n;");
+        execOn(db, c.changes);
+        // A copy of the file with its side files, as a backup taken while it was written.
+        const QString old = base + QStringLiteral(".copy.db");
+        if (c.copiedMidTransaction) {
+            copyFileTo(base, old);
+            for (const char* side : SideSuffixes)
+                if (QFile::exists(base + QLatin1String(side)) && QByteArray(side) != "-shm")
+                    copyFileTo(base + QLatin1String(side), old + QLatin1String(side));
+        }
+        sqlite3_close(db);
+        if (!c.copiedMidTransaction)
+            copyFileTo(base, old);
+        ASSERT_TRUE(QFile::exists(old));
+
+        // What SQLite itself reads, on a copy of its own.
+        const QString reference = base + QStringLiteral(".reference.db");
+        copyFileTo(old, reference);
+        QMap<QString, QByteArray> digests{{old, fileDigest(old)}};
+        for (const char* side : SideSuffixes)
+            if (QFile::exists(old + QLatin1String(side))) {
+                copyFileTo(old + QLatin1String(side), reference + QLatin1String(side));
+                digests.insert(old + QLatin1String(side), fileDigest(old + QLatin1String(side)));
+            }
+        const auto expected = paymentsSeen(reference, false);
+        ASSERT_GT(expected.first, 4000);
+        if (c.torn)
+            ASSERT_NE(paymentsSeen(old, true), expected) << "the copy is not torn";
+
+        ScopedMessageAnswers answers;
+        QPair<qint64, double> seen{-1, -1};
+        CMain main([&](ConversionState& state, bool) {
+            seen = paymentsSeen(state.newDatabase->Database()->handle(), "old.Payments");
+            return 2;
+        });
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 2);
+        EXPECT_EQ(answers.count(), 0);
+        EXPECT_EQ(seen, expected);
+        for (auto it = digests.begin(); it != digests.end(); ++it)
+            EXPECT_EQ(fileDigest(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(QFile::exists(old + QStringLiteral("-shm")));
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
+    }
+}
+
+// A side file that SQLite would not take as one (a FIFO, a link, a folder) is refused at once,
+// and so is a file another program holds open in write-ahead-log mode.
+TEST_F(CMainTest, AnOldSqliteFileWithOddSideFilesOrOpenElsewhereIsRefused) {
+    const struct {
+        const char* name;
+        const char* suffix;
+        int message;
+    } cases[] = {
+        {"journal is a FIFO", "-journal", 105},
+        {"journal is a link to a journal", "-journal", 105},
+        {"log is a folder", "-wal", 105},
+        {"open in write-ahead-log mode by another program", "-wal", 108},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString old = oldDatabase(QStringLiteral("8.1"));
+        const QString side = old + QLatin1String(c.suffix);
+        sqlite3* holder = nullptr;
+        const QByteArray name(c.name);
+        if (name.contains("FIFO")) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(side).constData(), 0600), 0);
+        } else if (name.contains("link")) {
+            const QString elsewhere = current.home().file(QStringLiteral("elsewhere-journal"));
+            QFile f(elsewhere);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(512, '\x11'));
+            f.close();
+            ASSERT_TRUE(QFile::link(elsewhere, side));
+        } else if (name.contains("folder")) {
+            ASSERT_TRUE(QDir().mkpath(side));
+        } else {
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &holder), SQLITE_OK);
+            execOn(holder, "PRAGMA journal_mode = WAL; SELECT count(*) FROM Payments;");
+        }
+        FifoWatchdog watchdog(side);
+        ScopedMessageAnswers answers;
+        int calls = 0;
+        CMain main(addingBank(1, &calls));
+        EXPECT_EQ(main.Execute(QStringLiteral("8.1"), old), 10);
+        EXPECT_FALSE(watchdog.stop());
+        sqlite3_close(holder);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(answers.count(), 1);
+        if (answers.count() == 1)
+            EXPECT_EQ(answers.last().prompt,
+                      ConvertText::GetText(c.message).replace(QStringLiteral("%1"), old));
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
+    }
+}
+
 // What the step hook puts in the old file's place, and when.
 QByteArray g_swapFrom;
 QByteArray g_swapTo;
@@ -907,8 +1093,8 @@ TEST(CMainKilledRun, DISABLED_Child) {
         });
         main.Execute(QStringLiteral("8.0"), qEnvironmentVariable("QL_CONVERT_OLD"));
     } else if (what == "jet-read") {
-        const QString target = MQLFile::NewTempFileName();
-        QFile::remove(target);
+        const QString folder = MQLFile::NewTempFolder();
+        const QString target = folder + QStringLiteral("/import.db");
         JetReadProcess::ImportDatabase(QStringLiteral(QL_JETDATA_DIR "/nwind.mdb"), target,
                                        [](const QString& table) {
                                            if (!table.isEmpty())

@@ -773,7 +773,9 @@ TEST_F(ConversionRunTest, IBANsOfTheOldDatabaseAreStoredPlainInCapitals) {
                            "CRE_City, CRE_BankAccountNr) VALUES (3, 1, 'Dritter', 1, 'Basel', "
                            "'de89370400440532013000');"
                            "UPDATE Debitors SET DEB_AccountNr = 'CH47 0023 0000 1234 5678 9' "
-                           "WHERE DEB_Id = 2;",
+                           "WHERE DEB_Id = 2;"
+                           "UPDATE SubOrders SET SOD_TaxAccountNr = 'ch47 0023 0000 1234 5678 9' "
+                           "WHERE SOD_Id = 1;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
@@ -794,6 +796,8 @@ TEST_F(ConversionRunTest, IBANsOfTheOldDatabaseAreStoredPlainInCapitals) {
          "ch94 0076 2011 6238 5295 7"},
         {"SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id = 2", "CH4700230000123456789"},
         {"SELECT DEB_AccountNr FROM Debitors WHERE DEB_Id = 1", "80-2-2"},
+        // the debit account as the order was made with it
+        {"SELECT SOD_TaxAccountNr FROM SubOrders WHERE SOD_Id = 1", "CH4700230000123456789"},
     };
     db = current.openConnection();
     for (const auto& r : rows) {

@@ -7,11 +7,16 @@
 #include "UserData.h"
 #include "clsReadData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -260,15 +265,29 @@ TEST(UserDataTest, BuiltInListsAndTemporaryFiles) {
     EXPECT_FALSE(MQLFile::LoadUserData(69).isEmpty());
     EXPECT_THROW(MQLFile::LoadUserData(70), std::exception);
 
-    const QString a = MQLFile::NewTempFileName();
-    const QString b = MQLFile::NewTempFileName();
-    ASSERT_FALSE(a.isEmpty());
+    QString a, b;
+    const int fa = MQLFile::NewTempFile(&a);
+    const int fb = MQLFile::NewTempFile(&b);
+    ASSERT_GE(fa, 0);
+    ASSERT_GE(fb, 0);
     EXPECT_NE(a, b);
     EXPECT_TRUE(QFileInfo(a).fileName().startsWith(u"QL"));
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_EQ(QFileInfo(a).size(), 0);
+    EXPECT_EQ(::fcntl(fa, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    ::close(fa);
+    ::close(fb);
     QFile::remove(a);
     QFile::remove(b);
+
+    const QString folder = MQLFile::NewTempFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(u"QL"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_TRUE(QDir(folder).removeRecursively());
 }
 
 } // namespace

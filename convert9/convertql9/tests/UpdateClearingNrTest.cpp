@@ -6,13 +6,37 @@
 #include "clsDatabase.h"
 #include "clsUpdateClearingNr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <dlfcn.h>
+#include <functional>
 #include <map>
+#include <unistd.h>
+
+// Another user of the temporary folder puts a link where a file was just removed, before
+// anything can be made under its name again: each removal of a file "QL…" in the folder below
+// is followed at once by such a link.
+namespace {
+std::atomic<bool> g_linkAfterRemoval{false};
+QByteArray g_linkFolder;
+QByteArray g_linkTarget;
+} // namespace
+
+extern "C" int unlink(const char* path) {
+    using Unlink = int (*)(const char*);
+    static const Unlink real = reinterpret_cast<Unlink>(::dlsym(RTLD_NEXT, "unlink"));
+    const int rc = real(path);
+    if (rc == 0 && g_linkAfterRemoval && path && QByteArray(path).startsWith(g_linkFolder + "/QL"))
+        ::symlink(g_linkTarget.constData(), path);
+    return rc;
+}
 
 namespace {
 
@@ -277,6 +301,48 @@ TEST(UpdateClearingNrRealList, EveryDomesticBankOfTheListIsAddedToAnEmptyTable) 
         EXPECT_LT(bank.zip, 10000);
     }
     EXPECT_EQ(inTable, expected);
+}
+
+// The built-in lists go through a temporary file that is written and read through the
+// descriptor that made it: a link put under its name meanwhile leads nowhere, the file it
+// points to stays as it was.
+TEST_F(UpdateClearingNrTest, TheBuiltInListsTemporaryFileIsNeverReachedByItsName) {
+    QTemporaryDir temp;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString victim = fixture.home().file(QStringLiteral("someone-elses.txt"));
+    const QByteArray kept = "not a list of banks\n";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    g_linkFolder = QFile::encodeName(temp.path());
+    g_linkTarget = QFile::encodeName(victim);
+    const struct {
+        const char* name;
+        std::function<bool(clsUpdateClearingNr&)> call;
+    } rows[] = {
+        {"Update with the built-in list",
+         [&](clsUpdateClearingNr& u) { return u.Update(database, QString()); }},
+        {"Replace", [&](clsUpdateClearingNr& u) { return u.Replace(database); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        clsUpdateClearingNr update;
+        g_linkAfterRemoval = true;
+        const bool ok = r.call(update);
+        g_linkAfterRemoval = false;
+        EXPECT_TRUE(ok);
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), kept);
+    }
+    if (hadTemp)
+        qputenv("TMPDIR", previousTemp);
+    else
+        qunsetenv("TMPDIR");
 }
 
 } // namespace

@@ -62,7 +62,7 @@ void runScript(sqlite3* db, const QString& script) {
 constexpr std::pair<const char*, const char*> kIbanColumns[] = {
     {"Creditors", "CRE_BankAccountNr"}, {"Debitors", "DEB_AccountNr"},
     {"UserDebitors", "USD_AccountNr"},  {"Archive", "USD_AccountNr"},
-    {"Archive", "CRE_BankAccountNr"},
+    {"Archive", "CRE_BankAccountNr"},   {"SubOrders", "SOD_TaxAccountNr"},
 };
 
 void upgradeSchema(sqlite3* db) {

@@ -1,10 +1,13 @@
 #include "DescriptorPath.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -63,4 +66,16 @@ void wrapDefaultVfs() {
 QString descriptorPath(int fd) {
     wrapDefaultVfs();
     return QString::fromLatin1(kPrefix) + QString::number(fd);
+}
+
+QString shownPath(const QString& path) {
+    const QByteArray name = path.toLocal8Bit();
+    if (!isDescriptorPath(name.constData()))
+        return path;
+    char target[4096];
+    const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+    // A file's name starts at the root; a pipe's or a socket's is no name at all.
+    if (n <= 0 || size_t(n) >= sizeof target || target[0] != '/')
+        return path;
+    return QFile::decodeName(QByteArray(target, int(n)));
 }

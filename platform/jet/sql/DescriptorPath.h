@@ -10,3 +10,7 @@
 
 // The caller keeps fd open for as long as the name is used.
 QString descriptorPath(int fd);
+
+// The name a message gives a path: for a descriptor's name the name of the file it holds
+// open (the user knows that one, not the descriptor), any other path as it is.
+QString shownPath(const QString& path);

@@ -327,6 +327,7 @@ TEST_F(ClsDatabaseTest, IBANsStoredWithBlanksOrSmallLettersGetTheirPlainFormOnce
         {"UserDebitors", "USD_AccountNr", "ch44 3199 9123 0008 8901 2", "CH4431999123000889012"},
         {"Archive", "USD_AccountNr", "CH44 3199 9123 0008 8901 2", "CH4431999123000889012"},
         {"Archive", "CRE_BankAccountNr", "de89 3704 0044 0532 0130 00", "DE89370400440532013000"},
+        {"SubOrders", "SOD_TaxAccountNr", "ch44 3199 9123 0008 8901 2", "CH4431999123000889012"},
     };
     std::vector<sqlite3_int64> ids;
     {
