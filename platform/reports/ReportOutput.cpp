@@ -41,7 +41,8 @@ ReportResult toPdf(ReportRenderer& renderer, QIODevice& device, const QString& t
 ReportResult toPrinter(ReportRenderer& renderer, QPrinter& printer) {
     if (!printer.outputFileName().isEmpty()) {
         ReportResult refused;
-        refused.error = QStringLiteral("the printer names the file %1").arg(printer.outputFileName());
+        refused.error =
+            QStringLiteral("the printer names the file %1").arg(printer.outputFileName());
         return refused;
     }
     printer.setFullPage(true);

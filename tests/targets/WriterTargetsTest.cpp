@@ -22,13 +22,13 @@
 #include "CommonDialog.h"
 #include "DTASlip.h"
 #include "ExportWriter.h"
-#include "FifoWatchdog.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep1.h"
 #include "FIoExportStep2.h"
 #include "FIoExportStep3.h"
 #include "FIoExportStep4.h"
 #include "FIoExportStep5.h"
+#include "FifoWatchdog.h"
 #include "JetDatabase.h"
 #include "MLog.h"
 #include "MQLFile.h"
@@ -513,19 +513,18 @@ TEST_P(PrintToGoodFile, IsWrittenWholeAndThePlaceSaysItPrinted) {
     EXPECT_EQ(asked, row.existing && row.place != Place::Pdf);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PrintPlace, PrintToGoodFile,
-    ::testing::ValuesIn([] {
-        std::vector<Row> rows;
-        for (const bool existing : {false, true})
-            for (const Place p :
-                 {Place::Pdf, Place::PreviewPrint, Place::DtaSlipPrint, Place::ListPrint})
-                rows.push_back({p, 0, Target::Database, existing});
-        return rows;
-    }()),
-    [](const ::testing::TestParamInfo<Row>& info) {
-        return std::string(placeName(info.param)) + (info.param.existing ? "_Existing" : "_New");
-    });
+INSTANTIATE_TEST_SUITE_P(PrintPlace, PrintToGoodFile, ::testing::ValuesIn([] {
+                             std::vector<Row> rows;
+                             for (const bool existing : {false, true})
+                                 for (const Place p : {Place::Pdf, Place::PreviewPrint,
+                                                       Place::DtaSlipPrint, Place::ListPrint})
+                                     rows.push_back({p, 0, Target::Database, existing});
+                             return rows;
+                         }()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(placeName(info.param)) +
+                                    (info.param.existing ? "_Existing" : "_New");
+                         });
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;
