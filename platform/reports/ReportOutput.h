@@ -14,7 +14,9 @@ class QWidget;
 namespace ReportOutput {
 
 // Writes the report to a PDF file. The file is written under a temporary name and replaces
-// the target only when complete, so a failure leaves an existing file as it was.
+// the target only when complete, so a failure leaves an existing file as it was. It asks no
+// rule about the name: a file a user names is written by a caller that asks it first, through
+// the device form below.
 ReportResult toPdf(ReportRenderer& renderer, const QString& path, const QString& title);
 // Writes the report as PDF into a device the caller opened for writing.
 ReportResult toPdf(ReportRenderer& renderer, QIODevice& device, const QString& title);
