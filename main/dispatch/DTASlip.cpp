@@ -1,5 +1,6 @@
 #include "DTASlip.h"
 
+#include "CheckedPrintDialog.h"
 #include "DispatchQueries.h"
 #include "JetDatabase.h"
 #include "JetError.h"
@@ -20,7 +21,6 @@
 #include "modResourceString.h"
 
 #include <QDir>
-#include <QPrintDialog>
 #include <QPrinter>
 
 using modResourceString::GetResText;
@@ -250,13 +250,14 @@ bool DTASlip::PrintOne(int32_t orderId, int32_t debitorId, QPrinter* printer, QW
         const ReportData data = Currencies();
         ReportRenderer renderer(layout, data, formulas.toHash(), PrintReport::Options());
         if (!pdfFolder().isEmpty())
-            result = ReportOutput::toPdf(
+            result = PrintReport::WritePdf(
                 renderer,
                 QDir(pdfFolder())
                     .filePath(QStringLiteral("DTASlip-%1-%2.pdf").arg(orderId).arg(debitorId)),
                 GetResText(1287));
         else if (PrintReport::DestinationFromSettings() == PrintReport::Destination::Preview)
-            result = ReportOutput::preview(renderer, QStringLiteral("Quillora"), parent);
+            result = PrintReport::Preview(renderer, QStringLiteral("Quillora"), GetResText(1287),
+                                          parent);
         else
             result = ReportOutput::toPrinter(renderer, *printer);
     }
@@ -275,11 +276,13 @@ int DTASlip::PrintDTA(const QDateTime& vdtDueDate, int32_t vlngOrderId, QWidget*
     if (printerDialog()) {
         chosen = printerDialog()(printer);
     } else {
-        QPrintDialog dialog(&printer, parent);
+        CheckedPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        chosen = dialog.exec() == QDialog::Accepted;
+        chosen = dialog.Choose();
     }
+    // The dialog offers no file: the slips go to the printer, which writes no file.
+    CheckedPrintDialog::TakeOutputFile(printer);
     if (!chosen)
         return 0;
     int printed = 0;

@@ -1,5 +1,6 @@
 #include "PrintReport.h"
 
+#include "CheckedPrintDialog.h"
 #include "JetError.h"
 #include "MDateFunctions.h"
 #include "MLocale.h"
@@ -17,8 +18,16 @@
 #include "modResourceString.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace modResourceString;
 
@@ -105,6 +114,84 @@ ReportOptions Options() {
     return options;
 }
 
+namespace {
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A new file beside the target for its next bytes; -1 with errno when none could be made.
+int createTemporaryBeside(const QString& target, QString& rstrTemporary) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        rstrTemporary = target + QStringLiteral(".tmp.") +
+                        QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = MQLFile::CreateNewFile(rstrTemporary);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QString& title) {
+    ReportResult result;
+    const QString target = MQLFile::MapDrivePath(path);
+    if (const QString why = MQLFile::TargetRefusal(target); !why.isEmpty()) {
+        result.error = why;
+        return result;
+    }
+    QString temporary;
+    const int fd = createTemporaryBeside(target, temporary);
+    if (fd < 0) {
+        result.error = QStringLiteral("%1: %2").arg(temporary, systemError(errno));
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(temporary);
+        result.error = QStringLiteral("%1: %2").arg(temporary, file.errorString());
+        return result;
+    }
+    result = ReportOutput::toPdf(renderer, file, title);
+    if (result.ok && (!file.flush() || ::fsync(fd) != 0)) {
+        result.ok = false;
+        result.error = QStringLiteral("%1: %2").arg(temporary, systemError(errno));
+    }
+    file.close();
+    // Renamed over the target only when whole; the name is asked again, as something else may
+    // have been put there while the report was written.
+    if (result.ok) {
+        if (const QString why = MQLFile::TargetRefusal(target); !why.isEmpty()) {
+            result.ok = false;
+            result.error = why;
+        } else if (::rename(QFile::encodeName(temporary).constData(),
+                            QFile::encodeName(target).constData()) != 0) {
+            result.ok = false;
+            result.error = QStringLiteral("%1: %2").arg(target, systemError(errno));
+        }
+    }
+    if (!result.ok)
+        QFile::remove(temporary);
+    return result;
+}
+
+ReportResult Preview(ReportRenderer& renderer, const QString& caption, const QString& title,
+                     QWidget* parent) {
+    std::optional<ReportResult> printed;
+    const auto print = [&](QPrinter& printer, QWidget* window) {
+        CheckedPrintDialog dialog(&printer, window);
+        if (!dialog.Choose())
+            return false;
+        printed = dialog.File().isEmpty() ? ReportOutput::toPrinter(renderer, printer)
+                                          : WritePdf(renderer, dialog.File(), title);
+        return true;
+    };
+    const ReportResult shown = ReportOutput::preview(renderer, caption, parent, print);
+    return printed ? *printed : shown;
+}
+
 ReportResult Run(sqlite3* db, const QString& report, const ReportFormulas& formulas,
                  Destination destination, const QString& pdfPath, QPrinter* printer,
                  QWidget* parent) {
@@ -126,7 +213,7 @@ ReportResult Run(sqlite3* db, const QString& report, const ReportFormulas& formu
                                   : formulas.Value(QStringLiteral("Title"));
         switch (destination) {
         case Destination::Pdf:
-            result = ReportOutput::toPdf(renderer, pdfPath, title);
+            result = WritePdf(renderer, pdfPath, title);
             break;
         case Destination::Printer:
             if (printer)
@@ -138,7 +225,7 @@ ReportResult Run(sqlite3* db, const QString& report, const ReportFormulas& formu
             const QString caption = QCoreApplication::applicationName().isEmpty()
                                         ? QStringLiteral("Quillora")
                                         : QCoreApplication::applicationName();
-            result = ReportOutput::preview(renderer, caption, parent);
+            result = Preview(renderer, caption, title, parent);
             break;
         }
         }

@@ -32,6 +32,16 @@ bool ReadRows(sqlite3* db, const QString& report, ReportData& out, QString* erro
 // Amounts and dates as the user's settings show them.
 ReportOptions Options();
 
+// Writes the report as a PDF file the user named: refused by the one rule for such files (the
+// caller shows the refusal), else written to a new temporary file beside it, which replaces
+// the target by a rename only when complete. A failure leaves the target as it was.
+ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QString& title);
+
+// The preview window over parent; its Print button shows the printer dialog, and a PDF file
+// chosen there is written by WritePdf. The result is the print's when the user printed.
+ReportResult Preview(ReportRenderer& renderer, const QString& caption, const QString& title,
+                     QWidget* parent);
+
 // Runs the report. Pdf writes pdfPath; Printer prints on printer (set up by the caller's
 // printer dialog); Preview opens the preview window over parent. Writes the log line
 // "Printed n record" on success.

@@ -1,5 +1,6 @@
 #include "frmIoPrint.h"
 
+#include "CheckedPrintDialog.h"
 #include "JetDatabase.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,23 +23,25 @@ frmIoPrint::PrinterDialog& printerDialog() {
     return dialog;
 }
 
-bool showPrintDialog(QPrinter& printer, int flags, bool& selection, QWidget* parent) {
+bool showPrintDialog(QPrinter& printer, int flags, bool& selection, QString& file,
+                     QWidget* parent) {
     if (qEnvironmentVariableIsSet("QUILLORA_TEST_MODE") &&
         !qEnvironmentVariableIsSet("QUILLORA_TEST_PRINT_DIALOG")) {
         // A modal printer dialog would hang a test that installed no answer.
         qWarning("printer dialog not answered in a test: cancelled");
         return false;
     }
-    QPrintDialog dialog(&printer, parent);
+    CheckedPrintDialog dialog(&printer, parent);
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintToFile, !(flags & frmIoPrint::kFlagNoPrintToFile));
     options.setFlag(QAbstractPrintDialog::PrintSelection, !(flags & frmIoPrint::kFlagNoSelection));
     dialog.setOptions(options);
     if ((flags & frmIoPrint::kFlagSelection) && !(flags & frmIoPrint::kFlagNoSelection))
         dialog.setPrintRange(QAbstractPrintDialog::Selection);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.Choose())
         return false;
     selection = dialog.printRange() == QAbstractPrintDialog::Selection;
+    file = dialog.File();
     return true;
 }
 
@@ -107,8 +109,12 @@ void frmIoPrint::Execute(std::optional<int> vvntFlags) {
     QPrinter printer(QPrinter::HighResolution);
     bool selection = false;
     QWidget* owner = QApplication::activeWindow();
+    QString file;
     const bool chosen = printerDialog() ? printerDialog()(printer, flags, selection)
-                                        : showPrintDialog(printer, flags, selection, owner);
+                                        : showPrintDialog(printer, flags, selection, file, owner);
+    // The printer never writes a file itself: a file named for it is the report's PDF file.
+    if (const QString named = CheckedPrintDialog::TakeOutputFile(printer); file.isEmpty())
+        file = named;
     if (!chosen) {
         m_outcome = Outcome::PrinterCancelled;
         m_sql.clear();
@@ -146,10 +152,7 @@ void frmIoPrint::Execute(std::optional<int> vvntFlags) {
         return;
     }
     // A PDF file chosen in the printer dialog is written as the report's file output.
-    QString pdf = m_pdf;
-    if (pdf.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat &&
-        !printer.outputFileName().isEmpty())
-        pdf = printer.outputFileName();
+    const QString pdf = m_pdf.isEmpty() ? file : m_pdf;
     const PrintReport::Destination destination =
         pdf.isEmpty() ? PrintReport::DestinationFromSettings() : PrintReport::Destination::Pdf;
     const ReportResult result =

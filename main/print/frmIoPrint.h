@@ -29,7 +29,7 @@ public:
     static constexpr int kFlagNoPrintToFile = 0x100000;
 
     // Answers the printer dialog: sets up the printer, tells whether "Selection" was chosen;
-    // false when the user cancelled. Tests install one; the program shows QPrintDialog.
+    // false when the user cancelled. Tests install one; the program shows CheckedPrintDialog.
     using PrinterDialog = std::function<bool(QPrinter& printer, int flags, bool& selection)>;
     static PrinterDialog setPrinterDialog(PrinterDialog dialog);
 

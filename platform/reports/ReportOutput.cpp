@@ -1,11 +1,13 @@
 #include "ReportOutput.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QToolBar>
 
 namespace ReportOutput {
 
@@ -16,13 +18,7 @@ ReportResult toPdf(ReportRenderer& renderer, const QString& path, const QString&
         result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return result;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("QUILLORA"));
-        result = renderer.render(writer);
-    }
+    result = toPdf(renderer, file, title);
     if (!result.ok) {
         file.cancelWriting();
         return result;
@@ -34,7 +30,21 @@ ReportResult toPdf(ReportRenderer& renderer, const QString& path, const QString&
     return result;
 }
 
+ReportResult toPdf(ReportRenderer& renderer, QIODevice& device, const QString& title) {
+    QPdfWriter writer(&device);
+    writer.setResolution(600);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("QUILLORA"));
+    return renderer.render(writer);
+}
+
 ReportResult toPrinter(ReportRenderer& renderer, QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty()) {
+        ReportResult refused;
+        refused.error =
+            QStringLiteral("the printer names the file %1").arg(printer.outputFileName());
+        return refused;
+    }
     printer.setFullPage(true);
     ReportResult result = renderer.render(printer);
     if (result.ok && printer.printerState() == QPrinter::Error) {
@@ -44,7 +54,20 @@ ReportResult toPrinter(ReportRenderer& renderer, QPrinter& printer) {
     return result;
 }
 
-ReportResult preview(ReportRenderer& renderer, const QString& title, QWidget* parent) {
+namespace {
+
+// The Print button of the preview: the last action of its tool bar.
+QAction* printActionOf(QPrintPreviewDialog& dialog) {
+    const auto* bar = dialog.findChild<QToolBar*>();
+    if (!bar || bar->actions().isEmpty())
+        return nullptr;
+    return bar->actions().constLast();
+}
+
+} // namespace
+
+ReportResult preview(ReportRenderer& renderer, const QString& title, QWidget* parent,
+                     const PrintHandler& print) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     ReportResult result;
@@ -57,6 +80,14 @@ ReportResult preview(ReportRenderer& renderer, const QString& title, QWidget* pa
     }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter* p) { result = toPrinter(renderer, *p); });
+    QAction* printAction = printActionOf(dialog);
+    if (!printAction)
+        return result; // a preview whose printing could not be taken over is not shown
+    QObject::disconnect(printAction, &QAction::triggered, &dialog, nullptr);
+    QObject::connect(printAction, &QAction::triggered, &dialog, [&] {
+        if (print && print(printer, &dialog))
+            dialog.accept();
+    });
     dialog.exec();
     return result;
 }

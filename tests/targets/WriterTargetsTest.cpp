@@ -9,6 +9,8 @@
 //   the DTA and the EZAG order file writers (what the create-order dialog and every transmit
 //   of an order end in);
 //   the report printed to a PDF file;
+//   printing to a file ("Print to File (PDF)" of the printer dialog): from the report preview's
+//   own Print button, from the DTA slips' preview, and from every list print's printer dialog;
 //   the backup;
 //   the create-order dialog, which asks the rule before its overwrite question.
 // The ESR download's window and its save are the rows of the connector's own table
@@ -18,6 +20,7 @@
 #include "CBackupRestore.h"
 #include "CExport.h"
 #include "CommonDialog.h"
+#include "DTASlip.h"
 #include "ExportWriter.h"
 #include "FIoExportStep0.h"
 #include "FIoExportStep1.h"
@@ -25,6 +28,7 @@
 #include "FIoExportStep3.h"
 #include "FIoExportStep4.h"
 #include "FIoExportStep5.h"
+#include "FifoWatchdog.h"
 #include "JetDatabase.h"
 #include "MLog.h"
 #include "MQLFile.h"
@@ -36,22 +40,46 @@
 #include "TargetKinds.h"
 #include "clsDTATransfer.h"
 #include "clsEZAGTransfer.h"
+#include "frmIoPrint.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
-enum class Place { Export, Dta, Ezag, Pdf, Backup, CreateOrderDialog };
+enum class Place {
+    Export,
+    Dta,
+    Ezag,
+    Pdf,
+    PreviewPrint,
+    DtaSlipPrint,
+    ListPrint,
+    Backup,
+    CreateOrderDialog
+};
 struct Row {
     Place place;
     int exportType; // for Place::Export
     Target target;
+    bool existing = false; // for a good target: a file of that name is there already
 };
 
 const char* placeName(const Row& r) {
@@ -77,6 +105,12 @@ const char* placeName(const Row& r) {
         return "EzagOrderFile";
     case Place::Pdf:
         return "PdfReport";
+    case Place::PreviewPrint:
+        return "PreviewPrintToFile";
+    case Place::DtaSlipPrint:
+        return "DtaSlipPrintToFile";
+    case Place::ListPrint:
+        return "ListPrintToFile";
     case Place::Backup:
         return "Backup";
     case Place::CreateOrderDialog:
@@ -84,6 +118,147 @@ const char* placeName(const Row& r) {
     }
     return "";
 }
+
+// The printing windows answered as a user who prints to a file: the preview's Print button is
+// clicked once, the printer dialog's "Print to File (PDF)" is chosen with the file typed and
+// Print clicked, a printer dialog without a file entry (the DTA slips' printer) is answered
+// with Print, and the program's windows' own questions ("already exists, overwrite?") with
+// Yes. A dialog still open after Print refused the file: the user cancels it, then closes the
+// preview. Every step goes through the event loop, as a user's click would.
+class PrintToFileUser {
+public:
+    explicit PrintToFileUser(const QString& file) : m_file(file) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(5);
+    }
+    // Whether a preview closed as printed.
+    bool previewPrinted() const { return m_previewResult == QDialog::Accepted; }
+    bool printClicked() const { return m_printClicked; }
+    // The questions and warnings the printing windows showed themselves, past the program's
+    // message helper.
+    const QStringList& ownMessages() const { return m_ownMessages; }
+
+private:
+    enum Stage { Unseen, Acting, Acted, Closing };
+
+    Stage stageOf(QWidget* w) {
+        m_stages.removeIf([](const auto& entry) { return entry.first.isNull(); });
+        for (const auto& entry : m_stages)
+            if (entry.first == w)
+                return entry.second;
+        return Unseen;
+    }
+    void setStage(QWidget* w, Stage stage) {
+        for (auto& entry : m_stages)
+            if (entry.first == w) {
+                entry.second = stage;
+                return;
+            }
+        m_stages.append({QPointer<QWidget>(w), stage});
+    }
+    void close(QDialog* dialog) {
+        setStage(dialog, Closing);
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+
+    // The step runs through the event loop, as a click would; the window is left alone until
+    // it is done.
+    void act(QWidget* w, std::function<void()> step) {
+        setStage(w, Acting);
+        QPointer<QWidget> guard(w);
+        QMetaObject::invokeMethod(
+            w,
+            [this, guard, step = std::move(step)] {
+                step();
+                if (guard)
+                    setStage(guard, Acted);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        const Stage stage = stageOf(w);
+        if (stage == Acting || stage == Closing)
+            return;
+        if (stage == Acted) {
+            // Still open after the user's step: what it was given was refused; cancel.
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                close(dialog);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            m_ownMessages << box->text();
+            act(box, [box] {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            });
+        } else if (auto* print = qobject_cast<QPrintDialog*>(w)) {
+            auto* buttons =
+                print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!buttons || !printers || !name) {
+                ADD_FAILURE() << "the printer dialog has no file box";
+                close(print);
+                return;
+            }
+            // The DTA slips' printer dialog offers no file: its printer is taken as it is.
+            const bool toFile = print->testOption(QAbstractPrintDialog::PrintToFile);
+            act(print, [=, this] {
+                if (toFile) {
+                    printers->setCurrentIndex(printers->count() - 1);
+                    name->setText(m_file);
+                }
+                buttons->button(QDialogButtonBox::Ok)->click();
+            });
+        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
+            if (m_printClicked) {
+                close(preview); // a later slip's preview: closed unprinted
+                return;
+            }
+            m_printClicked = true;
+            QObject::connect(preview, &QDialog::finished, &m_timer,
+                             [this](int result) { m_previewResult = result; });
+            // The tool bar's Print button, as the preview names it.
+            auto* bar = preview->findChild<QToolBar*>();
+            QToolButton* button = nullptr;
+            for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+                if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!button) {
+                ADD_FAILURE() << "the preview has no Print button";
+                close(preview);
+                return;
+            }
+            act(preview, [button] { button->click(); });
+        }
+        // Anything else (the list print's progress window) is the program's own.
+    }
+
+    QString m_file;
+    QTimer m_timer;
+    QList<std::pair<QPointer<QWidget>, Stage>> m_stages;
+    QStringList m_ownMessages;
+    bool m_printClicked = false;
+    int m_previewResult = -1;
+};
+
+// The printer dialog is the real one, with no printer installed: its only entry is the file.
+struct RealPrinterDialog {
+    RealPrinterDialog(const QString& home) {
+        qputenv("CUPS_SERVER", QFile::encodeName(QDir(home).filePath(QStringLiteral("no-cups"))));
+        qputenv("QUILLORA_TEST_PRINT_DIALOG", "1");
+    }
+    ~RealPrinterDialog() {
+        qunsetenv("QUILLORA_TEST_PRINT_DIALOG");
+        qunsetenv("CUPS_SERVER");
+    }
+};
 
 // The backup's file dialog answered with the target.
 class AnsweredDialog : public CommonDialog {
@@ -119,7 +294,7 @@ protected:
 
     // What the place needs before the user names the file: the order to write.
     void prepare(const Row& row) {
-        if (row.place == Place::Dta)
+        if (row.place == Place::Dta || row.place == Place::DtaSlipPrint)
             m_order = makeOrder(QStringLiteral("PAY_Id IN (3, 4)"), 0);
         else if (row.place == Place::Ezag)
             m_order = makeOrder(QStringLiteral("PAY_Id IN (20, 22)"), 1);
@@ -149,6 +324,10 @@ protected:
                                     ReportFormulas(), PrintReport::Destination::Pdf, target)
                 .ok;
         }
+        case Place::PreviewPrint:
+        case Place::DtaSlipPrint:
+        case Place::ListPrint:
+            return printToFile(row.place, target);
         case Place::Backup: {
             AnsweredDialog dialog;
             dialog.answer = target;
@@ -181,6 +360,39 @@ protected:
         }
         return false;
     }
+
+    // The user prints to the file from the place's printer dialog; true when the place said it
+    // printed.
+    bool printToFile(Place place, const QString& target) {
+        const RealPrinterDialog real(testDb.home().path());
+        PrintToFileUser user(target);
+        bool printed = false;
+        if (place == Place::PreviewPrint) {
+            printed = PrintReport::Run(db.Database()->handle(), QStringLiteral("toldcred"),
+                                       ReportFormulas(), PrintReport::Destination::Preview)
+                          .ok &&
+                      user.previewPrinted();
+            EXPECT_TRUE(user.printClicked()) << "the preview was not shown";
+        } else if (place == Place::DtaSlipPrint) {
+            // The slips are shown in the preview window.
+            EXPECT_TRUE(modRegistryApp::SetRegLong(QStringLiteral("Reports"),
+                                                   QStringLiteral("ToWindow"), 1));
+            DTASlip slips(db);
+            printed = slips.PrintDTA(QDateTime(), m_order) > 0 && user.previewPrinted();
+            EXPECT_TRUE(user.printClicked()) << "the preview was not shown";
+        } else {
+            frmIoPrint window(db.Database());
+            EXPECT_TRUE(window.SetPrintTable(QStringLiteral("PyEdPAYs")));
+            window.SetSrcRecordset(released());
+            window.Execute();
+            printed = window.LastOutcome() == frmIoPrint::Outcome::Printed;
+        }
+        m_ownMessages = user.ownMessages();
+        return printed;
+    }
+
+    // What the printing windows asked past the program's message helper.
+    QStringList m_ownMessages;
 
     bool exportTo(int type, const QString& target, const ScopedMessageAnswers& answers) {
         QWidget caller;
@@ -229,12 +441,28 @@ TEST_P(WriterTargets, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     ASSERT_FALSE(contentBefore.startsWith(QLatin1Char('<'))) << contentBefore.toStdString();
 
     ScopedMessageAnswers answers; // every question answered Yes: the user wants to go on
+    // A FIFO that is opened after all gets its other end, late: the test fails, not hangs.
+    std::optional<FifoWatchdog> watchdog;
+    if (row.target == Target::Fifo)
+        watchdog.emplace(target, std::chrono::seconds(10));
     const bool reported = write(row, target, answers);
+    if (watchdog) {
+        EXPECT_FALSE(watchdog->stop()) << "the program waited on the pipe";
+    }
 
     EXPECT_FALSE(reported) << "a success was reported";
+    // The refusal comes from the program, before any question of the windows themselves
+    // ("already exists, overwrite?", "not writable").
+    EXPECT_TRUE(m_ownMessages.isEmpty()) << m_ownMessages.join(u'|').toStdString();
     // The program itself writes its database, settings and log meanwhile: they must hold what
     // they held (the database's rows below, the settings' values, the log's earlier lines).
-    expectTargetKept(row.target, target, targetBefore);
+    if (row.place == Place::DtaSlipPrint && row.target == Target::PrintDatabase) {
+        // The slips fill their own tables in the print database meanwhile: it stays a database.
+        EXPECT_TRUE(stateOf(target).startsWith(QByteArray("100000:SQLite format 3\0", 23)))
+            << "the print database was replaced";
+    } else {
+        expectTargetKept(row.target, target, targetBefore);
+    }
     EXPECT_EQ(databaseContent(database), contentBefore) << "the database changed";
     bool shown = false;
     for (const auto& request : answers.requests())
@@ -242,6 +470,61 @@ TEST_P(WriterTargets, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     EXPECT_TRUE(shown) << "the refusal was not shown: " << why.toStdString();
     EXPECT_EQ(QFileInfo(testDb.path()).isFile(), true);
 }
+
+// A good target, a new name or a file of the user's that the user agrees to overwrite, is
+// written whole as a PDF, nothing is left beside it, and the place says it printed. A printer
+// dialog asks the overwrite question itself, in the user's language, and only the program's.
+class PrintToGoodFile : public WriterTargets {};
+
+TEST_P(PrintToGoodFile, IsWrittenWholeAndThePlaceSaysItPrinted) {
+    const Row& row = GetParam();
+    prepare(row);
+    const QString folder = testDb.home().file(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("Liste.pdf"));
+    if (row.existing) {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older list");
+    }
+    ScopedMessageAnswers answers;
+    EXPECT_TRUE(write(row, target, answers)) << "no print was reported";
+    EXPECT_TRUE(m_ownMessages.isEmpty()) << m_ownMessages.join(u'|').toStdString();
+
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.left(20).toStdString();
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF")) << "the file is cut";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    EXPECT_EQ(text.exitCode(), 0) << text.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Liste.pdf")})
+        << "a temporary file was left";
+
+    const QString question =
+        modResourceString::GetResText(1556).replace(QStringLiteral("%1"), target);
+    bool asked = false;
+    for (const auto& request : answers.requests())
+        asked = asked || request.prompt == question;
+    // The PDF report is written to a name its caller's dialog already asked about.
+    EXPECT_EQ(asked, row.existing && row.place != Place::Pdf);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintPlace, PrintToGoodFile, ::testing::ValuesIn([] {
+                             std::vector<Row> rows;
+                             for (const bool existing : {false, true})
+                                 for (const Place p : {Place::Pdf, Place::PreviewPrint,
+                                                       Place::DtaSlipPrint, Place::ListPrint})
+                                     rows.push_back({p, 0, Target::Database, existing});
+                             return rows;
+                         }()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(placeName(info.param)) +
+                                    (info.param.existing ? "_Existing" : "_New");
+                         });
 
 std::vector<Row> allRows() {
     std::vector<Row> rows;
@@ -251,7 +534,8 @@ std::vector<Row> allRows() {
               ExportFileType::TextPc8, ExportFileType::MoneyOfc, ExportFileType::MoneyQif})
             rows.push_back({Place::Export, type, t});
         for (const Place p :
-             {Place::Dta, Place::Ezag, Place::Pdf, Place::Backup, Place::CreateOrderDialog})
+             {Place::Dta, Place::Ezag, Place::Pdf, Place::PreviewPrint, Place::DtaSlipPrint,
+              Place::ListPrint, Place::Backup, Place::CreateOrderDialog})
             rows.push_back({p, 0, t});
     }
     return rows;

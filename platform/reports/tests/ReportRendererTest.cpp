@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,15 @@ TEST_F(ReportPdf, FailuresReportAndLeaveNoFile) {
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(QFile::exists(target));
+
+    // A printer that names a file never writes it: files are written by toPdf's callers.
+    QPrinter printer(QPrinter::HighResolution);
+    const QString named = pdf("printer.pdf");
+    printer.setOutputFileName(named);
+    const ReportResult printed = ReportOutput::toPrinter(renderer, printer);
+    EXPECT_FALSE(printed.ok);
+    EXPECT_TRUE(printed.error.contains(named)) << printed.error.toStdString();
+    EXPECT_FALSE(QFile::exists(named));
 }
 
 TEST(ReportFonts, WindowsNamesResolveToLiberationFonts) {
