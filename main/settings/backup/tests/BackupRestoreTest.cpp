@@ -842,6 +842,9 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
         const bool existed = QFileInfo::exists(c.target);
         const QByteArray targetBefore = fileBytes(c.target);
         const QString why = resText(22172, {c.target, modResourceString::GetResText(c.what)});
+        // The refusal says which of the program's files it is (print90.db is no working file
+        // of the database, nor are the settings).
+        EXPECT_TRUE(why.contains(modResourceString::GetResText(c.what))) << why.toStdString();
         EXPECT_EQ(failingBackupTo(c.target), QStringList{why});
         EXPECT_EQ(fileBytes(c.target), targetBefore);
         // (The automatic backup's settings go into the settings hive.)
