@@ -1,7 +1,7 @@
 #pragma once
-// Should an open of a FIFO wait after all, a writer comes after the given delay, and again until
-// the watchdog stops, and a reader that drains what is written, so that a faulty program fails
-// its test instead of hanging it, whether it opened the FIFO to read or to write.
+// Should an open of a FIFO wait after all, its other end comes after the given delay: a writer,
+// again and again until the watchdog stops, and a reader that takes whatever is written, so
+// that a faulty program fails its test instead of hanging it.
 
 #include <QByteArray>
 #include <QFile>
@@ -28,14 +28,14 @@ public:
             int reader = -1;
             while (!m_ended.wait_for(lock, std::chrono::milliseconds(100),
                                      [this] { return m_done; })) {
-                if (reader < 0)
-                    reader = ::open(m_fifo.constData(), O_RDONLY | O_NONBLOCK);
-                char drained[65536];
-                while (reader >= 0 && ::read(reader, drained, sizeof drained) > 0) {
-                }
                 const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0)
                     ::close(fd);
+                if (reader < 0)
+                    reader = ::open(m_fifo.constData(), O_RDONLY | O_NONBLOCK);
+                char bytes[65536];
+                while (reader >= 0 && ::read(reader, bytes, sizeof bytes) > 0) {
+                }
             }
             if (reader >= 0)
                 ::close(reader);
