@@ -23,6 +23,8 @@ struct KeptBank {
     decltype(&modCheck::QuoteSql) quote = &modCheck::QuoteSql;
     decltype(&MQLFile::TargetRefusal) targetRefusal = &MQLFile::TargetRefusal;
     decltype(&MQLFile::RefuseTarget) refuseTarget = &MQLFile::RefuseTarget;
+    decltype(&MQLFile::OutsideNameRefusal) outsideName = &MQLFile::OutsideNameRefusal;
+    decltype(&MQLFile::OpenRegularFile) openRegular = &MQLFile::OpenRegularFile;
     decltype(&MQLFile::MapDrivePath) mapDrivePath = &MQLFile::MapDrivePath;
     std::unique_ptr<RasPhoneBook> (*phoneBook)() = [] {
         return std::unique_ptr<RasPhoneBook>(new SettingsPhoneBook);

@@ -9,6 +9,7 @@
 #include "FSuccess.h"
 #include "JetRecordset.h"
 #include "MProfile.h"
+#include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "Variant.h"
 #include "clsDatabase.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -93,6 +95,16 @@ void CXRB::InitPaymentUpload(qint32 vlngOrderid) {
 qint32 CXRB::ExecutePaymentUpload() {
     log(QStringLiteral("Execute payment transmission"));
     m_operation = 0;
+    // Only a regular file is handed to the component: reading a FIFO or a device would hold
+    // the session until the bank's server gives up. Refused before the login.
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    if (const int fd = MQLFile::OpenRegularFile(m_operationText, &kind); fd >= 0)
+        ::close(fd);
+    if (kind == MQLFile::PathKind::NotRegular) {
+        log(QStringLiteral("Payment file refused: ") + m_operationText);
+        message(text(111).replace(QStringLiteral("%1"), m_operationText), MQLGlobal::vbCritical);
+        return 10;
+    }
     return RunSession();
 }
 
@@ -295,25 +307,40 @@ bool CXRB::ReceiveESRFiles() {
     }
     m_downloaded.clear();
     QStringList saved;
+    QStringList refusals;
     const QString folder = m_operationText;
     for (const XRBESRFileRecord& record : files) {
         if (!IsSameAccount(QString::fromStdString(record.Account.AccountNr),
                            QString::fromStdString(record.Account.Prefix), m_account))
             continue;
+        // The bank names the file: a target like any other, asked before the component
+        // writes it. A refused one is named and the others are still saved.
+        const QString name = QString::fromStdString(record.FileName);
+        if (const QString why = MQLFile::OutsideNameRefusal(folder, name); !why.isEmpty()) {
+            refusals << why;
+            log(QStringLiteral("ESR file refused: ") + why);
+            continue;
+        }
         if (!m_link->DownloadESRFile(record, folder.toStdString(), std::string())) {
             m_errorText = QString::fromStdString(m_link->ErrorDescription());
             // Files already saved stay: the user must know where they are.
             if (!saved.isEmpty())
                 m_errorText += QStringLiteral("\r\n\r\n") + saved.join(QStringLiteral("\r\n"));
+            if (!refusals.isEmpty())
+                m_errorText += QStringLiteral("\r\n\r\n") + text(112) + QStringLiteral("\r\n") +
+                               refusals.join(QStringLiteral("\r\n"));
             log(QStringLiteral("ESR download failed") +
                 (saved.isEmpty() ? QString()
                                  : QStringLiteral(", saved before: ") + saved.join(u',')));
             return false;
         }
-        saved << folder + QString::fromStdString(record.FileName);
+        saved << folder + name;
     }
+    if (!refusals.isEmpty())
+        m_errorText = text(112) + QStringLiteral("\r\n") + refusals.join(QStringLiteral("\r\n"));
     if (saved.isEmpty()) {
-        m_errorText = text(99);
+        if (refusals.isEmpty())
+            m_errorText = text(99);
         return false;
     }
     m_downloaded = saved.join(u',');

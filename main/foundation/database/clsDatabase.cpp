@@ -269,7 +269,10 @@ bool clsDatabase::Compact(const Variant& rvntDatabase) {
         const QString folder = cut < 0 ? QStringLiteral(".") : file.left(cut);
         const QString temp = (folder.isEmpty() ? QStringLiteral("/") : folder + QLatin1Char('/')) +
                              QStringLiteral("TMP.MDB");
-        if (QFileInfo::exists(temp) && !QFile::remove(temp))
+        // Whatever is left under the name goes by its name: a link (also one that leads
+        // nowhere) is removed, never followed; the copy is then made new.
+        const QFileInfo left(temp);
+        if ((left.exists() || left.isSymLink()) && !QFile::remove(temp))
             throw JetError(3045, jetErrorText(3045, {temp}));
         JetEngine::instance().CompactDatabaseInPlace(file, temp);
     });

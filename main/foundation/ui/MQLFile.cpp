@@ -7,6 +7,7 @@
 #include "MQLGlobal.h"
 #include "RegistryHive.h"
 #include "clsDatabase.h"
+#include "clsRegistry.h"
 #include "modGlobal.h"
 #include "modRegistryApp.h"
 #include "modResourceString.h"
@@ -217,15 +218,24 @@ int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
     return fd;
 }
 
-QString DriveFolder(QChar vchrDrive) {
-    QString folder;
-    try {
-        modRegistryApp::GetRegString(QStringLiteral("Drives"), QString(vchrDrive.toUpper()), folder,
-                                     QString(), HKEY_LOCAL_MACHINE);
-    } catch (const AppError&) {
+namespace {
+
+// A machine setting read without creating its key: asking the rule or a drive letter writes
+// no settings (a new key would rewrite the machine's hive under another inode).
+QString machineSetting(const QString& key, const QString& name) {
+    clsRegistry registry;
+    QString value;
+    if (!registry.RegOpen(HKEY_LOCAL_MACHINE, modRegistryApp::GetRegistryRoot() + key) ||
+        !registry.GetString(name, value))
         return QString();
-    }
-    return modRegistryApp::TrimBlanks(folder);
+    return value;
+}
+
+} // namespace
+
+QString DriveFolder(QChar vchrDrive) {
+    return modRegistryApp::TrimBlanks(
+        machineSetting(QStringLiteral("Drives"), QString(vchrDrive.toUpper())));
 }
 
 QString MapDrivePath(const QString& vstrPath) {
@@ -304,17 +314,24 @@ QStringList databasePaths() {
     QStringList paths;
     if (clsDatabase* db = modGlobal::Database(); db && !db->DatabaseName().isEmpty())
         paths << db->DatabaseName();
-    try {
-        // Read without GetDatabaseName, which would also move the remembered database folder.
-        QString named;
-        modRegistryApp::GetRegString(QStringLiteral("Database"), QStringLiteral("NAME"), named,
-                                     QString(), HKEY_LOCAL_MACHINE);
-        if (!named.isEmpty() && !paths.contains(named))
-            paths << named;
-    } catch (const AppError&) {
-        // No settings to name one: the open database is all there is.
-    }
+    // Read without GetDatabaseName, which would also move the remembered database folder.
+    const QString named = machineSetting(QStringLiteral("Database"), QStringLiteral("NAME"));
+    if (!named.isEmpty() && !paths.contains(named))
+        paths << named;
     return paths;
+}
+
+// The connectors' folder of the logins they remember, in the home folder.
+const QString kUserData = QStringLiteral("UserData");
+
+// What a file of that name directly in the home folder is to the program: the connectors and
+// the HTTP client keep their settings ("XRBLink.ini", "QLCltNet.ini", ...) and logs there.
+KeptFile homeFileKind(const QString& name) {
+    if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+        return KeptFile::Settings;
+    if (name.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+        return KeptFile::Log;
+    return KeptFile::None;
 }
 
 QList<std::pair<QString, KeptFile>> keptFiles() {
@@ -329,6 +346,9 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
         for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
             kept.append(
                 {database.left(database.size() - 3) + QLatin1String(side), KeptFile::DatabaseSide});
+        // The compaction's copy beside the database.
+        kept.append({QDir(HomeFolder::folderOf(database)).filePath(QStringLiteral("TMP.MDB")),
+                     KeptFile::DatabaseSide});
         kept.append(
             {QDir(HomeFolder::folderOf(database)).filePath(print), KeptFile::PrintDatabase});
     }
@@ -341,7 +361,31 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
         kept.append({RegistryHives::filePath(hive) + QStringLiteral(".lock"), KeptFile::Settings});
     }
     kept.append({MLog::logFilePath(), KeptFile::Log});
+    // The settings, logs and user data of the connectors and of the HTTP client, in the home
+    // folder, by any name they have now.
+    const QDir home(HomeFolder::path());
+    for (const QFileInfo& file :
+         home.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive))
+        if (const KeptFile kind = homeFileKind(file.fileName()); kind != KeptFile::None)
+            kept.append({file.filePath(), kind});
+    for (const QFileInfo& file : QDir(home.filePath(kUserData))
+                                     .entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        kept.append({file.filePath(), KeptFile::ConnectorData});
     return kept;
+}
+
+// A name not there yet that the program would take for its own.
+KeptFile keptPlace(const QString& place) {
+    const QFileInfo info(place);
+    const QString home = QFileInfo(HomeFolder::path()).canonicalFilePath();
+    if (home.isEmpty())
+        return KeptFile::None;
+    const QString folder = info.path();
+    if (folder == home)
+        return homeFileKind(info.fileName());
+    if (folder == home + QLatin1Char('/') + kUserData)
+        return KeptFile::ConnectorData;
+    return KeptFile::None;
 }
 
 } // namespace
@@ -358,6 +402,9 @@ KeptFile KeptFileOf(const QString& vstrPath) {
         if (id && other ? *id == *other : !id && !place.isEmpty() && place == placeOf(file))
             return kind;
     }
+    if (!id && !place.isEmpty())
+        if (const KeptFile kind = keptPlace(place); kind != KeptFile::None)
+            return kind;
     return id && heldOpen(*id) ? KeptFile::HeldOpen : KeptFile::None;
 }
 
@@ -377,6 +424,8 @@ QString KeptFileText(KeptFile vKind) {
         return modResourceString::GetResText(22115);
     case KeptFile::HeldOpen:
         return modResourceString::GetResText(22116);
+    case KeptFile::ConnectorData:
+        return modResourceString::GetResText(22095);
     }
     return QString();
 }
@@ -403,15 +452,50 @@ QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage) {
     const QByteArray native = QFile::encodeName(path);
     const bool link = ::lstat(native.constData(), &own) == 0 && S_ISLNK(own.st_mode);
     const PathKind kind = KindOfPath(path);
-    // A link that leads nowhere would have the new file made wherever it points.
-    if (kind == PathKind::NotRegular || (link && kind == PathKind::Missing))
+    if (kind == PathKind::NotRegular)
         return modResourceString::GetResTextArgs(22173, args(QString()));
+    // A link that leads nowhere would have the new file made wherever it points.
+    if (link && kind == PathKind::Missing)
+        return modResourceString::GetResTextArgs(22091, args(QString()));
     if (const KeptFile kept = KeptFileOf(path); kept != KeptFile::None)
         return modResourceString::GetResTextArgs(vintKeptMessage, args(KeptFileText(kept)));
     if (kind == PathKind::Missing &&
         (unmappedDriveLetter(path) || !QFileInfo(QFileInfo(path).absolutePath()).isDir()))
         return modResourceString::GetResTextArgs(22117, args(QString()));
     return QString();
+}
+
+namespace {
+
+// A name as a message shows it: control characters spelled as their code.
+QString shownName(const QString& name) {
+    QString shown;
+    for (const QChar c : name)
+        shown += c.category() == QChar::Other_Control
+                     ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                     : QString(c);
+    return shown;
+}
+
+} // namespace
+
+QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName) {
+    bool plain = !vstrName.isEmpty() && vstrName != QLatin1String(".") &&
+                 vstrName != QLatin1String("..") && !vstrName.contains(QLatin1Char('/')) &&
+                 !vstrName.contains(QLatin1Char('\\')) && !vstrName.contains(QChar(0));
+    for (const QChar c : vstrName)
+        plain = plain && c.category() != QChar::Other_Control;
+    if (!plain)
+        return modResourceString::GetResTextArgs(
+            22093, {{QStringLiteral("%1"), Variant(shownName(vstrName))}});
+    QString folder = MapDrivePath(vstrFolder);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString path = folder + vstrName;
+    struct stat own {};
+    if (::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode))
+        return modResourceString::GetResTextArgs(22097, {{QStringLiteral("%1"), Variant(path)}});
+    return TargetRefusal(path);
 }
 
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle) {
@@ -423,17 +507,39 @@ bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle) {
     return true;
 }
 
-int CreateNewFile(const QString& vstrPath, mode_t vMode) {
+namespace {
+
+// Whether the name itself (not what a link of it leads to) is one the program keeps for
+// anything but the database's working files.
+bool keptForOtherThanWork(const QString& path) {
+    const QString place = placeOf(path);
+    if (place.isEmpty())
+        return false;
+    for (const auto& [file, kind] : keptFiles())
+        if (kind != KeptFile::DatabaseSide && place == placeOf(file))
+            return true;
+    return keptPlace(place) != KeptFile::None;
+}
+
+} // namespace
+
+int CreateNewFile(const QString& vstrPath, mode_t vMode, Leftover vLeftover) {
     const QByteArray native = QFile::encodeName(vstrPath);
     constexpr int flags =
         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(native.constData(), flags, vMode);
     if (fd < 0 && errno == EEXIST) {
-        // Only a plain file an earlier run left goes; a link, a FIFO, a device or a file the
-        // program keeps stays as it is.
         struct stat st {};
-        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            KeptFileOf(vstrPath) != KeptFile::None) {
+        const bool there = ::lstat(native.constData(), &st) == 0;
+        // Beside a user's target only a plain file an earlier run left goes; a link, a FIFO, a
+        // device or a file the program keeps stays as it is. A working name of the database's
+        // is the program's alone: whatever is left under it goes (its name only, a link is
+        // never followed), a folder and a name the program keeps otherwise excepted.
+        const bool removable =
+            there && (vLeftover == Leftover::DatabaseWorkFile
+                          ? !S_ISDIR(st.st_mode) && !keptForOtherThanWork(vstrPath)
+                          : S_ISREG(st.st_mode) && KeptFileOf(vstrPath) == KeptFile::None);
+        if (!removable) {
             errno = EEXIST;
             return -1;
         }

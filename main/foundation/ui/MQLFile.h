@@ -72,12 +72,14 @@ enum class KeptFile {
     Database,      // the database, by any of its names
     DatabaseSide,  // its journal, WAL, shared memory, lock and the backup and restore files
     PrintDatabase, // print90.db, beside the database and in the home folder
-    Settings,      // a settings hive or its lock
-    Log,           // the program's log
+    Settings,      // a settings hive or its lock, an INI file of the home folder
+    Log,           // the program's log, a connector's log in the home folder
     HeldOpen,      // any other file the program holds open right now
+    ConnectorData, // the logins a connector remembers (the home folder's UserData)
 };
 // Which kept file the path names: the same file (device and inode, links followed) when it
-// is there, the same name in the same folder when it is not there yet.
+// is there, the same name in the same folder when it is not there yet. Asking writes nothing
+// (not even a missing settings key).
 KeptFile KeptFileOf(const QString& vstrPath);
 // What the kept file is, in the user's language (for a message that names it).
 QString KeptFileText(KeptFile vKind);
@@ -88,14 +90,29 @@ QString KeptFileText(KeptFile vKind);
 // before it asks whether to overwrite. vintKeptMessage: the message (with %1 the path, %2
 // what it is) for a kept file.
 QString TargetRefusal(const QString& vstrPath, int16_t vintKeptMessage = 22110);
+// Why a file that an outside list names (a bank's list of files to download) may not be
+// written under that name in the chosen folder ("" when it may): the name must be one plain
+// name (not empty, "." or "..", no "/" or "\", no control character), must not be a link, and
+// the file is a target like any other (TargetRefusal).
+QString OutsideNameRefusal(const QString& vstrFolder, const QString& vstrName);
 // TargetRefusal shown through the message helper under vstrTitle; true when refused.
 bool RefuseTarget(const QString& vstrPath, const QString& vstrTitle);
 
-// Creates a temporary file that a writer puts beside a user's target, for writing: always a
-// new file (O_CREAT | O_EXCL), never through a link and never waiting on a FIFO. A regular
-// file of that name left by an earlier run is removed first; anything else of that name (a
-// link, a FIFO, a device, a folder, a kept file) refuses with EEXIST. Returns the descriptor
-// or -1 with errno.
-int CreateNewFile(const QString& vstrPath, mode_t vMode = 0666);
+// What CreateNewFile does with a name that is already there.
+enum class Leftover {
+    // Beside a user's target: a regular file an earlier run left is removed; anything else (a
+    // link, a FIFO, a device, a folder, a kept file) refuses with EEXIST.
+    PlainFileOnly,
+    // A working file beside the database (the restore's new file, the backup's note and
+    // snapshot, the safety copy): whatever is left under the name is removed, never followed;
+    // a folder, or a name the program keeps for anything else, refuses with EEXIST.
+    DatabaseWorkFile,
+};
+
+// Creates a temporary file for writing: always a new file (O_CREAT | O_EXCL), never through a
+// link and never waiting on a FIFO. Every temporary beside a user's target or beside the
+// database is made here. Returns the descriptor or -1 with errno.
+int CreateNewFile(const QString& vstrPath, mode_t vMode = 0666,
+                  Leftover vLeftover = Leftover::PlainFileOnly);
 
 } // namespace MQLFile

@@ -318,7 +318,14 @@ int FileVolumeSource::read(char* data, qint64 length) {
 }
 
 FilePayload::FilePayload(const QString& path, bool forWriting) {
-    m_fd = openFile(path, forWriting ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY, m_openError);
+    if (!forWriting) {
+        m_fd = openFile(path, O_RDONLY, m_openError);
+        return;
+    }
+    // The restored database is a working file beside the database: always made new, whatever
+    // was left under its name removed first, a link never followed and a FIFO never waited on.
+    m_fd = MQLFile::CreateNewFile(path, 0600, MQLFile::Leftover::DatabaseWorkFile);
+    m_openError = m_fd < 0 ? errno : 0;
 }
 
 FilePayload::~FilePayload() {

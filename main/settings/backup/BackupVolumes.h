@@ -157,7 +157,8 @@ private:
 
 class FilePayload : public PayloadSource, public PayloadSink {
 public:
-    // forWriting: created anew (an existing file is replaced), owner-only.
+    // forWriting: a working file beside the database, made new through MQLFile::CreateNewFile
+    // (whatever was left under the name is removed, never followed), owner-only.
     FilePayload(const QString& path, bool forWriting);
     ~FilePayload() override;
     int openError() const { return m_openError; }

@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -321,27 +320,71 @@ private:
     bool m_done = false;
 };
 
-// The note of a running operation: the temporary volume file it may leave behind.
+// The note of a running operation: the temporary volume file it may leave behind. Made new
+// beside the database: a link of its name is removed, never written through.
 void writeNote(const QString& database, const QString& tempVolume) {
-    QSaveFile note(CBackupRestore::SideFile(database, QStringLiteral("OPS")));
-    if (note.open(QIODevice::WriteOnly)) {
-        note.write(QFile::encodeName(tempVolume));
-        note.commit();
+    const int fd = MQLFile::CreateNewFile(CBackupRestore::SideFile(database, QStringLiteral("OPS")),
+                                          0600, MQLFile::Leftover::DatabaseWorkFile);
+    if (fd < 0)
+        return;
+    const QByteArray bytes = QFile::encodeName(tempVolume);
+    if (::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size())
+        ::fsync(fd);
+    ::close(fd);
+}
+
+// The safety copy's bytes when the file system has no hard links: copied into a file made new.
+bool copyDatabase(const QString& database, const QString& safety) {
+    const int from = MQLFile::OpenRegularFile(database);
+    if (from < 0)
+        return false;
+    const int to = MQLFile::CreateNewFile(safety, 0600, MQLFile::Leftover::DatabaseWorkFile);
+    bool ok = to >= 0;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
     }
+    const int error = errno;
+    ok = ok && ::fsync(to) == 0;
+    ::close(from);
+    if (to >= 0)
+        ::close(to);
+    if (!ok && to >= 0)
+        ::unlink(QFile::encodeName(safety).constData());
+    errno = error;
+    return ok;
 }
 
 // Copies the database through SQLite's backup interface into snapshot (replaced when it
 // exists). Returns an empty text or the reason of the failure.
 QString takeSnapshot(const QString& database, const QString& snapshot) {
-    QFile::remove(snapshot);
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
     QString failure;
+    // The snapshot's file is made new (an empty file is an empty database) and opened without
+    // following a link of its name.
+    const int made = MQLFile::CreateNewFile(snapshot, 0600, MQLFile::Leftover::DatabaseWorkFile);
+    if (made < 0)
+        return QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + snapshot;
+    ::close(made);
     int rc = sqlite3_open_v2(QFile::encodeName(database).constData(), &source, SQLITE_OPEN_READONLY,
                              nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_open_v2(QFile::encodeName(snapshot).constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(source, 5000);
         // The snapshot is written once and read once: no journal, no syncs.
@@ -907,8 +950,8 @@ bool CBackupRestore::checkRestored(const QString& newFile,
     }
     sqlite3* db = nullptr;
     QString failure;
-    if (sqlite3_open_v2(QFile::encodeName(newFile).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(newFile).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         failure = QString::fromUtf8(sqlite3_errmsg(db));
     } else {
         registerDatabaseFunctions(db);
@@ -1031,11 +1074,13 @@ bool CBackupRestore::Restore(CommonDialog& rdlgCommon) {
         // The safety copy: the database's own bytes under a second name. The database file is
         // not written here (the restored file is renamed over it), so a link is enough where
         // the file system has them.
+        // Whatever an earlier run left under the name goes by its name (a link is not
+        // followed); link() makes the new name and never follows one either.
         QFile::remove(safety);
         bool safe = ::link(QFile::encodeName(database).constData(),
                            QFile::encodeName(safety).constData()) == 0;
         if (!safe)
-            safe = QFile::copy(database, safety);
+            safe = copyDatabase(database, safety);
         if (!safe) {
             errorBox(errorNumberOf(errno), 1654, QString::number(QFileInfo(database).size()));
         } else {
@@ -1210,9 +1255,11 @@ void CBackupRestore::CleanUpInterrupted(const QString& vstrDatabase) {
     if (!lock.tryLock(vstrDatabase, FileLock::Mode::Exclusive))
         return;
     const QString note = SideFile(vstrDatabase, QStringLiteral("OPS"));
-    QFile file(note);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString temp = QFile::decodeName(file.readAll()).trimmed();
+    // Read only as a regular file: a FIFO of the note's name would hold the start.
+    QFile file;
+    if (const int fd = MQLFile::OpenRegularFile(note);
+        fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString temp = QFile::decodeName(file.read(4096)).trimmed();
         file.close();
         // Only a temporary volume the note names is taken, nothing else.
         if (temp.endsWith(QStringLiteral(".part")))

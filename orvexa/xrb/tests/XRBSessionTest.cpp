@@ -3,22 +3,27 @@
 #include "ComRuntime.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
+#include "FifoWatchdog.h"
 #include "HttpsTestServer.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
+#include "MQLFile.h"
 #include "ScopedMessageAnswers.h"
 #include "ScriptedServerProcess.h"
+#include "TargetKinds.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -1231,5 +1236,125 @@ TEST_F(XRBSessionTest, AServerTheCAFileDoesNotVouchForIsSentNothing) {
             boxes.last().prompt.startsWith(QStringLiteral("XRBLink: the bank cannot be reached: ")))
             << boxes.last().prompt.toStdString();
         EXPECT_TRUE(server.requests().isEmpty());
+    }
+}
+
+namespace {
+
+// A name on the bank's list of ESR files is a target like any other: the database, the
+// settings, the print database, the component's own settings, a link or a FIFO of that name,
+// and a name that would leave the chosen folder are refused by name; the other files of the
+// list are still saved.
+struct BankNameRow {
+    const char* name;
+    QByteArray listed;  // the name the bank's list sends
+    QString target;    // what a faulty download would replace ("" for none)
+};
+
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+class XRBBankNamesTest : public XRBSessionTest,
+                         public ::testing::WithParamInterface<BankNameRow> {};
+
+TEST_P(XRBBankNamesTest, ARefusedNameIsReportedAndTheOtherFilesAreSaved) {
+    const BankNameRow& row = GetParam();
+    const QString folder = home(QString()) + u'/';
+    // The print database beside the database, a user's file a link of the listed name leads
+    // to, and a FIFO of the listed name.
+    writeFileBytes(home(QStringLiteral("print90.db")), "SQLite format 3");
+    writeFileBytes(home(QStringLiteral("letter.txt")), "the user's letter");
+    ASSERT_TRUE(QFile::link(home(QStringLiteral("letter.txt")), home(QStringLiteral("linked.v11"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home(QStringLiteral("pipe.v11"))).constData(), 0600), 0);
+    const QString name = QString::fromLatin1(row.listed);
+    const QString why = MQLFile::OutsideNameRefusal(folder, name);
+    ASSERT_FALSE(why.isEmpty()) << "the rule itself refuses every name of this table";
+    const QString target = row.target.isEmpty() ? QString() : home(row.target);
+    const QByteArray targetBefore = target.isEmpty() ? QByteArray() : stateOf(target);
+    const QString contentBefore = databaseContent(f.testDb.path());
+    ASSERT_FALSE(contentBefore.startsWith(QLatin1Char('<'))) << contentBefore.toStdString();
+
+    scripts["/xrb/esrfiles"].enqueue(ok(row.listed + "\t\tCH93-0076-2011-6238-5295-7\r\n"
+                                                      "good.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
+    scripts["/xrb/esrfile"].enqueue(ok("the bank's bytes\r\n"));
+    FifoWatchdog watchdog(home(QStringLiteral("pipe.v11")), std::chrono::seconds(10));
+    Operator op({kGood}, folder);
+    ScopedMessageAnswers boxes;
+    QString files;
+    EXPECT_EQ(esrDownload(files), 1);
+    EXPECT_FALSE(watchdog.stop());
+
+    // The good file is saved and listed, and nothing else is.
+    EXPECT_EQ(files, folder + QStringLiteral("good.v11"));
+    EXPECT_EQ(op.successList, folder + QStringLiteral("good.v11\n"));
+    QFile good(folder + QStringLiteral("good.v11"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    EXPECT_EQ(good.readAll(), QByteArray("the bank's bytes\r\n"));
+    EXPECT_EQ(paths(), QStringList({"login", "esrfiles", "esrfile", "logout"}));
+    // The refused name is reported by name.
+    const QStringList shown = prompts(boxes);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("These files of the bank were not saved:\r\n") + why);
+    // What the name stands for is as it was.
+    if (!target.isEmpty())
+        EXPECT_EQ(stateOf(target), targetBefore) << "the target changed";
+    EXPECT_EQ(fileBytes(home(QStringLiteral("letter.txt"))), QByteArray("the user's letter"));
+    EXPECT_TRUE(QFileInfo(home(QStringLiteral("linked.v11"))).isSymLink());
+    EXPECT_EQ(databaseContent(f.testDb.path()), contentBefore) << "the database changed";
+    EXPECT_FALSE(QFileInfo::exists(home(QStringLiteral("esr/a.v11"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(home(QString())).absolutePath() +
+                                   QStringLiteral("/up.v11")));
+}
+
+const BankNameRow kBankNames[] = {
+    {"Database", "Quillora.mdb", QStringLiteral("Quillora.mdb")},
+    {"MachineSettings", "machine.reg", QStringLiteral("machine.reg")},
+    {"PrintDatabase", "print90.db", QStringLiteral("print90.db")},
+    {"ComponentSettings", "XRBLink.ini", QStringLiteral("XRBLink.ini")},
+    {"Link", "linked.v11", QStringLiteral("linked.v11")},
+    {"Fifo", "pipe.v11", QStringLiteral("pipe.v11")},
+    {"Slash", "esr/a.v11", QString()},
+    {"Up", "../up.v11", QString()},
+    {"Absolute", "/tmp/up.v11", QString()},
+    {"ControlCharacter", "a\x01.v11", QString()},
+};
+
+INSTANTIATE_TEST_SUITE_P(ListedName, XRBBankNamesTest, ::testing::ValuesIn(kBankNames),
+                         [](const ::testing::TestParamInfo<BankNameRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+
+// The payment file of a transmit that is no regular file (a FIFO put in its place, a device) is
+// refused at once, before the login: nothing waits on it and nothing reaches the bank.
+TEST_F(XRBSessionTest, APaymentFileThatIsNoRegularFileIsRefusedAtOnce) {
+    const QString fifo = home(QStringLiteral("order11.dta"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(f.db.Execute(
+            QStringLiteral("UPDATE Orders SET ORD_FileName='%1' WHERE ORD_Id=10").arg(path)));
+        FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+        Operator op({kGood});
+        ScopedMessageAnswers boxes;
+        EXPECT_NE(transmit(), 1);
+        EXPECT_FALSE(watchdog.stop());
+        EXPECT_EQ(op.dialogs, 0);
+        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_EQ(prompts(boxes),
+                  QStringList({QStringLiteral("The payment file %1 is not an ordinary file but a "
+                                              "folder, a pipe or a device. It is not read; "
+                                              "nothing was sent.")
+                                   .arg(path)}));
     }
 }

@@ -18,6 +18,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 namespace {
@@ -111,6 +114,39 @@ TEST_F(ClsDatabaseTest, CompactGoesThroughTmpMdbBesideTheDatabase) {
     EXPECT_FALSE(db.Compact());
     EXPECT_EQ(db.LastError(), 3356);
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// Whatever is left under the copy's name goes by its name: a link is removed, never followed,
+// also one that leads nowhere, and a FIFO never waits.
+TEST_F(ClsDatabaseTest, CompactRemovesWhateverIsLeftUnderTheCopysName) {
+    const QString temp = home.file(QStringLiteral("TMP.MDB"));
+    const QString users = home.file(QStringLiteral("letter.txt"));
+    struct Case {
+        const char* name;
+        std::function<bool()> leave;
+    };
+    const Case cases[] = {
+        {"a link to the user's file", [&] { return QFile::link(users, temp); }},
+        {"a link that leads nowhere",
+         [&] { return QFile::link(home.file(QStringLiteral("elsewhere")), temp); }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(temp).constData(), 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile letter(users);
+        ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+        letter.write("the user's letter");
+        letter.close();
+        ASSERT_TRUE(c.leave());
+        clsDatabase db;
+        ASSERT_TRUE(db.Initialize(path, QString(), QStringLiteral("admin"), QString(), true, false));
+        EXPECT_TRUE(db.Compact()) << db.LastError();
+        EXPECT_FALSE(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
+        ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+        EXPECT_EQ(letter.readAll(), QByteArray("the user's letter"));
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    }
 }
 
 TEST_F(ClsDatabaseTest, CompactOfABareFileNameStaysInTheCurrentFolder) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,9 +330,17 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
     const QString existing = home.file(QStringLiteral("old.dta"));
     writeFile(existing, "old order");
+    // The connectors' and the HTTP client's settings, logs and remembered logins.
+    for (const char* name : {"QLCltNet.ini", "XRBLink.ini", "QLCltNet.log", "ovx_XRB.log"})
+        writeFile(home.file(QString::fromLatin1(name)), "[General]\r\n");
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("UserData"))));
+    const QString userData = home.file(QStringLiteral("UserData/ovxXRB_1Muster AG.data"));
+    writeFile(userData, "C-4711\r\n");
+    const QString linkToIni = home.file(QStringLiteral("disk/settings.dta"));
+    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("XRBLink.ini")), linkToIni));
 
     using MQLFile::KeptFile;
-    enum class Why { None, Kept, NotRegular, NoFolder };
+    enum class Why { None, Kept, NotRegular, LeadsNowhere, NoFolder };
     struct Case {
         const char* name;
         QString path;
@@ -358,7 +367,21 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
          Why::Kept},
         {"the log", MLog::logFilePath(), KeptFile::Log, Why::Kept},
         {"a file the program holds open", held, KeptFile::HeldOpen, Why::Kept},
-        {"a link to a file not there yet", dangling, KeptFile::None, Why::NotRegular},
+        {"a link to a file not there yet", dangling, KeptFile::None, Why::LeadsNowhere},
+        {"the HTTP client's settings", home.file(QStringLiteral("QLCltNet.ini")),
+         KeptFile::Settings, Why::Kept},
+        {"the XRB component's settings", home.file(QStringLiteral("XRBLink.ini")),
+         KeptFile::Settings, Why::Kept},
+        {"a link to the XRB component's settings", linkToIni, KeptFile::Settings, Why::Kept},
+        {"a connector's settings, not there yet", home.file(QStringLiteral("ovx_talvex.ini")),
+         KeptFile::Settings, Why::Kept},
+        {"the HTTP client's log", home.file(QStringLiteral("QLCltNet.log")), KeptFile::Log,
+         Why::Kept},
+        {"a connector's log", home.file(QStringLiteral("ovx_XRB.log")), KeptFile::Log, Why::Kept},
+        {"a connector's remembered logins", userData, KeptFile::ConnectorData, Why::Kept},
+        {"a connector's remembered logins, not there yet",
+         home.file(QStringLiteral("UserData/ovxtalvex_1Muster AG.data")), KeptFile::ConnectorData,
+         Why::Kept},
         {"a FIFO", fifo, KeptFile::None, Why::NotRegular},
         {"a device", QStringLiteral("/dev/null"), KeptFile::None, Why::NotRegular},
         {"a socket", socketPath, KeptFile::None, Why::NotRegular},
@@ -378,9 +401,10 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
         const QString path = MQLFile::MapDrivePath(c.path);
         const QString expected = c.why == Why::Kept
                                      ? res(22110, path, MQLFile::KeptFileText(c.kept))
-                                 : c.why == Why::NotRegular ? res(22173, path)
-                                 : c.why == Why::NoFolder   ? res(22117, path)
-                                                            : QString();
+                                 : c.why == Why::NotRegular   ? res(22173, path)
+                                 : c.why == Why::LeadsNowhere ? res(22091, path)
+                                 : c.why == Why::NoFolder     ? res(22117, path)
+                                                              : QString();
         EXPECT_EQ(MQLFile::TargetRefusal(c.path), expected);
         if (c.why == Why::Kept) {
             EXPECT_FALSE(MQLFile::KeptFileText(c.kept).isEmpty());
@@ -441,6 +465,162 @@ TEST(File, CreateNewFileNeverFollowsOrWaits) {
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
     EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// A working file beside the database is the program's own name: whatever an earlier run or
+// anyone left under it goes by its name (a link is removed, never followed; a FIFO never
+// waits) and the file is made new. A folder, and the names the program keeps for anything
+// else, stay.
+TEST(File, ADatabaseWorkFileIsMadeNewWhateverWasLeftUnderItsName) {
+    TempHome home;
+    const QString database = home.file(QStringLiteral("Quillora.db"));
+    writeFile(database, "SQLite format 3");
+    setMachineString(QStringLiteral("Database"), QStringLiteral("NAME"), database);
+    const QString users = home.file(QStringLiteral("letter.txt"));
+    writeFile(users, "the user's letter");
+    const QString side = database.left(database.size() - 3);
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<bool(const QString&)> leave;
+        bool created;
+    };
+    const auto nothing = [](const QString&) { return true; };
+    const auto plain = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly) && f.write("left") == 4;
+    };
+    const auto fifo = [](const QString& p) {
+        return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
+    };
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& p) { return QFile::link(target, p); };
+    };
+    const auto hardLinkTo = [](const QString& target) {
+        return [target](const QString& p) {
+            return ::link(QFile::encodeName(target).constData(), QFile::encodeName(p).constData()) ==
+                   0;
+        };
+    };
+    const auto folder = [](const QString& p) { return QDir().mkpath(p); };
+    const Case cases[] = {
+        {"a new name", side + QStringLiteral("NEW"), nothing, true},
+        {"a plain file left by a killed restore", side + QStringLiteral("NEW"), plain, true},
+        {"a FIFO", side + QStringLiteral("NEW"), fifo, true},
+        {"a link to the user's file", side + QStringLiteral("OPS"), linkTo(users), true},
+        {"a link to the database", side + QStringLiteral("SNP"), linkTo(database), true},
+        {"a link that leads nowhere", side + QStringLiteral("TMP"),
+         linkTo(home.file(QStringLiteral("elsewhere"))), true},
+        {"a hard link to the database", side + QStringLiteral("TMP"), hardLinkTo(database), true},
+        {"a folder", side + QStringLiteral("NEW"), folder, false},
+        {"the database itself", database, nothing, false},
+        {"the settings", RegistryHives::filePath(HKEY_LOCAL_MACHINE), nothing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path != database && c.path.startsWith(side)) { // what the case before left
+            QDir(c.path).removeRecursively();
+            QFile::remove(c.path);
+        }
+        ASSERT_TRUE(c.leave(c.path));
+        const int fd = MQLFile::CreateNewFile(c.path, 0600, MQLFile::Leftover::DatabaseWorkFile);
+        EXPECT_EQ(fd >= 0, c.created);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "new", 3), 3);
+            ::close(fd);
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(c.path).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(readFile(c.path), QByteArray("new"));
+        }
+        EXPECT_EQ(readFile(users), QByteArray("the user's letter"));
+        EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
+        EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("elsewhere"))));
+    }
+    EXPECT_TRUE(QFileInfo(side + QStringLiteral("NEW")).isDir());
+}
+
+// Asking the rule writes nothing: a home whose machine settings have no database key keeps its
+// settings file as it is (the same file, not one written anew), and the rule still knows it.
+TEST(File, AskingTheRuleWritesNoSettings) {
+    TempHome home;
+    setMachineString(QStringLiteral("Other"), QStringLiteral("Value"), QStringLiteral("x"));
+    const QString machine = RegistryHives::filePath(HKEY_LOCAL_MACHINE);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(machine).constData(), &before), 0);
+    const QByteArray bytes = readFile(machine);
+    for (const QString& path : {home.file(QStringLiteral("order.dta")), machine,
+                                QStringLiteral("A:\\x.dta"), home.file(QStringLiteral("x.ini"))}) {
+        SCOPED_TRACE(path.toStdString());
+        MQLFile::TargetRefusal(path);
+        MQLFile::DriveOf(path);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(machine).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the machine settings were written anew";
+        EXPECT_EQ(readFile(machine), bytes);
+    }
+    EXPECT_EQ(MQLFile::KeptFileOf(machine), MQLFile::KeptFile::Settings);
+    EXPECT_EQ(MQLFile::TargetRefusal(machine),
+              res(22110, machine, MQLFile::KeptFileText(MQLFile::KeptFile::Settings)));
+}
+
+// A name from an outside list (the bank's files to download) stays one plain name in the
+// chosen folder, is never a link, and is a target like any other.
+TEST(File, ANameFromOutsideStaysInTheChosenFolder) {
+    TempHome home;
+    const QString database = home.file(QStringLiteral("Quillora.db"));
+    writeFile(database, "SQLite format 3");
+    setMachineString(QStringLiteral("Database"), QStringLiteral("NAME"), database);
+    const QString folder = home.file(QStringLiteral("esr"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString users = home.file(QStringLiteral("letter.txt"));
+    writeFile(users, "the user's letter");
+    ASSERT_TRUE(QFile::link(users, folder + QStringLiteral("/linked.v11")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe.v11")).constData(), 0600),
+              0);
+    writeFile(folder + QStringLiteral("/earlier.v11"), "earlier");
+    struct Case {
+        const char* name;
+        QString folder;
+        QString file;
+        QString expected;
+    };
+    const auto badName = [](const QString& shown) {
+        return modResourceString::GetResTextArgs(22093, {{QStringLiteral("%1"), Variant(shown)}});
+    };
+    const QString inFolder = folder + QLatin1Char('/');
+    const Case cases[] = {
+        {"a new name", folder, QStringLiteral("a.v11"), QString()},
+        {"a new name, the folder with its slash", inFolder, QStringLiteral("a.v11"), QString()},
+        {"an earlier file of that name", folder, QStringLiteral("earlier.v11"), QString()},
+        {"a name with a slash", folder, QStringLiteral("sub/a.v11"),
+         badName(QStringLiteral("sub/a.v11"))},
+        {"a name going up", folder, QStringLiteral("../Quillora.db"),
+         badName(QStringLiteral("../Quillora.db"))},
+        {"the folder above", folder, QStringLiteral(".."), badName(QStringLiteral(".."))},
+        {"the folder itself", folder, QStringLiteral("."), badName(QStringLiteral("."))},
+        {"an absolute path", folder, database, badName(database)},
+        {"a backslash", folder, QStringLiteral("..\\a.v11"), badName(QStringLiteral("..\\a.v11"))},
+        {"an empty name", folder, QString(), badName(QString())},
+        {"a line feed", folder, QStringLiteral("a\n.v11"), badName(QStringLiteral("a\\x0a.v11"))},
+        {"a delete", folder, QStringLiteral("a\x7f.v11"), badName(QStringLiteral("a\\x7f.v11"))},
+        {"a C1 control", folder, QString::fromUtf8("a\xc2\x85.v11"),
+         badName(QStringLiteral("a\\x85.v11"))},
+        {"a link to the user's file", folder, QStringLiteral("linked.v11"),
+         modResourceString::GetResTextArgs(
+             22097, {{QStringLiteral("%1"), Variant(inFolder + QStringLiteral("linked.v11"))}})},
+        {"a FIFO", folder, QStringLiteral("pipe.v11"),
+         res(22173, inFolder + QStringLiteral("pipe.v11"))},
+        {"the database by its name", home.path(), QStringLiteral("Quillora.db"),
+         res(22110, home.file(QStringLiteral("Quillora.db")),
+             MQLFile::KeptFileText(MQLFile::KeptFile::Database))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MQLFile::OutsideNameRefusal(c.folder, c.file), c.expected);
+    }
+    EXPECT_EQ(readFile(users), QByteArray("the user's letter"));
 }
 
 } // namespace

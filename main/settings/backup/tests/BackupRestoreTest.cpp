@@ -807,35 +807,44 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
     const QString print = info.absolutePath() + QStringLiteral("/print90.db");
     writeFile(print, "SQLite format 3");
+    // The refusal names what the file is (the text of the kind of kept file).
+    constexpr int database_ = 22111, side = 22112, printDb = 22113, settings = 22114, log = 22115,
+                  open = 22116;
     struct Case {
         const char* name;
         QString target;
+        int what;
     };
     const Case cases[] = {
-        {"the database", database},
+        {"the database", database, database_},
         {"the database spelled with ./ and ..",
-         info.absolutePath() + QStringLiteral("/./sub/../") + info.fileName()},
-        {"a symbolic link to the database", symbolic},
-        {"a hard link to the database", hard},
-        {"the database's journal", database + QStringLiteral("-journal")},
-        {"the database's write-ahead log", database + QStringLiteral("-wal")},
-        {"the database's lock file", FileLock::lockPathFor(database)},
-        {"a restore's safety copy", CBackupRestore::SideFile(database, QStringLiteral("TMP"))},
-        {"a backup's snapshot", CBackupRestore::SideFile(database, QStringLiteral("SNP"))},
-        {"the log", MLog::logFilePath()},
-        {"the user's settings", RegistryHives::filePath(HKEY_CURRENT_USER)},
+         info.absolutePath() + QStringLiteral("/./sub/../") + info.fileName(), database_},
+        {"a symbolic link to the database", symbolic, database_},
+        {"a hard link to the database", hard, database_},
+        {"the database's journal", database + QStringLiteral("-journal"), side},
+        {"the database's write-ahead log", database + QStringLiteral("-wal"), side},
+        {"the database's lock file", FileLock::lockPathFor(database), side},
+        {"a restore's safety copy", CBackupRestore::SideFile(database, QStringLiteral("TMP")),
+         side},
+        {"a backup's snapshot", CBackupRestore::SideFile(database, QStringLiteral("SNP")), side},
+        {"the log", MLog::logFilePath(), log},
+        {"the user's settings", RegistryHives::filePath(HKEY_CURRENT_USER), settings},
+        {"the machine's settings", RegistryHives::filePath(HKEY_LOCAL_MACHINE), settings},
         {"the lock file of the machine's settings",
-         RegistryHives::filePath(HKEY_LOCAL_MACHINE) + QStringLiteral(".lock")},
-        {"a file the program holds open", held},
-        {"the print database beside the database", print},
-        {"the print database's journal", print + QStringLiteral("-journal")},
+         RegistryHives::filePath(HKEY_LOCAL_MACHINE) + QStringLiteral(".lock"), settings},
+        {"a file the program holds open", held, open},
+        {"the print database beside the database", print, printDb},
+        {"the print database's journal", print + QStringLiteral("-journal"), printDb},
     };
     const QByteArray before = databaseBytes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool existed = QFileInfo::exists(c.target);
         const QByteArray targetBefore = fileBytes(c.target);
-        const QString why = resText(22172, {c.target});
+        const QString why = resText(22172, {c.target, modResourceString::GetResText(c.what)});
+        // The refusal says which of the program's files it is (print90.db is no working file
+        // of the database, nor are the settings).
+        EXPECT_TRUE(why.contains(modResourceString::GetResText(c.what))) << why.toStdString();
         EXPECT_EQ(failingBackupTo(c.target), QStringList{why});
         EXPECT_EQ(fileBytes(c.target), targetBefore);
         // (The automatic backup's settings go into the settings hive.)
@@ -849,6 +858,97 @@ TEST_F(BackupRestoreTest, ABackupNeverGoesOverAFileTheProgramKeeps) {
     const QString beside = info.absolutePath() + QStringLiteral("/./sub/../Quillora-beside.ql9");
     EXPECT_EQ(autobackupTo(beside), QStringList());
     EXPECT_TRUE(fileBytes(beside).startsWith(kSetHeader));
+}
+
+// Every working file beside the database (the restore's new file and safety copy, the
+// backup's note and snapshot) is made new: whatever an earlier run or anyone left under its
+// name is removed by its name, never followed (a link's target stays as it was) and never
+// waited on (a FIFO). The backup and the restore go through and the database stays a file.
+TEST_F(BackupRestoreTest, TheWorkingFilesBesideTheDatabaseAreMadeNew) {
+    const QString database = testDb.path();
+    const QString users = home(QStringLiteral("letter.txt"));
+    enum class Left { Fifo, LinkToUsersFile, DanglingLink };
+    enum class Run { Backup, BackupOfWalDatabase, Restore };
+    struct Case {
+        const char* name;
+        const char* suffix;
+        Left left;
+        Run run;
+    };
+    const Case cases[] = {
+        {"the restore's new file, a FIFO", "NEW", Left::Fifo, Run::Restore},
+        {"the restore's new file, a link to the user's file", "NEW", Left::LinkToUsersFile,
+         Run::Restore},
+        {"the restore's new file, a link that leads nowhere", "NEW", Left::DanglingLink,
+         Run::Restore},
+        {"the restore's note, a link to the user's file", "OPS", Left::LinkToUsersFile,
+         Run::Restore},
+        {"the restore's safety copy, a link to the user's file", "TMP", Left::LinkToUsersFile,
+         Run::Restore},
+        {"the backup's note, a link to the user's file", "OPS", Left::LinkToUsersFile,
+         Run::Backup},
+        {"the backup's note, a FIFO", "OPS", Left::Fifo, Run::Backup},
+        {"the backup's snapshot, a link to the user's file", "SNP", Left::LinkToUsersFile,
+         Run::BackupOfWalDatabase},
+        {"the backup's snapshot, a FIFO", "SNP", Left::Fifo, Run::BackupOfWalDatabase},
+    };
+    const QString set = backup(QStringLiteral("before.ql9"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(users, "the user's letter");
+        const QString name = CBackupRestore::SideFile(database, QLatin1String(c.suffix));
+        QFile::remove(name);
+        switch (c.left) {
+        case Left::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+            break;
+        case Left::LinkToUsersFile:
+            ASSERT_TRUE(QFile::link(users, name));
+            break;
+        case Left::DanglingLink:
+            ASSERT_TRUE(QFile::link(home(QStringLiteral("elsewhere")), name));
+            break;
+        }
+        // A database in WAL mode is copied through a snapshot.
+        const auto journalMode = [&](const char* pragma) {
+            db.CloseDataBase();
+            sqlite3* handle = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &handle), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(handle);
+            ASSERT_TRUE(db.OpenDatabase(true, false, true));
+        };
+        if (c.run == Run::BackupOfWalDatabase) {
+            ASSERT_NO_FATAL_FAILURE(journalMode("PRAGMA journal_mode=WAL"));
+            ASSERT_EQ(one("PRAGMA journal_mode"), QStringLiteral("wal"));
+        }
+        {
+            FifoWatchdog watchdog(name, std::chrono::seconds(10));
+            if (c.run == Run::Restore) {
+                ScriptedDialog open;
+                open.answer = set;
+                ScopedMessageAnswers answers;
+                answerClientChoice([](frmSelectClient* choice) { choice->cmdOK_Click(); });
+                CBackupRestore restore;
+                EXPECT_TRUE(restore.Restore(open));
+                EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1653));
+            } else {
+                backup(QStringLiteral("after.ql9"));
+            }
+            EXPECT_FALSE(watchdog.stop()) << "the FIFO was opened";
+        }
+        if (c.run == Run::BackupOfWalDatabase)
+            ASSERT_NO_FATAL_FAILURE(journalMode("PRAGMA journal_mode=DELETE"));
+        CBackupRestore::WaitForBackgroundWork();
+        EXPECT_EQ(fileBytes(users), QByteArray("the user's letter"));
+        EXPECT_FALSE(QFileInfo::exists(home(QStringLiteral("elsewhere"))));
+        EXPECT_TRUE(QFileInfo(database).isFile() && !QFileInfo(database).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            << "the working file stayed";
+        ASSERT_TRUE(db.Database() && db.Database()->IsOpen());
+        EXPECT_EQ(one("PRAGMA integrity_check"), QStringLiteral("ok"));
+        EXPECT_EQ(one("SELECT COUNT(*) FROM Clients"), QStringLiteral("1")) << "not restored";
+    }
 }
 
 // Anything that is not a regular file, as the set to restore or as the backup's target, is
@@ -1212,6 +1312,15 @@ TEST_F(BackupRestoreTest, TheStartRemovesWhatAnInterruptedOperationLeft) {
     EXPECT_EQ(strayFiles(database).size(), 7);
     db.CloseDataBase();
     CBackupRestore::CleanUpInterrupted(database);
+    EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
+    // A note that is a FIFO does not hold the start: it is removed unread.
+    const QString note = CBackupRestore::SideFile(database, QStringLiteral("OPS"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0);
+    {
+        FifoWatchdog watchdog(note, std::chrono::seconds(10));
+        CBackupRestore::CleanUpInterrupted(database);
+        EXPECT_FALSE(watchdog.stop()) << "the FIFO was opened";
+    }
     EXPECT_EQ(strayFiles(database), QStringList{QStringLiteral("keep.ql9")});
     ASSERT_TRUE(db.OpenDatabase(true, false, true));
 }

@@ -195,9 +195,12 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
     existing.close();
     const QString fifo = folder(QStringLiteral("pipe.ql9"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    auto refusal = [](int number, const QString& path) {
-        return modResourceString::GetResText(int16_t(number)).replace(QStringLiteral("%1"), path);
+    auto refusal = [](int number, const QString& path, const QString& what = QString()) {
+        return modResourceString::GetResText(int16_t(number))
+            .replace(QStringLiteral("%1"), path)
+            .replace(QStringLiteral("%2"), what);
     };
+    const QString theDatabase = modResourceString::GetResText(22111);
     struct Case {
         const char* name;
         QString typed;
@@ -223,12 +226,14 @@ TEST_F(OptionsDialogTest, TheAutobackupPathIsCheckedAndCompleted) {
         {"the diskette drive", QStringLiteral("A:"), QStringLiteral("A:\\Quillora.ql9"), true},
         {"a diskette folder", QStringLiteral("a:\\Save\\X.ql9"), QString(), true},
         // The database, also by another spelling of its name, and what is no regular file.
-        {"the database", testDb.path(), QString(), false, refusal(22172, testDb.path())},
+        {"the database", testDb.path(), QString(), false,
+         refusal(22172, testDb.path(), theDatabase)},
         {"the database by ./", folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName(),
          QString(), false,
-         refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName())},
+         refusal(22172, folder(QStringLiteral("./")) + QFileInfo(testDb.path()).fileName(),
+                 theDatabase)},
         {"a FIFO", fifo, QString(), false, refusal(22173, fifo)},
-        {"a link to the journal, not there", toJournal, QString(), false, refusal(22173, toJournal),
+        {"a link to the journal, not there", toJournal, QString(), false, refusal(22091, toJournal),
          journal},
     };
     // A diskette drive stands for a folder of its own.
