@@ -5,9 +5,8 @@
 #include <memory>
 
 QString ConnectProxyServer::url(const QString& userInfo) const {
-    return QStringLiteral("http://%1127.0.0.1:%2")
-        .arg(userInfo.isEmpty() ? QString() : userInfo + u'@')
-        .arg(serverPort());
+    return QStringLiteral("http://") + (userInfo.isEmpty() ? QString() : userInfo + u'@') +
+           QStringLiteral("127.0.0.1:") + QString::number(serverPort());
 }
 
 void ConnectProxyServer::incomingConnection(qintptr socketDescriptor) {
