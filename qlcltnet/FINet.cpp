@@ -5,8 +5,8 @@
 
 #include <QHostAddress>
 #include <QNetworkCookie>
-#include <QNetworkProxyFactory>
 #include <QNetworkCookieJar>
+#include <QNetworkProxyFactory>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -155,11 +155,10 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     // any other: the socket itself never speaks to a proxy.
     QNetworkProxy proxy = m_proxy;
     if (proxy.type() == QNetworkProxy::DefaultProxy) {
-        const QList<QNetworkProxy> found =
-            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(
-                RemoteHost, port,
-                Protocol == icHTTPS ? QStringLiteral("https") : QStringLiteral("http"),
-                QNetworkProxyQuery::TcpSocket));
+        const QList<QNetworkProxy> found = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(
+            RemoteHost, port,
+            Protocol == icHTTPS ? QStringLiteral("https") : QStringLiteral("http"),
+            QNetworkProxyQuery::TcpSocket));
         proxy = found.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : found.first();
     }
     const bool tunnel = proxy.type() == QNetworkProxy::HttpProxy;

@@ -9,11 +9,12 @@
 // allocated. Every line of a head ends in CR LF: a head with a bare LF or CR, a folded line (one
 // that starts with a blank or a tab) or a line that is no "name: value" is refused, as a header
 // dropped or read in two ways could change what the reply means. This is the only place that
-// reads a status line or a header: callers take the status, its parts and the fields from here. This is the one judge of whether a response is whole: its bytes
-// must be exactly what its framing says, none missing and none past the end. Every request has
-// its own connection, so a byte after the stated end means the framing lies; a response is
-// whole only once the connection has ended with nothing more. The body is kept once: a caller
-// that takes it piece by piece as it comes (takeBody) holds the only copy.
+// reads a status line or a header: callers take the status, its parts and the fields from here.
+// This is the one judge of whether a response is whole: its bytes must be exactly what its framing
+// says, none missing and none past the end. Every request has its own connection, so a byte after
+// the stated end means the framing lies; a response is whole only once the connection has ended
+// with nothing more. The body is kept once: a caller that takes it piece by piece as it comes
+// (takeBody) holds the only copy.
 
 #include <QByteArray>
 #include <QList>

@@ -156,8 +156,7 @@ TEST(FINetTest, AProxysAnswerToConnectIsReadByTheResponseReader) {
     } cases[] = {
         {"established", "HTTP/1.1 200 Connection established\r\n\r\n", Then::Tunnel, 0, 0},
         {"no reason phrase", "HTTP/1.1 200\r\n\r\n", Then::Tunnel, 0, 0},
-        {"HTTP/1.0, two blanks", "HTTP/1.0  200 OK\r\nProxy-Agent: x\r\n\r\n", Then::Tunnel, 0,
-         0},
+        {"HTTP/1.0, two blanks", "HTTP/1.0  200 OK\r\nProxy-Agent: x\r\n\r\n", Then::Tunnel, 0, 0},
         {"an interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n",
          Then::Tunnel, 0, 0},
         {"status 0200", "HTTP/1.1 0200 OK\r\n\r\n", Then::Tunnel, 12166, 0},
@@ -189,11 +188,10 @@ TEST(FINetTest, AProxysAnswerToConnectIsReadByTheResponseReader) {
         ASSERT_TRUE(proxy.start());
         proxy.answer = c.answer;
         proxy.then = c.then;
-        const Exchange e = exchange(
-            server,
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
-                          proxy.serverPort()),
-            QStringLiteral("/page"), 1);
+        const Exchange e = exchange(server,
+                                    QNetworkProxy(QNetworkProxy::HttpProxy,
+                                                  QStringLiteral("127.0.0.1"), proxy.serverPort()),
+                                    QStringLiteral("/page"), 1);
         ASSERT_EQ(proxy.seen().size(), 1);
         EXPECT_EQ(proxy.seen().first().requestLine,
                   "CONNECT 127.0.0.1:" + QByteArray::number(server.serverPort()) + " HTTP/1.1");
@@ -242,10 +240,10 @@ TEST(FINetTest, AProxyIsReachedOrNotAndGetsItsCredentials) {
     EXPECT_EQ(e.ends, QList<qint16>{11});
     EXPECT_EQ(e.code, 12165);
     // A kind the engine does not speak is refused before anything starts.
-    e = exchange(server,
-                 QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"),
-                               proxy.serverPort()),
-                 QStringLiteral("/page"));
+    e = exchange(
+        server,
+        QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy.serverPort()),
+        QStringLiteral("/page"));
     EXPECT_TRUE(e.ends.isEmpty());
     EXPECT_EQ(e.code, 12165);
     EXPECT_EQ(server.requests().size(), 1);

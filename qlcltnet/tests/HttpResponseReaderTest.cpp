@@ -51,8 +51,8 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
         {"204", "HTTP/1.1 204 No Content\r\n\r\n", false, R::Complete, "", 204},
         {"single blank", "HTTP/1.0 200\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok",
          200},
-        {"two blanks", "HTTP/1.1  200 OK\r\nContent-Length: 2\r\n\r\nok", false, R::Complete,
-         "ok", 200},
+        {"two blanks", "HTTP/1.1  200 OK\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok",
+         200},
         // A reply without a status is no reply.
         {"no code", "HTTP/1.0\r\nContent-Length: 2\r\n\r\nok", false, R::Invalid, "", 0},
         // Cut short: the server closed before the length or the last chunk.
@@ -302,7 +302,8 @@ TEST(HttpResponseReaderTest, AFoldedOrBrokenHeaderLineIsRefusedNeverDropped) {
         {"chunked, folded gzip",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n , gzip\r\n\r\n2\r\nok\r\n0\r\n\r\n"},
         {"folded length", "HTTP/1.1 200 OK\r\nContent-Length:\r\n 2\r\n\r\nok"},
-        {"folded with a tab", "HTTP/1.1 200 OK\r\nX-A: 1\r\n\tContent-Length: 5\r\nContent-Length: 2\r\n\r\nok"},
+        {"folded with a tab",
+         "HTTP/1.1 200 OK\r\nX-A: 1\r\n\tContent-Length: 5\r\nContent-Length: 2\r\n\r\nok"},
         {"folded status line", "HTTP/1.1 200\r\n OK\r\nContent-Length: 2\r\n\r\nok"},
         {"LF-only head", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok"},
         {"one bare LF", "HTTP/1.1 200 OK\r\nX-A: 1\nContent-Length: 2\r\n\r\nok"},
@@ -310,8 +311,8 @@ TEST(HttpResponseReaderTest, AFoldedOrBrokenHeaderLineIsRefusedNeverDropped) {
         {"status line ended by LF", "HTTP/1.1 200 OK\nContent-Length: 2\r\n\r\nok"},
         {"a line without a colon", "HTTP/1.1 200 OK\r\ngzip\r\nContent-Length: 2\r\n\r\nok"},
         {"a line without a name", "HTTP/1.1 200 OK\r\n: gzip\r\nContent-Length: 2\r\n\r\nok"},
-        {"folded in an interim reply",
-         "HTTP/1.1 100 Continue\r\nX-A: 1\r\n b\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"},
+        {"folded in an interim reply", "HTTP/1.1 100 Continue\r\nX-A: 1\r\n b\r\n\r\nHTTP/1.1 200 "
+                                       "OK\r\nContent-Length: 2\r\n\r\nok"},
         {"a folded trailer line",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nT: 1\r\n x\r\n\r\n"},
         {"a trailer line without a colon",

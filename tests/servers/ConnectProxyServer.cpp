@@ -27,13 +27,14 @@ void ConnectProxyServer::incomingConnection(qintptr socketDescriptor) {
     });
 }
 
-void ConnectProxyServer::handle(QTcpSocket* client, const QByteArray& head, const QByteArray& rest) {
+void ConnectProxyServer::handle(QTcpSocket* client, const QByteArray& head,
+                                const QByteArray& rest) {
     const QList<QByteArray> lines = head.split('\n');
     Seen seen{lines.first().trimmed(), {}};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0 && lines[i].left(colon).trimmed().compare("Proxy-Authorization",
-                                                                 Qt::CaseInsensitive) == 0)
+        if (colon > 0 &&
+            lines[i].left(colon).trimmed().compare("Proxy-Authorization", Qt::CaseInsensitive) == 0)
             seen.authorization = lines[i].mid(colon + 1).trimmed();
     }
     m_seen.append(seen);

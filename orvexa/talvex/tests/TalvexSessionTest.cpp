@@ -587,8 +587,8 @@ TEST_F(TalvexSessionTest, TheESRReplysOwnStatusDecidesNeverAnEarlierOne) {
         {"404 followed by a tab", reply("HTTP/1.1 404\tNot Found", {}, page), 10,
          QStringLiteral("HTTP Error 404 Not Found\r\n") + QString::fromLatin1(page)},
         {"a line without a code", reply("HTTP/1.1", {}, page), 10, refused},
-        {"identity, folded gzip", reply("HTTP/1.1 200 OK", "Content-Encoding: identity\r\n gzip\r\n", v11),
-         10, refused},
+        {"identity, folded gzip",
+         reply("HTTP/1.1 200 OK", "Content-Encoding: identity\r\n gzip\r\n", v11), 10, refused},
         {"chunked, folded gzip",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n , gzip\r\n\r\n" +
              QByteArray::number(v11.size(), 16) + "\r\n" + v11 + "\r\n0\r\n\r\n",

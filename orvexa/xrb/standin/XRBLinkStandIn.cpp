@@ -91,8 +91,8 @@ bool bypassesProxy(const QString& host) {
 // scheme (socks5://, https://) is not spoken: its scheme is given back, and nothing is sent.
 struct ProxyChoice {
     QNetworkProxy proxy{QNetworkProxy::DefaultProxy};
-    QString variable;  // the variable that named it
-    QString address;   // host:port, for messages (never the password)
+    QString variable; // the variable that named it
+    QString address;  // host:port, for messages (never the password)
     QString refusedScheme;
 };
 
@@ -105,8 +105,8 @@ ProxyChoice proxyFor(const QString& host) {
     choice.variable = QString::fromLatin1(lower ? "https_proxy" : "HTTPS_PROXY");
     const QString text = QString::fromLatin1(setting);
     const qsizetype schemeEnd = text.indexOf(QStringLiteral("://"));
-    if (schemeEnd >= 0 && text.left(schemeEnd).compare(QStringLiteral("http"),
-                                                       Qt::CaseInsensitive) != 0) {
+    if (schemeEnd >= 0 &&
+        text.left(schemeEnd).compare(QStringLiteral("http"), Qt::CaseInsensitive) != 0) {
         choice.refusedScheme = text.left(schemeEnd + 3);
         return choice;
     }

@@ -1,13 +1,13 @@
 // The XRB connector as the program meets it (created by ProgID, called by name), with the
 // stand-in XRBLink component talking to a loopback telebanking server scripted here.
 #include "ComRuntime.h"
+#include "ConnectProxyServer.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
 #include "HttpsTestServer.h"
 #include "IniFile.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
-#include "ConnectProxyServer.h"
 #include "ScriptedServerProcess.h"
 
 #include <QApplication>
@@ -798,15 +798,14 @@ TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlie
         {"upload answered in gzip after identity", Step::Upload,
          coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n"), compressed},
         // A folded line is neither dropped nor joined: the reply is refused.
-        {"gzip folded after identity", Step::File,
-         coded("Content-Encoding: identity\r\n gzip\r\n"), folded},
+        {"gzip folded after identity", Step::File, coded("Content-Encoding: identity\r\n gzip\r\n"),
+         folded},
         {"gzip folded after chunked", Step::File,
          head("Transfer-Encoding: chunked\r\n , gzip\r\n") +
              QByteArray::number(gzipped.size(), 16) + "\r\n" + gzipped + "\r\n0\r\n\r\n",
          folded},
         {"a folded length", Step::List,
-         head("Content-Length:\r\n\t" + QByteArray::number(list.size()) + "\r\n") + list,
-         folded},
+         head("Content-Length:\r\n\t" + QByteArray::number(list.size()) + "\r\n") + list, folded},
         {"upload answered with a folded line", Step::Upload,
          head("Content-Length: 5\r\nX-Note: a\r\n b\r\n") + "taken", folded},
         {"an LF-only head", Step::File,
@@ -1049,50 +1048,94 @@ TEST_F(XRBSessionTest, AProxyThatRefusesOrCannotBeReachedIsNamedAndNothingIsSent
         const char* name;
         QByteArray answer;
         Then then;
-        QByteArray credentials; // the proxy's
-        QString userInfo;       // in https_proxy
-        QString message;        // %1 the proxy; empty: the upload goes through
+        QByteArray credentials;       // the proxy's
+        QString userInfo;             // in https_proxy
+        QString message;              // %1 the proxy; empty: the upload goes through
         const char* scheme = nullptr; // another proxy URL than the test proxy's
     } cases[] = {
-        {"403", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", Then::Close, {}, {},
+        {"403",
+         "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n",
+         Then::Close,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank (status 403). "
                         "Nothing was sent.")},
-        {"502", "HTTP/1.1 502 Bad Gateway\r\n\r\n", Then::Close, {}, {},
+        {"502",
+         "HTTP/1.1 502 Bad Gateway\r\n\r\n",
+         Then::Close,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank (status 502). "
                         "Nothing was sent.")},
-        {"407, no password given", {}, Then::Tunnel, "anna:pw", {},
+        {"407, no password given",
+         {},
+         Then::Tunnel,
+         "anna:pw",
+         {},
          QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank: it asks for a "
                         "user name and password, or did not accept those in https_proxy (status "
                         "407). Nothing was sent.")},
-        {"407, a wrong password", {}, Then::Tunnel, "anna:pw", QStringLiteral("anna:wrong"),
+        {"407, a wrong password",
+         {},
+         Then::Tunnel,
+         "anna:pw",
+         QStringLiteral("anna:wrong"),
          QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank: it asks for a "
                         "user name and password, or did not accept those in https_proxy (status "
                         "407). Nothing was sent.")},
         {"the right password", "HTTP/1.1 200 Connection established\r\n\r\n", Then::Tunnel,
          "anna:pw", QStringLiteral("anna:pw"), QString()},
         {"no reason phrase", "HTTP/1.1 200\r\n\r\n", Then::Tunnel, {}, {}, QString()},
-        {"0200", "HTTP/1.1 0200 OK\r\n\r\n", Then::Tunnel, {}, {},
+        {"0200",
+         "HTTP/1.1 0200 OK\r\n\r\n",
+         Then::Tunnel,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy %1 gave an answer that cannot be read; no connection "
                         "to the bank was made. Nothing was sent.")},
-        {"+200", "HTTP/1.1 +200 OK\r\n\r\n", Then::Tunnel, {}, {},
+        {"+200",
+         "HTTP/1.1 +200 OK\r\n\r\n",
+         Then::Tunnel,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy %1 gave an answer that cannot be read; no connection "
                         "to the bank was made. Nothing was sent.")},
-        {"LF-only head", "HTTP/1.1 200 OK\n\n", Then::Tunnel, {}, {},
+        {"LF-only head",
+         "HTTP/1.1 200 OK\n\n",
+         Then::Tunnel,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy %1 gave an answer that cannot be read; no connection "
                         "to the bank was made. Nothing was sent.")},
-        {"closed without an answer", {}, Then::Close, {}, {},
+        {"closed without an answer",
+         {},
+         Then::Close,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy %1 cannot be reached. Nothing was sent. Check the "
                         "proxy that https_proxy names, and the network.")},
-        {"nobody listens", {}, Then::Close, {}, {},
+        {"nobody listens",
+         {},
+         Then::Close,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy 127.0.0.1:%1 cannot be reached. Nothing was sent. "
                         "Check the proxy that https_proxy names, and the network.")
              .arg(closedPort),
          "http://127.0.0.1:closed"},
-        {"socks5", {}, Then::Tunnel, {}, {},
+        {"socks5",
+         {},
+         Then::Tunnel,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy in https_proxy begins with socks5://, which is not "
                         "supported; only an http:// proxy can be used. Nothing was sent."),
          "socks5://127.0.0.1:%1"},
-        {"https", {}, Then::Tunnel, {}, {},
+        {"https",
+         {},
+         Then::Tunnel,
+         {},
+         {},
          QStringLiteral("XRBLink: the proxy in https_proxy begins with https://, which is not "
                         "supported; only an http:// proxy can be used. Nothing was sent."),
          "https://127.0.0.1:%1"},
@@ -1120,8 +1163,8 @@ TEST_F(XRBSessionTest, AProxyThatRefusesOrCannotBeReachedIsNamedAndNothingIsSent
         }
         EXPECT_EQ(transmit(), 2);
         EXPECT_EQ(prompts(boxes), QStringList({QString(c.message).replace(
-                                      QStringLiteral("%1"), QStringLiteral("127.0.0.1:%1").arg(
-                                                                proxy.serverPort()))}));
+                                      QStringLiteral("%1"),
+                                      QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()))}));
         EXPECT_EQ(server.requests().size(), before);
     }
 }
@@ -1132,7 +1175,8 @@ TEST_F(XRBSessionTest, ATricklingServerIsHeldNoLongerThanTheLimitOrTheUsersAbort
     const QString folder = home(QStringLiteral("esr")) + u'/';
     QFile earlier(folder + QStringLiteral("c.v11"));
     ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
-    ScriptedReply slow = ok(QByteArray("0020000000000000000000000000\r\n").repeated(700).left(64 * 300));
+    ScriptedReply slow =
+        ok(QByteArray("0020000000000000000000000000\r\n").repeated(700).left(64 * 300));
     slow.trickleMs = 50;
     IniFile link(home(QStringLiteral("XRBLink.ini")));
     const struct {
