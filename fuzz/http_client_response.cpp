@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes, cut into pieces, to the HTTP client's response reader, then closes
 // the connection; a complete response must never come with a body larger than what was fed.
+// The same bytes go to a reader of a proxy's CONNECT reply, which keeps no body at all.
 
 #include "HttpResponseReader.h"
 
@@ -25,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         result = reader.closed();
     if (result == HttpResponseReader::Result::Complete &&
         (reader.body().size() > bytes.size() || reader.head().size() > bytes.size()))
+        std::abort();
+    HttpResponseReader tunnel;
+    tunnel.resetForTunnel();
+    result = HttpResponseReader::Result::NeedMore;
+    for (qsizetype at = 0; at < bytes.size() && result == HttpResponseReader::Result::NeedMore;
+         at += step)
+        result = tunnel.feed(bytes.mid(at, step));
+    if (result == HttpResponseReader::Result::Complete &&
+        (!tunnel.body().isEmpty() || tunnel.status() < 100 || tunnel.status() > 999))
         std::abort();
     return 0;
 }

@@ -36,6 +36,42 @@ QString decode(const QByteArray& bytes) {
     return text;
 }
 
+QString decodeLatin9(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        switch (uchar(b)) {
+        case 0xA4:
+            text.append(QChar(0x20AC));
+            break;
+        case 0xA6:
+            text.append(QChar(0x0160));
+            break;
+        case 0xA8:
+            text.append(QChar(0x0161));
+            break;
+        case 0xB4:
+            text.append(QChar(0x017D));
+            break;
+        case 0xB8:
+            text.append(QChar(0x017E));
+            break;
+        case 0xBC:
+            text.append(QChar(0x0152));
+            break;
+        case 0xBD:
+            text.append(QChar(0x0153));
+            break;
+        case 0xBE:
+            text.append(QChar(0x0178));
+            break;
+        default:
+            text.append(QChar(uchar(b)));
+        }
+    }
+    return text;
+}
+
 QByteArray encode(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());

@@ -11,6 +11,9 @@ namespace AnsiText {
 int code(QChar c);
 QChar character(uchar byte);
 QString decode(const QByteArray& bytes);
+// Bytes in ISO-8859-15 (Latin-9), which a server names as its charset: Latin-1 but for eight
+// codes, the euro sign at A4 among them.
+QString decodeLatin9(const QByteArray& bytes);
 // Characters the page lacks become "?".
 QByteArray encode(const QString& text);
 

@@ -119,6 +119,13 @@ CWEB::CWEB(QObject* parent) : QObject(parent), m_log(std::make_unique<ModuleLog>
                 .toLong(&numeric);
         if (numeric && timeout >= 1 && timeout <= 3600)
             m_requestTimeout = timeout;
+        m_transferTimeout = 900;
+        const long total =
+            MProfile::GetIniString(QStringLiteral("General"), QStringLiteral("TransferTimeout"), {})
+                .trimmed()
+                .toLong(&numeric);
+        if (numeric && total >= 1 && total <= 24 * 3600)
+            m_transferTimeout = total;
         if (component == QStringLiteral("INET")) {
             m_useINet = m_initialized = InitINet();
         } else if (component == QStringLiteral("NETSCAPE NAVIGATOR")) {
@@ -295,6 +302,11 @@ QString CWEB::MaskSecrets(const QString& text) {
 qint32 CWEB::Navigate(const QString& vstrURL, const QString& vstrOperation, const QString& vstrData,
                       const QString& vstrHeader) {
     requireEngine();
+    // A request that is refused at once or ends without a reply has no status: nothing of an
+    // earlier request's stands in for it.
+    m_httpVersion.clear();
+    m_statusCode.clear();
+    m_statusInfo.clear();
     if (!m_useINet) {
         try {
             return m_netscape->Navigate(vstrURL, vstrOperation, vstrData, vstrHeader);
@@ -309,6 +321,7 @@ qint32 CWEB::Navigate(const QString& vstrURL, const QString& vstrOperation, cons
         m_inet->RemoteHost = parts.Host;
         m_inet->RemotePort = parts.Port;
         m_inet->RequestTimeout = m_requestTimeout;
+        m_inet->TransferLimit = m_transferTimeout;
         log(QStringLiteral("Header: ") + maskHeader(vstrHeader));
         log(QStringLiteral("URL: ") + MaskSecrets(m_inet->FullURL()));
         log(QStringLiteral("Operation: ") + vstrOperation);
@@ -329,21 +342,6 @@ qint32 CWEB::Navigate(const QString& vstrURL, const QString& vstrOperation, cons
         log(QStringLiteral("Navigate Error #%1# %2").arg(e.Number).arg(e.Description));
         return qint32(e.Number);
     }
-}
-
-void CWEB::ParseStatusLine() {
-    const QString headers = m_inet->GetHeader();
-    const qsizetype end = headers.indexOf(QStringLiteral("\r\n"));
-    if (end < 0)
-        return;
-    const QString line = headers.left(end);
-    const qsizetype b = line.indexOf(u' ');
-    if (b > 0)
-        m_httpVersion = line.left(b);
-    const qsizetype c = line.indexOf(u' ', b < 0 ? 0 : b + 1);
-    if (c > 0)
-        m_statusCode = line.mid(b + 1, c - b - 1);
-    m_statusInfo = c > 0 ? line.mid(c + 1) : line;
 }
 
 void CWEB::mfrmINet_StateChanged(qint16 state) {
@@ -370,7 +368,10 @@ void CWEB::mfrmINet_StateChanged(qint16 state) {
         log(QStringLiteral("INet Read Data"));
         // Taken whole rather than copied piece by piece: a large body is held once.
         m_data = m_inet->TakeText();
-        ParseStatusLine();
+        // The reader's status: this reply's own, never read a second time from the text.
+        m_httpVersion = m_inet->StatusVersion();
+        m_statusCode = QString::number(m_inet->StatusNumber());
+        m_statusInfo = m_inet->StatusReason();
         emit StateChanged(12);
         if (!alive)
             return;

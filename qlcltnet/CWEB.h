@@ -11,6 +11,8 @@
 // the machine setting "Browser Directory". [General] Log = "YES" writes "QLCltNet.log".
 // [General] RequestTimeout gives the seconds a request may go without any sign of life from
 // the server (default 60, 1 to 3600); a slow transfer that keeps moving is not cut.
+// [General] TransferTimeout gives the seconds a request may take in all, from its start to the
+// end of its reply, however steadily the server sends (default 900, 1 to 86400).
 // [General] CAFile names a PEM file whose certificates replace the system's certificate store
 // for checking servers; the check itself is never switched off.
 //
@@ -70,6 +72,8 @@ public:
     void Cancel();
     // Seconds of silence after which a request ends with error 12002.
     long RequestTimeout() const { return m_requestTimeout; }
+    // Seconds a request may take in all before it ends with error 12002.
+    long TransferTimeout() const { return m_transferTimeout; }
 
 signals:
     void StateChanged(qint16 State);
@@ -78,7 +82,6 @@ private:
     void requireEngine() const;
     bool InitINet();
     bool InitNetscape();
-    void ParseStatusLine();
     void mfrmINet_StateChanged(qint16 state);
     void mfrmNetscape_StateChanged(qint16 state);
     void log(const QString& text) const;
@@ -87,6 +90,7 @@ private:
     bool m_initialized = false;
     bool m_useINet = false;
     long m_requestTimeout = 60;
+    long m_transferTimeout = 900;
     FINet* m_inet = nullptr;
     FNetscape* m_netscape = nullptr;
     std::unique_ptr<ModuleLog> m_log;

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkProxyFactory>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -50,6 +51,9 @@ FINet::FINet(QObject* parent) : QObject(parent) {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &FINet::onTimeout);
+    m_limitTimer = new QTimer(this);
+    m_limitTimer->setSingleShot(true);
+    connect(m_limitTimer, &QTimer::timeout, this, &FINet::onTransferLimit);
     m_cookies = new QNetworkCookieJar(this);
 }
 
@@ -147,6 +151,34 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         request += "\r\n";
     }
 
+    // The proxy is resolved here, so that its CONNECT reply is read by the response reader like
+    // any other: the socket itself never speaks to a proxy.
+    QNetworkProxy proxy = m_proxy;
+    if (proxy.type() == QNetworkProxy::DefaultProxy) {
+        const QList<QNetworkProxy> found = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(
+            RemoteHost, port,
+            Protocol == icHTTPS ? QStringLiteral("https") : QStringLiteral("http"),
+            QNetworkProxyQuery::TcpSocket));
+        proxy = found.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : found.first();
+    }
+    const bool tunnel = proxy.type() == QNetworkProxy::HttpProxy;
+    if (!tunnel && proxy.type() != QNetworkProxy::NoProxy)
+        throw AppError(12165, QStringLiteral("The proxy is of a kind this client does not speak"));
+    if (tunnel) {
+        QByteArray authority = QUrl::toAce(RemoteHost);
+        if (QHostAddress(RemoteHost).protocol() == QAbstractSocket::IPv6Protocol)
+            authority = '[' + RemoteHost.toLatin1() + ']';
+        else if (authority.isEmpty())
+            authority = RemoteHost.toLatin1();
+        authority += ':' + QByteArray::number(port);
+        m_connectRequest = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
+        if (!proxy.user().isEmpty())
+            m_connectRequest += "Proxy-Authorization: Basic " +
+                                (proxy.user() + u':' + proxy.password()).toUtf8().toBase64() +
+                                "\r\n";
+        m_connectRequest += "\r\n";
+    }
+
     dropSocket();
     m_request = request;
     m_requestWritten = 0;
@@ -156,8 +188,15 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_sslErrorCode = 0;
     m_sslErrorText.clear();
     m_closeNotify = false;
+    m_limitReached = false;
+    m_tunnelling = tunnel;
+    m_proxyStatus = 0;
     m_responseCode = 0;
     m_responseInfo.clear();
+    m_statusNumber = 0;
+    m_statusVersion.clear();
+    m_statusReason.clear();
+    m_fields.clear();
     m_headers.clear();
     m_text.clear();
     m_bytes.clear();
@@ -166,7 +205,7 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
     m_executing = true;
 
     m_socket = new QSslSocket(this);
-    m_socket->setProxy(m_proxy);
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     // What the server sends faster than it is read waits in the system, not in our memory.
     m_socket->setReadBufferSize(256 * 1024);
     connect(m_socket, &QSslSocket::readyRead, this, &FINet::onReadyRead);
@@ -184,6 +223,8 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
             });
     connect(m_socket, &QSslSocket::bytesWritten, this, [this](qint64 n) {
         touch();
+        if (m_tunnelling)
+            return; // the CONNECT request, not the request itself
         m_requestWritten += n;
         if (m_requestWritten >= m_request.size() && m_executing && !m_receiving)
             emit StateChanged(6);
@@ -207,12 +248,16 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         m_sslErrorText = e.errorString();
     });
     touch();
+    m_limitTimer->start(int(std::clamp(TransferLimit, 1L, 24L * 3600) * 1000));
     if (QHostAddress(RemoteHost).isNull())
         emit StateChanged(1);
     emit StateChanged(3);
     if (!m_executing)
         return; // the handler ended it
-    if (Protocol == icHTTPS) {
+    if (tunnel) {
+        connect(m_socket, &QSslSocket::connected, this, &FINet::onProxyConnected);
+        m_socket->connectToHost(proxy.hostName(), proxy.port());
+    } else if (Protocol == icHTTPS) {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyPeer);
         config.setProtocol(QSsl::TlsV1_2OrLater);
@@ -225,6 +270,49 @@ void FINet::Execute(const QString& operation, const QByteArray* data, const QStr
         connect(m_socket, &QSslSocket::connected, this, &FINet::onConnected);
         m_socket->connectToHost(RemoteHost, port);
     }
+}
+
+void FINet::onProxyConnected() {
+    if (!m_executing || !m_socket)
+        return;
+    touch();
+    m_tunnelReader.resetForTunnel();
+    m_socket->write(m_connectRequest);
+}
+
+void FINet::readTunnel(const QByteArray& bytes) {
+    switch (m_tunnelReader.feed(bytes)) {
+    case HttpResponseReader::Result::NeedMore:
+        return;
+    case HttpResponseReader::Result::Invalid:
+        fail(12166, QStringLiteral("The proxy's answer is not valid"));
+        return;
+    case HttpResponseReader::Result::Complete:
+        break;
+    }
+    const int status = m_tunnelReader.status();
+    if (status < 200 || status > 299) {
+        m_proxyStatus = status;
+        fail(12166, QStringLiteral("The proxy refused the connection: %1 %2")
+                        .arg(status)
+                        .arg(QString::fromLatin1(m_tunnelReader.reason())));
+        return;
+    }
+    m_tunnelling = false;
+    if (Protocol != icHTTPS) {
+        onConnected();
+        return;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    if (!m_caCertificates.isEmpty())
+        config.setCaCertificates(m_caCertificates);
+    m_socket->setSslConfiguration(config);
+    // The certificate is the server's, not the proxy's.
+    m_socket->setPeerVerifyName(RemoteHost);
+    connect(m_socket, &QSslSocket::encrypted, this, &FINet::onConnected);
+    m_socket->startClientEncryption();
 }
 
 void FINet::onConnected() {
@@ -242,6 +330,11 @@ void FINet::onConnected() {
 void FINet::onReadyRead() {
     if (!m_executing || !m_socket)
         return;
+    if (m_tunnelling) {
+        touch();
+        readTunnel(m_socket->readAll());
+        return;
+    }
     if (!m_receiving) {
         m_receiving = true;
         emit StateChanged(7);
@@ -268,7 +361,9 @@ void FINet::takeText() {
         return;
     }
     if (!m_reader.utf8()) {
-        m_text += AnsiText::decode(bytes);
+        m_text += m_reader.charset() == HttpResponseReader::Charset::Latin9
+                      ? AnsiText::decodeLatin9(bytes)
+                      : AnsiText::decode(bytes);
         return;
     }
     if (!m_utf8Rest.isEmpty())
@@ -315,6 +410,15 @@ void FINet::onSocketError() {
     if (!m_executing || !m_socket)
         return;
     const QAbstractSocket::SocketError error = m_socket->error();
+    if (m_tunnelling) {
+        // Nothing went past the proxy: it was not found, not reached or went away.
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            onClosed();
+            return;
+        }
+        fail(12165, QStringLiteral("The proxy could not be reached: ") + m_socket->errorString());
+        return;
+    }
     switch (error) {
     case QAbstractSocket::RemoteHostClosedError:
         onClosed();
@@ -342,6 +446,12 @@ void FINet::onSocketError() {
 void FINet::onClosed() {
     if (!m_executing || !m_socket)
         return;
+    if (m_tunnelling) {
+        readTunnel(m_socket->readAll());
+        if (m_executing && m_tunnelling)
+            fail(12165, QStringLiteral("The proxy closed the connection before it answered"));
+        return;
+    }
     const HttpResponseReader::Result last = m_reader.feed(m_socket->readAll());
     takeText();
     handle(last);
@@ -379,12 +489,33 @@ void FINet::onTimeout() {
         complete();
         return;
     }
+    if (m_tunnelling) {
+        fail(12165, QStringLiteral("The proxy did not answer in time"));
+        return;
+    }
     fail(12002, QStringLiteral("The request has timed out"));
+}
+
+void FINet::onTransferLimit() {
+    if (!m_executing)
+        return;
+    if (m_reader.framingFilled()) {
+        complete();
+        return;
+    }
+    if (m_tunnelling) {
+        fail(12165, QStringLiteral("The proxy did not answer in time"));
+        return;
+    }
+    m_limitReached = true;
+    fail(12002, QStringLiteral("The request took longer than its limit of %1 seconds")
+                    .arg(std::clamp(TransferLimit, 1L, 24L * 3600)));
 }
 
 void FINet::Cancel() {
     m_executing = false;
     m_timer->stop();
+    m_limitTimer->stop();
     dropSocket();
 }
 
@@ -401,9 +532,14 @@ void FINet::dropSocket() {
 void FINet::finish(qint16 state, long code, const QString& info) {
     m_executing = false;
     m_timer->stop();
+    m_limitTimer->stop();
     dropSocket();
     if (state == 12) {
         m_headers = AnsiText::decode(m_reader.head());
+        for (const auto& [name, value] : m_reader.fields())
+            m_fields.append({AnsiText::decode(name), AnsiText::decode(value)});
+        m_statusVersion = QString::fromLatin1(m_reader.version());
+        m_statusReason = AnsiText::decode(m_reader.reason());
         takeText();
         if (!m_utf8Rest.isEmpty()) // a character cut at the end of the body
             m_text += QString::fromUtf8(std::exchange(m_utf8Rest, QByteArray()));
@@ -443,11 +579,8 @@ QString FINet::GetChunk(int maxChars) {
 QString FINet::GetHeader(const QString& name) const {
     if (name.isEmpty())
         return m_headers;
-    const QStringList lines = m_headers.split(QStringLiteral("\r\n"));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(u':');
-        if (colon > 0 && lines[i].left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return lines[i].mid(colon + 1).trimmed();
-    }
+    for (const auto& [fieldName, value] : m_fields)
+        if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
     return {};
 }

@@ -3,12 +3,17 @@
 // with the members and state numbers of the transfer control that CWEB was written for
 // (1 resolving host ... 8 response received, 10 disconnected, 11 error, 12 response completed).
 //
-// The raw status line and header block are kept as the server sent them: the client reads
-// the status line's parts itself, and GetHeader() returns the block unchanged.
+// The status line and the header lines are read by the response reader alone: the status, its
+// parts and every field come from it (GetHeader() with no name returns the block as sent).
 //
 // Server certificates are always verified (chain and host name) against the system's
 // certificate store, or against the certificates of a configured CA file instead; a request to
 // a server that fails the check ends with state 11. There is no way to switch this off.
+//
+// A proxy (an HTTP one; the application's when none is set) is asked for a tunnel with
+// CONNECT, whose reply the response reader reads like any other; the request goes through the
+// tunnel only once the proxy answered 2xx. A request may take TransferLimit seconds in all,
+// however its server trickles.
 //
 // A body without a length or chunks runs to the end of the connection; over TLS it counts as
 // complete only when the server ended the channel with its closing message (close_notify), as a
@@ -26,7 +31,10 @@
 // control's own: 35764 still executing, 12002 timed out, 12006 scheme not supported,
 // 12007 host not found, 12029 cannot connect, 12030 connection aborted, 12037/12038/12045
 // certificate expired / for another host / not trusted, 12157 secure channel failed,
-// 12152 invalid server response.
+// 12152 invalid server response, 12165 the proxy cannot be reached (not found, refused,
+// closed or silent before it answered, or of a kind not spoken here), 12166 the proxy refused
+// the tunnel or answered with no valid reply (ProxyStatus). After 12165 and 12166 nothing was
+// sent to the server.
 
 #include "HttpResponseReader.h"
 
@@ -58,6 +66,9 @@ public:
     // Seconds the request may go without any sign of life (connecting, bytes sent or
     // received); a slow transfer that keeps moving is never cut.
     long RequestTimeout = 60;
+    // Seconds the request may take from its start to the end of its reply, however steadily
+    // the server sends (a limit of its own per transfer, 1 s to one day).
+    long TransferLimit = 900;
     // The body is kept as the bytes sent (TakeBytes) instead of text.
     bool KeepBytes = false;
 
@@ -67,7 +78,7 @@ public:
     // Certificates that server certificates are checked against; empty: the system's store.
     void setCaCertificates(const QList<QSslCertificate>& certificates);
     // The proxy for the next requests (an HTTP proxy tunnels with CONNECT); by default the
-    // application's.
+    // application's. Another kind (SOCKS) ends a request with 12165.
     void setProxy(const QNetworkProxy& proxy);
 
     // Starts the request and returns; the end comes as StateChanged(12, 11 or 10). Raises
@@ -86,12 +97,19 @@ public:
     QString TakeText();
     // The body as bytes when KeepBytes was set, without keeping a copy.
     QByteArray TakeBytes();
-    // The named header's value (letter case ignored, the first one), or all headers (the status
+    // The named field's value (letter case ignored, the first one), or all headers (the status
     // line first, each line ended by CR LF) for an empty name.
     QString GetHeader(const QString& name = QString()) const;
     long ResponseCode() const { return m_responseCode; }
-    // The status code of the last completed response's status line (0 when it has none).
+    // The last completed response's status code, version ("HTTP/1.1") and reason phrase; 0
+    // and empty while a request runs and after one that failed.
     int StatusNumber() const { return m_statusNumber; }
+    QString StatusVersion() const { return m_statusVersion; }
+    QString StatusReason() const { return m_statusReason; }
+    // After 12166: the proxy's status code (0 when its answer was no valid reply).
+    int ProxyStatus() const { return m_proxyStatus; }
+    // The last request ended (12002) because it took longer than TransferLimit.
+    bool TransferLimitReached() const { return m_limitReached; }
     QString ResponseInfo() const { return m_responseInfo; }
     // The last completed response's body ran to the end of the connection (no length, no
     // chunks): whole only as far as the connection's end can tell.
@@ -102,12 +120,18 @@ public:
     QByteArray RefusedCoding() const { return m_reader.refusedCoding(); }
     // The last response named UTF-8 as its charset.
     bool BodyIsUtf8() const { return m_reader.utf8(); }
+    HttpResponseReader::Charset BodyCharset() const { return m_reader.charset(); }
 
 signals:
     void StateChanged(qint16 State);
 
 private:
     void onConnected();
+    void onProxyConnected();
+    // Reads the proxy's answer to CONNECT; once it allowed the tunnel, the request goes on
+    // through it.
+    void readTunnel(const QByteArray& bytes);
+    void onTransferLimit();
     void onReadyRead();
     void onSocketError();
     void onClosed();
@@ -122,6 +146,7 @@ private:
 
     QSslSocket* m_socket = nullptr;
     QTimer* m_timer = nullptr;
+    QTimer* m_limitTimer = nullptr;
     QNetworkCookieJar* m_cookies = nullptr;
     QList<QSslCertificate> m_caCertificates;
     QNetworkProxy m_proxy{QNetworkProxy::DefaultProxy};
@@ -133,6 +158,12 @@ private:
     QString m_sslErrorText;
     long m_sslErrorCode = 0;
     bool m_closeNotify = false;
+    bool m_limitReached = false;
+    // The proxy's leg: until the proxy allowed the tunnel, its bytes go to m_tunnelReader.
+    bool m_tunnelling = false;
+    QByteArray m_connectRequest;
+    HttpResponseReader m_tunnelReader;
+    int m_proxyStatus = 0;
 
     HttpResponseReader m_reader;
 
@@ -145,4 +176,7 @@ private:
     long m_responseCode = 0;
     QString m_responseInfo;
     int m_statusNumber = 0;
+    QString m_statusVersion;
+    QString m_statusReason;
+    QList<std::pair<QString, QString>> m_fields;
 };

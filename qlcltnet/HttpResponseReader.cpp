@@ -6,26 +6,62 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr qint64 kMaxBody = 256LL * 1024 * 1024;
 constexpr qsizetype kMaxLine = 1024;
 
-// Whether a Content-Type names UTF-8 as its charset, in any of the forms the standard allows
-// (quoted, blanks around "=", any letter case) or that servers send besides (single quotes, a
-// comma or blank after the name, the common "utf8").
-bool isUtf8(const QByteArray& contentType) {
-    const QList<QByteArray> parameters = contentType.split(';');
-    for (qsizetype i = 1; i < parameters.size(); ++i) {
-        const qsizetype eq = parameters[i].indexOf('=');
-        if (eq < 0 || parameters[i].left(eq).trimmed().toLower() != "charset")
+// The charset a Content-Type names. Its parameters are read as the standard writes them (a
+// token or a quoted string, which may hold ";" and escaped quotes; blanks around "="; any letter
+// case) and as servers send them besides (single quotes, a comma, blank or semicolon after the
+// name, the common "utf8").
+HttpResponseReader::Charset charsetOf(const QByteArray& contentType) {
+    using C = HttpResponseReader::Charset;
+    const qsizetype size = contentType.size();
+    qsizetype at = contentType.indexOf(';');
+    while (at >= 0 && at < size) {
+        ++at; // past the ";"
+        const qsizetype eq = contentType.indexOf('=', at);
+        const qsizetype next = contentType.indexOf(';', at);
+        if (eq < 0)
+            break;
+        if (next >= 0 && next < eq) { // a parameter without a value
+            at = next;
             continue;
-        QByteArray value = parameters[i].mid(eq + 1).trimmed();
-        for (char quote : {'"', '\''})
-            if (value.size() >= 2 && value.startsWith(quote) && value.endsWith(quote))
-                value = value.mid(1, value.size() - 2).trimmed();
-        for (char separator : {',', ' '})
+        }
+        const QByteArray name = contentType.mid(at, eq - at).trimmed().toLower();
+        qsizetype v = eq + 1;
+        while (v < size && (contentType[v] == ' ' || contentType[v] == '\t'))
+            ++v;
+        QByteArray value;
+        if (v < size && (contentType[v] == '"' || contentType[v] == '\'')) {
+            const char quote = contentType[v];
+            qsizetype end = v + 1;
+            for (; end < size && contentType[end] != quote; ++end) {
+                if (quote == '"' && contentType[end] == '\\' && end + 1 < size)
+                    ++end;
+                value += contentType[end];
+            }
+            at = end < size ? contentType.indexOf(';', end + 1) : -1;
+        } else {
+            const qsizetype end = contentType.indexOf(';', v);
+            value = contentType.mid(v, end < 0 ? -1 : end - v);
+            at = end;
+        }
+        if (name != "charset")
+            continue;
+        value = value.trimmed();
+        for (char separator : {',', ' ', '\t', ';'})
             if (const qsizetype end = value.indexOf(separator); end >= 0)
                 value.truncate(end);
         value = value.toLower();
-        return value == "utf-8" || value == "utf8";
+        if (value == "utf-8" || value == "utf8")
+            return C::Utf8;
+        // ISO-8859-15 differs from Latin-1 in eight places, the euro sign among them.
+        static const char* const latin9[] = {"iso-8859-15", "iso8859-15", "iso_8859-15",
+                                             "latin-9",     "latin9",     "l9",
+                                             "csisolatin9", "iso-ir-203"};
+        for (const char* alias : latin9)
+            if (value == alias)
+                return C::Latin9;
+        return value.isEmpty() ? C::Unnamed : C::Other;
     }
-    return false;
+    return C::Unnamed;
 }
 
 // A number as HTTP writes it: one or more digits (of the base), nothing else, no sign.
@@ -55,11 +91,51 @@ bool onlyIdentity(const QByteArray& value, QByteArray& other) {
     return true;
 }
 
+struct StatusLine {
+    int code = -1; // -1: no valid status line
+    QByteArray version;
+    QByteArray reason;
+};
+
+// "HTTP/d.d", blanks, exactly three digits (100 to 999), then a blank and the reason phrase, or
+// the line's end. Blanks are spaces or tabs, one or more, as recipients may read them. A code
+// that is signed, longer, shorter or missing is no status to guess at.
+StatusLine statusLine(const QByteArray& line) {
+    StatusLine parsed;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (line.size() < 8 || !line.startsWith("HTTP/") || !digit(line[5]) || line[6] != '.' ||
+        !digit(line[7]) || (line.size() > 8 && !blank(line[8])))
+        return parsed;
+    qsizetype at = 8;
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    if (at + 3 > line.size() || !digit(line[at]) || !digit(line[at + 1]) || !digit(line[at + 2]) ||
+        (at + 3 < line.size() && !blank(line[at + 3])) || line[at] == '0')
+        return parsed;
+    parsed.code = (line[at] - '0') * 100 + (line[at + 1] - '0') * 10 + (line[at + 2] - '0');
+    parsed.version = line.left(8);
+    at += 3;
+    while (at < line.size() && blank(line[at]))
+        ++at;
+    parsed.reason = line.mid(at);
+    return parsed;
+}
+
+bool interimStatus(int code) {
+    return code >= 100 && code < 200 && code != 101;
+}
+
 } // namespace
 
 void HttpResponseReader::reset(bool headRequest) {
     *this = HttpResponseReader();
     m_headRequest = headRequest;
+}
+
+void HttpResponseReader::resetForTunnel() {
+    *this = HttpResponseReader();
+    m_tunnel = true;
 }
 
 HttpResponseReader::Result HttpResponseReader::feed(const QByteArray& bytes) {
@@ -84,10 +160,7 @@ qsizetype HttpResponseReader::undecidedHead() const {
     const qsizetype end = m_in.indexOf("\r\n");
     if (end < 0)
         return m_in.size();
-    const QList<QByteArray> parts = m_in.left(end).split(' ');
-    bool numeric = false;
-    const int code = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
-    return numeric && code >= 100 && code < 200 && code != 101 ? m_in.size() : 0;
+    return interimStatus(statusLine(m_in.left(end)).code) ? m_in.size() : 0;
 }
 
 bool HttpResponseReader::addBody(const QByteArray& bytes) {
@@ -120,29 +193,32 @@ HttpResponseReader::Result HttpResponseReader::closed(bool cleanEnd) {
     return Result::NeedMore;
 }
 
-namespace {
-
-// "HTTP/d.d", blanks, exactly three digits, then a blank or the line's end: the code, or -1.
-// A signed, longer or shorter number is no status to guess at. A line with no code at all
-// keeps 0, as it always did.
-int threeDigitStatus(const QByteArray& line) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (line.size() < 8 || !line.startsWith("HTTP/") || !digit(line[5]) || line[6] != '.' ||
-        !digit(line[7]) || (line.size() > 8 && !blank(line[8])))
-        return -1;
-    qsizetype at = 8;
-    while (at < line.size() && blank(line[at]))
-        ++at;
-    if (at == line.size())
-        return 0;
-    if (at + 3 > line.size() || !digit(line[at]) || !digit(line[at + 1]) || !digit(line[at + 2]) ||
-        (at + 3 < line.size() && !blank(line[at + 3])))
-        return -1;
-    return (line[at] - '0') * 100 + (line[at + 1] - '0') * 10 + (line[at + 2] - '0');
+QByteArray HttpResponseReader::field(const QByteArray& name) const {
+    for (const auto& [fieldName, value] : m_fields)
+        if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
 }
 
-} // namespace
+qsizetype HttpResponseReader::headEnd() {
+    // Each byte is looked at once, however the head arrives: a line ends in CR LF and nothing
+    // else, so a bare LF or CR refuses the head as soon as it shows.
+    for (; m_headScan < m_in.size(); ++m_headScan) {
+        const char c = m_in[m_headScan];
+        if (c == '\n') {
+            if (m_headScan == 0 || m_in[m_headScan - 1] != '\r')
+                return -2;
+            if (m_headScan >= 3 && m_in[m_headScan - 2] == '\n' && m_in[m_headScan - 3] == '\r')
+                return m_headScan - 3;
+        } else if (c == '\r') {
+            if (m_headScan + 1 == m_in.size())
+                return -1; // its LF may follow
+            if (m_in[m_headScan + 1] != '\n')
+                return -2;
+        }
+    }
+    return -1;
+}
 
 bool HttpResponseReader::parseHead(bool& more) {
     more = false;
@@ -152,7 +228,11 @@ bool HttpResponseReader::parseHead(bool& more) {
         m_refusal = Refusal::NotHttp;
         return false;
     }
-    const qsizetype end = m_in.indexOf("\r\n\r\n");
+    const qsizetype end = headEnd();
+    if (end == -2) {
+        m_refusal = Refusal::Malformed;
+        return false;
+    }
     if (end < 0) {
         more = m_in.size() <= kMaxHead;
         return more;
@@ -161,29 +241,49 @@ bool HttpResponseReader::parseHead(bool& more) {
         return false;
     const QByteArray head = m_in.left(end + 2);
     m_in.remove(0, end + 4);
-    const int code = threeDigitStatus(head.left(head.indexOf("\r\n")));
-    if (code < 0) {
+    m_headScan = 0;
+    // Every line ends in CR LF here (headEnd): one LF each once they are made plain.
+    const QList<QByteArray> lines = QByteArray(head).replace("\r\n", "\n").chopped(1).split('\n');
+    const StatusLine status = statusLine(lines[0]);
+    if (status.code < 0) {
         m_refusal = Refusal::NotHttp;
         return false;
     }
-    if (code >= 100 && code < 200 && code != 101) {
+    // Every line is a field, whole on its own line; one that continues the line before it
+    // (folding) or has no name would be dropped or read otherwise by another reader.
+    QList<std::pair<QByteArray, QByteArray>> fields;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (line.startsWith(' ') || line.startsWith('\t') || colon <= 0 ||
+            line.left(colon).trimmed().isEmpty()) {
+            m_refusal = Refusal::Malformed;
+            return false;
+        }
+        fields.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    if (interimStatus(status.code)) {
         m_interim += end + 4;
         return true; // an interim reply; the real one follows
     }
     m_head = head;
-    m_status = code;
+    m_status = status.code;
+    m_version = status.version;
+    m_reason = status.reason;
+    m_fields = fields;
     qint64 length = -1;
     bool hasLength = false;
     bool chunked = false;
-    const QList<QByteArray> lines = head.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
+    for (const auto& [fieldName, value] : m_fields) {
+        const QByteArray name = fieldName.toLower();
+        if (name == "content-type") {
+            m_charset = charsetOf(value);
+        } else if (name == "set-cookie") {
+            m_cookies.append(value);
+        } else if (m_tunnel) {
+            // A reply to CONNECT has no body of its own that the tunnel reads.
             continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
+        } else if (name == "content-length") {
             // Two lengths leave the body's end open to the reader's choice; a proxy on the
             // way may have chosen the other one.
             if (hasLength)
@@ -207,13 +307,14 @@ bool HttpResponseReader::parseHead(bool& more) {
                 m_refusal = Refusal::Coding;
                 return false;
             }
-        } else if (name == "content-type") {
-            m_utf8 = isUtf8(value);
-        } else if (name == "set-cookie") {
-            m_cookies.append(value);
         }
     }
-    if (m_headRequest || m_status == 204 || m_status == 304) {
+    if (m_tunnel) {
+        m_phase = Phase::Done;
+        // Only a refusal's body is of no interest; an open tunnel carries nothing yet.
+        if (m_status < 200 || m_status > 299)
+            m_in.clear();
+    } else if (m_headRequest || m_status == 204 || m_status == 304) {
         m_phase = Phase::Done;
     } else if (chunked) {
         m_phase = Phase::ChunkSize;
@@ -291,6 +392,11 @@ HttpResponseReader::Result HttpResponseReader::parse() {
                     return Result::NeedMore;
                 return refuse(Refusal::Framing);
             }
+            // Trailer fields are not used, but are lines like a head's: whole, never folded.
+            const QByteArray line = m_in.left(end);
+            if (end > 0 && (line.startsWith(' ') || line.startsWith('\t') ||
+                            line.indexOf(':') <= 0 || line.contains('\n') || line.contains('\r')))
+                return refuse(Refusal::Malformed);
             m_in.remove(0, end + 2);
             m_trailerSize += end + 2;
             if (end == 0)
@@ -298,6 +404,8 @@ HttpResponseReader::Result HttpResponseReader::parse() {
             continue;
         }
         case Phase::Done:
+            if (m_tunnel && (m_status < 200 || m_status > 299))
+                m_in.clear(); // a proxy's refusal: only its head counts
             // The connection carries this one response: a byte past its end means the
             // framing lies.
             return m_in.isEmpty() ? Result::Complete : refuse(Refusal::Framing);

@@ -1,15 +1,20 @@
 #pragma once
 // Reads one HTTP/1.1 response from the bytes a server sends: the head as it came (status line
 // and header lines), the body framed by Content-Length, chunks or the end of the connection.
-// Interim replies (1xx) are passed over. Bytes that do not begin as HTTP/1.x, heads or chunk
-// trailers over 64 KiB, bodies over 256 MiB, lengths that are not plain digits, chunk sizes that
-// are not plain hex digits, a Content-Length given more than once, a Transfer-Encoding other
-// than one "chunked" and a Content-Encoding other than "identity" (no coding is decoded here)
-// are refused, never allocated. This is the one judge of whether a response is whole: its bytes
-// must be exactly what its framing says, none missing and none past the end. Every request has
-// its own connection, so a byte after the stated end means the framing lies; a response is
-// whole only once the connection has ended with nothing more. The body is kept once: a caller
-// that takes it piece by piece as it comes (takeBody) holds the only copy.
+// Interim replies (1xx) are passed over. Bytes that do not begin as HTTP/1.x, a status line
+// without a code of exactly three digits (100 to 999), heads or chunk trailers over 64 KiB,
+// bodies over 256 MiB, lengths that are not plain digits, chunk sizes that are not plain hex
+// digits, a Content-Length given more than once, a Transfer-Encoding other than one "chunked"
+// and a Content-Encoding other than "identity" (no coding is decoded here) are refused, never
+// allocated. Every line of a head ends in CR LF: a head with a bare LF or CR, a folded line (one
+// that starts with a blank or a tab) or a line that is no "name: value" is refused, as a header
+// dropped or read in two ways could change what the reply means. This is the only place that
+// reads a status line or a header: callers take the status, its parts and the fields from here.
+// This is the one judge of whether a response is whole: its bytes must be exactly what its framing
+// says, none missing and none past the end. Every request has its own connection, so a byte after
+// the stated end means the framing lies; a response is whole only once the connection has ended
+// with nothing more. The body is kept once: a caller that takes it piece by piece as it comes
+// (takeBody) holds the only copy.
 
 #include <QByteArray>
 #include <QList>
@@ -19,10 +24,16 @@ class HttpResponseReader {
 public:
     enum class Result { NeedMore, Complete, Invalid };
     // Why a response was refused.
-    enum class Refusal { None, NotHttp, Framing, TooLarge, Coding };
+    enum class Refusal { None, NotHttp, Framing, TooLarge, Coding, Malformed };
+    // The character set a Content-Type names for the body.
+    enum class Charset { Unnamed, Utf8, Latin9, Other };
 
     // Starts a new response; a reply to HEAD has no body whatever its head says.
     void reset(bool headRequest);
+    // Starts reading a proxy's reply to CONNECT: the head alone. A 2xx reply is complete with
+    // its head, and a byte after it is refused (the tunnel carries nothing before the client
+    // speaks); the body of any other reply is not read. Its framing fields are not judged.
+    void resetForTunnel();
     // Complete once the bytes fill the framing exactly: the caller then reads on until the
     // connection ends (closed), and any further byte makes the response Invalid.
     Result feed(const QByteArray& bytes);
@@ -46,9 +57,17 @@ public:
     // a head counts once its status line shows it is no interim reply); it never goes down, so
     // a server that sends only interim replies shows no progress.
     qint64 progress() const { return m_progress; }
-    // The status code of the status line; 0 when it has none.
+    // The status line's parts, once its head is read: the code (0 before), the version as sent
+    // ("HTTP/1.1") and the reason phrase (possibly empty).
     int status() const { return m_status; }
-    bool utf8() const { return m_utf8; }
+    const QByteArray& version() const { return m_version; }
+    const QByteArray& reason() const { return m_reason; }
+    // The first field of that name (letter case ignored), its value without the blanks around
+    // it; empty when there is none.
+    QByteArray field(const QByteArray& name) const;
+    const QList<std::pair<QByteArray, QByteArray>>& fields() const { return m_fields; }
+    Charset charset() const { return m_charset; }
+    bool utf8() const { return m_charset == Charset::Utf8; }
     // The body had no length and no chunks: it ran to the end of the connection.
     bool runsToClose() const { return m_runsToClose; }
     const QList<QByteArray>& setCookies() const { return m_cookies; }
@@ -57,6 +76,9 @@ private:
     enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkEnd, ChunkTrailer, Done, Failed };
     Result parse();
     bool parseHead(bool& more);
+    // Where the head in m_in ends (its last line's CR LF), -1 while it has not ended, -2 for a
+    // line end that is not CR LF.
+    qsizetype headEnd();
     Result refuse(Refusal why);
     // Bytes in m_in that belong to a head whose status line does not yet show a final reply.
     qsizetype undecidedHead() const;
@@ -66,10 +88,15 @@ private:
     bool takeOwed();
 
     QByteArray m_in;
+    qsizetype m_headScan = 0; // bytes of the head in m_in already looked at
     Phase m_phase = Phase::Head;
     qint64 m_remaining = -1;
     bool m_headRequest = false;
+    bool m_tunnel = false;
     QByteArray m_head;
+    QByteArray m_version;
+    QByteArray m_reason;
+    QList<std::pair<QByteArray, QByteArray>> m_fields;
     QByteArray m_body;
     qint64 m_bodySize = 0; // taken or not
     qint64 m_fed = 0;
@@ -77,7 +104,7 @@ private:
     qint64 m_progress = 0;
     qsizetype m_trailerSize = 0;
     int m_status = 0;
-    bool m_utf8 = false;
+    Charset m_charset = Charset::Unnamed;
     bool m_runsToClose = false;
     Refusal m_refusal = Refusal::None;
     QByteArray m_refusedCoding;

@@ -204,6 +204,10 @@ qint32 CXRB::RunSession() {
             return 10;
         }
         log(QStringLiteral("XRBLink initialized"));
+        // The progress window's abort button, asked by the component while it waits for the
+        // bank (login and the operation; the logout that closes the session always runs).
+        FProgress* window = progress.get();
+        m_link->SetAbortCheck([window] { return window->Abort(); });
         result = 10;
         progress->Reset();
         progress->Display(true);
@@ -268,6 +272,7 @@ qint32 CXRB::RunSession() {
                 result = 1;
             }
             log(QStringLiteral("State Logout"));
+            m_link->SetAbortCheck({});
             progress->Reset();
             progress->Status(text(96));
             progress->Display(true);
@@ -292,8 +297,10 @@ qint32 CXRB::RunSession() {
             progress->Display(false);
             message(shown, MQLGlobal::vbCritical);
         }
+        // An abort ends the session; the login window does not come again.
+        const bool aborted = progress->Abort();
         progress.reset();
-        if (result != 10)
+        if (result != 10 || aborted)
             return result;
     }
 }

@@ -4,8 +4,10 @@
 // every other operation returning false with a readable ErrorDescription (which may hold
 // "Official Message:" followed by the bank's own text); UploadDTA's true meaning that the bank
 // took the file; DownloadESRFile storing the file as the folder followed by the record's file
-// name. Texts are UTF-8. An empty list means "none".
+// name. Texts are UTF-8. An empty list means "none". While an operation waits for the bank the
+// component asks the abort check between reads, and ends the operation when it says so.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
                                  const std::string& reserved) = 0;
     virtual bool GetAccountTotals(std::vector<XRBBalanceRecord>& balances) = 0;
     virtual std::string ErrorDescription() const = 0;
+    // Asked while an operation waits for the bank; true ends the operation as a failure that
+    // says so. An empty check is never asked.
+    virtual void SetAbortCheck(std::function<bool()> aborted) = 0;
 };
 
 // The component's class id; the exported "XRBLinkCreate" serves only the ids it knows (null

@@ -142,7 +142,10 @@ TEST_F(CWEBTest, BodiesInPiecesAndCharacterSets) {
     server.route("GET", "/utf8", utf8);
     // The parameter as the standard also allows it: quoted, blanks around "=", no hyphen.
     const char* const utf8Forms[] = {"text/plain; charset=\"utf-8\"", "text/plain; charset = utf-8",
-                                     "text/plain;charset=UTF8"};
+                                     "text/plain;charset=UTF8", "text/plain; charset=\"utf-8;\""};
+    ScriptedReply latin9 = ScriptedReply::text("Preis: 5 \xa4, \xbd\xbe");
+    latin9.headers = {{"Content-Type", "text/plain; charset=ISO-8859-15"}};
+    server.route("GET", "/latin9", latin9);
     for (const char* form : utf8Forms) {
         ScriptedReply reply = ScriptedReply::text("Zahlung f\xc3\xbcr M\xc3\xbcller");
         reply.headers = {{"Content-Type", form}};
@@ -165,28 +168,51 @@ TEST_F(CWEBTest, BodiesInPiecesAndCharacterSets) {
         EXPECT_EQ(wait(), QList<qint16>{12});
         EXPECT_EQ(web->Data(), QStringLiteral("Zahlung für Müller"));
     }
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/latin9"))), 0);
+    EXPECT_EQ(wait(), QList<qint16>{12});
+    EXPECT_EQ(web->Data(), QStringLiteral("Preis: 5 €, œŸ"));
     ASSERT_EQ(web->Navigate(url(QStringLiteral("/empty"))), 0);
     EXPECT_EQ(wait(), QList<qint16>{12});
     EXPECT_EQ(web->Data(), QString());
 }
 
-TEST_F(CWEBTest, StatusLineParts) {
-    // Each reply follows one of "HTTP/1.1 201 Created", so the parts a line does not set show.
+TEST_F(CWEBTest, StatusLinePartsComeFromTheReaderOfEachReply) {
+    // Each reply follows one of "HTTP/1.1 201 Created": nothing of that one may show.
     struct Case {
         QByteArray line;
+        QList<qint16> events;
         QString version, code, info;
     };
     const Case cases[] = {
-        {"HTTP/1.1 404 Not Found", QStringLiteral("HTTP/1.1"), QStringLiteral("404"),
+        {"HTTP/1.1 404 Not Found",
+         {12},
+         QStringLiteral("HTTP/1.1"),
+         QStringLiteral("404"),
          QStringLiteral("Not Found")},
-        {"HTTP/1.1 500 Internal Server Error", QStringLiteral("HTTP/1.1"), QStringLiteral("500"),
+        {"HTTP/1.1 500 Internal Server Error",
+         {12},
+         QStringLiteral("HTTP/1.1"),
+         QStringLiteral("500"),
          QStringLiteral("Internal Server Error")},
-        // One blank: the version is set, the code stays, the info is the whole line.
-        {"HTTP/1.0 200", QStringLiteral("HTTP/1.0"), QStringLiteral("201"),
-         QStringLiteral("HTTP/1.0 200")},
-        // No blank: only the info, the whole line.
-        {"HTTP/1.0", QStringLiteral("HTTP/1.1"), QStringLiteral("201"), QStringLiteral("HTTP/1.0")},
-        {"HTTP/1.1 302 ", QStringLiteral("HTTP/1.1"), QStringLiteral("302"), QString()},
+        // No reason phrase, or more than one blank: the code all the same.
+        {"HTTP/1.1 500", {12}, QStringLiteral("HTTP/1.1"), QStringLiteral("500"), QString()},
+        {"HTTP/1.0 200", {12}, QStringLiteral("HTTP/1.0"), QStringLiteral("200"), QString()},
+        {"HTTP/1.1 302", {12}, QStringLiteral("HTTP/1.1"), QStringLiteral("302"), QString()},
+        {"HTTP/1.1  200 OK",
+         {12},
+         QStringLiteral("HTTP/1.1"),
+         QStringLiteral("200"),
+         QStringLiteral("OK")},
+        {"HTTP/1.1 404\tNot Found",
+         {12},
+         QStringLiteral("HTTP/1.1"),
+         QStringLiteral("404"),
+         QStringLiteral("Not Found")},
+        {"HTTP/1.1 302 ", {12}, QStringLiteral("HTTP/1.1"), QStringLiteral("302"), QString()},
+        // No code: no reply, and no status at all.
+        {"HTTP/1.0", {11}, QString(), QString(), QString()},
+        {"HTTP/1.1 OK", {11}, QString(), QString(), QString()},
+        {"HTTP/1.1 0200 OK", {11}, QString(), QString(), QString()},
     };
     server.route("GET", "/first", ScriptedReply::text("1", "HTTP/1.1 201 Created"));
     auto web = makeClient();
@@ -197,14 +223,37 @@ TEST_F(CWEBTest, StatusLineParts) {
         ASSERT_EQ(wait(0), QList<qint16>{12});
         ASSERT_EQ(web->StatusCode(), QStringLiteral("201"));
         ASSERT_EQ(web->Navigate(url(QStringLiteral("/second"))), 0);
-        ASSERT_EQ(wait(0), QList<qint16>{12});
+        EXPECT_EQ(wait(0), c.events);
         EXPECT_EQ(web->HTTPVersion(), c.version);
         EXPECT_EQ(web->StatusCode(), c.code);
         EXPECT_EQ(web->StatusInfo(), c.info);
-        EXPECT_EQ(web->Data(), QStringLiteral("2"));
-        EXPECT_EQ(web->GetHeader().section(QStringLiteral("\r\n"), 0, 0),
-                  QString::fromLatin1(c.line));
+        if (c.events == QList<qint16>{12}) {
+            EXPECT_EQ(web->Data(), QStringLiteral("2"));
+            EXPECT_EQ(web->GetHeader().section(QStringLiteral("\r\n"), 0, 0),
+                      QString::fromLatin1(c.line));
+        } else {
+            EXPECT_EQ(web->ResponseCode(), 12152);
+        }
     }
+}
+
+TEST_F(CWEBTest, AFoldedHeaderLineRefusesTheReply) {
+    // The client's header lookup reads the fields the reader took: a folded line is refused,
+    // never dropped.
+    ScriptedReply folded = ScriptedReply::text("x");
+    folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
+    server.route("GET", "/folded", folded);
+    ScriptedReply plain = ScriptedReply::text("x");
+    plain.headers = {{"X-Trace", " a b "}, {"x-trace", "second"}};
+    server.route("GET", "/plain", plain);
+    auto web = makeClient();
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/folded"))), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{11});
+    EXPECT_EQ(web->ResponseCode(), 12152);
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/plain"))), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{12});
+    EXPECT_EQ(web->GetHeader(QStringLiteral("X-TRACE")), QStringLiteral("a b"));
+    EXPECT_EQ(web->GetHeader(QStringLiteral("Content-Type")), QString());
 }
 
 TEST_F(CWEBTest, URLEncodeVectors) {
@@ -330,7 +379,7 @@ TEST_F(CWEBTest, ASecondRequestWhileOneRunsIsRefusedAndTheFirstCompletes) {
     EXPECT_EQ(web->Data(), QStringLiteral("second"));
 }
 
-TEST_F(CWEBTest, AServerThatClosesEarlyGivesDisconnectedAndKeepsThePreviousResponse) {
+TEST_F(CWEBTest, AServerThatClosesEarlyGivesDisconnectedAndKeepsThePreviousData) {
     server.route("GET", "/ok", ScriptedReply::text("previous", "HTTP/1.1 202 Accepted"));
     ScriptedReply noReply;
     noReply.misbehave = ScriptedReply::Misbehave::CloseWithoutReply;
@@ -346,7 +395,10 @@ TEST_F(CWEBTest, AServerThatClosesEarlyGivesDisconnectedAndKeepsThePreviousRespo
         ASSERT_EQ(web->Navigate(url(QString::fromLatin1(path))), 0);
         EXPECT_EQ(wait(), QList<qint16>{10});
         EXPECT_EQ(web->Data(), QStringLiteral("previous"));
-        EXPECT_EQ(web->StatusCode(), QStringLiteral("202"));
+        // The status was the earlier request's: this one has none.
+        EXPECT_EQ(web->StatusCode(), QString());
+        EXPECT_EQ(web->StatusInfo(), QString());
+        EXPECT_EQ(web->HTTPVersion(), QString());
     }
     EXPECT_EQ(messages.count(), 0);
 }
@@ -382,7 +434,8 @@ TEST_F(CWEBTest, ABodyWithoutLengthIsWholeOnlyWhenTheServerEndedTheSecureChannel
             EXPECT_EQ(web->StatusCode(), QStringLiteral("200"));
         } else {
             EXPECT_EQ(web->Data(), QStringLiteral("previous")); // nothing of the cut reply
-            EXPECT_EQ(web->StatusCode(), QStringLiteral("202"));
+            // No status of the earlier request stands in for the cut one's.
+            EXPECT_EQ(web->StatusCode(), QString());
         }
     }
     EXPECT_EQ(messages.count(), 0);
@@ -442,6 +495,24 @@ TEST_F(CWEBTest, TheTimeOutCountsSilenceNotTheWholeTransfer) {
     for (const char* value : {"0", "abc", "99999"}) {
         writeIni(QStringLiteral("RequestTimeout"), QString::fromLatin1(value));
         EXPECT_EQ(makeClient()->RequestTimeout(), 60) << value;
+    }
+}
+
+TEST_F(CWEBTest, AServerThatKeepsTricklingIsHeldNoLongerThanTheTransferTimeout) {
+    // 64 bytes every 50 ms: never silent, whole only after 15 s; the limit is one second.
+    ScriptedReply slow = ScriptedReply::text(QByteArray(64 * 300, 'x'));
+    slow.trickleMs = 50;
+    server.route("GET", "/slow", slow);
+    writeIni(QStringLiteral("TransferTimeout"), QStringLiteral("1"));
+    auto web = makeClient();
+    EXPECT_EQ(web->TransferTimeout(), 1);
+    ASSERT_EQ(web->Navigate(url(QStringLiteral("/slow"))), 0);
+    EXPECT_EQ(wait(0), QList<qint16>{11});
+    EXPECT_EQ(web->ResponseCode(), 12002);
+    EXPECT_EQ(web->Data(), QString());
+    for (const char* value : {"0", "abc", "86401", ""}) {
+        writeIni(QStringLiteral("TransferTimeout"), QString::fromLatin1(value));
+        EXPECT_EQ(makeClient()->TransferTimeout(), 900) << value;
     }
 }
 

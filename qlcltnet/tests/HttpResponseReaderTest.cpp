@@ -51,7 +51,10 @@ TEST(HttpResponseReaderTest, FramingAndLimits) {
         {"204", "HTTP/1.1 204 No Content\r\n\r\n", false, R::Complete, "", 204},
         {"single blank", "HTTP/1.0 200\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok",
          200},
-        {"no code", "HTTP/1.0\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok", 0},
+        {"two blanks", "HTTP/1.1  200 OK\r\nContent-Length: 2\r\n\r\nok", false, R::Complete, "ok",
+         200},
+        // A reply without a status is no reply.
+        {"no code", "HTTP/1.0\r\nContent-Length: 2\r\n\r\nok", false, R::Invalid, "", 0},
         // Cut short: the server closed before the length or the last chunk.
         {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", false, R::NeedMore,
          "half", 200},
@@ -198,25 +201,36 @@ TEST(HttpResponseReaderTest, HeadAsSentAndCookies) {
     EXPECT_EQ(reader.setCookies(), (QList<QByteArray>{"A=1", "B=2; Path=/"}));
 }
 
-TEST(HttpResponseReaderTest, CharsetUtf8InEveryFormTheStandardAllows) {
+TEST(HttpResponseReaderTest, CharsetInEveryFormTheStandardAllows) {
+    using C = HttpResponseReader::Charset;
     const struct {
         const char* contentType;
-        bool utf8;
+        C charset;
     } cases[] = {
-        {"text/plain; charset=utf-8", true},
-        {"text/plain; charset=UTF-8", true},
-        {"text/plain; charset=\"utf-8\"", true},
-        {"text/plain; charset=UTF8", true},
-        {"text/plain; charset = utf-8", true},
-        {"text/plain;format=flowed;CHARSET=\"UTF-8\"", true},
-        {"text/plain; charset=iso-8859-1", false},
-        {"text/plain", false},
-        {"text/plain; name=\"charset=utf-8\"", false},
-        {"text/plain; charset=utf-16", false},
-        {"text/plain; charset='utf-8'", true},
-        {"text/plain; charset=utf-8,", true},
-        {"text/plain; charset=utf-8, text/html", true},
-        {"text/plain; charset='iso-8859-1'", false},
+        {"text/plain; charset=utf-8", C::Utf8},
+        {"text/plain; charset=UTF-8", C::Utf8},
+        {"text/plain; charset=\"utf-8\"", C::Utf8},
+        {"text/plain; charset=UTF8", C::Utf8},
+        {"text/plain; charset = utf-8", C::Utf8},
+        {"text/plain;format=flowed;CHARSET=\"UTF-8\"", C::Utf8},
+        {"text/plain; charset=iso-8859-1", C::Other},
+        {"text/plain", C::Unnamed},
+        {"text/plain; name=\"charset=utf-8\"", C::Unnamed},
+        {"text/plain; name=\"a;charset=utf-8\"", C::Unnamed},
+        {"text/plain; name=\"a\\\";charset=utf-8\"; x=1", C::Unnamed},
+        {"text/plain; charset=utf-16", C::Other},
+        {"text/plain; charset='utf-8'", C::Utf8},
+        {"text/plain; charset=utf-8,", C::Utf8},
+        {"text/plain; charset=utf-8, text/html", C::Utf8},
+        {"text/plain; charset='iso-8859-1'", C::Other},
+        // A semicolon inside the quotes belongs to the value, not to the next parameter.
+        {"text/plain; charset=\"utf-8;\"", C::Utf8},
+        {"text/html; name=\"x;y\"; charset=\"utf-8\"", C::Utf8},
+        // Latin-9 is not Latin-1: its A4 is the euro sign.
+        {"text/plain; charset=ISO-8859-15", C::Latin9},
+        {"text/plain; charset=\"iso-8859-15\"", C::Latin9},
+        {"text/plain; charset=latin9", C::Latin9},
+        {"text/plain; charset=", C::Unnamed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contentType);
@@ -225,7 +239,146 @@ TEST(HttpResponseReaderTest, CharsetUtf8InEveryFormTheStandardAllows) {
         ASSERT_EQ(reader.feed("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(c.contentType) +
                               "\r\nContent-Length: 0\r\n\r\n"),
                   R::Complete);
-        EXPECT_EQ(reader.utf8(), c.utf8);
+        EXPECT_EQ(reader.charset(), c.charset);
+        EXPECT_EQ(reader.utf8(), c.charset == C::Utf8);
+    }
+}
+
+TEST(HttpResponseReaderTest, TheStatusLinesPartsComeFromHere) {
+    // A status is exactly three digits after the version, then blanks (spaces or tabs, one or
+    // more) and the reason phrase, which may be missing. Nothing else is a status.
+    const struct {
+        QByteArray line;
+        int status; // 0: refused
+        QByteArray version;
+        QByteArray reason;
+    } cases[] = {
+        {"HTTP/1.1 200 OK", 200, "HTTP/1.1", "OK"},
+        {"HTTP/1.1 200", 200, "HTTP/1.1", ""},
+        {"HTTP/1.1  200 OK", 200, "HTTP/1.1", "OK"},
+        {"HTTP/1.1 500", 500, "HTTP/1.1", ""},
+        {"HTTP/1.1 404\tNot Found", 404, "HTTP/1.1", "Not Found"},
+        {"HTTP/1.1 302 ", 302, "HTTP/1.1", ""},
+        {"HTTP/1.0 204 No Content", 204, "HTTP/1.0", "No Content"},
+        {"HTTP/1.1 500 Internal Server Error", 500, "HTTP/1.1", "Internal Server Error"},
+        {"HTTP/1.1", 0, {}, {}},
+        {"HTTP/1.1 ", 0, {}, {}},
+        {"HTTP/1.1 OK", 0, {}, {}},
+        {"HTTP/1.1 000 Zero", 0, {}, {}},
+        {"HTTP/1.1 099", 0, {}, {}},
+        {"HTTP/1.1 0200 OK", 0, {}, {}},
+        {"HTTP/1.1 +200 OK", 0, {}, {}},
+        {"HTTP/1.1 2000", 0, {}, {}},
+        {"HTTP/1.1 200OK", 0, {}, {}},
+        {"HTTP/1.1200 OK", 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.constData());
+        HttpResponseReader reader;
+        reader.reset(false);
+        const R result = reader.feed(c.line + "\r\nContent-Length: 0\r\n\r\n");
+        if (c.status == 0) {
+            EXPECT_EQ(result, R::Invalid);
+            EXPECT_EQ(reader.refusal(), HttpResponseReader::Refusal::NotHttp);
+            EXPECT_EQ(reader.status(), 0);
+            continue;
+        }
+        EXPECT_EQ(result, R::Complete);
+        EXPECT_EQ(reader.status(), c.status);
+        EXPECT_EQ(reader.version(), c.version);
+        EXPECT_EQ(reader.reason(), c.reason);
+    }
+}
+
+TEST(HttpResponseReaderTest, AFoldedOrBrokenHeaderLineIsRefusedNeverDropped) {
+    // A line that continues the one before it, a line end that is not CR LF, a line that is no
+    // field: each would be read otherwise by another reader on the way.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"identity, folded gzip",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\n gzip\r\nContent-Length: 2\r\n\r\nok"},
+        {"chunked, folded gzip",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n , gzip\r\n\r\n2\r\nok\r\n0\r\n\r\n"},
+        {"folded length", "HTTP/1.1 200 OK\r\nContent-Length:\r\n 2\r\n\r\nok"},
+        {"folded with a tab",
+         "HTTP/1.1 200 OK\r\nX-A: 1\r\n\tContent-Length: 5\r\nContent-Length: 2\r\n\r\nok"},
+        {"folded status line", "HTTP/1.1 200\r\n OK\r\nContent-Length: 2\r\n\r\nok"},
+        {"LF-only head", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok"},
+        {"one bare LF", "HTTP/1.1 200 OK\r\nX-A: 1\nContent-Length: 2\r\n\r\nok"},
+        {"a bare CR", "HTTP/1.1 200 OK\r\nX-A: 1\rContent-Length: 2\r\n\r\nok"},
+        {"status line ended by LF", "HTTP/1.1 200 OK\nContent-Length: 2\r\n\r\nok"},
+        {"a line without a colon", "HTTP/1.1 200 OK\r\ngzip\r\nContent-Length: 2\r\n\r\nok"},
+        {"a line without a name", "HTTP/1.1 200 OK\r\n: gzip\r\nContent-Length: 2\r\n\r\nok"},
+        {"folded in an interim reply", "HTTP/1.1 100 Continue\r\nX-A: 1\r\n b\r\n\r\nHTTP/1.1 200 "
+                                       "OK\r\nContent-Length: 2\r\n\r\nok"},
+        {"a folded trailer line",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nT: 1\r\n x\r\n\r\n"},
+        {"a trailer line without a colon",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\ngzip\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype piece : {qsizetype(1), qsizetype(7), c.bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            HttpResponseReader reader;
+            reader.reset(false);
+            R result = R::NeedMore;
+            // Refused from the bytes alone, without waiting for the connection's end.
+            for (qsizetype at = 0; at < c.bytes.size() && result != R::Invalid; at += piece)
+                result = reader.feed(c.bytes.mid(at, piece));
+            EXPECT_EQ(result, R::Invalid);
+            EXPECT_EQ(reader.refusal(), HttpResponseReader::Refusal::Malformed);
+        }
+    }
+    // Blanks around a value, and one between a name and its colon, are no folding.
+    HttpResponseReader reader;
+    reader.reset(false);
+    ASSERT_EQ(reader.feed("HTTP/1.1 200 OK\r\nContent-Length :  2 \r\nX-Empty:\r\n\r\nok"),
+              R::Complete);
+    EXPECT_EQ(reader.field("content-length"), QByteArray("2"));
+    EXPECT_EQ(reader.field("X-EMPTY"), QByteArray());
+    EXPECT_EQ(reader.fields().size(), 2);
+}
+
+TEST(HttpResponseReaderTest, AProxysAnswerToConnectIsItsHeadAlone) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        R result;
+        int status;
+    } cases[] = {
+        {"established", "HTTP/1.1 200 Connection established\r\n\r\n", R::Complete, 200},
+        {"no reason phrase", "HTTP/1.1 200\r\n\r\n", R::Complete, 200},
+        {"framing fields are not the tunnel's",
+         "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Encoding: gzip\r\n\r\n", R::Complete,
+         200},
+        {"an interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\n",
+         R::Complete, 200},
+        {"a refusal with its page", "HTTP/1.1 407 Auth\r\nContent-Length: 5\r\n\r\nnope!",
+         R::Complete, 407},
+        {"head not complete", "HTTP/1.1 200 OK\r\n", R::NeedMore, 0},
+        {"0200", "HTTP/1.1 0200 OK\r\n\r\n", R::Invalid, 0},
+        {"+200", "HTTP/1.1 +200 OK\r\n\r\n", R::Invalid, 0},
+        {"LF-only", "HTTP/1.1 200 OK\n\n", R::Invalid, 0},
+        {"folded", "HTTP/1.1 200 OK\r\nVia: a\r\n b\r\n\r\n", R::Invalid, 0},
+        {"bytes in the tunnel before the client spoke", "HTTP/1.1 200 OK\r\n\r\nHTTP/1.1 200",
+         R::Invalid, 0},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype piece : {qsizetype(1), qsizetype(5), c.bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            HttpResponseReader reader;
+            reader.resetForTunnel();
+            R result = R::NeedMore;
+            for (qsizetype at = 0; at < c.bytes.size() && result != R::Invalid; at += piece)
+                result = reader.feed(c.bytes.mid(at, piece));
+            EXPECT_EQ(result, c.result);
+            if (c.result == R::Complete) {
+                EXPECT_EQ(reader.status(), c.status);
+            }
+            EXPECT_TRUE(reader.body().isEmpty());
+        }
     }
 }
 

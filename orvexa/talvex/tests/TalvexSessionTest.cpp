@@ -557,6 +557,76 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
     }
 }
 
+TEST_F(TalvexSessionTest, TheESRReplysOwnStatusDecidesNeverAnEarlierOne) {
+    // After a login answered 200, the ESR download's status line is read by the reader alone:
+    // a status without a reason phrase is that status, a line without a code is no reply, and
+    // a folded header line is refused. Only a 200 becomes credits.v11.
+    QByteArray v11;
+    for (int i = 0; i < 28; ++i)
+        v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
+    const QByteArray accepted = TalvexBankDouble::page(0).body;
+    const QByteArray page = "<html>Internal Server Error</html>\r\n";
+    auto reply = [](const QByteArray& statusLine, const QByteArray& lines, const QByteArray& body) {
+        return statusLine + "\r\n" + lines + "Content-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    const QString refused =
+        QString(kInterrupted).replace(QStringLiteral("12030"), QStringLiteral("12152"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint32 result;
+        QString message; // the last box; empty: the file was saved
+    } cases[] = {
+        {"500 without a reason phrase", reply("HTTP/1.1 500", {}, page), 10,
+         QStringLiteral("HTTP Error 500 \r\n") + QString::fromLatin1(page)},
+        {"204 without a reason phrase", "HTTP/1.1 204\r\n\r\n", 10,
+         QStringLiteral("HTTP Error 204 \r\n")},
+        {"302 without a reason phrase", reply("HTTP/1.1 302", "Location: /x\r\n", {}), 10,
+         QStringLiteral("HTTP Error 302 \r\n")},
+        {"404 followed by a tab", reply("HTTP/1.1 404\tNot Found", {}, page), 10,
+         QStringLiteral("HTTP Error 404 Not Found\r\n") + QString::fromLatin1(page)},
+        {"a line without a code", reply("HTTP/1.1", {}, page), 10, refused},
+        {"identity, folded gzip",
+         reply("HTTP/1.1 200 OK", "Content-Encoding: identity\r\n gzip\r\n", v11), 10, refused},
+        {"chunked, folded gzip",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n , gzip\r\n\r\n" +
+             QByteArray::number(v11.size(), 16) + "\r\n" + v11 + "\r\n0\r\n\r\n",
+         10, refused},
+        {"200 without a reason phrase", reply("HTTP/1.1 200", {}, v11), 1, QString()},
+        {"200 after two blanks", reply("HTTP/1.1  200 OK", {}, v11), 1, QString()},
+    };
+    const QString target = home(QStringLiteral("credits.v11"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        ScriptedServerProcess server;
+        server.reply(QStringLiteral("/net-bin/author.net"), accepted);
+        server.reply(QStringLiteral("/net-bin/exit.net"), accepted);
+        server.raw(QStringLiteral("/net-bin/besr.v11"), c.bytes);
+        QString error;
+        ASSERT_TRUE(server.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        Operator op({kGood}, bank);
+        op.esrFile = target;
+        ScopedMessageAnswers boxes;
+        QVariantList args{QString(), QStringLiteral("DORN")};
+        EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                              CallType::Method, args)
+                      .toInt(),
+                  c.result);
+        if (c.message.isEmpty()) {
+            QFile saved(target);
+            EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), v11);
+        } else {
+            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), c.message);
+            EXPECT_FALSE(QFile::exists(target));
+        }
+    }
+}
+
 TEST_F(TalvexSessionTest, InterimRepliesInPiecesDoNotHoldTheRequestPastItsSilenceLimit) {
     // An interim reply whose head comes a byte at a time for six seconds, then the file: under
     // a two-second limit the request ends, as nothing of the reply itself came.

@@ -8,12 +8,15 @@
 // 256 MiB; a status of 400 to 599 is a failure whose body is the error description (UTF-8 when
 // it says so or is valid UTF-8, else Windows-1252); any other status is a failure said so. A
 // reply that was cut, that does not state its length, that is malformed or too large, or that
-// went silent (no bytes for [Server] RequestTimeout= seconds, 60 by default) is a failure
-// whatever its status, and the message says which. The password goes only to an https
-// address; a redirect to another host, port or scheme ends the operation with an error
-// (nothing is sent there), one on the same server is followed, at most 20 times. The proxy is
-// the one https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists the server;
-// without either, the program's own.
+// went silent (no bytes for [Server] RequestTimeout= seconds, 60 by default) or took longer
+// than [Server] TransferTimeout= seconds in all (900 by default) is a failure whatever its
+// status, and the message says which. The password goes only to an https address; a redirect
+// to another host, port or scheme ends the operation with an error (nothing is sent there),
+// one on the same server is followed, at most 20 times, except that an upload answered 301 or
+// 302 is neither sent again nor taken as delivered: the file may have arrived. The proxy is the
+// http:// one that https_proxy (or HTTPS_PROXY) names, unless no_proxy (or NO_PROXY) lists the
+// server; without either, the program's own. The abort check is asked every 100 ms while a
+// request waits.
 //   POST /xrb/login    form contract, password, scratch, language, mode
 //   POST /xrb/logout
 //   POST /xrb/upload?notification=n&name=<file name>   body: the payment file
@@ -31,11 +34,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
 #include <iterator>
@@ -55,36 +60,81 @@ QByteArray environment(const char* lower, const char* upper) {
     return value.isEmpty() ? qgetenv(upper) : value;
 }
 
-// The proxy for https requests to a host as the environment names it, as other programs read
-// it: https_proxy (or HTTPS_PROXY), an address "http://[user:password@]host:port", unless
-// no_proxy (or NO_PROXY) lists the host, a domain it ends in, or "*". DefaultProxy when none.
-QNetworkProxy proxyFor(const QString& host) {
-    const QByteArray setting = environment("https_proxy", "HTTPS_PROXY").trimmed();
-    if (setting.isEmpty())
-        return QNetworkProxy(QNetworkProxy::DefaultProxy);
+// Whether no_proxy (or NO_PROXY) lists a host: the host itself, a domain it ends in, or "*".
+// An IP address matches only as a whole address, never by its last digits.
+bool bypassesProxy(const QString& host) {
+    const QString lowerHost = host.toLower();
+    const QHostAddress hostAddress(lowerHost);
     for (const QByteArray& entry : environment("no_proxy", "NO_PROXY").split(',')) {
         QString name = QString::fromLatin1(entry.trimmed()).toLower();
+        if (name == u"*")
+            return true;
+        if (name.startsWith(u'[') && name.endsWith(u']'))
+            name = name.mid(1, name.size() - 2);
+        const QHostAddress entryAddress(name);
+        if (!hostAddress.isNull() || !entryAddress.isNull()) {
+            if (!hostAddress.isNull() && hostAddress == entryAddress)
+                return true;
+            continue;
+        }
         if (name.startsWith(u'.'))
             name.remove(0, 1);
-        if (name == u"*" ||
-            (!name.isEmpty() && (host.toLower() == name || host.toLower().endsWith(u'.' + name))))
-            return QNetworkProxy(QNetworkProxy::NoProxy);
+        if (!name.isEmpty() && (lowerHost == name || lowerHost.endsWith(u'.' + name)))
+            return true;
     }
-    QUrl url(QString::fromLatin1(setting));
-    if (url.scheme().isEmpty() || url.host().isEmpty())
-        url = QUrl(QStringLiteral("http://") + QString::fromLatin1(setting));
-    return QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port(8080)),
-                         url.userName(), url.password());
+    return false;
 }
 
-// An error description as the server sent it: UTF-8 when its head says so or when the bytes
-// are valid UTF-8, else the Windows code page most bank servers use.
-QString describedText(const QByteArray& bytes, bool utf8) {
-    if (utf8)
+// The proxy for https requests to a host as the environment names it, as other programs read
+// it: https_proxy (or HTTPS_PROXY), an address "http://[user:password@]host:port" (the scheme
+// may be left out), unless no_proxy lists the host. DefaultProxy when none. A proxy of another
+// scheme (socks5://, https://) is not spoken: its scheme is given back, and nothing is sent.
+struct ProxyChoice {
+    QNetworkProxy proxy{QNetworkProxy::DefaultProxy};
+    QString variable; // the variable that named it
+    QString address;  // host:port, for messages (never the password)
+    QString refusedScheme;
+};
+
+ProxyChoice proxyFor(const QString& host) {
+    ProxyChoice choice;
+    const bool lower = !qgetenv("https_proxy").isEmpty();
+    const QByteArray setting = environment("https_proxy", "HTTPS_PROXY").trimmed();
+    if (setting.isEmpty() || bypassesProxy(host))
+        return choice;
+    choice.variable = QString::fromLatin1(lower ? "https_proxy" : "HTTPS_PROXY");
+    const QString text = QString::fromLatin1(setting);
+    const qsizetype schemeEnd = text.indexOf(QStringLiteral("://"));
+    if (schemeEnd >= 0 &&
+        text.left(schemeEnd).compare(QStringLiteral("http"), Qt::CaseInsensitive) != 0) {
+        choice.refusedScheme = text.left(schemeEnd + 3);
+        return choice;
+    }
+    const QUrl url(schemeEnd >= 0 ? text : QStringLiteral("http://") + text);
+    choice.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port(8080)),
+                                 url.userName(), url.password());
+    choice.address = url.host() + u':' + QString::number(url.port(8080));
+    return choice;
+}
+
+// An error description as the server sent it: in the charset its head names (UTF-8 or
+// ISO-8859-15), else UTF-8 when the bytes are valid UTF-8, else the Windows code page most bank
+// servers use.
+QString describedText(const QByteArray& bytes, HttpResponseReader::Charset charset) {
+    switch (charset) {
+    case HttpResponseReader::Charset::Utf8:
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return decoder.hasError() ? AnsiText::decode(bytes) : text;
+    case HttpResponseReader::Charset::Latin9:
+        return AnsiText::decodeLatin9(bytes);
+    case HttpResponseReader::Charset::Unnamed: {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder(bytes);
+        return decoder.hasError() ? AnsiText::decode(bytes) : text;
+    }
+    case HttpResponseReader::Charset::Other:
+        break;
+    }
+    return AnsiText::decode(bytes);
 }
 
 class XRBLinkStandIn : public IXRBLink {
@@ -103,6 +153,8 @@ public:
         const int timeout = ini.value(QStringLiteral("Server/RequestTimeout")).toInt(&numeric);
         if (numeric && timeout >= 1 && timeout <= 3600)
             m_engine.RequestTimeout = timeout; // silence, restarted by every byte
+        const int total = ini.value(QStringLiteral("Server/TransferTimeout")).toInt(&numeric);
+        m_engine.TransferLimit = numeric && total >= 1 && total <= 24 * 3600 ? total : 900;
         m_engine.KeepBytes = true;
     }
 
@@ -130,7 +182,7 @@ public:
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("notification"), QString::number(notification));
         query.addQueryItem(QStringLiteral("name"), QFileInfoName(file.fileName()));
-        return request("POST", QStringLiteral("/xrb/upload"), query, file.readAll());
+        return request("POST", QStringLiteral("/xrb/upload"), query, file.readAll(), true);
     }
     bool GetESRFiles(std::vector<XRBESRFileRecord>& files, int) override {
         files.clear();
@@ -182,6 +234,7 @@ public:
         return true;
     }
     std::string ErrorDescription() const override { return m_error.toStdString(); }
+    void SetAbortCheck(std::function<bool()> aborted) override { m_aborted = std::move(aborted); }
 
 private:
     static QString QFileInfoName(const QString& path) {
@@ -222,9 +275,9 @@ private:
 
     // One request, waited for in an event loop so that a server on this thread is served too.
     // Same-origin redirects are followed, at most 20: 303 goes on as a GET, the others repeat
-    // the request with its body.
+    // the request with its body, except that an upload answered 301 or 302 is not sent again.
     bool request(const QByteArray& method, const QString& path, const QUrlQuery& query,
-                 const QByteArray& body) {
+                 const QByteArray& body, bool upload = false) {
         m_reply.clear();
         if (m_base.isEmpty())
             return fail(text(1).arg(QDir::toNativeSeparators(m_iniPath)));
@@ -248,6 +301,10 @@ private:
                 to.host().compare(origin.host(), Qt::CaseInsensitive) != 0 ||
                 to.port(443) != origin.port(443))
                 return fail(text(3).arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+            // The upload may have been taken: these two (the common answer after a form is
+            // taken) say nothing of that, and sending it again could pay twice.
+            if (upload && (status == 301 || status == 302))
+                return fail(text(36).arg(status));
             if (redirects >= kMaxRedirects)
                 return fail(text(14));
             // 303 says the request was taken and its outcome is elsewhere. The others ask for
@@ -265,7 +322,7 @@ private:
         m_reply = m_engine.TakeBytes();
         if (status == 200)
             return true;
-        const QString description = describedText(m_reply, m_engine.BodyIsUtf8()).trimmed();
+        const QString description = describedText(m_reply, m_engine.BodyCharset()).trimmed();
         if (status >= 400 && status < 600 && !description.isEmpty())
             return fail(description);
         return fail(text(18).arg(status));
@@ -291,17 +348,38 @@ private:
         }
     }
 
+    // The proxy's failure: it was not reached, refused the tunnel or gave no valid answer.
+    // Nothing went to the bank.
+    QString proxyFailure(long code, const QString& proxy) const {
+        if (code == 12165)
+            return text(26).arg(proxy);
+        const int status = m_engine.ProxyStatus();
+        if (status == 407)
+            return text(30).arg(proxy);
+        if (status == 0)
+            return text(32).arg(proxy);
+        return text(28).arg(proxy).arg(status);
+    }
+
+    bool abortAsked() const { return m_aborted && m_aborted(); }
+
     // Sends one request and waits for its whole response; false (with the message) when none
     // came whole. The engine's reader is the judge: the bytes received must be exactly what
     // the response's length or chunks say, within its size limit.
     bool exchange(const QByteArray& method, const QUrl& url, const QByteArray* body) {
+        const ProxyChoice proxy = proxyFor(url.host());
+        if (!proxy.refusedScheme.isEmpty())
+            return fail(text(34).arg(proxy.variable, proxy.refusedScheme));
+        if (abortAsked())
+            return fail(text(40));
         m_engine.Protocol = FINet::icHTTPS;
         m_engine.RemoteHost = url.host();
         m_engine.RemotePort = url.port(-1);
         m_engine.URL = QString::fromLatin1(
             url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment));
-        m_engine.setProxy(proxyFor(url.host()));
+        m_engine.setProxy(proxy.proxy);
         qint16 end = 0;
+        bool aborted = false;
         QEventLoop loop;
         QObject scope; // ends the connection below with this call
         QObject::connect(&m_engine, &FINet::StateChanged, &scope, [&end, &loop](qint16 state) {
@@ -310,16 +388,39 @@ private:
                 loop.quit();
             }
         });
+        // The user's abort is asked between the reads, however long the server takes.
+        QTimer abortPoll;
+        abortPoll.setInterval(100);
+        QObject::connect(&abortPoll, &QTimer::timeout, &scope, [this, &aborted, &loop] {
+            if (abortAsked()) {
+                aborted = true;
+                m_engine.Cancel();
+                loop.quit();
+            }
+        });
+        const QNetworkProxy own = QNetworkProxy::applicationProxy();
+        const QString proxyName = proxy.address.isEmpty()
+                                      ? own.hostName() + u':' + QString::number(own.port())
+                                      : proxy.address;
         try {
             m_engine.Execute(QString::fromLatin1(method), body);
         } catch (const AppError& e) {
+            if (e.Number == 12165)
+                return fail(proxyFailure(e.Number, proxyName));
             return fail(text(4).arg(notReached(e.Number)));
         }
-        if (end == 0)
+        if (end == 0) {
+            if (m_aborted)
+                abortPoll.start();
             loop.exec();
+        }
+        if (aborted)
+            return fail(text(40));
         if (end == 12)
             return true;
         const long code = m_engine.ResponseCode();
+        if (code == 12165 || code == 12166)
+            return fail(proxyFailure(code, proxyName));
         // The server was not found, not reached or not trusted: the request never left.
         static constexpr long notSent[] = {12007, 12029, 12037, 12038, 12045, 12157};
         if (std::find(std::begin(notSent), std::end(notSent), code) != std::end(notSent))
@@ -332,10 +433,14 @@ private:
                 return fail(text(15));
             case HttpResponseReader::Refusal::Coding:
                 return fail(text(9).arg(QString::fromLatin1(m_engine.RefusedCoding())));
+            case HttpResponseReader::Refusal::Malformed:
+                return fail(text(38));
             default:
                 return fail(text(11));
             }
         }
+        if (code == 12002 && m_engine.TransferLimitReached())
+            return fail(text(42).arg(m_engine.TransferLimit));
         return fail(text(8));
     }
 
@@ -347,6 +452,7 @@ private:
     FINet m_engine;
     QByteArray m_reply;
     QString m_error;
+    std::function<bool()> m_aborted;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The XRB connector as the program meets it (created by ProgID, called by name), with the
 // stand-in XRBLink component talking to a loopback telebanking server scripted here.
 #include "ComRuntime.h"
+#include "ConnectProxyServer.h"
 #include "Currency.h"
 #include "DispatchTestSupport.h"
 #include "FifoWatchdog.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QQueue>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
@@ -768,6 +770,10 @@ TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlie
         "XRBLink: the bank's server answered compressed (gzip) although an uncompressed reply "
         "was asked for; the reply cannot be checked. Nothing was saved. If a file was being "
         "sent, check in your e-banking whether it arrived.");
+    const QString folded = QStringLiteral(
+        "XRBLink: the reply of the bank's server has a header line that is folded or broken, "
+        "which could be read in more than one way; it was refused. Nothing was saved. If a file "
+        "was being sent, check in your e-banking whether it arrived.");
     enum class Step { File, List, Balances, Upload };
     const struct {
         const char* name;
@@ -796,6 +802,20 @@ TEST_F(XRBSessionTest, AReplyWhoseBytesBelieItsFramingIsRefusedAndKeepsTheEarlie
          coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n"), compressed},
         {"upload answered in gzip after identity", Step::Upload,
          coded("Content-Encoding: identity\r\nContent-Encoding: gzip\r\n"), compressed},
+        // A folded line is neither dropped nor joined: the reply is refused.
+        {"gzip folded after identity", Step::File, coded("Content-Encoding: identity\r\n gzip\r\n"),
+         folded},
+        {"gzip folded after chunked", Step::File,
+         head("Transfer-Encoding: chunked\r\n , gzip\r\n") +
+             QByteArray::number(gzipped.size(), 16) + "\r\n" + gzipped + "\r\n0\r\n\r\n",
+         folded},
+        {"a folded length", Step::List,
+         head("Content-Length:\r\n\t" + QByteArray::number(list.size()) + "\r\n") + list, folded},
+        {"upload answered with a folded line", Step::Upload,
+         head("Content-Length: 5\r\nX-Note: a\r\n b\r\n") + "taken", folded},
+        {"an LF-only head", Step::File,
+         "HTTP/1.1 200 OK\nContent-Length: " + QByteArray::number(esr.size()) + "\n\n" + esr,
+         folded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -905,6 +925,10 @@ TEST_F(XRBSessionTest, AFailedOperationSaysWhatHappened) {
              described("Content-Type: text/plain; charset=iso-8859-1\r\n", "Vertrag gesperrt: Z\xfc"
                                                                            "rich.")),
          9, QStringLiteral("Vertrag gesperrt: Zürich.")},
+        {"an error described in ISO-8859-15", Step::Upload,
+         raw("/xrb/upload",
+             described("Content-Type: text/plain; charset=ISO-8859-15\r\n", "Geb\xfchr: 5 \xa4.")),
+         9, QStringLiteral("Gebühr: 5 €.")},
         {"an error described in UTF-8 without a charset", Step::Upload,
          raw("/xrb/upload", described("", "Vertrag gesperrt: Z\xc3\xbc"
                                           "rich.")),
@@ -984,6 +1008,10 @@ TEST_F(XRBSessionTest, TheProxyTheEnvironmentNamesForHttpsIsUsed) {
         {"HTTPS_PROXY", "HTTPS_PROXY", {}, true},
         {"no_proxy names the server", "https_proxy", "localhost,127.0.0.1", false},
         {"NO_PROXY names the server", "HTTPS_PROXY", ".example.org, 127.0.0.1", false},
+        // An address matches whole, never by its last digits.
+        {"no_proxy names the address's end", "https_proxy", ".0.0.1", true},
+        {"no_proxy names the address's last digits", "https_proxy", "0.0.1,27.0.0.1", true},
+        {"no_proxy names another address", "https_proxy", "127.0.0.10", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1010,6 +1038,204 @@ TEST_F(XRBSessionTest, TheProxyTheEnvironmentNamesForHttpsIsUsed) {
         // Every request of the session (login, list, file, logout) through its own tunnel.
         const QString tunnel = QStringLiteral("CONNECT ") + bank.hostName() + QStringLiteral(" 0");
         EXPECT_EQ(bank.takeRequests().count(tunnel), c.proxied ? 4 : 0);
+    }
+}
+
+TEST_F(XRBSessionTest, AProxyThatRefusesOrCannotBeReachedIsNamedAndNothingIsSent) {
+    // The proxy's answer to CONNECT is read like any reply: only a valid 2xx opens the tunnel.
+    // Any failure of the proxy says so, and that nothing went to the bank.
+    using Then = ConnectProxyServer::Then;
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const struct {
+        const char* name;
+        QByteArray answer;
+        Then then;
+        QByteArray credentials;       // the proxy's
+        QString userInfo;             // in https_proxy
+        QString message;              // %1 the proxy; empty: the upload goes through
+        const char* scheme = nullptr; // another proxy URL than the test proxy's
+    } cases[] = {
+        {"403",
+         "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n",
+         Then::Close,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank (status 403). "
+                        "Nothing was sent.")},
+        {"502",
+         "HTTP/1.1 502 Bad Gateway\r\n\r\n",
+         Then::Close,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank (status 502). "
+                        "Nothing was sent.")},
+        {"407, no password given",
+         {},
+         Then::Tunnel,
+         "anna:pw",
+         {},
+         QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank: it asks for a "
+                        "user name and password, or did not accept those in https_proxy (status "
+                        "407). Nothing was sent.")},
+        {"407, a wrong password",
+         {},
+         Then::Tunnel,
+         "anna:pw",
+         QStringLiteral("anna:wrong"),
+         QStringLiteral("XRBLink: the proxy %1 refused the connection to the bank: it asks for a "
+                        "user name and password, or did not accept those in https_proxy (status "
+                        "407). Nothing was sent.")},
+        {"the right password", "HTTP/1.1 200 Connection established\r\n\r\n", Then::Tunnel,
+         "anna:pw", QStringLiteral("anna:pw"), QString()},
+        {"no reason phrase", "HTTP/1.1 200\r\n\r\n", Then::Tunnel, {}, {}, QString()},
+        {"0200",
+         "HTTP/1.1 0200 OK\r\n\r\n",
+         Then::Tunnel,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy %1 gave an answer that cannot be read; no connection "
+                        "to the bank was made. Nothing was sent.")},
+        {"+200",
+         "HTTP/1.1 +200 OK\r\n\r\n",
+         Then::Tunnel,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy %1 gave an answer that cannot be read; no connection "
+                        "to the bank was made. Nothing was sent.")},
+        {"LF-only head",
+         "HTTP/1.1 200 OK\n\n",
+         Then::Tunnel,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy %1 gave an answer that cannot be read; no connection "
+                        "to the bank was made. Nothing was sent.")},
+        {"closed without an answer",
+         {},
+         Then::Close,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy %1 cannot be reached. Nothing was sent. Check the "
+                        "proxy that https_proxy names, and the network.")},
+        {"nobody listens",
+         {},
+         Then::Close,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy 127.0.0.1:%1 cannot be reached. Nothing was sent. "
+                        "Check the proxy that https_proxy names, and the network.")
+             .arg(closedPort),
+         "http://127.0.0.1:closed"},
+        {"socks5",
+         {},
+         Then::Tunnel,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy in https_proxy begins with socks5://, which is not "
+                        "supported; only an http:// proxy can be used. Nothing was sent."),
+         "socks5://127.0.0.1:%1"},
+        {"https",
+         {},
+         Then::Tunnel,
+         {},
+         {},
+         QStringLiteral("XRBLink: the proxy in https_proxy begins with https://, which is not "
+                        "supported; only an http:// proxy can be used. Nothing was sent."),
+         "https://127.0.0.1:%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectProxyServer proxy;
+        ASSERT_TRUE(proxy.start());
+        if (!c.answer.isEmpty() || c.then == Then::Close)
+            proxy.answer = c.answer;
+        proxy.then = c.then;
+        proxy.credentials = c.credentials;
+        QString address = c.scheme ? QString::fromLatin1(c.scheme) : proxy.url(c.userInfo);
+        address.replace(QStringLiteral("%1"), QString::number(proxy.serverPort()))
+            .replace(QStringLiteral("closed"), QString::number(closedPort));
+        ScopedEnvironment environment({{"https_proxy", address.toLatin1()}});
+        const qsizetype before = server.requests().size();
+        Operator op({kGood}); // a failed login brings the window again: then cancelled
+        ScopedMessageAnswers boxes;
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(transmit(), 1);
+            EXPECT_EQ(prompts(boxes), QStringList({transmitted()}));
+            EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "logout"}));
+            continue;
+        }
+        EXPECT_EQ(transmit(), 2);
+        EXPECT_EQ(prompts(boxes), QStringList({QString(c.message).replace(
+                                      QStringLiteral("%1"),
+                                      QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()))}));
+        EXPECT_EQ(server.requests().size(), before);
+    }
+}
+
+TEST_F(XRBSessionTest, ATricklingServerIsHeldNoLongerThanTheLimitOrTheUsersAbort) {
+    // The ESR file comes 64 bytes every 50 ms, whole only after 15 s: never silent. It ends
+    // after the limit per transfer, or as soon as the user presses the abort button.
+    const QString folder = home(QStringLiteral("esr")) + u'/';
+    QFile earlier(folder + QStringLiteral("c.v11"));
+    ASSERT_NO_FATAL_FAILURE(writeEarlier(earlier));
+    ScriptedReply slow =
+        ok(QByteArray("0020000000000000000000000000\r\n").repeated(700).left(64 * 300));
+    slow.trickleMs = 50;
+    IniFile link(home(QStringLiteral("XRBLink.ini")));
+    const struct {
+        const char* name;
+        const char* limit;
+        bool abort;
+        QString message;
+    } cases[] = {
+        {"a limit of one second", "1", false,
+         QStringLiteral("XRBLink: the reply of the bank's server took longer than 1 seconds in all "
+                        "and was abandoned ([Server] TransferTimeout in XRBLink.ini). Nothing was "
+                        "saved. If a file was being sent, check in your e-banking whether it "
+                        "arrived.")},
+        {"the abort button", "900", true,
+         QStringLiteral("XRBLink: the operation was cancelled. Nothing was saved. If a file was "
+                        "being sent, check in your e-banking whether it arrived before you send "
+                        "it again.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(link.writeString(QStringLiteral("Server"), QStringLiteral("TransferTimeout"),
+                                     QString::fromLatin1(c.limit)));
+        scripts.clear();
+        scripts["/xrb/esrfiles"].enqueue(ok("c.v11\t\tCH93-0076-2011-6238-5295-7\r\n"));
+        scripts["/xrb/esrfile"].enqueue(slow);
+        const qsizetype before = server.requests().size();
+        // Presses the progress window's abort button once the file was asked for.
+        QTimer user;
+        user.setInterval(5);
+        bool pressed = false;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!c.abort || pressed || paths().mid(before).count(QStringLiteral("esrfile")) == 0)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("FProgress") && w->isVisible()) {
+                    w->findChild<QPushButton*>()->click();
+                    pressed = true;
+                }
+        });
+        user.start();
+        Operator op({kGood}, folder);
+        ScopedMessageAnswers boxes;
+        QString files;
+        EXPECT_EQ(esrDownload(files), 0);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_TRUE(op.successList.isEmpty());
+        EXPECT_EQ(prompts(boxes), QStringList({c.message}));
+        EXPECT_EQ(pressed, c.abort);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier\r\n"));
+        earlier.close();
+        // The session was still closed, and the login window did not come again.
+        EXPECT_EQ(paths().mid(before), QStringList({"login", "esrfiles", "esrfile", "logout"}));
+        EXPECT_EQ(op.dialogs, 1);
     }
 }
 
@@ -1107,7 +1333,7 @@ TEST_F(XRBSessionTest, AServerThatCompressesWhenAskedIsAskedForThePlainBody) {
     EXPECT_EQ(paths().mid(3), QStringList({"login"}));
 }
 
-TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo) {
+TEST_F(XRBSessionTest, AnUploadRedirectedWith307Or308OnTheSameServerIsDeliveredAndReportedSo) {
     server.route("POST", "/xrb/upload2", ok("taken"));
     QFile file(payFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -1129,13 +1355,6 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
         {"308, HTTP/2 offered", "308", QStringLiteral("/xrb/upload2"), On::Http2Offered},
         {"307, connections kept", "307", QStringLiteral("/xrb/upload2"), On::KeptConnections},
         {"308, connections kept", "308", QStringLiteral("/xrb/upload2"), On::KeptConnections},
-        // These two may turn a request into a GET; an upload sent on without its file would
-        // be no delivery.
-        {"301, absolute", "HTTP/1.1 301 Moved Permanently",
-         server.baseUrl() + QStringLiteral("/xrb/upload2"), On::ThisServer},
-        {"302, relative", "HTTP/1.1 302 Found", QStringLiteral("/xrb/upload2"), On::ThisServer},
-        {"301, connections kept", "301", QStringLiteral("/xrb/upload2"), On::KeptConnections},
-        {"302, HTTP/2 offered", "302", QStringLiteral("/xrb/upload2"), On::Http2Offered},
     };
     // Several times each: the result must not depend on how the connections happen to end.
     for (const auto& c : cases) {
@@ -1181,6 +1400,41 @@ TEST_F(XRBSessionTest, AnUploadRedirectedOnTheSameServerIsDeliveredAndReportedSo
             EXPECT_EQ(seen[2].body, payments);
             EXPECT_EQ(seen[3].path, QByteArray("/xrb/logout"));
         }
+    }
+}
+
+TEST_F(XRBSessionTest, AnUploadAnswered301Or302IsNeitherSentAgainNorTakenAsDelivered) {
+    // The server may have taken the file and point at a page (the common answer after a form);
+    // sending it again could pay twice, calling it delivered could hide a loss: the user is
+    // told to look before sending it again.
+    server.route("POST", "/xrb/upload2", ok("taken"));
+    const struct {
+        const char* name;
+        QByteArray statusLine;
+        QString location;
+    } cases[] = {
+        {"301, absolute", "HTTP/1.1 301 Moved Permanently",
+         server.baseUrl() + QStringLiteral("/xrb/upload2")},
+        {"302, relative", "HTTP/1.1 302 Found", QStringLiteral("/xrb/upload2")},
+        {"302 without a reason phrase", "HTTP/1.1 302", QStringLiteral("/xrb/upload2?x=1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedReply moved = ScriptedReply::text("moved", c.statusLine);
+        moved.headers.append(qMakePair(QByteArray("Location"), c.location.toLatin1()));
+        scripts["/xrb/upload"].enqueue(moved);
+        const qsizetype before = server.requests().size();
+        Operator op({kGood});
+        ScopedMessageAnswers boxes;
+        EXPECT_NE(transmit(), 1);
+        EXPECT_EQ(prompts(boxes),
+                  QStringList({QStringLiteral(
+                                   "XRBLink: the bank's server answered the upload with a "
+                                   "redirect (status %1) instead of confirming it. The payment "
+                                   "file may have arrived: check in your e-banking whether it did "
+                                   "before you send it again.")
+                                   .arg(c.statusLine.mid(9, 3).constData())}));
+        EXPECT_EQ(paths().mid(before), QStringList({"login", "upload", "logout"}));
     }
 }
 
