@@ -245,8 +245,8 @@ void ctlAUS::InitControl() {
     if (!m_isPTM)
         FindDebitAccount();
     if (m_payMode == 0) {
-        if (!m_isPTM && m_debitFound)
-            cbosCurrency->setEditText(debitCurrency());
+        if (!m_isPTM)
+            defaultCurrency();
         cbosCurrencyRecipient->setEditText(cbosCurrency->currentText());
         cbosCurrencyRecipient->setEnabled(true);
     }
@@ -495,15 +495,19 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         if (chkSWIFT->isChecked())
             ShowSWIFTCode(false);
         if (!viewMode()) {
-            if (!m_isPTM)
+            if (!m_isPTM) {
+                FindDebitAccount();
                 defaultCurrency();
+            }
             cbosCurrencyRecipient->setEnabled(true);
         }
         serviceChosen(GetServiceCode());
         setHostHelpContext(HelpPostal);
     } else {
-        if (!viewMode() && !m_isPTM)
+        if (!viewMode() && !m_isPTM) {
+            FindDebitAccount();
             defaultCurrency();
+        }
         CreateCRYRecordset(m_cry, QString(), QStringLiteral("CRY_Description"), false);
         fraBank->setVisible(true);
         txtCRE_AccountNr->setVisible(true);
@@ -521,7 +525,6 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
 }
 
 void ctlAUS::defaultCurrency() {
-    FindDebitAccount();
     // The chosen account's currency is only a default: a stored payment's currency, or one the
     // user chose, stays when the account is chosen or the dialog refreshes the slip.
     if (m_debitFound && !m_currencyChosen)

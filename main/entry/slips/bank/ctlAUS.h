@@ -59,7 +59,7 @@ private:
     void ShowSWIFTCode(bool ticked);
     bool SelectCountry();
     void FindDebitAccount();
-    // The debit account's currency into the currency box, unless a currency was chosen.
+    // The debit account found last into the currency box, unless a currency was chosen.
     void defaultCurrency();
     QString debitCurrency() const;
     QChar GetServiceCode() const;
