@@ -76,8 +76,8 @@ demoentry::Fill foreignBank(bool swift) {
     };
 }
 
-// Foreign slip from the postal account: to a postal account abroad, or paid out in cash to
-// the same beneficiary (found by name and address).
+// Foreign slip from the postal account: to a postal account or a bank account abroad, or paid
+// out in cash to the same beneficiary (found by name and address).
 demoentry::Fill foreignPostal(QChar service) {
     return [=](FPayFrame&, QWidget* s) {
         auto* aus = qobject_cast<ctlAUS*>(s);
@@ -87,8 +87,14 @@ demoentry::Fill foreignPostal(QChar service) {
         aus->ChooseCurrency(QStringLiteral("EUR"));
         type(s, "txtPAY_Amount", QStringLiteral("200"));
         foreignCreditor(s);
-        if (service == u'P')
+        if (service == u'P') {
             type(s, "txtCRE_AccountNr", QStringLiteral("AT-4711"));
+        } else if (service == u'B') {
+            type(s, "txtCRE_AccountNr", ForeignIban);
+            type(s, "txtBNK_ClearingNr", QStringLiteral("12000"));
+            type(s, "txtBNK_Name", QStringLiteral("UniCredit Bank Austria"));
+            type(s, "txtBNK_Location", QStringLiteral("Wien"));
+        }
     };
 }
 
@@ -125,6 +131,9 @@ QList<SharedPair> pairs() {
         {"ForeignBySwiftThenByAddress",
          {"AUS", BankAccount, foreignBank(true)},
          {"AUS", BankAccount, foreignBank(false)}},
+        {"ForeignPostalBankThenBankBySwift",
+         {"AUS", PostAccount, foreignPostal(u'B')},
+         {"AUS", BankAccount, foreignBank(true)}},
         {"ForeignPostalAccountThenCash",
          {"AUS", PostAccount, foreignPostal(u'P')},
          {"AUS", PostAccount, foreignPostal(u'C')}},
