@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "SharedCreditors.h"
 #include "SlipValidationError.h"
 #include "clsDatabase.h"
 #include "modBankSlips.h"
@@ -244,8 +245,8 @@ void ctlAUS::InitControl() {
     if (!m_isPTM)
         FindDebitAccount();
     if (m_payMode == 0) {
-        if (!m_isPTM && m_debitFound)
-            cbosCurrency->setEditText(debitCurrency());
+        if (!m_isPTM)
+            defaultCurrency();
         cbosCurrencyRecipient->setEditText(cbosCurrency->currentText());
         cbosCurrencyRecipient->setEnabled(true);
     }
@@ -463,6 +464,8 @@ void ctlAUS::ChooseCurrency(const QString& currencyCode) {
     } else {
         if (cbosCurrency->currentText() != code)
             cbosCurrency->setEditText(code);
+        if (m_initialised)
+            m_currencyChosen = true;
         if (m_isPTM || code.compare(debitCurrency(), Qt::CaseInsensitive) == 0) {
             cbosCurrencyRecipient->setEnabled(true);
         } else {
@@ -494,19 +497,16 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         if (!viewMode()) {
             if (!m_isPTM) {
                 FindDebitAccount();
-                if (m_debitFound)
-                    cbosCurrency->setEditText(debitCurrency());
+                defaultCurrency();
             }
             cbosCurrencyRecipient->setEnabled(true);
         }
         serviceChosen(GetServiceCode());
         setHostHelpContext(HelpPostal);
     } else {
-        // The chosen account's currency is the default, as for a postal account.
         if (!viewMode() && !m_isPTM) {
             FindDebitAccount();
-            if (m_debitFound)
-                cbosCurrency->setEditText(debitCurrency());
+            defaultCurrency();
         }
         CreateCRYRecordset(m_cry, QString(), QStringLiteral("CRY_Description"), false);
         fraBank->setVisible(true);
@@ -524,6 +524,13 @@ void ctlAUS::RefreshControl(bool& vblnDebPost) {
         w->setVisible(!vblnDebPost);
 }
 
+void ctlAUS::defaultCurrency() {
+    // The chosen account's currency is only a default: a stored payment's currency, or one the
+    // user chose, stays when the account is chosen or the dialog refreshes the slip.
+    if (m_debitFound && !m_currencyChosen)
+        cbosCurrency->setEditText(debitCurrency());
+}
+
 void ctlAUS::Clear() {
     for (QLineEdit* b : {txtCRE_AccountNr, txtCRE_Name, txtCRE_Address1, txtCRE_Address2,
                          txtCRE_Location, txtBNK_Name, txtBNK_Address1, txtBNK_Address2,
@@ -536,6 +543,7 @@ void ctlAUS::Clear() {
         txtPAY_Instruction[i]->clear();
     }
     txtPAY_Amount->setText(zeroAmount());
+    m_currencyChosen = false;
     // A new entry names the bank by clearing number again.
     if (m_subType == 144) {
         m_subType = 141;
@@ -698,13 +706,14 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
         QString city;
         modCheck::SplitZipCity(txtCRE_Location->text(), zip, city);
         JetRecordset& creditors = *m_creditors;
-        creditors.FindFirst(modBankSlips::ForeignCreditorCriterion(
+        const QString key = modBankSlips::ForeignCreditorCriterion(
             m_subType, accountNr(txtCRE_AccountNr), txtCRE_Name->text(), txtCRE_Address1->text(),
-            txtCRE_Address2->text(), zip, city));
-        const bool found = !creditors.NoMatch();
-        const QByteArray mark = found ? creditors.Bookmark() : QByteArray();
+            txtCRE_Address2->text(), zip, city);
+        const long ownId = SharedCreditors::OwnId(rrecPayment);
         long bankId = 0;
-        if (found) {
+        // A beneficiary's own bank takes the slip's data only while no other payment goes to
+        // that beneficiary row.
+        if (SharedCreditors::FindUnshared(creditors, key, ownId, m_isPTM)) {
             const Variant id = creditors.Value(QStringLiteral("CRE_BankID"));
             bankId = id.isNull() || id.isEmpty() ? 0 : long(id.toLong());
         }
@@ -729,14 +738,12 @@ bool ctlAUS::saveRow(JetRecordset& rrecPayment) {
         } else {
             bankId = 0;
         }
-        if (found) {
-            creditors.SetBookmark(mark);
-            creditors.Edit();
-        } else {
-            creditors.AddNew();
-        }
         const QString account = accountNr(txtCRE_AccountNr);
         const bool bankKind = modBankSlips::IsForeignBankKind(m_subType);
+        SharedCreditors::OpenForSave(creditors, key,
+                                     {m_subType == 143 ? account : QString(),
+                                      bankKind ? account : QString(), bankId >= 1 ? bankId : 0},
+                                     ownId, m_isPTM);
         creditors.SetValue(QStringLiteral("CRE_BankAccountNr"),
                            Variant(bankKind ? account : QString()));
         creditors.SetValue(QStringLiteral("CRE_PostAccountNr"),
@@ -787,6 +794,7 @@ void ctlAUS::loadRow(JetRecordset& rdsPAY) {
     Clear();
     const QString code = FieldText(rdsPAY, QStringLiteral("PAY_CurrencyCode"));
     cbosCurrency->setEditText(code);
+    m_currencyChosen = !code.isEmpty();
     if (rdsPAY.Value(QStringLiteral("PAY_AmountInCHF")).toBool())
         txtPAY_Amount->setText(
             modCheck::FormatAmount(rdsPAY.Value(QStringLiteral("PAY_AmountCHF"))));

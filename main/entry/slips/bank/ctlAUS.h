@@ -59,6 +59,8 @@ private:
     void ShowSWIFTCode(bool ticked);
     bool SelectCountry();
     void FindDebitAccount();
+    // The debit account found last into the currency box, unless a currency was chosen.
+    void defaultCurrency();
     QString debitCurrency() const;
     QChar GetServiceCode() const;
     QString GetServiceCaption() const;
@@ -76,6 +78,8 @@ private:
     int m_subType = 143;
     QString m_countryCode;
     bool m_debitFound = false;
+    // The currency box holds a stored payment's currency or the user's choice.
+    bool m_currencyChosen = false;
     bool m_initialised = false;
     std::shared_ptr<JetRecordset> m_payments;
     std::shared_ptr<JetRecordset> m_banks;

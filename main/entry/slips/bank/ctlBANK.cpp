@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
+#include "SharedCreditors.h"
 #include "SlipValidationError.h"
 #include "frmBankList.h"
 #include "modBankSlips.h"
@@ -416,7 +417,6 @@ bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
         creditors.FindFirst(modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account) +
                             QStringLiteral(" AND CRE_Foreign = False"));
         const bool creditorFound = !creditors.NoMatch();
-        const QByteArray creditorMark = creditorFound ? creditors.Bookmark() : QByteArray();
         long oldBankId = 0;
         if (creditorFound) {
             const Variant id = creditors.Value(QStringLiteral("CRE_BankID"));
@@ -456,12 +456,12 @@ bool ctlBANK::saveRow(JetRecordset& rrecPayment) {
         banks.SetBookmark(banks.LastModified());
         const int64_t bankId = banks.Value(QStringLiteral("BNK_Id")).toLong();
 
-        if (creditorFound) {
-            creditors.SetBookmark(creditorMark);
-            creditors.Edit();
-        } else {
-            creditors.AddNew();
-        }
+        // A row that earlier payments use keeps their bank: this one may get its own row.
+        SharedCreditors::OpenForSave(
+            creditors,
+            modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account) +
+                QStringLiteral(" AND CRE_Foreign = False"),
+            {QString(), account, long(bankId)}, SharedCreditors::OwnId(rrecPayment), m_isPTM);
         zip = 0;
         city.clear();
         modCheck::SplitZipCity(txtCRE_Location->text(), zip, city);

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "JetRecordset.h"
 #include "MLocale.h"
+#include "SharedCreditors.h"
 #include "Variant.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
@@ -99,20 +100,20 @@ void writeRedCreditor(Recordset& creditors, const RedSlipValues& v, bool bankAcc
 
 } // namespace
 
-long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset& rrsBanks) {
+long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset& rrsBanks,
+                     long vlngOwnId, bool vblnOwnIsTemplate) {
     const bool bankAccount = !v.bankAccountNr.trimmed().isEmpty();
     const QString noForeign = QStringLiteral(" AND CRE_Foreign = False");
-    rrsCreditors->FindFirst(
+    const QString key =
         bankAccount
             ? modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), v.bankAccountNr.trimmed()) +
                   noForeign
-            : modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), v.postAccountNr) +
-                  noForeign);
+            : modCheck::SqlEquals(QStringLiteral("CRE_PostAccountNr"), v.postAccountNr) + noForeign;
+    rrsCreditors->FindFirst(key);
     const bool creditorFound = !rrsCreditors->NoMatch();
     long oldBankId = 0;
     if (creditorFound && bankAccount)
         oldBankId = long(rrsCreditors->Value(QStringLiteral("CRE_BankId")).toLong());
-    const QByteArray creditorRow = creditorFound ? rrsCreditors->Bookmark() : QByteArray();
 
     long bankId = 0;
     if (bankAccount) {
@@ -135,12 +136,12 @@ long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset&
         bankId = writtenId(rrsBanks, "BNK_Id");
     }
 
-    if (creditorFound) {
-        rrsCreditors->SetBookmark(creditorRow);
-        rrsCreditors->Edit();
-    } else {
-        rrsCreditors->AddNew();
-    }
+    // A row that earlier payments use keeps their account: this one may get its own row.
+    SharedCreditors::OpenForSave(
+        *rrsCreditors, key,
+        bankAccount ? SharedCreditors::Account{QString(), v.bankAccountNr.trimmed(), bankId}
+                    : SharedCreditors::Account{v.postAccountNr.trimmed(), QString(), 0},
+        vlngOwnId, vblnOwnIsTemplate);
     writeRedCreditor(rrsCreditors, v, bankAccount);
     rrsCreditors->SetValue(QStringLiteral("CRE_BankId"),
                            bankAccount ? Variant(int64_t(bankId)) : Variant(Variant::Null));

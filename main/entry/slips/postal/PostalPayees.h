@@ -45,8 +45,11 @@ int16_t RedSubType(const RedSlipValues& v);
 // Finds or adds the creditor (and with a bank account its bank) and returns CRE_Id. Banks are
 // searched in vrsBanks, which must hold every domestic bank. A found bank keeps its other
 // identifier (a bank found by clearing number keeps its postal account and the reverse):
-// Banks is shared by every client. A found creditor is rewritten with the slip's values.
-long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset& rrsBanks);
+// Banks is shared by every client. A found creditor is rewritten with the slip's values unless
+// that would give other payments or templates another account (SharedCreditors); vlngOwnId
+// and vblnOwnIsTemplate name the row being saved (0 for a new one).
+long SaveRedCreditor(const RedSlipValues& v, Recordset& rrsCreditors, Recordset& rrsBanks,
+                     long vlngOwnId, bool vblnOwnIsTemplate);
 
 // ---- Blue slip ----
 

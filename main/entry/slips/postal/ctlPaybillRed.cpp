@@ -6,6 +6,7 @@
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
 #include "PostalPayees.h"
+#include "SharedCreditors.h"
 #include "SlipKit.h"
 #include "Variant.h"
 #include "frmBankList.h"
@@ -572,7 +573,8 @@ bool ctlPaybillRed::SavePayment(Recordset& rrecPayment) {
             PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
         if (!amount)
             throw AppError(13);
-        const long creditorId = PostalPayees::SaveRedCreditor(v, mdsCreditors, mdsAllBanks);
+        const long creditorId = PostalPayees::SaveRedCreditor(
+            v, mdsCreditors, mdsAllBanks, SharedCreditors::OwnId(*rrecPayment), mblnIsPTM);
         const Recordset& rs = rrecPayment;
         rs->SetValue(QStringLiteral("PAY_Type"), Variant::integer(6));
         rs->SetValue(QStringLiteral("PAY_subType"), Variant::integer(PostalPayees::RedSubType(v)));

@@ -63,7 +63,7 @@ TEST(RedSlipRowsTest, VariantsWriteTheirCreditorAndBankRows) {
     v11.bnkLocation = QStringLiteral("8000 Zürich");
     EXPECT_EQ(RedSubType(v11), 211);
     const long banksBefore = s.count(QStringLiteral("SELECT COUNT(*) FROM Banks"));
-    const long id11 = SaveRedCreditor(v11, r.creditors, r.banks);
+    const long id11 = SaveRedCreditor(v11, r.creditors, r.banks, 0, false);
     EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_Name & '|' & CRE_PostAccountNr & '|' & "
                                      "CRE_BankAccountNr & '|' & CRE_ZIP & '|' & CRE_ClientId "
                                      "FROM Creditors WHERE CRE_Id = %1")
@@ -84,7 +84,7 @@ TEST(RedSlipRowsTest, VariantsWriteTheirCreditorAndBankRows) {
     v12.creName = QStringLiteral("Eva Neu");
     v12.creLocation = QStringLiteral("6300 Zug");
     EXPECT_EQ(RedSubType(v12), 212);
-    const long id12 = SaveRedCreditor(v12, r.creditors, r.banks);
+    const long id12 = SaveRedCreditor(v12, r.creditors, r.banks, 0, false);
     EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr & '|' & IIf(IsNull(BNK_PostAccountNr),"
                                      "'null','set') & '|' & BNK_Invalid & '|' & BNK_ZIP FROM "
                                      "Banks INNER JOIN Creditors ON CRE_BankId = BNK_Id WHERE "
@@ -101,7 +101,7 @@ TEST(RedSlipRowsTest, VariantsWriteTheirCreditorAndBankRows) {
     v13.creName = QStringLiteral("Otto Drei");
     v13.creLocation = QStringLiteral("Bern");
     EXPECT_EQ(RedSubType(v13), 213);
-    const long id13 = SaveRedCreditor(v13, r.creditors, r.banks);
+    const long id13 = SaveRedCreditor(v13, r.creditors, r.banks, 0, false);
     EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_BankId & '|' & CRE_PostAccountNr FROM Creditors "
                                      "WHERE CRE_Id = %1")
                           .arg(id13)),
@@ -119,7 +119,7 @@ TEST(RedSlipRowsTest, FoundBankKeepsItsOtherIdentifierForEveryClient) {
     byPost.bnkLocation = QStringLiteral("8000 Zürich");
     byPost.creName = QStringLiteral("A");
     byPost.creLocation = QStringLiteral("Zug");
-    SaveRedCreditor(byPost, r.creditors, r.banks);
+    SaveRedCreditor(byPost, r.creditors, r.banks, 0, false);
     EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr & '|' & "
                                      "BNK_Name FROM Banks WHERE BNK_Id = 1")),
               QStringLiteral("700|80-151-4|Kantonalbank Zürich"));
@@ -128,7 +128,7 @@ TEST(RedSlipRowsTest, FoundBankKeepsItsOtherIdentifierForEveryClient) {
     byClearing.postAccountNr.clear();
     byClearing.clearingNr = QStringLiteral("700");
     byClearing.bankAccountNr = QStringLiteral("K-2");
-    SaveRedCreditor(byClearing, r.creditors, r.banks);
+    SaveRedCreditor(byClearing, r.creditors, r.banks, 0, false);
     EXPECT_EQ(s.value(QStringLiteral("SELECT BNK_ClearingNr & '|' & BNK_PostAccountNr FROM Banks "
                                      "WHERE BNK_Id = 1")),
               QStringLiteral("700|80-151-4"));
@@ -153,7 +153,7 @@ TEST(RedSlipRowsTest, InvalidFlagKeptOnlyForAKnownCreditorWithABank) {
         v.bnkLocation = QStringLiteral("3011 Bern");
         v.creName = QStringLiteral("Alte Kundin");
         v.creLocation = QStringLiteral("3011 Bern");
-        SaveRedCreditor(v, r.creditors, r.banks);
+        SaveRedCreditor(v, r.creditors, r.banks, 0, false);
         EXPECT_EQ(s.value(QStringLiteral("SELECT Abs(BNK_Invalid) FROM Banks WHERE BNK_Id = 3")),
                   QString::fromLatin1(c.expectedInvalid))
             << c.bankAccount;
@@ -167,17 +167,17 @@ TEST(RedSlipRowsTest, CreditorFoundByAccountAloneAndOnlyAmongTheClientsRows) {
     v.postAccountNr = QStringLiteral("60-98765-1");
     v.bnkName = QStringLiteral("EW Zug");
     v.bnkLocation = QStringLiteral("6300 Zug");
-    EXPECT_EQ(SaveRedCreditor(v, r.creditors, r.banks), 1);
+    EXPECT_EQ(SaveRedCreditor(v, r.creditors, r.banks, 0, false), 1);
     EXPECT_EQ(s.value(QStringLiteral("SELECT CRE_Name FROM Creditors WHERE CRE_Id = 1")),
               QStringLiteral("EW Zug"));
     // The same name with another account is another creditor.
     v.postAccountNr = QStringLiteral("25-7000-6");
-    EXPECT_GT(SaveRedCreditor(v, r.creditors, r.banks), 6);
+    EXPECT_GT(SaveRedCreditor(v, r.creditors, r.banks, 0, false), 6);
     // Client 2 does not see client 1's creditor of the same account.
     modGlobal::SetCurrentClient(2, QStringLiteral("Fremd GmbH"));
     Recordsets other;
     v.postAccountNr = QStringLiteral("60-98765-1");
-    const long id = SaveRedCreditor(v, other.creditors, other.banks);
+    const long id = SaveRedCreditor(v, other.creditors, other.banks, 0, false);
     EXPECT_NE(id, 1);
     EXPECT_EQ(
         s.value(QStringLiteral("SELECT CRE_ClientId FROM Creditors WHERE CRE_Id = %1").arg(id)),
