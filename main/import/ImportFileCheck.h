@@ -74,6 +74,7 @@ public:
     static constexpr int16_t FieldPersonalDelivery = 61;
     static constexpr int16_t FieldReference = 135;
     static constexpr int16_t FieldParticipant = 163;
+    static constexpr int16_t FieldDebitAccount = 197;
 
     struct Fault {
         int16_t message = 0;

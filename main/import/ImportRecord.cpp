@@ -1040,6 +1040,12 @@ ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
         return unreadable(ImportFileCheck::FieldCountry, shown(raw(sad(77, 79), 3)));
     if (IsSADForeign() && !AllDigits(raw(sad(75, 77), 2)))
         return unreadable(ImportFileCheck::FieldCurrency, shown(raw(sad(75, 77), 2)));
+    // The debit postal account of the postal layouts: nine digits.
+    if (m_layout != LayoutDTA) {
+        const QByteArrayView debit = raw(sad(16, 18), 9);
+        if (!isBlank(debit) && !AllDigits(debit))
+            return unreadable(ImportFileCheck::FieldDebitAccount, shown(debit));
+    }
     const int16_t type = GetTransactionType();
     // Flags are "0" or "1", or blank where a writer leaves them out (the program does for a
     // payment not delivered personally): anything else is read as neither.

@@ -5,8 +5,8 @@
 namespace FileText {
 
 qsizetype FindControlByte(QByteArrayView vbytText) {
-    // Records almost never hold one: blocks are tested whole for any byte below the blank, DEL
-    // or 0x80-0x9F (a loop the compiler vectorises), and the byte is looked for only in a block
+    // Records almost never hold one: blocks are tested whole for any byte below the blank, DEL,
+    // 0x80-0x9F or 0xAD (a loop the compiler vectorises), and the byte is looked for only in a block
     // that has such a byte.
     const auto* data = reinterpret_cast<const uint8_t*>(vbytText.data());
     const qsizetype size = vbytText.size();
@@ -16,7 +16,8 @@ qsizetype FindControlByte(QByteArrayView vbytText) {
         unsigned suspect = 0;
         for (qsizetype k = 0; k < Block; ++k) {
             const uint8_t c = data[from + k];
-            suspect |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned((c & 0xE0) == 0x80);
+            suspect |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned((c & 0xE0) == 0x80) |
+                       unsigned(c == 0xAD);
         }
         if (suspect)
             for (qsizetype k = from; k < from + Block; ++k)

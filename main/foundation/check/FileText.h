@@ -13,10 +13,11 @@
 
 namespace FileText {
 
-// C0 controls, DEL, and 0x81, 0x8D, 0x8F, 0x90, 0x9D.
+// C0 controls, DEL, 0x81, 0x8D, 0x8F, 0x90, 0x9D, and the soft hyphen 0xAD: a format
+// character no one sees, which would make two equal names differ.
 constexpr bool IsControlByte(uint8_t vbytCode) {
     return vbytCode < 0x20 || vbytCode == 0x7F || vbytCode == 0x81 || vbytCode == 0x8D ||
-           vbytCode == 0x8F || vbytCode == 0x90 || vbytCode == 0x9D;
+           vbytCode == 0x8F || vbytCode == 0x90 || vbytCode == 0x9D || vbytCode == 0xAD;
 }
 
 // The position (from 0) of the first control byte, -1 when there is none.

@@ -436,6 +436,9 @@ TEST_F(DamagedFilesTest, DTA) {
          {"0x8D in a name", closedDTA(p1 + withByte(p2, 301, '\x8d') + p3),
           QStringLiteral("Record 2 of the file holds a control character (code 141) at "
                          "position 301.")},
+         {"soft hyphen in a name", closedDTA(p1 + withByte(p2, 300, '\xad') + p3),
+          QStringLiteral("Record 2 of the file holds a control character (code 173) at "
+                         "position 300.")},
          {"0x8F in a communication", closedDTA(p1 + p2 + withByte(p3, 390, '\x8f')),
           QStringLiteral("Record 3 of the file holds a control character (code 143) at "
                          "position 390.")},
@@ -544,9 +547,10 @@ TEST_F(DamagedFilesTest, EZAG) {
             QStringLiteral("Record 3 of the file has the sequence number \"000003\"; 000002")},
            {"extra byte inside a record", header + extraByte + p2 + ezagTotalFor(header + p1 + p2),
             QStringLiteral("Record 3 of the file does not begin where a record must begin")},
+           // The bytes after the gap move into the beneficiary's ZIP.
            {"missing byte inside a record",
             header + p1 + missingByte + ezagTotalFor(header + p1 + p2),
-            QStringLiteral("The file ends in the middle of record 4")},
+            QStringLiteral("Record 3 of the file: the field \"ZIP\" cannot be read.")},
            {"line end out of place", shiftedLine,
             QStringLiteral("Record 4 of the file does not begin where a record must begin")},
            {"cut at a record boundary", header + p1,
@@ -905,13 +909,15 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
           {{"DTA: clearing number 70A", dta({{9, "70A         "}}),
             unreadable(2, "Clearing number")},
            {"DTA: salary flag X", dta({{52, "X"}}), unreadable(2, "Salary payment")},
-           {"DTA: salary flag 2", dta({{52, "2"}}), unreadable(2, "Salary payment")},
            {"DTA: IBAN with a sign for its check digits", dta({{259, "/C/CH+300762011623852957"}}),
-            unreadable(2, "Account")},
-           {"DTA: IBAN with a sign, in groups", dta({{259, "/C/CH+3 0076 2011 6238 5295 7"}}),
             unreadable(2, "Account")},
            {"DTA: a bank by BIC given by digits", foreignBIC("00230"), bicRefused(2, "00230")},
            {"DTA: a BIC in lower case", foreignBIC("deutdeff"), bicRefused(2, "deutdeff")}});
+    // The same fields otherwise damaged, told alike.
+    check(closedDTA(p1 + payment827(2)),
+          {{"DTA: salary flag 2", dta({{52, "2"}}), unreadable(2, "Salary payment")},
+           {"DTA: IBAN with a sign, in groups", dta({{259, "/C/CH+3 0076 2011 6238 5295 7"}}),
+            unreadable(2, "Account")}});
 
     const QByteArray e1 = paymentRecord(1);
     const auto ezag = [&e1](const QByteArray& second) { return closedGroup({e1, second}); };
@@ -922,12 +928,17 @@ TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
         return withFields(bankPayment(2, "27", account),
                           {{73, identification.leftJustified(15, ' ')}});
     };
-    check(closedGroup({e1, paymentRecord(2), bank27("  000700", "CH9300762011623852957")}),
+    check(closedGroup({e1, paymentRecord(2)}),
+          {{"EZAG: ZIP of the beneficiary 81A3", ezag(order({{368, "81A3"}})),
+            unreadable(3, "ZIP")}});
+    check(closedGroup({e1, paymentRecord(2)}),
+          {{"EZAG: ZIP with a blank among its digits", ezag(order({{228, "81 3"}})),
+            unreadable(3, "ZIP")}});
+    check(closedGroup({e1, paymentRecord(2)}),
           {{"EZAG: ZIP 81A3", ezag(order({{228, "81A3"}})), unreadable(3, "ZIP")},
-           {"EZAG: ZIP of the beneficiary 81A3", ezag(order({{368, "81A3"}})),
-            unreadable(3, "ZIP")},
-           {"EZAG: ZIP with a blank among its digits", ezag(order({{228, "81 3"}})),
-            unreadable(3, "ZIP")},
+           {"EZAG: debit account with a letter",
+            withFields(closedGroup({e1, paymentRecord(2)}), {{16, "80012A456"}}),
+            unreadable(1, "Debit account")},
            {"EZAG: salary flag 2", ezag(order({{46, "2"}})), unreadable(3, "Salary payment")},
            {"EZAG: personal delivery X", ezag(order({{122, "X"}})),
             unreadable(3, "Personal delivery")},

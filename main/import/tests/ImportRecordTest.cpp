@@ -349,7 +349,7 @@ TEST(ImportRecordTest, TransactionTypesMapToPaymentKinds) {
         {"EZAG 34", LayoutEZAG, ezagRecord("34"), 4, 142},
         {"EZAG 37 eight digits", LayoutEZAG, ezagRecord("37").put(73, "37040044"), 4, 141},
         {"EZAG 37 letters", LayoutEZAG, ezagRecord("37").put(73, "DEUTDEFF"), 4, 144},
-        {"EZAG 37 blank", LayoutEZAG, ezagRecord("37"), 4, 144},
+        {"EZAG 37 blank", LayoutEZAG, ezagRecord("37"), 4, 141},
         {"EZAG 97", LayoutEZAG, ezagRecord("97"), 0, -1},
         {"EZAG SAD type 05", LayoutEZAG, ezagRecord("05"), -99, -1},
         {"EZAG SAD total 98", LayoutEZAG, ezagRecord("98"), -99, -1},

@@ -9,12 +9,14 @@
 
 namespace {
 
-TEST(FileText, EveryByteThatReadsAsAControlCharacterIsFoundWhereverItStands) {
+TEST(FileText, EveryByteThatReadsAsAControlOrFormatCharacterIsFoundWhereverItStands) {
     for (int code = 0; code < 256; ++code) {
         // What Windows-1252 makes of the byte, told by Qt's categories.
         const QString read = FileText::FromWindows1252(QByteArray(1, char(code)));
         ASSERT_EQ(read.size(), 1);
-        const bool control = read.at(0).category() == QChar::Other_Control;
+        // Control and format characters (the soft hyphen 0xAD) are seen by no one.
+        const bool control = read.at(0).category() == QChar::Other_Control ||
+                             read.at(0).category() == QChar::Other_Format;
         EXPECT_EQ(FileText::IsControlByte(uint8_t(code)), control) << code;
         for (int at : {0, 1, 31, 32, 33, 63, 64, 70}) {
             QByteArray text(71, 'A');
@@ -83,7 +85,7 @@ TEST(FileText, UTF8IsFormedByEveryByteAbove0x7F) {
         bool forms;
     } cases[] = {
         {"plain text", "Anna Weber", true},
-        {"UTF-8 letters", "Z\xc3\xbcrich \xc5\x81\xc3\xb3d\xc5\xba", true},
+        {"UTF-8 letters", "Z\xc3\xbcrich \xc5\x81\xc3\xb3" "d\xc5\xba", true},
         {"three and four bytes", "\xe2\x82\xac \xf0\x9f\x98\x80", true},
         {"a Windows-1252 pair among other text", "PAY\xc9\x96RECHNUNG Z\xfcrich", false},
         {"a character cut by a field's width", "M\xc3\xbc Z\xc3 M\xc3\xbcller", true},
