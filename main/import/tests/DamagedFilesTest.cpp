@@ -880,6 +880,9 @@ TEST_F(DamagedFilesTest, ABankNamedByItsBICHasTheShapeOfABIC) {
 // as "no", a clearing number with a letter, an IBAN with a sign for its check digits). A check
 // digit is computed over digits only.
 TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
+    // Germany's number, so that the payments abroad are refused for their fields alone.
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE Countries SET CTY_SADCode=280 WHERE CTY_Code='DE';")));
     const auto unreadable = [](int record, const char* field) {
         return QStringLiteral("Record %1 of the file: the field \"%2\" cannot be read.")
             .arg(record)
