@@ -701,13 +701,16 @@ bool FESRManager::OpenESRFile(const QString& vstrFileName, bool vblnMultiFiles) 
     }
     // Only a regular file: a pipe or a device would hold the window until written to.
     QFile file;
-    const int descriptor = MQLFile::OpenRegularFile(fileName);
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    const int descriptor = MQLFile::OpenRegularFile(fileName, &kind);
+    // Why, when the reason is known (a folder, a FIFO, no such file, no permission).
+    const QString why = descriptor < 0 ? MQLFile::OpenRefusalText(fileName, kind, errno) : QString();
     if (descriptor < 0 ||
         !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (descriptor >= 0)
             ::close(descriptor);
-        MQLGlobal::ShowMessage(GetResText(1070), GetResText(1547), MQLGlobal::vbCritical,
-                               MQLGlobal::vbOKOnly);
+        MQLGlobal::ShowMessage(GetResText(1070), why.isEmpty() ? GetResText(1547) : why,
+                               MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return false;
     }
     CommitBookingText();

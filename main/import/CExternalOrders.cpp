@@ -140,9 +140,16 @@ bool CExternalOrders::ReadOrder(const QString& vstrFilename) {
     m_checkedReferences.clear();
     // The file is opened once, as a regular file (a pipe or device would hold the import);
     // every later read goes through that descriptor, so the file checked is the file staged.
-    const int descriptor = MQLFile::OpenRegularFile(vstrFilename);
+    MQLFile::PathKind kind = MQLFile::PathKind::Unknown;
+    const int descriptor = MQLFile::OpenRegularFile(vstrFilename, &kind);
     if (descriptor < 0) {
-        showError(MsgCannotOpen);
+        // Say why when the reason is known (a folder, a FIFO, no such file, no permission).
+        const QString why = MQLFile::OpenRefusalText(vstrFilename, kind, errno);
+        if (why.isEmpty())
+            showError(MsgCannotOpen);
+        else
+            MQLGlobal::ShowMessage(modResourceString::GetResText(MsgError), why,
+                                   MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
         return false;
     }
     struct Closer {
@@ -349,7 +356,7 @@ void CExternalOrders::checkRecords() {
     bool ok = true;
     while (ok && reader.Next(record))
         ok = check.Add(record);
-    if (ok && !reader.Ok())
+    if (ok && !reader.Ok() && !check.InUTF8())
         m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
     else if (!ok || !check.Finish())
         m_fileFault = faultText(check);
@@ -373,7 +380,7 @@ bool CExternalOrders::openRecords() {
             ok = check.Add(record);
         }
         if (!reader.ReadError() && m_file->seek(0)) {
-            if (ok && !reader.Ok())
+            if (ok && !reader.Ok() && !check.InUTF8())
                 m_fileFault = resText(MsgFileCutOff, num(check.Records() + 1));
             else if (!ok || !check.Finish())
                 m_fileFault = faultText(check);

@@ -102,6 +102,14 @@ int16_t ImportFileCheck::ParseUnits(QByteArrayView vbytUnits, QByteArrayView vby
 }
 
 bool ImportFileCheck::fail(int16_t message, QStringList args, int16_t fieldText, int fieldArg) {
+    // A file in UTF-8 (so far as read) is told as one: its longer characters shift the fields
+    // and records behind them, and the fault found there is a consequence.
+    if (utf8File() && message != MsgControlByteUTF8) {
+        message = MsgControlByteUTF8;
+        args = m_utf8Fault;
+        fieldText = 0;
+        fieldArg = 0;
+    }
     m_failed = true;
     m_fault.message = message;
     m_fault.args = std::move(args);
@@ -160,11 +168,20 @@ bool ImportFileCheck::inUTF8Sequence(QByteArrayView bytes, qsizetype at) {
 }
 
 bool ImportFileCheck::utf8Text(QByteArrayView bytes) {
-    const qsizetype at = FileText::FindUTF8Character(bytes);
-    if (at < 0)
-        return true;
-    return fail(MsgControlByteUTF8,
-                {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)});
+    // Decided over the whole file: one byte above 0x7F outside a UTF-8 sequence anywhere makes
+    // it Windows-1252, whatever pairs it holds elsewhere.
+    if (!m_notUTF8 && !FileText::FormsUTF8(bytes))
+        m_notUTF8 = true;
+    if (m_utf8Fault.isEmpty()) {
+        const qsizetype at = FileText::FindUTF8Character(bytes);
+        if (at >= 0)
+            m_utf8Fault = {decimal(m_records), decimal(uint8_t(bytes[at])), decimal(at + 1)};
+    }
+    return true;
+}
+
+bool ImportFileCheck::utf8File() const {
+    return !m_notUTF8 && !m_utf8Fault.isEmpty();
 }
 
 QString ImportFileCheck::TextDigest() const {
@@ -365,6 +382,10 @@ bool ImportFileCheck::postalRecord(int type, const QByteArray& record) {
         m_groupFirst = m_records;
         m_group.reset();
         addToGroup(record);
+        // The debit postal account the payments are looked up by: nine digits.
+        const QByteArrayView debit = recordField(record, 16 + at, 9);
+        if (!ImportRecord::TrimmedView(debit).isEmpty() && !ImportRecord::AllDigits(debit))
+            return fail(MsgFieldUnreadable, {decimal(m_records), QString()}, FieldDebitAccount, 2);
         if (!ezag) {
             // The payments follow the header's number, or are numbered from 1 when it is blank.
             const QByteArrayView field = recordField(record, 38 + at, 6);
@@ -419,7 +440,12 @@ bool ImportFileCheck::addFixed(const QByteArray& record) {
     const bool ezag = m_layout == LayoutEZAG;
     // A record begins with its file id, "036" after the first; one that does not is shifted
     // by bytes missing or extra before it.
-    if (m_records > 1 && !record.startsWith("036"))
+    // The first record may carry the file's own id; a header with that id begins a copy of the
+    // file appended to it, whose groups the repeat check compares.
+    if (m_records == 1)
+        m_firstFileId = record.left(3);
+    if (m_records > 1 && !record.startsWith("036") &&
+        !(record.startsWith(m_firstFileId) && recordField(record, 36, 2) == "00"))
         return fail(MsgRecordShifted, {decimal(m_records)});
     if (m_recordLength == 702 && record.size() == 702 && record.sliced(700) != "\r\n")
         return fail(MsgRecordShifted, {decimal(m_records + 1)});
@@ -491,6 +517,8 @@ bool ImportFileCheck::addSAD128(const QByteArray& record) {
 bool ImportFileCheck::Finish() {
     if (m_failed)
         return false;
+    if (utf8File())
+        return fail(MsgControlByteUTF8, m_utf8Fault);
     if (m_layout == LayoutDTA ? m_records > 0 && !m_totalSeen : m_groupOpen)
         return fail(MsgNoTotal, {decimal(m_records)});
     // Nothing would be imported, and the user would see nothing happen.

@@ -69,6 +69,12 @@ public:
     static constexpr int16_t FieldBeneficiary = 32;
     static constexpr int16_t FieldBank = 220;
     static constexpr int16_t FieldSwift = 20034;
+    static constexpr int16_t FieldZip = 656;
+    static constexpr int16_t FieldSalary = 1214;
+    static constexpr int16_t FieldPersonalDelivery = 61;
+    static constexpr int16_t FieldReference = 135;
+    static constexpr int16_t FieldParticipant = 163;
+    static constexpr int16_t FieldDebitAccount = 197;
 
     struct Fault {
         int16_t message = 0;
@@ -86,6 +92,8 @@ public:
     // After the last record; False when the file is incomplete.
     bool Finish();
     const Fault& GetFault() const { return m_fault; }
+    // The records so far are UTF-8 text: a file cut short is told as UTF-8 (Finish says so).
+    bool InUTF8() const { return utf8File(); }
     // Records seen so far.
     int32_t Records() const { return m_records; }
     // SHA-256 (hex) of what the records seen so far say (ImportLayout::RecordText): the same
@@ -103,9 +111,12 @@ public:
 private:
     bool fail(int16_t message, QStringList args, int16_t fieldText = 0, int fieldArg = 0);
     bool controlBytes(QByteArrayView bytes);
-    // Text written as UTF-8 (FileText::FindUTF8Character), which the layouts do not know: the
-    // file is refused rather than its names stored garbled.
+    // Text written as UTF-8, which the layouts do not know: the file is refused rather than its
+    // names stored garbled. A file is UTF-8 when a character only UTF-8 forms is found
+    // (FileText::FindUTF8Character) and every byte above 0x7F of the file forms UTF-8
+    // (FileText::FormsUTF8); told at the first fault or at the end.
     bool utf8Text(QByteArrayView bytes);
+    bool utf8File() const;
     // Every byte of 0x80 and above belongs to a UTF-8 sequence; *high is set when there is one.
     static bool formsUTF8(QByteArrayView bytes, bool* high = nullptr);
     // The byte at `at` continues a well-formed UTF-8 sequence.
@@ -143,12 +154,18 @@ private:
     bool m_groupOpen = false;
     bool m_afterTotal = false;
     bool m_anyHeader = false;
+    // EZAG and SAD 700: the id the file's first record begins with.
+    QByteArray m_firstFileId;
     int64_t m_groupCount = 0;
     // The open group's first record and what it says so far; the groups closed, by what they
     // say, with their first and last records.
     int32_t m_groupFirst = 0;
     QCryptographicHash m_group{QCryptographicHash::Sha256};
     QHash<QByteArray, std::pair<int32_t, int32_t>> m_groups;
+    // The first character only UTF-8 forms (record, byte, position), and whether a byte of the
+    // file so far forms no UTF-8.
+    QStringList m_utf8Fault;
+    bool m_notUTF8 = false;
     // Sum of the amounts since the last total; overflowed when no total can match it.
     Currency m_sum;
     bool m_sumOverflow = false;

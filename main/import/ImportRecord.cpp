@@ -15,25 +15,6 @@ bool isBlank(QByteArrayView text) {
     return FileText::IsBlank(text);
 }
 
-// Convertible to a number: an optional sign, digits and at most one decimal point, blanks
-// around; the empty text is not a number.
-bool isNumeric(const QString& text) {
-    const QString t = text.trimmed();
-    int digits = 0, points = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128)
-            ++digits;
-        else if (c == u'.' && ++points == 1)
-            continue;
-        else if ((c == u'+' || c == u'-') && i == 0)
-            continue;
-        else
-            return false;
-    }
-    return digits > 0;
-}
-
 } // namespace
 
 bool ImportRecord::AllDigits(QByteArrayView text) {
@@ -249,17 +230,8 @@ std::optional<QDate> ImportRecord::GetDueDate() const {
 }
 
 bool ImportRecord::GetSalaryFlag() const {
-    switch (m_layout) {
-    case LayoutDTA:
-        return raw(52, 1) == "1";
-    case LayoutEZAG:
-    case ImportLayout::LayoutSAD:
-        return raw(46, 1) == "1";
-    case ImportLayout::LayoutSAD128:
-        return raw(48, 1) == "1";
-    default:
-        return false;
-    }
+    // "0", "1" or blank (CheckNumbers refuses anything else).
+    return salaryField() == "1";
 }
 
 QString ImportRecord::GetESRParticipantNr() const {
@@ -361,18 +333,25 @@ bool ImportRecord::IsBankBySWIFT() const {
     if (m_layout != LayoutEZAG)
         return false;
     switch (GetTransactionType()) {
-    case 27: {
-        const QByteArrayView head = raw(73, 2);
-        return !(isBlank(head) || head == "07" || head == "08");
-    }
-    case 37: {
-        const QString field = trimmed(73, 15);
-        return !isNumeric(field) && !isNumeric(field.mid(4, 2)) &&
-               !isNumeric(field.left(4).trimmed());
-    }
+    case 27:
+    case 37:
+        return MeantAsBIC(TrimmedView(raw(73, 15)));
     default:
         return false;
     }
+}
+
+bool ImportRecord::MeantAsBIC(QByteArrayView vbytField) {
+    // A BIC begins with four letters for the bank and two for its country (ISO 9362): a code
+    // whose bank letters are there is meant as one (and must then have a BIC's whole shape);
+    // digits there are a clearing number or no bank identification at all, never a BIC. A
+    // foreign bank's code of letters and digits ("SC123456") is no BIC either.
+    if (vbytField.size() < 4)
+        return false;
+    for (char c : vbytField.first(4))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
 }
 
 QString ImportRecord::GetBankSWIFT() const {
@@ -927,18 +906,8 @@ QString ImportRecord::GetDebitAccountNr(bool vblnDigitsOnly) const {
 }
 
 bool ImportRecord::GetPersonalDelivery(int16_t vintPayType) const {
-    if (vintPayType != 3)
-        return false;
-    switch (m_layout) {
-    case LayoutEZAG:
-        return raw(122, 1) == "1";
-    case ImportLayout::LayoutSAD:
-        return raw(107, 1) == "1";
-    case ImportLayout::LayoutSAD128:
-        return raw(109, 1) == "1";
-    default:
-        return false;
-    }
+    // "0", "1" or blank (CheckNumbers refuses anything else).
+    return vintPayType == 3 && personalDeliveryField() == "1";
 }
 
 QString ImportRecord::GetReferenceField() const {
@@ -1034,21 +1003,147 @@ bool redSlipClearingPasses(const QString& field) {
 
 } // namespace
 
+namespace {
+
+// A numeric field the layout lets be left blank: blanks, or digits with blanks around them (a
+// field written left- or right-aligned); a letter, sign or blank among the digits is no number.
+bool digitsOrBlank(QByteArrayView field) {
+    return FileText::IsBlank(field) || FileText::IsDigits(ImportRecord::TrimmedView(field));
+}
+
+// An account meant as an IBAN whose check digits are no number ("CH+3 0076 ..."): the number
+// would be read another way, so the field cannot be read at all.
+bool ibanCheckDigitsUnreadable(const QString& account) {
+    const QString plain = modCheck::WithoutGroupBlanks(account);
+    if (!modCheck::LooksLikeIBAN(plain))
+        return false;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return !digit(plain.at(2)) || !digit(plain.at(3));
+}
+
+} // namespace
+
 ImportRecord::FieldFault ImportRecord::CheckNumbers() const {
     FieldFault fault;
-    // A due date names a day (blank only where the program itself writes a payment without
-    // one); a foreign payment's country is a number.
-    if (!GetDueDate() && !IsDueDateBlank()) {
-        fault.field = ImportFileCheck::FieldDueDate;
-        fault.found = ImportLayout::FromFileText(dueDateField());
-    } else if (IsSADForeign() && !AllDigits(raw(sad(77, 79), 3))) {
-        fault.field = ImportFileCheck::FieldCountry;
-        fault.found = text(sad(77, 79), 3);
-    } else {
+    const auto unreadable = [&fault](int16_t field, const QString& found) {
+        fault.message = ImportFileCheck::MsgFieldUnreadable;
+        fault.field = field;
+        fault.found = found;
         return fault;
+    };
+    const auto shown = [](QByteArrayView field) { return ImportLayout::FromFileText(field); };
+    // A due date names a day (blank only where the program itself writes a payment without
+    // one); a foreign payment's country and currency are numbers.
+    if (!GetDueDate() && !IsDueDateBlank())
+        return unreadable(ImportFileCheck::FieldDueDate, shown(dueDateField()));
+    if (IsSADForeign() && !AllDigits(raw(sad(77, 79), 3)))
+        return unreadable(ImportFileCheck::FieldCountry, shown(raw(sad(77, 79), 3)));
+    if (IsSADForeign() && !AllDigits(raw(sad(75, 77), 2)))
+        return unreadable(ImportFileCheck::FieldCurrency, shown(raw(sad(75, 77), 2)));
+    // The debit postal account of the postal layouts: nine digits.
+    if (m_layout != LayoutDTA) {
+        const QByteArrayView debit = raw(sad(16, 18), 9);
+        if (!isBlank(debit) && !AllDigits(debit))
+            return unreadable(ImportFileCheck::FieldDebitAccount, shown(debit));
     }
-    fault.message = ImportFileCheck::MsgFieldUnreadable;
+    const int16_t type = GetTransactionType();
+    // Flags are "0" or "1", or blank where a writer leaves them out (the program does for a
+    // payment not delivered personally): anything else is read as neither.
+    const QByteArrayView salary = salaryField();
+    if (salary != "0" && salary != "1" && salary != " ")
+        return unreadable(ImportFileCheck::FieldSalary, shown(salary));
+    const QByteArrayView personal = personalDeliveryField();
+    if (!personal.isEmpty() && personal != "0" && personal != "1" && personal != " ")
+        return unreadable(ImportFileCheck::FieldPersonalDelivery, shown(personal));
+    // An ESR payment's participant (nine digits) and reference (digits, aligned either way).
+    if (const int at = participantField()) {
+        if (!AllDigits(raw(at, 9)))
+            return unreadable(ImportFileCheck::FieldParticipant, shown(raw(at, 9)));
+        const int referenceAt = m_layout == LayoutDTA    ? 351
+                                : m_layout == LayoutEZAG ? 84
+                                                         : sad(72, 74);
+        const QByteArrayView reference = raw(referenceAt, 27);
+        if (!isBlank(reference) && !AllDigits(TrimmedView(reference)))
+            return unreadable(ImportFileCheck::FieldReference, shown(TrimmedView(reference)));
+    }
+    // Clearing numbers: a Swiss bank's is digits (a foreign bank's code of EZAG 37 may hold
+    // letters, and a BIC is checked as one).
+    QByteArrayView clearing;
+    if (m_layout == LayoutDTA)
+        clearing = raw(9, 12);
+    else if (m_layout == LayoutEZAG && type == 27 && !IsBankBySWIFT())
+        clearing = raw(73, 15);
+    else if (isSAD() && type == 5) {
+        const QByteArrayView head = raw(sad(62, 64), 2);
+        if (head == "07" || head == "08" || isBlank(head))
+            clearing = raw(sad(62, 64), 9);
+    } else if (isSAD() && type == 26)
+        clearing = raw(sad(82, 84), 15);
+    if (!digitsOrBlank(clearing))
+        return unreadable(ImportFileCheck::FieldClearing, shown(TrimmedView(clearing)));
+    // The ZIP of a Swiss address is a number; a foreign one may hold letters.
+    for (const int at : zipFields())
+        if (!digitsOrBlank(raw(at, isSAD() ? 6 : 10)))
+            return unreadable(ImportFileCheck::FieldZip,
+                              shown(TrimmedView(raw(at, isSAD() ? 6 : 10))));
+    // An IBAN's check digits are a number too.
+    QStringList accounts{creditorBankAccountAsWritten(true)};
+    if (m_layout == LayoutDTA && type == 827)
+        if (const int seg5 = SegmentStart(5, 385))
+            accounts << trimmed(seg5 + 5, 27);
+    for (const QString& account : accounts)
+        if (ibanCheckDigitsUnreadable(account))
+            return unreadable(ImportFileCheck::FieldAccount, account);
     return fault;
+}
+
+QByteArrayView ImportRecord::salaryField() const {
+    switch (m_layout) {
+    case LayoutDTA:
+        return raw(52, 1);
+    case LayoutEZAG:
+    case ImportLayout::LayoutSAD:
+        return raw(46, 1);
+    case ImportLayout::LayoutSAD128:
+        return raw(48, 1);
+    default:
+        return {};
+    }
+}
+
+QByteArrayView ImportRecord::personalDeliveryField() const {
+    const int16_t type = GetTransactionType();
+    if (m_layout == LayoutEZAG && type == 24)
+        return raw(122, 1);
+    if (isSAD() && type == 11)
+        return raw(sad(107, 109), 1);
+    return {};
+}
+
+int ImportRecord::participantField() const {
+    const int16_t type = GetTransactionType();
+    if (m_layout == LayoutDTA && type == 826)
+        return 262;
+    if (m_layout == LayoutEZAG && type == 28)
+        return 75;
+    if (isSAD() && type == 8)
+        return sad(53, 55);
+    return 0;
+}
+
+QList<int> ImportRecord::zipFields() const {
+    const int16_t type = GetTransactionType();
+    if (m_layout == LayoutEZAG && (type == 22 || type == 24 || type == 27))
+        return {228, 368};
+    if (!isSAD() || (type != 5 && type != 11))
+        return {};
+    QList<int> at{sad(216, 221)};
+    int base = 244; // the second block's ZIP lies at base + 92
+    if (m_layout == ImportLayout::LayoutSAD128)
+        base = SegmentStart(3, 257);
+    if (base)
+        at << base + 92;
+    return at;
 }
 
 ImportRecord::FieldFault ImportRecord::CheckFields() const {
@@ -1063,13 +1158,11 @@ ImportRecord::FieldFault ImportRecord::CheckFields() const {
     constexpr int16_t bad = ImportFileCheck::MsgAccountCheck;
     constexpr int16_t notAsWritten = ImportFileCheck::MsgNotAsWritten;
     const int16_t type = GetTransactionType();
-    // A bank named by its BIC becomes a bank row: a code meant as one (it has letters) must
-    // have a BIC's shape.
+    // A bank named by its BIC becomes a bank row: the code must have a BIC's shape, in
+    // capitals as the bank writes it (digits, a lower-case or a cut code name no bank).
     if (((m_layout == LayoutDTA && type == 830) || m_layout == LayoutEZAG) && IsBankBySWIFT()) {
         const QString bic = m_layout == LayoutDTA ? trimmed(284, 24) : trimmed(73, 15);
-        const bool letters =
-            std::any_of(bic.cbegin(), bic.cend(), [](QChar c) { return c.isLetter(); });
-        if (letters && !modCheck::IsBIC(bic))
+        if (!modCheck::IsBIC(bic))
             return refuse(notAsWritten, ImportFileCheck::FieldSwift, bic);
     }
     if (m_layout == LayoutDTA) {

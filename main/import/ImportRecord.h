@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -51,7 +52,12 @@ public:
     QString GetESRParticipantNr() const;
     QString GetPostAccountNr() const;
     QString GetCreditorBankAccountNr(bool vblnNoSearch) const;
+    // EZAG 27 and 37: the bank identification is meant as a BIC (MeantAsBIC); DTA 830: the record
+    // says so ("A").
     bool IsBankBySWIFT() const;
+    // Letters in the first four places, as a BIC's bank code has them: anything else (digits, a
+    // clearing number) is never taken for a BIC.
+    static bool MeantAsBIC(QByteArrayView vbytField);
     QString GetBankSWIFT() const;
     // Null (nullopt) when the record has none.
     std::optional<QString> GetBankClearingNr() const;
@@ -94,8 +100,11 @@ public:
         QString found;       // what the field holds
     };
     FieldFault CheckFields() const;
-    // The numbers the readers take a payment's values from, read as the readers read them: a
-    // due date that names no day, a foreign payment's country that is no number.
+    // The numbers the readers take a payment's values from, read as the readers read them:
+    // every numeric field of the record (due date, flags, ESR participant and reference,
+    // clearing numbers, ZIPs of Swiss addresses, a SAD foreign payment's country and currency,
+    // an IBAN's check digits) holds digits where the layout wants them, or the record is refused
+    // naming the field.
     FieldFault CheckNumbers() const;
 
     // SAD: a foreign payment (types 12, 14, 26), whose currency and country are numeric codes.
@@ -149,6 +158,11 @@ public:
 private:
     QByteArrayView raw(int from, int length) const;
     QByteArrayView dueDateField() const;
+    // The numeric fields CheckNumbers reads and the readers take their values from.
+    QByteArrayView salaryField() const;
+    QByteArrayView personalDeliveryField() const; // empty where the type has none
+    int participantField() const;                 // 0 where the type has none
+    QList<int> zipFields() const;                 // the ZIPs of Swiss addresses
     QString text(int from, int length) const;                                         // as it is
     QString trimmed(int from, int length) const;                                      // [T]
     QString location(int zipFrom, int zipLength, int cityFrom, int cityLength) const; // [L]

@@ -7,6 +7,7 @@
 #include "JetTableInfo.h"
 #include "JetValue.h"
 #include "SqliteStatement.h"
+#include "FileText.h"
 #include "clsDatabase.h"
 #include "modCheck.h"
 #include "modGlobal.h"
@@ -23,13 +24,10 @@ QString resolverNum(int64_t value) {
     return QString::number(value);
 }
 
-bool fourDigits(const QString& text) {
-    if (text.size() != 4)
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+// A bank's BIC column holds a BIC or nothing: a clearing number or other digits a file or an
+// answer names the bank by never take its place.
+bool storableBIC(const QString& text) {
+    return modCheck::IsBIC(text);
 }
 
 const QString kBanks = QStringLiteral("SELECT * FROM Banks WHERE ");
@@ -76,10 +74,10 @@ int16_t ImportResolver::GetEXTZIP(QString& rstrLocation, bool vblnSADRule) {
             return 0;
         candidate = rstrLocation.left(blank).trimmed();
     }
-    if (!fourDigits(candidate))
-        return 0;
-    const int zip = candidate.toInt();
-    return (zip >= 1000 && zip <= 9999) ? int16_t(zip) : int16_t(0);
+    // Four digits, read by the one parser of numeric fields.
+    const std::optional<int64_t> zip =
+        candidate.size() == 4 ? FileText::DigitsValue(candidate.toLatin1()) : std::nullopt;
+    return (zip && *zip >= 1000 && *zip <= 9999) ? int16_t(*zip) : int16_t(0);
 }
 
 bool ImportResolver::SplitEXTLocation(QString& rstrLocation, int16_t& rnZIP, QString& rstrCity,
@@ -324,12 +322,12 @@ void ImportResolver::CompleteBankIds(const ImportRecord& record, int32_t vlngBan
         if (identification && !identification->isEmpty() && empty("BNK_ClearingNr"))
             rs->SetValue(QStringLiteral("BNK_ClearingNr"), *identification);
         const QString swift = record.GetBankSWIFT();
-        if (bySwift && !swift.isEmpty() && empty("BNK_SWIFT"))
+        if (bySwift && storableBIC(swift) && empty("BNK_SWIFT"))
             rs->SetValue(QStringLiteral("BNK_SWIFT"), swift);
     } else if (identification && !identification->isEmpty()) {
         if (!bySwift && empty("BNK_ClearingNr"))
             rs->SetValue(QStringLiteral("BNK_ClearingNr"), *identification);
-        if (bySwift && empty("BNK_SWIFT"))
+        if (bySwift && storableBIC(*identification) && empty("BNK_SWIFT"))
             rs->SetValue(QStringLiteral("BNK_SWIFT"), *identification);
     }
     rs->Update();
@@ -445,9 +443,9 @@ int32_t ImportResolver::GetCreditorIdForeign(const ImportRecord& record) {
         if (bySwift) {
             if (layout == ImportLayout::LayoutEZAG) {
                 rs->SetValue(QStringLiteral("BNK_ClearingNr"), Variant(Variant::Null));
-                if (identification)
+                if (identification && storableBIC(*identification))
                     rs->SetValue(QStringLiteral("BNK_SWIFT"), *identification);
-            } else if (!record.GetBankSWIFT().isEmpty()) {
+            } else if (storableBIC(record.GetBankSWIFT())) {
                 rs->SetValue(QStringLiteral("BNK_SWIFT"), record.GetBankSWIFT());
             }
         }
@@ -559,7 +557,8 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
                              kValidDomestic,
                          "BNK_Id", &rs, 2);
         if (bankId) {
-            if (!q.swift.isEmpty() && rs->Value(QStringLiteral("BNK_SWIFT")).toString().isEmpty()) {
+            if (storableBIC(q.swift) &&
+                rs->Value(QStringLiteral("BNK_SWIFT")).toString().isEmpty()) {
                 rs->Edit();
                 rs->SetValue(QStringLiteral("BNK_SWIFT"), q.swift);
                 rs->Update();
@@ -568,7 +567,7 @@ int32_t ImportResolver::GetCreditorIdDomestic(const ImportRecord& record) {
             rs->AddNew();
             rs->SetValue(QStringLiteral("BNK_ClearingNr"), q.clearingNr);
             rs->SetValue(QStringLiteral("BNK_PostAccountNr"), Variant(Variant::Null));
-            if (!q.swift.isEmpty())
+            if (storableBIC(q.swift))
                 rs->SetValue(QStringLiteral("BNK_SWIFT"), q.swift);
             rs->SetValue(QStringLiteral("BNK_Name"), q.name);
             rs->SetValue(QStringLiteral("BNK_Address1"), q.address1);

@@ -25,6 +25,7 @@
 #include "modResourceString.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
@@ -155,7 +156,19 @@ TEST_F(ESRDownload, AFileThatCannotBeOpenedEndsTheSeries) {
     // A missing file, and a pipe, which would hold the window until something writes to it.
     const QString fifo = testDb.home().file(QStringLiteral("pipe.v11"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& second : {testDb.home().file(QStringLiteral("missing.v11")), fifo}) {
+    const QString folder = testDb.home().file(QStringLiteral("folder.v11"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notRegular = QStringLiteral(
+        " is not an ordinary file but a folder, a pipe, a device, a socket or a link that goes "
+        "round in a circle. Quillora neither reads nor writes it; nothing has been changed.");
+    const QString missing = testDb.home().file(QStringLiteral("missing.v11"));
+    const std::pair<QString, QString> seconds[] = {
+        {missing, QStringLiteral("The file ") + missing +
+                      QStringLiteral(" does not exist. Nothing was changed.")},
+        {fifo, fifo + notRegular},
+        {folder, folder + notRegular},
+    };
+    for (const auto& [second, message] : seconds) {
         SCOPED_TRACE(second.toStdString());
         ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM ESRPayments;")));
         plugin.control->downloadedFiles = a + u',' + second + u',' + c;
@@ -171,7 +184,7 @@ TEST_F(ESRDownload, AFileThatCannotBeOpenedEndsTheSeries) {
         EXPECT_FALSE(watchdog.stop()) << "the window waited on the pipe";
         EXPECT_EQ(shown.size(), 1);
         EXPECT_EQ(credits(), 1);
-        EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+        EXPECT_EQ(answers.last().prompt, message);
     }
 }
 

@@ -5,8 +5,8 @@
 namespace FileText {
 
 qsizetype FindControlByte(QByteArrayView vbytText) {
-    // Records almost never hold one: blocks are tested whole for any byte below the blank, DEL
-    // or 0x80-0x9F (a loop the compiler vectorises), and the byte is looked for only in a block
+    // Records almost never hold one: blocks are tested whole for any byte below the blank, DEL,
+    // 0x80-0x9F or 0xAD (a loop the compiler vectorises), and the byte is looked for only in a block
     // that has such a byte.
     const auto* data = reinterpret_cast<const uint8_t*>(vbytText.data());
     const qsizetype size = vbytText.size();
@@ -16,7 +16,8 @@ qsizetype FindControlByte(QByteArrayView vbytText) {
         unsigned suspect = 0;
         for (qsizetype k = 0; k < Block; ++k) {
             const uint8_t c = data[from + k];
-            suspect |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned((c & 0xE0) == 0x80);
+            suspect |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned((c & 0xE0) == 0x80) |
+                       unsigned(c == 0xAD);
         }
         if (suspect)
             for (qsizetype k = from; k < from + Block; ++k)
@@ -106,6 +107,14 @@ int sequenceAt(const uint8_t* p, qsizetype left, char32_t* code) {
     return length;
 }
 
+// A letter of two bytes that names write in UTF-8: Latin (U+00C0 to U+024F), Greek and
+// Cyrillic. A capital accented letter of Windows-1252 before a dash, a no-break space or a
+// guillemet forms other characters (IPA letters, Syriac or NKo), which no name holds.
+bool nameLetter(char32_t code) {
+    return QChar::isLetter(code) &&
+           ((code >= 0xC0 && code <= 0x24F) || (code >= 0x370 && code <= 0x4FF));
+}
+
 } // namespace
 
 qsizetype FindUTF8Character(QByteArrayView vbytText) {
@@ -118,11 +127,35 @@ qsizetype FindUTF8Character(QByteArrayView vbytText) {
         const int length = sequenceAt(data + i, size - i, &code);
         if (length == 0)
             continue;
-        if (length > 2 || QChar::isLetter(code))
+        if (length > 2 || nameLetter(code))
             return i;
         i += length - 1;
     }
     return -1;
+}
+
+bool FormsUTF8(QByteArrayView vbytText) {
+    const auto* data = reinterpret_cast<const uint8_t*>(vbytText.data());
+    const qsizetype size = vbytText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] < 0x80)
+            continue;
+        char32_t code = 0;
+        const int length = sequenceAt(data + i, size - i, &code);
+        if (length > 0) {
+            i += length - 1;
+            continue;
+        }
+        // A lead byte before a blank or the end: a character a field's width cut in two.
+        const bool lead = data[i] >= 0xC2 && data[i] <= 0xF4;
+        qsizetype next = i + 1;
+        while (lead && next < size && next < i + 4 && continues(data[next]))
+            ++next;
+        if (!lead || (next < size && data[next] != ' '))
+            return false;
+        i = next - 1;
+    }
+    return true;
 }
 
 } // namespace FileText

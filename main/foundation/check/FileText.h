@@ -13,10 +13,11 @@
 
 namespace FileText {
 
-// C0 controls, DEL, and 0x81, 0x8D, 0x8F, 0x90, 0x9D.
+// C0 controls, DEL, 0x81, 0x8D, 0x8F, 0x90, 0x9D, and the soft hyphen 0xAD: a format
+// character no one sees, which would make two equal names differ.
 constexpr bool IsControlByte(uint8_t vbytCode) {
     return vbytCode < 0x20 || vbytCode == 0x7F || vbytCode == 0x81 || vbytCode == 0x8D ||
-           vbytCode == 0x8F || vbytCode == 0x90 || vbytCode == 0x9D;
+           vbytCode == 0x8F || vbytCode == 0x90 || vbytCode == 0x9D || vbytCode == 0xAD;
 }
 
 // The position (from 0) of the first control byte, -1 when there is none.
@@ -36,10 +37,18 @@ std::optional<int64_t> DigitsValue(QByteArrayView vbytField);
 // Blanks in every position (the empty field too): a field the layout lets be left out.
 bool IsBlank(QByteArrayView vbytField);
 
+// A text is UTF-8 only when both hold: every byte above 0x7F belongs to a well-formed UTF-8
+// sequence (FormsUTF8, over the whole file: one pair does not decide), and some sequence is one
+// Windows-1252 text does not form (FindUTF8Character).
+//
 // The position (from 0) of the first character the text holds in UTF-8, -1 when there is none.
-// Only sequences Windows-1252 text does not form count: a letter of two bytes ("ü" as C3 BC,
-// which Windows-1252 reads as "Ã¼") or any character of three or four bytes. "Zürich" with
-// "ü" as FC, or "SÃO" with "Ã" as C3 before a plain letter, is Windows-1252.
+// Only sequences Windows-1252 text does not form count: a Latin, Greek or Cyrillic letter of two
+// bytes ("ü" as C3 BC, which Windows-1252 reads as "Ã¼") or any character of three or four
+// bytes. "Zürich" with "ü" as FC, "SÃO" with "Ã" as C3 before a plain letter, or "PAYÉ–" with
+// "É–" as C9 96 (an IPA letter in UTF-8) is Windows-1252.
 qsizetype FindUTF8Character(QByteArrayView vbytText);
+// Every byte above 0x7F belongs to a well-formed UTF-8 sequence (true for plain ASCII), or to
+// one cut short before a blank or the end, as a fixed-width field cuts a character in two.
+bool FormsUTF8(QByteArrayView vbytText);
 
 } // namespace FileText

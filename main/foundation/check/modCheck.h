@@ -39,13 +39,16 @@ constexpr int KeyBackspace = 8;
 
 // ---- Check digits, account numbers and references ----
 
-// Modulo 10 recursive check digit of all characters but the last (non-digits count as 0).
+// A check digit is computed over digits only: a letter, blank or sign where a digit stood fails
+// every check, whoever asks (the slips, the import, the writers).
+// Modulo 10 recursive check digit of all characters but the last; -1 when one of them is not a
+// digit.
 int CheckDigitMod10(const QString& vstrText);
-// The last character is the modulo 10 recursive check digit of the others.
+// Digits only, the last the modulo 10 recursive check digit of the others.
 bool HasValidCheckDigit(const QString& vstrText);
-// Modulo 11 check of a digit text: "00" to "10".
+// Modulo 11 check of a digit text: "00" to "10"; empty when the text is not digits only.
 QString CheckDigitMod11(const QString& vstrDigits);
-// 35 digits (other characters ignored) whose first two are the modulo 11 check of the rest.
+// 35 digits and nothing else, the first two the modulo 11 check of the rest.
 bool CheckMod11Reference(const QString& vstrText);
 
 int16_t GetParticipantKind(const QString& vstrNumber);
@@ -67,7 +70,14 @@ QString FormatESRReference(QString& rstrReference);
 // An IBAN, blanks ignored: country letters, check digits, at most 30 letters or digits, and
 // the modulo 97 check.
 bool IsIBAN(const QString& vstrText);
-// Two letters and two digits first (blanks ignored): meant as an IBAN, whatever its check says.
+// A blank between an IBAN's groups: the blank, or a no-break space (U+00A0, U+202F, U+2007)
+// that a text copied from a document or a web page holds there.
+bool IsGroupBlank(QChar c);
+// The text without those blanks: how an IBAN is read, compared and searched for.
+QString WithoutGroupBlanks(const QString& vstrText);
+// Two letters and two digits first (blanks ignored), or two letters, a sign or mark where a
+// check digit stands and the rest of an IBAN's length in letters and digits ("CH+3 0076 ..."):
+// meant as an IBAN, whatever its check says.
 bool LooksLikeIBAN(const QString& vstrText);
 // A valid IBAN in groups of four ("CH93 0076 2011 6238 5295 7"); any other text unchanged.
 QString FormatIBAN(const QString& vstrText);
@@ -78,8 +88,9 @@ QString PlainIBAN(const QString& vstrText);
 // country, two letters or digits for its place and optionally three more for a branch, all in
 // capitals.
 bool IsBIC(const QString& vstrText);
-// "PP-N-C" as a postal account is written: digits around exactly two dashes, two before the
-// first, at most six between, one after the last.
+// "PP-N-C" as a postal account is written: exactly two dashes, two characters before the
+// first, at most six between, one after the last. The shape decides: a letter, blank or sign
+// where a digit stands makes a postal account that fails its check, not another kind of account.
 bool LooksLikePostAccount(const QString& vstrAccount);
 // An account passes the check digits it carries: an IBAN its modulo 97, a postal account or
 // ESR participant ("PP-N-C") its check digit. Other accounts (a bank's own numbers) carry no

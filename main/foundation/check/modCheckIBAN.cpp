@@ -16,9 +16,7 @@ bool ibanLetter(QChar c) {
 }
 
 QString compactUpper(const QString& text) {
-    QString out = text;
-    out.remove(u' ');
-    return out.toUpper();
+    return WithoutGroupBlanks(text).toUpper();
 }
 
 } // namespace
@@ -43,10 +41,35 @@ bool IsIBAN(const QString& vstrText) {
     return remainder == 1;
 }
 
+bool IsGroupBlank(QChar c) {
+    // The blank, and the no-break spaces a copy from a document or a web page puts there.
+    return c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2007';
+}
+
+QString WithoutGroupBlanks(const QString& vstrText) {
+    QString out;
+    out.reserve(vstrText.size());
+    for (QChar c : vstrText)
+        if (!IsGroupBlank(c))
+            out += c;
+    return out;
+}
+
 bool LooksLikeIBAN(const QString& vstrText) {
     const QString plain = compactUpper(vstrText);
-    return plain.size() >= 4 && ibanLetter(plain[0]) && ibanLetter(plain[1]) &&
-           ibanDigit(plain[2]) && ibanDigit(plain[3]);
+    if (plain.size() < 4 || !ibanLetter(plain[0]) || !ibanLetter(plain[1]))
+        return false;
+    if (ibanDigit(plain[2]) && ibanDigit(plain[3]))
+        return true;
+    // A sign or other mark where a check digit stands ("CH+3 0076 ..."), the rest an IBAN's
+    // letters and digits: an IBAN whose check digits are no number, not some other account.
+    if (plain.size() < 15 || plain.size() > 34 || ibanLetter(plain[2]) || ibanLetter(plain[3]) ||
+        !(ibanDigit(plain[2]) || ibanDigit(plain[3])))
+        return false;
+    for (qsizetype i = 4; i < plain.size(); ++i)
+        if (!ibanLetter(plain[i]) && !ibanDigit(plain[i]))
+            return false;
+    return true;
 }
 
 QString FormatIBAN(const QString& vstrText) {

@@ -24,31 +24,45 @@ constexpr char kMod10Table[] = "09468271350"
                                "35094682712"
                                "50946827131";
 
-int digitValue(QChar c) {
-    return (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
-}
-
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
+}
+
+// The value of a digit; -1 for any other character, which no check digit takes.
+int digitValue(QChar c) {
+    return isDigit(c) ? c.unicode() - u'0' : -1;
+}
+
+// Every character is a digit (at least one): a letter or blank where a digit stood is no 0.
+bool allDigits(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
 }
 
 } // namespace
 
 int CheckDigitMod10(const QString& vstrText) {
     int carry = 0;
-    for (qsizetype i = 0; i + 1 < vstrText.size(); ++i)
-        carry = kMod10Table[carry * 11 + digitValue(vstrText.at(i))] - '0';
+    for (qsizetype i = 0; i + 1 < vstrText.size(); ++i) {
+        const int digit = digitValue(vstrText.at(i));
+        if (digit < 0)
+            return -1;
+        carry = kMod10Table[carry * 11 + digit] - '0';
+    }
     return kMod10Table[carry * 11 + 10] - '0';
 }
 
 bool HasValidCheckDigit(const QString& vstrText) {
-    if (vstrText.isEmpty())
-        return false;
-    const QChar last = vstrText.back();
-    return isDigit(last) && digitValue(last) == CheckDigitMod10(vstrText);
+    return allDigits(vstrText) && digitValue(vstrText.back()) == CheckDigitMod10(vstrText);
 }
 
 QString CheckDigitMod11(const QString& vstrDigits) {
+    if (!allDigits(vstrDigits))
+        return QString();
     static constexpr int kWeights[] = {7, 2, 3, 4, 5, 6};
     int64_t sum = 0;
     const qsizetype n = vstrDigits.size();
@@ -59,10 +73,9 @@ QString CheckDigitMod11(const QString& vstrDigits) {
 }
 
 bool CheckMod11Reference(const QString& vstrText) {
-    const QString digits = DigitsOnly(vstrText);
-    if (digits.size() != 35)
+    if (vstrText.size() != 35 || !allDigits(vstrText))
         return false;
-    return digits.left(2) == CheckDigitMod11(digits.mid(2));
+    return vstrText.left(2) == CheckDigitMod11(vstrText.mid(2));
 }
 
 int16_t GetParticipantKind(const QString& vstrNumber) {
@@ -93,7 +106,8 @@ bool CheckPostAccountNr(QString& rstrNumber, int vintMode) {
     if (!kind222 && rstrNumber.startsWith(u'0'))
         return false;
     if (!kind222 && vintMode == ModeEsrSlip) {
-        return rstrNumber.size() == 5 && digitValue(rstrNumber.at(0)) < 8 &&
+        return rstrNumber.size() == 5 && isDigit(rstrNumber.at(0)) &&
+               digitValue(rstrNumber.at(0)) < 8 &&
                HasValidCheckDigit(rstrNumber);
     }
     if (rstrNumber.size() != 9)
@@ -166,10 +180,11 @@ bool LooksLikePostAccount(const QString& vstrAccount) {
     if (parts.size() != 3 || parts[0].size() != 2 || parts[1].isEmpty() || parts[1].size() > 6 ||
         parts[2].size() != 1)
         return false;
+    // The shape decides: a letter, blank or sign where a digit stands ("80-O151-4") makes a
+    // postal account its check refuses, not a bank's own number that carries no check.
     for (const QString& part : parts)
-        for (QChar c : part)
-            if (!isDigit(c))
-                return false;
+        if (part.trimmed().isEmpty())
+            return false;
     return true;
 }
 

@@ -124,10 +124,10 @@ QString ctlSearch::LikeCriterion(const QString& vstrField, const QString& vstrTy
     const QString asTyped = startsWithCriterion(vstrField, vstrTyped);
     // The lists show an IBAN in groups of four, but it is stored without blanks: typed as
     // shown, its beginning is looked for in the stored form too.
-    if (!vstrTyped.contains(u' ') || !modCheck::LooksLikeIBAN(vstrTyped))
+    // A pasted IBAN may hold no-break spaces between its groups: they are blanks too.
+    const QString plain = modCheck::WithoutGroupBlanks(vstrTyped);
+    if (plain.size() == vstrTyped.size() || !modCheck::LooksLikeIBAN(vstrTyped))
         return asTyped;
-    QString plain = vstrTyped;
-    plain.remove(u' ');
     return u'(' + asTyped + QStringLiteral(" OR ") + startsWithCriterion(vstrField, plain) + u')';
 }
 

@@ -218,6 +218,17 @@ int OpenRegularFile(const QString& vstrPath, PathKind* rKind) {
     return fd;
 }
 
+QString OpenRefusalText(const QString& vstrPath, PathKind vKind, int vintError) {
+    const QList<std::pair<QString, Variant>> path{{QStringLiteral("%1"), Variant(vstrPath)}};
+    if (vKind == PathKind::NotRegular)
+        return modResourceString::GetResTextArgs(22173, path);
+    if (vKind == PathKind::Missing)
+        return modResourceString::GetResTextArgs(20930, path);
+    if (vintError == EACCES || vintError == EPERM)
+        return modResourceString::GetResTextArgs(20931, path);
+    return QString();
+}
+
 namespace {
 
 // A machine setting read without creating its key: asking the rule or a drive letter writes

@@ -56,6 +56,9 @@ PathKind KindOfPath(const QString& vstrPath);
 // descriptor (the caller closes it), or -1 with errno telling why (EINVAL when the path names
 // something that is not a regular file). rKind, when given, receives what the path names.
 int OpenRegularFile(const QString& vstrPath, PathKind* rKind = nullptr);
+// Why OpenRegularFile refused a path, in the user's language: not a regular file (a folder, a
+// FIFO, ...), not there, or not to be read; empty when the open failed for another reason.
+QString OpenRefusalText(const QString& vstrPath, PathKind vKind, int vintError);
 
 // The drive letters A: and B: stand for the folders of the machine key "Drives" (values "A"
 // and "B"), where a removable medium is mounted. The folder mapped to A or B ("" when none).

@@ -2,11 +2,13 @@
 // with a message that names the record and what is wrong, and no table changes.
 
 #include "CExternalOrders.h"
+#include "FileText.h"
 #include "ImportTestSupport.h"
 #include "JetRecordset.h"
 #include "ScopedMessageAnswers.h"
 #include "TestDatabase.h"
 #include "clsDatabase.h"
+#include "modCheck.h"
 #include "modGlobal.h"
 #include "modGlobalPayments.h"
 #include "modRegistryApp.h"
@@ -434,24 +436,27 @@ TEST_F(DamagedFilesTest, DTA) {
          {"0x8D in a name", closedDTA(p1 + withByte(p2, 301, '\x8d') + p3),
           QStringLiteral("Record 2 of the file holds a control character (code 141) at "
                          "position 301.")},
+         {"soft hyphen in a name", closedDTA(p1 + withByte(p2, 300, '\xad') + p3),
+          QStringLiteral("Record 2 of the file holds a control character (code 173) at "
+                         "position 300.")},
          {"0x8F in a communication", closedDTA(p1 + p2 + withByte(p3, 390, '\x8f')),
           QStringLiteral("Record 3 of the file holds a control character (code 143) at "
                          "position 390.")},
          // "Łódź" in UTF-8: C5 81 holds a code the code page leaves undefined.
          {"UTF-8 letter with an undefined byte",
           closedDTA(p1 + QByteArray(p2).replace(360, 12, "\xc5\x81\xc3\xb3d\xc5\xba     ") + p3),
-          QStringLiteral("Record 2 of the file holds, at position 362, a character in UTF-8 "
-                         "(byte 129)")},
+          QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                         "wants: record 2, position 362 (byte 129).")},
          // Text written as UTF-8 is refused whole, also where each byte is a Windows-1252
          // letter ("Ã¼" for "ü") and where the field's width cuts a letter in two.
          {"UTF-8 letters Windows-1252 defines",
           closedDTA(p1 + withFields(p2, {{289, "Z\xc3\xbcrich M\xc3\xbcller   "}}) + p3),
-          QStringLiteral("Record 2 of the file holds, at position 290, a character in UTF-8 "
-                         "(byte 195)")},
+          QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                         "wants: record 2, position 290 (byte 195).")},
          {"UTF-8 letter cut by the field's width",
           closedDTA(p1 + p2 + withFields(p3, {{289, "GARAGE Z\xc3\x9cRICH M\xc3\x9cLLER \xc3"}})),
-          QStringLiteral("Record 3 of the file holds, at position 297, a character in UTF-8 "
-                         "(byte 195)")},
+          QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                         "wants: record 3, position 297 (byte 195).")},
          // The limits of a typed payment: 999,999,999.95 francs, 99,999,999,999.99 otherwise.
          {"827 above the largest amount", closedDTA(p1 + payment827(2, "1000000000,0") + p3),
           QStringLiteral("Record 2 of the file: the amount in the field \"Amount\" is above the "
@@ -542,9 +547,10 @@ TEST_F(DamagedFilesTest, EZAG) {
             QStringLiteral("Record 3 of the file has the sequence number \"000003\"; 000002")},
            {"extra byte inside a record", header + extraByte + p2 + ezagTotalFor(header + p1 + p2),
             QStringLiteral("Record 3 of the file does not begin where a record must begin")},
+           // The bytes after the gap move into the beneficiary's ZIP.
            {"missing byte inside a record",
             header + p1 + missingByte + ezagTotalFor(header + p1 + p2),
-            QStringLiteral("The file ends in the middle of record 4")},
+            QStringLiteral("Record 3 of the file: the field \"ZIP\" cannot be read.")},
            {"line end out of place", shiftedLine,
             QStringLiteral("Record 4 of the file does not begin where a record must begin")},
            {"cut at a record boundary", header + p1,
@@ -581,8 +587,8 @@ TEST_F(DamagedFilesTest, EZAG) {
             QStringLiteral("Records 8 to 11 of the file repeat the group of records 1 to 4")},
            {"UTF-8 letters Windows-1252 defines",
             closedGroup({p1, withFields(paymentRecord(2), {{123, "M\xc3\xbcller"}})}),
-            QStringLiteral("Record 3 of the file holds, at position 124, a character in UTF-8 "
-                           "(byte 195)")},
+            QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                         "wants: record 3, position 124 (byte 195).")},
            {"due date with its last digit blanked",
             closedGroup({p1, withFields(paymentRecord(2), {{4, "24032 "}})}),
             QStringLiteral("Record 3 of the file: the field \"Due date\" cannot be read.")},
@@ -740,11 +746,11 @@ TEST_F(DamagedFilesTest, SAD) {
           QStringLiteral("Records 9 to 13 of the file repeat the group of records 1 to 5")},
          {"700: UTF-8 letters Windows-1252 defines",
           sadHeader700() + sadRed700(1, "Z\xc3\xbcrich M\xc3\xbcller") + sad700("98", 2),
-          QStringLiteral("Record 2 of the file holds, at position 127, a character in UTF-8 "
-                         "(byte 195)")},
+          QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                         "wants: record 2, position 127 (byte 195).")},
          {"UTF-8 letter with three bytes", h + sadOrder128(1, "Anna \xe1\xba\x9eWeber") + o2 + t,
-          QStringLiteral("Record 2 of the file holds, at position 136, a character in UTF-8 "
-                         "(byte 225)")},
+          QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                         "wants: record 2, position 136 (byte 225).")},
          // 276 (Germany) with its first digit blanked is not 076 (Brazil).
          {"700: country number with its first digit blanked",
           sadHeader700() + sadRed700(1) + euro26(2, " 76") + sad700("98", 3),
@@ -789,6 +795,13 @@ TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
         "a et l\xe0",                        // Genève Ça et là
         "\xc0\xc9\xce\xd5\xdc \xe3\xf1\xf8", // ÀÉÎÕÜ ãñø
         "S\xc3O PAULO \xc2\xa7 12",          // SÃO PAULO Â§ 12
+        // A capital accented letter before a byte that completes a UTF-8 pair: the pair is no
+        // letter a name is written with, or the file's other bytes form no UTF-8.
+        "PAY\xc9\x96RECHNUNG",        // PAYÉ–RECHNUNG
+        "CAF\xc9\xa0" "BAR",          // CAFÉ, a no-break space
+        "GR\xdc\xbb GASSE",           // GRÜ» GASSE
+        "K\xc4\x96RBIS Z\xfcrich",     // KÄ–RBIS Zürich
+        "\xc3\xa9T\xc9 Z\xfcrich",      // Ã©TÉ Zürich
     };
     int n = 0;
     for (const QByteArray& name : names) {
@@ -807,7 +820,7 @@ TEST_F(DamagedFilesTest, Windows1252LettersAreImportedAsTheyAreWithoutAWord) {
                            "MAX(PAY_Id) FROM Payments)"),
             4));
         ASSERT_FALSE(rs->IsEOF());
-        EXPECT_EQ(rs->Value(0).toString(), QString::fromLatin1(name));
+        EXPECT_EQ(rs->Value(0).toString(), FileText::FromWindows1252(name));
     }
 }
 
@@ -859,4 +872,144 @@ TEST_F(DamagedFilesTest, ABankNamedByItsBICHasTheShapeOfABIC) {
         sqlite3_finalize(st);
     }
     sqlite3_close(c);
+}
+
+// Every numeric field of DTA, EZAG and SAD is read by the one parser (digits only): a letter,
+// sign or other character where a digit stands refuses the file naming the record and the
+// field, instead of a value stored another way (a ZIP 0 with its text in the city, a flag read
+// as "no", a clearing number with a letter, an IBAN with a sign for its check digits). A check
+// digit is computed over digits only.
+TEST_F(DamagedFilesTest, EveryNumericFieldIsDigitsOnly) {
+    // Germany's number, so that the payments abroad are refused for their fields alone.
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE Countries SET CTY_SADCode=280 WHERE CTY_Code='DE';")));
+    const auto unreadable = [](int record, const char* field) {
+        return QStringLiteral("Record %1 of the file: the field \"%2\" cannot be read.")
+            .arg(record)
+            .arg(QString::fromUtf8(field));
+    };
+    const auto failsCheck = [](int record, const char* account, const char* field) {
+        return QStringLiteral("Record %1 of the file: the account number \"%2\" in the field "
+                              "\"%3\" fails its check-digit test")
+            .arg(record)
+            .arg(QLatin1String(account), QLatin1String(field));
+    };
+    const auto bicRefused = [](int record, const char* bic) {
+        return QStringLiteral("Record %1 of the file: the field \"SWIFT address\" holds \"%2\", "
+                              "which the layout does not allow there.")
+            .arg(record)
+            .arg(QLatin1String(bic));
+    };
+    const QByteArray p1 = payment827(1);
+    const auto dta = [&p1](std::initializer_list<std::pair<int, QByteArray>> fields) {
+        return closedDTA(p1 + withFields(payment827(2), fields));
+    };
+    const auto foreignBIC = [&p1](const QByteArray& bic) {
+        return closedDTA(
+            p1 + withFields(euro830(2, "100,00"), {{259, "A"}, {260, "/C/"}, {284, bic}}));
+    };
+    check(closedDTA(p1 + payment827(2)),
+          {{"DTA: clearing number 70A", dta({{9, "70A         "}}),
+            unreadable(2, "Clearing number")},
+           {"DTA: salary flag X", dta({{52, "X"}}), unreadable(2, "Salary payment")},
+           {"DTA: IBAN with a sign for its check digits", dta({{259, "/C/CH+300762011623852957"}}),
+            unreadable(2, "Account")},
+           {"DTA: a bank by BIC given by digits", foreignBIC("00230"), bicRefused(2, "00230")},
+           {"DTA: a BIC in lower case", foreignBIC("deutdeff"), bicRefused(2, "deutdeff")}});
+    // The same fields otherwise damaged, told alike.
+    check(closedDTA(p1 + payment827(2)),
+          {{"DTA: salary flag 2", dta({{52, "2"}}), unreadable(2, "Salary payment")},
+           {"DTA: IBAN with a sign, in groups", dta({{259, "/C/CH+3 0076 2011 6238 5295 7"}}),
+            unreadable(2, "Account")}});
+
+    const QByteArray e1 = paymentRecord(1);
+    const auto ezag = [&e1](const QByteArray& second) { return closedGroup({e1, second}); };
+    const auto order = [](std::initializer_list<std::pair<int, QByteArray>> fields) {
+        return withFields(paymentRecord(2), fields);
+    };
+    const auto bank27 = [](const QByteArray& identification, const QByteArray& account) {
+        return withFields(bankPayment(2, "27", account),
+                          {{73, identification.leftJustified(15, ' ')}});
+    };
+    check(closedGroup({e1, paymentRecord(2)}),
+          {{"EZAG: ZIP of the beneficiary 81A3", ezag(order({{368, "81A3"}})),
+            unreadable(3, "ZIP")}});
+    check(closedGroup({e1, paymentRecord(2)}),
+          {{"EZAG: ZIP with a blank among its digits", ezag(order({{228, "81 3"}})),
+            unreadable(3, "ZIP")}});
+    check(closedGroup({e1, paymentRecord(2)}),
+          {{"EZAG: ZIP 81A3", ezag(order({{228, "81A3"}})), unreadable(3, "ZIP")},
+           {"EZAG: debit account with a letter",
+            withFields(closedGroup({e1, paymentRecord(2)}), {{16, "80012A456"}}),
+            unreadable(1, "Debit account")},
+           {"EZAG: salary flag 2", ezag(order({{46, "2"}})), unreadable(3, "Salary payment")},
+           {"EZAG: personal delivery X", ezag(order({{122, "X"}})),
+            unreadable(3, "Personal delivery")},
+           {"EZAG 27: clearing number 2300A0", ezag(bank27("  2300A0", "CH9300762011623852957")),
+            unreadable(3, "Clearing number")},
+           {"EZAG 27: IBAN with a sign for its check digits",
+            ezag(bank27("  000700", "CH+300762011623852957")), unreadable(3, "Account")},
+           {"EZAG 27: a BIC in lower case", ezag(bank27("ubswchzh80a", "CH9300762011623852957")),
+            bicRefused(3, "ubswchzh80a")},
+           {"EZAG 22: postal account 8000A0022", ezag(postalPayment(2, "8000A0022")),
+            failsCheck(3, "8000A0022", "Postal account")},
+           {"EZAG 22: postal account with a blank for a zero", ezag(postalPayment(2, "8000 0022")),
+            failsCheck(3, "8000 0022", "Postal account")}});
+
+    // SAD 700: a red slip, an ESR payment (08) and a payment abroad (26).
+    const QString participant = QStringLiteral("010012341");
+    const QString body = QStringLiteral("0000000000000000000001234");
+    const QByteArray reference =
+        (body + QString::number(modCheck::CheckDigitMod10(body + u'x'))).toLatin1();
+    const auto esr = [&participant](int n, const QByteArray& ref) {
+        return QByteArray(sad700("08", n).put({{53, participant.toLatin1()},
+                                               {62, "00000012"},
+                                               {70, "50"},
+                                               {72, ref}}));
+    };
+    QByteArray letterRef = reference;
+    letterRef[14] = 'A';
+    const auto sadFile = [](const QByteArray& second) {
+        return sadHeader700() + sadRed700(1) + second + sad700("98", 3);
+    };
+    check(sadFile(esr(2, reference)),
+          {{"SAD: ZIP 81A3", sadFile(withFields(sadRed700(2), {{216, "81A300"}})),
+            unreadable(3, "ZIP")},
+           {"SAD: salary flag X", sadFile(withFields(sadRed700(2), {{46, "X"}})),
+            unreadable(3, "Salary payment")},
+           {"SAD 26: clearing number 3704A044",
+            sadFile(withFields(euro26(2, "280"), {{82, "3704A044"}})),
+            unreadable(3, "Clearing number")},
+           {"SAD 26: IBAN with a sign for its check digits",
+            sadFile(withFields(euro26(2, "280"), {{97, "DE+9370400440532013000"}})),
+            unreadable(3, "Account")},
+           {"SAD 08: reference with a letter for a zero", sadFile(esr(2, letterRef)),
+            unreadable(3, "Reference N\u00b0")},
+           {"SAD 08: participant with a letter",
+            sadFile(withFields(esr(2, reference), {{53, "01001A341"}})),
+            unreadable(3, "Participant N\u00b0")}});
+}
+
+// Letters of two bytes make the records of a fixed-width file in UTF-8 longer: the file is told as
+// UTF-8, not as a record that begins in the wrong place; the program's own EZAG file copied twice
+// into one is told as the group it repeats.
+TEST_F(DamagedFilesTest, AFileIsToldForWhatItIs) {
+    const QByteArray p1 = paymentRecord(1);
+    QByteArray shifted = headerRecord() + p1 + withFields(paymentRecord(2), {{123, "Anna"}});
+    shifted.insert(700 * 2 + 123, "\xc3\xbc"); // "ü" written as UTF-8 into the name
+    shifted += ezagTotalFor(headerRecord() + p1 + paymentRecord(2));
+    // As the program writes it: the first record carries the file's own id, every record its
+    // line end.
+    QByteArray own;
+    QByteArray group = headerRecord() + p1 + paymentRecord(2);
+    group += ezagTotalFor(group);
+    group.replace(0, 3, "501");
+    for (qsizetype at = 0; at < group.size(); at += 700)
+        own += group.mid(at, 700) + "\r\n";
+    check(own,
+          {{"EZAG in UTF-8, its records shifted", shifted,
+            QStringLiteral("The file is written in UTF-8, not in Windows-1252 (ANSI) as the format "
+                           "wants: record 3, position 124 (byte 195).")},
+           {"the program's own file copied twice", own + own,
+            QStringLiteral("Records 5 to 8 of the file repeat the group of records 1 to 4")}});
 }

@@ -11,6 +11,7 @@
 #include "modResourceString.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -290,17 +291,31 @@ TEST_F(ExternalOrdersTest, AFailingFileLeavesTheDatabaseUnchanged) {
             << c.what << ": " << answers.last().prompt.toStdString();
         EXPECT_EQ(snapshot(), before) << c.what;
     }
-    // A missing file, and a pipe, which would hold the import until something writes to it.
+    // A missing file, a pipe, which would hold the import until something writes to it, and a
+    // folder: each refused saying why.
     const QString fifo = testDb.home().file(QStringLiteral("pipe.dta"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {testDb.home().file(QStringLiteral("missing.dta")), fifo}) {
+    const QString folder = testDb.home().file(QStringLiteral("folder.dta"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notRegular = QStringLiteral(
+        " is not an ordinary file but a folder, a pipe, a device, a socket or a link that goes "
+        "round in a circle. Quillora neither reads nor writes it; nothing has been changed.");
+    const QString missing = testDb.home().file(QStringLiteral("missing.dta"));
+    const std::pair<QString, QString> paths[] = {
+        {missing, QStringLiteral("The file ") + missing +
+                      QStringLiteral(" does not exist. Nothing was changed.")},
+        {fifo, fifo + notRegular},
+        {folder, folder + notRegular},
+    };
+    for (const auto& [path, message] : paths) {
         SCOPED_TRACE(path.toStdString());
         FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
         ScopedMessageAnswers answers;
         CExternalOrders import(&db);
         EXPECT_FALSE(import.ReadOrder(path));
         EXPECT_FALSE(watchdog.stop()) << "the import waited on the pipe";
-        EXPECT_EQ(answers.last().prompt, QStringLiteral("File could not be opened!"));
+        ASSERT_EQ(answers.count(), 1);
+        EXPECT_EQ(answers.last().prompt, message);
         EXPECT_EQ(snapshot(), before);
     }
 }

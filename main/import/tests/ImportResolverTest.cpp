@@ -469,3 +469,67 @@ TEST(ImportLocationTest, ZipAndCityOfALocation) {
 }
 
 } // namespace
+
+// A BIC begins with letters for the bank: an EZAG bank identification of digits (27 or 37) is a
+// clearing number, never a BIC, whatever the bank question is answered with; a bank's BIC is
+// never filled or replaced with digits.
+TEST_F(ImportResolverTest, AnAllDigitBankIdentificationIsNeverStoredAsABIC) {
+    const auto ezag = [](const QByteArray& type, const QByteArray& identification,
+                         const QByteArray& account) {
+        RecordBytes r = ezagRecord(type);
+        r.put({{73, identification.leftJustified(15, ' ')},
+               {88, account},
+               {123, "Bank Name"},
+               {238, "Zuerich"},
+               {263, "Firma"}});
+        return QByteArray(r);
+    };
+    // The question answered as offered: the identification as the clearing number, the code
+    // passed in kept as the SWIFT code.
+    const auto asOffered = [this] {
+        ImportResolver::BankQuestion answer{QString(), QStringLiteral("Neue Bank"), QString(),
+                                            QString(), QStringLiteral("8000 Zuerich"), QString()};
+        resolver->answer = answer;
+    };
+    const struct {
+        const char* what;
+        QByteArray type, identification;
+    } rows[] = {
+        {"EZAG 27: a known bank's clearing number", "27", "2350"},
+        {"EZAG 27: leading zeros", "27", "00230"},
+        {"EZAG 27: three digits", "27", "230"},
+        {"EZAG 37: leading zeros", "37", "00230"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ImportRecord record(ImportLayout::LayoutEZAG,
+                            ezag(row.type, row.identification, "CH9300762011623852957"));
+        EXPECT_FALSE(record.IsBankBySWIFT());
+        asOffered();
+        // The answer names the bank by what was offered.
+        resolver->answer->clearingNr = QString::fromLatin1(row.identification);
+        creditor(ImportLayout::LayoutEZAG,
+                 ezag(row.type, row.identification,
+                      "CH9300762011623852957" + QByteArray::number(++n)));
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Banks WHERE BNK_SWIFT='%1'")
+                          .arg(QString::fromLatin1(row.identification))),
+                  QStringLiteral("0"));
+        resolver->answer.reset();
+    }
+    // Bank 2350 was found by its clearing number and keeps its empty BIC; bank 24 its own.
+    EXPECT_EQ(bankRow(QStringLiteral("20")), QStringLiteral("2350|||Bank 2350|8000|Zürich|0|0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT BNK_SWIFT FROM Banks WHERE BNK_Id=24")),
+              QStringLiteral("BNPAFRPP"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Banks WHERE BNK_SWIFT IN ('2350', "
+                                 "'00230', '230')")),
+              QStringLiteral("0"));
+    // A code with the bank letters is still taken as a BIC.
+    EXPECT_TRUE(ImportRecord(ImportLayout::LayoutEZAG, ezag("27", "UBSWCHZH80A", "CH93"))
+                    .IsBankBySWIFT());
+    EXPECT_TRUE(
+        ImportRecord(ImportLayout::LayoutEZAG, ezag("37", "deutdeff", "DE89")).IsBankBySWIFT());
+    // A foreign bank's code of letters and digits is its clearing number.
+    EXPECT_FALSE(
+        ImportRecord(ImportLayout::LayoutEZAG, ezag("37", "SC404784", "GB29")).IsBankBySWIFT());
+}

@@ -673,7 +673,8 @@ bool ctlAUS::ValidatePayment() {
             if (empty)
                 LookupCreditor(true);
             if (chkSWIFT->isChecked()) {
-                if (txtBNK_SWIFT->text().trimmed().size() < 8)
+                // A code that is there but malformed is named as such, not as missing.
+                if (txtBNK_SWIFT->text().trimmed().isEmpty())
                     throw AppError(modBankSlips::ErrSwift);
                 SlipValidationError::RequireBIC(txtBNK_SWIFT->text(), txtBNK_SWIFT);
             } else {

@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace modCheck;
@@ -48,14 +50,79 @@ TEST(CheckDigitMod10, EveryTwoDigitPrefixMatchesTheCarrySequence) {
     }
 }
 
-TEST(CheckDigitMod10, NonDigitsCountAsZeroAndANonDigitCheckPlaceIsInvalid) {
-    EXPECT_EQ(CheckDigitMod10(QStringLiteral("3a001234x")),
-              CheckDigitMod10(QStringLiteral("30001234x")));
+TEST(CheckDigitMod10, ANonDigitGivesNoCheckDigitAndANonDigitCheckPlaceIsInvalid) {
+    EXPECT_EQ(CheckDigitMod10(QStringLiteral("3a001234x")), -1);
+    EXPECT_EQ(CheckDigitMod10(QStringLiteral("3 001234x")), -1);
     EXPECT_TRUE(HasValidCheckDigit(QStringLiteral("300012348")));
     EXPECT_FALSE(HasValidCheckDigit(QStringLiteral("300012349")));
     EXPECT_FALSE(HasValidCheckDigit(QStringLiteral("10000000x")));
     EXPECT_FALSE(HasValidCheckDigit(QString()));
     EXPECT_TRUE(HasValidCheckDigit(kEsrReference));
+    EXPECT_EQ(CheckDigitMod11(QStringLiteral("12A4")), QString());
+}
+
+// Every check of modCheck that callers ask (the slips typed and pasted, the import, the writers)
+// is given a number that passes; the same number with a letter, a blank or a sign where one of
+// its zeros stood fails, for read as 0 it would pass.
+TEST(CheckDigits, AreComputedOverDigitsOnlyWhoeverAsks) {
+    TempHome home;
+    modResourceString::SetLanguage(modResourceString::LanguageEnglish);
+    const QString esr5 = QStringLiteral("1030") +
+                         QString::number(CheckDigitMod10(QStringLiteral("1030x")));
+    const QString mod11Body = QStringLiteral("100456789012345678901234567890123");
+    const QString mod11 = CheckDigitMod11(mod11Body) + mod11Body;
+    const auto box = [](const QString& text, int mode) {
+        QLineEdit edit;
+        edit.setText(text);
+        ScopedMessageAnswers answers;
+        return ValidatePostAccountBox(&edit, mode);
+    };
+    const struct Row {
+        const char* caller;
+        std::function<bool(const QString&)> check;
+        QString valid;
+        int zeroAt;        // a zero of the valid number
+        const char* other; // what stands there instead
+    } rows[] = {
+        {"HasValidCheckDigit", [](const QString& t) { return HasValidCheckDigit(t); },
+         QStringLiteral("800000022"), 4, "AO +"},
+        {"CheckPostAccountNr, green slip and import (EZAG 8000A0022)",
+         [](QString t) { return CheckPostAccountNr(t, ModeGreenSlip); },
+         QStringLiteral("800000022"), 4, "AO +"},
+        {"CheckPostAccountNr, red slip (80-O151-4)",
+         [](QString t) { return CheckPostAccountNr(t, ModeRedSlip); },
+         QStringLiteral("80-0151-4"), 3, "AO +"},
+        {"CheckPostAccountNr, ESR participant 01",
+         [](QString t) { return CheckPostAccountNr(t, ModeEsrSlip); },
+         QStringLiteral("010012341"), 2, "AO +"},
+        {"CheckPostAccountNr, ESR participant of five digits",
+         [](QString t) { return CheckPostAccountNr(t, ModeEsrSlip); }, esr5, 1, "AO +"},
+        {"ValidatePostAccountBox, red slip typed or pasted",
+         [&box](const QString& t) { return box(t, ModeRedSlip); }, QStringLiteral("80-0151-4"),
+         3, "AO +"},
+        {"ValidatePostAccountBox, ESR slip",
+         [&box](const QString& t) { return box(t, ModeEsrSlip); },
+         QStringLiteral("01-01234-1"), 3, "AO+"},
+        {"CheckESRReference (SAD A000 00123 45676)",
+         [](QString t) { return CheckESRReference(t, QStringLiteral("010012341")); },
+         kEsrReference, 2, "AO+"},
+        {"AccountPassesCheck (bank account boxes, writers)",
+         [](const QString& t) { return AccountPassesCheck(t); }, QStringLiteral("80-0151-4"), 3,
+         "AO +"},
+        {"CheckMod11Reference", [](const QString& t) { return CheckMod11Reference(t); }, mod11, 3,
+         "AO +"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caller);
+        ASSERT_EQ(row.valid.at(row.zeroAt), u'0') << row.valid.toStdString();
+        EXPECT_TRUE(row.check(row.valid)) << row.valid.toStdString();
+        for (const char* c = row.other; *c; ++c) {
+            QString changed = row.valid;
+            changed[row.zeroAt] = QLatin1Char(*c);
+            EXPECT_FALSE(row.check(changed)) << changed.toStdString();
+        }
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
 TEST(CheckDigitMod11, ZeroRemainderAndTen) {
@@ -67,12 +134,13 @@ TEST(CheckDigitMod11, ZeroRemainderAndTen) {
     EXPECT_EQ(CheckDigitMod11(QStringLiteral("100000")), QStringLiteral("04"));  // weight 7
 }
 
-TEST(CheckMod11Reference, SeparatorsIgnoredAndLengthExact) {
+TEST(CheckMod11Reference, DigitsOnlyAndLengthExact) {
     const QString body = QStringLiteral("123456789012345678901234567890123");
     const QString valid = CheckDigitMod11(body) + body;
     ASSERT_EQ(valid.size(), 35);
     EXPECT_TRUE(CheckMod11Reference(valid));
-    EXPECT_TRUE(CheckMod11Reference(valid.left(5) + QStringLiteral(" -/ ") + valid.mid(5)));
+    // The code line's reader passes its digits alone; anything else is no reference.
+    EXPECT_FALSE(CheckMod11Reference(valid.left(5) + QStringLiteral(" -/ ") + valid.mid(5)));
     EXPECT_FALSE(CheckMod11Reference(valid.left(34)));
     EXPECT_FALSE(CheckMod11Reference(valid + u'0'));
     QString wrong = valid;
@@ -251,6 +319,9 @@ TEST(IBAN, CheckedModulo97ShownInGroupsOfFourAndStoredPlainInCapitals) {
         {"CH93007620116238529570000000000000000", false, "CH93007620116238529570000000000000000",
          "CH93007620116238529570000000000000000"},
         {"", false, "", ""},
+        // no-break spaces between the groups, as a copy from a document or web page has them
+        {"CH93\xa0" "0076\xa0" "2011 6238 5295 7", true, "CH93 0076 2011 6238 5295 7",
+         "CH9300762011623852957"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsIBAN(QString::fromLatin1(c.in)), c.valid) << c.in;
@@ -274,6 +345,11 @@ TEST(AccountCheck, AnAccountPassesTheCheckDigitsItCarries) {
         {"01-2345-1", true}, // an ESR participant's number has the same check digit
         {"01-12345-6", false},
         {"80-151-4", true},
+        // an IBAN whose check digits are no number, a postal account with a letter
+        {"CH+300762011623852957", false},
+        {"CH+3 0076 2011 6238 5295 7", false},
+        {"80-O151-4", false},
+        {"80-A002-2", false},
         // no check the program knows: a bank's own number, a foreign postal account, nothing
         {"16 8.123.456.7", true},
         {"000000000000000000123456786", true},

@@ -9,12 +9,14 @@
 
 namespace {
 
-TEST(FileText, EveryByteThatReadsAsAControlCharacterIsFoundWhereverItStands) {
+TEST(FileText, EveryByteThatReadsAsAControlOrFormatCharacterIsFoundWhereverItStands) {
     for (int code = 0; code < 256; ++code) {
         // What Windows-1252 makes of the byte, told by Qt's categories.
         const QString read = FileText::FromWindows1252(QByteArray(1, char(code)));
         ASSERT_EQ(read.size(), 1);
-        const bool control = read.at(0).category() == QChar::Other_Control;
+        // Control and format characters (the soft hyphen 0xAD) are seen by no one.
+        const bool control = read.at(0).category() == QChar::Other_Control ||
+                             read.at(0).category() == QChar::Other_Format;
         EXPECT_EQ(FileText::IsControlByte(uint8_t(code)), control) << code;
         for (int at : {0, 1, 31, 32, 33, 63, 64, 70}) {
             QByteArray text(71, 'A');
@@ -62,9 +64,38 @@ TEST(FileText, UTF8IsFoundOnlyInSequencesWindows1252TextDoesNotForm) {
         {"beyond the last character", "\xf4\x90\x80\x80", -1},
         {"three bytes cut off", "\xe1\xba", -1},
         {"plain text", "Anna Weber", -1},
+        // A capital accented letter of Windows-1252 before a byte that completes a pair: no
+        // letter a name is written with.
+        {"PAY\xc9\x96RECHNUNG (an IPA letter)", "PAY\xc9\x96RECHNUNG", -1},
+        {"CAF\xc9 and a no-break space", "CAF\xc9\xa0", -1},
+        {"\xdc\xbb (a Syriac mark)", "GR\xdc\xbb", -1},
+        {"\xdf\xa0 (NKo)", "STRA\xdf\xa0", -1},
+        {"Greek letter", "\xce\xa8", 0},
+        {"Cyrillic letter", "\xd0\x96", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileText::FindUTF8Character(c.text), c.at) << c.what;
+}
+
+// One pair does not decide: a text is UTF-8 only when every byte above 0x7F forms UTF-8.
+TEST(FileText, UTF8IsFormedByEveryByteAbove0x7F) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool forms;
+    } cases[] = {
+        {"plain text", "Anna Weber", true},
+        {"UTF-8 letters", "Z\xc3\xbcrich \xc5\x81\xc3\xb3" "d\xc5\xba", true},
+        {"three and four bytes", "\xe2\x82\xac \xf0\x9f\x98\x80", true},
+        {"a Windows-1252 pair among other text", "PAY\xc9\x96RECHNUNG Z\xfcrich", false},
+        {"a character cut by a field's width", "M\xc3\xbc Z\xc3 M\xc3\xbcller", true},
+        {"cut off at the end", "M\xc3\xbcller Z\xe2\x82", true},
+        {"a lead byte before a letter", "S\xc3O M\xc3\xbcller", false},
+        {"a continuation byte alone", "\xbb", false},
+        {"overlong form", "\xc1\xbc", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileText::FormsUTF8(c.text), c.forms) << c.what;
 }
 
 TEST(FileText, ANumberIsDigitsInEveryPosition) {

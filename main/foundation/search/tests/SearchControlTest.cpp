@@ -220,6 +220,9 @@ TEST_F(SearchWindow, AnAccountColumnFindsPostalAccountsAndIBANsInEveryForm) {
             {"ch930076", garage},
             {"DE89 3704 0044", supplier},
             {"de89370400440532013000", supplier},
+            // pasted with no-break spaces between the groups
+            {"CH93\xa0" "0076\xa0" "2011", garage},
+            {"DE89\xa0" "3704", supplier},
             {"01-", postal},
         };
         ctlSearch* search = open('c', QString::fromLatin1(sort));

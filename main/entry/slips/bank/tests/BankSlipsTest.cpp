@@ -356,6 +356,8 @@ TEST(BankTransferSlipTest, AnIbanSavedWithoutLeavingItsBoxIsStoredPlainInCapital
         // the fixture's beneficiary, typed in small letters: found, its number kept
         {"ch93 0076 2011 6238 5295 7", "CH9300762011623852957", 2},
         {"ch9300762011623852957", "CH9300762011623852957", 2},
+        // pasted from a document, no-break spaces between the groups
+        {"CH93\xa0" "0076\xa0" "2011\xa0" "6238\xa0" "5295\xa0" "7", "CH9300762011623852957", 2},
         // an unknown one: added in the plain form
         {"ch44 3199 9123 0008 8901 2", "CH4431999123000889012", 0},
         {"Ch4431999123000889012", "CH4431999123000889012", -1},

@@ -127,7 +127,8 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
         const char* code;
         bool passes;
     } cases[] = {
-        {"COBADEF", false}, {" COBADEF ", false}, {"COBADEFF", true}, {"COBADEFFXXX", true}};
+        {"COBADEF", false},  {" COBADEF ", false},   {"COBADEFF", true},
+        {"COBADEFFXXX", true}, {"cobadeff", false}, {"", false}};
     for (const auto& c : cases) {
         auto slip = newSlip(false);
         slip->SetSwift(true);
@@ -139,8 +140,11 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
         ScopedMessageAnswers answers;
         EXPECT_EQ(slip->ValidatePayment(), c.passes) << c.code;
         if (!c.passes) {
+            // A code typed but malformed (seven characters, lower case) is named as such; only
+            // an empty box is "missing".
             ASSERT_EQ(answers.count(), 1);
-            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(1727));
+            EXPECT_EQ(answers.last().prompt,
+                      modResourceString::GetResText(*c.code ? 22169 : 1727));
         }
     }
 }
