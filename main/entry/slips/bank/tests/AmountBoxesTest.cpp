@@ -575,7 +575,9 @@ TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
             continue;
         }
         EXPECT_FALSE(valid) << what;
-        ASSERT_EQ(answers.count(), 1) << what;
+        EXPECT_EQ(answers.count(), 1) << what;
+        if (answers.count() != 1)
+            continue;
         const QString stored = modCheck::PlainIBAN(r.typed);
         const QString expected = modResourceString::GetResText(20012).arg(
             modResourceString::GetResText(int16_t(r.field)), stored, QString::number(r.width));
