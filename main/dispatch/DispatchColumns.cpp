@@ -129,10 +129,10 @@ QList<ListColumn> ReadyColumns() {
         [](JetRecordset& r) { return PaymentCells::PaymentTypeText(number(r, "PAY_Type")); },
         false);
     c << sortColumn(
-        QStringLiteral("CRE_AccountNr"), 1500, Qt::AlignLeft,
+        QStringLiteral("CRE_AccountNr"), PaymentCells::AccountColumnTwips, Qt::AlignLeft,
         QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
         [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); }, false);
-    c << sortColumn(QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+    c << sortColumn(QStringLiteral("USD_AccountNr"), PaymentCells::AccountColumnTwips, Qt::AlignLeft,
                     QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr, false);
     c << sortColumn(
         QStringLiteral("USD_Description1"), 1500, Qt::AlignLeft, QStringLiteral("USD_Description1"),
@@ -293,9 +293,11 @@ QList<ListColumn> PaymentColumns(bool vblnOwn, std::function<int16_t()> vOrderSt
         false);
     add(
         "CREACCOUNTNR", "CRE_PostAccountNr", QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
-        1500, Qt::AlignLeft, [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
+        PaymentCells::AccountColumnTwips, Qt::AlignLeft,
+        [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); },
         false);
-    add("USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"), 1500, Qt::AlignLeft,
+    add("USDACCOUNTNR", "USD_AccountNr", QStringLiteral("USD_AccountNr"),
+        PaymentCells::AccountColumnTwips, Qt::AlignLeft,
         PaymentCells::DebitAccountNr, false);
     add(
         "USDDESCRIPTION", "USD_Description1", QStringLiteral("USD_Description1"), 1500,

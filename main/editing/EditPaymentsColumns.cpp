@@ -197,9 +197,9 @@ QList<ListColumn> PaymentsColumns() {
                 stateText);
     c << column(9, QStringLiteral("9"), 1000, false, Left, QString(), QStringLiteral("PAY_Type"),
                 typeText);
-    c << column(10, QStringLiteral("10"), 1500, false, Left, QString(),
+    c << column(10, QStringLiteral("10"), PaymentCells::AccountColumnTwips, false, Left, QString(),
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), creditorAccount);
-    c << column(11, QStringLiteral("11"), 1500, false, Left, QString(),
+    c << column(11, QStringLiteral("11"), PaymentCells::AccountColumnTwips, false, Left, QString(),
                 QStringLiteral("USD_AccountNr"), PaymentCells::DebitAccountNr);
     c << column(12, QStringLiteral("12"), 1500, false, Left, QString(),
                 QStringLiteral("USD_Description1"), field("USD_Description1"));
@@ -242,7 +242,7 @@ QList<ListColumn> TemplatesColumns() {
                 field("SCT_Text"));
     c << column(7, QStringLiteral("7"), 1000, false, Left, QString(), QStringLiteral("PTM_Type"),
                 typeText);
-    c << column(8, QStringLiteral("8"), 1500, false, Left, QString(),
+    c << column(8, QStringLiteral("8"), PaymentCells::AccountColumnTwips, false, Left, QString(),
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), creditorAccount);
     c << column(9, QStringLiteral("9"), 1500, false, Left, QString(), QStringLiteral("CTY_Name"),
                 country);
@@ -358,10 +358,10 @@ QList<ListColumn> ArchiveColumns(bool vblnClientColumns) {
                 QStringLiteral("PAY_Type"), typeText);
     // The list has no single creditor-account field: type-ahead searches the postal account
     // and, for a creditor without one, the bank account.
-    c << column(13, QStringLiteral("CREACCOUNTNR"), 1500, false, Left,
+    c << column(13, QStringLiteral("CREACCOUNTNR"), PaymentCells::AccountColumnTwips, false, Left,
                 QStringLiteral("CRE_PostAccountNr"),
                 QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"), creditorAccount);
-    c << column(14, QStringLiteral("USDACCOUNTNR"), 1500, false, Left,
+    c << column(14, QStringLiteral("USDACCOUNTNR"), PaymentCells::AccountColumnTwips, false, Left,
                 QStringLiteral("USD_AccountNr"), QStringLiteral("USD_AccountNr"),
                 PaymentCells::DebitAccountNr);
     c << column(15, QStringLiteral("USDDESCRIPTION1"), 1500, false, Left,

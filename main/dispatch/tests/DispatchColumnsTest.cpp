@@ -8,8 +8,11 @@
 #include "DispatchTestSupport.h"
 #include "EditPaymentsColumns.h"
 #include "JetRecordset.h"
+#include "ListGrid.h"
 #include "SubOrderSummaries.h"
 #include "modGlobalPayments.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +216,38 @@ TEST(DispatchColumns, DebitAccountsShowAnIbanInGroupsOfFourWhereverListed) {
     // The stored number stays as it was: the lists only show it grouped.
     EXPECT_EQ(f.column("SELECT USD_AccountNr FROM UserDebitors WHERE USD_DebitorId=2"),
               "CH2300700110012345678");
+}
+
+// Every list's account columns show a Swiss IBAN in groups of four whole at their default
+// width, in the font of the lists (the dispatch window's lists and the payment editing
+// window's).
+TEST(DispatchColumns, AccountColumnsShowAGroupedIBANWholeAtTheirDefaultWidth) {
+    ListGrid grid;
+    const QString iban = QStringLiteral("CH93 0076 2011 6238 5295 7");
+    // The text of a cell keeps a few pixels from both edges.
+    const int needed = grid.fontMetrics().horizontalAdvance(iban) + 10;
+    const struct {
+        const char* list;
+        QList<ListColumn> columns;
+    } lists[] = {
+        {"ready payments", DispatchColumns::ReadyColumns()},
+        {"own order's payments", DispatchColumns::PaymentColumns(true, [] { return int16_t(0); })},
+        {"imported order's payments",
+         DispatchColumns::PaymentColumns(false, [] { return int16_t(0); })},
+        {"payments", EditPaymentsColumns::PaymentsColumns()},
+        {"templates", EditPaymentsColumns::TemplatesColumns()},
+        {"archive", EditPaymentsColumns::ArchiveColumns(false)},
+        {"archive of every client", EditPaymentsColumns::ArchiveColumns(true)},
+    };
+    for (const auto& l : lists) {
+        int accountColumns = 0;
+        for (const ListColumn& c : l.columns) {
+            if (!c.tagSort().contains(QLatin1String("AccountNr")))
+                continue;
+            ++accountColumns;
+            const int pixels = int(std::lround(c.widthTwips * grid.logicalDpiX() / 1440.0));
+            EXPECT_GE(pixels, needed) << l.list << " " << c.name.toStdString();
+        }
+        EXPECT_GT(accountColumns, 0) << l.list;
+    }
 }

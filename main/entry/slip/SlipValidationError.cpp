@@ -3,6 +3,8 @@
 #include "AppError.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "PaymentFileCheck.h"
+#include "clsRecordBuffer.h"
 #include "modCheck.h"
 #include "modResourceString.h"
 
@@ -32,14 +34,28 @@ void RaiseSlipValidationError(long vlngNumber) {
     throw AppError(vlngNumber);
 }
 
+QString CheckFailed::Prompt() const {
+    return Text.isEmpty() ? modResourceString::GetResText(MessageId) : Text;
+}
+
+QString LargestAmountText(const QString& vstrCurrencyCode) {
+    const QString code = vstrCurrencyCode.trimmed().toUpper();
+    const Currency limit =
+        code == QLatin1String("CHF") ? modCheck::AmountLimitCHF : modCheck::AmountLimitForeign;
+    return modCheck::FormatAmount(Variant(limit - Currency::fromRaw(100)));
+}
+
 void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount,
-                              QWidget* focus) {
+                              QWidget* focus, bool vblnZeroAllowed) {
+    if (vcurAmount.isNegative() || (vcurAmount.isZero() && !vblnZeroAllowed))
+        throw CheckFailed(AmountMissing, 1722, focus);
     const QString code = vstrCurrencyCode.trimmed().toUpper();
     if (!modCheck::AmountBeyondLimit(code, vcurAmount))
         return;
-    if (code == QLatin1String("CHF"))
-        throw CheckFailed(AmountAboveChfLimit, 1720, focus);
-    throw CheckFailed(AmountAboveForeignLimit, 1731, focus);
+    const bool chf = code == QLatin1String("CHF");
+    const int16_t message = chf ? 1720 : 1731;
+    throw CheckFailed(chf ? AmountAboveChfLimit : AmountAboveForeignLimit, message, focus,
+                      modResourceString::GetResText(message).arg(LargestAmountText(code)));
 }
 
 void RequireCheckedAccount(const QString& vstrAccount, int vintStoredLength, QWidget* focus) {
@@ -52,12 +68,20 @@ void RequireBIC(const QString& vstrCode, QWidget* focus) {
         throw CheckFailed(SwiftCodeShape, 22169, focus);
 }
 
+void RequireOrderFileField(const QString& vstrValue, const ::OrderFileField& field, QWidget* focus) {
+    try {
+        RequireFits(vstrValue, field);
+    } catch (const FieldOverflow& e) {
+        throw CheckFailed(FieldTooLong, field.NameId, focus, e.Description);
+    }
+}
+
 bool RunSlipValidation(const std::function<void()>& checks, const QList<Entry>& table) {
     try {
         checks();
         return true;
     } catch (const CheckFailed& e) {
-        showIncomplete(modResourceString::GetResText(e.MessageId));
+        showIncomplete(e.Prompt());
         if (e.Focus)
             e.Focus->setFocus(Qt::OtherFocusReason);
         return false;

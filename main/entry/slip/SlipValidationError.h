@@ -17,6 +17,7 @@
 #include <functional>
 
 class QWidget;
+struct OrderFileField;
 
 namespace SlipValidationError {
 
@@ -40,6 +41,7 @@ enum Number : long {
     AmountAboveForeignLimit = 4031,    // every slip: amount in another currency reaches it
     AccountFailsCheck = 4032,          // every slip: an account fails its check digits
     SwiftCodeShape = 4033,             // every slip: a code that is no BIC
+    FieldTooLong = 4034,               // every slip: a value the order file's field cannot hold
 };
 
 // Raises the number from inside the checks (as AppError with that number).
@@ -60,17 +62,29 @@ struct Entry {
 // so the slip needs no entry of its own for it.
 class CheckFailed : public AppError {
 public:
-    CheckFailed(long number, int16_t messageId, QWidget* focus)
-        : AppError(number), MessageId(messageId), Focus(focus) {}
+    CheckFailed(long number, int16_t messageId, QWidget* focus, QString prompt = QString())
+        : AppError(number), MessageId(messageId), Focus(focus), Text(std::move(prompt)) {}
     int16_t MessageId;
     QPointer<QWidget> Focus;
+    QString Text; // the message with its placeholders filled; empty: the message as it is
+    // What the user reads.
+    QString Prompt() const;
 };
-void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount, QWidget* focus);
+// The one amount rule of every slip: from 0.01 (a template, vblnZeroAllowed, may be zero) and
+// below the limit of its currency (modCheck::AmountBeyondLimit). Below it the amount is missing
+// or wrong (AmountMissing, 1722); at the limit the message names the largest amount taken.
+void RequireAmountWithinLimit(const QString& vstrCurrencyCode, Currency vcurAmount, QWidget* focus,
+                              bool vblnZeroAllowed = false);
+// The largest amount a slip takes in the currency, as the limit messages show it.
+QString LargestAmountText(const QString& vstrCurrencyCode);
 // The width of the column a creditor's bank account is stored in (CRE_BankAccountNr).
 constexpr int CreditorAccountLength = 35;
 // The account as the box holds it; storedLength is the width of the column it is stored in.
 void RequireCheckedAccount(const QString& vstrAccount, int vintStoredLength, QWidget* focus);
 void RequireBIC(const QString& vstrCode, QWidget* focus);
+// A value the writer of the payment's order file cannot write, refused in the writer's own words
+// (the field and its width).
+void RequireOrderFileField(const QString& vstrValue, const ::OrderFileField& field, QWidget* focus);
 
 // Runs the checks and reports the first failure as described above.
 bool RunSlipValidation(const std::function<void()>& checks, const QList<Entry>& table);

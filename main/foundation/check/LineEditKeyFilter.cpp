@@ -6,10 +6,22 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
+
 LineEditKeyFilter* LineEditKeyFilter::attach(QLineEdit* box, Kind kind, int limitA, int limitB) {
     auto* filter = new LineEditKeyFilter(box, kind, limitA, limitB);
     box->installEventFilter(filter);
     return filter;
+}
+
+LineEditKeyFilter* LineEditKeyFilter::attachAmount(QLineEdit* box, std::function<int()> decimals) {
+    auto* filter = attach(box, Kind::Amount, std::numeric_limits<int>::max(), 2);
+    filter->m_decimals = std::move(decimals);
+    return filter;
+}
+
+bool LineEditKeyFilter::IsShortcut(const QKeyEvent* key) {
+    return (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
 }
 
 LineEditKeyFilter::LineEditKeyFilter(QLineEdit* box, Kind kind, int limitA, int limitB)
@@ -18,7 +30,7 @@ LineEditKeyFilter::LineEditKeyFilter(QLineEdit* box, Kind kind, int limitA, int 
 int LineEditKeyFilter::filteredKey(int keyAscii) const {
     switch (m_kind) {
     case Kind::Amount:
-        modCheck::FilterAmountKey(m_box, keyAscii, m_limitA, m_limitB);
+        modCheck::FilterAmountKey(m_box, keyAscii, m_limitA, m_decimals ? m_decimals() : m_limitB);
         break;
     case Kind::DigitDash:
         modCheck::FilterDigitDashKey(keyAscii);
@@ -37,6 +49,8 @@ bool LineEditKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_box || event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (IsShortcut(key))
+        return false;
     int code = 0;
     if (key->key() == Qt::Key_Backspace) {
         code = modCheck::KeyBackspace;

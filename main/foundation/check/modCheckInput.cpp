@@ -202,9 +202,15 @@ void FilterAmountKey(QLineEdit* txtBox, int& rintKeyAscii, int vintMaxIntegers,
                      int vintMaxDecimals) {
     if (!txtBox)
         return;
-    const int caret =
-        txtBox->hasSelectedText() ? txtBox->selectionStart() : txtBox->cursorPosition();
-    FilterAmountKey(txtBox->text(), caret, rintKeyAscii, vintMaxIntegers, vintMaxDecimals);
+    // A typed character replaces the selection: the limits count what stays of the text, so
+    // typing over a selected amount is never refused for the digits it replaces.
+    QString text = txtBox->text();
+    int caret = txtBox->cursorPosition();
+    if (txtBox->hasSelectedText()) {
+        caret = txtBox->selectionStart();
+        text.remove(caret, txtBox->selectedText().size());
+    }
+    FilterAmountKey(text, caret, rintKeyAscii, vintMaxIntegers, vintMaxDecimals);
 }
 
 void FilterDigitDashKey(int& rintKeyAscii) {

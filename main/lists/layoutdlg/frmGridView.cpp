@@ -177,11 +177,9 @@ void frmGridView::buildControls() {
     fraFrame3 = new QGroupBox(tab2);
     lblPAY_Amount_From = new QLabel(fraFrame3);
     txtPAY_Amount_From = new QLineEdit(fraFrame3);
-    txtPAY_Amount_From->setMaxLength(18);
     txtPAY_Amount_From->setAlignment(Qt::AlignRight);
     lblPAY_Amount_To = new QLabel(fraFrame3);
     txtPAY_Amount_To = new QLineEdit(fraFrame3);
-    txtPAY_Amount_To->setMaxLength(18);
     txtPAY_Amount_To->setAlignment(Qt::AlignRight);
     lblPAY_DueDate_From = new QLabel(fraFrame3);
     txtPAY_DueDate_From = new QLineEdit(fraFrame3);
@@ -299,8 +297,8 @@ void frmGridView::buildControls() {
         connect(combo, &RecordsetComboBox::closedUp, this, [this] { cmdOK->setDefault(true); });
         combo->lineEdit()->installEventFilter(this);
     }
-    LineEditKeyFilter::attach(txtPAY_Amount_From, LineEditKeyFilter::Kind::Amount, 11, 2);
-    LineEditKeyFilter::attach(txtPAY_Amount_To, LineEditKeyFilter::Kind::Amount, 11, 2);
+    LineEditKeyFilter::attachAmount(txtPAY_Amount_From, [] { return 2; });
+    LineEditKeyFilter::attachAmount(txtPAY_Amount_To, [] { return 2; });
 }
 
 // Loading ---------------------------------------------------------------------------------

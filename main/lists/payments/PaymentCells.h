@@ -20,6 +20,9 @@ QString CreditorAccountNr(JetRecordset& row);
 // The debit account's number (USD_AccountNr), an IBAN in groups of four; "" when Null or when
 // the row has no such field.
 QString DebitAccountNr(JetRecordset& row);
+// The default width of a list's account column: a Swiss IBAN in groups of four
+// ("CH93 0076 2011 6238 5295 7") shows whole in the list's font.
+constexpr int AccountColumnTwips = 3100;
 // Name of a payment kind (1 to 8), "" for any other value.
 QString PaymentTypeText(long type);
 // Name of a payment state (1 to 8), "" for any other value.

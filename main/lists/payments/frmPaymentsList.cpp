@@ -104,10 +104,10 @@ QList<ListColumn> pickerColumns() {
                         return PaymentCells::PaymentTypeText(
                             long(r.Value(QStringLiteral("PAY_Type")).toLong()));
                     });
-    c << textColumn(QStringLiteral("CRE_AccountNr"), 969, 1500, false,
+    c << textColumn(QStringLiteral("CRE_AccountNr"), 969, PaymentCells::AccountColumnTwips, false,
                     QStringLiteral("CRE_PostAccountNr, CRE_BankAccountNr"),
                     [](JetRecordset& r) { return PaymentCells::CreditorAccountNr(r); });
-    c << textColumn(QStringLiteral("USD_AccountNr"), 982, 1500, false,
+    c << textColumn(QStringLiteral("USD_AccountNr"), 982, PaymentCells::AccountColumnTwips, false,
                     QStringLiteral("USD_AccountNr"),
                     PaymentCells::DebitAccountNr);
     c << textColumn(QStringLiteral("USD_Description1"), 983, 1500, false,

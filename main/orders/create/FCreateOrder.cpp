@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -414,6 +415,19 @@ void FCreateOrder::cmdOk_Click() {
         const qsizetype cut = std::max(typed.lastIndexOf(u'/'), typed.lastIndexOf(u'\\'));
         QString directory = cut < 0 ? QString() : typed.left(cut + 1);
         QString file = typed.mid(cut + 1);
+        // A folder is no order file: refused by its name, never made "Data.ezag" or "Data/.dta".
+        const QString typedPath = MQLFile::MapDrivePath(typed);
+        if (file.isEmpty() || QFileInfo(typedPath).isDir()) {
+            const QString folder = MQLFile::MapDrivePath(cut < 0 || !file.isEmpty() ? typed
+                                                                                   : typed.left(cut));
+            if (!MQLFile::RefuseTarget(folder, GetResText(1430)))
+                MQLGlobal::ShowMessage(GetResText(1430),
+                                       modResourceString::GetResTextArgs(
+                                           20002, {{QStringLiteral("%1"), Variant(folder)}}),
+                                       MQLGlobal::vbExclamation, MQLGlobal::vbOKOnly);
+            focusBox(txtORD_Filename);
+            return;
+        }
         const bool postal = m_orderType == 3;
         if (!file.contains(u'.'))
             file += postal ? QStringLiteral(".ezag") : QStringLiteral(".dta");

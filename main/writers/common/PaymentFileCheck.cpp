@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "WriterTexts.h"
+#include "clsRecordBuffer.h"
 #include "modCheck.h"
 
 void RequireCents(Currency vcurAmount, const QString& vstrPayee) {
@@ -68,6 +69,12 @@ const QString& RequireCheckedParticipant(const QString& vstrParticipant, const Q
     if (!modCheck::CheckPostAccountNr(number, modCheck::ModeEsrSlip))
         refuseAccount(vstrParticipant, vstrPayee);
     return vstrParticipant;
+}
+
+const QString& RequireFits(const QString& vstrValue, const OrderFileField& field) {
+    if (vstrValue.size() > field.Width)
+        throw FieldOverflow(writerName(field.NameId, field.English), vstrValue, field.Width);
+    return vstrValue;
 }
 
 QString PayeeName(const QString& vstrBeneficiary, const QString& vstrCreditorName) {

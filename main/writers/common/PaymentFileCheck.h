@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // Throws AppError naming the amount and the payee when the amount has more than two decimals.
 void RequireCents(Currency vcurAmount, const QString& vstrPayee);
 
@@ -22,6 +24,26 @@ const QString& RequireCheckedAccount(const QString& vstrAccount, const QString& 
 const QString& RequireCheckedDebitAccount(const QString& vstrAccount, const QString& vstrPayee);
 // The same for an ESR participant number, of five digits or "01-N-C", with its check digit.
 const QString& RequireCheckedParticipant(const QString& vstrParticipant, const QString& vstrPayee);
+
+// A field of the order files that takes a payee's account or its bank's clearing number. The
+// writers refuse a value that does not fit (FieldOverflow, message 20012 naming the field and
+// its width), and the slip that feeds the field refuses it at entry with the same words.
+struct OrderFileField {
+    int16_t NameId;
+    const char* English;
+    int Width;
+};
+namespace OrderFileFields {
+// DTA: the account after "/C/" in TA 827 (both segments) and in TA 830 and 832.
+inline constexpr OrderFileField DTADomesticAccount{20020, "account number", 27};
+inline constexpr OrderFileField DTAForeignAccount{20020, "account number", 21};
+// EZAG: the account of TA 22, 27 and 37, the clearing number of TA 27 and of TA 37.
+inline constexpr OrderFileField EZAGAccount{20020, "account number", 35};
+inline constexpr OrderFileField EZAGClearingNr{20023, "clearing number", 6};
+inline constexpr OrderFileField EZAGForeignClearingNr{20023, "clearing number", 15};
+} // namespace OrderFileFields
+// Throws FieldOverflow naming the field when the value is longer than it. Returns the value.
+const QString& RequireFits(const QString& vstrValue, const OrderFileField& field);
 
 // The name a refusal gives the payee: the final beneficiary when one is named, else the
 // creditor.

@@ -305,8 +305,10 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
     if (bankTransfer || subType == 212) {
         m_builder->ClearingNrCreditor(
             GetCreditorClearing(text(BNK_ClearingNr), text(CRE_BankAccountNr)));
-        m_builder->Creditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
-                            text(CRE_Address2), creditorZipCity);
+        m_builder->Creditor(RequireFits(account(CRE_BankAccountNr),
+                                        OrderFileFields::DTADomesticAccount),
+                            text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
+                            creditorZipCity);
     } else if (subType == 211) {
         m_builder->Creditor(FormatPostAccount(account(CRE_PostAccountNr)), text(CRE_Name),
                             text(CRE_Address1), text(CRE_Address2), creditorZipCity);
@@ -314,8 +316,10 @@ bool clsDTATransfer::TransferSlipPayment(bool bankTransfer) {
         m_builder->Creditor(FormatPostAccount(account(BNK_PostAccountNr)), text(BNK_Name),
                             text(BNK_Address1), text(BNK_Address2),
                             composeZipCity(BNK_ZIP, BNK_City));
-        m_builder->FinalCreditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
-                                 text(CRE_Address2), creditorZipCity);
+        m_builder->FinalCreditor(RequireFits(account(CRE_BankAccountNr),
+                                             OrderFileFields::DTADomesticAccount),
+                                 text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
+                                 creditorZipCity);
     }
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
                        text(PAY_Communication4));
@@ -350,8 +354,9 @@ bool clsDTATransfer::TransferForeignPayment() {
     const bool bankByAddress = column(PAY_SubType).toLong() == 241;
     m_builder->AccountType(bankByAddress ? QStringLiteral("D") : QStringLiteral("A"));
     setDebitorAndBookingText();
-    m_builder->FinalCreditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
-                             text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
+    m_builder->FinalCreditor(
+        RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTAForeignAccount),
+        text(CRE_Name), text(CRE_Address1), text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
     if (bankByAddress)
         m_builder->Creditor(text(BNK_ClearingNr), text(BNK_Name), text(BNK_Address1),
                             text(BNK_Address2), placeLine(BNK_ZIP, BNK_City));
@@ -381,8 +386,9 @@ bool clsDTATransfer::TransferBankCheque() {
     SetMoney(dueDate(), column(inChf ? PAY_AmountCHF : PAY_AmountFC).toCurrency());
     m_builder->ProcessingDay(QDateTime());
     setDebitorAndBookingText();
-    m_builder->Creditor(account(CRE_BankAccountNr), text(CRE_Name), text(CRE_Address1),
-                        text(CRE_Address2), placeLine(CRE_ZIP, CRE_City));
+    m_builder->Creditor(RequireFits(account(CRE_BankAccountNr), OrderFileFields::DTAForeignAccount),
+                        text(CRE_Name), text(CRE_Address1), text(CRE_Address2),
+                        placeLine(CRE_ZIP, CRE_City));
     m_builder->Message(text(PAY_Communication1), text(PAY_Communication2), text(PAY_Communication3),
                        text(PAY_Communication4));
     m_builder->Instruction(text(PAY_Instruction1), text(PAY_Instruction2), text(PAY_Instruction3),

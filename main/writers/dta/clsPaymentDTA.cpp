@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "PaymentFileCheck.h"
 #include "Variant.h"
 #include "WriterTexts.h"
 #include "clsConvertECM6.h"
@@ -54,6 +55,10 @@ const QString& amountFormat(int digits, const QString& currencyCode) {
     }
     return formats[digits == 15 ? 1 : 0][amountDecimals(currencyCode) == 2 ? 0 : 1];
 }
+
+// The account fields with their "/C/".
+constexpr int16_t kDomesticAccountWidth = int16_t(OrderFileFields::DTADomesticAccount.Width + 3);
+constexpr int16_t kForeignAccountWidth = int16_t(OrderFileFields::DTAForeignAccount.Width + 3);
 
 const QString& fieldName(int16_t number, const char* english) {
     return writerName(number, english);
@@ -541,13 +546,13 @@ bool clsPaymentDTA::WriteTransaction827() {
         WriteFirstSegment(12);
         WriteDebitorSegment(24, false);
         number(3, 2);
-        WriteAccountAddress(m_creditor, 30, 24);
+        WriteAccountAddress(m_creditor, kDomesticAccountWidth, 24);
         endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(4, m_message, 28);
         if (!m_finalCreditor.accountNr.isEmpty()) {
             number(5, 2);
-            WriteAccountAddress(m_finalCreditor, 30, 24);
+            WriteAccountAddress(m_finalCreditor, kDomesticAccountWidth, 24);
             endSegment();
         }
     });
@@ -561,10 +566,10 @@ bool clsPaymentDTA::WriteTransaction830() {
         WriteDebitorSegment(24, true);
         number(3, 2);
         stringField(m_accountType, 1, u'D', true);
-        WriteAccountAddress(m_creditor, 24, 24);
+        WriteAccountAddress(m_creditor, kForeignAccountWidth, 24);
         endSegment();
         number(4, 2);
-        WriteAccountAddress(m_finalCreditor, 24, 24);
+        WriteAccountAddress(m_finalCreditor, kForeignAccountWidth, 24);
         endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(5, m_message, 30);
@@ -580,7 +585,7 @@ bool clsPaymentDTA::WriteTransaction832() {
         WriteFirstSegment(15);
         WriteDebitorSegment(24, true);
         number(3, 2);
-        WriteAccountAddress(m_creditor, 24, 24);
+        WriteAccountAddress(m_creditor, kForeignAccountWidth, 24);
         endSegment();
         if (!IsTextEmpty(m_message))
             WriteTextSegment(4, m_message, 30);

@@ -447,8 +447,9 @@ bool clsEZAGTransfer::WriteTransaction22() {
         PackPostAccountNr(toCreditor ? account("CRE_PostAccountNr") : account("BNK_PostAccountNr")),
         9, QStringLiteral("0"), 1, 20036, "postal account number");
     blanks(6);
-    ident(toCreditor ? QString() : account("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020,
-          "account number");
+    ident(toCreditor ? QString()
+                     : RequireFits(account("CRE_BankAccountNr"), OrderFileFields::EZAGAccount),
+          OrderFileFields::EZAGAccount.Width, QStringLiteral(" "), 1, 20020, "account number");
     addressBlock(toCreditor ? "CRE_" : "BNK_");
     if (toCreditor)
         blanks(140);
@@ -467,10 +468,13 @@ bool clsEZAGTransfer::WriteTransaction27() {
         ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
     } else {
         blanks(2);
-        ident(text("BNK_ClearingNr"), 6, QStringLiteral("0"), 1, 20023, "clearing number");
+        ident(RequireFits(text("BNK_ClearingNr"), OrderFileFields::EZAGClearingNr),
+              OrderFileFields::EZAGClearingNr.Width, QStringLiteral("0"), 1, 20023,
+              "clearing number");
         blanks(7);
     }
-    ident(account("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
+    ident(RequireFits(account("CRE_BankAccountNr"), OrderFileFields::EZAGAccount),
+          OrderFileFields::EZAGAccount.Width, QStringLiteral(" "), 1, 20020, "account number");
     addressBlock("BNK_");
     addressBlock("CRE_");
     paymentTail();
@@ -521,7 +525,9 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
         if (subType == 144)
             ident(text("BNK_SWIFT"), 15, QStringLiteral(" "), 1, 20034, "SWIFT address");
         else
-            ident(text("BNK_ClearingNr"), 15, QStringLiteral(" "), 1, 20023, "clearing number");
+            ident(RequireFits(text("BNK_ClearingNr"), OrderFileFields::EZAGForeignClearingNr),
+                  OrderFileFields::EZAGForeignClearingNr.Width, QStringLiteral(" "), 1, 20023,
+                  "clearing number");
     } else {
         blanks(15);
     }
@@ -531,7 +537,8 @@ bool clsEZAGTransfer::WriteTransactionForeign() {
     else if (type == 34)
         blanks(35);
     else
-        ident(account("CRE_BankAccountNr"), 35, QStringLiteral(" "), 1, 20020, "account number");
+        ident(RequireFits(account("CRE_BankAccountNr"), OrderFileFields::EZAGAccount),
+              OrderFileFields::EZAGAccount.Width, QStringLiteral(" "), 1, 20020, "account number");
     if (type == 37) {
         addressBlock("BNK_", column("BNK_ClearingNr").isNull());
         addressBlock("CRE_");

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "JetError.h"
 #include "JetRecordset.h"
+#include "LineEditKeyFilter.h"
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
 #include "SlipValidationError.h"
@@ -209,9 +210,8 @@ void BankSlipBase::onLeave(QLineEdit* box, std::function<void()> handler) {
     m_leaveHandlers[box] = std::move(handler);
 }
 
-void BankSlipBase::filterAmountKeys(QLineEdit* box, std::function<int()> integers,
-                                    std::function<int()> decimals) {
-    m_amountBoxes[box] = {std::move(integers), std::move(decimals)};
+void BankSlipBase::filterAmountKeys(QLineEdit* box, std::function<int()> decimals) {
+    LineEditKeyFilter::attachAmount(box, std::move(decimals));
 }
 
 void BankSlipBase::mapError(int number, int16_t messageId, std::function<QWidget*()> focus,
@@ -225,7 +225,7 @@ bool BankSlipBase::runValidation(const std::function<bool()>& checks) {
         return checks();
     } catch (const SlipValidationError::CheckFailed& e) {
         MQLGlobal::ShowMessage(modResourceString::GetResText(TxtDataIncomplete),
-                               modResourceString::GetResText(e.MessageId), MQLGlobal::vbInformation,
+                               e.Prompt(), MQLGlobal::vbInformation,
                                MQLGlobal::vbOKOnly);
         if (e.Focus)
             e.Focus->setFocus();
@@ -283,23 +283,6 @@ bool BankSlipBase::eventFilter(QObject* watched, QEvent* event) {
             const auto it = m_leaveHandlers.find(edit);
             if (it != m_leaveHandlers.end() && it->second)
                 it->second();
-        } else if (event->type() == QEvent::KeyPress) {
-            const auto it = m_amountBoxes.find(edit);
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QString typed = key->text();
-            if (it != m_amountBoxes.end() && typed.size() == 1 && typed.at(0).unicode() >= 32) {
-                int code = typed.at(0).unicode();
-                modCheck::FilterAmountKey(edit, code, it->second.integers(), it->second.decimals());
-                if (code == 0) {
-                    // Refused: the box keeps its text and the user hears it.
-                    QApplication::beep();
-                    return true;
-                }
-                if (code != typed.at(0).unicode()) {
-                    edit->insert(QString(QChar(code)));
-                    return true;
-                }
-            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -82,9 +82,9 @@ protected:
     static QString accountNr(const QLineEdit* box);
     // Focus-out handler of a box.
     void onLeave(QLineEdit* box, std::function<void()> handler);
-    // Keys of the amount box go through the amount filter with these limits.
-    void filterAmountKeys(QLineEdit* box, std::function<int()> integers,
-                          std::function<int()> decimals);
+    // Keys of the amount box go through the amount filter of every amount box, with at most
+    // decimals() decimals.
+    void filterAmountKeys(QLineEdit* box, std::function<int()> decimals);
 
     // Validation errors: the message number and the box each number names.
     struct ValidationTarget {
@@ -121,10 +121,6 @@ protected:
 private:
     std::map<int, ValidationTarget> m_errors;
     std::map<QObject*, std::function<void()>> m_leaveHandlers;
-    struct AmountLimits {
-        std::function<int()> integers, decimals;
-    };
-    std::map<QObject*, AmountLimits> m_amountBoxes;
     bool m_dataEntered = false;
     long m_helpContext = 0;
     bool m_standaloneDebPost = false;

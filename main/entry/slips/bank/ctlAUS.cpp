@@ -4,6 +4,7 @@
 #include "JetRecordset.h"
 #include "MLog.h"
 #include "MQLGlobal.h"
+#include "PaymentFileCheck.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
 #include "clsDatabase.h"
@@ -124,8 +125,7 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     for (QLineEdit* b : findChildren<QLineEdit*>())
         if (b->objectName().startsWith(QLatin1String("txt")))
             reportChanges(b);
-    filterAmountKeys(
-        txtPAY_Amount, [] { return 9; }, [] { return 2; });
+    filterAmountKeys(txtPAY_Amount, [] { return 2; });
     onLeave(txtPAY_Amount, [this] { FormatAmountBox(); });
     onLeave(txtCRE_AccountNr, [this] {
         showAccountNr(txtCRE_AccountNr, accountNr(txtCRE_AccountNr));
@@ -151,8 +151,6 @@ ctlAUS::ctlAUS(QWidget* parent) : BankSlipBase(parent) {
     mapError(modBankSlips::ErrName, 1742, [this] { return txtCRE_Name; });
     mapError(modBankSlips::ErrLocation, 1741, [this] { return txtCRE_Location; });
     mapError(modBankSlips::ErrCountry, 1732, [this] { return cbosCountry; });
-    mapError(modBankSlips::ErrChfLimit, 1720, [this] { return txtPAY_Amount; });
-    mapError(modBankSlips::ErrForeignLimit, 1731, [this] { return txtPAY_Amount; });
     mapError(modBankSlips::ErrBankName, 1725, [this] { return txtBNK_Name; });
     mapError(modBankSlips::ErrBankLocation, 1724, [this] { return txtBNK_Location; });
     mapError(modBankSlips::ErrSwift, 1727, [this] { return txtBNK_SWIFT; });
@@ -688,13 +686,20 @@ bool ctlAUS::ValidatePayment() {
             SlipValidationError::RequireCheckedAccount(txtCRE_AccountNr->text(),
                                                        SlipValidationError::CreditorAccountLength,
                                                        txtCRE_AccountNr);
+        // The bank account goes into the order file of the debit account: EZAG for a postal
+        // one, DTA for a bank.
+        if (!account.isEmpty() && modBankSlips::IsForeignBankKind(m_subType))
+            SlipValidationError::RequireOrderFileField(
+                account,
+                postal() ? OrderFileFields::EZAGAccount : OrderFileFields::DTAForeignAccount,
+                txtCRE_AccountNr);
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);
         if (txtCRE_Location->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrLocation);
-        if (const int limit = modBankSlips::AmountLimitError(
-                cbosCurrency->currentText(), modCheck::AmountValue(Variant(txtPAY_Amount->text()))))
-            throw AppError(limit);
+        SlipValidationError::RequireAmountWithinLimit(
+            cbosCurrency->currentText(), modCheck::AmountValue(Variant(txtPAY_Amount->text())),
+            txtPAY_Amount, m_isPTM);
         return true;
     });
 }

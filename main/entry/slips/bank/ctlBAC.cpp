@@ -65,9 +65,8 @@ ctlBAC::ctlBAC(QWidget* parent) : BankSlipBase(parent) {
     for (QLineEdit* b : findChildren<QLineEdit*>())
         if (b->objectName().startsWith(QLatin1String("txt")))
             reportChanges(b);
-    filterAmountKeys(
-        txtPAY_Amount, [] { return 11; },
-        [this] { return modBankSlips::IsChf(currencyText()) ? 2 : 3; });
+    filterAmountKeys(txtPAY_Amount,
+                     [this] { return modBankSlips::IsChf(currencyText()) ? 2 : 3; });
     onLeave(txtPAY_Amount, [this] { FormatAmountBox(); });
     onLeave(txtCRE_Location, [this] {
         if (!m_zipCompletion)
@@ -172,7 +171,7 @@ bool ctlBAC::ValidatePayment() {
         if (modBankSlips::AmountMissingOrWrong(txtPAY_Amount->text(), m_isPTM))
             throw AppError(modBankSlips::ErrAmount);
         SlipValidationError::RequireAmountWithinLimit(
-            code, modCheck::AmountValue(Variant(txtPAY_Amount->text())), txtPAY_Amount);
+            code, modCheck::AmountValue(Variant(txtPAY_Amount->text())), txtPAY_Amount, m_isPTM);
         if (txtCRE_Name->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrName);
         const QString before = txtCRE_Location->text();

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
+#include "PaymentFileCheck.h"
 #include "SharedCreditors.h"
 #include "SlipValidationError.h"
 #include "frmBankList.h"
@@ -101,8 +102,7 @@ ctlBANK::ctlBANK(QWidget* parent) : BankSlipBase(parent) {
         m_clearingChanged = true;
         SetDataEntered(true);
     });
-    filterAmountKeys(
-        txtPAY_AmountCHF, [] { return 9; }, [] { return 2; });
+    filterAmountKeys(txtPAY_AmountCHF, [] { return 2; });
     onLeave(txtPAY_AmountCHF, [this] {
         txtPAY_AmountCHF->setText(
             modBankSlips::NormalizeAmountText(txtPAY_AmountCHF->text(), QStringLiteral("CHF")));
@@ -167,14 +167,17 @@ void ctlBANK::LoadCaptions() {
 }
 
 void ctlBANK::RefreshControl(bool& vblnDebPost) {
-    const int accountMax = vblnDebPost ? 35 : 27;
     const int bankMax = vblnDebPost ? 35 : 30;
     // QLineEdit cuts a longer text when its limit shrinks; the typed text must stay.
     auto limit = [](QLineEdit* b, int max) {
         if (b->text().size() <= max)
             b->setMaxLength(max);
     };
-    limit(txtCRE_BankAccountNr, accountMax);
+    // The account box takes any account the column holds, in groups of four: a box cut to the
+    // order file's field would cut an IBAN without a word. What the file of the debit account
+    // cannot hold is refused in the writer's words at validation.
+    limit(txtCRE_BankAccountNr,
+          modCheck::AccountBoxLength(SlipValidationError::CreditorAccountLength));
     for (QLineEdit* b : {txtBNK_Name, txtBNK_Address1, txtBNK_Address2, txtBNK_Location})
         limit(b, bankMax);
     setHostHelpContext(HelpBankTransfer);
@@ -356,12 +359,18 @@ bool ctlBANK::ValidatePayment() {
             throw AppError(modBankSlips::ErrAmount);
         SlipValidationError::RequireAmountWithinLimit(
             QStringLiteral("CHF"), modCheck::AmountValue(Variant(txtPAY_AmountCHF->text())),
-            txtPAY_AmountCHF);
+            txtPAY_AmountCHF, m_isPTM);
         const QString account = accountNr(txtCRE_BankAccountNr);
         if (account.isEmpty())
             throw AppError(modBankSlips::ErrAccountOrService);
         SlipValidationError::RequireCheckedAccount(txtCRE_BankAccountNr->text(),
                                                    SlipValidationError::CreditorAccountLength,
+                                                   txtCRE_BankAccountNr);
+        // EZAG for a postal debit account, DTA for a bank.
+        SlipValidationError::RequireOrderFileField(account,
+                                                   hostDebPost()
+                                                       ? OrderFileFields::EZAGAccount
+                                                       : OrderFileFields::DTADomesticAccount,
                                                    txtCRE_BankAccountNr);
         if (txtCRE_Name->text().trimmed().isEmpty() &&
             txtCRE_Address1->text().trimmed().isEmpty() &&
@@ -371,6 +380,11 @@ bool ctlBANK::ValidatePayment() {
                 modCheck::SqlEquals(QStringLiteral("CRE_BankAccountNr"), account));
         if (txtBNK_ClearingNr->text().trimmed().isEmpty())
             throw AppError(modBankSlips::ErrClearingNr);
+        // The EZAG file names the bank by its clearing number, unless its SWIFT code names it.
+        if (hostDebPost() && m_variant != 72)
+            SlipValidationError::RequireOrderFileField(txtBNK_ClearingNr->text().trimmed(),
+                                                       OrderFileFields::EZAGClearingNr,
+                                                       txtBNK_ClearingNr);
         if (txtBNK_Name->text().trimmed().isEmpty() && txtBNK_Location->text().trimmed().isEmpty())
             FindBankByClearingNr(txtBNK_ClearingNr->text());
         if (txtBNK_Name->text().trimmed().isEmpty())

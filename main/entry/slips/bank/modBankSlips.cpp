@@ -58,12 +58,6 @@ bool AmountMissingOrWrong(const QString& amountText, bool isTemplate) {
     return !amount || (!isTemplate && amount->isZero());
 }
 
-int AmountLimitError(const QString& currencyCode, Currency amount) {
-    if (!modCheck::AmountBeyondLimit(currencyCode, amount))
-        return 0;
-    return currencyCode == QLatin1String("CHF") ? ErrChfLimit : ErrForeignLimit;
-}
-
 QString NameKeyCriterion(const QString& name, const QString& address1, const QString& address2,
                          int16_t zip, const QString& city) {
     const QString a2 = address2.trimmed();

@@ -20,8 +20,6 @@ constexpr int ErrAmount = 4000;
 constexpr int ErrName = 4001;
 constexpr int ErrLocation = 4003;
 constexpr int ErrCountry = 4004;
-constexpr int ErrChfLimit = 4005;
-constexpr int ErrForeignLimit = 4006;
 constexpr int ErrBankName = 4011;
 constexpr int ErrClearingNr = 4012;
 constexpr int ErrBankLocation = 4013;
@@ -56,10 +54,6 @@ QString NormalizeAmountText(const QString& amountText, const QString& currencyCo
 // True when the amount box's text is no amount, or is empty or zero where an amount is due
 // (a template may be zero).
 bool AmountMissingOrWrong(const QString& amountText, bool isTemplate);
-
-// 0 when the amount is within the limits of its currency, else 4005 (CHF, from
-// 1,000,000,000.00) or 4006 (any other currency, from 100,000,000,000.00).
-int AmountLimitError(const QString& currencyCode, Currency amount);
 
 // The payee criterion by name key: name, both address lines (an empty second line matches an
 // empty or missing stored one, so two payees that differ only there are never merged), ZIP

@@ -73,7 +73,9 @@ void PostalSlip::setupAmountBoxes(QLineEdit* francs, QLineEdit* cents) {
     txtPAY_AmountCHF = francs;
     txtAmountCents = cents;
     francs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    francs->setMaxLength(9);
+    // No length limit: a box that cut a typed or pasted amount would save another one; the
+    // validation refuses an amount beyond the limit in words.
+    francs->setMaxLength(32767);
     cents->setMaxLength(2);
     SlipKit::selectAllOnFocus(francs);
     SlipKit::selectAllOnFocus(cents);
@@ -101,6 +103,17 @@ void PostalSlip::setupAmountBoxes(QLineEdit* francs, QLineEdit* cents) {
             key = 0;
             QApplication::beep();
         }
+    });
+    // A pasted amount with its decimals ("999'999'999.99") is taken whole into both boxes; one
+    // that is no amount stays for the validation to refuse.
+    SlipKit::onFocus(francs, [this, francs](bool in) {
+        const QString text = francs->text();
+        if (in || !(text.contains(u'.') || text.contains(u',') ||
+                    text.contains(modCheck::DecimalSeparatorChar())))
+            return;
+        const auto amount = modCheck::ReadAmountText(francs->text());
+        if (amount && amount->raw() % 100 == 0)
+            showAmount(*amount);
     });
     SlipKit::onFocus(cents, [cents](bool in) {
         if (!in)

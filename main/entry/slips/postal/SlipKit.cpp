@@ -1,5 +1,7 @@
 #include "SlipKit.h"
 
+#include "LineEditKeyFilter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -50,6 +52,9 @@ protected:
         case QEvent::KeyPress:
             if (key) {
                 auto* ke = static_cast<QKeyEvent*>(event);
+                // Ctrl+V and the other shortcuts belong to the box, whatever text they carry.
+                if (LineEditKeyFilter::IsShortcut(ke))
+                    break;
                 // A key filter must not keep the user in the box.
                 if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && !keyWithTab)
                     break;

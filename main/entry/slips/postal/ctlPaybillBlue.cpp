@@ -313,13 +313,14 @@ bool ctlPaybillBlue::ValidatePayment() {
                 txtPAY_ReferenceNr->setFocus(Qt::OtherFocusReason);
                 return stop();
             }
-            if (!mblnIsPTM) {
+            {
+                // A template may be zero; no payment is below zero or at the limit.
                 const auto amount =
                     PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
-                if (!amount || amount->isZero())
+                if (!amount || (!mblnIsPTM && amount->isZero()))
                     SlipValidationError::RaiseSlipValidationError(4000);
                 SlipValidationError::RequireAmountWithinLimit(QStringLiteral("CHF"), *amount,
-                                                              txtPAY_AmountCHF);
+                                                              txtPAY_AmountCHF, mblnIsPTM);
             }
             if (!modCheck::ValidatePostAccountBox(txtCRE_PostAccountNr, modCheck::ModeEsrSlip)) {
                 txtCRE_PostAccountNr->setFocus(Qt::OtherFocusReason);

@@ -5,6 +5,7 @@
 #include "JetRecordset.h"
 #include "MQLGlobal.h"
 #include "PayEntryHost.h"
+#include "PaymentFileCheck.h"
 #include "PostalPayees.h"
 #include "SharedCreditors.h"
 #include "SlipKit.h"
@@ -394,7 +395,10 @@ void ctlPaybillRed::ShowDebitor(Recordset& rrecUserDebitors) {
 void ctlPaybillRed::RefreshControl(bool& vblnDebPost) {
     mblnDebPost = vblnDebPost;
     const int bankMax = vblnDebPost ? 35 : 30;
-    txtCRE_BankAccountNr->setMaxLength(vblnDebPost ? 35 : 27);
+    // Any account the column holds, in groups; the validation refuses what the order file of the
+    // debit account cannot hold in the writer's words, where a shorter box would cut it.
+    txtCRE_BankAccountNr->setMaxLength(
+        modCheck::AccountBoxLength(SlipValidationError::CreditorAccountLength));
     for (QLineEdit* box : {txtBNK_Name, txtBNK_Address1, txtBNK_Address2, txtBNK_Location})
         box->setMaxLength(bankMax); // QLineEdit cuts a longer text
     setHelpContext(vblnDebPost ? 1201 : 1200);
@@ -469,18 +473,26 @@ bool ctlPaybillRed::ValidatePayment() {
                 FindBankByClearingNr(txtBNK_ClearingNr->text());
                 mblnClearingChanged = false;
             }
-            if (!mblnIsPTM) {
+            {
+                // A template may be zero; no payment is below zero or at the limit.
                 const auto amount =
                     PostalPayees::AmountOfBoxes(txtPAY_AmountCHF->text(), txtAmountCents->text());
-                if (!amount || amount->isZero())
+                if (!amount || (!mblnIsPTM && amount->isZero()))
                     SlipValidationError::RaiseSlipValidationError(4000);
                 SlipValidationError::RequireAmountWithinLimit(QStringLiteral("CHF"), *amount,
-                                                              txtPAY_AmountCHF);
+                                                              txtPAY_AmountCHF, mblnIsPTM);
             }
-            if (!blank(txtCRE_BankAccountNr))
+            if (!blank(txtCRE_BankAccountNr)) {
                 SlipValidationError::RequireCheckedAccount(
                     txtCRE_BankAccountNr->text(), SlipValidationError::CreditorAccountLength,
                     txtCRE_BankAccountNr);
+                // EZAG for a postal debit account, DTA for a bank.
+                SlipValidationError::RequireOrderFileField(
+                    modCheck::PlainIBAN(txtCRE_BankAccountNr->text().trimmed()),
+                    dialogDebPost() ? OrderFileFields::EZAGAccount
+                                    : OrderFileFields::DTADomesticAccount,
+                    txtCRE_BankAccountNr);
+            }
             if (!txtCRE_PostAccountNr->text().isEmpty()) {
                 if (!modCheck::ValidatePostAccountBox(txtCRE_PostAccountNr,
                                                       modCheck::ModeGreenSlip))

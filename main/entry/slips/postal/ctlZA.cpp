@@ -143,7 +143,7 @@ void ctlZA::wireHandlers() {
         connect(b, &QLineEdit::textEdited, this, [this] { setDataEntered(true); });
     }
     connect(chkPAY_PersonalDelivery, &QCheckBox::clicked, this, [this] { setDataEntered(true); });
-    LineEditKeyFilter::attach(txtAmount, LineEditKeyFilter::Kind::Amount, 9, 2);
+    LineEditKeyFilter::attachAmount(txtAmount, [] { return 2; });
     SlipKit::onFocus(txtAmount, [this](bool in) {
         if (!in)
             normaliseAmount();
@@ -257,7 +257,7 @@ bool ctlZA::ValidatePayment() {
             if (!amount || (!mblnIsPTM && amount->isZero()))
                 SlipValidationError::RaiseSlipValidationError(4000);
             SlipValidationError::RequireAmountWithinLimit(QStringLiteral("CHF"), *amount,
-                                                          txtAmount);
+                                                          txtAmount, mblnIsPTM);
             if (txtCRE_Name->text().trimmed().isEmpty())
                 SlipValidationError::RaiseSlipValidationError(4001);
             if (zipCompletionChanged(txtCRE_Location))

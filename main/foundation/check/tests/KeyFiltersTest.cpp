@@ -3,6 +3,8 @@
 
 #include "ScopedLocaleOverride.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -128,6 +130,43 @@ TEST(LineEditKeyFilter, TypingIntoABoxGoesThroughTheFilter) {
     QTest::keyClick(&booking, Qt::Key_Backspace);
     QTest::keyClicks(&booking, QStringLiteral("xy"));
     EXPECT_EQ(booking.text(), QStringLiteral("abcx"));
+}
+
+// The filter of every amount box (the slips', the list filter's): an amount typed or pasted
+// is taken whole; a shortcut is no typing; a typed character replaces the selection.
+TEST(LineEditKeyFilter, AnAmountBoxTakesTheAmountWhole) {
+    ScopedLocaleOverride locale(QLocale(QLocale::German, QLocale::Switzerland));
+    locale.setInfo(MLocale::LOCALE_SDECIMAL, QStringLiteral("."));
+    locale.setInfo(MLocale::LOCALE_STHOUSAND, QStringLiteral("'"));
+    const struct {
+        const char* before; // selected when the keys come
+        const char* clipboard;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"", nullptr, Qt::Key_unknown, Qt::NoModifier, "5000000000", "5000000000"},
+        {"", nullptr, Qt::Key_unknown, Qt::NoModifier, "99999999999,995", "99999999999.99"},
+        {"123456789", nullptr, Qt::Key_unknown, Qt::NoModifier, "5", "5"},
+        {"123'456'789.00", nullptr, Qt::Key_unknown, Qt::NoModifier, "7,5", "7.5"},
+        {"12.50", nullptr, Qt::Key_unknown, Qt::NoModifier, ".5", ".5"},
+        {"7", "12,50", Qt::Key_V, Qt::ControlModifier, "", "12,50"},
+        {"7", "5000000000", Qt::Key_V, Qt::ControlModifier, "", "5000000000"},
+        {"7", "999'999'999.99", Qt::Key_Insert, Qt::ShiftModifier, "", "999'999'999.99"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit box;
+        LineEditKeyFilter::attachAmount(&box, [] { return 2; });
+        box.setText(QString::fromUtf8(c.before));
+        box.selectAll();
+        if (c.clipboard) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+            QTest::keyClick(&box, c.key, c.modifiers);
+        }
+        QTest::keyClicks(&box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box.text().toStdString(), c.after) << c.before << " " << c.typed;
+    }
 }
 
 TEST(FilterAmountKey, ACommaInTheBoxIsItsDecimalPointInASwissLocale) {

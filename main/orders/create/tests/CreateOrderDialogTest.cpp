@@ -154,6 +154,43 @@ TEST_F(CreateOrderDialogTest, TypedFileNamesAreCompleted) {
     }
 }
 
+// A folder typed as the order file is refused by its name; it never becomes "Data.ezag" beside
+// it or a hidden "Data/.dta" inside it.
+TEST_F(CreateOrderDialogTest, AFolderTypedAsTheFileIsRefusedByName) {
+    const QString data = testDb.home().file(QStringLiteral("Data"));
+    QDir().mkpath(data);
+    const struct {
+        int16_t type;
+        QString typed;
+    } cases[] = {
+        {0, data},
+        {3, data},
+        {0, data + QStringLiteral("/")},
+        {3, data + QStringLiteral("/")},
+        {0, testDb.home().file(QStringLiteral("Neu")) + QStringLiteral("/")},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.type) + " " + c.typed.toStdString();
+        const int before = answers.count();
+        const Outcome out = run(0, c.type, 0, [&](FCreateOrder& d) {
+            d.txtORD_Description->setText(QStringLiteral("N"));
+            d.txtORD_Filename->setText(c.typed);
+            d.cmdOK->click();
+            EXPECT_TRUE(d.isVisible()) << what;
+            EXPECT_EQ(d.focusWidget(), d.txtORD_Filename) << what;
+            EXPECT_EQ(d.txtORD_Filename->text(), c.typed) << what;
+        });
+        EXPECT_EQ(out.result, 2) << what;
+        ASSERT_EQ(answers.count(), before + 1) << what;
+        QString folder = c.typed;
+        while (folder.endsWith(u'/'))
+            folder.chop(1);
+        EXPECT_TRUE(answers.last().prompt.contains(folder)) << answers.last().prompt.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".dta"))) << what;
+        EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".ezag"))) << what;
+    }
+}
+
 TEST_F(CreateOrderDialogTest, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
     const QString file = testDb.home().file(QStringLiteral("old.dta"));
     QFile f(file);

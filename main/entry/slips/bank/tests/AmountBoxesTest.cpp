@@ -7,6 +7,7 @@
 
 #include "../../postal/tests/TestSlipHost.h"
 #include "ScopedMessageAnswers.h"
+#include "SlipValidationError.h"
 #include "ctlAUS.h"
 #include "ctlBAC.h"
 #include "ctlBANK.h"
@@ -16,9 +17,12 @@
 #include "modCheck.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -137,7 +141,7 @@ const SlipKind kSlips[] = {
      [] {
          OpenSlip s = bankSlip<ctlAUS>(false, QStringLiteral("CH4700230000123456789"), 3);
          s.amount = s.box("txtPAY_Amount");
-         set(s.control, "txtCRE_AccountNr", QStringLiteral("GB29NWBK60161331926819"));
+         set(s.control, "txtCRE_AccountNr", QStringLiteral("NL91ABNA0417164300"));
          set(s.control, "txtBNK_Name", QStringLiteral("Bank"));
          set(s.control, "txtBNK_Location", QStringLiteral("London"));
          set(s.control, "txtCRE_Name", QStringLiteral("Neue Firma"));
@@ -251,27 +255,33 @@ TEST(AmountBoxesTest, TypedAmountsAreReadAsTypedOrRefusedOnEverySlip) {
 }
 
 TEST(AmountBoxesTest, PastedTextThatIsNoAmountIsRefusedNotReadAsAnotherNumber) {
+    // The francs box of the red and blue slips takes a pasted amount with its decimals whole
+    // into both boxes.
     struct Case {
         const char* text;
-        const char* saved;       // in the single amount box
-        const char* savedFrancs; // in the francs box of the red and blue slips
+        const char* saved; // nullptr: refused with "Betrag fehlt oder ist falsch"
     } cases[] = {
-        {"12,50", "12.50", nullptr},
-        {"1'250,5", "1250.50", nullptr},
-        {"1\u2019250.50", "1250.50", nullptr},
-        {"1'250", "1250", "1250"},
-        {" 75 ", "75", "75"},
-        {"12,5,0", nullptr, nullptr},
-        {"12.5.0", nullptr, nullptr},
-        {"1.250,50", nullptr, nullptr},
-        {"12a", nullptr, nullptr},
-        {"12 50", nullptr, nullptr},
-        {"CHF 12", nullptr, nullptr},
-        // Too large to round to the currency's step or to the cent: refused, not a crash.
-        // The francs box of the red and blue slips takes nine characters of it.
-        {"922337203685477.5807", nullptr, "922337203"},
-        {"922337203685477.58", nullptr, "922337203"},
-        {"99999999999999999999", nullptr, "999999999"},
+        {"12,50", "12.50"},
+        {"1'250,5", "1250.50"},
+        {"1\u2019250.50", "1250.50"},
+        {"1'250", "1250"},
+        {" 75 ", "75"},
+        {"999'999'999.99", "999999999.99"},
+        {"12,5,0", nullptr},
+        {"12.5.0", nullptr},
+        {"1.250,50", nullptr},
+        {"12a", nullptr},
+        {"12 50", nullptr},
+        {"CHF 12", nullptr},
+        // Below 0.01: no payment.
+        {"-5.00", nullptr},
+        {"-5", nullptr},
+        {"-0.01", nullptr},
+        // Too large to round to the currency's step or to the cent: refused, not a crash, and
+        // never cut to the first nine characters.
+        {"922337203685477.5807", nullptr},
+        {"922337203685477.58", nullptr},
+        {"99999999999999999999", nullptr},
     };
     for (const SlipKind& kind : kSlips) {
         for (const Case& c : cases) {
@@ -282,28 +292,87 @@ TEST(AmountBoxesTest, PastedTextThatIsNoAmountIsRefusedNotReadAsAnotherNumber) {
             QApplication::processEvents();
             slip.amount->setText(QString::fromUtf8(c.text));
             slip.leaveAmount();
-            // A refused text stays in the box for the user to correct.
-            if (!(slip.cents ? c.savedFrancs : c.saved)) {
+            // A refused text that is no amount stays in the box for the user to correct.
+            if (!c.saved && !modCheck::ReadAmountText(QString::fromUtf8(c.text))) {
                 EXPECT_EQ(slip.amount->text().toStdString(), c.text) << what;
             }
-            EXPECT_EQ(validateAndSave(session, slip, what),
-                      money(slip.cents ? c.savedFrancs : c.saved))
-                << what;
+            EXPECT_EQ(validateAndSave(session, slip, what), money(c.saved)) << what;
+        }
+    }
+}
+
+// What the user pastes with Ctrl+V or Shift+Insert from the clipboard, over the selected
+// amount as the box has it on entry: taken whole, or refused in words when the slip checks it.
+TEST(AmountBoxesTest, AmountsPastedWithCtrlVOrShiftInsertAreTakenWhole) {
+    struct Case {
+        const char* clipboard;
+        const char* saved; // nullptr: refused with "Betrag fehlt oder ist falsch"
+    } cases[] = {
+        {"12,50", "12.50"},
+        {"12.50", "12.50"},
+        {"1'250", "1250"},
+        {"999'999'999.99", "999999999.99"},
+        {"abc", nullptr},
+        {"-5.00", nullptr},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } shortcuts[] = {{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                     {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}};
+    for (const auto& shortcut : shortcuts) {
+        for (const SlipKind& kind : kSlips) {
+            for (const Case& c : cases) {
+                const std::string what = std::string(kind.name) + " " + shortcut.name + " \"" +
+                                         c.clipboard + "\"";
+                SlipSession session(modResourceString::LanguageGerman, kZip);
+                OpenSlip slip = kind.open();
+                slip.type(slip.amount, QStringLiteral("7"));
+                slip.leaveAmount();
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+                slip.amount->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                slip.amount->selectAll();
+                QTest::keyClick(slip.amount, shortcut.key, shortcut.modifiers);
+                EXPECT_EQ(slip.amount->text().toStdString(), c.clipboard) << what;
+                slip.leaveAmount();
+                EXPECT_EQ(validateAndSave(session, slip, what), money(c.saved)) << what;
+            }
+        }
+    }
+}
+
+// Typing over the selected amount replaces it, however many digits it had.
+TEST(AmountBoxesTest, TypingOverASelectedAmountReplacesIt) {
+    const char* before[] = {"123456789", "999999999,95", "12,50"};
+    for (const SlipKind& kind : kSlips) {
+        for (const char* first : before) {
+            const std::string what = std::string(kind.name) + " over \"" + first + "\"";
+            SlipSession session(modResourceString::LanguageGerman, kZip);
+            OpenSlip slip = kind.open();
+            slip.type(slip.amount, QString::fromUtf8(first));
+            slip.leaveAmount();
+            // On entry the box selects its text; the keys typed replace it.
+            slip.type(slip.amount, QStringLiteral("58,5"));
+            slip.leaveAmount();
+            EXPECT_EQ(validateAndSave(session, slip, what), money("58.50")) << what;
         }
     }
 }
 
 // The limits of a payment hold on every slip, whether the amount is typed key by key or pasted:
-// an amount that reaches the limit of its currency is refused with the limit's message; what a
-// box cannot take whole (the francs boxes of nine digits) is saved as the boxes show it.
+// every box takes the amount whole, and one that reaches the limit of its currency is refused
+// with the limit's message, which names the largest amount that is taken.
 TEST(AmountBoxesTest, AmountsFromTheLimitOnAreRefusedOnEverySlip) {
     struct Case {
         const char* text;
         bool typed;
     } cases[] = {
-        {"999999999,95", true},   {"999999999.95", false},   {"1000000000", false},
-        {"1000000000", true},     {"5000000000", true},      {"5000000000", false},
-        {"99999999999,99", true}, {"99999999999.99", false}, {"100000000000", false},
+        {"999999999,95", true},   {"999999999,99", true},    {"999999999.99", false},
+        {"999999999.95", false},  {"1000000000", false},     {"1000000000", true},
+        {"5000000000", true},     {"5000000000", false},     {"99999999999,99", true},
+        {"99999999999.99", false}, {"100000000000", false},
     };
     for (const SlipKind& kind : kSlips) {
         for (const Case& c : cases) {
@@ -327,6 +396,8 @@ TEST(AmountBoxesTest, AmountsFromTheLimitOnAreRefusedOnEverySlip) {
             const std::optional<Currency> shown = modCheck::ReadAmountText(
                 slip.cents ? slip.amount->text() + u'.' + slip.cents->text() : slip.amount->text());
             ASSERT_TRUE(shown) << what << ": " << slip.amount->text().toStdString();
+            // The box took the amount whole: no digit dropped.
+            EXPECT_EQ(*shown, *modCheck::ReadAmountText(QString::fromUtf8(c.text))) << what;
             ScopedMessageAnswers answers;
             const bool valid = slip.control->ValidatePayment();
             if (modCheck::AmountBeyondLimit(currency, *shown)) {
@@ -334,10 +405,11 @@ TEST(AmountBoxesTest, AmountsFromTheLimitOnAreRefusedOnEverySlip) {
                 EXPECT_EQ(answers.count(), 1) << what;
                 if (answers.count() != 1)
                     continue;
-                EXPECT_EQ(
-                    answers.requests().first().prompt.toStdString(),
-                    modResourceString::GetResText(currency == QLatin1String("CHF") ? 1720 : 1731)
-                        .toStdString())
+                const int16_t message = currency == QLatin1String("CHF") ? 1720 : 1731;
+                EXPECT_EQ(answers.requests().first().prompt.toStdString(),
+                          modResourceString::GetResText(message)
+                              .arg(SlipValidationError::LargestAmountText(currency))
+                              .toStdString())
                     << what;
                 continue;
             }
@@ -431,5 +503,86 @@ TEST(AccountBoxesTest, AnIBANInGroupsIsTakenWholeAndOneFailingItsCheckIsRefused)
                       c.stored)
                 << what;
         }
+    }
+}
+
+// What a slip takes, the writer of its order file writes: an account or clearing number longer
+// than the field of the DTA file (a bank debit account) or of the EZAG file (a postal one) is
+// refused at entry in the words the writer would refuse it with at transmit.
+TEST(AccountBoxesTest, AValueTheOrderFileCannotHoldIsRefusedInTheWritersWords) {
+    const QString plIban = QStringLiteral("PL61 1090 1014 0000 0712 1981 2874"); // 28
+    const QString deIban = QStringLiteral("DE89 3704 0044 0532 0130 00");        // 22
+    const QString atIban = QStringLiteral("AT61 1904 3002 3457 3201");           // 20
+    const struct {
+        const char* slip;
+        bool postalDebit; // EZAG, else DTA
+        const char* box;
+        QString typed;
+        int field; // string number of the field's name; 0: taken
+        int width;
+    } rows[] = {
+        {"foreign payment", false, "txtCRE_AccountNr", deIban, 20020, 21},
+        {"foreign payment", false, "txtCRE_AccountNr", atIban, 0, 0},
+        {"domestic bank transfer", false, "txtCRE_BankAccountNr", plIban, 20020, 27},
+        {"domestic bank transfer", true, "txtCRE_BankAccountNr", plIban, 0, 0},
+        {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("1234567"), 20023,
+         6},
+        {"domestic bank transfer", true, "txtBNK_ClearingNr", QStringLiteral("123456"), 0, 0},
+        {"red inpayment slip", false, "txtCRE_BankAccountNr", plIban, 20020, 27},
+        {"red inpayment slip", true, "txtCRE_BankAccountNr", plIban, 0, 0},
+    };
+    for (const auto& r : rows) {
+        const std::string what = std::string(r.slip) + (r.postalDebit ? " (EZAG) " : " (DTA) ") +
+                                 r.box + " \"" + r.typed.toStdString() + "\"";
+        SlipSession session(modResourceString::LanguageGerman, kZip);
+        OpenSlip slip;
+        if (std::string(r.slip) == "foreign payment") {
+            slip = kSlips[2].open();
+        } else if (std::string(r.slip) == "domestic bank transfer") {
+            slip = r.postalDebit ? bankSlip<ctlBANK>(true, QStringLiteral("80-12345-6"), 1)
+                                 : bankSlip<ctlBANK>(false, QStringLiteral("CH2300700110012345678"),
+                                                     2);
+            slip.amount = slip.box("txtPAY_AmountCHF");
+            set(slip.control, "txtCRE_BankAccountNr", QStringLiteral("CH9300762011623852957"));
+            set(slip.control, "txtBNK_ClearingNr", QStringLiteral("4711"));
+            set(slip.control, "txtBNK_Name", QStringLiteral("Bank"));
+            set(slip.control, "txtBNK_Location", QStringLiteral("Chur"));
+            set(slip.control, "txtCRE_Name", QStringLiteral("Anna"));
+            set(slip.control, "txtCRE_Location", QStringLiteral("Chur"));
+        } else {
+            slip = kSlips[4].open();
+            slip.host->setDebPost(r.postalDebit);
+            slip.debitorId = r.postalDebit ? 1 : 2;
+            // A payment to a bank account through the bank's clearing number.
+            set(slip.control, "txtCRE_PostAccountNr", QString());
+            set(slip.control, "txtBNK_ClearingNr", QStringLiteral("700"));
+            set(slip.control, "txtBNK_Location", QStringLiteral("3000 Bern"));
+            set(slip.control, "txtCRE_Name", QStringLiteral("Anna Weber"));
+            set(slip.control, "txtCRE_Location", QStringLiteral("3000 Bern"));
+        }
+        slip.type(slip.amount, QStringLiteral("12.50"));
+        slip.leaveAmount();
+        QLineEdit* box = slip.box(r.box);
+        ASSERT_NE(box, nullptr) << what;
+        slip.type(box, r.typed);
+        slip.leaveAmount();
+        ScopedMessageAnswers answers;
+        const bool valid = slip.control->ValidatePayment();
+        if (r.field == 0) {
+            EXPECT_TRUE(valid) << what;
+            for (const auto& message : answers.requests())
+                ADD_FAILURE() << what << ": " << message.prompt.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(valid) << what;
+        EXPECT_EQ(answers.count(), 1) << what;
+        if (answers.count() != 1)
+            continue;
+        const QString stored = modCheck::PlainIBAN(r.typed);
+        const QString expected = modResourceString::GetResText(20012).arg(
+            modResourceString::GetResText(int16_t(r.field)), stored, QString::number(r.width));
+        EXPECT_EQ(answers.requests().first().prompt.toStdString(), expected.toStdString())
+            << what << " box: " << box->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), box) << what;
     }
 }

@@ -871,7 +871,7 @@ TEST(BankSlipBICTest, EveryBoxTakingABICRefusesACodeOfAnotherShape) {
              auto slip = newForeign(false, QStringLiteral("CH4700230000123456789"));
              slip->SetSwift(true);
              type(*slip, "txtPAY_Amount", QStringLiteral("100"));
-             type(*slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
+             type(*slip, "txtCRE_AccountNr", QStringLiteral("NL91ABNA0417164300"));
              type(*slip, "txtCRE_Name", QStringLiteral("Neue Firma"));
              type(*slip, "txtCRE_Location", QStringLiteral("London"));
              return slip;

@@ -106,13 +106,14 @@ TEST_F(EntryDialogTest, ForeignSlipFollowsTheDebitAccountChosenInTheDialog) {
     EXPECT_EQ(slip->combo(QStringLiteral("cbosCurrency"))->currentText(), QStringLiteral("EUR"));
 
     type(slip, "txtPAY_Amount", QStringLiteral("300"));
-    type(slip, "txtCRE_AccountNr", QStringLiteral("DE02100100100006820101"));
-    ASSERT_TRUE(f.SaveEntry());
+    // An IBAN the DTA file of the bank account holds (at most 21 characters).
+    type(slip, "txtCRE_AccountNr", QStringLiteral("AT611904300234573201"));
+    ASSERT_TRUE(f.SaveEntry()) << lastMessage(answers);
     // The stored beneficiary and its bank were found by the account number.
     auto row = s.paymentRow(s.count(QStringLiteral("SELECT MAX(PAY_Id) FROM Payments")));
     EXPECT_EQ(row->Value(QStringLiteral("PAY_Type")).toLong(), 4);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_SubType")).toLong(), 241);
-    EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 20);
+    EXPECT_EQ(row->Value(QStringLiteral("PAY_CreditorId")).toLong(), 24);
     EXPECT_EQ(row->Value(QStringLiteral("PAY_CurrencyCode")).toString(), QStringLiteral("EUR"));
     EXPECT_EQ(row->Value(QStringLiteral("PAY_AmountFC")).toCurrency(), Currency::fromUnits(300));
     EXPECT_EQ(answers.count(), 0) << lastMessage(answers);

@@ -5,8 +5,10 @@
 #include "SlipSession.h"
 
 #include "ScopedMessageAnswers.h"
+#include "SlipValidationError.h"
 #include "ctlAUS.h"
 #include "modBankSlips.h"
+#include "modCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,24 +44,59 @@ void fillBeneficiary(ctlAUS& slip) {
 
 } // namespace
 
+// The one amount rule of the slips: from 0.01 (a template from 0) to below the limit of the
+// currency, the limit's message naming the largest amount that is taken.
 TEST(ForeignSaveTest, AmountLimitsPerCurrency) {
+    SlipSession s;
     struct Case {
         const char* currency;
         int64_t raw; // ten-thousandths
-        int error;
+        bool zeroAllowed;
+        long error; // 0: taken
+        const char* largest;
     } cases[] = {
-        {"CHF", 9999999999500LL, 0},
-        {"CHF", 10000000000000LL, modBankSlips::ErrChfLimit},
-        {"EUR", 999999999999900LL, 0},
-        {"EUR", 1000000000000000LL, modBankSlips::ErrForeignLimit},
+        {"CHF", 9999999999900LL, false, 0, nullptr},
+        {"CHF", 10000000000000LL, false, SlipValidationError::AmountAboveChfLimit,
+         "999'999'999.99"},
+        {"chf", 10000000000000LL, false, SlipValidationError::AmountAboveChfLimit,
+         "999'999'999.99"},
+        {"EUR", 999999999999900LL, false, 0, nullptr},
+        {"EUR", 1000000000000000LL, false, SlipValidationError::AmountAboveForeignLimit,
+         "99'999'999'999.99"},
         // The CHF limit does not apply to another currency.
-        {"USD", 10000000000000LL, 0},
+        {"USD", 10000000000000LL, false, 0, nullptr},
+        // Below 0.01 the amount is missing or wrong; a template may be zero, never below it.
+        {"CHF", 100LL, false, 0, nullptr},
+        {"CHF", 0LL, false, SlipValidationError::AmountMissing, nullptr},
+        {"CHF", 0LL, true, 0, nullptr},
+        {"CHF", -50000LL, false, SlipValidationError::AmountMissing, nullptr},
+        {"CHF", -50000LL, true, SlipValidationError::AmountMissing, nullptr},
+        {"EUR", -100LL, false, SlipValidationError::AmountMissing, nullptr},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(
-            modBankSlips::AmountLimitError(QLatin1String(c.currency), Currency::fromRaw(c.raw)),
-            c.error)
-            << c.currency << " " << c.raw;
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.currency) + " " + std::to_string(c.raw);
+        long error = 0;
+        QString prompt;
+        try {
+            SlipValidationError::RequireAmountWithinLimit(
+                QLatin1String(c.currency), Currency::fromRaw(c.raw), nullptr, c.zeroAllowed);
+        } catch (const SlipValidationError::CheckFailed& e) {
+            error = e.Number;
+            prompt = e.Prompt();
+        }
+        EXPECT_EQ(error, c.error) << what;
+        if (c.largest) {
+            EXPECT_TRUE(prompt.contains(QLatin1String(c.largest))) << what << ": "
+                                                                   << prompt.toStdString();
+            // What the message shows as the largest amount is taken; a cent more is not.
+            const Currency largest = *modCheck::ReadAmountText(QLatin1String(c.largest));
+            EXPECT_FALSE(modCheck::AmountBeyondLimit(QString::fromLatin1(c.currency).toUpper(), largest))
+                << what;
+            EXPECT_TRUE(modCheck::AmountBeyondLimit(QString::fromLatin1(c.currency).toUpper(),
+                                                    largest + Currency::fromRaw(100)))
+                << what;
+        }
+    }
 }
 
 TEST(ForeignSaveTest, AmountIsRoundedToTheCurrencyStep) {
@@ -90,7 +127,10 @@ TEST(ForeignSaveTest, ValidationEnforcesLimitsAndZeroAmountsAlsoForTemplates) {
         int16_t message; // 0: passes
     } cases[] = {
         {false, "CHF", "999999999.95", 0},
+        {false, "CHF", "999999999.99", 0},
         {false, "CHF", "1000000000.00", 1720},
+        {false, "CHF", "-5.00", 1722},
+        {true, "CHF", "-5.00", 1722},
         {true, "CHF", "1000000000.00", 1720},
         {false, "EUR", "99999999999.99", 0},
         {false, "EUR", "100000000000.00", 1731},
@@ -104,7 +144,7 @@ TEST(ForeignSaveTest, ValidationEnforcesLimitsAndZeroAmountsAlsoForTemplates) {
         auto slip = newSlip(false, c.isTemplate);
         slip->combo(QStringLiteral("cbosCurrency"))->setEditText(QLatin1String(c.currency));
         type(*slip, "txtPAY_Amount", QLatin1String(c.amount));
-        type(*slip, "txtCRE_AccountNr", QStringLiteral("GB29NWBK60161331926819"));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("NL91ABNA0417164300"));
         type(*slip, "txtBNK_Name", QStringLiteral("Bank"));
         type(*slip, "txtBNK_Location", QStringLiteral("London"));
         fillBeneficiary(*slip);
@@ -115,8 +155,11 @@ TEST(ForeignSaveTest, ValidationEnforcesLimitsAndZeroAmountsAlsoForTemplates) {
         } else {
             ASSERT_EQ(answers.count(), 1);
             EXPECT_EQ(answers.last().title, modResourceString::GetResText(1519));
-            EXPECT_EQ(answers.last().prompt, modResourceString::GetResText(c.message))
-                << c.currency << " " << c.amount;
+            const QString largest = SlipValidationError::LargestAmountText(QLatin1String(c.currency));
+            const QString expected = c.message == 1720 || c.message == 1731
+                                         ? modResourceString::GetResText(c.message).arg(largest)
+                                         : modResourceString::GetResText(c.message);
+            EXPECT_EQ(answers.last().prompt, expected) << c.currency << " " << c.amount;
         }
     }
 }
@@ -134,7 +177,7 @@ TEST(ForeignSaveTest, SwiftCodeNeedsEightCharactersAndThenNoBankAddress) {
         slip->SetSwift(true);
         EXPECT_EQ(slip->subType(), 244);
         type(*slip, "txtPAY_Amount", QStringLiteral("100"));
-        type(*slip, "txtCRE_AccountNr", QStringLiteral("DE89370400440532013000"));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("NL91ABNA0417164300"));
         type(*slip, "txtBNK_SWIFT", QLatin1String(c.code));
         fillBeneficiary(*slip);
         ScopedMessageAnswers answers;
@@ -338,7 +381,7 @@ TEST(ForeignSaveTest, SavedAmountColumnsFollowTheCurrency) {
         auto slip = newSlip(false);
         slip->combo(QStringLiteral("cbosCurrency"))->setEditText(QLatin1String(c.currency));
         type(*slip, "txtPAY_Amount", QLatin1String(c.amount));
-        type(*slip, "txtCRE_AccountNr", QStringLiteral("GB29NWBK60161331926819"));
+        type(*slip, "txtCRE_AccountNr", QStringLiteral("NL91ABNA0417164300"));
         type(*slip, "txtBNK_ClearingNr", QStringLiteral("400515"));
         type(*slip, "txtBNK_Name", QStringLiteral("Westminster Bank"));
         type(*slip, "txtBNK_Location", QStringLiteral("London"));

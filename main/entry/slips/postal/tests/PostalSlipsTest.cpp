@@ -453,7 +453,8 @@ TEST(RedSlipTest, RefreshControlCutsBankTextsForABankDebitAccount) {
     EXPECT_EQ(h.box("txtBNK_Name")->text().size(), 35);
     h.host.setDebPost(false);
     EXPECT_EQ(h.box("txtBNK_Name")->text().size(), 30);
-    EXPECT_EQ(h.box("txtCRE_BankAccountNr")->text().size(), 27);
+    // The account is never cut: what the DTA file cannot hold is refused at validation.
+    EXPECT_EQ(h.box("txtCRE_BankAccountNr")->text().size(), 35);
     EXPECT_EQ(h.host.HelpContextID(), 1200);
 }
 
@@ -1074,10 +1075,11 @@ TEST(PostalInstructionTest, TypingIsAnEntryAndClearKeepsTheDeliveryFlag) {
     EXPECT_TRUE(personal->isChecked());
     EXPECT_EQ(h.box("txtPAY_AmountCHF")->text(), QStringLiteral("0.00"));
     EXPECT_EQ(h.box("txtPAY_Communication3")->text(), QString());
-    // The amount key filter: nine integer and two decimal digits.
+    // The amount key filter: every integer digit (the validation refuses an amount beyond the
+    // limit in words), two decimals, no letters.
     h.box("txtPAY_AmountCHF")->clear();
     h.type("txtPAY_AmountCHF", QStringLiteral("1234567890.123x"));
-    EXPECT_EQ(h.box("txtPAY_AmountCHF")->text(), QStringLiteral("123456789.12"));
+    EXPECT_EQ(h.box("txtPAY_AmountCHF")->text(), QStringLiteral("1234567890.12"));
 }
 
 // ---------------------------------------------------------------- help and screenshots
