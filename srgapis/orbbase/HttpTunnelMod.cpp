@@ -391,9 +391,11 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
         // passed up before them is the module's above), and the connection, whose next octets
         // cannot be trusted, ends.
         m_framingRefused = false;
-        if (!m_awaitingReply && !m_pendingRequest) {
-            // Octets after a whole response: its reply has gone up and no call waits for
-            // more. The connection ends without a failure for any call.
+        const bool replyWhole = m_giopExpected >= 0 && m_giopSeen >= m_giopExpected;
+        if (!m_pendingRequest && (!m_awaitingReply || replyWhole)) {
+            // Octets after a whole response (or after the whole reply it carries, in a trailer
+            // field): the reply has gone up and no call waits for more. The connection ends
+            // without a failure for any call.
             BcTracer::global()->trace(httpTraceUp(), TRACE_WARN,
                                       "octets after the response cannot be read: the connection "
                                       "is closed");

@@ -1000,6 +1000,11 @@ TEST(GatewayAnswers, OctetsRefusedAfterWhatWentUpInTheSameReadFreeNothingTwice) 
              return r.substr(0, r.size() - 5) + "0\r\nX-Checksum: 4711\r\n\r\n";
          },
          true, true},
+        {"trailer field with a CR inside", F::Chunked,
+         [](const std::string& r) {
+             return r.substr(0, r.size() - 5) + "0\r\nX-A: \r1\r\n\r\n";
+         },
+         true, false},
         {"junk after a Content-Length reply", F::Length,
          [](const std::string& r) { return r + "junk\r\n"; }, true, false},
         {"bad status line after a Content-Length reply", F::Length,
@@ -1033,7 +1038,6 @@ TEST(GatewayAnswers, OctetsRefusedAfterWhatWentUpInTheSameReadFreeNothingTwice) 
             answer.shape = row.shape;
             bank.gateway->answer(SUBMIT_OPERATION, answer);
             const std::size_t before = bank.submits();
-            const int connections = bank.gateway->connections();
             if (row.taken) {
                 CallWatchdog watchdog(std::chrono::seconds(90));
                 NormalSubmitData data;
@@ -1050,6 +1054,7 @@ TEST(GatewayAnswers, OctetsRefusedAfterWhatWentUpInTheSameReadFreeNothingTwice) 
                 EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
             }
             EXPECT_EQ(bank.submits(), before + 1);
+            const int connections = bank.gateway->connections();
             bank.submitsAgain("NEXT-" + std::to_string(++id));
             EXPECT_EQ(bank.gateway->connections(), connections + (row.keepsLine ? 0 : 1));
         }
@@ -1081,8 +1086,6 @@ TEST(GatewayAnswers, ACarriageReturnInsideALineRefusesTheReply) {
         {"CR in the Connection header", F::Length,
          inHeader("Content-Type:", "Connection: clo\rse\r\nContent-Type:")},
         {"CR in a chunk-size line", F::Chunked, secondChunkLine("1\r0")},
-        {"CR in a trailer field", F::Chunked,
-         [](const std::string& r) { return r.substr(0, r.size() - 5) + "0\r\nX-A: \r1\r\n\r\n"; }},
     };
     AnsweringBank bank(false);
     int id = 0;
