@@ -1001,9 +1001,7 @@ TEST(GatewayAnswers, OctetsRefusedAfterWhatWentUpInTheSameReadFreeNothingTwice) 
          },
          true, true},
         {"trailer field with a CR inside", F::Chunked,
-         [](const std::string& r) {
-             return r.substr(0, r.size() - 5) + "0\r\nX-A: \r1\r\n\r\n";
-         },
+         [](const std::string& r) { return r.substr(0, r.size() - 5) + "0\r\nX-A: \r1\r\n\r\n"; },
          true, false},
         {"junk after a Content-Length reply", F::Length,
          [](const std::string& r) { return r + "junk\r\n"; }, true, false},
