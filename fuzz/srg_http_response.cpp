@@ -56,7 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             auto* msg = new (memory)
                 IoDataMsg(received.data(), static_cast<std::uint32_t>(received.size()), memory);
-            std::int32_t length = response.message_length(msg);
+            std::int32_t length = -1;
+            try {
+                length = response.message_length(msg);
+            } catch (...) {
+                delete msg; // a refusal leaves the message to its holder
+                throw;
+            }
             delete msg;
             if (length < 0 || std::size_t(length) > received.size()) {
                 if (offset >= bytes.size())
@@ -75,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             response.clear_piece();
         }
     } catch (const CORBA_SystemException&) {
-        // A refusal; the reader has deleted the message.
+        // A refusal.
     }
     return 0;
 }

@@ -11,12 +11,15 @@
 #include "CiCurrent.h"
 #include "CiORB.h"
 #include "CustomerValues.h"
+#include "NumberText.h"
 #include "SrgException.h"
 #include "saragon.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -334,7 +337,19 @@ void SessionHandler::raiseAuthenticationAnswer(std::uint32_t minor, const char* 
         std::size_t digits = code + std::strlen("&qelweberrorcode");
         if (digits < answer.size() && answer[digits] == '=')
             ++digits;
-        int errorCode = std::atoi(answer.c_str() + std::min(digits, answer.size()));
+        digits = std::min(digits, answer.size());
+        std::size_t end = answer.find('&', digits);
+        // The whole value is the number: one that is not, or lies beyond an int, would be read
+        // as another error ("4294972007" as 4711).
+        std::int64_t errorCode = 0;
+        if (!NumberText::read_signed(std::string_view(answer).substr(
+                                         digits, end == std::string::npos ? end : end - digits),
+                                     INT32_MIN, INT32_MAX, errorCode)) {
+            ApiLogger::Instance()->writeToLog(
+                ApiLogger::ERROR, "[msg]:Login failed for unknown reasons! [info]:" + answer);
+            throw SaragonException(70009, RWCString("Login failed for unknown reasons!"), SRG_POS,
+                                   minor, RWCString(id));
+        }
         std::string internal;
         std::size_t msg = answer.find("&qelwebinternalmsg=");
         if (msg != std::string::npos) {
@@ -342,7 +357,8 @@ void SessionHandler::raiseAuthenticationAnswer(std::uint32_t minor, const char* 
             std::size_t end = answer.find('&', start);
             internal = answer.substr(start, end == std::string::npos ? end : end - start);
         }
-        throw SaragonException(errorCode, cut255(customer), cut255(internal), minor, RWCString(id));
+        throw SaragonException(static_cast<int>(errorCode), cut255(customer), cut255(internal),
+                               minor, RWCString(id));
     }
     ApiLogger::Instance()->writeToLog(ApiLogger::ERROR,
                                       "[msg]:Login failed for unknown reasons! [info]:" + answer);

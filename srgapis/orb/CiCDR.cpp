@@ -298,6 +298,14 @@ char* CiCDR::get_string(std::uint32_t bound) {
         CORBA_string_free(text);
         throw;
     }
+    // The length counts the closing NUL: a string without it is cut or has another length
+    // than the one sent.
+    if (text[length - 1] != '\0') {
+        CORBA_string_free(text);
+        fail(CORBA_MARSHAL(0x51450031, COMPLETED_NO),
+             "CiCDR::get_string: a string of length %lu without its closing NUL",
+             static_cast<unsigned long>(length));
+    }
     text[length] = '\0';
     return text;
 }

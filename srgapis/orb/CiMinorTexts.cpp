@@ -47,11 +47,16 @@ const BuiltinText BUILTIN[] = {
     {"CORBA_COMM_FAILURE", "128",
      "the gateway's or the proxy's address has a port or an IPv4 address out of range"},
     {"CORBA_COMM_FAILURE", "129",
-     "the gateway's or the proxy's IPv4 address has a number with a leading zero, which is "
-     "ambiguous"},
+     "the gateway's or the proxy's address has a number with a leading zero or in another "
+     "form than decimal, which is ambiguous"},
     {"CORBA_COMM_FAILURE", "130",
      "the gateway's or the proxy's address contains a control character"},
     {"CORBA_COMM_FAILURE", "131", "the gateway's or the proxy's port is not a number"},
+    {"CORBA_COMM_FAILURE", "132",
+     "the SOCKS proxy's rules do not allow the connection to the gateway"},
+    {"CORBA_COMM_FAILURE", "133",
+     "the SOCKS proxy asks for GSS-API authentication, which is not supported"},
+    {"CORBA_COMM_FAILURE", "134", "the proxy did not answer in time"},
     {"CORBA_BAD_PARAM", "123",
      "the gateway's address uses plain http: a login is sent over https only"},
     {"CORBA_BAD_PARAM", "9", "a null string cannot be sent"},

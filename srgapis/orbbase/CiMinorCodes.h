@@ -72,12 +72,19 @@ constexpr std::uint32_t GATEWAY_CLOSED = 0x5145007E;
 constexpr std::uint32_t FORWARDED = 0x5145007F;
 // A port or an IPv4 octet out of range in the gateway's or a proxy's address.
 constexpr std::uint32_t BAD_ADDRESS = 0x51450080;
-// An IPv4 octet with a leading zero, read as decimal by some and as octal by others.
+// An IPv4 octet or a port with a leading zero, read as decimal by some and as octal by others,
+// or a host of numbers in another form (hexadecimal) that a resolver reads as an address.
 constexpr std::uint32_t AMBIGUOUS_ADDRESS = 0x51450081;
 // A control character (CR, LF, ...) anywhere in the gateway's or a proxy's address.
 constexpr std::uint32_t ADDRESS_CONTROL_CHARACTER = 0x51450082;
 // A port given as anything but digits (a service name).
 constexpr std::uint32_t PORT_NOT_A_NUMBER = 0x51450083;
+// The SOCKS proxy's rules do not allow the connection to the gateway (reply code 2).
+constexpr std::uint32_t SOCKS_NOT_ALLOWED = 0x51450084;
+// The SOCKS proxy asks for GSS-API authentication (method 1), which the library does not offer.
+constexpr std::uint32_t SOCKS_GSSAPI = 0x51450085;
+// The proxy did not answer the handshake within its limit ("ProxyHandshakeTimeout").
+constexpr std::uint32_t PROXY_TIMEOUT = 0x51450086;
 // BAD_PARAM
 constexpr std::uint32_t PLAIN_HTTP_REFUSED = 0x5145007B;
 // COMM_FAILURE: a proxy answered CONNECT with an HTTP status other than 200, 401 and 407; the code

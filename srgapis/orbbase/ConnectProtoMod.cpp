@@ -327,9 +327,9 @@ void ConnectProtoMod::handle_timeout() {
     IoMsg* close = new (m_memory) IoCloseMsg(m_memory);
     close->set_flags(close->flags() & ~std::uint32_t(IoMsg::CONFIRM));
     putnext(downq(), close);
-    putnext(upq(),
-            new (m_memory) IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::TIMEOUT), 1,
-                                       "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
+    putnext(upq(), new (m_memory)
+                       IoExceptMsg(1, static_cast<std::int32_t>(CiTransportMinor::PROXY_TIMEOUT), 1,
+                                   "IDL:omg.org/CORBA/COMM_FAILURE:1.0", m_memory));
 }
 
 void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {
@@ -360,17 +360,9 @@ void ConnectProtoMod::putup(IoQueue* q, IoMsg* msg) {
     } else if (m_awaitingAck && msg->type() == IoMsg::EXCEPTION) {
         abandonHandshake();
     }
-    try {
-        IoAquiMod::putup(q, msg);
-    } catch (...) {
-        // A refused reply: the collected data and the piece that came last both go.
-        if (m_refusedUnit && m_refusedUnit != msg)
-            IoMsg::delete_unreferenced(msg);
-        if (m_refusedUnit)
-            IoMsg::delete_unreferenced(m_refusedUnit);
-        m_refusedUnit = nullptr;
-        throw;
-    }
+    // A refused reply: the acquisition lets go of the collected data and the piece that came
+    // last.
+    IoAquiMod::putup(q, msg);
 }
 
 std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
@@ -384,7 +376,6 @@ std::int32_t ConnectProtoMod::message_length(IoMsg* msg) {
             result = parse_header(msg);
         } catch (...) {
             // The proxy refused: nothing held goes out, and the connection is closed.
-            m_refusedUnit = msg;
             abandonHandshake();
             upq()->flush();
             auto* close = new (m_memory) IoCloseMsg(m_memory);

@@ -80,7 +80,6 @@ private:
     // out, so that no failure of this connection is reported twice.
     void abandonHandshake();
     void sendHandshake();
-    IoMsg* m_refusedUnit = nullptr;
     // The driver's Connect, held from the modules above until the proxy has accepted: their
     // own clocks (the TLS handshake's) start only when the way to the gateway is open.
     bool m_holdConnect = false;

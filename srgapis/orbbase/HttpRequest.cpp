@@ -20,7 +20,11 @@ std::string HttpRequest::create_header(const char* path, const char* host,
         header += line;
         header += "\r\n";
     };
-    add(bcFormat("POST %s HTTP/1.1", path ? path : "/"));
+    // A blank would end the request target early; sent as %20 it reaches the same path.
+    std::string target = path ? path : "/";
+    for (std::size_t at = target.find(' '); at != std::string::npos; at = target.find(' ', at))
+        target.replace(at, 1, "%20");
+    add("POST " + target + " HTTP/1.1");
     add(bcFormat("Host: %s", host ? host : ""));
     if (authorization)
         add("QEL-Authorization: " + base64_encode(authorization), 19);

@@ -5,10 +5,14 @@
 #include "HttpBase64.h"
 #include "IoMsg.h"
 #include "IoTraceGroups.h"
+#include "NumberText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 namespace {
@@ -22,71 +26,122 @@ BcTracer* responseTracer() {
     ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_HTTP_REPLY, COMPLETED_NO);
 }
 
-// One header line: its length, or -1 while it is incomplete. A line that cannot fit the
-// buffer is refused, complete or not, so that it is neither met again nor waited for.
+// One header line of the gateway's response: its length, or -1 while it is incomplete.
 std::int32_t headerLine(IoMsg* msg, char* buffer) {
-    std::uint32_t start = msg->position();
-    std::int32_t n = HttpResponse::read_line(msg, buffer, HttpResponse::LINE_SIZE);
-    if (n >= HttpResponse::LINE_SIZE ||
-        (n < 0 && msg->size() - start > std::uint32_t(HttpResponse::LINE_SIZE) + 1))
+    HttpResponse::LineFault fault = HttpResponse::LineFault::NONE;
+    std::int32_t n = HttpResponse::header_line(msg, buffer, HttpResponse::LINE_SIZE, 0,
+                                               std::uint32_t(HttpResponse::MAX_HEADER), fault);
+    switch (fault) {
+    case HttpResponse::LineFault::NONE:
+        break;
+    case HttpResponse::LineFault::LINE_TOO_LONG:
         refuse("HTTP header line longer than %s characters", "1023");
-    if (n >= 0 && msg->position() > std::uint32_t(HttpResponse::MAX_HEADER))
+    case HttpResponse::LineFault::HEADER_TOO_LONG:
         refuse("HTTP header longer than %s bytes", "65536");
-    // A NUL would end the line early for every reader after this one: "404\0X" read as 404.
-    if (n > 0 && std::memchr(buffer, '\0', std::size_t(n)))
+    case HttpResponse::LineFault::NUL:
         refuse("HTTP header line with a NUL byte%s", "");
+    case HttpResponse::LineFault::BARE_CR:
+        refuse("HTTP header line with a CR that does not end it%s", "");
+    }
     return n;
 }
 
-// A number at the start of text (white space skipped); no digits give 0. A signed number or
-// one beyond the largest length is refused.
-std::int32_t lengthValue(const char* text, int base, const char* what) {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '-' && std::isxdigit(static_cast<unsigned char>(text[1])))
+// A number of a header: digits of its base only, up to the largest length. A sign, blanks or
+// anything else are refused.
+std::int32_t headerNumber(std::string_view digits, int base, const char* what, const char* line,
+                          const char* name) {
+    std::uint64_t value = 0;
+    if (NumberText::read_unsigned(digits, base, std::uint64_t(HttpResponse::MAX_LENGTH), value))
+        return static_cast<std::int32_t>(value);
+    if (!digits.empty() && digits.front() == '-')
         refuse("negative %s", what);
-    if (*text == '+')
+    if (base == 16 && !digits.empty() && digits.front() == '+')
         refuse("signed %s", what);
-    std::int64_t value = 0;
-    for (; *text; ++text) {
-        int digit;
-        char c = *text;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        value = value * base + digit;
-        if (value > HttpResponse::MAX_LENGTH)
-            refuse("%s too large", what);
-    }
-    return static_cast<std::int32_t>(value);
+    const bool digitsOnly =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                       [base](char c) { return NumberText::digit(c, base) >= 0; });
+    if (digitsOnly)
+        refuse("%s too large", what);
+    responseTracer()->trace(httpTraceUp(), TRACE_WARN, "unreadable %s: '%s'", name, line);
+    ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_HTTP_REPLY, COMPLETED_NO);
 }
 
 // A Content-Length value: digits only, blanks around them. A sign, a list or anything else
 // is refused: two readings of one response must not be possible.
 std::int32_t contentLengthValue(const char* text) {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '-')
-        refuse("negative %s", "Content-length");
-    const char* end = text;
-    std::int64_t value = 0;
-    while (*end >= '0' && *end <= '9') {
-        value = value * 10 + (*end - '0');
-        if (value > HttpResponse::MAX_LENGTH)
-            refuse("%s too large", "Content-length");
-        ++end;
+    std::string_view value(text);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    return headerNumber(value, 10, "Content-length", text, "Content-Length");
+}
+
+// A token of RFC 9110 (a chunk extension's name or value).
+bool tokenChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+// The chunk extensions after a chunk size (RFC 9112): each blanks, ";", blanks, a name, and
+// optionally blanks, "=", blanks and a token or a quoted string. True when the text is that
+// and no more.
+bool chunkExtensions(const char* p) {
+    auto blanks = [&p] {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+    };
+    auto token = [&p] {
+        const char* start = p;
+        while (tokenChar(*p))
+            ++p;
+        return p != start;
+    };
+    for (;;) {
+        if (!*p)
+            return true;
+        // Blanks only before the ";": "5 " is no chunk size.
+        blanks();
+        if (*p++ != ';')
+            return false;
+        blanks();
+        if (!token())
+            return false;
+        const char* afterName = p;
+        blanks();
+        if (*p != '=') {
+            p = afterName;
+            continue;
+        }
+        ++p;
+        blanks();
+        if (*p == '"') {
+            for (++p; *p != '"'; ++p) {
+                if (!*p)
+                    return false;
+                if (*p == '\\' && !*++p)
+                    return false;
+            }
+            ++p;
+        } else if (!token()) {
+            return false;
+        }
     }
-    const char* rest = end;
-    while (*rest == ' ' || *rest == '\t')
-        ++rest;
-    if (end == text || *rest)
-        refuse("unreadable Content-Length: '%s'", text);
-    return static_cast<std::int32_t>(value);
+}
+
+// A chunk-size line: hexadecimal digits, then chunk extensions or nothing. A blank in front,
+// a sign or any other character after the digits is refused, as is a size beyond the largest.
+std::int32_t chunkSizeValue(const char* line) {
+    const char* end = line;
+    while (*end && *end != ';' && *end != ' ' && *end != '\t')
+        ++end;
+    std::int32_t size = headerNumber(std::string_view(line, std::size_t(end - line)), 16,
+                                     "chunk size", line, "chunk size");
+    if (!chunkExtensions(end)) {
+        responseTracer()->trace(httpTraceUp(), TRACE_WARN, "unreadable chunk size: '%s'", line);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::BAD_HTTP_REPLY, COMPLETED_NO);
+    }
+    return size;
 }
 
 // The header's comma-separated tokens contain the word (without regard to case).
@@ -137,22 +192,52 @@ std::int32_t HttpResponse::read_line(IoMsg* msg, char* buffer, std::int32_t size
     std::uint32_t start = msg->position();
     std::int32_t count = 0;
     buffer[0] = '\0';
-    unsigned char c;
-    while (msg->read(&c, 1) == 1) {
-        if (c == '\r')
-            continue;
-        if (c == '\n') {
-            buffer[count < size - 1 ? count : size - 1] = '\0';
-            return count;
-        }
+    auto keep = [&](unsigned char c) {
         if (count < size - 1)
             buffer[count] = static_cast<char>(c);
         if (count < 0x7FFFFFFF)
             ++count;
+    };
+    // A CR is the line's end only with the LF right after it; any other stays in the line.
+    bool cr = false;
+    unsigned char c;
+    while (msg->read(&c, 1) == 1) {
+        if (c == '\n') {
+            buffer[count < size - 1 ? count : size - 1] = '\0';
+            return count;
+        }
+        if (cr)
+            keep('\r');
+        cr = c == '\r';
+        if (!cr)
+            keep(c);
     }
     msg->seek(start);
     buffer[count < size - 1 ? count : size - 1] = '\0';
     return -1;
+}
+
+std::int32_t HttpResponse::header_line(IoMsg* msg, char* buffer, std::int32_t size,
+                                       std::uint32_t base, std::uint32_t maxHeader,
+                                       LineFault& fault) {
+    fault = LineFault::NONE;
+    std::uint32_t start = msg->position();
+    std::int32_t n = read_line(msg, buffer, size);
+    // A line that cannot fit the buffer, or a header over its limit, is refused whether it is
+    // complete or not, so that it is neither met again nor waited for.
+    if (n >= size || (n < 0 && msg->size() - start > std::uint32_t(size) + 1))
+        fault = LineFault::LINE_TOO_LONG;
+    else if ((n >= 0 && msg->position() - base > maxHeader) ||
+             (n < 0 && msg->size() - base > maxHeader + std::uint32_t(size) + 1))
+        fault = LineFault::HEADER_TOO_LONG;
+    // A NUL would end the line early for every reader after this one: "404\0X" read as 404.
+    else if (n > 0 && std::memchr(buffer, '\0', std::size_t(n)))
+        fault = LineFault::NUL;
+    // A CR that does not end the line would be dropped by one reader and kept by another:
+    // "4\r04" is no 404.
+    else if (n > 0 && std::memchr(buffer, '\r', std::size_t(n)))
+        fault = LineFault::BARE_CR;
+    return fault == LineFault::NONE ? n : -2;
 }
 
 bool HttpResponse::header_is(const char* name, const char* line) {
@@ -182,30 +267,24 @@ bool HttpResponse::read_status_line(const char* line, int& major, int& minor, in
 }
 
 std::int32_t HttpResponse::message_length(IoMsg* msg) {
-    try {
-        if (header_length == 0 && !parse_header(msg))
+    if (header_length == 0 && !parse_header(msg))
+        return -1;
+    if (until_close && body_length < 0) {
+        // The body's GIOP header tells its size.
+        const std::uint32_t at = static_cast<std::uint32_t>(header_length);
+        if (msg->size() < at + 12)
             return -1;
-        if (until_close && body_length < 0) {
-            // The body's GIOP header tells its size.
-            const std::uint32_t at = static_cast<std::uint32_t>(header_length);
-            if (msg->size() < at + 12)
-                return -1;
-            const unsigned char* h = msg->contiguous(at, 12);
-            if (!h || std::memcmp(h, "GIOP", 4) != 0)
-                refuse("response without length whose body is no GIOP message%s", "");
-            bool little = h[5] == 0 ? h[6] != 0 : (h[6] & 1) != 0;
-            std::uint32_t size = little
-                                     ? std::uint32_t(h[8]) | std::uint32_t(h[9]) << 8 |
-                                           std::uint32_t(h[10]) << 16 | std::uint32_t(h[11]) << 24
-                                     : std::uint32_t(h[11]) | std::uint32_t(h[10]) << 8 |
-                                           std::uint32_t(h[9]) << 16 | std::uint32_t(h[8]) << 24;
-            if (size > std::uint32_t(MAX_LENGTH) - 12)
-                refuse("GIOP size of a response without length too large%s", "");
-            body_length = static_cast<std::int32_t>(size + 12);
-        }
-    } catch (...) {
-        IoMsg::delete_unreferenced(msg);
-        throw;
+        const unsigned char* h = msg->contiguous(at, 12);
+        if (!h || std::memcmp(h, "GIOP", 4) != 0)
+            refuse("response without length whose body is no GIOP message%s", "");
+        bool little = h[5] == 0 ? h[6] != 0 : (h[6] & 1) != 0;
+        std::uint32_t size = little ? std::uint32_t(h[8]) | std::uint32_t(h[9]) << 8 |
+                                          std::uint32_t(h[10]) << 16 | std::uint32_t(h[11]) << 24
+                                    : std::uint32_t(h[11]) | std::uint32_t(h[10]) << 8 |
+                                          std::uint32_t(h[9]) << 16 | std::uint32_t(h[8]) << 24;
+        if (size > std::uint32_t(MAX_LENGTH) - 12)
+            refuse("GIOP size of a response without length too large%s", "");
+        body_length = static_cast<std::int32_t>(size + 12);
     }
     return header_length + body_length;
 }
@@ -310,10 +389,10 @@ int HttpResponse::parse_chunk_header(IoMsg* msg) {
     if (n < 0)
         return 0;
     if (n != 0)
-        refuse("missing empty line before chunked header");
+        refuse("missing empty line before chunked header%s", "");
     if (headerLine(msg, line) < 0)
         return 0;
-    std::int32_t size = lengthValue(line, 16, "chunk size");
+    std::int32_t size = chunkSizeValue(line);
     if (size != 0) {
         header_length = static_cast<std::int32_t>(msg->position());
         body_length = size;
@@ -321,11 +400,17 @@ int HttpResponse::parse_chunk_header(IoMsg* msg) {
         chunked = 1;
         return 1;
     }
-    n = headerLine(msg, line);
-    if (n < 0)
-        return 0;
-    if (n != 0)
-        refuse("missing empty line after last chunk");
+    // The last chunk: trailer fields, each a header line, up to the empty line.
+    for (;;) {
+        n = headerLine(msg, line);
+        if (n < 0)
+            return 0;
+        if (n == 0)
+            break;
+        if (!std::strchr(line, ':'))
+            refuse("unreadable trailer field: '%s'", line);
+        traceLine(line);
+    }
     header_length = static_cast<std::int32_t>(msg->position());
     body_length = 0;
     in_chunk = 1;

@@ -53,17 +53,28 @@ public:
     static bool read_status_line(const char* line, int& major, int& minor, int& status);
 
     // The length of the current piece, or -1 while its header is incomplete. A refusal
-    // (COMM_FAILURE, or NO_PERMISSION for the gateway's login refusal) deletes the message.
+    // (COMM_FAILURE, or NO_PERMISSION for the gateway's login refusal) leaves the message to
+    // the caller.
     std::int32_t message_length(IoMsg* msg);
     // 1 when the piece's header is complete, 0 otherwise; reads from position 0.
     int parse_header(IoMsg* msg);
     int parse_non_chunk_header(IoMsg* msg);
     int parse_chunk_header(IoMsg* msg);
 
-    // The length of the line at the message's position (CR dropped anywhere, LF ends it), its
-    // first size - 1 characters in the buffer; -1 with the position unchanged when the line
-    // has no LF yet.
+    // The length of the line at the message's position (LF ends it, a CR right before the LF
+    // is dropped, any other CR is kept in the line), its first size - 1 characters in the
+    // buffer; -1 with the position unchanged when the line has no LF yet.
     static std::int32_t read_line(IoMsg* msg, char* buffer, std::int32_t size);
+
+    // Why a header line is refused.
+    enum class LineFault { NONE, LINE_TOO_LONG, HEADER_TOO_LONG, NUL, BARE_CR };
+    // The one reader of a header line, for the gateway's response (status line, header and
+    // trailer fields, chunk-size lines) and a proxy's answer to CONNECT alike: its length, or
+    // -1 while it has no LF yet. A line of size characters or more, a header that passes
+    // maxHeader octets from base, a NUL, or a CR anywhere but right before the LF refuse it:
+    // -2 with the fault set.
+    static std::int32_t header_line(IoMsg* msg, char* buffer, std::int32_t size, std::uint32_t base,
+                                    std::uint32_t maxHeader, LineFault& fault);
     // The line begins with the name, compared without regard to case.
     static bool header_is(const char* name, const char* line);
 };

@@ -382,18 +382,27 @@ void HttpTunnelMod::putup(IoQueue* q, IoMsg* msg) {
         break;
     }
     m_framingRefused = false;
-    m_refusedUnit = nullptr;
     try {
         IoAquiMod::putup(q, msg);
     } catch (const CORBA_COMM_FAILURE& e) {
         if (!m_framingRefused)
             throw;
-        // A response that cannot be read: the units read so far are deleted, and the
-        // connection, whose next octets cannot be trusted, ends.
-        if (m_refusedUnit != msg)
-            IoMsg::delete_unreferenced(msg);
-        m_refusedUnit = nullptr;
+        // A response that cannot be read: the acquisition has let go of its octets (a reply
+        // passed up before them is the module's above), and the connection, whose next octets
+        // cannot be trusted, ends.
         m_framingRefused = false;
+        const bool replyWhole = m_giopExpected >= 0 && m_giopSeen >= m_giopExpected;
+        if (!m_pendingRequest && (!m_awaitingReply || replyWhole)) {
+            // Octets after a whole response (or after the whole reply it carries, in a trailer
+            // field): the reply has gone up and no call waits for more. The connection ends
+            // without a failure for any call.
+            BcTracer::global()->trace(httpTraceUp(), TRACE_WARN,
+                                      "octets after the response cannot be read: the connection "
+                                      "is closed");
+            drop_connection();
+            putnext(upq(), new (memory()) IoDisconnectMsg(memory()));
+            return;
+        }
         fail_connection(e.minor() == CiTransportMinor::BAD_HTTP_REPLY
                             ? CiTransportMinor::BAD_HTTP_REPLY
                             : CiTransportMinor::BAD_GIOP_MESSAGE,
@@ -409,7 +418,6 @@ std::int32_t HttpTunnelMod::message_length(IoMsg* msg) {
         length = m_response.message_length(msg);
     } catch (const CORBA_COMM_FAILURE&) {
         m_framingRefused = true;
-        m_refusedUnit = msg;
         throw;
     } catch (...) {
         stop_waiting();

@@ -91,6 +91,5 @@ private:
     std::int64_t m_giopSeen = 0;
     // Octets of the piece last checked that come after the GIOP message's end.
     std::uint32_t m_giopExcess = 0;
-    IoMsg* m_refusedUnit = nullptr;
     bool m_framingRefused = false;
 };

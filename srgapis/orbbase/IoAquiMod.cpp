@@ -55,7 +55,17 @@ void IoAquiMod::putup(IoQueue* q, IoMsg* msg) {
         else
             unit = msg;
         const std::uint32_t endsBefore = m_connectionEnds;
-        long expected = message_length(unit);
+        long expected;
+        try {
+            expected = message_length(unit);
+        } catch (...) {
+            // A unit that cannot be read: its octets and the piece that came last are let go
+            // here, and nothing else. Units passed up before it belong to their new holders.
+            if (msg != unit)
+                IoMsg::delete_unreferenced(msg);
+            IoMsg::delete_unreferenced(unit);
+            throw;
+        }
         long got = static_cast<long>(unit->size());
         if (endsBefore != m_connectionEnds) {
             // The connection ended while the unit was read (an answer written on it failed):
@@ -98,7 +108,13 @@ void IoAquiMod::putup(IoQueue* q, IoMsg* msg) {
         unit->move_to(static_cast<std::uint32_t>(expected),
                       static_cast<std::uint32_t>(got - expected), msg);
         std::uint32_t ends = m_connectionEnds;
-        passup(q, unit);
+        try {
+            passup(q, unit);
+        } catch (...) {
+            // The unit is passup's, whatever it did with it; what came after it is still here.
+            IoMsg::delete_unreferenced(msg);
+            throw;
+        }
         if (ends != m_connectionEnds) {
             // The unit ended its connection: what came after it is not read.
             IoMsg::delete_unreferenced(msg);

@@ -13,8 +13,10 @@ public:
 
     virtual void putup_none_data(IoQueue* q, IoMsg* msg);
     // The total length of the unit at the start of msg, or -1 while its header is incomplete.
+    // The unit stays this module's: when message_length refuses it (throws), putup deletes it
+    // and the piece that came last, and nothing it passed up before.
     virtual std::int32_t message_length(IoMsg* msg) = 0;
-    // One complete unit.
+    // One complete unit, which belongs to passup from then on, whether it returns or throws.
     virtual void passup(IoQueue* q, IoMsg* msg) = 0;
 
 protected:

@@ -517,6 +517,16 @@ void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
             }
             // The handshake was completed by what came before the close, which goes up as any.
         }
+        if (msg->type() == IoMsg::EXCEPTION && m_handshaking &&
+            static_cast<IoExceptMsg*>(msg)->completion() != 1) {
+            // A write of the handshake, or of the alert that ends it, was cut (the peer had
+            // closed): no request has gone out, as it waits for the handshake's end. The
+            // failure is the handshake's, and the call did not run.
+            IoMsg::delete_unreferenced(msg);
+            if (!m_disconnected)
+                failUp("connection ended in the TLS handshake", IoPeerFailure::TLS_HANDSHAKE);
+            return;
+        }
         stopHandshakeClock();
         m_disconnected = true;
         downq()->flush();

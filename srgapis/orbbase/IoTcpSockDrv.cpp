@@ -93,6 +93,12 @@ void IoTcpSockDrv::resolve(const char* text) {
     std::string port = address.substr(colon + 1);
 
     in_addr ip{};
+    // A host the resolver would read as a number in another way than ours is not asked for.
+    if (NetAddress::is_number_like_host(host.c_str())) {
+        tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "host '%s' ambiguous", host.c_str());
+        throw IoException(1, static_cast<std::int32_t>(NetAddress::fault(host.c_str(), nullptr)), 1,
+                          "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+    }
     if (NetAddress::is_numeric_host(host.c_str())) {
         unsigned char octets[4];
         if (!NetAddress::ipv4(host.c_str(), octets)) {
@@ -130,9 +136,10 @@ void IoTcpSockDrv::resolve(const char* text) {
     if (NetAddress::is_numeric_port(port.c_str())) {
         const std::uint16_t number = NetAddress::port(port.c_str());
         if (number == 0) {
-            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "port '%s' out of range", port.c_str());
-            throw IoException(1, static_cast<std::int32_t>(CiTransportMinor::BAD_ADDRESS), 1,
-                              "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
+            tcpTracer()->trace(ioTraceIo(), TRACE_NOTICE, "port '%s' not usable", port.c_str());
+            throw IoException(1,
+                              static_cast<std::int32_t>(NetAddress::fault(nullptr, port.c_str())),
+                              1, "IDL:omg.org/CORBA/COMM_FAILURE:1.0");
         }
         networkPort = htons(number);
     } else {

@@ -4,8 +4,10 @@
 #include "CORBA_Exception.h"
 #include "CiMinorCodes.h"
 #include "IoTraceGroups.h"
+#include "NumberText.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,17 +51,38 @@ std::string shown(const char* text) {
 } // namespace
 
 std::uint16_t NetAddress::port(const char* text) {
-    if (!text || !*text)
+    // A leading zero is refused as in an IPv4 octet: "037441" would be octal to some readers.
+    if (!text || (text[0] == '0' && text[1] != '\0'))
         return 0;
-    std::uint32_t value = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return 0;
-        value = value * 10 + std::uint32_t(*p - '0');
-        if (value > 65535)
-            return 0;
-    }
+    std::uint64_t value = 0;
+    if (!NumberText::read_unsigned(text, 10, 65535, value))
+        return 0;
     return static_cast<std::uint16_t>(value);
+}
+
+bool NetAddress::is_number_like_host(const char* host) {
+    if (!host || !*host || is_numeric_host(host))
+        return false;
+    // Every part between dots a decimal, octal or hexadecimal number ("0x7f.0.0.1", "0x7f000001"):
+    // the resolver reads it as an IPv4 address, no name server is asked.
+    const char* p = host;
+    for (;;) {
+        const char* start = p;
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+            p += 2;
+            while (NumberText::digit(*p, 16) >= 0)
+                ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                ++p;
+            if (p == start)
+                return false;
+        }
+        if (*p == '\0')
+            return true;
+        if (*p++ != '.')
+            return false;
+    }
 }
 
 bool NetAddress::is_numeric_port(const char* text) {
@@ -82,14 +105,12 @@ bool NetAddress::ipv4(const char* host, unsigned char (&octets)[4]) {
     for (int i = 0; i < 4; ++i) {
         if (i > 0 && *p++ != '.')
             return false;
-        std::uint32_t value = 0;
-        int digits = 0;
-        for (; *p >= '0' && *p <= '9'; ++p) {
-            if (++digits > 3)
-                return false;
-            value = value * 10 + std::uint32_t(*p - '0');
-        }
-        if (digits == 0 || value > 255)
+        const char* start = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        std::uint64_t value = 0;
+        if (!NumberText::read_unsigned(std::string_view(start, std::size_t(p - start)), 10, 255,
+                                       value))
             return false;
         octets[i] = static_cast<unsigned char>(value);
     }
@@ -103,6 +124,10 @@ std::uint32_t NetAddress::fault(const char* host, const char* port, const char* 
     if (is_numeric_host(host) && !ipv4(host, octets))
         return leadingZero(host) ? CiTransportMinor::AMBIGUOUS_ADDRESS
                                  : CiTransportMinor::BAD_ADDRESS;
+    if (is_number_like_host(host))
+        return CiTransportMinor::AMBIGUOUS_ADDRESS;
+    if (is_numeric_port(port) && port[0] == '0' && port[1] >= '0' && port[1] <= '9')
+        return CiTransportMinor::AMBIGUOUS_ADDRESS;
     if (is_numeric_port(port) ? NetAddress::port(port) == 0 : port && *port)
         return is_numeric_port(port) ? CiTransportMinor::BAD_ADDRESS
                                      : CiTransportMinor::PORT_NOT_A_NUMBER;
@@ -114,7 +139,7 @@ void NetAddress::check(const char* host, const char* port, const char* what, con
     if (minor == 0)
         return;
     const char* why = minor == CiTransportMinor::ADDRESS_CONTROL_CHARACTER ? "control character"
-                      : minor == CiTransportMinor::AMBIGUOUS_ADDRESS       ? "leading zero"
+                      : minor == CiTransportMinor::AMBIGUOUS_ADDRESS       ? "ambiguous number"
                       : minor == CiTransportMinor::PORT_NOT_A_NUMBER       ? "port not a number"
                                                                            : "out of range";
     // Host and port only: the whole text may carry a proxy's user and password.

@@ -127,6 +127,9 @@ std::int32_t read_line(IoMsg* msg, char* buffer, std::int32_t size) {
 
 std::string connect_request(const char* host, const char* port, const char* user,
                             const char* password) {
+    // The target as the driver would read it: a port with a leading zero or a host the
+    // proxy's resolver reads as another number does not go out as written.
+    NetAddress::check(host, port, "address given to the HTTP proxy");
     std::string line = std::string("CONNECT ") + host + ":" + port + " HTTP/1.0";
     tracer()->trace(proxTraceDown(), TRACE_DBG_HI, "%s", line.c_str());
     std::string request = line + "\r\n";
@@ -145,16 +148,24 @@ std::string connect_request(const char* host, const char* port, const char* user
 std::int32_t parse_connect_reply(IoMsg* msg) {
     char line[LINE_SIZE];
     std::uint32_t base = msg->position();
-    // A line that cannot fit the buffer, or a header over its limit, is refused whether it is
-    // complete or not, so that it is neither met again nor waited for.
+    // The proxy's answer is read line by line as the gateway's response is, by the same
+    // reader: a NUL or a CR inside a line, or a line or header over its limit, refuses it.
     auto readLine = [&](const char* incomplete) -> std::int32_t {
-        std::uint32_t start = msg->position();
-        std::int32_t n = read_line(msg, line, LINE_SIZE);
-        if (n >= LINE_SIZE - 1 || (n < 0 && msg->size() - start > std::uint32_t(2 * LINE_SIZE)))
-            commFailure(proxTraceUp(), "proxy reply line longer than %s characters", "1022");
-        if (msg->position() - base > MAX_REPLY_HEADER ||
-            (n < 0 && msg->size() - base > MAX_REPLY_HEADER))
+        HttpResponse::LineFault fault = HttpResponse::LineFault::NONE;
+        std::int32_t n =
+            HttpResponse::header_line(msg, line, LINE_SIZE, base, MAX_REPLY_HEADER, fault);
+        switch (fault) {
+        case HttpResponse::LineFault::NONE:
+            break;
+        case HttpResponse::LineFault::LINE_TOO_LONG:
+            commFailure(proxTraceUp(), "proxy reply line longer than %s characters", "1023");
+        case HttpResponse::LineFault::HEADER_TOO_LONG:
             commFailure(proxTraceUp(), "proxy reply header longer than %s bytes", "16384");
+        case HttpResponse::LineFault::NUL:
+            commFailure(proxTraceUp(), "proxy reply line with a NUL byte%s", "");
+        case HttpResponse::LineFault::BARE_CR:
+            commFailure(proxTraceUp(), "proxy reply line with a CR that does not end it%s", "");
+        }
         if (n < 0)
             tracer()->trace(proxTraceUp(), TRACE_DBG_HI, "%s", incomplete);
         return n;
@@ -288,8 +299,9 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
         tracer()->trace(proxTraceUp(), TRACE_DBG_LO,
                         "SOCKS server wants username authentication and we have it");
     } else if (method == 1) {
+        // No credentials would help: this is no question for the proxy's password.
         warn("SOCKS server even wants GSS API authentication but we don't know how");
-        ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+        ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::SOCKS_GSSAPI, COMPLETED_NO);
     } else {
         warn("unsupported SOCKS method");
         ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::PROXY_REFUSED, COMPLETED_NO);
@@ -316,8 +328,9 @@ std::int32_t parse_socks_reply(IoMsg* msg, bool credentials, std::int32_t* parts
     if (code != 0) {
         tracer()->trace(proxTraceUp(), TRACE_WARN, "SOCKS connect failed: %s",
                         socks_reply_text(code));
+        // The proxy's rules refuse the target: no credentials would help either.
         if (code == 2)
-            ci_raise<CORBA_NO_PERMISSION>(0, COMPLETED_NO);
+            ci_raise<CORBA_COMM_FAILURE>(CiTransportMinor::SOCKS_NOT_ALLOWED, COMPLETED_NO);
         ci_raise<CORBA_COMM_FAILURE>(SOCKS_CONNECT_FAILED, COMPLETED_NO);
     }
     std::int32_t type;

@@ -26,9 +26,9 @@ Address parse_addr(const char* text);
 
 // The next byte as 0 to 255, or -1 when none is left (position unchanged).
 std::int32_t read_byte(IoMsg* msg);
-// Reads up to and including the next LF, dropping every CR: the count of the line's other
-// bytes, or -1 (position restored) when no LF follows. The buffer keeps at most size - 1 of
-// them, terminated.
+// Reads up to and including the next LF as the gateway's response lines are read
+// (HttpResponse::read_line): the count of the line's bytes, or -1 (position restored) when no
+// LF follows. The buffer keeps at most size - 1 of them, terminated.
 std::int32_t read_line(IoMsg* msg, char* buffer, std::int32_t size);
 
 // Size of the line buffer of a CONNECT reply, and the most its header may take.

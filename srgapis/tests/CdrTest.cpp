@@ -139,6 +139,14 @@ TEST(Cdr, StringsAndTheirBounds) {
     CORBA_string_free(text);
     expectSystem<CORBA_BAD_PARAM>([&] { CORBA_string_free(r.cdr.get_string(256)); }, 0x51450035);
 
+    // The length counts the closing NUL: a string without it is refused, not cut or read on.
+    Reader noNul(hex("03000000 616263"));
+    expectSystem<CORBA_MARSHAL>([&] { CORBA_string_free(noNul.cdr.get_string(0)); }, 0x51450031);
+    Reader withNul(hex("04000000 61626300"));
+    char* abc = withNul.cdr.get_string(0);
+    EXPECT_STREQ(abc, "abc");
+    CORBA_string_free(abc);
+
     // A wire length of 0 is the empty string, bounded or not.
     for (std::uint32_t bound : {0u, 5u}) {
         Reader zero(hex("00000000"));

@@ -62,11 +62,11 @@ struct AnsweringBank {
     std::unique_ptr<PaymentOrderHandler> handler;
     std::unique_ptr<FileListHandler> files;
 
-    explicit AnsweringBank(bool tls) {
+    explicit AnsweringBank(bool tls, const std::string& path = "/adn.test") {
         const srgtest::TestPki& pki = srgtest::TestPki::instance();
         gateway = tls ? std::make_unique<Gateway>(pki.path("server.pem"), pki.path("server.key"))
                       : std::make_unique<Gateway>();
-        session.set("ServerProxyURL", gateway->url(tls ? "localhost" : "127.0.0.1").c_str());
+        session.set("ServerProxyURL", gateway->url(tls ? "localhost" : "127.0.0.1", path).c_str());
         // Far from the answers the tests give: only the handling of an answer ends a call early,
         // unless a test sets a short limit.
         session.set("ReplyTimeout", "60000");
@@ -956,6 +956,213 @@ TEST(GatewayAnswers, AWriteThePeerCutsFreesNothingTwice) {
             EXPECT_TRUE(minor == CiTransportMinor::WRITE_CUT) << std::hex << minor;
         }
     }
+}
+
+// The response's text from the first chunk's end on: the chunk-size line of the second chunk and
+// all after it.
+std::size_t secondChunkAt(const std::string& r) {
+    std::size_t at = r.find("\r\n\r\n") + 4;
+    std::size_t lineEnd = r.find("\r\n", at);
+    std::size_t size = std::stoul(r.substr(at, lineEnd - at), nullptr, 16);
+    return lineEnd + 2 + size + 2;
+}
+
+// The chunk-size line of the second chunk replaced by line.
+Shape secondChunkLine(const std::string& line) {
+    return [line](std::string r) {
+        std::size_t at = secondChunkAt(r);
+        return r.replace(at, r.find("\r\n", at) - at, line);
+    };
+}
+
+// One network read holds a whole reply (or a 100 Continue, or a first chunk) and then octets
+// the tunnel refuses: what went up before them belongs to the modules above, and the refusal
+// frees nothing of it (under AddressSanitizer a second free ends the test; without it the client
+// may crash). A reply passed up whole is the call's answer; the connection, whose next octets
+// cannot be read, ends, and the next call goes through on a new one. A trailer field after the
+// last chunk is legal and taken.
+TEST(GatewayAnswers, OctetsRefusedAfterWhatWentUpInTheSameReadFreeNothingTwice) {
+    srgtest::ApiLogFolder log("7");
+    using F = Gateway::Framing;
+    const std::string badStatus = "HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n";
+    const std::string continued = "HTTP/1.1 100 Continue\r\n\r\n";
+    struct Row {
+        const char* what;
+        F framing;
+        Shape shape;
+        bool taken;     // the reply is the call's answer
+        bool keepsLine; // the connection stays in use
+    } rows[] = {
+        {"stray CR LF after a Content-Length reply", F::Length,
+         [](const std::string& r) { return r + "\r\n"; }, true, false},
+        {"chunked reply with a trailer field", F::Chunked,
+         [](const std::string& r) {
+             return r.substr(0, r.size() - 5) + "0\r\nX-Checksum: 4711\r\n\r\n";
+         },
+         true, true},
+        {"trailer field with a CR inside", F::Chunked,
+         [](const std::string& r) { return r.substr(0, r.size() - 5) + "0\r\nX-A: \r1\r\n\r\n"; },
+         true, false},
+        {"junk after a Content-Length reply", F::Length,
+         [](const std::string& r) { return r + "junk\r\n"; }, true, false},
+        {"bad status line after a Content-Length reply", F::Length,
+         [badStatus](const std::string& r) { return r + badStatus; }, true, false},
+        {"junk after a chunked reply", F::Chunked,
+         [](const std::string& r) { return r + "junk\r\n"; }, true, false},
+        {"bad status line after a chunked reply", F::Chunked,
+         [badStatus](const std::string& r) { return r + badStatus; }, true, false},
+        {"bad chunk-size line after the first chunk", F::Chunked, secondChunkLine("zz"), false,
+         false},
+        {"100 Continue, then a bad status line", F::Continue100,
+         [continued](const std::string& r) {
+             return continued + "HTTP/1.1 2x0 OK\r\n" +
+                    r.substr(r.find("\r\n", continued.size()) + 2);
+         },
+         false, false},
+        {"100 Continue, then a stray CR LF", F::Continue100,
+         [continued](const std::string& r) {
+             return continued + "\r\n" + r.substr(continued.size());
+         },
+         false, false},
+    };
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        AnsweringBank bank(tls);
+        int id = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            Gateway::Answer answer = AnsweringBank::submittedAs("SHAPED");
+            answer.framing = row.framing;
+            answer.shape = row.shape;
+            bank.gateway->answer(SUBMIT_OPERATION, answer);
+            const std::size_t before = bank.submits();
+            if (row.taken) {
+                CallWatchdog watchdog(std::chrono::seconds(90));
+                NormalSubmitData data;
+                EXPECT_NO_THROW(bank.handler->submitPayment(data));
+                EXPECT_EQ(std::string(data.getPaymentID()), "SHAPED");
+            } else {
+                AnswerClock::duration took{};
+                SaragonException e = bank.submitFailure(took);
+                EXPECT_LT(took, LIMIT_MARGIN);
+                EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED)
+                    << e.getCompletionText();
+                EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY)
+                    << std::hex << e.getMinor();
+                EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+            }
+            EXPECT_EQ(bank.submits(), before + 1);
+            const int connections = bank.gateway->connections();
+            bank.submitsAgain("NEXT-" + std::to_string(++id));
+            EXPECT_EQ(bank.gateway->connections(), connections + (row.keepsLine ? 0 : 1));
+        }
+    }
+}
+
+// A line of the response ends only at its CR LF (or LF): a CR anywhere else is no line end a
+// reader may drop, or "4\r04" would read as 404 after a payment the gateway ran, and the retry
+// would pay again. The reply is refused, maybe completed.
+TEST(GatewayAnswers, ACarriageReturnInsideALineRefusesTheReply) {
+    srgtest::ApiLogFolder log("7");
+    using F = Gateway::Framing;
+    auto status = [](const std::string& line) { return inHeader("HTTP/1.1 200 OK", line); };
+    struct Row {
+        const char* what;
+        F framing;
+        Shape shape;
+    } rows[] = {
+        {"4 CR 04", F::Length, status("HTTP/1.1 4\r04 Paid")},
+        {"40 CR 4", F::Length, status("HTTP/1.1 40\r4 Paid")},
+        {"CR 404", F::Length, status("HTTP/1.1 \r404 Paid")},
+        {"4 CR CR 04", F::Length, status("HTTP/1.1 4\r\r04 Paid")},
+        {"version with a CR", F::Length, status("HTTP/1.\r1 404 Paid")},
+        {"3 CR 02", F::Length, status("HTTP/1.1 3\r02 Found")},
+        {"2 CR 00", F::Length, status("HTTP/1.1 2\r00 OK")},
+        {"CR in a header name", F::Length, inHeader("Content-Type:", "Content-\rType:")},
+        {"CR in the length's value", F::Length,
+         lengthLine([](const std::string& n) { return "Content-Length: " + n + "\r0\r\n"; })},
+        {"CR in the Connection header", F::Length,
+         inHeader("Content-Type:", "Connection: clo\rse\r\nContent-Type:")},
+        {"CR in a chunk-size line", F::Chunked, secondChunkLine("1\r0")},
+    };
+    AnsweringBank bank(false);
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Gateway::Answer answer = AnsweringBank::submittedAs("X");
+        answer.framing = row.framing;
+        answer.shape = row.shape;
+        bank.gateway->answer(SUBMIT_OPERATION, answer);
+        const std::size_t before = bank.submits();
+        AnswerClock::duration took{};
+        SaragonException e = bank.submitFailure(took);
+        EXPECT_LT(took, LIMIT_MARGIN);
+        EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED) << e.getCompletionText();
+        EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();
+        EXPECT_EQ(e.getMessage(), PaymentOrderHandler::MAYBE_SUBMITTED);
+        EXPECT_EQ(bank.submits(), before + 1);
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+}
+
+// A chunk-size line is hexadecimal digits, then chunk extensions or nothing: a blank in front
+// or anything else after the digits is no size another reader would read alike. Extensions are
+// taken.
+TEST(GatewayAnswers, AChunkSizeLineIsItsDigitsAndExtensionsOnly) {
+    srgtest::ApiLogFolder log("7");
+    struct Row {
+        const char* what;
+        std::function<std::string(const std::string&)> line; // of the second chunk's size
+        bool taken;
+    } rows[] = {
+        {"blank in front", [](const std::string& n) { return " " + n; }, false},
+        {"junk after the size", [](const std::string& n) { return n + " junk"; }, false},
+        {"junk right after the size", [](const std::string& n) { return n + "g"; }, false},
+        {"blank after the size", [](const std::string& n) { return n + " "; }, false},
+        {"0x in front", [](const std::string& n) { return "0x" + n; }, false},
+        {"empty extension", [](const std::string& n) { return n + ";"; }, false},
+        {"extension", [](const std::string& n) { return n + ";name"; }, true},
+        {"extension with blanks and a value",
+         [](const std::string& n) { return n + " ; name = value;other=\"a b\""; }, true},
+        {"leading zeros", [](const std::string& n) { return "000" + n; }, true},
+    };
+    AnsweringBank bank(false);
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Gateway::Answer answer = AnsweringBank::submittedAs("CHUNKED");
+        answer.framing = Gateway::Framing::Chunked;
+        answer.shape = [&row](std::string r) {
+            std::size_t at = secondChunkAt(r);
+            std::size_t end = r.find("\r\n", at);
+            return r.replace(at, end - at, row.line(r.substr(at, end - at)));
+        };
+        bank.gateway->answer(SUBMIT_OPERATION, answer);
+        if (row.taken) {
+            CallWatchdog watchdog(std::chrono::seconds(90));
+            NormalSubmitData data;
+            EXPECT_NO_THROW(bank.handler->submitPayment(data));
+            EXPECT_EQ(std::string(data.getPaymentID()), "CHUNKED");
+        } else {
+            AnswerClock::duration took{};
+            SaragonException e = bank.submitFailure(took);
+            EXPECT_EQ(e.getCompletion(), SaragonException::MAYBE_COMPLETED)
+                << e.getCompletionText();
+            EXPECT_EQ(e.getMinor(), CiTransportMinor::BAD_HTTP_REPLY) << std::hex << e.getMinor();
+        }
+        bank.submitsAgain("NEXT-" + std::to_string(++id));
+    }
+}
+
+// A blank in the gateway's path would end the request target early: it goes as %20, and the
+// gateway finds the same path.
+TEST(GatewayAnswers, ABlankInTheGatewaysPathIsSentEncoded) {
+    srgtest::ApiLogFolder log("7");
+    AnsweringBank bank(false, "/adn test/x");
+    bank.submitsAgain("PATH");
+    ASSERT_FALSE(bank.gateway->requests().empty());
+    EXPECT_EQ(bank.gateway->requests().back().path, "/adn%20test/x");
+    EXPECT_EQ(bank.gateway->requests().back().head.rfind("POST /adn%20test/x HTTP/1.1\r\n", 0), 0u);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST(HttpResponse, PlainAndChunkedPieces) {
          3, 0},
         {"the usual form", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab", 2, 0},
         {"no length", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", 0, 0},
-        {"LF alone and a CR inside", "HTTP/1.1 200 OK\nContent-\rlength: 4\n\nabcd", 4, 0},
+        {"LF alone", "HTTP/1.1 200 OK\nContent-length: 4\n\nabcd", 4, 0},
         {"length and chunked",
          "HTTP/1.1 200 OK\r\nContent-length: 99\r\n"
          "Transfer-Encoding: chunked\r\n\r\n1a;name=x\r\n",
@@ -205,8 +205,18 @@ TEST(HttpResponse, RefusedWithoutAllocatingOrLooping) {
         {"negative chunk", ok + "Transfer-Encoding: chunked\r\n\r\n-a\r\n", "negative chunk size"},
         {"chunk beyond the limit", ok + "Transfer-Encoding: chunked\r\n\r\n7fffffff\r\n",
          "chunk size too large"},
-        {"trailer", ok + "Transfer-Encoding: chunked\r\n\r\n0\r\nX: y\r\n\r\n",
-         "missing empty line after last chunk"},
+        {"trailer field without a colon", ok + "Transfer-Encoding: chunked\r\n\r\n0\r\nX y\r\n\r\n",
+         "unreadable trailer field"},
+        {"a CR inside a header line", ok + "Content-\rlength: 4\n\nabcd",
+         "HTTP header line with a CR that does not end it"},
+        {"a CR inside the status line", "HTTP/1.1 2\r00 OK\r\n\r\n",
+         "HTTP header line with a CR that does not end it"},
+        {"a blank before the chunk size", ok + "Transfer-Encoding: chunked\r\n\r\n 5\r\n",
+         "unreadable chunk size"},
+        {"junk after the chunk size", ok + "Transfer-Encoding: chunked\r\n\r\n5 junk\r\n",
+         "unreadable chunk size"},
+        {"a chunk extension without a name", ok + "Transfer-Encoding: chunked\r\n\r\n5;\r\n",
+         "unreadable chunk size"},
         {"base64", ok + "QEL-Authenticate: YQ=\r\n\r\n", "base64_decode failed"},
     };
     for (const Row& row : rows) {
@@ -215,13 +225,13 @@ TEST(HttpResponse, RefusedWithoutAllocatingOrLooping) {
         HttpResponse response;
         IoDataMsg* msg = srgtest::dataMsg(row.bytes);
         try {
-            response.message_length(msg); // deletes the message when it refuses
+            response.message_length(msg); // leaves the message to its holder when it refuses
             ADD_FAILURE() << row.name;
-            delete msg;
         } catch (const CORBA_COMM_FAILURE& e) {
             EXPECT_EQ(e.minor(), CiTransportMinor::BAD_HTTP_REPLY) << row.name;
             EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO)) << row.name;
         }
+        delete msg;
         EXPECT_NE(trace.text().find(row.trace), std::string::npos) << row.name;
     }
 
@@ -229,6 +239,20 @@ TEST(HttpResponse, RefusedWithoutAllocatingOrLooping) {
     chunks.chunked = 1;
     IoDataMsg* msg = srgtest::dataMsg("xx\r\n5\r\n");
     EXPECT_THROW(chunks.message_length(msg), CORBA_COMM_FAILURE);
+    delete msg;
+}
+
+// The last chunk may carry trailer fields (RFC 9112), which end at the empty line.
+TEST(HttpResponse, TrailerFieldsAfterTheLastChunkAreTaken) {
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n";
+    for (const std::string trailer : {"X: y\r\n", "X-A: 1\r\nX-B: 2\r\n", "X-C:\n"}) {
+        SCOPED_TRACE(trailer);
+        auto p = pieces(head + "hello\r\n0\r\n" + trailer + "\r\n");
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_EQ(p[1].header, static_cast<std::int32_t>(5 + trailer.size() + 2));
+        EXPECT_EQ(p[1].body, 0);
+        EXPECT_EQ(p[1].chunked, 0);
+    }
 }
 
 TEST(HttpResponse, GatewayHeadersGoToTheConfigurationAndStayOutOfTheTrace) {
@@ -252,6 +276,7 @@ TEST(HttpResponse, GatewayHeadersGoToTheConfigurationAndStayOutOfTheTrace) {
     IoDataMsg* login = srgtest::dataMsg("HTTP/1.1 200 OK\r\nContent-type: "
                                         "application/x-qelweb-auth\r\nContent-length: 0\r\n\r\n");
     EXPECT_THROW(refused.message_length(login), CORBA_NO_PERMISSION);
+    delete login;
 }
 
 // Passes every message on and notes the types going down.

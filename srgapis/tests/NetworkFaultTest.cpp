@@ -344,11 +344,14 @@ TEST_F(HandshakeLimitTest, SilentPeerEndsTheConnectOrHandshakeWithinItsLimit) {
         const char* limitKey;
         std::string url;
         std::string proxy;
+        std::uint32_t minor; // a silent proxy is named as such
     } rows[] = {
-        {"TCP connect", "ConnectTimeout", "http://" + stalled.address() + "/adn.test", ""},
-        {"TLS handshake", "SSLHandshakeTimeout", "https://" + peer + "/adn.test", ""},
+        {"TCP connect", "ConnectTimeout", "http://" + stalled.address() + "/adn.test", "",
+         CiTransportMinor::TIMEOUT},
+        {"TLS handshake", "SSLHandshakeTimeout", "https://" + peer + "/adn.test", "",
+         CiTransportMinor::TIMEOUT},
         {"proxy handshake", "ProxyHandshakeTimeout", "http://srg.example:80/adn.test",
-         "http://" + peer},
+         "http://" + peer, CiTransportMinor::PROXY_TIMEOUT},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -370,7 +373,7 @@ TEST_F(HandshakeLimitTest, SilentPeerEndsTheConnectOrHandshakeWithinItsLimit) {
             delete raw;
             ADD_FAILURE() << "the submit succeeded";
         } catch (const CORBA_COMM_FAILURE& e) {
-            EXPECT_EQ(e.minor(), CiTransportMinor::TIMEOUT) << std::hex << e.minor();
+            EXPECT_EQ(e.minor(), row.minor) << std::hex << e.minor();
             EXPECT_EQ(e.completed(), static_cast<std::uint32_t>(COMPLETED_NO));
         }
         EXPECT_LT(Clock::now() - start, MARGIN);

@@ -133,7 +133,7 @@ protected:
 // the next call opens a new connection through the proxy and goes through.
 TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThroughIt) {
     using namespace CiTransportMinor;
-    const char* const timedOut = "the gateway did not answer in time";
+    const char* const timedOut = "the proxy did not answer in time";
     const char* const lost = "the connection to the gateway was lost";
     struct Row {
         const char* what;
@@ -143,12 +143,12 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         std::uint32_t minor;
         const char* message;
     } rows[] = {
-        {"HTTP proxy silent", false, Proxy::stall(), true, TIMEOUT, timedOut},
-        {"SOCKS proxy silent", true, Proxy::stall(), true, TIMEOUT, timedOut},
+        {"HTTP proxy silent", false, Proxy::stall(), true, PROXY_TIMEOUT, timedOut},
+        {"SOCKS proxy silent", true, Proxy::stall(), true, PROXY_TIMEOUT, timedOut},
         {"HTTP proxy silent inside its answer", false,
-         Proxy::partial("HTTP/1.0 200 Connection established\r\n"), true, TIMEOUT, timedOut},
+         Proxy::partial("HTTP/1.0 200 Connection established\r\n"), true, PROXY_TIMEOUT, timedOut},
         {"SOCKS proxy silent inside its answer", true, Proxy::partial(std::string("\x05", 1)), true,
-         TIMEOUT, timedOut},
+         PROXY_TIMEOUT, timedOut},
         {"HTTP proxy closes after the CONNECT", false, Proxy::close(), false, CONNECTION_LOST,
          lost},
         {"SOCKS proxy closes after the method offer", true, Proxy::close(), false, CONNECTION_LOST,
@@ -169,6 +169,10 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         {"HTTP proxy lets something else than TLS through", false,
          Proxy::answer("HTTP/1.0 200 Connection established\r\n\r\nno TLS here\r\n"), false,
          TLS_HANDSHAKE_FAILED, "the secure (TLS) connection to the gateway failed"},
+        // The alert that ends the handshake meets a closed connection: no request went out.
+        {"HTTP proxy answers the TLS hello with something else and closes", false,
+         Proxy::answerTwice("HTTP/1.0 200 Connection established\r\n\r\n", "no TLS here\r\n"),
+         false, TLS_HANDSHAKE_FAILED, "the secure (TLS) connection to the gateway failed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -219,6 +223,39 @@ TEST_F(ProxyFaultTest, AProxyThatFailsItsHandshakeEndsOneCallAndTheNextGoesThrou
         EXPECT_EQ(proxy.connections(), 5);
         api.reset();
         gateway.answer(ACCOUNTS, accountList("Muster AG"));
+    }
+}
+
+// A SOCKS proxy that asks for GSS-API, or whose rules refuse the gateway, ends the login with
+// its own words: no password would help, so it is no question for the proxy's credentials.
+TEST_F(ProxyFaultTest, ASocksRefusalNoPasswordCanHelpEndsTheLoginWithItsOwnWords) {
+    using namespace CiTransportMinor;
+    struct Row {
+        const char* what;
+        std::string answer;
+        std::uint32_t minor;
+        const char* message;
+    } rows[] = {
+        {"method GSS-API", std::string("\x05\x01", 2), SOCKS_GSSAPI,
+         "the SOCKS proxy asks for GSS-API authentication, which is not supported"},
+        {"connection not allowed by ruleset",
+         std::string("\x05\x00\x05\x02\x00\x01\x00\x00\x00\x00\x00\x00", 12), SOCKS_NOT_ALLOWED,
+         "the SOCKS proxy's rules do not allow the connection to the gateway"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Proxy proxy(Proxy::Kind::Socks5);
+        proxy.script({Proxy::answer(row.answer)});
+        std::unique_ptr<ServerApi> api = newApi(proxy.url(), true);
+        const int logins = countOf(gateway, LOGIN);
+        Clock::duration took{};
+        SaragonException e = failureOf([&] { login(*api); }, took);
+        EXPECT_LT(took, MARGIN);
+        EXPECT_EQ(e.getErrorCode(), 79999);
+        EXPECT_EQ(e.getMinor(), row.minor) << std::hex << e.getMinor() << " " << e.getMessage();
+        EXPECT_EQ(e.getMessage(), row.message);
+        EXPECT_EQ(e.getCompletion(), SaragonException::NOT_COMPLETED);
+        EXPECT_EQ(countOf(gateway, LOGIN), logins);
     }
 }
 
@@ -403,8 +440,10 @@ TEST_F(ProxyFaultTest, AnAmbiguousAddressIsRefusedWithItsOwnWordsAndReachesNobod
     const std::string hostLf = "https://local\nhost:" + port + "/adn.test";
     const std::string named = "https://localhost:https/adn.test";
     const char* const ambiguous =
-        "the gateway's or the proxy's IPv4 address has a number with a leading zero, which is "
-        "ambiguous";
+        "the gateway's or the proxy's address has a number with a leading zero or in another "
+        "form than decimal, which is ambiguous";
+    const std::string zeroPort = "https://127.0.0.1:0" + port + "/adn.test";
+    const std::string hexHost = "https://0x7f.0.0.1:" + port + "/adn.test";
     const char* const control = "the gateway's or the proxy's address contains a control character";
     const char* const notNumber = "the gateway's or the proxy's port is not a number";
     struct Row {
@@ -425,6 +464,18 @@ TEST_F(ProxyFaultTest, AnAmbiguousAddressIsRefusedWithItsOwnWordsAndReachesNobod
          AMBIGUOUS_ADDRESS, ambiguous},
         {"HTTP proxy octet 001", "", "http://127.000.0.1:" + std::to_string(web.port()), false,
          AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway port with a leading zero", zeroPort, "", false, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway port with a leading zero through HTTP CONNECT", zeroPort, web.url(), false,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway port with a leading zero through SOCKS", zeroPort, socks.url(), true,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"HTTP proxy port with a leading zero", "",
+         "http://127.0.0.1:0" + std::to_string(web.port()), false, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway host in hexadecimal", hexHost, "", false, AMBIGUOUS_ADDRESS, ambiguous},
+        {"gateway host in hexadecimal through HTTP CONNECT", hexHost, web.url(), false,
+         AMBIGUOUS_ADDRESS, ambiguous},
+        {"SOCKS proxy host in hexadecimal", "",
+         "socks5://0x7F000001:" + std::to_string(socks.port()), true, AMBIGUOUS_ADDRESS, ambiguous},
         {"CR LF in the gateway's path", pathCrLf, "", false, ADDRESS_CONTROL_CHARACTER, control},
         {"CR LF in the gateway's path through HTTP CONNECT", pathCrLf, web.url(), false,
          ADDRESS_CONTROL_CHARACTER, control},

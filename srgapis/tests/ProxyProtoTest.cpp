@@ -105,6 +105,38 @@ TEST(ConnectRequest, BytesAndMaskedAuthorization) {
     EXPECT_EQ(log.find("T0p53cr3t"), std::string::npos);
 }
 
+// The target of CONNECT and of a SOCKS connect is read as the driver reads an address: a port
+// with a leading zero or a host that a resolver reads as a number in another form is refused,
+// never sent as written.
+TEST(ConnectRequest, AnAmbiguousTargetIsRefusedBeforeItIsSent) {
+    struct Row {
+        const char* host;
+        const char* port;
+    } rows[] = {
+        {"127.0.0.1", "037441"}, {"127.0.0.1", "00443"}, {"0x7f.0.0.1", "443"}, {"0X7F.1", "443"},
+        {"0x7f000001", "443"},   {"127.0.0.010", "443"}, {"1.0x2.3.4", "443"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.host) + ":" + row.port);
+        for (int socks = 0; socks < 2; ++socks) {
+            try {
+                if (socks)
+                    socks_connect(row.host, row.port);
+                else
+                    connect_request(row.host, row.port, nullptr, nullptr);
+                ADD_FAILURE() << "sent";
+            } catch (const CORBA_COMM_FAILURE& e) {
+                EXPECT_EQ(e.minor(), CiTransportMinor::AMBIGUOUS_ADDRESS) << std::hex << e.minor();
+            }
+        }
+    }
+    // Names that only begin like numbers are names.
+    EXPECT_EQ(connect_request("0xbank.example", "443", nullptr, nullptr),
+              "CONNECT 0xbank.example:443 HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(connect_request("1.2.3.4.example", "443", nullptr, nullptr),
+              "CONNECT 1.2.3.4.example:443 HTTP/1.0\r\n\r\n");
+}
+
 TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
     enum Outcome { ACCEPT, WAIT, NO_PERMISSION, COMM_FAILURE };
     struct Case {
@@ -116,7 +148,13 @@ TEST(ConnectReply, AcceptedRefusedAndIncomplete) {
         {"HTTP/1.0 200 Connection established\r\n\r\nGIOP", ACCEPT, 39},
         {"HTTP/1.1 200 OK\r\nProxy-agent: x\r\nVia: y\r\n\r\n", ACCEPT, 43},
         {"HTTP/1.0 200 OK\n\n", ACCEPT, 17},
-        {"HTTP/1.0 200 OK\r\n\r\r\n", ACCEPT, 20},
+        // The answer is read by the gateway's header-line reader: a line ends at its CR LF or
+        // LF, and a CR anywhere else or a NUL refuses it ("2\r00" and "200\0" are no 200).
+        {"HTTP/1.0 200 OK\r\n\r\r\n", COMM_FAILURE, 0},
+        {"HTTP/1.0 2\r00 OK\r\n\r\n", COMM_FAILURE, 0},
+        {std::string("HTTP/1.0 200\0 OK\r\n\r\n", 21), COMM_FAILURE, 0},
+        {"HTTP/1.0 200 OK\r\nVia: \rx\r\n\r\n", COMM_FAILURE, 0},
+        {std::string("HTTP/1.0 200 OK\r\nVia: x\0y\r\n\r\n", 30), COMM_FAILURE, 0},
         {"HTTP/1.0  200\r\n\r\n", ACCEPT, 17},
         {"HTTP/1.0 200 OK\r\n", WAIT, -1},
         {"HTTP/1.0 200 O", WAIT, -1},
@@ -231,10 +269,12 @@ TEST(SocksReply, AcceptedRefusedAndInPieces) {
         {"04 00", false, "COMM_FAILURE"},
         {"05 00 04 00", false, "COMM_FAILURE"},
         {"05 02", false, "NO_PERMISSION"},
-        {"05 01", true, "NO_PERMISSION"},
+        // GSS-API and the proxy's rules are no question of a password: each has its own code.
+        {"05 01", true, "GSSAPI"},
+        {"05 01", false, "GSSAPI"},
         {"05 03", false, "COMM_FAILURE"},
         {"05 02 01 01", true, "NO_PERMISSION"},
-        {"05 00 05 02 00 01", false, "NO_PERMISSION"},
+        {"05 00 05 02 00 01", false, "RULESET"},
         {"05 00 05 05 00 01", false, "CONNECT"},
         {"05 00 05 01", false, "CONNECT"},
         {"05 00 05 00 00 04 00", false, "COMM_FAILURE"},
@@ -252,12 +292,15 @@ TEST(SocksReply, AcceptedRefusedAndInPieces) {
             } catch (const CORBA_COMM_FAILURE& e) {
                 EXPECT_EQ(e.minor(), CiTransportMinor::PROXY_REFUSED);
             }
-        } else if (outcome == "CONNECT") {
+        } else if (outcome == "CONNECT" || outcome == "GSSAPI" || outcome == "RULESET") {
+            const std::uint32_t minor = outcome == "CONNECT"  ? SOCKS_CONNECT_FAILED
+                                        : outcome == "GSSAPI" ? CiTransportMinor::SOCKS_GSSAPI
+                                                              : CiTransportMinor::SOCKS_NOT_ALLOWED;
             try {
                 parse_socks_reply(msg.get(), c.credentials);
                 ADD_FAILURE();
             } catch (const CORBA_COMM_FAILURE& e) {
-                EXPECT_EQ(e.minor(), SOCKS_CONNECT_FAILED);
+                EXPECT_EQ(e.minor(), minor) << std::hex << e.minor();
             }
         } else {
             EXPECT_EQ(parse_socks_reply(msg.get(), c.credentials),

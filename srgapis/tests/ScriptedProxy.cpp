@@ -178,6 +178,13 @@ void ScriptedProxy::serve(int client, const Step& step) {
     case Step::Answer:
         proxySend(client, step.bytes);
         return;
+    case Step::AnswerTwice: {
+        proxySend(client, step.bytes);
+        std::string next;
+        if (proxyReadExact(client, 1, next, m_stop))
+            proxySend(client, step.later);
+        return;
+    }
     case Step::Partial:
     case Step::Stall: {
         proxySend(client, step.bytes);

@@ -18,17 +18,23 @@ class ScriptedProxy {
 public:
     enum class Kind { Http, Socks5 };
     struct Step {
-        enum What { Relay, Stall, Close, Answer, Partial } what = Relay;
+        enum What { Relay, Stall, Close, Answer, Partial, AnswerTwice } what = Relay;
         std::string bytes; // what Answer and Partial send
         int pauseMs = 0;   // before a relay answers
+        std::string later; // what AnswerTwice sends once the client has sent more
     };
-    static Step relay() { return {Step::Relay, "", 0}; }
+    static Step relay() { return {Step::Relay, "", 0, ""}; }
     // A relay that answers the handshake only after the pause.
-    static Step slowRelay(int pauseMs) { return {Step::Relay, "", pauseMs}; }
-    static Step stall() { return {Step::Stall, "", 0}; }
-    static Step close() { return {Step::Close, "", 0}; }
-    static Step answer(const std::string& bytes) { return {Step::Answer, bytes, 0}; }
-    static Step partial(const std::string& bytes) { return {Step::Partial, bytes, 0}; }
+    static Step slowRelay(int pauseMs) { return {Step::Relay, "", pauseMs, ""}; }
+    static Step stall() { return {Step::Stall, "", 0, ""}; }
+    static Step close() { return {Step::Close, "", 0, ""}; }
+    static Step answer(const std::string& bytes) { return {Step::Answer, bytes, 0, ""}; }
+    static Step partial(const std::string& bytes) { return {Step::Partial, bytes, 0, ""}; }
+    // Answers, waits for the client's next octets (the start of the TLS handshake after a
+    // CONNECT), then sends later and closes.
+    static Step answerTwice(const std::string& bytes, const std::string& later) {
+        return {Step::AnswerTwice, bytes, 0, later};
+    }
     // An HTTP CONNECT refused with the status.
     static Step status(int code) {
         return answer("HTTP/1.0 " + std::to_string(code) + " Refused\r\n\r\n");

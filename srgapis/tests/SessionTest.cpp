@@ -8,18 +8,19 @@
 #include "CiCurrent.h"
 #include "CiIOR.h"
 #include "FakeBankGateway.h"
+#include "FileListHandler.h"
 #include "IopTypes.h"
 #include "OrbSupport.h"
+#include "PaymentOrderHandler.h"
 #include "PeerSupport.h"
 #include "QEL_Codec.h"
 #include "SSLCertList.h"
-#include "FileListHandler.h"
-#include "PaymentOrderHandler.h"
 #include "ServerApi.h"
 #include "SessionHandler.h"
 #include "TestPki.h"
 #include "saragon.h"
 
+#include <cstdint>
 #include <functional>
 #include <unistd.h>
 
@@ -210,7 +211,22 @@ TEST_F(SessionTest, RefusalsBecomeTheGatewaysErrors) {
          12, "Wrong password", "pw-check"},
         {JAVA_LOGIN, "qelwebapperror=Locked&qelweberrorcode=-5&qelwebinternalmsg=lock&x=1", -5,
          "Locked", "lock"},
+        {JAVA_LOGIN, "qelwebapperror=Min&qelweberrorcode=-2147483648&", INT32_MIN, "Min", nullptr},
         {JAVA_LOGIN, "qelweberror=strange", 70009, "Login failed for unknown reasons!", nullptr},
+        // An error code is the whole value, digits only within an int: anything else is no
+        // code, and 2^32 + 4711 is not 4711.
+        {JAVA_LOGIN, "qelwebapperror=Wrapped&qelweberrorcode=4294972007&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Big&qelweberrorcode=2147483648", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Tail&qelweberrorcode=12x&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Blank&qelweberrorcode= 12&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=Signed&qelweberrorcode=+12&", 70009,
+         "Login failed for unknown reasons!", nullptr},
+        {JAVA_LOGIN, "qelwebapperror=None&qelweberrorcode=&", 70009,
+         "Login failed for unknown reasons!", nullptr},
         {JAVA_LOGIN, "", 70010, "Couldn't establish connection: Reason unknown", nullptr},
     };
     for (const Row& row : rows) {
@@ -233,8 +249,9 @@ TEST_F(SessionTest, RefusalsBecomeTheGatewaysErrors) {
         EXPECT_EQ(session->getLoginInfo().isUnAuthorized(), 1);
         if (row.code == 70009) {
             std::string all = log.text();
-            EXPECT_NE(all.find(" ERROR: [msg]:Login failed for unknown reasons! [info]:"
-                               "qelweberror=strange"),
+            EXPECT_NE(all.find(std::string(" ERROR: [msg]:Login failed for unknown reasons! "
+                                           "[info]:") +
+                               row.answer),
                       std::string::npos)
                 << all;
         }
