@@ -101,7 +101,19 @@ ConnectProtoMod::ConnectProtoMod(IoScheduler* scheduler, BcMemory* memory, const
         connectTracer()->trace(proxTrace(), TRACE_DBG_LO, "general proxy driver module date: %s",
                                "2026-12");
     }
-    ConnectProtoMod::set_from_addr();
+    try {
+        ConnectProtoMod::set_from_addr();
+    } catch (...) {
+        // A refused address ends the construction: the destructor will not run, so what was
+        // taken so far goes here.
+        release(m_addr);
+        release(m_prot);
+        release(m_host);
+        release(m_port);
+        wipe(m_user);
+        wipe(m_password);
+        throw;
+    }
     downq()->autoenable(false);
     upq()->autoenable(false);
     downq()->enable();

@@ -11,6 +11,7 @@
 #include "IoException.h"
 #include "IoMsgHold.h"
 #include "IoQueue.h"
+#include "IoTcpSockDrv.h"
 #include "IoTraceGroups.h"
 
 #include <openssl/bio.h>
@@ -164,6 +165,7 @@ IoSSLMod::IoSSLMod(IoScheduler* scheduler, BcMemory* memory)
 IoSSLMod::~IoSSLMod() {
     SSL_CTX_free(m_ctx);
     IoMsg::delete_unreferenced(m_pendingConnect);
+    IoMsg::delete_unreferenced(m_heldCut);
     SSL_free(m_ssl);
 }
 
@@ -298,6 +300,8 @@ void IoSSLMod::resetConnection() {
     SSL_clear(m_ssl);
     SSL_set_connect_state(m_ssl);
     m_disconnected = false;
+    m_alertReceived = 0;
+    m_heardSinceHandshake = false;
     ++m_connection;
     if (subjectCN())
         return;
@@ -469,6 +473,12 @@ void IoSSLMod::servdown(IoQueue* q) {
             continue;
         }
         int error = SSL_get_error(m_ssl, n);
+        if (m_heldCut && !m_pending) {
+            hold.release();
+            ERR_clear_error();
+            endCutWrite();
+            return;
+        }
         if (m_pending || m_disconnected) {
             hold.release();
             ERR_clear_error();
@@ -527,6 +537,16 @@ void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
                 failUp("connection ended in the TLS handshake", IoPeerFailure::TLS_HANDSHAKE);
             return;
         }
+        if (msg->type() == IoMsg::EXCEPTION && m_inEngine && !m_disconnected &&
+            !m_heardSinceHandshake && SSL_is_init_finished(m_ssl) &&
+            static_cast<IoExceptMsg*>(msg)->completion() == 2) {
+            // A write cut before the server said anything after the handshake: with TLS 1.3
+            // the client's handshake ends before the server has checked its certificate, and
+            // the server's refusal may be what cut it. Read once the engine has returned.
+            IoMsg::delete_unreferenced(m_heldCut);
+            m_heldCut = msg;
+            return;
+        }
         stopHandshakeClock();
         m_disconnected = true;
         downq()->flush();
@@ -538,6 +558,67 @@ void IoSSLMod::putup(IoQueue* q, IoMsg* msg) {
     }
 }
 
+// The alerts with which a server refuses the handshake (the client's certificate above all).
+bool IoSSLMod::refusesHandshake(int alert) {
+    switch (alert) {
+    case SSL_AD_HANDSHAKE_FAILURE:
+    case SSL_AD_BAD_CERTIFICATE:
+    case SSL_AD_UNSUPPORTED_CERTIFICATE:
+    case SSL_AD_CERTIFICATE_REVOKED:
+    case SSL_AD_CERTIFICATE_EXPIRED:
+    case SSL_AD_CERTIFICATE_UNKNOWN:
+    case SSL_AD_UNKNOWN_CA:
+    case SSL_AD_ACCESS_DENIED:
+    case SSL_AD_INSUFFICIENT_SECURITY:
+    case SSL_AD_CERTIFICATE_REQUIRED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Ends the connection whose write was cut right after the handshake. An alert refusing the
+// handshake among what the server sent before its end means it never took the connection: no
+// request reached the gateway. A plain close or reset stays the cut write it was (the request
+// may have been taken).
+void IoSSLMod::endCutWrite() {
+    IoMsg* cut = m_heldCut;
+    m_heldCut = nullptr;
+    std::string unread;
+    for (IoQueue* next = downq()->next(); next; next = next->next()) {
+        if (auto* driver = dynamic_cast<IoTcpSockDrv*>(next->owner())) {
+            unread = driver->take_unread_at_cut();
+            break;
+        }
+    }
+    if (!unread.empty())
+        upq()->put(new (memory()) IoDataMsg(unread.data(),
+                                             static_cast<std::uint32_t>(unread.size()), memory()));
+    int n;
+    char buffer[1024];
+    m_inEngine = true;
+    while ((n = SSL_read(m_ssl, buffer, sizeof buffer)) > 0)
+        m_heardSinceHandshake = true;
+    m_inEngine = false;
+    const int error = SSL_get_error(m_ssl, n);
+    if (!m_pending && !m_heardSinceHandshake && error == SSL_ERROR_SSL &&
+        refusesHandshake(m_alertReceived)) {
+        IoMsg::delete_unreferenced(cut);
+        sslTracer()->trace(sslTraceDown(), TRACE_ERROR,
+                           "SSL: the server refused the handshake ('%s')",
+                           SSL_alert_desc_string_long(m_alertReceived));
+        failUp("SSL_read", IoPeerFailure::TLS_HANDSHAKE);
+        return;
+    }
+    ERR_clear_error();
+    stopHandshakeClock();
+    m_disconnected = true;
+    downq()->flush();
+    upq()->flush();
+    putnext(upq(), cut);
+    rethrowPending();
+}
+
 void IoSSLMod::servup(IoQueue* q) {
     IoTraceCall call(sslTraceUp(), this, "IoSSLMod::servup");
     IoDataMsg* plain = nullptr;
@@ -547,6 +628,12 @@ void IoSSLMod::servup(IoQueue* q) {
         m_inEngine = true;
         int n = SSL_read(m_ssl, buffer, sizeof buffer);
         m_inEngine = false;
+        if (m_heldCut && !m_pending) {
+            IoMsg::delete_unreferenced(plain);
+            ERR_clear_error();
+            endCutWrite();
+            return;
+        }
         if (m_pending) {
             IoMsg::delete_unreferenced(plain);
             ERR_clear_error();
@@ -554,6 +641,7 @@ void IoSSLMod::servup(IoQueue* q) {
         }
         if (n > 0) {
             sslTracer()->trace(sslTraceUp(), TRACE_DBG_HI, "SSL_read() = %d", n);
+            m_heardSinceHandshake = true;
             if (!plain)
                 plain = new (memory()) IoDataMsg(memory());
             plain->append(buffer, static_cast<std::uint32_t>(n));
@@ -796,6 +884,9 @@ int IoSSLMod::verify_callback(int ok, X509_STORE_CTX* store) {
 }
 
 void IoSSLMod::info_callback(const SSL* ssl, int where, int ret) {
+    if ((where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT)
+        if (IoSSLMod* self = moduleOf(SSL_get_rbio(ssl)))
+            self->m_alertReceived = ret & 0xff;
     if (!sslTracer()->enabled(sslTrace(), TRACE_DBG_LO))
         return;
     const char* prefix = "";

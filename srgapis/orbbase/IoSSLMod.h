@@ -54,6 +54,8 @@ private:
     void rethrowPending();
     bool serverClosedWhileIdle();
     void stopHandshakeClock();
+    void endCutWrite();
+    static bool refusesHandshake(int alert);
 
     SSL* m_ssl = nullptr;
     BIO* m_bio = nullptr;
@@ -69,6 +71,11 @@ private:
     // An exception from a module below, raised inside a BIO call: raised again once the
     // engine has returned.
     std::exception_ptr m_pending;
+    int m_alertReceived = 0;            // the last alert the server sent (its description)
+    bool m_heardSinceHandshake = false; // application data came after the handshake
+    // A write cut right after the handshake, held while the engine runs: what the server said
+    // before its end decides what goes up.
+    IoMsg* m_heldCut = nullptr;
 };
 
 // Makes sure OpenSSL's random generator is seeded before the first connection; OpenSSL

@@ -346,6 +346,20 @@ IoDriver* IoTcpSockDrv::new_driver(int socket) {
 
 void IoTcpSockDrv::failWrite(bool written, bool timedOut, const char* why) {
     tcpTracer()->trace(ioTraceDown(), TRACE_NOTICE, "%s", why);
+    m_unreadAtCut.clear();
+    if (written && m_socket != INVALID_SOCKET) {
+        // What the peer said before its end (a TLS alert) may tell whether it took the
+        // request at all; it is kept for the module above, as the close drops it.
+        char buffer[4096];
+        while (m_unreadAtCut.size() < 65536) {
+            ssize_t n = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            m_unreadAtCut.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
     close();
     if (!written) {
         // Nothing of it went out: the modules above write it again on a new connection.
@@ -469,6 +483,12 @@ std::uint32_t IoTcpSockDrv::receive(void* buffer, std::uint32_t length, std::int
             break;
     }
     return got;
+}
+
+std::string IoTcpSockDrv::take_unread_at_cut() {
+    std::string unread;
+    unread.swap(m_unreadAtCut);
+    return unread;
 }
 
 bool IoTcpSockDrv::peer_closed() const {

@@ -42,6 +42,9 @@ public:
     std::string resolved_dump() const;
     // True when the peer has closed the connection, shut down its sending half, or reset it.
     bool peer_closed() const;
+    // What the peer had sent, unread, when a write of which octets went out failed (a TLS
+    // alert refusing the connection); taken once.
+    std::string take_unread_at_cut();
 
     static constexpr std::uint32_t DEFAULT_CONNECT_TIMEOUT_MS = 30000;
     // A write waits for room at most as long as a reply may stay silent ("ReplyTimeout").
@@ -77,4 +80,5 @@ private:
     // When the write now going on began: a request passed down in pieces (TLS records) is
     // one write until the peer answers or the connection ends.
     std::optional<std::chrono::steady_clock::time_point> m_writeStart;
+    std::string m_unreadAtCut;
 };

@@ -395,4 +395,128 @@ TEST(SslModule, CloseAlertOnAnIdleConnectionLeadsToANewConnection) {
     EXPECT_EQ(gateway.requests().size(), 2u);
 }
 
+// A TLS 1.3 server that requires a client certificate and, when none comes, holds its
+// refusal until the client's request has begun to arrive: then it sends the alert (or, with
+// alert false, nothing) and resets the connection, with the client still writing.
+class LateRefusingServer {
+public:
+    explicit LateRefusingServer(bool alert) : m_alert(alert) {
+        const TestPki& pki = TestPki::instance();
+        m_ctx = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_min_proto_version(m_ctx, TLS1_3_VERSION);
+        SSL_CTX_use_certificate_chain_file(m_ctx, pki.path("server.pem").c_str());
+        SSL_CTX_use_PrivateKey_file(m_ctx, pki.path("server.key").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_load_verify_locations(m_ctx, pki.path("ca.pem").c_str(), nullptr);
+        SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+        m_listener = srgtest::listenLoopback(m_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LateRefusingServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+        SSL_CTX_free(m_ctx);
+    }
+    int port() const { return m_port; }
+
+private:
+    void run() {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0)
+                serve(client);
+        }
+    }
+    // Feeds what the client sent into the engine; false when nothing more comes.
+    bool readSome(int client, BIO* in, std::size_t& total) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return false;
+        char buffer[16384];
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        BIO_write(in, buffer, static_cast<int>(n));
+        total += static_cast<std::size_t>(n);
+        return true;
+    }
+    void serve(int client) {
+        SSL* ssl = SSL_new(m_ctx);
+        BIO* in = BIO_new(BIO_s_mem());
+        BIO* out = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl, in, out);
+        SSL_set_accept_state(ssl);
+        auto flush = [&] {
+            char buffer[16384];
+            int n;
+            while ((n = BIO_read(out, buffer, sizeof buffer)) > 0)
+                ::send(client, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+        };
+        std::size_t total = 0;
+        bool going = true;
+        while (going) {
+            int r = SSL_do_handshake(ssl);
+            if (r == 1 || SSL_get_error(ssl, r) != SSL_ERROR_WANT_READ)
+                break; // refused: the alert waits in the output
+            flush();
+            going = readSome(client, in, total);
+        }
+        // Far more than the handshake: octets of the request have come.
+        while (going && total < 65536)
+            going = readSome(client, in, total);
+        if (m_alert)
+            flush();
+        // Closed with the request unread: the client's write meets a reset.
+        linger off{1, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        SSL_free(ssl);
+        ::close(client);
+    }
+
+    bool m_alert;
+    SSL_CTX* m_ctx = nullptr;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// With TLS 1.3 the client's handshake is done before the server has checked the client's
+// certificate, and the request is on its way when the refusal comes. A refusal says the
+// connection was never taken: the call did not run. A reset without one may have cut a
+// request the server had taken.
+TEST(SslModule, RefusalAfterTheRequestBeganEndsTheCallNotRun) {
+    struct Row {
+        const char* name;
+        bool alert;
+        std::uint32_t minor;
+        std::uint32_t completed;
+    };
+    using namespace CiTransportMinor;
+    const Row rows[] = {
+        {"missing client certificate refused", true, TLS_HANDSHAKE_FAILED, COMPLETED_NO},
+        {"reset without an alert", false, WRITE_CUT, COMPLETED_MAYBE},
+    };
+    for (const Row& row : rows) {
+        srgtest::ScopedConfig config;
+        config.set("SuppressSystemCertDir", "yes");
+        config.set("CACertFile", TestPki::instance().path("ca.pem").c_str());
+        LateRefusingServer server(row.alert);
+        srgtest::TransportStack stack("tcp://127.0.0.1:" + std::to_string(server.port()),
+                                      sslOnly("localhost"));
+        try {
+            // Larger than what the sockets between hold: the write is still going on.
+            stack.head->send(srgtest::dataMsg(std::string(16 << 20, 'r')));
+            stack.receive();
+            ADD_FAILURE() << row.name;
+        } catch (const CORBA_COMM_FAILURE& e) {
+            EXPECT_EQ(e.minor(), row.minor) << row.name;
+            EXPECT_EQ(e.completed(), row.completed) << row.name;
+        }
+    }
+}
+
 } // namespace
