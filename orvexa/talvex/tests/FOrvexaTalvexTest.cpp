@@ -8,6 +8,7 @@
 #include "StringTableData.h"
 #include "TempHome.h"
 #include "clsRegistry.h"
+#include "modResourceString.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -223,8 +224,12 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
         // A folder takes today's file, checked like a typed name.
         {esr, QString(), {}, 1, QString(), esr + u'/' + today + QStringLiteral(".v11")},
         {esr + u'/', QString(), {}, 1, QString(), esr + u'/' + today + QStringLiteral(".v11")},
-        {full, QString(), {2}, 2,
-         QStringLiteral("The file %1 exists and will be overwritten, if you continue!").arg(fullToday),
+        {full,
+         QString(),
+         {2},
+         2,
+         QStringLiteral("The file %1 exists and will be overwritten, if you continue!")
+             .arg(fullToday),
          fullToday},
         {nested, QString(), {}, 2, MQLFile::TargetRefusal(nestedToday), nestedToday},
         {QString(), QString(), {}, 2, missing, QString()},
@@ -238,12 +243,13 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
     // A folder that takes no file is refused naming it (root writes anywhere).
     const QString locked = folder(QStringLiteral("locked"));
     if (::geteuid() != 0 && QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
-        cases.push_back({locked, QString(), {}, 2,
-                         QStringLiteral("Quillora may not create a file in the folder %1 (no write "
-                                        "permission, or a write-protected medium). Please choose "
-                                        "another folder; nothing has been written.")
-                             .arg(locked),
-                         locked + u'/' + today + QStringLiteral(".v11")});
+        cases.push_back(
+            {locked,
+             QString(),
+             {},
+             2,
+             modResourceString::GetResTextArgs(22118, {{QStringLiteral("%1"), Variant(locked)}}),
+             locked + u'/' + today + QStringLiteral(".v11")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " " + c.date.toStdString());
         FOrvexa w(FOrvexa::Variant::Talvex, texts.function(), home.path());

@@ -6,6 +6,7 @@
 #include "ScopedMessageAnswers.h"
 #include "StringTableData.h"
 #include "TempHome.h"
+#include "modResourceString.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,11 +100,9 @@ TEST(FOrvexaXRBTest, ChecksNotificationAndFolder) {
     const QString locked = home.file(QStringLiteral("locked"));
     if (::geteuid() != 0 && QDir().mkpath(locked) &&
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
-        cases.push_back({1, "C471", "0815", locked, -1, 2,
-                         QStringLiteral("Quillora may not create a file in the folder %1 (no "
-                                        "write permission, or a write-protected medium). Please "
-                                        "choose another folder; nothing has been written.")
-                             .arg(locked)});
+        cases.push_back(
+            {1, "C471", "0815", locked, -1, 2,
+             modResourceString::GetResTextArgs(22118, {{QStringLiteral("%1"), Variant(locked)}})});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.contract) + " " + c.folder.toStdString());
         FOrvexa w(FOrvexa::Variant::XRB, texts.function(), home.path());
