@@ -4,6 +4,7 @@
 #include "MQLFile.h"
 #include "MQLGlobal.h"
 #include "clsRegistry.h"
+#include "modResourceString.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -21,8 +22,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +59,25 @@ QString withSlash(QString folder) {
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
+}
+
+const QString kNoReason = QStringLiteral("-");
+
+// Whether the new file `path` (not there yet) can be made in its existing folder: "" when it
+// can (nothing is left behind), the message naming the folder when writing there is not
+// allowed, kNoReason for any other failure.
+QString newFileRefusal(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(native.constData());
+        return QString();
+    }
+    if (errno != EACCES && errno != EPERM && errno != EROFS)
+        return kNoReason;
+    return modResourceString::GetResTextArgs(
+        22118, {{QStringLiteral("%1"), Variant(QFileInfo(path).absolutePath())}});
 }
 
 // A plain picture that stands for a logo: the name on a coloured field.
@@ -458,20 +482,25 @@ bool FOrvexa::ValidateInput() {
 }
 
 bool FOrvexa::CheckESRFile() {
-    const QString name = txtFilename->text();
+    QString name = txtFilename->text();
     // An empty name would make the session write to no file at all.
     if (name.trimmed().isEmpty()) {
         Refuse(71, 69, MQLGlobal::vbCritical, txtFilename);
         return false;
     }
-    QFileInfo info(name);
-    // A folder gets today's file inside it (below); anything else that is a file the program
-    // keeps, no regular file or a new name in a missing folder is refused before the overwrite
-    // question.
-    if (!info.isDir() && MQLFile::RefuseTarget(name, m_text(108))) {
+    // A folder gets today's file inside it, and that name is checked like a typed one (once:
+    // a folder of that name is no regular file and is refused below).
+    if (QFileInfo(name).isDir()) {
+        name = withSlash(name) + today() + QStringLiteral(".v11");
+        txtFilename->setText(name);
+    }
+    // A file the program keeps, no regular file or a new name in a missing folder is refused
+    // before the overwrite question.
+    if (MQLFile::RefuseTarget(name, m_text(108))) {
         txtFilename->setFocus();
         return false;
     }
+    const QFileInfo info(name);
     if (info.isFile()) {
         QFile probe(name);
         if (probe.open(QIODevice::ReadOnly)) {
@@ -481,30 +510,44 @@ bool FOrvexa::CheckESRFile() {
                        m_text(108), m_text(70).replace(QStringLiteral("%1"), name),
                        MQLGlobal::vbExclamation, MQLGlobal::vbOKCancel) == MQLGlobal::vbOK;
         }
-    }
-    if (!info.exists()) {
-        QFile probe(name);
-        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            probe.close();
-            probe.remove();
+    } else if (!info.exists()) {
+        const QString why = newFileRefusal(name);
+        if (why.isEmpty())
             return true;
+        if (why != kNoReason) {
+            QApplication::restoreOverrideCursor();
+            MQLGlobal::ShowMessage(m_text(69), why, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+            txtFilename->setFocus();
+            return false;
         }
-    }
-    if (info.isDir()) {
-        Refuse(71, 69, MQLGlobal::vbCritical, nullptr);
-        txtFilename->setText(withSlash(name) + today() + QStringLiteral(".v11"));
-        return false;
     }
     Refuse(71, 69, MQLGlobal::vbCritical, txtFilename);
     return false;
 }
 
 bool FOrvexa::CheckESRFolder() {
-    const QString folder = withSlash(txtFilename->text());
+    QString typed = txtFilename->text();
+    // Blanks typed around an existing folder's name are no part of it.
+    if (!QFileInfo(typed).isDir() && QFileInfo(typed.trimmed()).isDir())
+        typed = typed.trimmed();
+    const QString folder = withSlash(typed);
     txtFilename->setText(folder);
-    if (!txtFilename->text().trimmed().isEmpty() && QFileInfo(folder).isDir())
+    if (typed.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+        Refuse(74, 72, MQLGlobal::vbCritical, txtFilename);
+        return false;
+    }
+    // The folder is there: a refusal now says why it takes no file.
+    const QString why = newFileRefusal(folder + QStringLiteral(".ql-esr-probe-") +
+                                       QString::number(QRandomGenerator::global()->generate(), 16));
+    if (why.isEmpty())
         return true;
-    Refuse(74, 72, MQLGlobal::vbCritical, txtFilename);
+    if (why == kNoReason) {
+        Refuse(74, 72, MQLGlobal::vbCritical, txtFilename);
+    } else {
+        QApplication::restoreOverrideCursor();
+        MQLGlobal::ShowMessage(m_text(72), why, MQLGlobal::vbCritical, MQLGlobal::vbOKOnly);
+        txtFilename->setFocus();
+    }
     return false;
 }
 

@@ -650,6 +650,73 @@ TEST_F(SendOrdersWindow, ALanguageChangeKeepsTheMarkEntryOfTheAcceptedOrder) {
     modResourceString::SetLanguage(modResourceString::LanguageGerman);
 }
 
+TEST_F(SendOrdersWindow, LanguageSwitchesKeepOneOptionPerTabAndTheListOnIt) {
+    // Each tab's options pressed by their mnemonics between switches of the language: after
+    // each, one option per tab is checked, none stays drawn down, and the list shows what the
+    // checked option chooses.
+    frmSendOrders w;
+    w.resize(1100, 640);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const char* const names[3][3] = {{"optPayAll", "optPayBank", "optPayPost"},
+                                     {"optORDAll", "optORDBank", "optORDPost"},
+                                     {"optEXTAll", "optExtBank", "optExtPost"}};
+    const char* const grids[3] = {"grdsREADYPayments", "grdsOrders", "grdsEXTOrders"};
+    const char* const keys[3] = {"PAY_Id", "SOD_Id", "SOD_Id"};
+    auto holds = [&](const std::string& where) {
+        for (int tab = 0; tab < 3; ++tab) {
+            int checked = 0;
+            for (const char* name : names[tab]) {
+                QRadioButton* o = w.option(QString::fromLatin1(name));
+                checked += o->isChecked() ? 1 : 0;
+                EXPECT_FALSE(o->isDown()) << where << " " << name;
+            }
+            EXPECT_EQ(checked, 1) << where << " tab " << tab;
+        }
+        // The shown list is what a fresh reading under the checked option gives.
+        const int tab = w.VisibleTab();
+        const QStringList shown = keysOf(w, grids[tab], keys[tab]);
+        w.RefreshTab(tab);
+        EXPECT_EQ(shown, keysOf(w, grids[tab], keys[tab])) << where;
+    };
+    const int16_t languages[] = {modResourceString::LanguageItalian,
+                                 modResourceString::LanguageFrench,
+                                 modResourceString::LanguageEnglish,
+                                 modResourceString::LanguageGerman,
+                                 modResourceString::LanguageItalian};
+    int round = 0;
+    for (int16_t language : languages) {
+        modResourceString::SetLanguage(language);
+        w.LoadCaptions();
+        modGlobal::BuildPaymentQuery();
+        QApplication::processEvents();
+        holds("after switch to " + std::to_string(language));
+        for (int tab : {0, 1, 2, 0}) {
+            w.tabsORD()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            // Bank, post, all, and one more so each round ends elsewhere.
+            for (int kind : {1, 2, 0, (round + tab) % 3}) {
+                QRadioButton* o = w.option(QString::fromLatin1(names[tab][kind]));
+                const QString text = o->text();
+                const qsizetype amp = text.indexOf(u'&');
+                ASSERT_GE(amp, 0) << text.toStdString();
+                const QChar letter = text.at(amp + 1).toUpper();
+                const std::string where = std::to_string(language) + " " + names[tab][kind] +
+                                          " Alt+" + QString(letter).toStdString();
+                QTest::keyClick(&w, Qt::Key(letter.unicode()), Qt::AltModifier);
+                for (int i = 0; i < 100 && (o->isDown() || !o->isChecked()); ++i)
+                    QTest::qWait(10);
+                EXPECT_TRUE(o->isChecked()) << where;
+                holds(where);
+            }
+        }
+        ++round;
+    }
+    modResourceString::SetLanguage(modResourceString::LanguageGerman);
+    modGlobal::BuildPaymentQuery();
+}
+
 TEST_F(SendOrdersWindow, ReuseCopiesTheSubOrderOrTheSelectedPaymentsAfterTheQuestion) {
     const QString maxId = f.column("SELECT max(PAY_Id) FROM Payments");
     const QString copies =

@@ -8,6 +8,7 @@
 #include "StringTableData.h"
 #include "TempHome.h"
 #include "clsRegistry.h"
+#include "modResourceString.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
 
 extern const StringTableData talvexStringTable;
 
@@ -173,6 +176,14 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
     QFile existing(esr + QStringLiteral("/old.v11"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
+    // A folder where today's file is there already, and one where it is a folder.
+    const QString full = folder(QStringLiteral("full"));
+    const QString fullToday = full + u'/' + today + QStringLiteral(".v11");
+    QFile old(fullToday);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    const QString nested = folder(QStringLiteral("nested"));
+    const QString nestedToday = folder(QStringLiteral("nested/") + today + QStringLiteral(".v11"));
     struct Case {
         QString name;
         QString date;
@@ -183,7 +194,7 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
     };
     const QString missing = QStringLiteral("The path for saving the PSR file does not exist, is "
                                            "invalid or not allowed!");
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {esr + QStringLiteral("/new.v11"),
          QStringLiteral("1.2.2024"),
          {},
@@ -210,7 +221,17 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
          2,
          MQLFile::TargetRefusal(home.file(QStringLiteral("nowhere/x.v11"))),
          home.file(QStringLiteral("nowhere/x.v11"))},
-        {esr, QString(), {}, 2, missing, esr + u'/' + today + QStringLiteral(".v11")},
+        // A folder takes today's file, checked like a typed name.
+        {esr, QString(), {}, 1, QString(), esr + u'/' + today + QStringLiteral(".v11")},
+        {esr + u'/', QString(), {}, 1, QString(), esr + u'/' + today + QStringLiteral(".v11")},
+        {full,
+         QString(),
+         {2},
+         2,
+         QStringLiteral("The file %1 exists and will be overwritten, if you continue!")
+             .arg(fullToday),
+         fullToday},
+        {nested, QString(), {}, 2, MQLFile::TargetRefusal(nestedToday), nestedToday},
         {QString(), QString(), {}, 2, missing, QString()},
         {esr + QStringLiteral("/new.v11"),
          QStringLiteral("31.02.2024"),
@@ -219,6 +240,16 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
          QStringLiteral("The date is not valid."),
          esr + QStringLiteral("/new.v11")},
     };
+    // A folder that takes no file is refused naming it (root writes anywhere).
+    const QString locked = folder(QStringLiteral("locked"));
+    if (::geteuid() != 0 && QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
+        cases.push_back(
+            {locked,
+             QString(),
+             {},
+             2,
+             modResourceString::GetResTextArgs(22118, {{QStringLiteral("%1"), Variant(locked)}}),
+             locked + u'/' + today + QStringLiteral(".v11")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " " + c.date.toStdString());
         FOrvexa w(FOrvexa::Variant::Talvex, texts.function(), home.path());
@@ -241,7 +272,7 @@ TEST_F(FOrvexaTalvexTest, TheESRFileIsCheckedAndItsFolderRemembered) {
             EXPECT_EQ(boxes.last().prompt, c.message);
         EXPECT_EQ(after, c.textAfter);
         if (c.result == 1) {
-            EXPECT_EQ(out.fileName, c.name);
+            EXPECT_EQ(out.fileName, c.textAfter);
             EXPECT_EQ(out.date, c.date.isEmpty() ? QDate::currentDate() : QDate(2024, 2, 1));
             // The next window of either connector starts in this folder.
             EXPECT_EQ(FOrvexa::GetESRFolder(home.path()), esr + u'/');

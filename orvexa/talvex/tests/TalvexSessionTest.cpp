@@ -966,8 +966,10 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     const EsrRow& row = GetParam();
     const QString target = m_targets->pathOf(row.target);
     const bool window = row.place == EsrPlace::Window;
-    // The window names no folder as the target: it puts today's file in it for the user.
+    // A folder named in the window is no target: today's file in it is, and that one is new.
     const bool completed = window && row.target == Target::Folder;
+    const QString today =
+        target + u'/' + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + ".v11";
     // The save's name: new when the window takes it, a link to the target when it is saved.
     const QString name = window ? target : home(QStringLiteral("swap.v11"));
     const QByteArray targetBefore = stateOf(target);
@@ -1010,7 +1012,12 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     timer.stop();
 
     ASSERT_FALSE(why.isEmpty()) << "the rule itself refuses every target of this table";
-    EXPECT_NE(result, 1) << "a success was reported";
+    if (completed) {
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(QFileInfo(today).isFile());
+    } else {
+        EXPECT_NE(result, 1) << "a success was reported";
+    }
     EXPECT_EQ(windows, 1);
     expectTargetKept(row.target, target, targetBefore);
     EXPECT_EQ(databaseContent(database), contentBefore) << "the database changed";
@@ -1018,8 +1025,7 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
     for (const auto& request : boxes.requests())
         prompts << request.prompt;
     const QString shown =
-        completed ? QStringLiteral("The path for saving the PSR file does not exist, is invalid "
-                                   "or not allowed!")
+        completed ? QStringLiteral("The ESR file %1 has been downloaded with success.").arg(today)
                   : why;
     EXPECT_TRUE(prompts.contains(shown)) << "the refusal was not shown: " << shown.toStdString()
                                          << "\nshown: " << prompts.join(u'\n').toStdString();
@@ -1028,7 +1034,8 @@ TEST_P(ESRTargetsTest, NothingTheProgramKeepsOrNoRegularFileIsWritten) {
         for (const QString& prompt : prompts)
             EXPECT_FALSE(prompt.contains(QStringLiteral("will be overwritten")))
                 << prompt.toStdString();
-        EXPECT_EQ(bank.steps(), QStringList());
+        EXPECT_EQ(bank.steps(), completed ? QStringList({"security", "login", "esr", "logout"})
+                                          : QStringList());
     } else {
         EXPECT_EQ(bank.steps(), QStringList({"security", "login", "esr", "logout"}));
     }

@@ -6,10 +6,12 @@
 #include "ScopedMessageAnswers.h"
 #include "StringTableData.h"
 #include "TempHome.h"
+#include "modResourceString.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +19,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
 
 extern const StringTableData xrbStringTable;
 
@@ -76,7 +80,7 @@ TEST(FOrvexaXRBTest, ChecksNotificationAndFolder) {
         qint32 result;
         QString message;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {0, "C47", "0815", QString(), -1, 2,
          QStringLiteral("The user's identification is missing or the length is not valid.")},
         {0, " C471 ", "0815", QString(), -1, 1, QString()},
@@ -86,7 +90,19 @@ TEST(FOrvexaXRBTest, ChecksNotificationAndFolder) {
         {1, "C471", "0815", home.file(QStringLiteral("none")), -1, 2,
          QStringLiteral("The path for saving the PSR file(s) does not exist, is invalid or not "
                         "allowed!")},
+        // Blanks typed around an existing folder are no part of its name.
+        {1, "C471", "0815", esr + QStringLiteral("  "), -1, 1, QString()},
+        {1, "C471", "0815", QStringLiteral("  "), -1, 2,
+         QStringLiteral("The path for saving the PSR file(s) does not exist, is invalid or not "
+                        "allowed!")},
     };
+    // A folder that takes no file is refused naming it (root writes anywhere).
+    const QString locked = home.file(QStringLiteral("locked"));
+    if (::geteuid() != 0 && QDir().mkpath(locked) &&
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
+        cases.push_back(
+            {1, "C471", "0815", locked, -1, 2,
+             modResourceString::GetResTextArgs(22118, {{QStringLiteral("%1"), Variant(locked)}})});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.contract) + " " + c.folder.toStdString());
         FOrvexa w(FOrvexa::Variant::XRB, texts.function(), home.path());
