@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -67,11 +66,10 @@ const QString kNoReason = QStringLiteral("-");
 // can (nothing is left behind), the message naming the folder when writing there is not
 // allowed, kNoReason for any other failure.
 QString newFileRefusal(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = MQLFile::CreateNewFile(path, 0600);
     if (fd >= 0) {
         ::close(fd);
-        ::unlink(native.constData());
+        ::unlink(QFile::encodeName(path).constData());
         return QString();
     }
     if (errno != EACCES && errno != EPERM && errno != EROFS)
