@@ -147,6 +147,38 @@ protected:
         }
         return all;
     }
+    // An ESR download from a server process that answers the login and logout as the bank does
+    // and the file's path with the scripted bytes: the result, and either the saved file or the
+    // last box with no file left.
+    void expectRawESRDownload(const QString& path, const QByteArray& reply, const QString& target,
+                              const QByteArray& v11, qint32 result, const QString& message) {
+        const QByteArray accepted = TalvexBankDouble::page(0).body;
+        QFile::remove(target);
+        ScriptedServerProcess server;
+        server.reply(QStringLiteral("/net-bin/author.net"), accepted);
+        server.reply(QStringLiteral("/net-bin/exit.net"), accepted);
+        server.raw(path, reply);
+        QString error;
+        ASSERT_TRUE(server.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
+        hosttest::writePlugin(QStringLiteral("dorn"),
+                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
+        Operator op({kGood}, bank);
+        op.esrFile = target;
+        ScopedMessageAnswers boxes;
+        QVariantList args{QString(), QStringLiteral("DORN")};
+        EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
+                                              CallType::Method, args)
+                      .toInt(),
+                  result);
+        if (message.isEmpty()) {
+            QFile saved(target);
+            EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), v11);
+        } else {
+            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), message);
+            EXPECT_FALSE(QFile::exists(target));
+        }
+    }
     QString field(const RecordedRequest& request, const QString& name) {
         for (const FormField& f : HttpsTestServer::parseForm(request.body))
             if (f.name == name)
@@ -503,7 +535,6 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
     QByteArray v11;
     for (int i = 0; i < 28; ++i)
         v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
-    const QByteArray accepted = TalvexBankDouble::page(0).body;
     auto failed = [](const QByteArray& type) {
         const QByteArray page = "<html>Z\xc3\xbcrich</html>";
         return "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html; charset=" + type +
@@ -529,31 +560,8 @@ TEST_F(TalvexSessionTest, ValidRepliesInUnusualFormsAreReadAsMeant) {
     const QString target = home(QStringLiteral("credits.v11"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(target);
-        ScriptedServerProcess server;
-        server.reply(QStringLiteral("/net-bin/author.net"), accepted);
-        server.reply(QStringLiteral("/net-bin/exit.net"), accepted);
-        server.raw(QString::fromLatin1(c.path), c.reply);
-        QString error;
-        ASSERT_TRUE(server.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
-        hosttest::writePlugin(QStringLiteral("dorn"),
-                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
-        Operator op({kGood}, bank);
-        op.esrFile = target;
-        ScopedMessageAnswers boxes;
-        QVariantList args{QString(), QStringLiteral("DORN")};
-        EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                              CallType::Method, args)
-                      .toInt(),
-                  c.result);
-        if (c.message.isEmpty()) {
-            QFile saved(target);
-            EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
-            EXPECT_EQ(saved.readAll(), v11);
-        } else {
-            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), c.message);
-            EXPECT_FALSE(QFile::exists(target));
-        }
+        expectRawESRDownload(QString::fromLatin1(c.path), c.reply, target, v11, c.result,
+                             c.message);
     }
 }
 
@@ -564,7 +572,6 @@ TEST_F(TalvexSessionTest, TheESRReplysOwnStatusDecidesNeverAnEarlierOne) {
     QByteArray v11;
     for (int i = 0; i < 28; ++i)
         v11 += QByteArray(98, char('0' + i % 10)) + "\r\n";
-    const QByteArray accepted = TalvexBankDouble::page(0).body;
     const QByteArray page = "<html>Internal Server Error</html>\r\n";
     auto reply = [](const QByteArray& statusLine, const QByteArray& lines, const QByteArray& body) {
         return statusLine + "\r\n" + lines + "Content-Length: " + QByteArray::number(body.size()) +
@@ -599,31 +606,8 @@ TEST_F(TalvexSessionTest, TheESRReplysOwnStatusDecidesNeverAnEarlierOne) {
     const QString target = home(QStringLiteral("credits.v11"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(target);
-        ScriptedServerProcess server;
-        server.reply(QStringLiteral("/net-bin/author.net"), accepted);
-        server.reply(QStringLiteral("/net-bin/exit.net"), accepted);
-        server.raw(QStringLiteral("/net-bin/besr.v11"), c.bytes);
-        QString error;
-        ASSERT_TRUE(server.start({QStringLiteral("--http1-only")}, error)) << error.toStdString();
-        hosttest::writePlugin(QStringLiteral("dorn"),
-                              {{QStringLiteral("Fully Qualified Domain Name"), server.hostName()}});
-        Operator op({kGood}, bank);
-        op.esrFile = target;
-        ScopedMessageAnswers boxes;
-        QVariantList args{QString(), QStringLiteral("DORN")};
-        EXPECT_EQ(ComRuntime::CallByNameByRef(plugin.get(), QStringLiteral("ESRDownload"),
-                                              CallType::Method, args)
-                      .toInt(),
-                  c.result);
-        if (c.message.isEmpty()) {
-            QFile saved(target);
-            EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
-            EXPECT_EQ(saved.readAll(), v11);
-        } else {
-            EXPECT_EQ(boxes.count() ? boxes.last().prompt : QString(), c.message);
-            EXPECT_FALSE(QFile::exists(target));
-        }
+        expectRawESRDownload(QStringLiteral("/net-bin/besr.v11"), c.bytes, target, v11, c.result,
+                             c.message);
     }
 }
 
