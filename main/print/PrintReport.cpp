@@ -151,7 +151,7 @@ void removeLeftovers(const QString& target) {
          info.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString name = entry.fileName();
         if (!name.startsWith(prefix) || !tail.match(name.mid(prefix.size())).hasMatch() ||
-            entry.isSymLink() || heldByWriter(entry.filePath()))
+            entry.isSymLink() || !entry.isFile() || heldByWriter(entry.filePath()))
             continue;
         QFile::remove(entry.filePath());
     }
@@ -247,10 +247,10 @@ ReportResult WritePdf(ReportRenderer& renderer, const QString& path, const QStri
     const int fd = createTemporary(target, temporary);
     if (fd < 0)
         return failed(errno, temporary.isEmpty() ? target : temporary);
-    // A private file stays private: the new one gets the permissions of the one it replaces.
     int error = writeAll(fd, pdf.data());
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
+    // A private file stays private: the new one gets the permissions of the one it replaces.
     if (error == 0)
         error = MQLFile::KeepTargetMode(fd, target);
     QString why;
