@@ -1013,8 +1013,9 @@ TEST_F(CMainTest, AnOldSqliteFileIsReadWithItsJournalOrLog) {
             }
         const auto expected = paymentsSeen(reference, false);
         ASSERT_GT(expected.first, 4000);
-        if (c.torn)
+        if (c.torn) {
             ASSERT_NE(paymentsSeen(old, true), expected) << "the copy is not torn";
+        }
 
         // Chosen by its name, or through links elsewhere: SQLite takes the side files beside
         // the file the links lead to, and so does the conversion.
@@ -1089,9 +1090,10 @@ TEST_F(CMainTest, AnOldSqliteFileWithOddSideFilesOrOpenElsewhereIsRefused) {
             EXPECT_FALSE(watchdog.stop());
             EXPECT_EQ(calls, 0);
             EXPECT_EQ(answers.count(), 1);
-            if (answers.count() == 1)
+            if (answers.count() == 1) {
                 EXPECT_EQ(answers.last().prompt,
                           ConvertText::GetText(c.message).replace(QStringLiteral("%1"), chosen));
+            }
             EXPECT_TRUE(leftovers().isEmpty());
             EXPECT_TRUE(QDir(m_temp.path()).isEmpty());
             sqlite3_close(holder);
