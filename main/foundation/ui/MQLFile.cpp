@@ -372,8 +372,12 @@ QList<std::pair<QString, KeptFile>> keptFiles() {
     for (const QString& database : databasePaths()) {
         kept.append({database, KeptFile::Database});
         kept.append({FileLock::lockPathFor(database), KeptFile::DatabaseSide});
-        for (const char* companion : {"-journal", "-wal", "-shm"})
-            kept.append({database + QLatin1String(companion), KeptFile::DatabaseSide});
+        // SQLite keeps them beside the file the name leads to, links followed.
+        const QString real = QFileInfo(database).canonicalFilePath();
+        for (const QString& name : {database, real})
+            for (const char* companion : {"-journal", "-wal", "-shm"})
+                if (!name.isEmpty())
+                    kept.append({name + QLatin1String(companion), KeptFile::DatabaseSide});
         // The backup's and the restore's files beside the database ("x.db" -> "x.TMP").
         for (const char* side : {"TMP", "NEW", "OLD", "SNP", "OPS"})
             kept.append(

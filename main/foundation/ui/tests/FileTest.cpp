@@ -440,6 +440,29 @@ TEST(File, TargetRefusalKeepsWhatTheProgramKeeps) {
     EXPECT_EQ(readFile(database), QByteArray("SQLite format 3"));
 }
 
+// A database named through a link has its journal, log and shared memory beside the file the
+// link leads to, where SQLite keeps them: names the program keeps there too, before they exist.
+TEST(File, TheSideFilesOfADatabaseNamedThroughALinkAreKept) {
+    TempHome home;
+    const QString folder = home.file(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/Quillora.db");
+    writeFile(database, "SQLite format 3");
+    const QString link = home.file(QStringLiteral("Quillora.db"));
+    ASSERT_TRUE(QFile::link(database, link));
+    setMachineString(QStringLiteral("Database"), QStringLiteral("NAME"), link);
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(companion);
+        for (const QString& side : {database + QLatin1String(companion),
+                                    link + QLatin1String(companion)}) {
+            EXPECT_EQ(MQLFile::KeptFileOf(side), MQLFile::KeptFile::DatabaseSide)
+                << side.toStdString();
+            EXPECT_EQ(MQLFile::TargetRefusal(side),
+                      res(22110, side, MQLFile::KeptFileText(MQLFile::KeptFile::DatabaseSide)));
+        }
+    }
+}
+
 // A temporary file beside a target is always made new: a link of its name is never written
 // through and a FIFO of its name never waits; a plain file an earlier run left is replaced.
 TEST(File, CreateNewFileNeverFollowsOrWaits) {
